@@ -1,0 +1,67 @@
+// The ERP objects of erpdb/schema, as the library's statements expect them.
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using zorla::test::TestDatabase;
+using zorla::test::execOrThrow;
+using zorla::test::scalarOrThrow;
+
+class SchemaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { db = new TestDatabase; }
+    static void TearDownTestSuite() { delete db; db = nullptr; }
+    static TestDatabase* db;
+};
+TestDatabase* SchemaTest::db = nullptr;
+
+TEST_F(SchemaTest, DualHasOneRow)
+{
+    EXPECT_EQ(db->scalar("select count(*) from dual"), "1");
+}
+
+TEST_F(SchemaTest, CompanyAndRightsAreSessionState)
+{
+    auto a = db->connect();
+    auto b = db->connect();
+    EXPECT_EQ(scalarOrThrow(a.get(), "select pkg_zorla.get_empresa()"), "");
+    execOrThrow(a.get(), "select pkg_zorla.set_empresa(7)");
+    EXPECT_EQ(scalarOrThrow(a.get(), "select pkg_zorla.get_empresa()"), "7");
+    EXPECT_EQ(scalarOrThrow(b.get(), "select coalesce(pkg_zorla.get_empresa(), -1)"), "-1");
+    execOrThrow(a.get(), "select pkg_zorla.set_direitos(1, null, 0)");
+    EXPECT_EQ(scalarOrThrow(a.get(), "select pkg_zorla.get_no_insert()"), "1");
+    EXPECT_EQ(scalarOrThrow(a.get(), "select coalesce(pkg_zorla.get_no_update(), -1)"), "-1");
+    EXPECT_EQ(scalarOrThrow(a.get(), "select pkg_zorla.get_no_delete()"), "0");
+}
+
+TEST_F(SchemaTest, SessionPrivateTablesKeepEachSessionsRows)
+{
+    auto a = db->connect();
+    auto b = db->connect();
+    for (const char* table : {"zorla.clausula_in", "zorla.zorla_session"}) {
+        SCOPED_TRACE(table);
+        const std::string t = table;
+        const std::string insertA = t == "zorla.clausula_in"
+            ? "insert into zorla.clausula_in (chave, numero) values (0, 11)"
+            : "insert into zorla.zorla_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)";
+        execOrThrow(a.get(), insertA);
+        EXPECT_EQ(scalarOrThrow(a.get(), "select count(*) from " + t), "1");
+        EXPECT_EQ(scalarOrThrow(b.get(), "select count(*) from " + t), "0");
+        execOrThrow(b.get(), "delete from " + t);
+        EXPECT_EQ(scalarOrThrow(a.get(), "select count(*) from " + t), "1");
+    }
+}
+
+TEST_F(SchemaTest, EverySequenceTheLibraryReadsExists)
+{
+    const char* sequences[] = {
+        "zorla_pcp.sq_pallet", "zorla_pcp.sq_recepcao_item_rastreado", "zorla_ven.sq_consistencia_item_recepcao",
+        "zorla_ven.sq_importacao_produto", "zorla_ven.sq_importacao_produto_arquivo",
+        "zorla_ven.sq_importacao_produto_item", "zorla_ven.sq_item_recepcao_produto",
+        "zorla_ven.sq_layout_arquivo_exp_rec", "zorla_ven.sq_layout_exp_rec_campos", "zorla_ven.sq_lote_devolucao",
+        "zorla_ven.sq_recepcao_forma_entrada", "zorla_ven.sq_recepcao_item_programado",
+        "zorla_ven.sq_recepcao_produto", "zorla_ven.sq_romaneio"};
+    auto c = db->connect();
+    for (const char* s : sequences)
+        EXPECT_EQ(scalarOrThrow(c.get(), std::string("select nextval('") + s + "')"), "1") << s;
+}
