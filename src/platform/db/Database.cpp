@@ -1,0 +1,344 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DataSet.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
+
+namespace zorla::db {
+
+namespace {
+
+std::vector<Database*>& registry()
+{
+    static std::vector<Database*> r;
+    return r;
+}
+
+const char* kSavepoint = "SAVEPOINT zorla_stmt";
+const char* kRelease = "RELEASE SAVEPOINT zorla_stmt";
+const char* kUndo = "ROLLBACK TO SAVEPOINT zorla_stmt; RELEASE SAVEPOINT zorla_stmt";
+
+bool failed(const PGresult* r)
+{
+    if (!r)
+        return true;
+    const auto st = PQresultStatus(r);
+    return st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY;
+}
+
+struct ParamArrays {
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    explicit ParamArrays(const std::vector<BindValue>& p)
+    {
+        for (const BindValue& v : p) {
+            types.push_back(v.type);
+            values.push_back(v.null ? nullptr : v.data.constData());
+            lengths.push_back(v.null ? 0 : int(v.data.size()));
+            formats.push_back(v.binary ? 1 : 0);
+        }
+    }
+    int n() const { return int(types.size()); }
+};
+
+}  // namespace
+
+DbError errorFrom(PGconn* c, const PGresult* r)
+{
+    QString technical;
+    QString state;
+    QString primary;
+    if (r) {
+        technical = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        primary = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        if (technical.isEmpty() && PQresultStatus(r) == PGRES_PIPELINE_ABORTED)
+            technical = QStringLiteral("statement skipped after an earlier failure");
+    }
+    if (technical.isEmpty() && c)
+        technical = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    if (technical.isEmpty())
+        technical = QStringLiteral("database failure");
+    return DbError(technical, state, primary);
+}
+
+Database::Database(const QString& databaseName, QObject* parent) : QObject(parent), name_(databaseName)
+{
+    registry().push_back(this);
+}
+
+Database::~Database()
+{
+    for (DataSet* ds : dataSets_)
+        ds->forgetDatabase();
+    dataSets_.clear();
+    closeConnection();
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+Database* Database::find(QStringView databaseName)
+{
+    for (Database* d : registry())
+        if (d->name_.compare(databaseName, Qt::CaseInsensitive) == 0)
+            return d;
+    return nullptr;
+}
+
+void Database::adopt(PGconn* handle)
+{
+    if (!handle)
+        throw DbError(QStringLiteral("Invalid database handle: no connection was given"));
+    if (PQstatus(handle) != CONNECTION_OK)
+        throw DbError(QStringLiteral("Invalid database handle: the connection is not open (%1)")
+                          .arg(QString::fromUtf8(PQerrorMessage(handle)).trimmed()));
+    if (conn_ == handle)
+        return;
+    closeConnection();
+    conn_ = handle;
+    adopted_ = true;
+}
+
+void Database::detach()
+{
+    closeConnection();
+}
+
+void Database::closeConnection()
+{
+    if (conn_ && !adopted_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    adopted_ = false;
+}
+
+void Database::open()
+{
+    if (conn_)
+        return;
+    // SERVER NAME holds a libpq connection string or URI (empty: libpq's environment defaults).
+    QByteArray server = param(u"SERVER NAME").toUtf8();
+    QByteArray user = param(u"USER NAME").toUtf8();
+    QByteArray password = param(u"PASSWORD").toUtf8();
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    keys.push_back("dbname");
+    values.push_back(server.constData());
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(c) != CONNECTION_OK) {
+        DbError e(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        PQfinish(c);
+        throw e;
+    }
+    conn_ = c;
+    adopted_ = false;
+    qCDebug(lcDb) << "opened a connection of its own for" << name_;
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            // A half-prepared connection (no role, no company) must not serve later statements.
+            closeConnection();
+            throw;
+        }
+    }
+}
+
+void Database::close()
+{
+    closeDataSets();
+    closeConnection();
+}
+
+PGconn* Database::handle()
+{
+    if (!conn_)
+        open();
+    return conn_;
+}
+
+void Database::setParams(const QStringList& lines)
+{
+    if (conn_)
+        throw DbError(QStringLiteral("Cannot change the parameters of database %1 while it is connected").arg(name_));
+    params_ = lines;
+}
+
+QString Database::param(QStringView name, const QString& dflt) const
+{
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QStringView key = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
+        if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : line.mid(eq + 1);
+    }
+    return dflt;
+}
+
+bool Database::inTransaction() const
+{
+    if (!conn_)
+        return false;
+    const auto st = PQtransactionStatus(conn_);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+void Database::startTransaction()
+{
+    PGconn* c = handle();
+    PgResultPtr r(PQexec(c, "BEGIN"));
+    if (failed(r.get()))
+        throw errorFrom(c, r.get());
+    ++txGeneration_;
+}
+
+void Database::commit()
+{
+    PGconn* c = handle();
+    const bool wasInError = PQtransactionStatus(c) == PQTRANS_INERROR;
+    PgResultPtr r(PQexec(c, "COMMIT"));
+    if (failed(r.get()))
+        throw errorFrom(c, r.get());
+    ++txGeneration_;
+    // COMMIT of a failed transaction rolls back.
+    if (wasInError || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {
+        emit transactionEnded(false);
+        throw DbError(QStringLiteral("The transaction was rolled back: it had failed before the commit"));
+    }
+    emit transactionEnded(true);
+}
+
+void Database::rollback()
+{
+    PGconn* c = handle();
+    PgResultPtr r(PQexec(c, "ROLLBACK"));
+    if (failed(r.get()))
+        throw errorFrom(c, r.get());
+    ++txGeneration_;
+    emit transactionEnded(false);
+}
+
+PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
+{
+    PGconn* c = handle();
+    const QByteArray text = sql.toUtf8();
+    qCDebug(lcDb).noquote() << "execute" << sql;
+    if (PQtransactionStatus(c) == PQTRANS_INTRANS)
+        return runWrapped(c, text, params);
+    return runPlain(c, text, params);
+}
+
+PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
+{
+    ParamArrays a(params);
+    PgResultPtr r(PQexecParams(c, sql.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                               a.formats.data(), 0));
+    if (failed(r.get()))
+        throw errorFrom(c, r.get());
+    return r;
+}
+
+PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
+{
+    // Savepoint, statement and release go in one round trip; only a failure costs a second one.
+    ParamArrays a(params);
+    if (!PQenterPipelineMode(c))
+        throw errorFrom(c, nullptr);
+    bool sent = PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(c, sql.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                             a.formats.data(), 0)
+        && PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
+    PgResultPtr results[3];
+    bool lost = !sent;
+    if (sent) {
+        for (auto& res : results) {
+            res.reset(PQgetResult(c));
+            if (!res) {
+                lost = true;
+                break;
+            }
+            while (PGresult* extra = PQgetResult(c))  // end of this command's results
+                PQclear(extra);
+        }
+        if (!lost) {
+            PgResultPtr sync(PQgetResult(c));
+            lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
+        }
+    }
+    if (lost) {
+        DbError e = errorFrom(c, nullptr);
+        PQexitPipelineMode(c);
+        throw e;
+    }
+    PQexitPipelineMode(c);
+
+    if (failed(results[0].get()))
+        throw errorFrom(c, results[0].get());
+    if (failed(results[1].get())) {
+        DbError e = errorFrom(c, results[1].get());
+        PgResultPtr undo(PQexec(c, kUndo));
+        if (failed(undo.get()))
+            qCWarning(lcDb) << "could not undo a failed statement:" << PQresultErrorMessage(undo.get());
+        throw e;
+    }
+    // A statement that ended the transaction itself leaves nothing to release.
+    if (failed(results[2].get()) && PQtransactionStatus(c) != PQTRANS_IDLE)
+        throw errorFrom(c, results[2].get());
+    return std::move(results[1]);
+}
+
+void Database::execScript(const QString& script)
+{
+    PGconn* c = handle();
+    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
+    QByteArray text = script.toUtf8();
+    if (wrap)
+        text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
+    PgResultPtr r(PQexec(c, text.constData()));
+    if (failed(r.get())) {
+        DbError e = errorFrom(c, r.get());
+        if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            PgResultPtr undo(PQexec(c, kUndo));
+        }
+        throw e;
+    }
+}
+
+void Database::registerDataSet(DataSet* ds)
+{
+    if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end())
+        dataSets_.push_back(ds);
+}
+
+void Database::unregisterDataSet(DataSet* ds)
+{
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+}
+
+void Database::closeDataSets()
+{
+    const auto copy = dataSets_;
+    for (DataSet* ds : copy)
+        if (std::find(dataSets_.begin(), dataSets_.end(), ds) != dataSets_.end())
+            ds->close();
+}
+
+}  // namespace zorla::db

@@ -1,0 +1,109 @@
+#pragma once
+// The library's database connection. It either adopts the host's open libpq connection (and then
+// never closes it) or opens one of its own from its parameter list, running the after-connect hook.
+// Every statement of the library goes through execute(): inside a transaction each statement runs
+// under a savepoint, so a failed statement undoes only itself and the transaction stays usable, as in
+// the ERP's own database.
+
+#include "platform/db/DbError.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zorla::db {
+
+class DataSet;
+
+struct PgResultDeleter {
+    void operator()(PGresult* r) const { if (r) PQclear(r); }
+};
+using PgResultPtr = std::unique_ptr<PGresult, PgResultDeleter>;
+
+// One parameter value as it goes to libpq.
+struct BindValue {
+    Oid type = 0;  // 0: untyped, the server infers it
+    QByteArray data;
+    bool null = true;
+    bool binary = false;
+};
+
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(const QString& databaseName = QStringLiteral("Data_Base"), QObject* parent = nullptr);
+    ~Database() override;
+
+    const QString& databaseName() const { return name_; }
+    // The live database of that name (case-insensitive), or nullptr.
+    static Database* find(QStringView databaseName);
+
+    // Takes over an open connection. Refuses a null or broken one. Runs no after-connect step; the
+    // handle is never closed by this object.
+    void adopt(PGconn* handle);
+    // Lets go of an adopted handle (left open), or closes a connection of our own.
+    void detach();
+    bool isAdopted() const { return conn_ && adopted_; }
+    bool connected() const { return conn_ != nullptr; }
+
+    // Opens a connection of our own from the parameter list, then runs afterConnect. Does nothing when
+    // already connected. A failing afterConnect closes the new connection again and propagates.
+    void open();
+    // Closes every registered dataset, then the connection (an adopted handle is only let go).
+    void close();
+
+    // The connection, opened on demand from the parameter list when there is none.
+    PGconn* handle();
+
+    // Parameter list: lines of "NAME=value". Settable only while not connected.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines);
+    // The value of a parameter (name case-insensitive), or dflt when absent.
+    QString param(QStringView name, const QString& dflt = {}) const;
+
+    std::function<void(Database&)> afterConnect;
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    // True while a transaction is open on the connection, whoever opened it.
+    bool inTransaction() const;
+    // Advances at every start, commit and rollback made through this object.
+    quint64 transactionGeneration() const { return txGeneration_; }
+
+    // Runs one statement; throws DbError on failure.
+    PgResultPtr execute(const QString& sql, const std::vector<BindValue>& params = {});
+    // Runs a parameterless text of several statements through the simple protocol.
+    void execScript(const QString& script);
+
+    void registerDataSet(DataSet* ds);
+    void unregisterDataSet(DataSet* ds);
+    void closeDataSets();
+    const std::vector<DataSet*>& dataSets() const { return dataSets_; }
+
+signals:
+    void transactionEnded(bool committed);
+
+private:
+    void closeConnection();
+    PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
+    PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
+
+    QString name_;
+    PGconn* conn_ = nullptr;
+    bool adopted_ = false;
+    QStringList params_;
+    quint64 txGeneration_ = 0;
+    std::vector<DataSet*> dataSets_;
+};
+
+// The DbError for a failed result (or for the connection when r is null).
+DbError errorFrom(PGconn* c, const PGresult* r);
+
+}  // namespace zorla::db

@@ -1,0 +1,77 @@
+#pragma once
+// A statement's named parameters. A parameter's type decides how its value reaches the server:
+// String goes as untyped text (the server infers the type as for a literal; an empty text is NULL),
+// Integer as int8, Float as numeric (shortest exact decimal), Date/DateTime as an ISO timestamp, Boolean as bool, Blob as bytea.
+// A parameter of Unknown type takes the type of the value assigned to it.
+
+#include "platform/db/FieldType.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace zorla::db {
+
+class Param {
+public:
+    Param() = default;
+    explicit Param(const QString& name) : name_(name) {}
+
+    const QString& name() const { return name_; }
+    FieldType type() const { return type_; }
+    void setType(FieldType t) { type_ = t; }
+
+    const QVariant& value() const { return value_; }
+    // Keeps an explicit type; an Unknown parameter takes the value's own type.
+    void setValue(const QVariant& v);
+    bool isNull() const;
+    void clear() { value_ = QVariant(); }
+
+    void setAsString(const QString& v) { type_ = FieldType::String; value_ = v; }
+    void setAsInteger(qint64 v) { type_ = FieldType::Integer; value_ = v; }
+    void setAsFloat(double v) { type_ = FieldType::Float; value_ = v; }
+    void setAsDateTime(const QDateTime& v) { type_ = FieldType::DateTime; value_ = v; }
+    void setAsDate(const QDate& v) { type_ = FieldType::Date; value_ = v; }
+    void setAsBoolean(bool v) { type_ = FieldType::Boolean; value_ = v; }
+    void setAsBlob(const QByteArray& v) { type_ = FieldType::Blob; value_ = v; }
+
+    QString asString() const;
+
+private:
+    QString name_;
+    FieldType type_ = FieldType::Unknown;
+    QVariant value_;
+};
+
+class Params {
+public:
+    int count() const { return int(items_.size()); }
+    bool isEmpty() const { return items_.isEmpty(); }
+    Param& operator[](int i) { return items_[i]; }
+    const Param& operator[](int i) const { return items_.at(i); }
+    // Case-insensitive; byName raises "Parameter 'X' not found" when there is none.
+    Param& byName(QStringView name);
+    const Param& byName(QStringView name) const;
+    Param* find(QStringView name);
+    const Param* find(QStringView name) const;
+    Param& add(const QString& name);
+    void clear() { items_.clear(); }
+    // Replaces the list by these names, keeping the type and value of each name that stays.
+    void rebuild(const QStringList& names);
+    // Copies the value and type of every parameter of other that this list also has.
+    void assignValues(const Params& other);
+
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    QList<Param> items_;
+};
+
+// The type a value of this kind binds as.
+FieldType fieldTypeOf(const QVariant& v);
+
+}  // namespace zorla::db

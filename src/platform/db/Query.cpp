@@ -1,0 +1,319 @@
+#include "platform/db/Query.h"
+
+#include "platform/Error.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+
+namespace zorla::db {
+
+namespace {
+
+// Server type OIDs this layer knows by heart.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+              kTimestamptz = 1184, kNumeric = 1700;
+
+QByteArray floatText(double d)
+{
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d > 0 ? "Infinity" : "-Infinity";
+    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+double parseDouble(const char* s, int n)
+{
+    double d = 0.0;
+    // from_chars takes no sign "+" and spells infinity in lower case; the server writes "Infinity".
+    if (n > 0 && (s[0] == 'I' || (s[0] == '-' && n > 1 && s[1] == 'I')))
+        return s[0] == '-' ? -INFINITY : INFINITY;
+    if (n == 3 && s[0] == 'N')
+        return NAN;
+    std::from_chars(s, s + n, d);
+    return d;
+}
+
+qint64 parseInt(const char* s, int n)
+{
+    qint64 v = 0;
+    std::from_chars(s, s + n, v);
+    return v;
+}
+
+// "yyyy-mm-dd", or with the SQL / German styles "dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy".
+QDate parseDate(QStringView t, const QString& style)
+{
+    if (t.size() >= 10 && t[4] == QLatin1Char('-'))
+        return QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+    if (t.size() >= 10 && (t[2] == QLatin1Char('/') || t[2] == QLatin1Char('.') || t[2] == QLatin1Char('-'))) {
+        const int a = t.left(2).toInt(), b = t.mid(3, 2).toInt(), y = t.mid(6, 4).toInt();
+        const bool mdy = style.contains(QLatin1String("MDY")) && t[2] != QLatin1Char('.');
+        return mdy ? QDate(y, a, b) : QDate(y, b, a);
+    }
+    return QDate();
+}
+
+QTime parseTime(QStringView t)
+{
+    // hh:mm:ss[.ffffff]
+    if (t.size() < 8)
+        return QTime();
+    int ms = 0;
+    if (t.size() > 9 && t[8] == QLatin1Char('.')) {
+        QString frac = t.mid(9, 3).toString();
+        while (frac.size() < 3)
+            frac += QLatin1Char('0');
+        ms = frac.toInt();
+    }
+    return QTime(t.left(2).toInt(), t.mid(3, 2).toInt(), t.mid(6, 2).toInt(), ms);
+}
+
+QDateTime parseTimestamp(const QString& t, const QString& style)
+{
+    const QDate d = parseDate(t, style);
+    const qsizetype sp = t.indexOf(QLatin1Char(' '));
+    QTime tm(0, 0);
+    if (sp > 0)
+        tm = parseTime(QStringView(t).mid(sp + 1));
+    return QDateTime(d, tm.isValid() ? tm : QTime(0, 0));
+}
+
+}  // namespace
+
+FieldType fieldTypeForOid(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return FieldType::Boolean;
+    case kBytea:
+        return FieldType::Blob;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return FieldType::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return FieldType::Float;
+    case kDate:
+        return FieldType::Date;
+    case kTime:
+        return FieldType::Time;
+    case kTimestamp:
+    case kTimestamptz:
+        return FieldType::DateTime;
+    default:
+        return FieldType::String;
+    }
+}
+
+QVariant decodeValue(Oid type, const char* s, int n, const QString& dateStyle)
+{
+    switch (type) {
+    case kBool:
+        return QVariant(n > 0 && s[0] == 't');
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return QVariant(parseInt(s, n));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return QVariant(parseDouble(s, n));
+    case kDate:
+        return QVariant(parseDate(QString::fromLatin1(s, n), dateStyle));
+    case kTime:
+        return QVariant(parseTime(QString::fromLatin1(s, n)));
+    case kTimestamp:
+    case kTimestamptz:
+        return QVariant(parseTimestamp(QString::fromLatin1(s, n), dateStyle));
+    case kBytea: {
+        size_t len = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
+        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(len));
+        PQfreemem(raw);
+        return QVariant(b);
+    }
+    default:
+        return QVariant(QString::fromUtf8(s, n));
+    }
+}
+
+BindValue bindValue(const Param& p)
+{
+    BindValue b;
+    const QVariant& v = p.value();
+    FieldType t = p.type() == FieldType::Unknown ? fieldTypeOf(v) : p.type();
+    const bool null = !v.isValid() || v.isNull();
+    switch (t) {
+    case FieldType::Integer:
+        b.type = kInt8;
+        if (!null)
+            b.data = QByteArray::number(variantToInteger(v));
+        break;
+    case FieldType::Float:
+        // numeric rather than float8: the ERP's functions take NUMBER arguments, and float8 has no
+        // implicit cast to numeric, while numeric meets float8, integer and text columns alike.
+        b.type = kNumeric;
+        if (!null)
+            b.data = floatText(variantToFloat(v));
+        break;
+    case FieldType::Boolean:
+        b.type = kBool;
+        if (!null)
+            b.data = v.toBool() ? "t" : "f";
+        break;
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        b.type = kTimestamp;
+        if (!null) {
+            const QDateTime dt = variantToDateTime(v);
+            if (!dt.isValid())
+                throw zorla::Error(QStringLiteral("Parameter '%1': invalid date").arg(p.name()));
+            b.data = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        }
+        break;
+    }
+    case FieldType::Time:
+        b.type = kTime;
+        if (!null)
+            b.data = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        break;
+    case FieldType::Blob:
+        b.type = kBytea;
+        b.binary = true;
+        if (!null)
+            b.data = v.toByteArray();
+        break;
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+    default: {
+        // Untyped: the server reads it as it would a literal. An empty text is NULL.
+        b.type = 0;
+        if (!null) {
+            const QString s = v.typeId() == QMetaType::QString ? v.toString() : variantToText(v);
+            if (!s.isEmpty())
+                b.data = s.toUtf8();
+            else
+                return b;
+        }
+        break;
+    }
+    }
+    b.null = null;
+    return b;
+}
+
+Query::Query(Database* db, QObject* parent) : DataSet(parent), db_(db)
+{
+    sql_.onChange = [this] { sqlChanged(); };
+    if (db_) {
+        db_->registerDataSet(this);
+        ownsRegistration_ = true;
+    }
+}
+
+Query::~Query()
+{
+    if (db_ && ownsRegistration_)
+        db_->unregisterDataSet(this);
+}
+
+void Query::forgetDatabase()
+{
+    result_.reset();
+    db_ = nullptr;
+    ownsRegistration_ = false;
+}
+
+Database& Query::database()
+{
+    if (!db_) {
+        db_ = Database::find(databaseName_);
+        if (!db_)
+            throw zorla::Error(QStringLiteral("Database '%1' not found").arg(databaseName_));
+        db_->registerDataSet(this);
+        ownsRegistration_ = true;
+    }
+    return *db_;
+}
+
+void Query::sqlChanged()
+{
+    close();
+    parsed_ = parseSql(sql_.text());
+    params_.rebuild(parsed_.names);
+}
+
+std::vector<BindValue> Query::bindings() const
+{
+    std::vector<BindValue> out;
+    out.reserve(params_.count());
+    for (const Param& p : params_)
+        out.push_back(bindValue(p));
+    return out;
+}
+
+PgResultPtr Query::run()
+{
+    if (isBlankSql(parsed_.text))
+        throw zorla::Error(QStringLiteral("No SQL statement available"));
+    return database().execute(parsed_.text, bindings());
+}
+
+void Query::openData()
+{
+    PgResultPtr r = run();
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw zorla::Error(QStringLiteral("The statement returned no result set"));
+    const int nf = PQnfields(r.get());
+    columnTypes_.assign(size_t(nf), 0);
+    for (int c = 0; c < nf; ++c) {
+        const Oid t = PQftype(r.get(), c);
+        columnTypes_[size_t(c)] = t;
+        int size = 0;
+        const int mod = PQfmod(r.get(), c);
+        if ((t == kVarchar || t == kBpchar) && mod > 4)
+            size = mod - 4;
+        addFieldDef(QString::fromUtf8(PQfname(r.get(), c)), fieldTypeForOid(t), size);
+    }
+    if (PGconn* c = database().handle())
+        dateStyle_ = QString::fromLatin1(PQparameterStatus(c, "DateStyle"));
+    const int n = PQntuples(r.get());
+    records_.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        records_[size_t(i)].src = i;
+    result_ = std::move(r);
+}
+
+void Query::closeData()
+{
+    result_.reset();
+}
+
+QVariant Query::sourceValue(int srcRow, int col) const
+{
+    if (!result_ || srcRow < 0)
+        return {};
+    if (PQgetisnull(result_.get(), srcRow, col))
+        return {};
+    return decodeValue(columnTypes_[size_t(col)], PQgetvalue(result_.get(), srcRow, col),
+                       PQgetlength(result_.get(), srcRow, col), dateStyle_);
+}
+
+void Query::execSQL()
+{
+    close();
+    PgResultPtr r = run();
+    const char* affected = PQcmdTuples(r.get());
+    rowsAffected_ = (affected && *affected) ? QByteArray(affected).toLongLong() : 0;
+}
+
+}  // namespace zorla::db

@@ -1,0 +1,67 @@
+#pragma once
+// A statement on a database, with named parameters. open() runs a query and keeps its whole result;
+// execSQL() runs any statement. Changing the text closes the query and derives the parameter list anew,
+// keeping the values of names that stay.
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/SqlParser.h"
+#include "platform/db/SqlText.h"
+
+namespace zorla::db {
+
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    // With no database, the query uses the database named by databaseName() when it runs.
+    explicit Query(Database* db = nullptr, QObject* parent = nullptr);
+    ~Query() override;
+
+    SqlText& sql() { return sql_; }
+    const SqlText& sql() const { return sql_; }
+    void setSql(const QString& text) { sql_.setText(text); }
+
+    Params& params() { return params_; }
+    Param& paramByName(QStringView name) { return params_.byName(name); }
+
+    const QString& databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name) { databaseName_ = name; }
+    Database& database();
+
+    void execSQL();
+    // Rows touched by the last execSQL.
+    qint64 rowsAffected() const { return rowsAffected_; }
+
+    void forgetDatabase() override;
+
+protected:
+    void openData() override;
+    void closeData() override;
+    QVariant sourceValue(int srcRow, int col) const override;
+
+private:
+    PgResultPtr run();
+    void sqlChanged();
+    std::vector<BindValue> bindings() const;
+
+    Database* db_ = nullptr;
+    bool ownsRegistration_ = false;
+    QString databaseName_ = QStringLiteral("Data_Base");
+    SqlText sql_;
+    ParsedSql parsed_;
+    Params params_;
+    PgResultPtr result_;
+    std::vector<Oid> columnTypes_;
+    QString dateStyle_;
+    qint64 rowsAffected_ = 0;
+};
+
+// How one parameter goes to libpq (see Params.h for the rules).
+BindValue bindValue(const Param& p);
+
+// Decodes a value of the given server type from its text form. dateStyle is the server's DateStyle.
+QVariant decodeValue(Oid type, const char* text, int length, const QString& dateStyle);
+FieldType fieldTypeForOid(Oid type);
+
+}  // namespace zorla::db

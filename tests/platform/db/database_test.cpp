@@ -1,0 +1,175 @@
+// The connection: adopting the host's handle, opening one of its own, transactions and the
+// statement-level atomicity inside them.
+#include "DbFixture.h"
+
+#include "platform/db/DataSet.h"
+
+using namespace zorla::db;
+using zorla::test::PgConnPtr;
+
+zorla::test::TestDatabase* DbTest::testDb = nullptr;
+
+TEST_F(DbTest, RefusesNullAndBrokenHandles)
+{
+    Database other(QStringLiteral("Other"));
+    EXPECT_THROW(other.adopt(nullptr), DbError);
+    PgConnPtr broken(PQconnectdb("host=/nonexistent-socket-dir dbname=nothing"));
+    ASSERT_NE(PQstatus(broken.get()), CONNECTION_OK);
+    try {
+        other.adopt(broken.get());
+        FAIL() << "a broken handle was adopted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.technical().contains(QLatin1String("not open"))) << e.technical().toStdString();
+    }
+    EXPECT_FALSE(other.connected());
+}
+
+TEST_F(DbTest, AdoptedHandleSurvivesDetachAndDestruction)
+{
+    Query q(db.get());
+    q.setSql("select 1 as n");
+    q.open();
+    db->detach();
+    EXPECT_FALSE(db->connected());
+    EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    db->adopt(host.get());
+    db.reset();
+    EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    EXPECT_EQ(scalar("select 42"), "42");
+}
+
+TEST_F(DbTest, ParametersChangeOnlyWhileDetached)
+{
+    EXPECT_THROW(db->setParams({"LANGUAGE=3"}), DbError);
+    db->detach();
+    db->setParams({"LANGUAGE=3", "DEFAULT COMPANY=7", "EMPTY="});
+    EXPECT_EQ(db->param(u"language"), "3");
+    EXPECT_EQ(db->param(u"Default Company"), "7");
+    EXPECT_EQ(db->param(u"EMPTY", "x"), "");
+    EXPECT_EQ(db->param(u"MISSING", "dflt"), "dflt");
+}
+
+TEST_F(DbTest, OpensItsOwnConnectionOnDemandAndRunsAfterConnect)
+{
+    Database own(QStringLiteral("Own"));
+    own.setParams({QString("SERVER NAME=%1").arg(QString::fromStdString(testDb->conninfo()))});
+    int runs = 0;
+    own.afterConnect = [&](Database& d) {
+        ++runs;
+        Query q(&d);
+        q.setSql("select pkg_zorla.set_empresa(:empresa)");
+        q.paramByName(u"empresa").setAsFloat(7);
+        q.open();
+    };
+    Query q(&own);
+    q.setSql("select pkg_zorla.get_empresa() as e");
+    q.open();  // connects by itself
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(q.field(u"E").asInteger(), 7);
+    EXPECT_FALSE(own.isAdopted());
+}
+
+TEST_F(DbTest, FailingAfterConnectLeavesNoConnection)
+{
+    Database own(QStringLiteral("Own"));
+    own.setParams({QString("SERVER NAME=%1").arg(QString::fromStdString(testDb->conninfo()))});
+    own.afterConnect = [](Database& d) { d.execute("select no_such_function()"); };
+    EXPECT_THROW(own.open(), DbError);
+    EXPECT_FALSE(own.connected());
+}
+
+TEST_F(DbTest, SeesTheHostsTransaction)
+{
+    EXPECT_FALSE(db->inTransaction());
+    exec("begin");
+    EXPECT_TRUE(db->inTransaction());
+    exec("rollback");
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(DbTest, AFailedStatementUndoesOnlyItself)
+{
+    exec("create table t_atom (id int primary key, v text)");
+    db->startTransaction();
+    db->execute("insert into t_atom values (1, 'one')");
+    try {
+        db->execute("insert into t_atom values (1, 'duplicate')");
+        FAIL() << "the duplicate key went in";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), "23505");
+        EXPECT_TRUE(e.technical().contains(QLatin1String("duplicate key")));
+    }
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);  // still usable
+    db->execute("insert into t_atom values (2, 'two')");
+    db->commit();
+    EXPECT_EQ(scalar("select string_agg(v, ',' order by id) from t_atom"), "one,two");
+}
+
+TEST_F(DbTest, OuterRollbackUndoesEarlierStatementsAfterAFailure)
+{
+    exec("create table t_undo (id int primary key)");
+    db->startTransaction();
+    db->execute("insert into t_undo values (1)");
+    EXPECT_THROW(db->execute("insert into t_undo values ('x')"), DbError);
+    db->execute("insert into t_undo values (2)");
+    db->rollback();
+    EXPECT_EQ(scalar("select count(*) from t_undo"), "0");
+}
+
+TEST_F(DbTest, StatementsOutsideATransactionCommitAtOnce)
+{
+    exec("create table t_auto (id int)");
+    db->execute("insert into t_auto values (1)");
+    EXPECT_THROW(db->execute("insert into t_auto values ('y')"), DbError);
+    auto other = testDb->connect();
+    EXPECT_EQ(zorla::test::scalarOrThrow(other.get(), "select count(*) from t_auto"), "1");
+}
+
+TEST_F(DbTest, ScriptsRunWholeOrUndoneInsideATransaction)
+{
+    exec("create table t_script (id int primary key)");
+    db->startTransaction();
+    db->execScript("insert into t_script values (1); insert into t_script values (2);");
+    EXPECT_THROW(db->execScript("insert into t_script values (3); insert into t_script values (1);"), DbError);
+    EXPECT_TRUE(db->inTransaction());
+    db->commit();
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_script"), "1,2");
+}
+
+TEST_F(DbTest, TransactionSignalsAndGeneration)
+{
+    std::vector<bool> ended;
+    QObject::connect(db.get(), &Database::transactionEnded, [&](bool c) { ended.push_back(c); });
+    const auto g0 = db->transactionGeneration();
+    db->startTransaction();
+    db->commit();
+    db->startTransaction();
+    db->rollback();
+    EXPECT_EQ(db->transactionGeneration(), g0 + 4);
+    EXPECT_EQ(ended, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DbTest, CloseDataSetsClosesEveryRegisteredQuery)
+{
+    Query a(db.get()), b(db.get());
+    a.setSql("select 1");
+    b.setSql("select 2");
+    a.open();
+    b.open();
+    db->closeDataSets();
+    EXPECT_FALSE(a.active());
+    EXPECT_FALSE(b.active());
+}
+
+TEST_F(DbTest, QueriesFindTheirDatabaseByName)
+{
+    Query q;  // no database given: "Data_Base" by name
+    q.setSql("select 5 as five");
+    q.open();
+    EXPECT_EQ(q.field(u"five").asInteger(), 5);
+    Query lost;
+    lost.setDatabaseName("Nowhere");
+    lost.setSql("select 1");
+    EXPECT_THROW(lost.open(), zorla::Error);
+}

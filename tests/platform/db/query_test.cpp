@@ -1,0 +1,172 @@
+// Queries: binding, result types, field lookup and navigation.
+#include "DbFixture.h"
+
+using namespace zorla::db;
+
+class QueryTest : public DbTest {};
+
+TEST_F(QueryTest, EmptyTextArrivesAsNull)
+{
+    exec("create table t_null (id int, v varchar(10))");
+    Query q(db.get());
+    q.setSql("insert into t_null (id, v) values (:id, :v)");
+    q.paramByName(u"ID").setAsInteger(1);
+    q.paramByName(u"v").setAsString("");
+    q.execSQL();
+    EXPECT_EQ(q.rowsAffected(), 1);
+    EXPECT_EQ(scalar("select count(*) from t_null where v is null"), "1");
+}
+
+TEST_F(QueryTest, ValuesKeepTheirMeaningOnTheWay)
+{
+    exec("create table t_types (n numeric, i int, f numeric, d timestamp(0), b bytea, s varchar(20), ok boolean)");
+    Query ins(db.get());
+    ins.setSql("insert into t_types values (:n, :i, :f, :d, :b, :s, :ok)");
+    ins.paramByName(u"n").setAsString("1234.5");  // a number as text into a numeric column
+    ins.paramByName(u"i").setValue(qint64(42));
+    ins.paramByName(u"f").setAsFloat(0.1);
+    ins.paramByName(u"d").setAsDateTime(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    ins.paramByName(u"b").setAsBlob(QByteArray("\x00\x01\xff", 3));
+    ins.paramByName(u"s").setAsString(QString::fromUtf8("Ação"));
+    ins.paramByName(u"ok").setAsBoolean(true);
+    ins.execSQL();
+    EXPECT_EQ(scalar("select n || '|' || i || '|' || f || '|' || d || '|' || encode(b, 'hex') || '|' || s || '|' || ok "
+                     "from t_types"),
+              "1234.5|42|0.1|2026-02-03 04:05:06|0001ff|Ação|true");
+
+    Query q(db.get());
+    q.setSql("select * from t_types");
+    q.open();
+    EXPECT_EQ(q.field(u"N").type(), FieldType::Float);
+    EXPECT_DOUBLE_EQ(q.field(u"n").asFloat(), 1234.5);
+    EXPECT_EQ(q.field(u"i").type(), FieldType::Integer);
+    EXPECT_EQ(q.field(u"i").asInteger(), 42);
+    EXPECT_DOUBLE_EQ(q.field(u"f").asFloat(), 0.1);
+    EXPECT_EQ(q.field(u"d").type(), FieldType::DateTime);
+    EXPECT_EQ(q.field(u"d").asDateTime(), QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(q.field(u"b").type(), FieldType::Blob);
+    EXPECT_EQ(q.field(u"b").value().toByteArray(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(q.field(u"s").asString(), QString::fromUtf8("Ação"));
+    EXPECT_EQ(q.field(u"s").size(), 20);
+    EXPECT_TRUE(q.field(u"ok").asBoolean());
+}
+
+TEST_F(QueryTest, RepeatedNameTakesOneValue)
+{
+    Query q(db.get());
+    q.setSql("select :x::int + :X::int as twice, :1::text as one");
+    q.paramByName(u"x").setAsInteger(21);
+    q.paramByName(u"1").setAsString("um");
+    ASSERT_EQ(q.params().count(), 2);
+    q.open();
+    EXPECT_EQ(q.field(u"TWICE").asInteger(), 42);
+    EXPECT_EQ(q.field(u"one").asString(), "um");
+}
+
+TEST_F(QueryTest, ChangingTheTextClosesAndKeepsValuesByName)
+{
+    Query q(db.get());
+    q.setSql("select :a::int as a");
+    q.paramByName(u"a").setAsInteger(3);
+    q.open();
+    q.sql().add("where :b::int is null");
+    EXPECT_FALSE(q.active());
+    ASSERT_EQ(q.params().count(), 2);
+    EXPECT_EQ(q.paramByName(u"A").value().toLongLong(), 3);
+    EXPECT_THROW(q.paramByName(u"c"), zorla::Error);
+}
+
+TEST_F(QueryTest, NavigationAsTheOriginalDatasets)
+{
+    Query q(db.get());
+    q.setSql("select g as n, 'r' || g as name from generate_series(1, 3) g order by g");
+    q.open();
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldNames(), (QStringList{"n", "name"}));
+    std::vector<qint64> seen;
+    while (!q.eof()) {
+        seen.push_back(q.field(u"N").asInteger());
+        q.next();
+    }
+    EXPECT_EQ(seen, (std::vector<qint64>{1, 2, 3}));
+    EXPECT_EQ(q.field(u"n").asInteger(), 3);  // next() past the last row stays on it
+    q.prior();
+    EXPECT_EQ(q.recNo(), 2);
+    q.first();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_TRUE(q.locate("NAME", QString("r3")));
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_FALSE(q.locate("name", QString("R2")));
+    EXPECT_TRUE(q.locate("name", QString("R2"), true));
+    EXPECT_TRUE(q.locate("n;name", QVariantList{1, "r1"}));
+    EXPECT_EQ(q.recNo(), 1);
+}
+
+TEST_F(QueryTest, EmptyResult)
+{
+    Query q(db.get());
+    q.setSql("select 1 as n where false");
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.bof());
+    EXPECT_TRUE(q.field(u"n").isNull());
+    EXPECT_EQ(q.field(u"n").asString(), "");
+    EXPECT_EQ(q.recNo(), 0);
+}
+
+TEST_F(QueryTest, BadInputGetsAClearError)
+{
+    Query q(db.get());
+    q.setSql("select 'abc'::varchar as t, '2026-13-01' as d");
+    q.open();
+    try {
+        q.field(u"nope");
+        FAIL();
+    } catch (const zorla::Error& e) {
+        EXPECT_EQ(e.message(), "Field 'nope' not found");
+    }
+    EXPECT_THROW(q.field(u"t").asFloat(), zorla::Error);
+    EXPECT_THROW(q.field(u"t").asInteger(), zorla::Error);
+    EXPECT_THROW(q.field(u"d").asDateTime(), zorla::Error);
+
+    exec("create table t_bad (n numeric)");
+    Query ins(db.get());
+    ins.setSql("insert into t_bad values (:n)");
+    ins.paramByName(u"n").setAsString("12x");
+    EXPECT_THROW(ins.execSQL(), DbError);
+    EXPECT_EQ(scalar("select count(*) from t_bad"), "0");
+
+    Query blank(db.get());
+    blank.setSql("/* nothing */");
+    EXPECT_THROW(blank.execSQL(), zorla::Error);
+    Query notRows(db.get());
+    notRows.setSql("insert into t_bad values (1)");
+    EXPECT_THROW(notRows.open(), zorla::Error);
+}
+
+TEST_F(QueryTest, DatesReadTheSameWhateverTheSessionsDateStyle)
+{
+    for (const char* style : {"ISO, DMY", "SQL, DMY", "SQL, MDY", "German"}) {
+        SCOPED_TRACE(style);
+        exec(std::string("set datestyle = '") + style + "'");
+        Query q(db.get());
+        q.setSql("select timestamp '2026-01-31 13:14:15' as ts, date '2026-01-31' as d");
+        q.open();
+        EXPECT_EQ(q.field(u"ts").asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(13, 14, 15)));
+        EXPECT_EQ(q.field(u"d").asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+    }
+}
+
+TEST_F(QueryTest, NullParametersOfKnownTypeStillResolve)
+{
+    Query q(db.get());
+    q.setSql("select coalesce(:n, 5) as v");
+    q.paramByName(u"n").setType(FieldType::Integer);
+    q.open();
+    EXPECT_EQ(q.field(u"v").asInteger(), 5);
+}
