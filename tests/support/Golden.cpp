@@ -57,10 +57,10 @@ std::vector<Edit> editScript(const QStringList& a, const QStringList& b)
         while (i < n || j < m) {
             if (i < n && j < m && a[head + i] == b[head + j]) {
                 script.push_back({Op::Same, head + i++, head + j++});
-            } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-                script.push_back({Op::Added, head + i, head + j++});
+            } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
+                script.push_back({Op::Removed, head + i++, head + j});  // golden lines before actual ones
             } else {
-                script.push_back({Op::Removed, head + i++, head + j});
+                script.push_back({Op::Added, head + i, head + j++});
             }
         }
     } else {  // too large to align: everything in between differs
