@@ -12,8 +12,8 @@ namespace zorla::textprint {
 
 namespace {
 
-// Characters are as high as a line at six lines per inch allows, whatever their pitch, as on a dot-matrix
-// head; the pitch only narrows or widens them.
+// Characters fill most of a line whatever their pitch, as on a dot-matrix head: the pitch only narrows or
+// widens them.
 constexpr qreal GlyphHeightOfLine = 0.8;
 
 QFont formFont(qreal pixelSize, bool bold)
@@ -48,28 +48,24 @@ void PagePainter::paint(QPainter& painter, int index, qreal dotsPerInch) const
         return;
     const qreal cellWidth = dotsPerInch / charactersPerInch(printer_.FonteTamanhoPadrao());
     const qreal lineHeight = dotsPerInch / linesPerInch(printer_.TamanhoQteLPP());
-    const qreal glyphHeight = GlyphHeightOfLine * dotsPerInch / 6;
+    const QFont regular = formFont(GlyphHeightOfLine * lineHeight, false);
+    const QFont bold = formFont(GlyphHeightOfLine * lineHeight, true);
+    const QFontMetricsF metrics(regular, painter.device());
+    const qreal advance = metrics.horizontalAdvance(QChar(u'M'));  // one cell of the font, monospace
+    if (advance <= 0)
+        return;
 
-    painter.save();
-    painter.setClipRect(QRectF(QPointF(0, 0), pageInches() * dotsPerInch));
     for (const auto& r : pages[index].records) {
-        const QString text = applyAccentMode(r.text, printer_.Acentuacao());
-        const QFont font = formFont(glyphHeight, r.flags & fontflag::Bold);
-        const QFontMetricsF metrics(font, painter.device());
-        const qreal advance = metrics.horizontalAdvance(QChar(u'M'));
-        if (advance <= 0)
-            continue;
         const qreal top = (r.line - 1) * lineHeight;
         const qreal baseline = top + (lineHeight + metrics.ascent() - metrics.descent()) / 2;
         painter.save();
-        painter.setFont(font);
+        painter.setFont(r.flags & fontflag::Bold ? bold : regular);
         painter.setPen(r.color.isValid() ? r.color : QColor(Qt::black));
         painter.translate((r.column - 1) * cellWidth, baseline);
         painter.scale(dotsPerInch / charactersPerInch(r.pitch) / advance, 1);
-        painter.drawText(QPointF(0, 0), text);
+        painter.drawText(QPointF(0, 0), applyAccentMode(r.text, printer_.Acentuacao()));
         painter.restore();
     }
-    painter.restore();
 }
 
 }  // namespace zorla::textprint

@@ -1,9 +1,10 @@
 #pragma once
 // Paints recorded pages the way the text-mode printer puts them on the form: a monospace font, each text at
 // its column on the grid of the default pitch and its line at the line spacing, its characters as wide as
-// its own pitch, accents as the accent mode says, emphasis (flag 8) in bold. The page is the form:
-// TamanhoQteColunas cells of the default pitch wide and TamanhoQteLinhas lines high, without margins;
-// what falls outside it is cut off as on paper. Shared by the PDF, printer and preview outputs.
+// its own pitch, accents as the accent mode says, emphasis (flag 8) in bold. Texts over the same cells print
+// over one another, as the print head would; blanks leave no ink. The page is the form: TamanhoQteColunas
+// cells of the default pitch wide and TamanhoQteLinhas lines high, without margins; what lies beyond it is
+// off the sheet. Shared by the PDF, printer and preview outputs.
 
 #include "platform/textprint/TextPagePrinter.h"
 
