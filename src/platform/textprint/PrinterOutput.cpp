@@ -1,0 +1,42 @@
+#include "platform/textprint/PrinterOutput.h"
+
+#include "platform/textprint/Logging.h"
+#include "platform/textprint/PagePainter.h"
+#include "platform/textprint/TextPrintError.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace zorla::textprint {
+
+void printOn(const TextPagePrinter& printer, const QString& printerName)
+{
+    if (QPrinterInfo::printerInfo(printerName).isNull())
+        throw TextPrintError(QStringLiteral("Printer \"%1\" not found.").arg(printerName));
+    QPrinter device(QPrinter::HighResolution);
+    device.setPrinterName(printerName);
+    printOn(printer, device);
+}
+
+void printOn(const TextPagePrinter& printer, QPrinter& device)
+{
+    if (printer.pages().empty())
+        throw TextPrintError(QStringLiteral("There are no pages to print."));
+    const PagePainter pages(printer);
+    device.setFullPage(true);
+    device.setPageSize(pages.pageSize());
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw TextPrintError(QStringLiteral("Cannot print on \"%1\".").arg(device.printerName()));
+    qCDebug(lcTextPrint) << "printing" << printer.pageCount() << "pages on" << device.printerName();
+    for (int i = 0; i < printer.pageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        pages.paint(painter, i, device.resolution());
+    }
+    painter.end();
+}
+
+}  // namespace zorla::textprint

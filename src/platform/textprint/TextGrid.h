@@ -1,0 +1,27 @@
+#pragma once
+// The recorded pages as grids of characters, one cell per (line, column): what the golden files of the print
+// layouts hold. Texts are applied in the order they were accepted, one character per cell from their column:
+// a later character replaces an earlier one, a blank never erases (a label followed at the same column by a
+// text that starts with as many blanks stays visible), a control character shows as "¤". The grid is as wide
+// as the page or the longest text, and as long as the page or the last line used.
+//
+// renderGrid() layout, per page:
+//   === page 1 of 2 · 44 lines · 136 columns ===
+//      |         1         2
+//      |12345678901234567890
+//     1|
+//     2|   CERTIFICADO SANITÁRIO
+// Trailing blanks are trimmed; pages follow one another without a blank line.
+
+#include "platform/textprint/TextPagePrinter.h"
+
+#include <QStringList>
+
+namespace zorla::textprint {
+
+// The rows of one page (row 0 is line 1), trailing blanks trimmed.
+QStringList gridRows(const Page& page, int lines, int columns);
+
+QString renderGrid(const TextPagePrinter& printer);
+
+}  // namespace zorla::textprint
