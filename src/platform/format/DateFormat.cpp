@@ -26,8 +26,19 @@ public:
 
     QString result() const { return out_; }
 
-    // One level of the pattern; the date and time formats that tokens like "c" stand for nest a level.
+    // One level of the pattern; the date and time formats that tokens like "c" stand for nest a level. Settings
+    // whose formats name one another would nest without end: past a few levels they print nothing.
     void write(QStringView p)
+    {
+        if (depth_ > 3)
+            return;
+        ++depth_;
+        writeLevel(p);
+        --depth_;
+    }
+
+private:
+    void writeLevel(QStringView p)
     {
         QChar lastToken = u' ';
         qsizetype i = 0;
@@ -135,7 +146,6 @@ public:
         }
     }
 
-private:
     void number(int value, int width) { out_ += QString::number(value).rightJustified(width, u'0'); }
 
     int dayIndex() const { return date_.dayOfWeek() % 7; }  // Sunday first
@@ -206,6 +216,7 @@ private:
     QTime time_;
     QString out_;
     bool twelveHour_ = false;  // once an am/pm token is met, later hours of the same call follow it
+    int depth_ = 0;
 };
 
 // ---- reading dates and times ------------------------------------------------------------------------------

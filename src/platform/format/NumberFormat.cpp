@@ -2,6 +2,7 @@
 
 #include "platform/format/Decimal.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -232,7 +233,7 @@ std::optional<double> parseFloat(const QString& text, const FormatSettings& fs)
     int mantissaDigits = 0;
     int intDigits = 0;       // significant digits before the separator, for the overflow check
     bool leading = true;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+    while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
         if (text[i] != u'0')
             leading = false;
         if (!leading)

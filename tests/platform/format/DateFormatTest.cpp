@@ -113,6 +113,15 @@ TEST(FormatDateTime, SeparatorsAndNamesComeFromTheSettings)
     EXPECT_EQ(formatDateTime("ddddd", sample), "2024-03-05");
 }
 
+TEST(FormatDateTime, FormatsThatNameThemselvesStillEnd)
+{
+    FormatSettings fs;
+    fs.shortDateFormat = "dd c";
+    fs.longTimeFormat = "tt";
+    const QString text = formatDateTime("c", sample, fs);
+    EXPECT_TRUE(text.startsWith("05 05 05")) << text.toStdString();
+}
+
 TEST(StrToDate, ReadsDayMonthYear)
 {
     const struct {
