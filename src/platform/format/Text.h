@@ -1,0 +1,31 @@
+#pragma once
+// Letter case by the ASCII table only, and reading the text of files whose encoding nobody recorded.
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace zorla::fmt {
+
+// Change only a-z / A-Z; accented and other letters stay as they are ("ação" upper is "AçãO").
+QString upperAscii(const QString& text);
+QString lowerAscii(const QString& text);
+
+// The text of a file's bytes: by its byte-order mark when it has one (UTF-8, UTF-16 little or big endian;
+// the mark itself is dropped), else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252. Nothing is
+// lost: every 1252 byte has a character (the five the code page leaves undefined give U+0081, U+008D, U+008F,
+// U+0090 and U+009D). A UTF-16 text with an odd last byte ends in U+FFFD.
+QString decodeText(const QByteArray& bytes);
+
+// The bytes as Windows-1252, without looking for anything else.
+QString decodeWindows1252(const QByteArray& bytes);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(const QByteArray& bytes);
+
+// Reads a whole file through decodeText. Throws zorla::Error "Cannot open file "<path>". <reason>" when the
+// file cannot be read.
+QString readTextFile(const QString& path);
+
+}  // namespace zorla::fmt

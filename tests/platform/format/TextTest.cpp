@@ -1,0 +1,104 @@
+// ASCII letter case and the decoding of file texts.
+#include "platform/format/Text.h"
+
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace zorla::fmt;
+
+namespace {
+
+TEST(AsciiCase, ChangesOnlyTheAsciiLetters)
+{
+    EXPECT_EQ(upperAscii(u"ação çÇ abc-XYZ 1ª ß"_qs), u"AçãO çÇ ABC-XYZ 1ª ß"_qs);
+    EXPECT_EQ(lowerAscii(u"AÇÃO Xyz ÉÈ [@`{]"_qs), u"aÇÃo xyz ÉÈ [@`{]"_qs);
+    EXPECT_EQ(upperAscii(QString()), QString());
+}
+
+struct DecodeCase {
+    const char* name;
+    QByteArray bytes;
+    QString expected;
+};
+
+TEST(DecodeText, MarkThenUtf8ThenWindows1252)
+{
+    const DecodeCase cases[] = {
+        {"empty", QByteArray(), QString()},
+        {"ascii", "Caixa 12;kg\r\n", u"Caixa 12;kg\r\n"_qs},
+        {"utf-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9", u"café"_qs},
+        {"utf-8 mark only", "\xEF\xBB\xBF", QString()},
+        {"utf-16le mark", QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0", 10), u"café"_qs},
+        {"utf-16be mark", QByteArray("\xFE\xFF" "\0c\0a\0f\0\xE9", 10), u"café"_qs},
+        {"utf-16le surrogate pair", QByteArray("\xFF\xFE" "\x3D\xD8\x00\xDE", 6), u"\U0001F600"_qs},
+        {"utf-16 odd last byte", QByteArray("\xFF\xFE" "a\0b", 5), u"a\uFFFD"_qs},
+        {"utf-8", "a\xC3\xA7\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", u"ação € \U0001F600"_qs},
+        {"latin letters", "a\xE7\xE3o caf\xE9", u"ação café"_qs},
+        {"windows punctuation", "\x93x\x94 \x80 \x96 \x85", u"“x” € – …"_qs},
+        {"undefined 1252 bytes kept", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"_qs},
+        {"utf-8 cut short", "caf\xC3", u"cafÃ"_qs},
+        {"overlong slash", "\xC0\xAF", u"À¯"_qs},
+        {"encoded surrogate", "\xED\xA0\x80", u"í\u00A0€"_qs},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"ô\u0090€€"_qs},
+        {"lone continuation", "a\x80" "b", u"a€b"_qs},
+        {"mark not at start", "x\xEF\xBB\xBF", u"x\uFEFF"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeText(c.bytes), c.expected) << c.name;
+}
+
+TEST(DecodeText, Windows1252CoversEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QString text = decodeWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text[0x41], u'A');
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x8A], QChar(0x0160));
+    EXPECT_EQ(text[0x99], QChar(0x2122));
+    EXPECT_EQ(text[0x9F], QChar(0x0178));
+    EXPECT_EQ(text[0xA0], QChar(0x00A0));
+    EXPECT_EQ(text[0xC7], QChar(0x00C7));
+    EXPECT_EQ(text[0xFF], QChar(0x00FF));
+    for (int b = 0; b < 256; ++b)
+        EXPECT_TRUE(text[b].unicode() == b || (b >= 0x80 && b < 0xA0)) << b;
+    EXPECT_FALSE(isValidUtf8(all));
+    EXPECT_EQ(decodeText(all), text);
+}
+
+TEST(ReadTextFile, DecodesTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"fornecedor.txt"_qs);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Frigor\xED" "fico S\xE3o Jos\xE9\r\n");
+    f.close();
+    EXPECT_EQ(readTextFile(path), u"Frigorífico São José\r\n"_qs);
+}
+
+TEST(ReadTextFile, UnreadableFilesRaiseAClearError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(u"nao-existe.txt"_qs);
+    try {
+        readTextFile(missing);
+        FAIL() << "no error";
+    } catch (const zorla::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), QStringLiteral("Cannot open file \"%1\". ").arg(missing).size());
+    }
+    EXPECT_THROW(readTextFile(dir.path()), zorla::Error);
+}
+
+}  // namespace
