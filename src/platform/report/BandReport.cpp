@@ -1,0 +1,450 @@
+#include "platform/report/BandReport.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/report/TextMetrics.h"
+
+#include <algorithm>
+
+namespace zorla::report {
+
+// --- Band -----------------------------------------------------------------------------------------
+
+Element& Band::add(Element::Kind kind, const QString& name, const QRectF& rectMm)
+{
+    Element& e = elements.emplace_back();
+    e.kind = kind;
+    e.name = name;
+    e.rectMm = rectMm;
+    return e;
+}
+
+Element& Band::addLabel(const QString& name, const QRectF& rectMm, const QString& text)
+{
+    Element& e = add(Element::Kind::Label, name, rectMm);
+    e.text = text;
+    return e;
+}
+
+Element& Band::addField(const QString& name, const QRectF& rectMm, const QString& field)
+{
+    Element& e = add(Element::Kind::Field, name, rectMm);
+    e.field = field;
+    return e;
+}
+
+Element& Band::addMemo(const QString& name, const QRectF& rectMm, const QString& field, const QString& text)
+{
+    Element& e = add(Element::Kind::Memo, name, rectMm);
+    e.field = field;
+    e.text = text;
+    return e;
+}
+
+Element& Band::addSysData(const QString& name, const QRectF& rectMm, SysKind sys, const QString& prefix)
+{
+    Element& e = add(Element::Kind::SysData, name, rectMm);
+    e.sys = sys;
+    e.text = prefix;
+    return e;
+}
+
+Element& Band::addShape(const QString& name, const QRectF& rectMm, ShapeKind shape)
+{
+    Element& e = add(Element::Kind::Shape, name, rectMm);
+    e.shape = shape;
+    return e;
+}
+
+Element& Band::addImage(const QString& name, const QRectF& rectMm, const QImage& image, bool stretch)
+{
+    Element& e = add(Element::Kind::Image, name, rectMm);
+    e.image = image;
+    e.stretch = stretch;
+    return e;
+}
+
+Element* Band::find(const QString& name)
+{
+    for (Element& e : elements)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+bool Band::remove(const QString& name)
+{
+    auto it = std::find_if(elements.begin(), elements.end(),
+                           [&](const Element& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == elements.end())
+        return false;
+    elements.erase(it);
+    return true;
+}
+
+double Band::rightEdgeMm() const
+{
+    double r = 0;
+    for (const Element& e : elements)
+        r = std::max(r, e.rectMm.right());
+    return r;
+}
+
+// --- BandReport -----------------------------------------------------------------------------------
+
+Band& BandReport::addBand(BandKind kind, const QString& name, double heightMm)
+{
+    return bands_.emplace_back(kind, name, heightMm);
+}
+
+Band* BandReport::band(const QString& name)
+{
+    for (Band& b : bands_)
+        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+Band* BandReport::band(BandKind kind)
+{
+    for (Band& b : bands_)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+Element* BandReport::element(const QString& name)
+{
+    for (Band& b : bands_)
+        if (Element* e = b.find(name))
+            return e;
+    return nullptr;
+}
+
+// --- Layout ---------------------------------------------------------------------------------------
+
+namespace {
+
+class Layouter {
+public:
+    explicit Layouter(BandReport& report)
+        : r_(report), doc_(report.page), content_(report.page.contentRectMm())
+    {
+    }
+
+    Document run();
+
+private:
+    struct Placed {
+        std::vector<DisplayItem> items;
+        // Items that wait for the page number (known when placed) or the page count (known at the end),
+        // with the text before the number.
+        std::vector<std::pair<std::size_t, QString>> pageNumberItems, pageCountItems;
+        double height = 0;
+    };
+
+    std::vector<Band*> bandsOf(BandKind kind);
+    void startPage();
+    void finishPage(bool last);
+    void printBands(BandKind kind);
+    void printBand(Band& band);
+    bool build(Band& band, Placed& out);
+    void place(Placed& placed, double top);
+    void setText(DisplayItem& item, const QString& text);
+    QString textOf(const Element& e);
+    double textWidth(const Element& e, const QString& text);
+
+    BandReport& r_;
+    Document doc_;
+    TextMetrics metrics_;
+    QRectF content_;
+    double y_ = 0;
+    double bodyLimit_ = 0;
+    bool bodyOnPage_ = false;
+    struct PendingCount {
+        int page;
+        std::size_t item;
+        QString prefix;
+    };
+    std::vector<PendingCount> pendingCounts_;
+};
+
+std::vector<Band*> Layouter::bandsOf(BandKind kind)
+{
+    std::vector<Band*> v;
+    for (Band& b : r_.bands())
+        if (b.kind == kind && b.enabled)
+            v.push_back(&b);
+    return v;
+}
+
+double Layouter::textWidth(const Element& e, const QString& text)
+{
+    return e.autoSize ? metrics_.widthMm(e.font, text) : e.rectMm.width();
+}
+
+QString Layouter::textOf(const Element& e)
+{
+    switch (e.kind) {
+    case Element::Kind::Label:
+        return e.text;
+    case Element::Kind::Field:
+    case Element::Kind::Memo: {
+        if (e.field.isEmpty())
+            return e.text;
+        if (!r_.dataSet)
+            return {};
+        const QVariant v = r_.dataSet->isEmpty() ? QVariant() : r_.dataSet->field(e.field).value();
+        return e.format ? e.format(v) : db::variantToText(v);
+    }
+    case Element::Kind::SysData: {
+        const QDateTime& now = r_.printDateTime;
+        switch (e.sys) {
+        case SysKind::Date:
+            return e.text + (e.format ? e.format(now.date()) : now.date().toString(QStringLiteral("dd/MM/yyyy")));
+        case SysKind::DateTime:
+            return e.text + (e.format ? e.format(now) : now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        case SysKind::PageNumber:
+        case SysKind::PageCount:
+            return e.text;  // completed when placed, or when the page count is known
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+// Lays the band's elements out from y = 0; false when its hook leaves it out.
+bool Layouter::build(Band& band, Placed& out)
+{
+    bool print = true;
+    if (band.beforePrint)
+        band.beforePrint(band, print);
+    if (!print)
+        return false;
+    const double bandWidth = content_.width();
+    double height = band.heightMm;
+    for (const Element& e : band.elements) {
+        if (!e.enabled)
+            continue;
+        QRectF rc = e.rectMm;
+        switch (e.kind) {
+        case Element::Kind::Label:
+        case Element::Kind::Field:
+        case Element::Kind::SysData: {
+            DisplayItem it;
+            it.text = textOf(e);
+            it.font = e.font;
+            it.align = e.align;
+            it.clip = !e.autoSize;
+            rc.setWidth(textWidth(e, it.text));
+            if (rc.height() <= 0)
+                rc.setHeight(metrics_.lineHeightMm(e.font));
+            if (e.alignToBand) {
+                if (e.align == Align::Left)
+                    rc.moveLeft(0);
+                else if (e.align == Align::Right)
+                    rc.moveRight(bandWidth);
+                else
+                    rc.moveLeft((bandWidth - rc.width()) / 2);
+            }
+            it.rectMm = rc;
+            if (e.kind == Element::Kind::SysData && e.sys == SysKind::PageNumber)
+                out.pageNumberItems.emplace_back(out.items.size(), it.text);
+            if (e.kind == Element::Kind::SysData && e.sys == SysKind::PageCount)
+                out.pageCountItems.emplace_back(out.items.size(), it.text);
+            out.items.push_back(std::move(it));
+            break;
+        }
+        case Element::Kind::Memo: {
+            const double lh = metrics_.lineHeightMm(e.font);
+            const QStringList lines = metrics_.wrap(e.font, textOf(e), rc.width());
+            for (int i = 0; i < lines.size(); ++i) {
+                DisplayItem it;
+                it.text = lines[i];
+                it.font = e.font;
+                it.align = e.align;
+                it.clip = true;
+                it.rectMm = QRectF(rc.left(), rc.top() + i * lh, rc.width(), lh);
+                out.items.push_back(std::move(it));
+            }
+            height = std::max(height, rc.top() + std::max(rc.height(), lines.size() * lh));
+            break;
+        }
+        case Element::Kind::Shape: {
+            DisplayItem it;
+            it.penWidthMm = e.penWidthMm;
+            switch (e.shape) {
+            case ShapeKind::HorizontalLine:
+                it.kind = DisplayItem::Kind::Line;
+                it.rectMm = QRectF(rc.left(), rc.center().y(), rc.width(), 0);
+                break;
+            case ShapeKind::VerticalLine:
+                it.kind = DisplayItem::Kind::Line;
+                it.rectMm = QRectF(rc.center().x(), rc.top(), 0, rc.height());
+                break;
+            case ShapeKind::Rectangle:
+                it.kind = DisplayItem::Kind::Rect;
+                it.rectMm = rc;
+                break;
+            case ShapeKind::Ellipse:
+                it.kind = DisplayItem::Kind::Ellipse;
+                it.rectMm = rc;
+                break;
+            }
+            out.items.push_back(std::move(it));
+            break;
+        }
+        case Element::Kind::Image: {
+            if (e.image.isNull())
+                break;
+            DisplayItem it;
+            it.kind = DisplayItem::Kind::Image;
+            it.rectMm = rc;
+            it.imageId = doc_.addImage(e.image);
+            it.stretch = e.stretch;
+            out.items.push_back(std::move(it));
+            break;
+        }
+        }
+    }
+    out.height = height;
+    return true;
+}
+
+void Layouter::place(Placed& placed, double top)
+{
+    auto& items = doc_.pages().back().items;
+    const std::size_t base = items.size();
+    for (DisplayItem& it : placed.items) {
+        it.rectMm.translate(content_.left(), top);
+        items.push_back(std::move(it));
+    }
+    for (const auto& [i, prefix] : placed.pageNumberItems)
+        setText(items[base + i], prefix + QString::number(doc_.pageCount()));
+    for (const auto& [i, prefix] : placed.pageCountItems)
+        pendingCounts_.push_back({doc_.pageCount() - 1, base + i, prefix});
+}
+
+// Completes a text known only after layout; an autosized text keeps the edge it is aligned to.
+void Layouter::setText(DisplayItem& item, const QString& text)
+{
+    item.text = text;
+    if (item.clip)
+        return;
+    QRectF& rc = item.rectMm;
+    const double w = metrics_.widthMm(item.font, text);
+    if (item.align == Align::Right)
+        rc.setLeft(rc.right() - w);
+    else if (item.align == Align::Center)
+        rc = QRectF(rc.center().x() - w / 2, rc.top(), w, rc.height());
+    else
+        rc.setWidth(w);
+}
+
+void Layouter::startPage()
+{
+    doc_.pages().emplace_back();
+    y_ = content_.top();
+    bodyOnPage_ = false;
+    double footer = 0;
+    for (Band* b : bandsOf(BandKind::PageFooter))
+        footer += b->heightMm;
+    bodyLimit_ = content_.bottom() - footer;
+    if (doc_.pageCount() > 1 || r_.options.firstPageHeader)
+        printBands(BandKind::PageHeader);
+    if (doc_.pageCount() == 1)
+        printBands(BandKind::Title);
+    printBands(BandKind::ColumnHeader);
+}
+
+void Layouter::finishPage(bool last)
+{
+    if (last && !r_.options.lastPageFooter)
+        return;
+    std::vector<Placed> footers;
+    double total = 0;
+    for (Band* b : bandsOf(BandKind::PageFooter)) {
+        Placed p;
+        if (build(*b, p)) {
+            total += p.height;
+            footers.push_back(std::move(p));
+        }
+    }
+    double top = content_.bottom() - total;
+    for (Placed& p : footers) {
+        place(p, top);
+        top += p.height;
+    }
+}
+
+void Layouter::printBands(BandKind kind)
+{
+    for (Band* b : bandsOf(kind))
+        printBand(*b);
+}
+
+void Layouter::printBand(Band& band)
+{
+    Placed p;
+    if (!build(band, p))
+        return;
+    const bool body = band.kind != BandKind::PageHeader && band.kind != BandKind::ColumnHeader;
+    if (body && bodyOnPage_ && y_ + p.height > bodyLimit_ + 1e-9) {
+        finishPage(false);
+        startPage();
+    }
+    place(p, y_);
+    y_ += p.height;
+    if (body)
+        bodyOnPage_ = true;
+}
+
+Document Layouter::run()
+{
+    if (!r_.printDateTime.isValid())
+        r_.printDateTime = QDateTime::currentDateTime();
+    if (r_.beforePrint)
+        r_.beforePrint(r_);
+
+    db::DataSet* ds = r_.dataSet;
+    if (ds && !ds->active())
+        ds->open();
+    const bool hasRows = ds && !ds->isEmpty();
+    if (!hasRows && !r_.options.printIfEmpty)
+        return std::move(doc_);
+
+    const int savedRecNo = ds ? ds->recNo() : 0;
+    const int total = hasRows ? ds->recordCount() : 0;
+    if (r_.progress)
+        r_.progress(0, total);
+
+    startPage();
+    if (hasRows) {
+        int done = 0;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            printBands(BandKind::Detail);
+            ++done;
+            if (r_.progress)
+                r_.progress(done, total);
+        }
+    }
+    printBands(BandKind::Summary);
+    finishPage(true);
+
+    const QString count = QString::number(doc_.pageCount());
+    for (const PendingCount& pc : pendingCounts_)
+        setText(doc_.pages()[pc.page].items[pc.item], pc.prefix + count);
+    if (hasRows && savedRecNo > 0)
+        ds->setRecNo(savedRecNo);
+    return std::move(doc_);
+}
+
+}  // namespace
+
+Document BandReport::layout()
+{
+    return Layouter(*this).run();
+}
+
+}  // namespace zorla::report

@@ -1,0 +1,140 @@
+#pragma once
+// A banded report over a dataset, laid out into a Document (a display list per page).
+//
+// Bands print in this order: on every page the page header (on the first page only when
+// firstPageHeader is set), then on the first page the title, then on every page the column header;
+// one detail band per row of the dataset; the summary once after the last row; the page footer at the
+// bottom of every page (of the last page only when lastPageFooter is set). A band that does not fit
+// above the footer starts a new page. A memo stretches its band to hold all its lines; a band is never
+// split between pages.
+//
+// A report whose dataset has no rows (or that has no dataset) prints its bands without detail when
+// printIfEmpty is set, and no page at all otherwise. Layout opens an inactive dataset and puts the
+// cursor back on the row it was on.
+//
+// Positions and sizes are in millimetres; an element's rectangle is relative to its band (left from
+// the band's left edge, which is the left margin, top from the band's top).
+
+#include "platform/report/DisplayList.h"
+#include "platform/report/PageSetup.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+
+namespace zorla::db {
+class DataSet;
+}
+
+namespace zorla::report {
+
+enum class BandKind { PageHeader, Title, ColumnHeader, Detail, Summary, PageFooter };
+enum class SysKind { Date, DateTime, PageNumber, PageCount };
+// Lines run through the middle of their rectangle.
+enum class ShapeKind { HorizontalLine, VerticalLine, Rectangle, Ellipse };
+
+// Turns a value into the text printed. The default is the field's own text conversion
+// (db::variantToText): dates as dd/MM/yyyy, numbers without separators.
+using Formatter = std::function<QString(const QVariant&)>;
+
+struct Element {
+    enum class Kind { Label, Field, Memo, SysData, Shape, Image };
+
+    Kind kind = Kind::Label;
+    QString name;
+    QRectF rectMm;
+    QString text;   // a label's caption, a memo's fixed text (without field), the prefix of system data
+    QString field;  // the dataset field of a data field or memo
+    SysKind sys = SysKind::Date;
+    ShapeKind shape = ShapeKind::HorizontalLine;
+    double penWidthMm = 0.26;
+    ReportFont font;
+    Align align = Align::Left;
+    // Placed against the band's left or right edge, or centred on it, by its alignment.
+    bool alignToBand = false;
+    // Width taken from the text (the rectangle's width is ignored).
+    bool autoSize = false;
+    Formatter format;  // for data fields, memos and dates; empty: the default
+    QImage image;
+    bool stretch = false;  // image scaled to the rectangle
+    bool enabled = true;
+};
+
+class Band {
+public:
+    // Runs before the band prints, with the dataset on the row being printed; clearing printBand leaves
+    // the band out this time.
+    using BeforePrint = std::function<void(Band& band, bool& printBand)>;
+
+    Band(BandKind kind, QString name, double heightMm) : kind(kind), name(std::move(name)), heightMm(heightMm) {}
+
+    BandKind kind;
+    QString name;
+    double heightMm;
+    bool enabled = true;
+    BeforePrint beforePrint;
+    std::deque<Element> elements;
+
+    Element& addLabel(const QString& name, const QRectF& rectMm, const QString& text);
+    Element& addField(const QString& name, const QRectF& rectMm, const QString& field);
+    // A memo prints the field's text (or, without field, its own text) wrapped to its width.
+    Element& addMemo(const QString& name, const QRectF& rectMm, const QString& field, const QString& text = {});
+    Element& addSysData(const QString& name, const QRectF& rectMm, SysKind sys, const QString& prefix = {});
+    Element& addShape(const QString& name, const QRectF& rectMm, ShapeKind shape);
+    Element& addImage(const QString& name, const QRectF& rectMm, const QImage& image = {}, bool stretch = false);
+
+    Element* find(const QString& name);
+    bool remove(const QString& name);
+    // The right edge of the rightmost element (0 when the band is empty).
+    double rightEdgeMm() const;
+
+private:
+    Element& add(Element::Kind kind, const QString& name, const QRectF& rectMm);
+};
+
+struct ReportOptions {
+    bool firstPageHeader = true;
+    bool lastPageFooter = true;
+    bool printIfEmpty = true;
+};
+
+class BandReport {
+public:
+    BandReport() = default;
+    BandReport(const BandReport&) = delete;
+    BandReport& operator=(const BandReport&) = delete;
+
+    PageSetup page;
+    ReportOptions options;
+    db::DataSet* dataSet = nullptr;
+    QString title;
+    // The moment printed by system data; the moment layout starts when not set.
+    QDateTime printDateTime;
+
+    // Runs once when layout starts, before any band.
+    std::function<void(BandReport&)> beforePrint;
+    // Rows laid out so far and the dataset's row count: at the start, then after each row.
+    std::function<void(int done, int total)> progress;
+
+    Band& addBand(BandKind kind, const QString& name, double heightMm);
+    Band* band(const QString& name);
+    // The first band of that kind.
+    Band* band(BandKind kind);
+    std::deque<Band>& bands() { return bands_; }
+    // An element of any band.
+    Element* element(const QString& name);
+
+    double bandWidthMm() const { return page.contentRectMm().width(); }
+
+    Document layout();
+
+private:
+    std::deque<Band> bands_;
+};
+
+}  // namespace zorla::report

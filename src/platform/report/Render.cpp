@@ -1,0 +1,154 @@
+#include "platform/report/Render.h"
+
+#include "platform/Error.h"
+#include "platform/report/TextMetrics.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace zorla::report {
+
+namespace {
+
+QPageLayout pageLayoutOf(const Document& doc)
+{
+    const PageSetup& ps = doc.pageSetup();
+    const QPageSize size = ps.isA4() ? QPageSize(QPageSize::A4) : QPageSize(ps.paperMm, QPageSize::Millimeter);
+    return QPageLayout(size,
+                       ps.orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Paints every page, one after another; pages after the first start with newPage.
+template <typename NewPage>
+void paintAll(QPainter& painter, const Document& doc, NewPage newPage)
+{
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        if (p > 0)
+            newPage();
+        paintPage(painter, doc, p);
+    }
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const Document& doc, int pageIndex)
+{
+    QPaintDevice* dev = painter.device();
+    const double sx = dev->logicalDpiX() / 25.4;
+    const double sy = dev->logicalDpiY() / 25.4;
+    auto px = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setBrush(Qt::NoBrush);
+    for (const DisplayItem& it : doc.page(pageIndex).items) {
+        const QRectF rc = px(it.rectMm);
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(it.penWidthMm * sx, 1.0));
+        switch (it.kind) {
+        case DisplayItem::Kind::Text: {
+            painter.setPen(Qt::black);
+            painter.setFont(toQFont(it.font));
+            int flags = Qt::AlignTop | Qt::TextSingleLine;
+            flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            if (!it.clip)
+                flags |= Qt::TextDontClip;
+            painter.drawText(rc, flags, it.text);
+            break;
+        }
+        case DisplayItem::Kind::Line:
+            painter.setPen(pen);
+            painter.drawLine(rc.topLeft(), rc.bottomRight());
+            break;
+        case DisplayItem::Kind::Rect:
+            painter.setPen(pen);
+            painter.drawRect(rc);
+            break;
+        case DisplayItem::Kind::Ellipse:
+            painter.setPen(pen);
+            painter.drawEllipse(rc);
+            break;
+        case DisplayItem::Kind::Image: {
+            const QImage img = doc.image(it.imageId);
+            if (img.isNull())
+                break;
+            if (it.stretch) {
+                painter.drawImage(rc, img);
+            } else {
+                // At the picture's own size, cut at the element's edges.
+                const double wMm = img.dotsPerMeterX() > 0 ? img.width() * 1000.0 / img.dotsPerMeterX() : img.width() * 25.4 / 96;
+                const double hMm = img.dotsPerMeterY() > 0 ? img.height() * 1000.0 / img.dotsPerMeterY() : img.height() * 25.4 / 96;
+                painter.save();
+                painter.setClipRect(rc);
+                painter.drawImage(QRectF(rc.topLeft(), QSizeF(wMm * sx, hMm * sy)), img);
+                painter.restore();
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage renderPage(const Document& doc, int pageIndex, double dpi)
+{
+    const QSizeF mm = doc.pageSizeMm();
+    QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
+               QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    paintPage(painter, doc, pageIndex);
+    return img;
+}
+
+void writePdf(const Document& doc, const QString& path, const QString& title)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(pageLayoutOf(doc));
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Zorla"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Error(QStringLiteral("Cannot write the file \"%1\"").arg(path));
+    paintAll(painter, doc, [&] { writer.newPage(); });
+    painter.end();
+}
+
+void print(const Document& doc, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(QStringLiteral("Cannot print on \"%1\"").arg(printer.printerName()));
+    paintAll(painter, doc, [&] { printer.newPage(); });
+    painter.end();
+}
+
+QString printerNameOrDefault(const QString& name)
+{
+    if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
+        return name;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void printOn(const Document& doc, const QString& printerName, const QString& title)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerNameOrDefault(printerName));
+    printer.setDocName(title);
+    print(doc, printer);
+}
+
+}  // namespace zorla::report

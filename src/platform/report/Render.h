@@ -1,0 +1,35 @@
+#pragma once
+// Painting a laid-out document: onto any painter, into an image, into a PDF file, onto a printer.
+// Millimetres become device units through the device's own resolution, so fonts given in points come
+// out at their true size on every device.
+
+#include "platform/report/DisplayList.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace zorla::report {
+
+// Paints page pageIndex (0-based) with the painter's origin at the sheet's top-left corner.
+void paintPage(QPainter& painter, const Document& doc, int pageIndex);
+
+// The page on a white image of dpi dots per inch.
+QImage renderPage(const Document& doc, int pageIndex, double dpi);
+
+// Writes every page into a PDF of the document's paper and orientation. Raises zorla::Error when the
+// file cannot be written. A document without pages gives a PDF with one blank page.
+void writePdf(const Document& doc, const QString& path, const QString& title = {});
+
+// Prints every page on the printer, set to the document's paper and orientation.
+void print(const Document& doc, QPrinter& printer);
+
+// The name itself when such a printer is installed, else the default printer's name ("" when none).
+QString printerNameOrDefault(const QString& name);
+
+// Prints on the printer of that name, or on the default printer when there is none by that name.
+void printOn(const Document& doc, const QString& printerName, const QString& title = {});
+
+}  // namespace zorla::report
