@@ -105,7 +105,7 @@ TEST(ChaveAcesso, CnpjMismatchCountsOnlyAgainstBothNumbersOutsideSeries890To899)
     EXPECT_EQ(check(kSerie001, 35, "99999999000199", data, 55, 1, 1234, "12345678000195"), "");  // second CNPJ matches
     EXPECT_EQ(check(kSerie001, 35, "99999999000199", data, 55, 1, 1234, ""), "");  // no second CNPJ: not counted
     EXPECT_EQ(check(kSerie001, 35, "99999999000199", data, 55, 1, 1234, "88888888000188"), cnpjMsg);
-    // Series 890-899 (issued without a CNPJ of their own): never counted.
+    // Series 890-899 (invoices issued by the tax office on the sender's behalf): never counted.
     EXPECT_EQ(check(kSerie890, 35, "99999999000199", data, 55, 890, 1234, "88888888000188"), "");
 }
 

@@ -201,7 +201,12 @@ TEST_F(UZorlaTest, BuscaRegistroGivesEveryColumnAsTextOfItsType)
     EXPECT_TRUE(p->byName(u"NADA").isNull());
     EXPECT_EQ(p->byName(u"Nome").asString(), QString::fromUtf8("Ação"));
 
-    // The value goes in its own type: a date meets the timestamp column, a number the numeric one.
+    // The value goes in its own type: a date meets the timestamp column whatever the session's DateStyle,
+    // a number the numeric one.
+    exec("set datestyle = 'ISO, MDY'");
+    EXPECT_TRUE(BuscaRegistro("t_reg", "id", "dia", "", QDate(2024, 1, 2)));
+    EXPECT_FALSE(BuscaRegistro("t_reg", "id", "dia", "", QDate(2024, 2, 1)));
+    exec("set datestyle = 'ISO, DMY'");
     EXPECT_TRUE(BuscaRegistro("t_reg", "id", "quando", "", QDateTime(QDate(2024, 12, 25), QTime(10, 30, 5))));
     EXPECT_TRUE(BuscaRegistro("t_reg", "id", "valor", "", 1234.5));
     EXPECT_TRUE(BuscaRegistro("t_reg", "id", "id", "nome is not null", qint64(1)));
