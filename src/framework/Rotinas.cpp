@@ -1,6 +1,7 @@
 #include "framework/Rotinas.h"
 
 #include "platform/Error.h"
+#include "platform/format/ConversionError.h"
 
 #include <array>
 
@@ -87,7 +88,7 @@ QString DigitoModulo11(const QString& digitos, int base, bool Resto)
     for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
         const QChar c = digitos.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw zorla::Error(QStringLiteral("'%1' is not a valid integer value").arg(c));
+            throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(c));
         soma += (c.unicode() - '0') * peso;
         if (++peso > base)
             peso = 2;

@@ -2,6 +2,7 @@
 
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
+#include "platform/format/ConversionError.h"
 #include "platform/db/Query.h"
 
 #include <climits>
@@ -355,7 +356,7 @@ QString FormataCNPJ(QString& cnpj)
     bool ok = false;
     const qint64 numero = digitos.toLongLong(&ok);
     if (!ok)
-        throw zorla::Error(QStringLiteral("'%1' is not a valid integer value").arg(digitos));
+        throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(digitos));
     const QString s = QString::number(numero).rightJustified(14, QLatin1Char('0'));
     cnpj = s.mid(0, 2) + QLatin1Char('.') + s.mid(2, 3) + QLatin1Char('.') + s.mid(5, 3) + QLatin1Char('/')
            + s.mid(8, 4) + QLatin1Char('-') + s.mid(12, 2);
@@ -385,7 +386,7 @@ QString ConsisteChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, c
         bool ok = false;
         const int n = t.toInt(&ok);
         if (!ok)
-            throw zorla::Error(QStringLiteral("'%1' is not a valid integer value").arg(t));
+            throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(t));
         return n;
     };
 

@@ -128,7 +128,7 @@ QVariant IIfVariant(bool condicao, const QVariant& valorVerdadeiro, const QVaria
 // Checks a 44-digit NF-e access key: its length and check digit and, when CNPJ is not empty, whether
 // its parts agree with the typed invoice data. An empty text when the key is valid; else the messages,
 // each ended by "\n". A non-digit among the first 43 characters raises zorla::Error
-// "'c' is not a valid integer value".
+// "'c' is not a valid integer value" (fmt::ConversionError).
 QString ConsisteChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, const QDate& Data, int Modelo,
                             int Serie, int Numero, const QString& CNPJ2);
 
