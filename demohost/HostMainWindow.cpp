@@ -1,0 +1,48 @@
+#include "HostMainWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+HostMainWindow::HostMainWindow(const HostInfo& info, QWidget* parent) : QMainWindow(parent), info_(info)
+{
+    setWindowTitle(QStringLiteral("ERP Frigorífico (demonstração)"));
+    resize(900, 560);
+
+    QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    Sobre1 = arquivo->addAction(QStringLiteral("&Sobre a biblioteca..."));
+    arquivo->addSeparator();
+    Sair1 = arquivo->addAction(QStringLiteral("Sai&r"));
+    Sair1->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+    connect(Sair1, &QAction::triggered, this, &QWidget::close);
+    connect(Sobre1, &QAction::triggered, this, [this] {
+        QMessageBox* box = createAboutBox();
+        box->exec();
+        delete box;
+    });
+
+    auto* central = new QLabel(QStringLiteral("<h2>ERP Frigorífico</h2>"
+                                              "<p>Host de demonstração da biblioteca zorla_ext.</p>"
+                                              "<p>Empresa %1 &mdash; banco %2 &mdash; usuário %3</p>")
+                                   .arg(info_.company.toHtmlEscaped(), info_.database.toHtmlEscaped(),
+                                        info_.user.toHtmlEscaped()));
+    central->setAlignment(Qt::AlignCenter);
+    setCentralWidget(central);
+    statusBar()->showMessage(QStringLiteral("Biblioteca carregada: %1").arg(info_.libraryPath));
+}
+
+QMessageBox* HostMainWindow::createAboutBox()
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sobre a biblioteca"),
+                                QStringLiteral("zorla_ext: ordens de recebimento, importação de arquivos de "
+                                               "fornecedores e impressão de guias de trânsito e certificados "
+                                               "sanitários."),
+                                QMessageBox::Ok, this);
+    box->setInformativeText(QStringLiteral("Biblioteca: %1\nBanco de dados: %2\nUsuário: %3\nEmpresa: %4\n"
+                                           "Idioma (LANGUAGE): %5")
+                                .arg(info_.libraryPath, info_.database, info_.user, info_.company, info_.language));
+    return box;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The library as the host loads it: dlopen, its entry points by name, dlclose.
+
+#include "host/Exports.h"
+
+#include <QString>
+
+class LibraryHandle {
+public:
+    // ZORLA_LIBRARY when set, else libzorla_ext.so beside the executable.
+    static QString defaultPath();
+
+    // Loads the library and finds its entry points; throws std::runtime_error with dlerror()'s text.
+    explicit LibraryHandle(const QString& path);
+    // Unloads the library (after LibExit).
+    ~LibraryHandle();
+    LibraryHandle(const LibraryHandle&) = delete;
+    LibraryHandle& operator=(const LibraryHandle&) = delete;
+
+    const QString& path() const { return path_; }
+    DBSyncProc DBSync = nullptr;
+    LibExitProc LibExit = nullptr;
+
+private:
+    QString path_;
+    void* handle_ = nullptr;
+};

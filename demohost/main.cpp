@@ -1,0 +1,115 @@
+// demohost: a small host application for the library. It logs in to the database (PG* environment),
+// leaves the library its session parameters, loads libzorla_ext.so, hands over its connection with
+// DBSync, shows its main window and calls LibExit on the way out.
+//
+//   demohost           the main window
+//   demohost --tour    offscreen: drives what exists, saves screenshots into demo-out/ (or
+//                      $ZORLA_DEMO_OUT) and exits
+// Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
+
+#include "HostMainWindow.h"
+#include "HostSession.h"
+#include "LibraryHandle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool save(QWidget& w, const QDir& out, const QString& name)
+{
+    const QString path = out.filePath(name);
+    if (!w.grab().save(path)) {
+        std::fprintf(stderr, "demohost: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("demohost: %s\n", qPrintable(path));
+    return true;
+}
+
+int tour(HostMainWindow& window)
+{
+    const QString outName = qEnvironmentVariable("ZORLA_DEMO_OUT", QStringLiteral("demo-out"));
+    QDir out;
+    if (!out.mkpath(outName)) {
+        std::fprintf(stderr, "demohost: cannot create %s\n", qPrintable(outName));
+        return 1;
+    }
+    out.setPath(outName);
+    window.show();
+    QApplication::processEvents();
+    bool ok = save(window, out, QStringLiteral("01-main-window.png"));
+    std::unique_ptr<QMessageBox> about(window.createAboutBox());
+    about->show();
+    QApplication::processEvents();
+    ok = save(*about, out, QStringLiteral("02-about-library.png")) && ok;
+    about->close();
+    window.close();
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool tourMode = false;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--tour")
+            tourMode = true;
+    if (tourMode && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("demohost"));
+
+    const int company = qEnvironmentVariableIntValue("ZORLA_DEMO_COMPANY") > 0
+        ? qEnvironmentVariableIntValue("ZORLA_DEMO_COMPANY") : 1;
+    const QString language = qEnvironmentVariable("ZORLA_DEMO_LANGUAGE", QStringLiteral("1"));
+
+    HostSession session;
+    std::unique_ptr<LibraryHandle> library;
+    HostInfo info;
+    try {
+        session.connect();
+        session.logIn(company);
+        info.database = session.scalar(QStringLiteral("select current_database()"));
+        info.user = session.scalar(QStringLiteral("select current_user"));
+        info.company = QString::number(company);
+        info.language = language;
+        session.writeLibraryParameters({{QStringLiteral("SERVER NAME"), info.database},
+                                        {QStringLiteral("USER NAME"), info.user},
+                                        {QStringLiteral("LANGUAGE"), language},
+                                        {QStringLiteral("DEFAULT COMPANY"), info.company}});
+        library = std::make_unique<LibraryHandle>(LibraryHandle::defaultPath());
+        info.libraryPath = library->path();
+        library->DBSync(nullptr, session.handle(), nullptr);
+        // The library takes its parameters over: none of the rows is left behind.
+        const QString left = session.scalar(
+            QStringLiteral("select count(*) from zorla.zorla_session where name like '*BDE*%'"));
+        if (left != QLatin1String("0"))
+            throw std::runtime_error("the library left " + left.toStdString() + " session parameter rows behind");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demohost: %s\n", e.what());
+        if (!tourMode)
+            QMessageBox::critical(nullptr, QStringLiteral("demohost"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+
+    int rc = 0;
+    {
+        HostMainWindow window(info);
+        if (tourMode) {
+            rc = tour(window);
+        } else {
+            window.show();
+            rc = app.exec();
+        }
+    }
+    library->LibExit();
+    library.reset();
+    return rc;
+}

@@ -1,0 +1,45 @@
+#include "framework/DeploymentSettings.h"
+
+#include "platform/Error.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QtGlobal>
+
+namespace zorla {
+
+namespace {
+
+void override(QString& value, const char* variable)
+{
+    if (qEnvironmentVariableIsSet(variable))
+        value = qEnvironmentVariable(variable);
+}
+
+}  // namespace
+
+DeploymentSettings DeploymentSettings::load()
+{
+    DeploymentSettings s;
+    const QString file = qEnvironmentVariable("ZORLA_SETTINGS");
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable())
+            throw Error(QStringLiteral("Cannot read the settings file %1 (named by ZORLA_SETTINGS)").arg(file));
+        QSettings ini(file, QSettings::IniFormat);
+        if (ini.status() != QSettings::NoError)
+            throw Error(QStringLiteral("The settings file %1 (named by ZORLA_SETTINGS) is not a valid INI file").arg(file));
+        ini.beginGroup(QStringLiteral("database"));
+        s.serverName = ini.value(QStringLiteral("server_name"), s.serverName).toString();
+        s.userName = ini.value(QStringLiteral("user_name"), s.userName).toString();
+        s.password = ini.value(QStringLiteral("password"), s.password).toString();
+        s.rolePassword = ini.value(QStringLiteral("role_password"), s.rolePassword).toString();
+    }
+    override(s.serverName, "ZORLA_SERVER_NAME");
+    override(s.userName, "ZORLA_USER_NAME");
+    override(s.password, "ZORLA_PASSWORD");
+    override(s.rolePassword, "ZORLA_ROLE_PASSWORD");
+    return s;
+}
+
+}  // namespace zorla

@@ -1,0 +1,29 @@
+#pragma once
+// Settings that belong to a deployment, never to the code: the database server and user the library
+// connects to when it opens a connection itself, and their passwords.
+//
+// They come from the environment, or from an INI file named by ZORLA_SETTINGS (section [database],
+// keys server_name, user_name, password, role_password); an environment variable wins over the file:
+//   ZORLA_SERVER_NAME    libpq connection string or URI of the database (empty: libpq's PG* defaults)
+//   ZORLA_USER_NAME      the database user (default zorla$admin)
+//   ZORLA_PASSWORD       that user's password
+//   ZORLA_ROLE_PASSWORD  the ZORLA_USER role's password; PostgreSQL's SET ROLE takes none (membership
+//                        decides), so the library never sends it
+// None of them is needed when the host hands its session over. Passwords are never logged or shown.
+
+#include <QString>
+
+namespace zorla {
+
+struct DeploymentSettings {
+    QString serverName;
+    QString userName = QStringLiteral("zorla$admin");
+    QString password;
+    QString rolePassword;
+
+    // Reads the environment (and the settings file it names). Raises zorla::Error when ZORLA_SETTINGS
+    // names a file that cannot be read.
+    static DeploymentSettings load();
+};
+
+}  // namespace zorla

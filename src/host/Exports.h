@@ -1,0 +1,19 @@
+#pragma once
+// The library's entry points as a host sees them: look them up by these names with dlsym. They return
+// nothing and catch nothing: a failure comes out of the call as a C++ exception, so the host must be C++
+// built with the same toolchain.
+
+#include <libpq-fe.h>
+
+extern "C" {
+// Hands the host's open connection over to the library; the first and third arguments are not used.
+// Called once, after loading and before any other entry point.
+using DBSyncProc = void (*)(void* unused1, PGconn* handle, void* unused2);
+// Frees the library's objects; the last call before the host unloads the library.
+using LibExitProc = void (*)();
+}
+
+namespace zorla::host {
+inline constexpr const char* kDBSyncName = "DBSync";
+inline constexpr const char* kLibExitName = "LibExit";
+}  // namespace zorla::host

@@ -1,0 +1,70 @@
+#include "host/LibraryEntry.h"
+
+#include "framework/U_Datamodule_Library.h"
+#include "framework/U_ZORLA_Sessao.h"
+#include "host/ProcessFormats.h"
+#include "platform/ui/LibraryApp.h"
+
+namespace zorla::host {
+
+namespace {
+bool g_started = false;
+}
+
+bool started()
+{
+    return g_started;
+}
+
+void startUp()
+{
+    if (g_started)
+        return;
+    auto& app = ui::LibraryApp::instance();
+    // The widgets' deferred initialisation: they need a QApplication, the host's or our own.
+    app.start();
+    // The global forms come here, owned by the application object, in this order: F_PesquisaGlobal,
+    // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
+    DataModule_Library = new TDataModule_Library();
+    setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    g_started = true;
+}
+
+int languageFromParam(const QString& value)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 3 ? n : 1;
+}
+
+void DBSync(void*, PGconn* handle, void*)
+{
+    startUp();
+    auto& app = ui::LibraryApp::instance();
+    app.createHandle();
+    // F_Erro's Translate becomes the application object's exception handler here.
+    db::Database& db = DataModule_Library->Database1;
+    db.close();
+    db.adopt(handle);
+    const QString params = LeParametrosSessaoBDE();
+    db.detach();
+    db.setParams(textToLines(params));
+    db.adopt(handle);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageFromParam(db.param(u"LANGUAGE")));
+}
+
+void LibExit()
+{
+    if (!g_started)
+        return;
+    auto& app = ui::LibraryApp::instance();
+    app.setExceptionHandler({});
+    // The global forms are freed here, before the data module, in this order: F_PesquisaGlobal,
+    // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
+    delete DataModule_Library;
+    DataModule_Library = nullptr;
+    app.finalize();
+    g_started = false;
+}
+
+}  // namespace zorla::host

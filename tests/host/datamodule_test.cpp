@@ -1,0 +1,169 @@
+// The data module: a connection of its own and its after-connect step, the company, the deployment
+// settings and the controls' translation file.
+#include "HostFixture.h"
+
+#include "framework/DeploymentSettings.h"
+#include "framework/U_Datamodule_Library.h"
+#include "platform/Error.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace zorla;
+
+namespace {
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv& set(const char* name, const QString& value)
+    {
+        remember(name);
+        qputenv(name, value.toUtf8());
+        return *this;
+    }
+    ScopedEnv& unset(const char* name)
+    {
+        remember(name);
+        qunsetenv(name);
+        return *this;
+    }
+    ~ScopedEnv()
+    {
+        for (const auto& [name, value] : saved_)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    }
+
+private:
+    void remember(const char* name)
+    {
+        saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+using DataModuleTest = HostTest;
+
+TEST_F(DataModuleTest, OwnConnectionTakesTheRoleTheNationalSettingsAndTheDefaultCompany)
+{
+    struct Case {
+        const char* value;  // nullptr: no DEFAULT COMPANY line
+        int company;
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"abc", 1}, Case{nullptr, 1}, Case{"", 1}, Case{" 12 ", 12}}) {
+        TDataModule_Library dm;
+        QStringList params{QString("SERVER NAME=%1").arg(QString::fromStdString(testDb->conninfo()))};
+        if (c.value)
+            params << QString("DEFAULT COMPANY=%1").arg(c.value);
+        dm.Database1.setParams(params);
+        db::Query q(&dm.Database1);
+        q.setSql("select pkg_zorla.get_empresa() as empresa, current_user as usuario, "
+                 "current_setting('DateStyle') as estilo");
+        q.open();  // connects by itself
+        const char* label = c.value ? c.value : "missing";
+        EXPECT_FALSE(dm.Database1.isAdopted()) << label;
+        EXPECT_EQ(q.field(u"empresa").asInteger(), c.company) << label;
+        EXPECT_EQ(q.field(u"usuario").asString(), "zorla_user") << label;
+        EXPECT_EQ(q.field(u"estilo").asString(), "ISO, DMY") << label;
+    }
+}
+
+TEST_F(DataModuleTest, TheRoleGivesAccessToTheErpTables)
+{
+    TDataModule_Library dm;
+    dm.Database1.setParams({QString("SERVER NAME=%1").arg(QString::fromStdString(testDb->conninfo()))});
+    db::Query q(&dm.Database1);
+    q.setSql("insert into zorla.zorla_session (name, c_value, n_value) values ('X', 'y', 1)");
+    q.execSQL();
+    q.setSql("select count(*) as n from zorla.zorla_session");
+    q.open();
+    EXPECT_EQ(q.field(u"n").asInteger(), 1);
+}
+
+TEST_F(DataModuleTest, SetEmpresaSetsTheSessionsCompany)
+{
+    TDataModule_Library dm;
+    dm.Database1.detach();
+    dm.Database1.adopt(host.get());
+    dm.SetEmpresa(42);
+    EXPECT_EQ(scalar("select pkg_zorla.get_empresa()"), "42");
+}
+
+TEST_F(DataModuleTest, DesignTimeParametersComeFromTheDeploymentSettings)
+{
+    {
+        ScopedEnv env;
+        env.unset("ZORLA_SETTINGS").unset("ZORLA_SERVER_NAME").unset("ZORLA_USER_NAME").unset("ZORLA_PASSWORD");
+        TDataModule_Library dm;
+        EXPECT_EQ(dm.Database1.param(u"USER NAME"), "zorla$admin");
+        EXPECT_EQ(dm.Database1.param(u"SERVER NAME", "?"), "");
+        EXPECT_EQ(dm.Database1.param(u"PASSWORD", "?"), "");
+        EXPECT_EQ(dm.Database1.param(u"DEFAULT COMPANY"), "1");
+        EXPECT_EQ(dm.Database1.param(u"SQLPASSTHRU MODE"), "SHARED AUTOCOMMIT");
+        EXPECT_EQ(dm.Database1.params().size(), 21);
+    }
+    {
+        const QString file = folder.filePath("zorla.ini");
+        writeFile(file, "[database]\nserver_name=dbname=erp\nuser_name=from_file\npassword=file-secret\n"
+                        "role_password=ROLESECRET\n");
+        ScopedEnv env;
+        env.set("ZORLA_SETTINGS", file).set("ZORLA_USER_NAME", "from_env").unset("ZORLA_SERVER_NAME").unset("ZORLA_PASSWORD");
+        const DeploymentSettings s = DeploymentSettings::load();
+        EXPECT_EQ(s.serverName, "dbname=erp");
+        EXPECT_EQ(s.userName, "from_env");
+        EXPECT_EQ(s.password, "file-secret");
+        EXPECT_EQ(s.rolePassword, "ROLESECRET");
+        TDataModule_Library dm;
+        EXPECT_EQ(dm.Database1.param(u"PASSWORD"), "file-secret");
+        // The role's password goes nowhere: PostgreSQL's SET ROLE takes none.
+        EXPECT_FALSE(dm.Database1.params().join('\n').contains("ROLESECRET"));
+    }
+    {
+        ScopedEnv env;
+        env.set("ZORLA_SETTINGS", folder.filePath("missing.ini"));
+        EXPECT_THROW(DeploymentSettings::load(), Error);
+    }
+}
+
+TEST_F(DataModuleTest, TranslationFileBesideTheHostExecutable)
+{
+    const QString path = QDir(folder.path()).filePath("traducaodevexpress.ini");
+    {
+        TDataModule_Library dm;  // no file: built-in texts
+        EXPECT_FALSE(dm.cxLocalizer.active());
+        EXPECT_EQ(dm.cxLocalizer.text("sdxGridGroupByBox", "Drag a column header here"), "Drag a column header here");
+    }
+    writeFile(path, "[English]\nsdxGridGroupByBox=Drag a column header here\n"
+                    "[Portugu\xEAs]\nsdxGridGroupByBox=Arraste o cabe\xE7" "alho de uma coluna aqui\n");
+    {
+        TDataModule_Library dm;
+        EXPECT_TRUE(dm.cxLocalizer.active());
+        EXPECT_EQ(dm.cxLocalizer.languageName(), "Português");
+        EXPECT_EQ(dm.cxLocalizer.text("sdxGridGroupByBox", "x"), "Arraste o cabeçalho de uma coluna aqui");
+    }
+    writeFile(path, "[Espa\xC3\xB1ol]\nsdxGridGroupByBox=Arrastre\n");
+    {
+        TDataModule_Library dm;
+        EXPECT_EQ(dm.cxLocalizer.languageName(), "Español");
+        EXPECT_EQ(dm.cxLocalizer.text("sdxGridGroupByBox", "x"), "Arrastre");
+    }
+}
+
+TEST_F(DataModuleTest, AnUnreadableTranslationFileStopsTheStartUp)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("traducaodevexpress.ini"));
+    EXPECT_THROW(TDataModule_Library dm, Error);
+    EXPECT_THROW(host::startUp(), Error);
+    EXPECT_FALSE(host::started());
+    EXPECT_EQ(DataModule_Library, nullptr);
+}
