@@ -1,8 +1,8 @@
 #include "host/LibraryEntry.h"
 
 #include "framework/U_Datamodule_Library.h"
-#include "framework/U_ZORLA_Sessao.h"
-#include "host/ProcessFormats.h"
+#include "framework/U_ZORLA.h"
+#include "platform/format/FormatSettings.h"
 #include "platform/ui/LibraryApp.h"
 
 namespace zorla::host {
@@ -26,7 +26,7 @@ void startUp()
     // The global forms come here, owned by the application object, in this order: F_PesquisaGlobal,
     // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
     DataModule_Library = new TDataModule_Library();
-    setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    fmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     g_started = true;
 }
 

@@ -2,8 +2,8 @@
 #include "HostFixture.h"
 
 #include "framework/U_Datamodule_Library.h"
-#include "framework/U_ZORLA_Sessao.h"
-#include "host/ProcessFormats.h"
+#include "framework/U_ZORLA.h"
+#include "platform/format/FormatSettings.h"
 #include "platform/db/Query.h"
 
 #include <QPushButton>
@@ -20,7 +20,7 @@ TEST_F(HostTest, StartUpCreatesTheDataModuleUnconnectedAndSetsTheShortDateFormat
     EXPECT_FALSE(DataModule_Library->Database1.connected());
     EXPECT_EQ(DataModule_Library->Database1.databaseName(), "Data_Base");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
-    EXPECT_EQ(host::shortDateFormat(), "dd/mm/yyyy");
+    EXPECT_EQ(fmt::formatSettings().shortDateFormat, "dd/mm/yyyy");
     host::LibExit();
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_FALSE(host::started());

@@ -1,4 +1,5 @@
 // The grid and editor controls' translation file: languages by section, the chosen language, decoding.
+#include "platform/format/Text.h"
 #include "platform/Error.h"
 #include "platform/ui/ControlLocalizer.h"
 
@@ -75,8 +76,8 @@ TEST(ControlLocalizer, UnreadableFileRaises)
 
 TEST(DecodeTextFile, BomThenUtf8ThenWindows1252)
 {
-    EXPECT_EQ(decodeTextFile("\xEF\xBB\xBFN\xC3\xA3o"), "Não");
-    EXPECT_EQ(decodeTextFile("N\xC3\xA3o"), "Não");
-    EXPECT_EQ(decodeTextFile("N\xE3o \x80 \x93x\x94"), QString::fromUtf8("Não € “x”"));
-    EXPECT_EQ(decodeTextFile(QByteArray("\xFF\xFEN\0\xE3\0o\0", 8)), "Não");
+    EXPECT_EQ(zorla::fmt::decodeText("\xEF\xBB\xBFN\xC3\xA3o"), "Não");
+    EXPECT_EQ(zorla::fmt::decodeText("N\xC3\xA3o"), "Não");
+    EXPECT_EQ(zorla::fmt::decodeText("N\xE3o \x80 \x93x\x94"), QString::fromUtf8("Não € “x”"));
+    EXPECT_EQ(zorla::fmt::decodeText(QByteArray("\xFF\xFEN\0\xE3\0o\0", 8)), "Não");
 }

@@ -34,7 +34,4 @@ private:
     int languageIndex_ = -1;
 };
 
-// Decodes a text file's bytes: byte-order mark if present, else UTF-8 when valid, else Windows-1252.
-QString decodeTextFile(const QByteArray& bytes);
-
 }  // namespace zorla::ui
