@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/UpdateSql.h"
 #include "platform/Error.h"
 
 #include <QRegularExpression>
@@ -306,6 +307,18 @@ QVariant Query::sourceValue(int srcRow, int col) const
         return {};
     return decodeValue(columnTypes_[size_t(col)], PQgetvalue(result_.get(), srcRow, col),
                        PQgetlength(result_.get(), srcRow, col), dateStyle_);
+}
+
+bool Query::canModify() const
+{
+    return cachedUpdates() || updateObject();
+}
+
+void Query::applyChange(UpdateKind kind, const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues)
+{
+    if (!updateObject())
+        throw zorla::Error(QStringLiteral("Cannot modify a read-only dataset"));
+    updateObject()->apply(database(), kind, *this, values, oldValues);
 }
 
 void Query::execSQL()
