@@ -60,7 +60,7 @@ private:
     Params params_;
     PgResultPtr result_;
     std::vector<Oid> columnTypes_;
-    QString dateStyle_;
+    bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;
 };
 
