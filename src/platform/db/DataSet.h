@@ -1,7 +1,17 @@
 #pragma once
-// The rows of a result, with a current record and the navigation of the original's datasets:
-// first() on open; next() past the last row stays on it and sets eof(); prior() before the first stays
-// on it and sets bof(). Field lookup ignores case; fields keep the order of the query's columns.
+// The rows of a result, with a current record, editing and cached updates, as the original's datasets
+// behaved:
+// - open() goes to the first row; next() past the last row stays on it and sets eof(); prior() before
+//   the first stays on it and sets bof().
+// - edit() on an empty dataset inserts; post() and cancel() outside edit or insert do nothing; moving
+//   to another record (navigation, insert, locate, applyUpdates) posts an edited or inserted one first.
+// - Field writes need edit or insert state; the record keeps its old values until commitUpdates().
+// - With cached updates every posted change and delete waits in memory until applyUpdates() runs the
+//   update object's statements in change order, in the caller's transaction. Rows applied in a
+//   transaction that is rolled back are applied again by the next applyUpdates(). Without cached
+//   updates each post or delete is applied at once.
+// - Data sources (DataSource.h) hear of every change unless controls are disabled.
+// Field lookup ignores case; fields keep the order of the query's columns.
 
 #include "platform/db/Field.h"
 
@@ -9,14 +19,43 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zorla::db {
 
 class Database;
+class DataSource;
+class UpdateSql;
 
 enum class DsState { Inactive, Browse, Edit, Insert };
+enum class UpdateKind { Modify, Insert, Delete };
+enum class UpdateStatus : quint8 { Unmodified, Modified, Inserted, Deleted };
+
+// What a dataset tells its data sources.
+enum class DataEvent {
+    ActiveChanged,      // opened or closed
+    DataSetChanged,     // anything may have changed: rows, values, the current record
+    Scrolled,           // another record became the current one
+    RecordChanged,      // a field of the current record (or the whole record) changed
+    StateChanged,       // browse / edit / insert
+    RowAboutToBeInserted, RowInserted, RowAboutToBeRemoved, RowRemoved
+};
+
+// An opaque handle to come back to a record; survives inserts and deletes of other records.
+class Bookmark {
+public:
+    Bookmark() = default;
+    bool isNull() const { return id_ == 0; }
+    friend bool operator==(const Bookmark&, const Bookmark&) = default;
+
+private:
+    friend class DataSet;
+    explicit Bookmark(qint64 id) : id_(id) {}
+    qint64 id_ = 0;
+};
 
 class DataSet : public QObject {
     Q_OBJECT
@@ -27,10 +66,12 @@ public:
     ~DataSet() override;
 
     void open();
+    // Drops a pending edit and every cached update.
     void close();
     bool active() const { return state_ != DsState::Inactive; }
     void setActive(bool on) { on ? open() : close(); }
     DsState state() const { return state_; }
+    bool editing() const { return state_ == DsState::Edit || state_ == DsState::Insert; }
 
     void first();
     void next();
@@ -50,22 +91,71 @@ public:
     bool locate(const QString& fieldNames, const QVariant& values, bool caseInsensitive = false,
                 bool partialKey = false);
 
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark& b) const { return rowOf(b) >= 0; }
+    // Raises "Record not found" when the record is gone.
+    void gotoBookmark(const Bookmark& b);
+
+    // Editing. insert() adds a row before the current one, append() at the end.
+    void insert();
+    void append();
+    void edit();
+    // Flushes the data links (DataSource::updateRecord), runs beforePost (an exception there, a silent
+    // abort included, leaves the state as it was) and keeps the change.
+    void post();
+    void cancel();
+    // Deletes the current record ("Cannot perform this operation on an empty dataset" when none).
+    void remove();
+    // Asks the data links to write pending control text into the fields; raises when not editing.
+    void updateRecord();
+    // Whether fields, rows and records may be changed at all ("Cannot modify a read-only dataset").
+    virtual bool canModify() const { return true; }
+
+    // Cached updates.
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setCachedUpdates(bool on);
+    UpdateSql* updateObject() const { return updateObject_; }
+    void setUpdateObject(UpdateSql* u) { updateObject_ = u; }
+    // True from the first cached change until commitUpdates() or cancelUpdates().
+    bool updatesPending() const;
+    void applyUpdates();
+    // The applied values become the old values; deleted rows are forgotten.
+    void commitUpdates();
+    // Back to the values of the last commitUpdates(): deleted rows return, inserted rows vanish.
+    void cancelUpdates();
+    UpdateStatus updateStatus() const;
+
+    // While disabled (counted), data sources hear nothing; enabling tells them everything changed.
+    void disableControls() { ++disabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
     int fieldCount() const { return int(fields_.size()); }
     Field& fieldAt(int i) { return *fields_.at(i); }
     const Field& fieldAt(int i) const { return *fields_.at(i); }
     // Raises "Field 'X' not found" when the dataset has no such field.
     Field& field(QStringView name);
     Field* findField(QStringView name);
+    const Field* findField(QStringView name) const;
     QStringList fieldNames() const;
 
     // The value of column col at the current record (or at record row).
-    QVariant fieldValue(int col) const;
-    QVariant valueAt(int row, int col) const;
+    QVariant fieldValue(int col) const { return valueAt(current_, col); }
+    QVariant valueAt(int row, int col) const
+    {
+        if (row < 0 || row >= int(records_.size()) || col < 0 || col >= int(fields_.size()))
+            return {};
+        const Record& r = records_[size_t(row)];
+        return r.values.empty() ? sourceValue(r.src, col) : r.values[size_t(col)];
+    }
+    QVariant oldValueAt(int row, int col) const;
 
     // Called by a database that goes away before its datasets.
     virtual void forgetDatabase() {}
 
-    Hook beforeOpen, afterOpen, beforeClose, afterClose, afterScroll;
+    Hook beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, onNewRecord, beforeEdit,
+        afterEdit, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll,
+        afterScroll;
 
 signals:
     void activeChanged(bool active);
@@ -77,26 +167,80 @@ protected:
     virtual void closeData() {}
     // Value of a source row that no edit has touched yet.
     virtual QVariant sourceValue(int srcRow, int col) const { return {}; }
+    // Writes one change (values and old values by column). The default writes nothing.
+    virtual void applyChange(UpdateKind kind, const std::vector<QVariant>& values,
+                             const std::vector<QVariant>& oldValues) {}
+    // The database whose transactions decide whether an applied change is final; null: always final.
+    virtual Database* transactionDatabase() { return nullptr; }
 
     void clearFields() { fields_.clear(); }
     Field& addFieldDef(const QString& name, FieldType type, int size = 0);
 
-    // A row of the dataset: either still the source's row (values empty) or values of its own.
+    static constexpr quint64 kNotApplied = std::numeric_limits<quint64>::max();
+    static constexpr quint64 kDurable = kNotApplied - 1;
+
+    // A row of the dataset. Until a change touches it, it is only the source's row number and its
+    // values are read from the source on demand; then values holds every column.
     struct Record {
         int src = -1;
-        std::vector<QVariant> values;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        qint64 id = 0;                   // bookmark
+        std::vector<QVariant> values;    // current values (empty: the source row's)
+        std::vector<QVariant> oldValues; // values before the cached change (empty: same as current)
+        quint64 seq = 0;                 // order of the change among the cached ones
+        quint64 appliedGen = kNotApplied;  // transaction generation it was applied in, or kDurable
     };
     std::vector<Record> records_;
+    // Adds a row that holds its own values (for datasets without a source).
+    void appendLoadedRecord(std::vector<QVariant> values);
+
+private:
+    friend class Field;
+    friend class DataSource;
+
+    struct Deleted {
+        Record rec;
+        int row;
+    };
+
+    void checkActive() const;
+    void checkBrowseMode();
+    void checkCanModify() const;
+    void beginInsertAppend(bool append);
+    void setState(DsState s);
+    void moveTo(int row, bool keepEof = false);
+    void scrolled();
+    void materialize(Record& r) const;
+    std::vector<QVariant> currentValuesOf(const Record& r) const;
+    std::vector<QVariant> oldValuesOf(const Record& r) const;
+    int rowOf(const Bookmark& b) const;
+    void writeField(Field& f, const QVariant& v);
+    void applyRecord(Record& r);
+    void watchTransactions();
+    void transactionEnded(bool committed);
+    void resetFieldMarks();
+    void notify(DataEvent ev, int row = -1, Field* f = nullptr);
+    void addSource(DataSource* s);
+    void removeSource(DataSource* s);
+    static void runHook(const Hook& h, DataSet& ds) { if (h) h(ds); }
+
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<Deleted> deleted_;
+    std::vector<DataSource*> sources_;
+    std::optional<Record> backup_;  // the current record before edit()
+    int insertedFrom_ = -1;         // the current row before insert()
     int current_ = -1;
     bool bof_ = true;
     bool eof_ = true;
     DsState state_ = DsState::Inactive;
-
-    void scrolled();
-    static void runHook(const Hook& h, DataSet& ds) { if (h) h(ds); }
-
-private:
-    std::vector<std::unique_ptr<Field>> fields_;
+    bool cachedUpdates_ = false;
+    bool written_ = false;  // a field was written since edit()
+    UpdateSql* updateObject_ = nullptr;
+    quint64 seq_ = 0;
+    qint64 nextId_ = 1;
+    int disabled_ = 0;
+    Database* watched_ = nullptr;
+    QMetaObject::Connection watch_;
 };
 
 }  // namespace zorla::db

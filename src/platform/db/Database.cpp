@@ -215,8 +215,15 @@ void Database::commit()
     PGconn* c = handle();
     const bool wasInError = PQtransactionStatus(c) == PQTRANS_INERROR;
     PgResultPtr r(PQexec(c, "COMMIT"));
-    if (failed(r.get()))
-        throw errorFrom(c, r.get());
+    if (failed(r.get())) {
+        DbError e = errorFrom(c, r.get());
+        // A commit refused by the server (a deferred constraint) has rolled the transaction back.
+        if (PQtransactionStatus(c) == PQTRANS_IDLE) {
+            ++txGeneration_;
+            emit transactionEnded(false);
+        }
+        throw e;
+    }
     ++txGeneration_;
     // COMMIT of a failed transaction rolls back.
     if (wasInError || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {

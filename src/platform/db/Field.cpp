@@ -18,6 +18,70 @@ QVariant Field::value() const
     return ds_->fieldValue(index_);
 }
 
+QVariant Field::oldValue() const
+{
+    return ds_->oldValueAt(ds_->current_, index_);
+}
+
+void Field::setValue(const QVariant& v)
+{
+    ds_->writeField(*this, v);
+}
+
+QVariant Field::convert(const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (type_) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown: {
+        const QString s = variantToText(v);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Integer:
+        return QVariant(variantToInteger(v));
+    case FieldType::Float:
+        return QVariant(variantToFloat(v));
+    case FieldType::Boolean:
+        return QVariant(variantToBoolean(v));
+    case FieldType::Date: {
+        const QDateTime dt = variantToDateTime(v);
+        return dt.isValid() ? QVariant(dt.date()) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = variantToDateTime(v);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Time:
+        if (v.typeId() == QMetaType::QTime)
+            return v;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty())
+                return {};
+            for (const char* f : {"HH:mm:ss", "HH:mm"}) {
+                const QTime tm = QTime::fromString(t, QLatin1String(f));
+                if (tm.isValid())
+                    return QVariant(tm);
+            }
+            throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(t));
+        }
+        return QVariant(variantToDateTime(v).time());
+    case FieldType::Blob:
+        if (v.typeId() == QMetaType::QByteArray)
+            return v;
+        return QVariant(variantToText(v).toUtf8());
+    }
+    return v;
+}
+
+void Field::setAsString(const QString& text)
+{
+    // Texts go through the same conversions; only the text types keep them as they are.
+    setValue(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
 bool Field::isNull() const
 {
     const QVariant v = value();
@@ -46,7 +110,11 @@ QDateTime Field::asDateTime() const
 
 bool Field::asBoolean() const
 {
-    const QVariant v = value();
+    return variantToBoolean(value());
+}
+
+bool variantToBoolean(const QVariant& v)
+{
     if (!v.isValid() || v.isNull())
         return false;
     if (v.typeId() == QMetaType::QString) {
@@ -55,7 +123,7 @@ bool Field::asBoolean() const
             return true;
         if (s == QLatin1String("FALSE") || s == QLatin1String("F") || s == QLatin1String("0") || s.isEmpty())
             return false;
-        throw zorla::Error(QStringLiteral("'%1' is not a valid boolean value").arg(v.toString()));
+        throw ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(v.toString()));
     }
     return v.toBool();
 }
@@ -124,12 +192,12 @@ double variantToFloat(const QVariant& v)
             d = c.toDouble(&ok);
         }
         if (!ok)
-            throw zorla::Error(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+            throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
         return d;
     }
     case QMetaType::QDateTime:
     case QMetaType::QDate:
-        throw zorla::Error(QStringLiteral("Could not convert a date into a number"));
+        throw ConversionError(QStringLiteral("Could not convert a date into a number"));
     default:
         return v.toDouble();
     }
@@ -150,7 +218,7 @@ qint64 variantToInteger(const QVariant& v)
         bool ok = false;
         const qint64 n = t.toLongLong(&ok);
         if (!ok)
-            throw zorla::Error(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
         return n;
     }
     default:
@@ -177,10 +245,10 @@ QDateTime variantToDateTime(const QVariant& v)
             if (dt.isValid())
                 return dt;
         }
-        throw zorla::Error(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
     }
     default:
-        throw zorla::Error(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
     }
 }
 

@@ -2,6 +2,7 @@
 // A column of a dataset, seen at the dataset's current record.
 
 #include "platform/db/FieldType.h"
+#include "platform/Error.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,25 @@ public:
     // The value at the current record; an invalid QVariant is NULL.
     QVariant value() const;
     bool isNull() const;
+    // The value before the record's cached change (NULL for an inserted record).
+    QVariant oldValue() const;
+
+    // Writes need the dataset in edit or insert state ("Dataset not in edit or insert mode") and a field
+    // that is not read-only. The value is converted to the field's type (a ConversionError changes
+    // nothing); an empty text in a text field is NULL, as the database holds it.
+    void setValue(const QVariant& v);
+    // Parses the text by the field's type: numbers with the decimal comma, dates as dd/mm/yyyy [hh:mm:ss].
+    void setAsString(const QString& text);
+    void setAsInteger(qint64 v) { setValue(QVariant(v)); }
+    void setAsFloat(double v) { setValue(QVariant(v)); }
+    void setAsDateTime(const QDateTime& v) { setValue(QVariant(v)); }
+    void setAsBoolean(bool v) { setValue(QVariant(v)); }
+    void clear() { setValue(QVariant()); }
+    // A blob or memo field written since the record became current (or since the last cancel).
+    bool isModified() const { return modified_; }
+    void setModified(bool on) { modified_ = on; }
+    // The value as this field would hold it; raises ConversionError.
+    QVariant convert(const QVariant& v) const;
     // Conversions as the original's fields made them: NULL gives "", 0, or an invalid date; a text that
     // is no number raises a conversion error.
     QString asString() const;
@@ -44,17 +64,26 @@ public:
     bool required = false;
 
 private:
+    friend class DataSet;
     DataSet* ds_;
+    bool modified_ = false;
     int index_;
     QString name_;
     FieldType type_;
     int size_;
 };
 
-// Value conversions shared by fields and parameters.
+// A value that does not fit the field or parameter type.
+class ConversionError : public zorla::Error {
+public:
+    using zorla::Error::Error;
+};
+
+// Value conversions shared by fields and parameters; they raise ConversionError.
 QString variantToText(const QVariant& v);
 double variantToFloat(const QVariant& v);
 qint64 variantToInteger(const QVariant& v);
 QDateTime variantToDateTime(const QVariant& v);
+bool variantToBoolean(const QVariant& v);
 
 }  // namespace zorla::db

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/UpdateSql.h"
 #include "platform/Error.h"
 
 #include <QRegularExpression>
@@ -44,42 +45,84 @@ qint64 parseInt(const char* s, int n)
     return v;
 }
 
-// "yyyy-mm-dd", or with the SQL / German styles "dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy".
-QDate parseDate(QStringView t, const QString& style)
+int digits(const char* s, int n)
 {
-    if (t.size() >= 10 && t[4] == QLatin1Char('-'))
-        return QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
-    if (t.size() >= 10 && (t[2] == QLatin1Char('/') || t[2] == QLatin1Char('.') || t[2] == QLatin1Char('-'))) {
-        const int a = t.left(2).toInt(), b = t.mid(3, 2).toInt(), y = t.mid(6, 4).toInt();
-        const bool mdy = style.contains(QLatin1String("MDY")) && t[2] != QLatin1Char('.');
-        return mdy ? QDate(y, a, b) : QDate(y, b, a);
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+// "yyyy-mm-dd", or with the SQL / German styles "dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy". Read straight
+// from libpq's text: a screen may read a hundred thousand of them.
+QDate parseDate(const char* t, int n, bool mdy)
+{
+    if (n >= 10 && t[4] == '-')
+        return QDate(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
+    if (n >= 10 && (t[2] == '/' || t[2] == '.' || t[2] == '-')) {
+        const int a = digits(t, 2), b = digits(t + 3, 2), y = digits(t + 6, 4);
+        return mdy && t[2] != '.' ? QDate(y, a, b) : QDate(y, b, a);
     }
     return QDate();
 }
 
-QTime parseTime(QStringView t)
+QTime parseTime(const char* t, int n)
 {
     // hh:mm:ss[.ffffff]
-    if (t.size() < 8)
+    if (n < 8)
         return QTime();
     int ms = 0;
-    if (t.size() > 9 && t[8] == QLatin1Char('.')) {
-        QString frac = t.mid(9, 3).toString();
-        while (frac.size() < 3)
-            frac += QLatin1Char('0');
-        ms = frac.toInt();
+    if (n > 9 && t[8] == '.') {
+        int scale = 100;
+        for (int i = 9; i < n && i < 12 && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10)
+            ms += (t[i] - '0') * scale;
     }
-    return QTime(t.left(2).toInt(), t.mid(3, 2).toInt(), t.mid(6, 2).toInt(), ms);
+    return QTime(digits(t, 2), digits(t + 3, 2), digits(t + 6, 2), ms);
 }
 
-QDateTime parseTimestamp(const QString& t, const QString& style)
+QDateTime parseTimestamp(const char* t, int n, bool mdy)
 {
-    const QDate d = parseDate(t, style);
-    const qsizetype sp = t.indexOf(QLatin1Char(' '));
+    const QDate d = parseDate(t, n, mdy);
     QTime tm(0, 0);
-    if (sp > 0)
-        tm = parseTime(QStringView(t).mid(sp + 1));
+    for (int i = 0; i < n; ++i)
+        if (t[i] == ' ') {
+            tm = parseTime(t + i + 1, n - i - 1);
+            break;
+        }
     return QDateTime(d, tm.isValid() ? tm : QTime(0, 0));
+}
+
+QVariant decode(Oid type, const char* s, int n, bool mdy)
+{
+    switch (type) {
+    case kBool:
+        return QVariant(n > 0 && s[0] == 't');
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return QVariant(parseInt(s, n));
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return QVariant(parseDouble(s, n));
+    case kDate:
+        return QVariant(parseDate(s, n, mdy));
+    case kTime:
+        return QVariant(parseTime(s, n));
+    case kTimestamp:
+    case kTimestamptz:
+        return QVariant(parseTimestamp(s, n, mdy));
+    case kBytea: {
+        size_t len = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
+        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(len));
+        PQfreemem(raw);
+        return QVariant(b);
+    }
+    default:
+        return QVariant(QString::fromUtf8(s, n));
+    }
 }
 
 }  // namespace
@@ -114,35 +157,7 @@ FieldType fieldTypeForOid(Oid type)
 
 QVariant decodeValue(Oid type, const char* s, int n, const QString& dateStyle)
 {
-    switch (type) {
-    case kBool:
-        return QVariant(n > 0 && s[0] == 't');
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid:
-        return QVariant(parseInt(s, n));
-    case kFloat4:
-    case kFloat8:
-    case kNumeric:
-        return QVariant(parseDouble(s, n));
-    case kDate:
-        return QVariant(parseDate(QString::fromLatin1(s, n), dateStyle));
-    case kTime:
-        return QVariant(parseTime(QString::fromLatin1(s, n)));
-    case kTimestamp:
-    case kTimestamptz:
-        return QVariant(parseTimestamp(QString::fromLatin1(s, n), dateStyle));
-    case kBytea: {
-        size_t len = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
-        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(len));
-        PQfreemem(raw);
-        return QVariant(b);
-    }
-    default:
-        return QVariant(QString::fromUtf8(s, n));
-    }
+    return decode(type, s, n, dateStyle.contains(QLatin1String("MDY")));
 }
 
 BindValue bindValue(const Param& p)
@@ -285,7 +300,7 @@ void Query::openData()
         addFieldDef(QString::fromUtf8(PQfname(r.get(), c)), fieldTypeForOid(t), size);
     }
     if (PGconn* c = database().handle())
-        dateStyle_ = QString::fromLatin1(PQparameterStatus(c, "DateStyle"));
+        monthFirst_ = QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
     const int n = PQntuples(r.get());
     records_.resize(size_t(n));
     for (int i = 0; i < n; ++i)
@@ -304,8 +319,20 @@ QVariant Query::sourceValue(int srcRow, int col) const
         return {};
     if (PQgetisnull(result_.get(), srcRow, col))
         return {};
-    return decodeValue(columnTypes_[size_t(col)], PQgetvalue(result_.get(), srcRow, col),
-                       PQgetlength(result_.get(), srcRow, col), dateStyle_);
+    return decode(columnTypes_[size_t(col)], PQgetvalue(result_.get(), srcRow, col),
+                  PQgetlength(result_.get(), srcRow, col), monthFirst_);
+}
+
+bool Query::canModify() const
+{
+    return cachedUpdates() || updateObject();
+}
+
+void Query::applyChange(UpdateKind kind, const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues)
+{
+    if (!updateObject())
+        throw zorla::Error(QStringLiteral("Cannot modify a read-only dataset"));
+    updateObject()->apply(database(), kind, *this, values, oldValues);
 }
 
 void Query::execSQL()

@@ -1,6 +1,7 @@
 #pragma once
-// A statement on a database, with named parameters. open() runs a query and keeps its whole result;
-// execSQL() runs any statement. Changing the text closes the query and derives the parameter list anew,
+// A statement on a database, with named parameters. open() runs a query and keeps its whole result,
+// decoding a value only when it is read; execSQL() runs any statement. Its rows are written back through
+// an update object (UpdateSql.h). Changing the text closes the query and derives the parameter list anew,
 // keeping the values of names that stay.
 
 #include "platform/db/DataSet.h"
@@ -34,11 +35,17 @@ public:
     qint64 rowsAffected() const { return rowsAffected_; }
 
     void forgetDatabase() override;
+    // Editable with cached updates or an update object.
+    bool canModify() const override;
 
 protected:
     void openData() override;
     void closeData() override;
     QVariant sourceValue(int srcRow, int col) const override;
+    // Through the update object ("Cannot modify a read-only dataset" without one).
+    void applyChange(UpdateKind kind, const std::vector<QVariant>& values,
+                     const std::vector<QVariant>& oldValues) override;
+    Database* transactionDatabase() override { return &database(); }
 
 private:
     PgResultPtr run();
@@ -53,7 +60,7 @@ private:
     Params params_;
     PgResultPtr result_;
     std::vector<Oid> columnTypes_;
-    QString dateStyle_;
+    bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;
 };
 

@@ -1,0 +1,95 @@
+// Reading a wide result: a query into a dataset, every value touched through its field, against a bare
+// libpq read of the same rows touching every value. The server is the one the PG* environment
+// variables name (PGHOST, PGPORT, PGUSER, PGDATABASE), as bench/run sets them for its throwaway cluster.
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace zorla::db;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// Twenty columns of the kinds the ERP's screens read: numbers, texts, dates, flags, NULLs.
+const char* kSql =
+    "select i as id, i * 7 as qtd, (i % 1000)::int as cod, i / 7.0 as peso, i * 1.5::float8 as fator, "
+    "'produto ' || i as descricao, md5(i::text) as hash, "
+    "(timestamp '2020-01-01' + i * interval '1 minute')::timestamp(0) as criado, "
+    "date '2020-01-01' + i % 1000 as dia, i % 2 = 0 as ativo, "
+    "case when i % 3 = 0 then null else i end as opcional, round(i / 3.0, 2) as valor, "
+    "lpad(i::text, 10, '0') as codigo, 'S' as flag, (i % 97)::numeric as lote, "
+    "case when i % 5 = 0 then null else 'obs ' || i end as obs, i::bigint * 1000 as grande, "
+    "(timestamp '2021-06-01' - i * interval '1 second')::timestamp(0) as alterado, "
+    "(i % 13)::smallint as turno, upper(md5((i * 3)::text)) as chave "
+    "from generate_series(1, 100000) i";
+
+PGconn* connectFromEnvironment()
+{
+    PGconn* c = PQconnectdb("");
+    if (PQstatus(c) != CONNECTION_OK) {
+        fprintf(stderr, "connection failed: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    PQexec(c, "SET DateStyle = 'ISO, DMY'");
+    return c;
+}
+
+void BareLibpq(benchmark::State& state)
+{
+    PGconn* c = connectFromEnvironment();
+    for (auto _ : state) {
+        PGresult* r = PQexec(c, kSql);
+        const int rows = PQntuples(r), cols = PQnfields(r);
+        size_t sum = 0;
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                if (!PQgetisnull(r, i, j))
+                    sum += size_t(PQgetlength(r, i, j)) + size_t(PQgetvalue(r, i, j)[0]);
+        benchmark::DoNotOptimize(sum);
+        PQclear(r);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    PQfinish(c);
+}
+
+void DataSetRead(benchmark::State& state)
+{
+    PGconn* c = connectFromEnvironment();
+    Database db;
+    db.adopt(c);
+    Query q(&db);
+    q.setSql(QString::fromLatin1(kSql));
+    for (auto _ : state) {
+        q.open();
+        const int cols = q.fieldCount();
+        size_t sum = 0;
+        for (q.first(); !q.eof(); q.next())
+            for (int j = 0; j < cols; ++j) {
+                const QVariant v = q.fieldAt(j).value();
+                sum += size_t(v.typeId());
+            }
+        benchmark::DoNotOptimize(sum);
+        q.close();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    db.detach();
+    PQfinish(c);
+}
+
+BENCHMARK(BareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DataSetRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

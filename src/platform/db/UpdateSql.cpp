@@ -1,0 +1,44 @@
+#include "platform/db/UpdateSql.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/SqlParser.h"
+
+namespace zorla::db {
+
+SqlText& UpdateSql::sql(UpdateKind kind)
+{
+    switch (kind) {
+    case UpdateKind::Insert: return insertSql;
+    case UpdateKind::Delete: return deleteSql;
+    case UpdateKind::Modify: break;
+    }
+    return modifySql;
+}
+
+void UpdateSql::apply(Database& db, UpdateKind kind, const DataSet& ds, const std::vector<QVariant>& values,
+                      const std::vector<QVariant>& oldValues)
+{
+    const QString text = sql(kind).text();
+    if (isBlankSql(text))
+        return;
+    const ParsedSql parsed = parseSql(text);
+    std::vector<BindValue> binds;
+    binds.reserve(size_t(parsed.names.size()));
+    for (const QString& name : parsed.names) {
+        const Field* f = ds.findField(name);
+        bool old = false;
+        if (!f && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            f = ds.findField(QStringView(name).mid(4));
+            old = true;
+        }
+        if (!f)
+            throw zorla::Error(QStringLiteral("Field '%1' not found").arg(name));
+        Param p(name);
+        p.setType(f->type());
+        p.setValue(old ? oldValues[size_t(f->index())] : values[size_t(f->index())]);
+        binds.push_back(bindValue(p));
+    }
+    db.execute(parsed.text, binds);
+}
+
+}  // namespace zorla::db
