@@ -1,5 +1,6 @@
 // Text routines for fixed-column forms and the modulo-11 check digit.
 #include "framework/Rotinas.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +87,9 @@ TEST(Rotinas, MonthNamesAndNothingOutsideTheTable)
 
 TEST(Rotinas, DateAndTimeInParts)
 {
-    const TDataHoraDecomposta d = DecompoeDataHora(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 123)));
+    const TDataHoraDecomposta d = DecompoeDataHora(makeDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 123)));
     EXPECT_EQ(d, (TDataHoraDecomposta{2024, 2, 29, 23, 59, 58, 123}));
-    EXPECT_EQ(DecompoeDataHora(QDateTime(QDate(1, 1, 1), QTime(0, 0))), (TDataHoraDecomposta{1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(DecompoeDataHora(makeDateTime(QDate(1, 1, 1), QTime(0, 0))), (TDataHoraDecomposta{1, 1, 1, 0, 0, 0, 0}));
     EXPECT_EQ(DecompoeDataHora(QDateTime()), TDataHoraDecomposta{});
 }
 

@@ -1,5 +1,6 @@
 // The shared database routines on the real server: each runs its own query on "Data_Base".
 #include "framework/U_ZORLA.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/DbFixture.h"
 
@@ -157,8 +158,8 @@ TEST_F(UZorlaTest, BuscaValorSendsTheValueAsTextTheColumnReads)
         {"s", QString("abc"), "n7"},
         {"s", QString::fromUtf8("ação"), "n-null"},
         {"d", QDate(2024, 12, 25), "n1.5"},
-        {"d", QDateTime(QDate(2024, 1, 2), QTime(10, 30)), "n7"},
-        {"d", QDateTime(QDate(2024, 2, 1), QTime(10, 30)), QVariant()},
+        {"d", makeDateTime(QDate(2024, 1, 2), QTime(10, 30)), "n7"},
+        {"d", makeDateTime(QDate(2024, 2, 1), QTime(10, 30)), QVariant()},
         {"n", QString(""), QVariant()},  // empty text is null: no row
     };
     for (const Case& c : cases) {
@@ -207,7 +208,7 @@ TEST_F(UZorlaTest, BuscaRegistroGivesEveryColumnAsTextOfItsType)
     EXPECT_TRUE(BuscaRegistro("t_reg", "id", "dia", "", QDate(2024, 1, 2)));
     EXPECT_FALSE(BuscaRegistro("t_reg", "id", "dia", "", QDate(2024, 2, 1)));
     exec("set datestyle = 'ISO, DMY'");
-    EXPECT_TRUE(BuscaRegistro("t_reg", "id", "quando", "", QDateTime(QDate(2024, 12, 25), QTime(10, 30, 5))));
+    EXPECT_TRUE(BuscaRegistro("t_reg", "id", "quando", "", makeDateTime(QDate(2024, 12, 25), QTime(10, 30, 5))));
     EXPECT_TRUE(BuscaRegistro("t_reg", "id", "valor", "", 1234.5));
     EXPECT_TRUE(BuscaRegistro("t_reg", "id", "id", "nome is not null", qint64(1)));
     // No row: nothing.
@@ -316,8 +317,8 @@ TEST_F(UZorlaTest, InClauseRowsGoToTheColumnOfTheirType)
         {0.1 + 0.2, "0.3|-|-"},
         {1e20, "100000000000000000000|-|-"},
         {QDate(2024, 1, 2), "-|2024-01-02 00:00:00|-"},
-        {QDateTime(QDate(2024, 12, 25), QTime(4, 5, 6)), "-|2024-12-25 04:05:06|-"},
-        {QDateTime(QDate(2024, 12, 25), QTime(0, 0)), "-|2024-12-25 00:00:00|-"},
+        {makeDateTime(QDate(2024, 12, 25), QTime(4, 5, 6)), "-|2024-12-25 04:05:06|-"},
+        {makeDateTime(QDate(2024, 12, 25), QTime(0, 0)), "-|2024-12-25 00:00:00|-"},
         {QString::fromUtf8("Ação 'x'"), "-|-|Ação 'x'"},
         {QString(""), "-|-|-"},  // an empty text is null
     };
@@ -337,7 +338,7 @@ TEST_F(UZorlaTest, InClauseDatesIgnoreTheSessionsDateStyleAndTimeZone)
     LimpaClausulaIn(6);
     InsereClausulaIn(6, QDate(2024, 1, 2));
     InsereClausulaIn(6, QDate(2018, 11, 4));  // midnight did not exist there that day (daylight saving)
-    InsereClausulaIn(6, QDateTime(QDate(2018, 11, 4), QTime(0, 30, 15)));
+    InsereClausulaIn(6, makeDateTime(QDate(2018, 11, 4), QTime(0, 30, 15)));
     EXPECT_EQ(clausula(6), "-|2018-11-04 00:00:00|-;-|2018-11-04 00:30:15|-;-|2024-01-02 00:00:00|-");
     exec("set datestyle = 'ISO, DMY'");
     exec("set timezone = 'UTC'");

@@ -1,5 +1,6 @@
 // The library's application object: the guard's routing of exceptions, the owner window, the clock and
 // the host's folder.
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/LibraryApp.h"
@@ -105,7 +106,7 @@ TEST_F(LibraryAppTest, ClockCanBeFixedAndReleased)
     app().setNow(fixed);
     EXPECT_EQ(app().now(), fixed);
     app().setNow({});
-    EXPECT_LE(qAbs(app().now().secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_LE(qAbs(app().now().secsTo(zorla::currentDateTime())), 5);
 }
 
 TEST_F(LibraryAppTest, HostFolderIsTheProcessExecutablesFolderUnlessOverridden)

@@ -1,4 +1,7 @@
 #include "platform/db/Field.h"
+#include "platform/DateTime.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/Error.h"
@@ -60,12 +63,7 @@ QVariant Field::convert(const QVariant& v) const
             const QString t = v.toString().trimmed();
             if (t.isEmpty())
                 return {};
-            for (const char* f : {"HH:mm:ss", "HH:mm"}) {
-                const QTime tm = QTime::fromString(t, QLatin1String(f));
-                if (tm.isValid())
-                    return QVariant(tm);
-            }
-            throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(t));
+            return QVariant(fmt::strToTime(t));
         }
         return QVariant(variantToDateTime(v).time());
     case FieldType::Blob:
@@ -128,29 +126,6 @@ bool variantToBoolean(const QVariant& v)
     return v.toBool();
 }
 
-namespace {
-
-QString floatText(double d)
-{
-    // General format with 15 significant digits and the Brazilian decimal comma.
-    QString s = QString::number(d, 'g', 15);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    s.replace(QLatin1String("e+"), QLatin1String("E+"));
-    s.replace(QLatin1String("e-"), QLatin1String("E-"));
-    return s;
-}
-
-QString dateTimeText(const QDateTime& dt)
-{
-    if (!dt.isValid())
-        return QString();
-    if (dt.time() == QTime(0, 0))
-        return dt.toString(QStringLiteral("dd/MM/yyyy"));
-    return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
-}  // namespace
-
 QString variantToText(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -158,13 +133,14 @@ QString variantToText(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return floatText(v.toDouble());
+        return fmt::floatToStr(v.toDouble());
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v.toDate().isValid() ? fmt::formatDateTime(QStringLiteral("ddddd"), v.toDate()) : QString();
     case QMetaType::QDateTime:
-        return dateTimeText(v.toDateTime());
+        return v.toDateTime().isValid() ? fmt::formatDateTime(QStringLiteral("c"), v.toDateTime()) : QString();
     case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return v.toTime().isValid() ? fmt::formatDateTime(QStringLiteral("tt"), makeDateTime(fmt::zeroDate(), v.toTime()))
+                                    : QString();
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:
@@ -183,17 +159,7 @@ double variantToFloat(const QVariant& v)
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
             return 0.0;
-        // Only the decimal comma separates decimals; a point makes the text invalid.
-        bool ok = false;
-        double d = 0.0;
-        if (!t.contains(QLatin1Char('.'))) {
-            QString c = t;
-            c.replace(QLatin1Char(','), QLatin1Char('.'));
-            d = c.toDouble(&ok);
-        }
-        if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
-        return d;
+        return fmt::strToFloat(v.toString());
     }
     case QMetaType::QDateTime:
     case QMetaType::QDate:
@@ -215,11 +181,7 @@ qint64 variantToInteger(const QVariant& v)
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
             return 0;
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
-        return n;
+        return fmt::strToInt64(v.toString());
     }
     default:
         return v.toLongLong();
@@ -232,20 +194,14 @@ QDateTime variantToDateTime(const QVariant& v)
         return QDateTime();
     switch (v.typeId()) {
     case QMetaType::QDateTime:
-        return v.toDateTime();
+        return asReading(v.toDateTime());
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return makeDateTime(v.toDate(), QTime(0, 0));
     case QMetaType::QString: {
         const QString t = v.toString().trimmed();
         if (t.isEmpty())
             return QDateTime();
-        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
-                              "yyyy-MM-dd"}) {
-            const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-            if (dt.isValid())
-                return dt;
-        }
-        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+        return fmt::strToDateTime(v.toString());
     }
     default:
         throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));

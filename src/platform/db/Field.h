@@ -2,6 +2,7 @@
 // A column of a dataset, seen at the dataset's current record.
 
 #include "platform/db/FieldType.h"
+#include "platform/format/ConversionError.h"
 #include "platform/Error.h"
 
 #include <QDateTime>
@@ -73,11 +74,8 @@ private:
     int size_;
 };
 
-// A value that does not fit the field or parameter type.
-class ConversionError : public zorla::Error {
-public:
-    using zorla::Error::Error;
-};
+// A value that does not fit the field or parameter type: the formats' conversion error.
+using ConversionError = fmt::ConversionError;
 
 // Value conversions shared by fields and parameters; they raise ConversionError.
 QString variantToText(const QVariant& v);

@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/DateTime.h"
 
 #include "platform/db/UpdateSql.h"
 #include "platform/Error.h"
@@ -89,7 +90,7 @@ QDateTime parseTimestamp(const char* t, int n, bool mdy)
             tm = parseTime(t + i + 1, n - i - 1);
             break;
         }
-    return QDateTime(d, tm.isValid() ? tm : QTime(0, 0));
+    return makeDateTime(d, tm.isValid() ? tm : QTime(0, 0));
 }
 
 QVariant decode(Oid type, const char* s, int n, bool mdy)

@@ -1,4 +1,5 @@
 #include "platform/format/DateFormat.h"
+#include "platform/DateTime.h"
 
 namespace zorla::fmt {
 
@@ -373,7 +374,7 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
 
 QString formatDateTime(const QString& pattern, const QDate& value, const FormatSettings& settings)
 {
-    return formatDateTime(pattern, value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime(), settings);
+    return formatDateTime(pattern, value.isValid() ? makeDateTime(value, QTime(0, 0)) : QDateTime(), settings);
 }
 
 QString formatDateTime(const QString& pattern, const QDate& value)
@@ -411,13 +412,13 @@ std::optional<QDateTime> tryStrToDateTime(const QString& text, const FormatSetti
     Scanner sc(text);
     if (const auto date = scanDate(sc, settings)) {
         if (sc.atEnd())
-            return QDateTime(*date, QTime(0, 0));
+            return makeDateTime(*date, QTime(0, 0));
         if (const auto time = scanTime(sc, settings); time && sc.atEnd())
-            return QDateTime(*date, *time);
+            return makeDateTime(*date, *time);
         return std::nullopt;
     }
     if (const auto time = tryStrToTime(text, settings))
-        return QDateTime(zeroDate(), *time);
+        return makeDateTime(zeroDate(), *time);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/report/BandReport.h"
 
+#include "platform/DateTime.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/report/TextMetrics.h"
 
@@ -403,7 +405,7 @@ void Layouter::printBand(Band& band)
 Document Layouter::run()
 {
     if (!r_.printDateTime.isValid())
-        r_.printDateTime = QDateTime::currentDateTime();
+        r_.printDateTime = currentDateTime();
     if (r_.beforePrint)
         r_.beforePrint(r_);
 

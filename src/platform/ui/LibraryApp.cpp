@@ -1,5 +1,7 @@
 #include "platform/ui/LibraryApp.h"
 
+#include "platform/DateTime.h"
+
 #include "platform/Error.h"
 
 #include <QApplication>
@@ -119,7 +121,7 @@ QString LibraryApp::technicalText(const std::exception& e)
 
 QDateTime LibraryApp::now() const
 {
-    return fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime();
+    return fixedNow_.isValid() ? fixedNow_ : currentDateTime();
 }
 
 QString LibraryApp::hostFolder() const

@@ -68,7 +68,8 @@ public:
 
     // The local clock; tests may fix it (an invalid time returns to the real clock).
     QDateTime now() const;
-    void setNow(const QDateTime& fixed) { fixedNow_ = fixed; }
+    // A fixed clock for tests (kept as a reading; an invalid value restores the real clock).
+    void setNow(const QDateTime& fixed) { fixedNow_ = fixed.isValid() ? QDateTime(fixed.date(), fixed.time(), Qt::UTC) : QDateTime(); }
 
     // Folder of the host's executable (the process's, not the library's file); tests may override it
     // (an empty text returns to the real one).

@@ -1,5 +1,6 @@
 // Editing a dataset in memory: events, states, field writes, navigation, bookmarks and data links.
 #include "platform/db/DataSource.h"
+#include "platform/DateTime.h"
 #include "platform/db/MemDataSet.h"
 #include "platform/Error.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 
+using zorla::makeDateTime;
 using namespace zorla::db;
 
 namespace {
@@ -151,7 +153,7 @@ TEST(DataSetEditing, SetAsStringParsesByTypeAndRefusesBadText)
     preco.setAsString("1234,5");
     EXPECT_DOUBLE_EQ(preco.asFloat(), 1234.5);
     data.setAsString("03/02/2026 04:05:06");
-    EXPECT_EQ(data.asDateTime(), QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(data.asDateTime(), makeDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
 
     struct Bad {
         Field* field;

@@ -1,6 +1,8 @@
 // Queries: binding, result types, field lookup and navigation.
 #include "DbFixture.h"
+#include "platform/DateTime.h"
 
+using zorla::makeDateTime;
 using namespace zorla::db;
 
 class QueryTest : public DbTest {};
@@ -25,7 +27,7 @@ TEST_F(QueryTest, ValuesKeepTheirMeaningOnTheWay)
     ins.paramByName(u"n").setAsString("1234.5");  // a number as text into a numeric column
     ins.paramByName(u"i").setValue(qint64(42));
     ins.paramByName(u"f").setAsFloat(0.1);
-    ins.paramByName(u"d").setAsDateTime(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    ins.paramByName(u"d").setAsDateTime(makeDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
     ins.paramByName(u"b").setAsBlob(QByteArray("\x00\x01\xff", 3));
     ins.paramByName(u"s").setAsString(QString::fromUtf8("Ação"));
     ins.paramByName(u"ok").setAsBoolean(true);
@@ -43,7 +45,7 @@ TEST_F(QueryTest, ValuesKeepTheirMeaningOnTheWay)
     EXPECT_EQ(q.field(u"i").asInteger(), 42);
     EXPECT_DOUBLE_EQ(q.field(u"f").asFloat(), 0.1);
     EXPECT_EQ(q.field(u"d").type(), FieldType::DateTime);
-    EXPECT_EQ(q.field(u"d").asDateTime(), QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(q.field(u"d").asDateTime(), makeDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
     EXPECT_EQ(q.field(u"b").type(), FieldType::Blob);
     EXPECT_EQ(q.field(u"b").value().toByteArray(), QByteArray("\x00\x01\xff", 3));
     EXPECT_EQ(q.field(u"s").asString(), QString::fromUtf8("Ação"));
@@ -157,8 +159,8 @@ TEST_F(QueryTest, DatesReadTheSameWhateverTheSessionsDateStyle)
         Query q(db.get());
         q.setSql("select timestamp '2026-01-31 13:14:15' as ts, date '2026-01-31' as d");
         q.open();
-        EXPECT_EQ(q.field(u"ts").asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(13, 14, 15)));
-        EXPECT_EQ(q.field(u"d").asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+        EXPECT_EQ(q.field(u"ts").asDateTime(), makeDateTime(QDate(2026, 1, 31), QTime(13, 14, 15)));
+        EXPECT_EQ(q.field(u"d").asDateTime(), makeDateTime(QDate(2026, 1, 31), QTime(0, 0)));
     }
 }
 
@@ -169,4 +171,31 @@ TEST_F(QueryTest, NullParametersOfKnownTypeStillResolve)
     q.paramByName(u"n").setType(FieldType::Integer);
     q.open();
     EXPECT_EQ(q.field(u"v").asInteger(), 5);
+}
+
+TEST_F(QueryTest, ReadingsSurviveADaylightSavingGap)
+{
+    // Midnight of 04/11/2018 never happened in São Paulo: clocks jumped to 01:00. The database's
+    // date-times carry no zone, so the library must not move them.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    exec("create table t_gap (d timestamp(0))");
+    Query ins(db.get());
+    ins.setSql("insert into t_gap values (:d)");
+    ins.paramByName(u"d").setAsDateTime(makeDateTime(QDate(2018, 11, 4)));
+    ins.execSQL();
+    Query q(db.get());
+    q.setSql("select d, d::text as t from t_gap");
+    q.open();
+    const QDateTime d = q.field(u"d").asDateTime();
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    EXPECT_EQ(q.field(u"t").asString(), "2018-11-04 00:00:00");
+    EXPECT_EQ(d.date(), QDate(2018, 11, 4));
+    EXPECT_EQ(d.time(), QTime(0, 0));
+    EXPECT_EQ(q.field(u"d").asString(), "04/11/2018");
 }

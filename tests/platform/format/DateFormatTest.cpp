@@ -1,10 +1,12 @@
 // Dates and times to text and back, checked against the original platform's results (Brazilian settings).
 #include "platform/format/DateFormat.h"
+#include "platform/DateTime.h"
 
 #include "Printers.h"
 
 #include <gtest/gtest.h>
 
+using zorla::makeDateTime;
 using namespace zorla::fmt;
 
 namespace {
@@ -220,10 +222,10 @@ TEST(StrToTime, HoursMinutesSecondsAndAmPm)
 
 TEST(StrToDateTime, DateTimeOrBoth)
 {
-    EXPECT_EQ(strToDateTime("15/03/2024 10:30"), QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-    EXPECT_EQ(strToDateTime("15/03/2024 10:30:45 pm"), QDateTime(QDate(2024, 3, 15), QTime(22, 30, 45)));
-    EXPECT_EQ(strToDateTime(" 15/03/2024 "), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
-    EXPECT_EQ(strToDateTime("10:30"), QDateTime(QDate(1899, 12, 30), QTime(10, 30)));
+    EXPECT_EQ(strToDateTime("15/03/2024 10:30"), makeDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    EXPECT_EQ(strToDateTime("15/03/2024 10:30:45 pm"), makeDateTime(QDate(2024, 3, 15), QTime(22, 30, 45)));
+    EXPECT_EQ(strToDateTime(" 15/03/2024 "), makeDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(strToDateTime("10:30"), makeDateTime(QDate(1899, 12, 30), QTime(10, 30)));
     for (const char* text : {"15/03/2024 25:00", "15/03/2024 10", "31/02/2024 10:30", "15/03/2024 10:30 x", ""}) {
         EXPECT_EQ(tryStrToDateTime(text), std::nullopt) << text;
         try {
