@@ -3,6 +3,8 @@
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_ZORLA.h"
 #include "platform/format/FormatSettings.h"
+#include "framework/NumEdit.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/LibraryApp.h"
 
 namespace zorla::host {
@@ -23,6 +25,11 @@ void startUp()
     auto& app = ui::LibraryApp::instance();
     // The widgets' deferred initialisation: they need a QApplication, the host's or our own.
     app.start();
+    // Controls that filter events report their failures to the application object, as every handler does.
+    auto toApp = [](std::exception_ptr e) { ui::LibraryApp::instance().handle(e); };
+    TNumEdit::setExceptionHook(toApp);
+    TNumEdit::setBeepHook([] { ui::LibraryApp::instance().messages().beep(); });
+    ui::EnterAsTab::setExceptionHook(toApp);
     // The global forms come here, owned by the application object, in this order: F_PesquisaGlobal,
     // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
     DataModule_Library = new TDataModule_Library();
@@ -63,6 +70,9 @@ void LibExit()
     // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
     delete DataModule_Library;
     DataModule_Library = nullptr;
+    TNumEdit::setExceptionHook({});
+    TNumEdit::setBeepHook({});
+    ui::EnterAsTab::setExceptionHook({});
     app.finalize();
     g_started = false;
 }
