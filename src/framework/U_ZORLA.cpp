@@ -418,6 +418,27 @@ QString ConsisteChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, c
            + QStringLiteral("Por Favor Corrija a Informação e Tente Novamente!");
 }
 
+bool DataSetAlterado(const db::DataSet* dataSet)
+{
+    if (!dataSet || !dataSet->active() || dataSet->isEmpty())
+        return false;
+    const db::DsState state = dataSet->state();
+    for (int i = 0; i < dataSet->fieldCount(); ++i) {
+        const db::Field& f = dataSet->fieldAt(i);
+        if (f.isBlob()) {
+            if (f.isModified())
+                return true;
+        } else if (state == db::DsState::Edit) {
+            if (db::variantToText(f.value()) != db::variantToText(f.oldValue()))
+                return true;
+        } else if (state == db::DsState::Insert) {
+            if (!f.isNull())
+                return true;
+        }
+    }
+    return false;
+}
+
 QString LeParametrosSessaoBDE()
 {
     db::Query q;

@@ -132,6 +132,14 @@ QVariant IIfVariant(bool condicao, const QVariant& valorVerdadeiro, const QVaria
 QString ConsisteChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, const QDate& Data, int Modelo,
                             int Serie, int Numero, const QString& CNPJ2);
 
+// --- Records ------------------------------------------------------------------------------------------
+
+// Whether the query's current record holds a change: false for no query, a closed query or one with no
+// record. Otherwise true at the first field, in order, that counts as changed: a blob or memo field
+// when it is marked modified (in any state); any other field in edit state when the text forms of its
+// value and its old value differ, and in insert state when it is not null.
+bool DataSetAlterado(const db::DataSet* dataSet);
+
 // --- Session handover --------------------------------------------------------------------------
 
 // Reads the rows of zorla.zorla_session whose name begins with "*BDE*", in n_value order, as lines of
