@@ -1,27 +1,18 @@
 #include "printing/U_RotinasImpressao.h"
 
 #include "platform/Error.h"
+#include "platform/DateTime.h"
 #include "platform/db/Query.h"
+#include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 
 #include <QLoggingCategory>
-#include <QMessageBox>
 
 namespace zorla {
 
 Q_LOGGING_CATEGORY(lcImpressao, "zorla.printing", QtWarningMsg)
 
 namespace {
-
-void showErrorBox(const QString& message)
-{
-    QMessageBox::critical(nullptr, QStringLiteral("Erro"), message, QMessageBox::Ok);
-}
-
-std::function<void(const QString&)>& errorBox()
-{
-    static std::function<void(const QString&)> box = showErrorBox;
-    return box;
-}
 
 // "/*PRG#nnnn*/ " behind a verb, or nothing.
 QString comentario(const QString& programa)
@@ -34,7 +25,7 @@ void abreComestivel(db::Query& q)
 {
     q.open();
     if (q.isEmpty()) {
-        errorBox()(NaoHaProdutos);
+        ui::LibraryApp::instance().messages().show(ui::MsgKind::Error, NaoHaProdutos);
         throw SilentAbort();
     }
 }
@@ -78,11 +69,6 @@ void marcaLotes(TF_CertificadoInspecao& form, const QString& programa, const QSt
 }
 
 }  // namespace
-
-void setPrintErrorBox(std::function<void(const QString& message)> box)
-{
-    errorBox() = box ? std::move(box) : std::function<void(const QString&)>(showErrorBox);
-}
 
 int ComestivelPedidos(const QString& programa)
 {
@@ -128,7 +114,7 @@ void MarcaLotesEntradaItem(TF_CertificadoInspecao& form, const QString& programa
 
 QDateTime DataFaturamento(const QVariant& codigoEmpresa)
 {
-    const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
+    const QDateTime hoje = makeDateTime(ui::LibraryApp::instance().now().date());
     try {
         db::Query q;
         q.setSql(QStringLiteral(

@@ -36,9 +36,6 @@ bool PedidoComestivel(TF_CertificadoInspecao& form, const QString& programa = {}
 
 inline const QString NaoHaProdutos = QStringLiteral("Não há produtos para imprimir!");
 
-// Where the edible check shows its message. The default is an error message box with an OK button; an
-// empty function restores it. Tests record the message here.
-void setPrintErrorBox(std::function<void(const QString& message)> box);
 
 // --- Entry lots --------------------------------------------------------------------------------------------
 // Stamps the document kind (TipoDocumento of the form at that moment) and the form's NumeroDocumento on the

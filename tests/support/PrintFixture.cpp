@@ -306,12 +306,12 @@ FakeCertificadoInspecao::FakeCertificadoInspecao(db::Database& db)
     const auto record = [this](const QString& m) { mensagens << m; };
     rdprint1_.setErrorBox(record);
     rdprint2_.setErrorBox(record);
-    setPrintErrorBox(record);
+    ui::LibraryApp::instance().setMessageService(&mensagensService);
 }
 
 FakeCertificadoInspecao::~FakeCertificadoInspecao()
 {
-    setPrintErrorBox({});
+    ui::LibraryApp::instance().setMessageService(nullptr);
 }
 
 void FakeCertificadoInspecao::prepara(const PreparoImpressao& p)

@@ -16,6 +16,8 @@
 // directly (form.ctl.edit_notas.value = "123"), the form's queries, and its two page printers with the
 // form's resource settings. prepara() does what the host does before a print call.
 
+#include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 #include "host/TF_CertificadoInspecao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -228,6 +230,22 @@ struct PreparoImpressao {
 // in situation "G" or "I" of the orders under key 0, ordered by DESCRICAO (then order and product).
 QString relatorioPadraoSql();
 
+// Records every message box in a list instead of showing it; questions are not expected.
+class RecordingMessages : public ui::MessageService {
+public:
+    explicit RecordingMessages(QStringList& into) : into_(into) {}
+    void show(ui::MsgKind, const QString& text, const QString& = {}) override { into_ << text; }
+    ui::Button ask(const QString& text, ui::Buttons, ui::MsgKind = ui::MsgKind::Confirmation,
+                   const QString& = {}) override
+    {
+        throw ui::ScriptError(QStringLiteral("unexpected question: ") + text);
+    }
+    void beep() override {}
+
+private:
+    QStringList& into_;
+};
+
 class FakeCertificadoInspecao : public TF_CertificadoInspecao {
 public:
     explicit FakeCertificadoInspecao(db::Database& db);
@@ -254,6 +272,7 @@ public:
 
     // What the page printers and the edible check showed in message boxes while this form lived.
     QStringList mensagens;
+    RecordingMessages mensagensService{mensagens};
 
     db::Query& Q_RelatorioFrig() override { return relatorio_; }
     db::Query& Q_Empresa() override { return empresa_; }

@@ -3,7 +3,8 @@
 #include "platform/textprint/FontFlags.h"
 #include "platform/textprint/Logging.h"
 
-#include <QMessageBox>
+#include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ namespace {
 
 void showErrorBox(const QString& message)
 {
-    QMessageBox::critical(nullptr, QString(), message, QMessageBox::Ok);
+    ui::LibraryApp::instance().messages().show(ui::MsgKind::Error, message);
 }
 
 }  // namespace
