@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -29,6 +30,20 @@ bool save(QWidget& w, const QDir& out, const QString& name)
         return false;
     }
     std::printf("demohost: %s\n", qPrintable(path));
+    return true;
+}
+
+// The library's data-aware controls on a sample form, drawn by demo_controls (built beside demohost).
+bool saveSampleControls(const QDir& out, const QString& name)
+{
+    const QString path = out.absoluteFilePath(name);
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo_controls"));
+    const int rc = QProcess::execute(program, {path});
+    if (rc != 0) {
+        std::fprintf(stderr, "demohost: demo_controls failed (%d)\n", rc);
+        return false;
+    }
+    std::printf("demohost: %s\n", qPrintable(out.filePath(name)));
     return true;
 }
 
@@ -50,6 +65,7 @@ int tour(HostMainWindow& window)
     ok = save(*about, out, QStringLiteral("02-about-library.png")) && ok;
     about->close();
     window.close();
+    ok = saveSampleControls(out, QStringLiteral("03-data-controls.png")) && ok;
     return ok ? 0 : 1;
 }
 

@@ -1,8 +1,51 @@
 #include "platform/db/DatasetModel.h"
 
+#include "platform/DateTime.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
+
 #include <QItemSelectionModel>
 
 namespace zorla::db {
+
+bool isNumericField(const Field& field)
+{
+    return field.type() == FieldType::Integer || field.type() == FieldType::Float;
+}
+
+QString formatFieldValue(const Field& field, const QVariant& value, const QString& format)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (!format.isEmpty()) {
+        switch (field.type()) {
+        case FieldType::Integer:
+        case FieldType::Float:
+            return fmt::formatFloat(format, variantToFloat(value));
+        case FieldType::Date:
+        case FieldType::DateTime:
+        case FieldType::Time: {
+            const QDateTime dt = field.type() == FieldType::Time && value.typeId() == QMetaType::QTime
+                ? makeDateTime(fmt::zeroDate(), value.toTime())
+                : variantToDateTime(value);
+            return dt.isValid() ? fmt::formatDateTime(format, dt) : QString();
+        }
+        default:
+            break;
+        }
+    }
+    return variantToText(value);
+}
+
+QString fieldDisplayText(const Field& field, const QVariant& value)
+{
+    return formatFieldValue(field, value, field.displayFormat);
+}
+
+QString fieldEditText(const Field& field, const QVariant& value)
+{
+    return variantToText(value);
+}
 
 DatasetModel::DatasetModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent)
 {
@@ -127,9 +170,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int col = columns_[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return variantToText(ds->valueAt(index.row(), col));
+        return fieldDisplayText(ds->fieldAt(col), ds->valueAt(index.row(), col));
     case Qt::EditRole:
         return ds->valueAt(index.row(), col);
+    case Qt::TextAlignmentRole:
+        return isNumericField(ds->fieldAt(col)) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                                : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     default:
         return {};
     }

@@ -5,6 +5,8 @@
 // setData() puts the dataset into edit through the data source and writes the field; a text from an
 // editor is parsed by the field's type. It raises what the dataset raises (a conversion error, a
 // failed post): the view that calls it guards the call.
+// Cells show the field's display text (its displayFormat for numbers and dates); numbers are aligned
+// to the right.
 
 #include "platform/db/DataSource.h"
 
@@ -14,6 +16,16 @@
 class QItemSelectionModel;
 
 namespace zorla::db {
+
+// What a control shows for a value of the field when it is not being edited: numbers through the
+// field's displayFormat (formatFloat), dates and times through it (formatDateTime), anything else, and
+// every field without a format, as its plain text. NULL shows nothing.
+QString fieldDisplayText(const Field& field, const QVariant& value);
+// The same with an explicit format (empty: the plain text).
+QString formatFieldValue(const Field& field, const QVariant& value, const QString& format);
+// The text a user edits: the plain text of the value (numbers without grouping, dates dd/mm/yyyy).
+QString fieldEditText(const Field& field, const QVariant& value);
+bool isNumericField(const Field& field);
 
 class DatasetModel : public QAbstractTableModel, private DataLink {
     Q_OBJECT

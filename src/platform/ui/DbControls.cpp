@@ -1,0 +1,702 @@
+#include "platform/ui/DbControls.h"
+
+#include "platform/db/DatasetModel.h"
+#include "platform/ui/LibraryApp.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace zorla::ui {
+
+namespace {
+
+// While a control takes the focus back after a failed write, the control that briefly had it was never
+// really entered: its leaving must not run.
+bool g_restoringFocus = false;
+
+bool isLeaving(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull && bNull;
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Double: case QMetaType::Float:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) || numeric(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toString().toDouble(&okA), y = b.toString().toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+    }
+    return db::variantToText(a) == db::variantToText(b);
+}
+
+}  // namespace
+
+// ---- DbControlLink ----
+
+DbControlLink::~DbControlLink() = default;
+
+void DbControlLink::setDataBinding(db::DataSource* source, const QString& fieldName)
+{
+    fieldName_ = fieldName;
+    if (source == dataSource())
+        activeChanged();
+    else
+        setDataSource(source);  // reports activeChanged
+}
+
+db::Field* DbControlLink::field() const
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->active() || fieldName_.isEmpty())
+        return nullptr;
+    return ds->findField(fieldName_);
+}
+
+void DbControlLink::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    updateEditable();
+}
+
+bool DbControlLink::canEdit() const
+{
+    db::Field* f = field();
+    if (readOnly_ || !f || f->readOnly || !f->dataSet().canModify())
+        return false;
+    const db::DataSet& ds = f->dataSet();
+    return ds.editing() || (dataSource()->autoEdit && ds.state() == db::DsState::Browse);
+}
+
+void DbControlLink::updateEditable()
+{
+    allowInput(canEdit());
+}
+
+bool DbControlLink::beginEdit()
+{
+    if (!canEdit())
+        return false;
+    db::DataSet& ds = field()->dataSet();
+    if (ds.editing())
+        return true;
+    entering_ = true;
+    try {
+        dataSource()->edit();
+    } catch (...) {
+        entering_ = false;
+        throw;
+    }
+    entering_ = false;
+    return ds.editing();
+}
+
+bool DbControlLink::userChanged()
+{
+    bool accepted = false;
+    LibraryApp::instance().guard([&] {
+        try {
+            accepted = beginEdit();
+        } catch (...) {
+            reload();
+            throw;
+        }
+        if (!accepted)
+            reload();
+    });
+    if (accepted)
+        modified_ = true;
+    return accepted;
+}
+
+void DbControlLink::reload()
+{
+    modified_ = false;
+    load();
+}
+
+void DbControlLink::leave(Qt::FocusReason reason)
+{
+    if (g_restoringFocus || !isLeaving(reason))
+        return;
+    std::exception_ptr failure;
+    try {
+        if (modified_ && field()) {
+            store();
+            modified_ = false;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The original kept the focus in the control and its text as typed.
+        g_restoringFocus = true;
+        self_->setFocus(Qt::OtherFocusReason);
+        g_restoringFocus = false;
+        LibraryApp::instance().handle(failure);
+        return;
+    }
+    if (!modified_)
+        load();  // the display text again
+    LibraryApp::instance().guard([&] {
+        if (onExit)
+            onExit();
+    });
+}
+
+void DbControlLink::activeChanged()
+{
+    reload();
+    updateEditable();
+}
+
+void DbControlLink::dataSetChanged()
+{
+    reload();
+    updateEditable();
+}
+
+void DbControlLink::scrolled()
+{
+    reload();
+    updateEditable();
+}
+
+void DbControlLink::recordChanged(db::Field* f)
+{
+    if (entering_)
+        return;
+    if (!f || f == field())
+        reload();
+}
+
+void DbControlLink::stateChanged()
+{
+    updateEditable();
+}
+
+void DbControlLink::updateRecord()
+{
+    if (modified_ && field()) {
+        store();
+        modified_ = false;
+    }
+}
+
+// ---- DbEdit ----
+
+DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), DbControlLink(this)
+{
+    QLineEdit::setReadOnly(true);
+    connect(this, &QLineEdit::textEdited, this, [this] { edited(); });
+}
+
+DbEdit::~DbEdit() = default;
+
+void DbEdit::applyMask()
+{
+    db::Field* f = field();
+    const QString source = f ? f->editMask : QString();
+    if (source != maskSource_) {
+        maskSource_ = source;
+        mask_ = EditMask(source);
+        setInputMask(mask_.inputMask());
+    }
+    const bool text = f && (f->type() == db::FieldType::String) && f->size() > 0 && mask_.isEmpty();
+    setMaxLength(text ? f->size() : 32767);
+}
+
+void DbEdit::load()
+{
+    applyMask();
+    db::Field* f = field();
+    if (!f) {
+        setText({});
+        return;
+    }
+    const QVariant v = f->value();
+    if (!mask_.isEmpty())
+        setText(db::variantToText(v));
+    else if (hasFocus())
+        setText(db::fieldEditText(*f, v));
+    else
+        setText(db::fieldDisplayText(*f, v));
+    setCursorPosition(0);
+}
+
+void DbEdit::store()
+{
+    QString value = mask_.isEmpty() ? text() : mask_.value(displayText());
+    field()->setAsString(value);
+}
+
+void DbEdit::edited()
+{
+    if (!pendingChange() && !userChanged())
+        return;
+    if (charCase_ != CharCase::Normal) {
+        const QString t = text();
+        const QString c = charCase_ == CharCase::Upper ? t.toUpper() : t.toLower();
+        if (c != t) {
+            const int pos = cursorPosition();
+            setText(c);
+            setCursorPosition(pos);
+        }
+    }
+}
+
+void DbEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!pendingChange() && isLeaving(event->reason())) {
+        LibraryApp::instance().guard([&] { load(); });
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+            || event->reason() == Qt::OtherFocusReason)
+            selectAll();
+    }
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    leave(event->reason());
+}
+
+// ---- DbMemo ----
+
+DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), DbControlLink(this)
+{
+    QPlainTextEdit::setReadOnly(true);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_ && !pendingChange())
+            userChanged();
+    });
+}
+
+DbMemo::~DbMemo() = default;
+
+void DbMemo::load()
+{
+    db::Field* f = field();
+    loading_ = true;
+    setPlainText(f ? f->asString() : QString());
+    loading_ = false;
+}
+
+void DbMemo::store()
+{
+    field()->setAsString(toPlainText());
+}
+
+void DbMemo::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    leave(event->reason());
+}
+
+// ---- DbCheckBox ----
+
+DbCheckBox::DbCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent), DbControlLink(this) {}
+
+DbCheckBox::~DbCheckBox() = default;
+
+void DbCheckBox::nextCheckState()
+{
+    if (!pendingChange() && !userChanged())
+        return;
+    QCheckBox::nextCheckState();
+    markModified();
+}
+
+void DbCheckBox::load()
+{
+    db::Field* f = field();
+    bool on = false;
+    if (f && !f->isNull()) {
+        if (f->type() == db::FieldType::Boolean) {
+            on = f->value().toBool();
+        } else {
+            const QString text = f->asString();
+            for (const QString& item : valueChecked.split(u';'))
+                on = on || item.compare(text, Qt::CaseInsensitive) == 0;
+        }
+    }
+    setChecked(on);
+}
+
+void DbCheckBox::store()
+{
+    db::Field* f = field();
+    if (f->type() == db::FieldType::Boolean)
+        f->setValue(isChecked());
+    else
+        f->setAsString((isChecked() ? valueChecked : valueUnchecked).section(u';', 0, 0));
+}
+
+void DbCheckBox::focusOutEvent(QFocusEvent* event)
+{
+    QCheckBox::focusOutEvent(event);
+    leave(event->reason());
+}
+
+// ---- DbRadioGroup ----
+
+class DbRadioGroup::Item : public QRadioButton {
+public:
+    Item(const QString& caption, DbRadioGroup* group) : QRadioButton(caption, group), group_(group) {}
+
+protected:
+    void nextCheckState() override
+    {
+        if (!isChecked() && !group_->itemAboutToCheck())
+            return;
+        QRadioButton::nextCheckState();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QRadioButton::focusOutEvent(event);
+        group_->itemLeft(event->reason());
+    }
+
+private:
+    DbRadioGroup* group_;
+};
+
+DbRadioGroup::DbRadioGroup(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), DbControlLink(this), group_(new QButtonGroup(this)), layout_(new QGridLayout(this))
+{
+    group_->setExclusive(true);
+}
+
+DbRadioGroup::~DbRadioGroup() = default;
+
+void DbRadioGroup::setItems(const QStringList& items, const QStringList& values)
+{
+    qDeleteAll(buttons_);
+    buttons_.clear();
+    items_ = items;
+    values_ = values;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new Item(items.at(i), this);
+        group_->addButton(b, i);
+        buttons_.append(b);
+    }
+    relayout();
+    reload();
+}
+
+void DbRadioGroup::setColumns(int columns)
+{
+    columns_ = std::max(1, columns);
+    relayout();
+}
+
+void DbRadioGroup::relayout()
+{
+    for (Item* b : buttons_)
+        layout_->removeWidget(b);
+    const int rows = (int(buttons_.size()) + columns_ - 1) / columns_;
+    for (int i = 0; i < buttons_.size(); ++i)
+        layout_->addWidget(buttons_.at(i), rows ? i % rows : 0, rows ? i / rows : 0);
+}
+
+QString DbRadioGroup::valueOf(int index) const
+{
+    if (index < 0 || index >= items_.size())
+        return {};
+    return index < values_.size() ? values_.at(index) : items_.at(index);
+}
+
+int DbRadioGroup::itemIndex() const
+{
+    return group_->checkedId();
+}
+
+QRadioButton* DbRadioGroup::button(int index) const
+{
+    return index >= 0 && index < buttons_.size() ? buttons_.at(index) : nullptr;
+}
+
+QString DbRadioGroup::value() const
+{
+    return valueOf(itemIndex());
+}
+
+bool DbRadioGroup::itemAboutToCheck()
+{
+    if (pendingChange())
+        return true;
+    return userChanged();
+}
+
+void DbRadioGroup::itemLeft(Qt::FocusReason reason)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now && isAncestorOf(now))
+        return;  // still inside the group
+    leave(reason);
+}
+
+void DbRadioGroup::load()
+{
+    db::Field* f = field();
+    const QString text = f ? f->asString() : QString();
+    int found = -1;
+    for (int i = 0; f && !f->isNull() && i < items_.size(); ++i)
+        if (valueOf(i) == text) {
+            found = i;
+            break;
+        }
+    group_->setExclusive(false);  // lets every button go unchecked
+    for (int i = 0; i < buttons_.size(); ++i)
+        buttons_.at(i)->setChecked(i == found);
+    group_->setExclusive(true);
+}
+
+void DbRadioGroup::store()
+{
+    const int i = itemIndex();
+    if (i >= 0)
+        field()->setAsString(valueOf(i));
+}
+
+// ---- DbComboBox ----
+
+DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), DbControlLink(this)
+{
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!pendingChange())
+            userChanged();
+    });
+}
+
+DbComboBox::~DbComboBox() = default;
+
+void DbComboBox::watchLineEdit()
+{
+    if (lineEdit() == watched_)
+        return;
+    watched_ = lineEdit();
+    if (watched_)
+        connect(watched_, &QLineEdit::textEdited, this, [this] {
+            if (!pendingChange())
+                userChanged();
+        });
+}
+
+void DbComboBox::setItems(const QStringList& items)
+{
+    loading_ = true;
+    clear();
+    addItems(items);
+    loading_ = false;
+    reload();
+}
+
+void DbComboBox::load()
+{
+    watchLineEdit();
+    db::Field* f = field();
+    const QString text = f ? f->asString() : QString();
+    loading_ = true;
+    if (isEditable()) {
+        setCurrentIndex(findText(text, Qt::MatchExactly));
+        setEditText(text);
+    } else {
+        setCurrentIndex(text.isEmpty() ? -1 : findText(text, Qt::MatchExactly));
+    }
+    loading_ = false;
+}
+
+void DbComboBox::store()
+{
+    field()->setAsString(currentText());
+}
+
+void DbComboBox::allowInput(bool on)
+{
+    watchLineEdit();
+    if (lineEdit())
+        lineEdit()->setReadOnly(!on);
+}
+
+void DbComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    leave(event->reason());
+}
+
+// ---- DbLookupCombo ----
+
+class DbLookupCombo::ListLink : public db::DataLink {
+public:
+    explicit ListLink(DbLookupCombo* combo) : combo_(combo) {}
+
+protected:
+    void activeChanged() override { combo_->rebuild(); }
+    void dataSetChanged() override { combo_->rebuild(); }
+    void recordChanged(db::Field*) override {}
+    void scrolled() override {}
+    void rowInserted(int) override { combo_->rebuild(); }
+    void rowRemoved(int) override { combo_->rebuild(); }
+
+private:
+    DbLookupCombo* combo_;
+};
+
+DbLookupCombo::DbLookupCombo(QWidget* parent)
+    : QComboBox(parent), DbControlLink(this), list_(std::make_unique<ListLink>(this))
+{
+    connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
+}
+
+DbLookupCombo::~DbLookupCombo() = default;
+
+void DbLookupCombo::setListSource(db::DataSource* listSource, const QString& keyField, const QString& listField)
+{
+    keyField_ = keyField;
+    listField_ = listField;
+    if (list_->dataSource() == listSource)
+        rebuild();
+    else
+        list_->setDataSource(listSource);
+}
+
+void DbLookupCombo::rebuild()
+{
+    QStringList texts;
+    keys_.clear();
+    db::DataSet* ds = list_->dataSet();
+    if (ds && ds->active() && !keyField_.isEmpty()) {
+        const db::Field* key = ds->findField(keyField_);
+        std::vector<const db::Field*> shown;
+        for (const QString& name : listField_.split(u';', Qt::SkipEmptyParts))
+            if (const db::Field* f = ds->findField(name.trimmed()))
+                shown.push_back(f);
+        for (int row = 0; key && row < ds->recordCount(); ++row) {
+            keys_.append(ds->valueAt(row, key->index()));
+            QStringList parts;
+            for (const db::Field* f : shown)
+                parts << db::fieldDisplayText(*f, ds->valueAt(row, f->index()));
+            texts << parts.join(QStringLiteral(" - "));
+        }
+    }
+    clear();
+    addItems(texts);
+    load();
+}
+
+QVariant DbLookupCombo::keyAt(int index) const
+{
+    return index >= 0 && index < keys_.size() ? keys_.at(index) : QVariant();
+}
+
+void DbLookupCombo::load()
+{
+    db::Field* f = field();
+    int found = -1;
+    if (f)
+        for (int i = 0; i < keys_.size(); ++i)
+            if (sameKey(keys_.at(i), f->value())) {
+                found = i;
+                break;
+            }
+    setCurrentIndex(found);
+}
+
+void DbLookupCombo::chosen(int index)
+{
+    LibraryApp::instance().guard([&] {
+        db::Field* f = field();
+        if (!f)
+            return;
+        if (sameKey(keyAt(index), f->value()) && !f->isNull()) {
+            if (onCloseUp)
+                onCloseUp();
+            return;
+        }
+        bool ok = false;
+        try {
+            ok = beginEdit();
+            if (ok)
+                f->setValue(keyAt(index));
+        } catch (...) {
+            load();
+            throw;
+        }
+        if (!ok) {
+            load();
+            return;
+        }
+        if (onCloseUp)
+            onCloseUp();
+    });
+}
+
+void DbLookupCombo::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    leave(event->reason());
+}
+
+// ---- DbDateEdit ----
+
+DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent), DbControlLink(this)
+{
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(QDate(1752, 9, 14));
+    setSpecialValueText(QStringLiteral(" "));  // the minimum stands for NULL
+    QDateEdit::setReadOnly(true);
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!loading_ && !pendingChange())
+            userChanged();
+    });
+}
+
+DbDateEdit::~DbDateEdit() = default;
+
+QDate DbDateEdit::value() const
+{
+    return date() == minimumDate() ? QDate() : date();
+}
+
+void DbDateEdit::load()
+{
+    db::Field* f = field();
+    const QDateTime dt = f && !f->isNull() ? f->asDateTime() : QDateTime();
+    loading_ = true;
+    setDate(dt.isValid() ? dt.date() : minimumDate());
+    loading_ = false;
+}
+
+void DbDateEdit::store()
+{
+    const QDate d = value();
+    field()->setValue(d.isValid() ? QVariant(d) : QVariant());
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    QDateEdit::focusOutEvent(event);
+    leave(event->reason());
+}
+
+}  // namespace zorla::ui

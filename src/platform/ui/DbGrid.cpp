@@ -1,0 +1,717 @@
+#include "platform/ui/DbGrid.h"
+
+#include "platform/db/DatasetModel.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/LibraryApp.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+
+#include <climits>
+
+namespace zorla::ui {
+
+namespace {
+
+bool checkedText(const QString& text, const QString& valueChecked)
+{
+    for (const QString& item : valueChecked.split(u';'))
+        if (item.compare(text, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- the model: the dataset model seen through the grid's columns ----
+
+class DbGrid::Model : public db::DatasetModel {
+public:
+    explicit Model(DbGrid* grid) : grid_(grid) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const DbColumn* col = grid_->columnAt(index.column());
+        db::Field* f = fieldOfColumn(index.column());
+        if (!index.isValid() || !f || !col)
+            return DatasetModel::data(index, role);
+        const QVariant v = f->dataSet().valueAt(index.row(), f->index());
+        switch (role) {
+        case Qt::DisplayRole:
+            if (col->checkBox)
+                return {};
+            return db::formatFieldValue(*f, v, col->displayFormat.isEmpty() ? f->displayFormat : col->displayFormat);
+        case Qt::EditRole:
+            return db::fieldEditText(*f, v);
+        case Qt::CheckStateRole:
+            if (!col->checkBox)
+                return {};
+            return isChecked(*col, *f, v) ? Qt::Checked : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            if (col->alignment)
+                return int(col->alignment | Qt::AlignVCenter);
+            return DatasetModel::data(index, role);
+        default:
+            return DatasetModel::data(index, role);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical)
+            return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+        if (const DbColumn* col = grid_->columnAt(section)) {
+            if (role == Qt::DisplayRole)
+                return col->caption;
+            if (role == Qt::TextAlignmentRole)
+                return int(col->headerAlignment);
+        }
+        return DatasetModel::headerData(section, orientation, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags fl = DatasetModel::flags(index);
+        const DbColumn* col = grid_->columnAt(index.column());
+        if (!grid_->canEditCell(index.row(), index.column()))
+            return fl & ~Qt::ItemIsEditable;
+        if (col && col->checkBox)
+            return (fl & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
+        return fl;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        bool done = false;
+        LibraryApp::instance().guard([&] { done = write(index, value, role); });
+        return done;
+    }
+
+    // Raises what the dataset raises.
+    bool write(const QModelIndex& index, const QVariant& value, int role)
+    {
+        if (!index.isValid() || !grid_->canEditCell(index.row(), index.column()))
+            return false;
+        const DbColumn* col = grid_->columnAt(index.column());
+        if (role == Qt::CheckStateRole && col && col->checkBox) {
+            const bool on = value.toInt() == Qt::Checked;
+            return DatasetModel::setData(
+                index, (on ? col->valueChecked : col->valueUnchecked).section(u';', 0, 0), Qt::EditRole);
+        }
+        if (role != Qt::EditRole)
+            return false;
+        return DatasetModel::setData(index, value, role);
+    }
+
+    static bool isChecked(const DbColumn& col, const db::Field& f, const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return false;
+        if (f.type() == db::FieldType::Boolean)
+            return v.toBool();
+        return checkedText(db::variantToText(v), col.valueChecked);
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+// ---- the delegate: cell styles, centred check boxes, the open editor ----
+
+class DbGrid::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const DbColumn* col = grid_->columnAt(index.column());
+        if (col && col->checkBox)
+            return nullptr;
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        grid_->editor_ = editor;
+        grid_->editorIndex_ = index;
+        return editor;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const CellStyle style = grid_->cellStyleAt(index.row(), index.column());
+        opt.font = style.font;
+        opt.fontMetrics = QFontMetrics(style.font);
+        opt.backgroundBrush = style.background;
+        opt.palette.setColor(QPalette::Text, style.foreground);
+        opt.palette.setColor(QPalette::HighlightedText, style.foreground);
+        opt.palette.setColor(QPalette::Highlight, style.background);
+        const DbColumn* col = grid_->columnAt(index.column());
+        if (col && col->checkBox) {
+            // The check box alone, centred.
+            opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+            opt.text.clear();
+            QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
+            painter->fillRect(opt.rect, style.background);
+            QStyleOptionButton box;
+            box.rect = st->subElementRect(QStyle::SE_CheckBoxIndicator, &box, opt.widget);
+            box.rect.moveCenter(opt.rect.center());
+            box.state = QStyle::State_Enabled
+                | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+            st->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
+            return;
+        }
+        opt.state &= ~QStyle::State_Selected;  // the style's colours carry the selection
+        QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
+        st->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        const DbColumn* col = grid_->columnAt(index.column());
+        if (!col || !col->checkBox)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const bool click = event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        if (click || space) {
+            grid_->toggleCheck(index.row(), index.column());
+            return true;
+        }
+        // Swallow the clicks' other halves so the view does not open an editor.
+        return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+// ---- the header: column titles, and the bands above them ----
+
+class DbGrid::BandHeader : public QHeaderView {
+public:
+    explicit BandHeader(DbGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+    }
+
+    bool banded() const { return grid_->kind_ == Kind::Banded && !grid_->bands_.empty(); }
+    int bandHeight() const { return banded() ? QHeaderView::sizeHint().height() : 0; }
+    bool pressInBand = false;
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.setHeight(s.height() + bandHeight());
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QHeaderView::paintEvent(event);
+        if (!banded())
+            return;
+        QPainter p(viewport());
+        const int h = bandHeight();
+        for (size_t b = 0; b < grid_->bands_.size(); ++b) {
+            int left = INT_MAX, right = INT_MIN;
+            for (int c = 0; c < count(); ++c) {
+                const DbColumn* col = grid_->columnAt(c);
+                if (!col || col->band != int(b) || isSectionHidden(c))
+                    continue;
+                left = std::min(left, sectionViewportPosition(c));
+                right = std::max(right, sectionViewportPosition(c) + sectionSize(c));
+            }
+            if (left >= right)
+                continue;
+            const GridBand& band = grid_->bands_[b];
+            const QRect r(left, 0, right - left, h);
+            p.fillRect(r, band.header.isValid() ? band.header : palette().color(QPalette::Button));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(band.text.isValid() ? band.text : palette().color(QPalette::ButtonText));
+            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignCenter, band.caption);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressInBand = banded() && event->position().y() < bandHeight();
+        QHeaderView::mousePressEvent(event);
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+// ---- the footer row ----
+
+class DbGrid::Footer : public QWidget {
+public:
+    explicit Footer(DbGrid* grid) : QWidget(grid), grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView* header = grid_->horizontalHeader();
+        const int x0 = grid_->viewport()->geometry().left() - geometry().left();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QRect cell(x0 + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+            const QString text = grid_->footerText(c);
+            if (text.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::Mid));
+            p.fillRect(cell.adjusted(1, 2, -1, -2), palette().color(QPalette::Base));
+            p.drawRect(cell.adjusted(1, 2, -2, -3));
+            p.setPen(palette().color(QPalette::Text));
+            const DbColumn* col = grid_->columnAt(c);
+            const Qt::Alignment align = col && col->alignment ? col->alignment : Qt::AlignRight;
+            p.drawText(cell.adjusted(4, 0, -4, 0), int((align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);
+        }
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+// ---- a post started elsewhere writes the open editor first ----
+
+class DbGrid::EditorLink : public db::DataLink {
+public:
+    explicit EditorLink(DbGrid* grid) : grid_(grid) {}
+
+protected:
+    void updateRecord() override { grid_->flushEditor(); }
+
+private:
+    DbGrid* grid_;
+};
+
+// ---- DbGrid ----
+
+DbGrid::DbGrid(Kind kind, QWidget* parent)
+    : QTableView(parent),
+      kind_(kind),
+      model_(std::make_unique<Model>(this)),
+      editorLink_(std::make_unique<EditorLink>(this)),
+      header_(new BandHeader(this)),
+      footer_(new Footer(this)),
+      delegate_(new Delegate(this))
+{
+    setHorizontalHeader(header_);
+    setItemDelegate(delegate_);
+    setModel(model_.get());
+    setVerticalScrollMode(ScrollPerPixel);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    footer_->hide();
+
+    connect(model_.get(), &db::DatasetModel::currentRowChanged, this, [this] { followDataSet(); });
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        followDataSet();
+    });
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, [this] { followDataSet(); });
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, [this] { followDataSet(); });
+    connect(model_.get(), &QAbstractItemModel::layoutChanged, footer_, [this] { footer_->update(); });
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (logical >= 0 && logical < int(columns_.size()) && size > 0)
+            columns_[size_t(logical)].width = size;
+        footer_->update();
+    });
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (!header_->pressInBand)
+            emit titleClicked(logical);
+    });
+    applyKind();
+}
+
+DbGrid::~DbGrid()
+{
+    setModel(nullptr);
+}
+
+void DbGrid::setKind(Kind kind)
+{
+    kind_ = kind;
+    applyKind();
+}
+
+void DbGrid::applyKind()
+{
+    const bool standard = kind_ == Kind::Standard;
+    verticalHeader()->setVisible(standard);
+    verticalHeader()->setFixedWidth(12);
+    setSelectionBehavior(standard ? SelectItems : SelectRows);
+    setSelectionMode(SingleSelection);
+    header_->setSectionsMovable(kind_ != Kind::Banded);
+    applyEditTriggers();
+    updateGeometries();
+    header_->viewport()->update();
+}
+
+bool DbGrid::isStandard(const QAbstractItemView* view)
+{
+    const auto* grid = qobject_cast<const DbGrid*>(view);
+    return grid && grid->kind() == Kind::Standard;
+}
+
+db::DataSource* DbGrid::dataSource() const
+{
+    return model_->source();
+}
+
+void DbGrid::setDataSource(db::DataSource* source)
+{
+    editorLink_->setDataSource(source);
+    model_->setSource(source);
+    applyColumns();
+    followDataSet();
+}
+
+db::DatasetModel* DbGrid::datasetModel() const
+{
+    return model_.get();
+}
+
+DbColumn& DbGrid::addColumn(const QString& fieldName, const QString& caption, int width)
+{
+    DbColumn col;
+    col.fieldName = fieldName;
+    col.caption = caption;
+    col.width = width;
+    columns_.push_back(col);
+    applyColumns();
+    return columns_.back();
+}
+
+int DbGrid::columnOfField(const QString& fieldName) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return model_->columnOfField(fieldName);
+}
+
+void DbGrid::applyColumns()
+{
+    QStringList names;
+    for (const DbColumn& c : columns_)
+        names << c.fieldName;
+    if (names != appliedNames_) {
+        appliedNames_ = names;
+        // The model resets, and its reset brings us back here.
+        LibraryApp::instance().guard([&] { model_->setColumns(names); });
+        return;
+    }
+    for (size_t i = 0; i < columns_.size() && int(i) < model_->columnCount(); ++i) {
+        const DbColumn& c = columns_[i];
+        setColumnHidden(int(i), !c.visible);
+        if (c.width > 0)
+            setColumnWidth(int(i), c.width);
+    }
+    footer_->setVisible(footerVisible());
+    updateGeometries();
+    header_->viewport()->update();
+    footer_->update();
+}
+
+const DbColumn* DbGrid::columnAt(int viewColumn) const
+{
+    if (viewColumn < 0 || viewColumn >= int(columns_.size()))
+        return nullptr;
+    return &columns_[size_t(viewColumn)];
+}
+
+int DbGrid::addBand(const QString& caption, const QColor& header, const QColor& text)
+{
+    bands_.push_back({caption, header, text});
+    updateGeometries();
+    header_->viewport()->update();
+    return int(bands_.size()) - 1;
+}
+
+void DbGrid::setFooter(const QString& fieldName, Summary summary, const QString& format)
+{
+    const int c = columnOfField(fieldName);
+    if (c < 0 || c >= int(columns_.size()))
+        throw Error(QStringLiteral("Field '%1' not found").arg(fieldName));
+    columns_[size_t(c)].summary = summary;
+    columns_[size_t(c)].summaryFormat = format;
+    applyColumns();
+}
+
+bool DbGrid::footerVisible() const
+{
+    for (const DbColumn& c : columns_)
+        if (c.summary != Summary::None)
+            return true;
+    return false;
+}
+
+QWidget* DbGrid::footerWidget() const
+{
+    return footer_;
+}
+
+QString DbGrid::footerText(int column) const
+{
+    const DbColumn* col = columnAt(column);
+    if (!col || col->summary == Summary::None)
+        return {};
+    db::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    const db::Field* f = model_->fieldOfColumn(column);
+    if (!ds || !ds->active() || !f)
+        return {};
+    if (col->summary == Summary::Count)
+        return fmt::formatFloat(col->summaryFormat, ds->recordCount());
+    double sum = 0;
+    bool any = false;
+    for (int row = 0; row < ds->recordCount(); ++row) {
+        const QVariant v = ds->valueAt(row, f->index());
+        if (!v.isValid() || v.isNull())
+            continue;
+        try {
+            sum += db::variantToFloat(v);
+            any = true;
+        } catch (const Error&) {
+        }
+    }
+    return any ? fmt::formatFloat(col->summaryFormat, sum) : QString();
+}
+
+int DbGrid::footerHeight() const
+{
+    return footerVisible() ? fontMetrics().height() + 10 : 0;
+}
+
+void DbGrid::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    applyEditTriggers();
+    viewport()->update();
+}
+
+void DbGrid::applyEditTriggers()
+{
+    setEditTriggers(readOnly_ ? NoEditTriggers
+                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+bool DbGrid::canEditCell(int row, int column) const
+{
+    if (readOnly_)
+        return false;
+    const DbColumn* col = columnAt(column);
+    if (col && !col->editable)
+        return false;
+    bool ok = true;
+    if (cellEditable)
+        LibraryApp::instance().guard([&] { ok = cellEditable(row, column); });
+    return ok;
+}
+
+CellStyle DbGrid::cellStyleAt(int row, int column) const
+{
+    CellStyle s;
+    s.row = row;
+    s.column = column;
+    s.field = model_->fieldOfColumn(column);
+    const QModelIndex current = currentIndex();
+    s.selected = current.isValid() && current.row() == row
+        && (selectionBehavior() == SelectRows || current.column() == column);
+    const bool active = hasFocus() || (editor_ && editor_->hasFocus());
+    s.background = s.selected ? palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight)
+                              : palette().color(QPalette::Base);
+    s.foreground = s.selected ? palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText)
+                              : palette().color(QPalette::Text);
+    s.font = font();
+    if (cellStyle)
+        LibraryApp::instance().guard([&] { cellStyle(s); });
+    return s;
+}
+
+void DbGrid::toggleCheck(int row, int column)
+{
+    LibraryApp::instance().guard([&] {
+        const DbColumn* col = columnAt(column);
+        if (!col || !col->checkBox || !canEditCell(row, column))
+            return;
+        const QModelIndex index = model_->index(row, column);
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        if (!model_->write(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole))
+            return;
+        if (col->immediatePost)
+            model_->source()->dataSet()->post();
+    });
+}
+
+void DbGrid::followDataSet()
+{
+    const int row = model_->currentRow();
+    if (row < 0 || row >= model_->rowCount() || !selectionModel())
+        return;
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && cur.row() == row)
+        return;
+    int col = cur.isValid() ? cur.column() : 0;
+    col = std::max(0, std::min(col, model_->columnCount() - 1));
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect
+                                          | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                              : QItemSelectionModel::NoUpdate));
+    syncing_ = false;
+}
+
+void DbGrid::backTo(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                 | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                     : QItemSelectionModel::NoUpdate));
+    syncing_ = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    commitFailed_ = false;
+    QTableView::currentChanged(current, previous);  // commits an open editor
+    if (syncing_ || !current.isValid())
+        return;
+    if (commitFailed_) {
+        // The cell keeps its editor and the text typed: stay on it.
+        backTo(previous);
+        if (editor_)
+            editor_->setFocus();
+        return;
+    }
+    if (previous.isValid() && previous.row() == current.row())
+        return;
+    LibraryApp::instance().guard([&] { model_->setCurrentRow(current.row()); });
+    if (model_->currentRow() != current.row())
+        backTo(model_->index(model_->currentRow(), previous.isValid() ? previous.column() : current.column()));
+    viewport()->update();
+}
+
+void DbGrid::writeEditor(QWidget* editor)
+{
+    if (!editor || !editorIndex_.isValid())
+        return;
+    const QByteArray name = editor->metaObject()->userProperty().name();
+    const QVariant typed = editor->property(name.constData());
+    const QModelIndex index = editorIndex_;
+    if (typed.toString() == index.data(Qt::EditRole).toString())
+        return;  // unchanged: no edit
+    model_->write(index, typed, Qt::EditRole);
+}
+
+void DbGrid::commitData(QWidget* editor)
+{
+    commitFailed_ = false;
+    std::exception_ptr failure;
+    try {
+        writeEditor(editor);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        commitFailed_ = true;
+        LibraryApp::instance().handle(failure);
+    }
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (commitFailed_ && editor == editor_) {
+        editor->setFocus();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+    if (editor == editor_) {
+        editor_ = nullptr;
+        editorIndex_ = QPersistentModelIndex();
+    }
+}
+
+void DbGrid::flushEditor()
+{
+    if (!editor_)
+        return;
+    writeEditor(editor_);  // raises: the post does not happen
+    QWidget* editor = editor_;
+    editor_ = nullptr;
+    editorIndex_ = QPersistentModelIndex();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DbGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // The view puts the model's value back into open editors; an editor with typed text keeps it (the
+    // dataset entering edit for that very text changes the row).
+    auto* line = qobject_cast<QLineEdit*>(editor_.data());
+    const bool typed = line && line->isModified();
+    const QString text = typed ? line->text() : QString();
+    const int cursor = typed ? line->cursorPosition() : 0;
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    if (typed && line->text() != text) {
+        line->setText(text);
+        line->setModified(true);
+        line->setCursorPosition(cursor);
+    }
+    footer_->update();
+}
+
+void DbGrid::updateGeometries()
+{
+    if (placing_)
+        return;
+    placing_ = true;
+    QTableView::updateGeometries();  // margins for the headers, the headers, the scroll bars
+    const int fh = footerHeight();
+    const QMargins m = viewportMargins();
+    if (m.bottom() != fh)
+        setViewportMargins(m.left(), m.top(), m.right(), fh);
+    const QRect vg = viewport()->geometry();
+    if (verticalHeader()->isVisible())
+        verticalHeader()->setGeometry(vg.left() - verticalHeader()->width(), vg.top(), verticalHeader()->width(),
+                                      vg.height());
+    if (fh > 0) {
+        const int left = verticalHeader()->isVisible() ? vg.left() - verticalHeader()->width() : vg.left();
+        footer_->setGeometry(left, vg.bottom() + 1, vg.right() + 1 - left, fh);
+        // The rows now end higher up: scroll bar range by pixels.
+        verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - vg.height()));
+        verticalScrollBar()->setPageStep(vg.height());
+    }
+    placing_ = false;
+}
+
+void DbGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx)
+        footer_->update();
+}
+
+}  // namespace zorla::ui

@@ -1,0 +1,174 @@
+#pragma once
+// DbGrid: the rows of a data source in a table, as the original's standard data grid and its table and
+// banded table views showed them.
+//
+// - Kinds: Standard (a cell cursor and a narrow indicator column at the left; Enter-as-Tab moves it to the
+//   next column, see isStandard), Table and Banded (whole-row cursor, no indicator). A Banded grid shows a
+//   row of bands, each over its columns, with its own header and text colours, above the column titles.
+// - Columns (addColumn): field, caption, width, visible, editable, alignment (numbers right by default),
+//   display format (the field's by default), check box (checked / unchecked values), band, footer summary.
+//   Without columns the grid shows every visible field of the dataset.
+// - Footer summaries (setFooter): the count of rows or the sum of a column, formatted with formatFloat
+//   ("Total:,0", ",0.00"), in a footer row under the columns.
+// - The dataset's current record follows the grid's current row and back. Leaving a row posts its edit;
+//   a post that fails keeps the grid on the row, and its error goes to LibraryApp's handler. A cell edit
+//   that the field refuses (a text that is no number) keeps the cell editor open with the text typed.
+//   A post started elsewhere first writes an open cell editor's text into its field.
+// - Read-only mode, per-column editability and the cellEditable hook refuse edits and check toggles.
+// - cellStyle lets the screen colour and set the font of each cell before it is painted.
+// - Every slot and event of the grid runs inside LibraryApp's guard.
+
+#include "platform/db/DataSource.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QTableView>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace zorla::db {
+class DatasetModel;
+class Field;
+}  // namespace zorla::db
+
+namespace zorla::ui {
+
+enum class Summary { None, Count, Sum };
+
+struct DbColumn {
+    QString fieldName;
+    QString caption;
+    int width = 64;
+    bool visible = true;
+    bool editable = true;
+    Qt::Alignment alignment = {};  // none: numbers right, the rest left
+    Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString displayFormat;         // empty: the field's
+    bool checkBox = false;
+    QString valueChecked = QStringLiteral("True");
+    QString valueUnchecked = QStringLiteral("False");
+    bool immediatePost = false;    // a toggled check box posts the row at once
+    int band = -1;                 // index from addBand, -1 none
+    Summary summary = Summary::None;
+    QString summaryFormat;
+};
+
+struct GridBand {
+    QString caption;
+    QColor header;  // invalid: the palette's button colour
+    QColor text;    // invalid: the palette's button text colour
+};
+
+// What the cellStyle hook may change before a cell is painted.
+struct CellStyle {
+    int row = -1;
+    int column = -1;
+    db::Field* field = nullptr;
+    bool selected = false;
+    QColor background;
+    QColor foreground;
+    QFont font;
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class Kind { Standard, Table, Banded };
+
+    explicit DbGrid(Kind kind = Kind::Standard, QWidget* parent = nullptr);
+    ~DbGrid() override;
+
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind);
+    // For EnterAsTab::setStandardGridTest.
+    static bool isStandard(const QAbstractItemView* view);
+
+    db::DataSource* dataSource() const;
+    void setDataSource(db::DataSource* source);
+    db::DatasetModel* datasetModel() const;
+
+    // The returned column may be changed; call applyColumns() afterwards for widths and visibility.
+    DbColumn& addColumn(const QString& fieldName, const QString& caption, int width = 64);
+    int columnCount() const { return int(columns_.size()); }
+    DbColumn& column(int index) { return columns_.at(size_t(index)); }
+    const DbColumn& column(int index) const { return columns_.at(size_t(index)); }
+    int columnOfField(const QString& fieldName) const;
+    void applyColumns();
+
+    int addBand(const QString& caption, const QColor& header = {}, const QColor& text = {});
+    const GridBand& band(int index) const { return bands_.at(size_t(index)); }
+    int bandCount() const { return int(bands_.size()); }
+
+    void setFooter(const QString& fieldName, Summary summary, const QString& format);
+    bool footerVisible() const;
+    // The footer's text under a column ("" when it has no summary).
+    QString footerText(int column) const;
+    QWidget* footerWidget() const;
+
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool on);
+    // Whether a cell takes edits now: read-only mode, the column's editable flag and cellEditable.
+    bool canEditCell(int row, int column) const;
+    std::function<bool(int row, int column)> cellEditable;
+
+    std::function<void(CellStyle&)> cellStyle;
+    // The style a cell is painted with: the defaults, then the cellStyle hook.
+    CellStyle cellStyleAt(int row, int column) const;
+
+    // Toggles a check-box cell as a click would (refused when the cell takes no edits).
+    void toggleCheck(int row, int column);
+
+signals:
+    // A click on a column's title (not on a band).
+    void titleClicked(int column);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    class Model;
+    class Delegate;
+    class BandHeader;
+    class Footer;
+    class EditorLink;
+    friend class Model;
+    friend class Delegate;
+    friend class BandHeader;
+    friend class Footer;
+    friend class EditorLink;
+
+    const DbColumn* columnAt(int viewColumn) const;
+    void followDataSet();
+    void backTo(const QModelIndex& index);
+    void writeEditor(QWidget* editor);
+    void flushEditor();
+    void applyKind();
+    void applyEditTriggers();
+    int footerHeight() const;
+
+    Kind kind_;
+    std::deque<DbColumn> columns_;
+    std::deque<GridBand> bands_;
+    QStringList appliedNames_;
+    std::unique_ptr<Model> model_;
+    std::unique_ptr<EditorLink> editorLink_;
+    BandHeader* header_;
+    Footer* footer_;
+    Delegate* delegate_;
+    bool readOnly_ = false;
+    bool syncing_ = false;
+    bool commitFailed_ = false;
+    bool placing_ = false;
+    QPointer<QWidget> editor_;
+    QPersistentModelIndex editorIndex_;
+};
+
+}  // namespace zorla::ui

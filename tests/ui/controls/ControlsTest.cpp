@@ -1,0 +1,449 @@
+// Data-aware controls on a shown form: typing, leaving, refusals, values of check boxes, radio groups and
+// combos, the lookup combo's key, the date edit, and a post that flushes what was typed.
+#include "platform/ui/DbControls.h"
+
+#include "platform/Error.h"
+#include "platform/db/MemDataSet.h"
+#include "platform/ui/LibraryApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace zorla;
+using namespace zorla::ui;
+using db::DsState;
+using db::FieldType;
+
+namespace {
+
+// Counts the writes of one field.
+class WriteSpy : public db::DataLink {
+public:
+    WriteSpy(db::DataSource* s, QString field) : field_(std::move(field)) { setDataSource(s); }
+    int writes = 0;
+
+protected:
+    void recordChanged(db::Field* f) override
+    {
+        if (f && f->name() == field_)
+            ++writes;
+    }
+
+private:
+    QString field_;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LibraryApp::instance().setExceptionHandler(
+            [this](const std::exception& e) { errors << LibraryApp::technicalText(e); });
+        ds.addField("CODIGO", FieldType::Integer);
+        ds.addField("NOME", FieldType::String, 10);
+        ds.addField("PRECO", FieldType::Float);
+        ds.addField("ATIVO", FieldType::String, 1);
+        ds.addField("FORMA", FieldType::String, 1);
+        ds.addField("OBS", FieldType::Memo);
+        ds.addField("DATA", FieldType::DateTime);
+        ds.addField("CHAVE", FieldType::String, 44);
+        ds.addField("TIPO", FieldType::Integer);
+        ds.open();
+        addRow(1, "um", 1234.5, "1", "B", QDate(2024, 3, 15), 2);
+        addRow(2, "dois", 2, "0", "X", QDate(), 9);
+        ds.first();
+        src = std::make_unique<db::DataSource>(&ds);
+        layout = new QVBoxLayout(&form);
+        other = new QLineEdit(&form);
+        layout->addWidget(other);
+    }
+    void TearDown() override { LibraryApp::instance().setExceptionHandler({}); }
+
+    void addRow(int code, const QString& name, double price, const QString& active, const QString& forma,
+                const QDate& date, int tipo)
+    {
+        ds.append();
+        ds.field(u"CODIGO").setAsInteger(code);
+        ds.field(u"NOME").setAsString(name);
+        ds.field(u"PRECO").setAsFloat(price);
+        ds.field(u"ATIVO").setAsString(active);
+        ds.field(u"FORMA").setAsString(forma);
+        ds.field(u"DATA").setValue(date.isValid() ? QVariant(date) : QVariant());
+        ds.field(u"TIPO").setAsInteger(tipo);
+        ds.post();
+    }
+
+    template <class W>
+    W* add(W* w, const QString& fieldName)
+    {
+        layout->addWidget(w);
+        w->setDataBinding(src.get(), fieldName);
+        return w;
+    }
+
+    bool show()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+    // Tab into a control, as the user would.
+    static void enter(QWidget* w) { w->setFocus(Qt::TabFocusReason); }
+    void leave() { other->setFocus(Qt::TabFocusReason); }
+
+    db::MemDataSet ds;
+    std::unique_ptr<db::DataSource> src;
+    QDialog form;
+    QVBoxLayout* layout;
+    QLineEdit* other;
+    QStringList errors;
+};
+
+TEST_F(ControlsTest, TypingAndLeavingWritesOnceAndRunsOnExitOnce)
+{
+    auto* edit = add(new DbEdit, "NOME");
+    int exits = 0;
+    edit->onExit = [&] { ++exits; };
+    WriteSpy spy(src.get(), "NOME");
+    ASSERT_TRUE(show());
+    EXPECT_EQ(edit->text(), "um");
+
+    enter(edit);
+    QTest::keyClicks(edit, "novo");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(ds.field(u"NOME").asString(), "um");  // not before leaving
+    EXPECT_EQ(edit->text(), "novo");
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "novo");
+    EXPECT_EQ(spy.writes, 1);
+    EXPECT_EQ(exits, 1);
+
+    // Passing through without typing writes nothing but still runs onExit.
+    enter(edit);
+    leave();
+    EXPECT_EQ(spy.writes, 1);
+    EXPECT_EQ(exits, 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(ControlsTest, BadNumberKeepsTheFocusAndTheText)
+{
+    auto* edit = add(new DbEdit, "PRECO");
+    int exits = 0;
+    edit->onExit = [&] { ++exits; };
+    int otherExits = 0;
+    auto* next = add(new DbEdit, "NOME");
+    next->onExit = [&] { ++otherExits; };
+    ASSERT_TRUE(show());
+
+    enter(edit);
+    EXPECT_EQ(edit->text(), "1234,5");  // the plain text while focused
+    QTest::keyClicks(edit, "12,3,4");
+    next->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0), "'12,3,4' is not a valid floating point value");
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), "12,3,4");
+    EXPECT_DOUBLE_EQ(ds.field(u"PRECO").asFloat(), 1234.5);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(otherExits, 0);  // the control that briefly had the focus was never left
+
+    // A post fails the same way and keeps the text.
+    EXPECT_THROW(ds.post(), db::ConversionError);
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(edit->text(), "12,3,4");
+
+    edit->selectAll();
+    QTest::keyClicks(edit, "12,5");
+    leave();
+    EXPECT_DOUBLE_EQ(ds.field(u"PRECO").asFloat(), 12.5);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(edit->text(), "12,5");
+}
+
+TEST_F(ControlsTest, ShowsTheDisplayFormatUnlessFocusedAndFollowsTheRecord)
+{
+    ds.field(u"PRECO").displayFormat = ",0.00";
+    auto* edit = add(new DbEdit, "PRECO");
+    auto* name = add(new DbEdit, "NOME");
+    ASSERT_TRUE(show());
+    EXPECT_EQ(edit->text(), "1.234,50");
+    enter(edit);
+    EXPECT_EQ(edit->text(), "1234,5");
+    leave();
+    EXPECT_EQ(edit->text(), "1.234,50");
+
+    ds.next();
+    EXPECT_EQ(edit->text(), "2,00");
+    EXPECT_EQ(name->text(), "dois");
+
+    // Typed and not left: a cancel shows the field again; a post writes it first.
+    enter(name);
+    QTest::keyClicks(name, "x");
+    ds.cancel();
+    EXPECT_EQ(name->text(), "dois");
+    name->selectAll();
+    QTest::keyClicks(name, "tres");
+    ds.post();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "tres");
+    EXPECT_EQ(ds.state(), DsState::Browse);
+}
+
+TEST_F(ControlsTest, RefusesTypingWhenTheFieldCannotChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DbEdit&)> setup;
+    };
+    const Case cases[] = {
+        {"auto edit off", [this](DbEdit&) { src->autoEdit = false; }},
+        {"read-only field", [this](DbEdit&) { ds.field(u"NOME").readOnly = true; }},
+        {"read-only control", [](DbEdit& e) { e.setReadOnly(true); }},
+    };
+    auto* edit = add(new DbEdit, "NOME");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup(*edit);
+        edit->setDataBinding(src.get(), "NOME");
+        enter(edit);
+        QTest::keyClicks(edit, "zz");
+        EXPECT_EQ(edit->text(), "um");
+        EXPECT_EQ(ds.state(), DsState::Browse);
+        leave();
+        EXPECT_EQ(ds.field(u"NOME").asString(), "um");
+        src->autoEdit = true;
+        ds.field(u"NOME").readOnly = false;
+        edit->setReadOnly(false);
+    }
+    // With auto edit off a dataset already editing still takes the text.
+    src->autoEdit = false;
+    ds.edit();
+    enter(edit);
+    QTest::keyClicks(edit, "zz");
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "zz");
+}
+
+TEST_F(ControlsTest, CharCaseAndLengthFollowTheControlAndTheField)
+{
+    auto* edit = add(new DbEdit, "NOME");
+    edit->setCharCase(DbEdit::CharCase::Upper);
+    ASSERT_TRUE(show());
+    EXPECT_EQ(edit->maxLength(), 10);
+    enter(edit);
+    QTest::keyClicks(edit, "abc-1 e mais texto");
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "ABC-1 E MA");
+}
+
+TEST_F(ControlsTest, AccessKeyMaskStoresTheDigitsOnly)
+{
+    ds.field(u"CHAVE").editMask = "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_";
+    auto* edit = add(new DbEdit, "CHAVE");
+    ASSERT_TRUE(show());
+    EXPECT_EQ(edit->inputMask(), "00-0000-00.000.000/0000-00-00-000-000000000-000000000-0;_");
+    const QString key = "35240112345678000199550010000012341000012345";
+    enter(edit);
+    edit->home(false);
+    QTest::keyClicks(edit, key);
+    leave();
+    EXPECT_EQ(ds.field(u"CHAVE").asString(), key);
+    EXPECT_EQ(edit->displayText(), "35-2401-12.345.678/0001-99-55-001-000001234-100001234-5");
+
+    // Emptied again: NULL.
+    enter(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    leave();
+    EXPECT_TRUE(ds.field(u"CHAVE").isNull());
+}
+
+TEST_F(ControlsTest, IncompleteRequiredMaskIsRefusedOnLeaving)
+{
+    ds.field(u"NOME").editMask = "00/00;1;_";
+    auto* edit = add(new DbEdit, "NOME");
+    ASSERT_TRUE(show());
+    enter(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->home(false);
+    QTest::keyClicks(edit, "123");
+    leave();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0), "Invalid input value.  Use escape key to abandon changes");
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->displayText(), "12/3_");
+    QTest::keyClicks(edit, "4");
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "12/34");
+}
+
+TEST_F(ControlsTest, MemoKeepsItsLines)
+{
+    auto* memo = add(new DbMemo, "OBS");
+    int exits = 0;
+    memo->onExit = [&] { ++exits; };
+    ASSERT_TRUE(show());
+    enter(memo);
+    QTest::keyClicks(memo, "linha 1");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "linha 2");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    leave();
+    EXPECT_EQ(ds.field(u"OBS").asString(), "linha 1\nlinha 2");
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ControlsTest, CheckBoxValues)
+{
+    auto* box = add(new DbCheckBox("Paletizar"), "ATIVO");
+    box->valueChecked = "1";
+    box->valueUnchecked = "0";
+    box->setDataBinding(src.get(), "ATIVO");
+    ASSERT_TRUE(show());
+    EXPECT_TRUE(box->isChecked());
+
+    enter(box);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(ds.field(u"ATIVO").asString(), "1");  // written on leaving or posting
+    ds.post();
+    EXPECT_EQ(ds.field(u"ATIVO").asString(), "0");
+    EXPECT_FALSE(box->isChecked());
+
+    box->click();
+    leave();
+    EXPECT_EQ(ds.field(u"ATIVO").asString(), "1");
+
+    // A value that is neither shows unchecked; refused when the dataset may not enter edit.
+    ds.post();
+    ds.next();
+    ds.edit();
+    ds.field(u"ATIVO").setAsString("S");
+    ds.post();
+    EXPECT_FALSE(box->isChecked());
+    src->autoEdit = false;
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(ds.state(), DsState::Browse);
+}
+
+TEST_F(ControlsTest, RadioGroupValues)
+{
+    auto* group = add(new DbRadioGroup("Forma Entrada"), "FORMA");
+    group->setItems({"Leitor", "Balança", "Manual"}, {"L", "B", "M"});
+    group->setColumns(3);
+    int exits = 0;
+    group->onExit = [&] { ++exits; };
+    ASSERT_TRUE(show());
+    EXPECT_EQ(group->itemIndex(), 1);
+    EXPECT_EQ(group->value(), "B");
+
+    group->button(2)->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(group->button(2), Qt::LeftButton);
+    EXPECT_EQ(group->itemIndex(), 2);
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    group->button(0)->setFocus(Qt::TabFocusReason);  // still inside the group: no leaving
+    EXPECT_EQ(exits, 0);
+    leave();
+    EXPECT_EQ(ds.field(u"FORMA").asString(), "M");
+    EXPECT_EQ(exits, 1);
+
+    ds.post();
+    ds.next();  // "X" is no item's value
+    EXPECT_EQ(group->itemIndex(), -1);
+    EXPECT_EQ(group->value(), "");
+}
+
+TEST_F(ControlsTest, ComboBoxWritesTheChosenText)
+{
+    auto* combo = add(new DbComboBox, "NOME");
+    combo->setItems({"NF", "CSN", "GT", "DCPOA"});
+    ASSERT_TRUE(show());
+    EXPECT_EQ(combo->currentIndex(), -1);  // "um" is no item
+    ds.edit();
+    ds.field(u"NOME").setAsString("GT");
+    EXPECT_EQ(combo->currentText(), "GT");
+    ds.post();
+
+    enter(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), "DCPOA");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "DCPOA");
+}
+
+TEST_F(ControlsTest, LookupComboShowsTheListFieldAndWritesTheKey)
+{
+    db::MemDataSet tipos;
+    tipos.addField("CODIGO", FieldType::Float);
+    tipos.addField("DESCRICAO", FieldType::String, 20);
+    tipos.open();
+    using Row = std::pair<double, const char*>;
+    for (auto [code, text] : {Row{1.0, "Compra"}, Row{2.0, "Devolução"}, Row{9.0, "Importação"}}) {
+        tipos.append();
+        tipos.field(u"CODIGO").setAsFloat(code);
+        tipos.field(u"DESCRICAO").setAsString(QString::fromUtf8(text));
+        tipos.post();
+    }
+    db::DataSource tiposSrc(&tipos);
+    auto* combo = add(new DbLookupCombo, "TIPO");
+    combo->setListSource(&tiposSrc, "CODIGO", "DESCRICAO");
+    QVariant seen;
+    int closeUps = 0;
+    combo->onCloseUp = [&] {
+        ++closeUps;
+        seen = ds.field(u"TIPO").value();
+    };
+    ASSERT_TRUE(show());
+    EXPECT_EQ(combo->currentText(), "Devolução");  // the key 2 (an integer) matches 2.0
+
+    enter(combo);
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(combo->currentText(), "Compra");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(closeUps, 1);
+    EXPECT_EQ(seen.toInt(), 1);  // written before the close-up runs
+    leave();
+
+    ds.post();
+    ds.next();  // key 9
+    EXPECT_EQ(combo->currentText(), "Importação");
+    combo->setListSource(&tiposSrc, "CODIGO", "CODIGO;DESCRICAO");
+    EXPECT_EQ(combo->currentText(), "9 - Importação");
+    ds.edit();
+    ds.field(u"TIPO").setAsInteger(5);
+    EXPECT_EQ(combo->currentIndex(), -1);
+}
+
+TEST_F(ControlsTest, DateEditShowsAndWritesTheDate)
+{
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    EXPECT_EQ(date->value(), QDate(2024, 3, 15));
+    EXPECT_EQ(date->text(), "15/03/2024");
+
+    enter(date);
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, "20");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    leave();
+    EXPECT_EQ(ds.field(u"DATA").asDateTime(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
+
+    ds.post();
+    ds.next();
+    EXPECT_FALSE(date->value().isValid());  // NULL
+    EXPECT_EQ(date->text().trimmed(), "");
+}
+
+}  // namespace

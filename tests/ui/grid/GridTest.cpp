@@ -1,0 +1,341 @@
+// The data grid over a cached query: cell edits, posting on a row change, footers, bands, check-box columns,
+// read-only mode, the cell-style hook and Enter in a standard grid.
+#include "platform/ui/DbGrid.h"
+
+#include "platform/Error.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/DbFixture.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/LibraryApp.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+zorla::test::TestDatabase* DbTest::testDb = nullptr;
+
+using namespace zorla;
+using namespace zorla::ui;
+using db::DsState;
+
+namespace {
+
+class GridTest : public DbTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DbTest::SetUpTestSuite();
+        testDb->exec("create table g_item (id int primary key, nome varchar(30), qtd numeric, gerar numeric)");
+        testDb->exec("insert into g_item values (1, 'um', 1000.5, 0), (2, 'dois', 234, 1), (3, 'tres', null, 0)");
+    }
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        LibraryApp::instance().setExceptionHandler(
+            [this](const std::exception& e) { errors << LibraryApp::technicalText(e); });
+        upd.modifySql.setText("update g_item set nome = :NOME, qtd = :QTD, gerar = :GERAR where id = :OLD_ID");
+        q = std::make_unique<db::Query>(db.get());
+        q->setCachedUpdates(true);
+        q->setUpdateObject(&upd);
+        q->setSql("select id, nome, qtd, gerar from g_item order by id");
+        src = std::make_unique<db::DataSource>(q.get());
+    }
+    void TearDown() override
+    {
+        delete form;
+        LibraryApp::instance().setExceptionHandler({});
+        src.reset();
+        q.reset();
+        DbTest::TearDown();
+    }
+
+    DbGrid* makeGrid(DbGrid::Kind kind)
+    {
+        form = new QDialog;
+        auto* layout = new QVBoxLayout(form);
+        grid = new DbGrid(kind, form);
+        other = new QLineEdit(form);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        form->resize(520, 260);
+        grid->addColumn("ID", "Código", 60).headerAlignment = Qt::AlignCenter;
+        grid->addColumn("NOME", "Nome", 120);
+        grid->addColumn("QTD", "Quantidade", 100).displayFormat = ",0.000";
+        DbColumn& gerar = grid->addColumn("GERAR", "Gerar", 50);
+        gerar.checkBox = true;
+        gerar.valueChecked = "1";
+        gerar.valueUnchecked = "0";
+        grid->setDataSource(src.get());
+        q->open();
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        grid->setFocus(Qt::TabFocusReason);
+        return grid;
+    }
+
+    QModelIndex cell(int row, int col) { return grid->model()->index(row, col); }
+    QString text(int row, int col) { return cell(row, col).data().toString(); }
+    QLineEdit* openEditor(int row, int col)
+    {
+        grid->setCurrentIndex(cell(row, col));
+        grid->edit(cell(row, col));
+        return grid->viewport()->findChild<QLineEdit*>();
+    }
+
+    db::UpdateSql upd;
+    std::unique_ptr<db::Query> q;
+    std::unique_ptr<db::DataSource> src;
+    QDialog* form = nullptr;
+    DbGrid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    QStringList errors;
+};
+
+TEST_F(GridTest, ShowsColumnsWithFormatsAndFollowsTheDataSet)
+{
+    makeGrid(DbGrid::Kind::Table);
+    ASSERT_EQ(grid->model()->columnCount(), 4);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    EXPECT_EQ(text(0, 2), "1.000,500");
+    EXPECT_EQ(text(2, 2), "");
+    EXPECT_EQ(cell(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+    EXPECT_EQ(grid->columnWidth(1), 120);
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+
+    q->last();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    grid->setCurrentIndex(cell(1, 1));
+    EXPECT_EQ(q->recNo(), 2);
+
+    grid->column(1).visible = false;
+    grid->applyColumns();
+    EXPECT_TRUE(grid->isColumnHidden(1));
+}
+
+TEST_F(GridTest, CellEditPostsWhenTheRowChanges)
+{
+    makeGrid(DbGrid::Kind::Standard);
+    QLineEdit* editor = openEditor(0, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "UM");
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(q->recNo(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(q->state(), DsState::Browse);
+    EXPECT_TRUE(q->updatesPending());
+    EXPECT_EQ(text(0, 1), "UM");
+
+    // An editor opened and left unchanged puts nothing into edit.
+    editor = openEditor(1, 2);
+    ASSERT_NE(editor, nullptr);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(q->state(), DsState::Browse);
+}
+
+TEST_F(GridTest, RefusedNumberKeepsTheEditorAndTheRow)
+{
+    makeGrid(DbGrid::Kind::Standard);
+    QLineEdit* editor = openEditor(0, 2);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1,2,3");
+    grid->setCurrentIndex(cell(1, 2));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0), "'1,2,3' is not a valid floating point value");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(q->recNo(), 1);
+    QLineEdit* still = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->text(), "1,2,3");
+
+    still->selectAll();
+    QTest::keyClicks(still, "7,5");
+    QTest::keyClick(still, Qt::Key_Down);
+    EXPECT_EQ(q->recNo(), 2);
+    q->first();
+    EXPECT_DOUBLE_EQ(q->field(u"QTD").asFloat(), 7.5);
+}
+
+TEST_F(GridTest, FailedPostKeepsTheRowAndReachesTheHandler)
+{
+    makeGrid(DbGrid::Kind::Table);
+    q->beforePost = [](db::DataSet&) { throw Error("Quantidade obrigatória"); };
+    QLineEdit* editor = openEditor(0, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(errors, QStringList{"Quantidade obrigatória"});
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(q->recNo(), 1);
+    EXPECT_EQ(q->state(), DsState::Edit);
+    EXPECT_EQ(q->field(u"NOME").asString(), "x");
+}
+
+TEST_F(GridTest, PostElsewhereWritesTheOpenEditorFirst)
+{
+    makeGrid(DbGrid::Kind::Standard);
+    QLineEdit* editor = openEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "DOIS");
+    q->edit();
+    q->post();
+    EXPECT_EQ(q->field(u"NOME").asString(), "DOIS");
+    EXPECT_EQ(q->state(), DsState::Browse);
+}
+
+TEST_F(GridTest, FootersCountAndSumWithTheirFormats)
+{
+    makeGrid(DbGrid::Kind::Table);
+    EXPECT_FALSE(grid->footerVisible());
+    grid->setFooter("ID", Summary::Count, "Total:,0");
+    grid->setFooter("QTD", Summary::Sum, ",0.00");
+    EXPECT_TRUE(grid->footerVisible());
+    EXPECT_EQ(grid->footerText(0), "Total:3");
+    EXPECT_EQ(grid->footerText(1), "");
+    EXPECT_EQ(grid->footerText(2), "1.234,50");
+
+    q->append();
+    q->field(u"ID").setAsInteger(4);
+    q->field(u"QTD").setAsFloat(1000);
+    q->post();
+    EXPECT_EQ(grid->footerText(0), "Total:4");
+    EXPECT_EQ(grid->footerText(2), "2.234,50");
+
+    // The footer row lies under the rows, across the grid.
+    QWidget* footer = grid->footerWidget();
+    ASSERT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->geometry().top(), grid->viewport()->geometry().bottom() + 1);
+    EXPECT_GE(footer->width(), grid->viewport()->width());
+    EXPECT_THROW(grid->setFooter("NADA", Summary::Sum, ""), Error);
+}
+
+TEST_F(GridTest, BandsSitAboveTheirColumns)
+{
+    makeGrid(DbGrid::Kind::Banded);
+    const int plain = grid->horizontalHeader()->height();
+    const int recebimento = grid->addBand("Ordem de Recebimento", QColor(188, 188, 188), Qt::black);
+    const int encerramento = grid->addBand("Encerramento", QColor(43, 96, 222), Qt::white);
+    for (int c : {0, 1})
+        grid->column(c).band = recebimento;
+    for (int c : {2, 3})
+        grid->column(c).band = encerramento;
+    grid->applyColumns();
+    QApplication::processEvents();
+    QHeaderView* header = grid->horizontalHeader();
+    EXPECT_GT(header->height(), plain);
+
+    const QImage image = header->grab().toImage();
+    const int x = header->sectionViewportPosition(2) + 3;
+    EXPECT_EQ(image.pixelColor(x, 3), QColor(43, 96, 222));
+    EXPECT_EQ(image.pixelColor(header->sectionViewportPosition(0) + 3, 3), QColor(188, 188, 188));
+
+    // A click on a title reports the column; a click on a band does not.
+    QSignalSpy titles(grid, &DbGrid::titleClicked);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x + 5, header->height() - 4));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x + 5, 4));
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(GridTest, CheckBoxColumnToggles)
+{
+    makeGrid(DbGrid::Kind::Table);
+    EXPECT_EQ(cell(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(cell(1, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(text(1, 3), "");
+
+    const QPoint center = grid->visualRect(cell(0, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, center);
+    EXPECT_EQ(q->recNo(), 1);
+    EXPECT_EQ(q->state(), DsState::Edit);
+    EXPECT_EQ(q->field(u"GERAR").asString(), "1");
+    EXPECT_EQ(grid->viewport()->findChild<QLineEdit*>(), nullptr);  // no text editor for a check box
+
+    // Posted at once when the column says so.
+    grid->column(3).immediatePost = true;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(1, 3)).center());
+    EXPECT_EQ(q->recNo(), 2);
+    EXPECT_EQ(q->state(), DsState::Browse);
+    EXPECT_EQ(q->field(u"GERAR").asString(), "0");
+}
+
+TEST_F(GridTest, ReadOnlyModeAndColumnsRefuseEdits)
+{
+    makeGrid(DbGrid::Kind::Standard);
+    struct Case {
+        const char* name;
+        std::function<void()> set, reset;
+    };
+    const Case cases[] = {
+        {"read-only grid", [&] { grid->setReadOnly(true); }, [&] { grid->setReadOnly(false); }},
+        {"column not editable", [&] { for (int c = 0; c < 4; ++c) grid->column(c).editable = false; },
+         [&] { for (int c = 0; c < 4; ++c) grid->column(c).editable = true; }},
+        {"hook", [&] { grid->cellEditable = [](int row, int) { return row != 0; }; },
+         [&] { grid->cellEditable = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        EXPECT_FALSE(grid->model()->flags(cell(0, 1)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(grid->model()->setData(cell(0, 1), QString("novo")));
+        EXPECT_EQ(openEditor(0, 1), nullptr);
+        grid->toggleCheck(0, 3);
+        EXPECT_EQ(q->state(), DsState::Browse);
+        EXPECT_EQ(q->field(u"GERAR").asString(), "0");
+        c.reset();
+    }
+    EXPECT_TRUE(grid->model()->flags(cell(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(GridTest, CellStyleHookColoursCells)
+{
+    makeGrid(DbGrid::Kind::Table);
+    grid->cellStyle = [](CellStyle& s) {
+        if (s.field && s.field->name() == "qtd" && s.row == 1) {
+            s.background = QColor(255, 0, 0);
+            s.font.setBold(true);
+        }
+    };
+    const CellStyle style = grid->cellStyleAt(1, 2);
+    EXPECT_EQ(style.background, QColor(255, 0, 0));
+    EXPECT_TRUE(style.font.bold());
+    EXPECT_NE(grid->cellStyleAt(2, 2).background, QColor(255, 0, 0));
+
+    grid->viewport()->update();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(cell(1, 2));
+    EXPECT_EQ(image.pixelColor(r.left() + 3, r.center().y()), QColor(255, 0, 0));
+
+    // A failing hook reaches the handler and the cell keeps its defaults.
+    grid->cellStyle = [](CellStyle&) { throw Error("estilo"); };
+    EXPECT_NE(grid->cellStyleAt(1, 2).background, QColor(255, 0, 0));
+    EXPECT_EQ(errors.value(0), "estilo");
+}
+
+TEST_F(GridTest, EnterMovesToTheNextColumnOfAStandardGrid)
+{
+    makeGrid(DbGrid::Kind::Standard);
+    auto* enter = new EnterAsTab(form, EnterAsTab::Variant::Editor);
+    enter->setStandardGridTest(&DbGrid::isStandard);
+    grid->setCurrentIndex(cell(1, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), cell(1, 1));
+    EXPECT_TRUE(grid->hasFocus());
+
+    grid->setKind(DbGrid::Kind::Table);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(other->hasFocus());
+}
+
+}  // namespace
