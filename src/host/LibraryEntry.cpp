@@ -1,6 +1,7 @@
 #include "host/LibraryEntry.h"
 
 #include "framework/U_Datamodule_Library.h"
+#include "framework/U_Erro.h"
 #include "framework/U_ZORLA.h"
 #include "platform/format/FormatSettings.h"
 #include "framework/NumEdit.h"
@@ -32,6 +33,7 @@ void startUp()
     ui::EnterAsTab::setExceptionHook(toApp);
     // The global forms come here, owned by the application object, in this order: F_PesquisaGlobal,
     // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
+    F_Erro = new TF_Erro(app.ownerWindow());
     DataModule_Library = new TDataModule_Library();
     fmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     g_started = true;
@@ -49,7 +51,7 @@ void DBSync(void*, PGconn* handle, void*)
     startUp();
     auto& app = ui::LibraryApp::instance();
     app.createHandle();
-    // F_Erro's Translate becomes the application object's exception handler here.
+    app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
     db::Database& db = DataModule_Library->Database1;
     db.close();
     db.adopt(handle);
@@ -68,6 +70,8 @@ void LibExit()
     app.setExceptionHandler({});
     // The global forms are freed here, before the data module, in this order: F_PesquisaGlobal,
     // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
+    delete F_Erro;
+    F_Erro = nullptr;
     delete DataModule_Library;
     DataModule_Library = nullptr;
     TNumEdit::setExceptionHook({});
