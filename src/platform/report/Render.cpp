@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 namespace zorla::report {
 
 namespace {
@@ -132,7 +134,16 @@ void print(const Document& doc, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(QStringLiteral("Cannot print on \"%1\"").arg(printer.printerName()));
-    paintAll(painter, doc, [&] { printer.newPage(); });
+    int first = 0, last = doc.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage() - 1);
+        last = std::min(last, printer.toPage() > 0 ? printer.toPage() - 1 : last);
+    }
+    for (int p = first; p <= last; ++p) {
+        if (p > first)
+            printer.newPage();
+        paintPage(painter, doc, p);
+    }
     painter.end();
 }
 

@@ -23,7 +23,8 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi);
 // file cannot be written. A document without pages gives a PDF with one blank page.
 void writePdf(const Document& doc, const QString& path, const QString& title = {});
 
-// Prints every page on the printer, set to the document's paper and orientation.
+// Prints on the printer, set to the document's paper and orientation: the printer's page range when one
+// was chosen (print dialog), every page otherwise.
 void print(const Document& doc, QPrinter& printer);
 
 // The name itself when such a printer is installed, else the default printer's name ("" when none).

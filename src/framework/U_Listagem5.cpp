@@ -1,0 +1,96 @@
+#include "framework/U_Listagem5.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
+
+namespace zorla {
+
+using namespace report;
+
+namespace {
+
+// The field's values as a screen shows them: through its display format when it has one.
+Formatter displayTextOf(const db::Field* field)
+{
+    if (!field || field->displayFormat.isEmpty())
+        return {};
+    const QString pattern = field->displayFormat;
+    switch (field->type()) {
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+        return [pattern](const QVariant& v) {
+            return v.isValid() && !v.isNull() ? fmt::formatFloat(pattern, db::variantToFloat(v)) : QString();
+        };
+    case db::FieldType::Date:
+    case db::FieldType::DateTime:
+    case db::FieldType::Time:
+        return [pattern](const QVariant& v) {
+            return v.isValid() && !v.isNull() ? fmt::formatDateTime(pattern, db::variantToDateTime(v)) : QString();
+        };
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+TF_Listagem5::TF_Listagem5()
+{
+    ColumnHeaderBand1 = &addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), pxToMm(24));
+    DetailBand1 = &addBand(BandKind::Detail, QStringLiteral("DetailBand1"), pxToMm(19));
+}
+
+bool TF_Listagem5::alignsRight(GridKind kind, const db::Field* field)
+{
+    if (!field)
+        return false;
+    switch (field->type()) {
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+        return true;
+    case db::FieldType::String:
+    case db::FieldType::DateTime:
+        return kind != GridKind::Standard;
+    default:
+        return false;
+    }
+}
+
+void TF_Listagem5::CriaRelatorio(const ListedGrid& grid)
+{
+    dataSet = grid.dataSet;
+    if (!dataSet)
+        return;
+    const double gap = pxToMm(10);
+    int n = 0;
+    for (const ListedColumn& column : grid.columns) {
+        if (grid.kind == GridKind::Banded && !column.visible)
+            continue;
+        ++n;
+        const db::Field* field = dataSet->findField(column.fieldName);
+        const Align align = alignsRight(grid.kind, field) ? Align::Right : Align::Left;
+        const double left = ColumnHeaderBand1->elements.empty() ? pxToMm(1) : ColumnHeaderBand1->rightEdgeMm() + gap;
+        const double width = pxToMm(column.width);
+
+        const QString labelName = QStringLiteral("ColumnLabel%1").arg(n);
+        const QString fieldName = QStringLiteral("ColumnField%1").arg(n);
+        Element& label = ColumnHeaderBand1->addLabel(labelName, {left, pxToMm(4), width, pxToMm(17)}, column.caption);
+        label.font.bold = true;
+        label.align = align;
+        Element& data = DetailBand1->addField(fieldName, {left, pxToMm(1), width, pxToMm(17)}, column.fieldName);
+        data.align = align;
+        data.format = displayTextOf(field);
+
+        const double right = data.rectMm.right();
+        if (right > bandWidthMm() && page.orientation == Orientation::Portrait)
+            setOrientation(Orientation::Landscape);
+        if (right > bandWidthMm()) {
+            ColumnHeaderBand1->remove(labelName);
+            DetailBand1->remove(fieldName);
+        }
+    }
+}
+
+}  // namespace zorla
