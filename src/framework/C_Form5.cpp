@@ -1,5 +1,6 @@
 #include "framework/C_Form5.h"
 
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -47,6 +48,8 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
     connect(Sair1, &QAction::triggered, this, [this, &app] { app.guard([this] { Sair1Click(); }); });
 
     FormKeyPress_ = new ui::EnterAsTab(this, ui::EnterAsTab::Variant::Simple);
+    // Enter in a standard data grid moves between its columns; the other grids keep Enter.
+    FormKeyPress_->setStandardGridTest(ui::DbGrid::isStandard);
 
     addTexts({
         {QStringLiteral("B_Sair.text"), {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")}},

@@ -1,5 +1,7 @@
 #include "framework/U_Listagem5.h"
 
+#include "platform/db/DataSource.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/format/DateFormat.h"
@@ -91,6 +93,18 @@ void TF_Listagem5::CriaRelatorio(const ListedGrid& grid)
             DetailBand1->remove(fieldName);
         }
     }
+}
+
+void TF_Listagem5::CriaRelatorio(const ui::DbGrid& grid)
+{
+    ListedGrid listed;
+    listed.kind = grid.kind();
+    listed.dataSet = grid.dataSource() ? grid.dataSource()->dataSet() : nullptr;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        const ui::DbColumn& c = grid.column(i);
+        listed.columns.push_back(ListedColumn{c.caption, c.width, c.fieldName, c.visible});
+    }
+    CriaRelatorio(listed);
 }
 
 }  // namespace zorla

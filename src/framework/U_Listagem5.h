@@ -9,6 +9,7 @@
 // grid only has to describe itself.
 
 #include "framework/U_Relatorio_Default5.h"
+#include "platform/ui/DbGrid.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ class Field;
 }
 
 // The kinds of grid a list screen lists: a standard data grid, a table view, a banded table view.
-enum class GridKind { Standard, Table, Banded };
+using GridKind = ui::DbGrid::Kind;
 
 struct ListedColumn {
     QString caption;
@@ -43,6 +44,8 @@ public:
     // Builds the listing from the grid; without a dataset the listing gets no columns. Columns of a
     // banded view that are hidden are not listed; those of the other kinds are.
     void CriaRelatorio(const ListedGrid& grid);
+    // The same for a grid on a screen: its kind, the dataset of its data source and its columns.
+    void CriaRelatorio(const ui::DbGrid& grid);
 
     // Whether a field's values are right-aligned in a listing of that kind of grid: numbers always;
     // text and date-time values too in the table views.

@@ -22,14 +22,15 @@ namespace {
 struct Coluna {
     const char* campo;
     const char* titulo;
+    int largura;
 };
-const Coluna kColunas[] = {{"CODIGO_EMPRESA", "Empresa"}, {"DATA", "Data"},           {"CHAVE", "Chave"},
-                           {"ESPECIE", "Espécie"},        {"DOCUMENTO", "Documento"}, {"DESCRICAO", "Descrição"}};
+const Coluna kColunas[] = {{"CODIGO_EMPRESA", "Empresa", 70}, {"DATA", "Data", 120},          {"CHAVE", "Chave", 80},
+                           {"ESPECIE", "Espécie", 70},        {"DOCUMENTO", "Documento", 90}, {"DESCRICAO", "Descrição", 300}};
 
 }  // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* owner)
-    : TF_Single_Form5(owner), DS_Inconsistencia(&Q_Inconsistencia), cxGrid1DBTableView1(&DS_Inconsistencia)
+    : TF_Single_Form5(owner), DS_Inconsistencia(&Q_Inconsistencia)
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
@@ -53,16 +54,16 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     connect(B_Imprime, &QToolButton::clicked, this,
             [this] { ui::LibraryApp::instance().guard([this] { B_ImprimeClick(); }); });
 
-    QStringList campos;
-    for (const Coluna& c : kColunas)
-        campos << QString::fromLatin1(c.campo);
-    cxGrid1DBTableView1.setColumns(campos);
-    cxGrid1 = new QTableView(clientArea());
+    cxGrid1 = new ui::DbGrid(ui::DbGrid::Kind::Table, clientArea());
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setModel(&cxGrid1DBTableView1);
-    cxGrid1DBTableView1.attach(cxGrid1->selectionModel());
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (const Coluna& c : kColunas) {
+        ui::DbColumn& col = cxGrid1->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        col.headerAlignment = Qt::AlignCenter;
+        col.editable = false;
+    }
+    cxGrid1->setFooter(QStringLiteral("CODIGO_EMPRESA"), ui::Summary::Count, QStringLiteral("Total:,0"));
+    cxGrid1->setDataSource(&DS_Inconsistencia);
+    cxGrid1->setReadOnly(true);
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGrid1);
@@ -72,7 +73,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
 {
-    cxGrid1->setModel(nullptr);
+    delete cxGrid1;  // before the data source it reads
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()

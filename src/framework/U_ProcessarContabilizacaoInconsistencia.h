@@ -4,18 +4,17 @@
 // report. The error dialog creates it for one error, opens Q_Inconsistencia, shows it when there are rows and
 // frees it.
 //
-// The list's grid is a plain table view over the query for now (cxGrid1); its columns and "Total:" footer come
-// with the data grid.
+// The grid (cxGrid1, a table view) shows Empresa, Data, Chave, Espécie, Documento and Descrição with centred
+// headers and the row count under Empresa ("Total:,0").
 
 #include "framework/C_Form5.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "platform/report/BandReport.h"
+#include "platform/ui/DbGrid.h"
 
 #include <QString>
 
-class QTableView;
 class QToolButton;
 
 namespace zorla {
@@ -30,8 +29,7 @@ public:
     // DESCRICAO_ERRO), by DATA, then ESPECIE.
     db::Query Q_Inconsistencia;
     db::DataSource DS_Inconsistencia;
-    db::DatasetModel cxGrid1DBTableView1;
-    QTableView* cxGrid1;
+    ui::DbGrid* cxGrid1;
     QToolButton* B_Imprime;
 
     // A4 portrait over DS_Inconsistencia; RelatorioBeforePrint runs when it is laid out.

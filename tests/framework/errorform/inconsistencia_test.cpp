@@ -21,6 +21,7 @@ const char* kErroContabil = "do $$ begin raise exception 'CTB_ONLINE: lançament
 struct Listed {
     int rows = -1;
     QStringList headers;
+    QString footer;
     QStringList especies;
     QString descricao;  // of the first row
     QString title;
@@ -59,6 +60,7 @@ protected:
             l.especies << m->index(r, 3).data().toString();
         l.descricao = m->index(2, 5).data().toString();
         l.title = lista.windowTitle();
+        l.footer = lista.cxGrid1->footerText(0);
         return l;
     }
 };
@@ -93,6 +95,7 @@ TEST_F(InconsistenciaTest, ThreeInconsistenciesAreListedThenCleared)
     EXPECT_EQ(listed.rows, 3);
     EXPECT_EQ(duringShow, "3");
     EXPECT_EQ(listed.headers, QStringList({"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}));
+    EXPECT_EQ(listed.footer, "Total:3");
     // By date, then kind.
     EXPECT_EQ(listed.especies, QStringList({"CTE", "NFS", "NFE"}));
     EXPECT_EQ(listed.descricao, QString(250, 'x'));

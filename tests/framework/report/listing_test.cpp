@@ -3,6 +3,7 @@
 #include "ReportFrameworkFixture.h"
 
 #include "framework/U_Listagem5.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemDataSet.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Render.h"
@@ -278,4 +279,28 @@ TEST_F(ReportFrameworkTest, PreviewShowsTheWholePageMaximizedAndSavesAsPdf)
                                  QStringLiteral("ZORLA - Sistemas Corporativos Emissão: 15/03/2024 14:30:05 Página: 2")})
             EXPECT_TRUE(lines.contains(s)) << s.toStdString() << "\n" << lines.join(u'\n').toStdString();
     }
+}
+
+TEST_F(ReportFrameworkTest, AScreensGridListsItsDatasetAndColumns)
+{
+    db::DataSource source(&openProducts());
+    ui::DbGrid grid(ui::DbGrid::Kind::Banded);
+    grid.setDataSource(&source);
+    grid.addColumn(QStringLiteral("codigo"), QStringLiteral("Código"), 60);
+    grid.addColumn(QStringLiteral("nome"), QStringLiteral("Nome"), 250).visible = false;
+    grid.addColumn(QStringLiteral("preco"), QStringLiteral("Preço"), 100);
+    grid.applyColumns();
+    TF_Listagem5 r;
+    r.CriaRelatorio(grid);
+    EXPECT_EQ(captions(r), QStringList({"Código", "Preço"}));
+    ASSERT_EQ(r.DetailBand1->elements.size(), 2u);
+    EXPECT_NEAR(r.ColumnHeaderBand1->elements[1].rectMm.width(), pxToMm(100), 1e-9);
+    r.printDateTime = kPrinted;
+    EXPECT_TRUE(r.layout().toText().contains(QStringLiteral("Preço")));
+
+    ui::DbGrid unbound;
+    unbound.addColumn(QStringLiteral("codigo"), QStringLiteral("Código"), 60);
+    TF_Listagem5 empty;
+    empty.CriaRelatorio(unbound);
+    EXPECT_TRUE(empty.ColumnHeaderBand1->elements.empty());
 }
