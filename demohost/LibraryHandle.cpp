@@ -33,3 +33,11 @@ LibraryHandle::~LibraryHandle()
     if (handle_)
         dlclose(handle_);
 }
+
+PrintExportProc LibraryHandle::printExport(const QString& name) const
+{
+    auto proc = reinterpret_cast<PrintExportProc>(dlsym(handle_, name.toUtf8().constData()));
+    if (!proc)
+        throw std::runtime_error("the library has no entry point " + name.toStdString());
+    return proc;
+}

@@ -18,6 +18,8 @@ public:
     LibraryHandle& operator=(const LibraryHandle&) = delete;
 
     const QString& path() const { return path_; }
+    // A print export by name; throws std::runtime_error when the library has none.
+    PrintExportProc printExport(const QString& name) const;
     DBSyncProc DBSync = nullptr;
     LibExitProc LibExit = nullptr;
 

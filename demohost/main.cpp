@@ -3,15 +3,25 @@
 // DBSync, shows its main window and calls LibExit on the way out.
 //
 //   demohost           the main window
-//   demohost --tour    offscreen: drives what exists, saves screenshots into demo-out/ (or
+//   demohost --tour    offscreen: drives what exists, saves screenshots and prints the certificates of
+//                      the layout chooser (PDF and text pages) into demo-out/ (or
 //                      $ZORLA_DEMO_OUT) and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
 
+#include "CertificatePrint.h"
 #include "HostMainWindow.h"
 #include "HostSession.h"
 #include "LibraryHandle.h"
 
+#include "platform/textprint/PdfOutput.h"
+#include "platform/textprint/TextGrid.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QProcess>
 #include <QMessageBox>
@@ -47,7 +57,52 @@ bool saveSampleControls(const QDir& out, const QString& name)
     return true;
 }
 
-int tour(HostMainWindow& window)
+// The loads of the demo data: edible products, and other products with a long observation.
+constexpr qint64 kCargaComestivel = 9001;
+constexpr qint64 kCargaOutra = 9002;
+
+// Prints one certificate of the chooser for a load into out/<export>.pdf and out/<export>.txt.
+bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout, qint64 pedido,
+                      const QDir& out)
+{
+    try {
+        zorla::db::Database db;
+        db.adopt(conn);
+        DemoCertificateForm form(db);
+        form.prepare({pedido}, layout, 1001);
+        library.printExport(layout.exportName)(&form);
+        form.RDprint1().close();
+        const QString pdf = out.filePath(layout.exportName + QStringLiteral(".pdf"));
+        zorla::textprint::writePdf(form.RDprint1(), pdf);
+        QFile txt(out.filePath(layout.exportName + QStringLiteral(".txt")));
+        if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("cannot write " + txt.fileName().toStdString());
+        txt.write(zorla::textprint::renderGrid(form.RDprint1()).toUtf8());
+        std::printf("demohost: %s\n", qPrintable(pdf));
+        db.detach();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demohost: %s: %s\n", qPrintable(layout.exportName), e.what());
+        return false;
+    }
+}
+
+// The layout chooser of the host's certificate screen.
+QDialog* createChooser(QWidget* parent)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setWindowTitle(QStringLiteral("Impressão de Certificados"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Modelo de certificado:"), dialog));
+    auto* combo = new QComboBox(dialog);
+    for (const DemoLayout& l : demoLayouts())
+        combo->addItem(QStringLiteral("%1 (%2 colunas)").arg(l.caption).arg(l.columns), l.exportName);
+    layout->addWidget(combo);
+    dialog->resize(420, 120);
+    return dialog;
+}
+
+int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
 {
     const QString outName = qEnvironmentVariable("ZORLA_DEMO_OUT", QStringLiteral("demo-out"));
     QDir out;
@@ -64,8 +119,19 @@ int tour(HostMainWindow& window)
     QApplication::processEvents();
     ok = save(*about, out, QStringLiteral("02-about-library.png")) && ok;
     about->close();
+    std::unique_ptr<QDialog> chooser(createChooser(&window));
+    chooser->show();
+    QApplication::processEvents();
+    ok = save(*chooser, out, QStringLiteral("03-certificate-chooser.png")) && ok;
+    chooser->close();
+    for (const DemoLayout& l : demoLayouts()) {
+        // The Vesmar certificate on the edible load, the others on the load with the long observation.
+        const qint64 carga = l.exportName == QLatin1String("ex_impressao_certificado_sanitario_vesmar")
+            ? kCargaComestivel : kCargaOutra;
+        ok = printCertificate(library, conn, l, carga, out) && ok;
+    }
     window.close();
-    ok = saveSampleControls(out, QStringLiteral("03-data-controls.png")) && ok;
+    ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
     return ok ? 0 : 1;
 }
 
@@ -119,7 +185,7 @@ int main(int argc, char** argv)
     {
         HostMainWindow window(info);
         if (tourMode) {
-            rc = tour(window);
+            rc = tour(window, *library, session.handle());
         } else {
             window.show();
             rc = app.exec();

@@ -13,7 +13,22 @@ using DBSyncProc = void (*)(void* unused1, PGconn* handle, void* unused2);
 using LibExitProc = void (*)();
 }
 
+namespace zorla {
+class TF_CertificadoInspecao;
+}
+
+extern "C" {
+// A print export: prints one document from the host's certificate form, which the host has prepared and
+// whose page printer it has sized and opened; a null form raises an error.
+using PrintExportProc = void (*)(zorla::TF_CertificadoInspecao* form);
+}
+
 namespace zorla::host {
 inline constexpr const char* kDBSyncName = "DBSync";
 inline constexpr const char* kLibExitName = "LibExit";
+inline constexpr const char* kPrintExportNames[] = {
+    "ex_impressao_certificado_sanitario_vesmar",
+    "ex_impressao_certificado_sanitario_vesmar_tolvane",
+    "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+};
 }  // namespace zorla::host

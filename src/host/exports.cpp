@@ -2,6 +2,9 @@
 // reaches the host's call.
 #include "host/Exports.h"
 #include "host/LibraryEntry.h"
+#include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -13,4 +16,21 @@ ZORLA_EXPORT void DBSync(void* unused1, PGconn* handle, void* unused2)
 ZORLA_EXPORT void LibExit()
 {
     zorla::host::LibExit();
+}
+
+// Print exports: each hands the host's certificate form to the layout of the same name without "ex_".
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::impressao_certificado_sanitario_vesmar(form);
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar_tolvane(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::impressao_certificado_sanitario_vesmar_tolvane(form);
+}
+
+ZORLA_EXPORT void ex_ImpressaoCertificadoSanitarioVesmarCarvel(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::ImpressaoCertificadoSanitarioVesmarCarvel(form);
 }

@@ -85,7 +85,9 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
         if (!addedByToolchain(s))
             own << s;
     own.sort();
-    EXPECT_EQ(own, QStringList({"DBSync", "LibExit"})) << own.join(' ').toStdString();
+    EXPECT_EQ(own, QStringList({"DBSync", "LibExit", "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+                                "ex_impressao_certificado_sanitario_vesmar",
+                                "ex_impressao_certificado_sanitario_vesmar_tolvane"})) << own.join(' ').toStdString();
 }
 
 using LoadedLibraryTest = HostTest;

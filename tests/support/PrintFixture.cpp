@@ -1,5 +1,6 @@
 #include "support/PrintFixture.h"
 
+#include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/format/NumberFormat.h"
 #include "printing/U_RotinasImpressao.h"
@@ -141,7 +142,12 @@ qint64 PrintSeed::lote(qint64 pedido, qint64 produto, const QString& codigoSif)
 
 QString NumEditModel::text() const
 {
-    return fmt::floatToStr(number);
+    return typed ? *typed : fmt::floatToStr(number);
+}
+
+double NumEditModel::value() const
+{
+    return typed ? TNumEdit::parseText(*typed, QStringLiteral("edVias")) : number;
 }
 
 std::vector<MemoModel::Line> MemoModel::lines() const
@@ -256,7 +262,7 @@ QString relatorioPadraoSql()
                CONCAT(SUBSTR(ZORLA_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO), 1, 100), ' PLACA: ',
                       ROMANEIO.PLACA_VEICULO) MEIO_TRANSPORTE,
                ROMANEIO.PLACA_VEICULO,
-               ROMANEIO.PLACA_VEICULO PLACAS,
+               CONCAT(ROMANEIO.PLACA_VEICULO, CAST(:REBOQUES AS VARCHAR)) PLACAS,
                TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE,
                ROMANEIO.NUMERO_LACRE,
                MIN(NOTA.DATA_EMISSAO) DATA_EMISSAO,
@@ -322,6 +328,8 @@ void FakeCertificadoInspecao::prepara(const PreparoImpressao& p)
 
     relatorio_.close();
     relatorio_.setSql(p.relatorioSql.isEmpty() ? relatorioPadraoSql() : p.relatorioSql);
+    if (db::Param* reboques = relatorio_.params().find(u"REBOQUES"))
+        reboques->setAsString(p.reboques);
     relatorio_.open();
 
     empresa_.close();

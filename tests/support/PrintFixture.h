@@ -136,10 +136,13 @@ struct EditModel : host::EditControl {
     QString text() const override { return value; }
 };
 
+// A numeric edit. With `typed` set, its text is that and its value is what the library's numeric edit reads
+// from it (TNumEdit::parseText: "-3" is -3); otherwise the text is `number` written out.
 struct NumEditModel : host::NumEditControl {
     double number = 0;
+    std::optional<QString> typed;
     QString text() const override;
-    double value() const override { return number; }
+    double value() const override;
 };
 
 struct DateEditModel : host::DateEditControl {
@@ -221,13 +224,17 @@ struct PreparoImpressao {
     qint32 quadroAlternativo = 0;
     qint32 deslocamentoColuna = 0;
     QString relatorioSql;   // empty: relatorioPadraoSql()
+    // Trailer plates of the load ("/XYZ1A23/KLM4B56"): the default report's PLACAS is the truck's plate
+    // followed by them, where PLACA_VEICULO stays the truck's plate alone.
+    QString reboques;
     // The DIVERSOS reference values; by default the first report row's CONSIGNATARIO and DESTINO.
     std::optional<QString> consignatarioAnterior;
     std::optional<QString> destinoAnterior;
 };
 
 // A report SQL with every report column the layouts read: one row per order and product over the invoices
-// in situation "G" or "I" of the orders under key 0, ordered by DESCRICAO (then order and product).
+// in situation "G" or "I" of the orders under key 0, ordered by DESCRICAO (then order and product). Its
+// parameter :REBOQUES (the trailer plates) is joined behind the truck's plate in PLACAS.
 QString relatorioPadraoSql();
 
 // Records every message box in a list instead of showing it; questions are not expected.

@@ -1,0 +1,89 @@
+#include "CertificatePrint.h"
+
+#include "framework/U_ZORLA.h"
+
+const std::vector<DemoLayout>& demoLayouts()
+{
+    // The year of these certificates stands at column 150 and their footers reach line 50.
+    static const std::vector<DemoLayout> layouts{
+        {QStringLiteral("ex_impressao_certificado_sanitario_vesmar"), QStringLiteral("Certificado Sanitário Vesmar"), 1,
+         50, 150},
+        {QStringLiteral("ex_impressao_certificado_sanitario_vesmar_tolvane"),
+         QStringLiteral("Certificado Sanitário Vesmar Tolvane"), 1, 47, 150},
+        {QStringLiteral("ex_ImpressaoCertificadoSanitarioVesmarCarvel"),
+         QStringLiteral("Certificado Sanitário Vesmar Carvel"), 1, 50, 150},
+    };
+    return layouts;
+}
+
+namespace {
+
+// The host's report of a load: one row per order and product of its invoices in situation G or I.
+const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO) DESCRICAO,
+       PROD.ESPECIE_VOLUME NATUREZA_VOLUME, SUM(ITEM.PESO) PESO, SUM(ITEM.QUANTIDADE) QUANTIDADE,
+       CAST(MIN(NOTA.NOTA_SAIDA) AS VARCHAR) NOTAS, CLIENTE.RAZAO_SOCIAL CONSIGNATARIO,
+       CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF) DESTINO, EMPRESA.RAZAO_SOCIAL REMETENTE,
+       EMPRESA.RAZAO_SOCIAL EMBARCADOR, CONCAT(EMPRESA.CIDADE, ' - ', EMPRESA.UF) PONTO_EMBARQUE,
+       MAX(COALESCE(NOTA.MARCA, ' ')) MARCA, EMPRESA.ESTABELECIMENTO_ORIGEM, EMPRESA.SIF,
+       ROMANEIO.PLACA_VEICULO, ROMANEIO.PLACA_VEICULO PLACAS, ROMANEIO.NUMERO_LACRE,
+       MIN(NOTA.DATA_EMISSAO) DATA_EMISSAO, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO,
+       PROD.SEQUENCIAL_PRODUTO, EMPRESA.CODIGO_EMPRESA
+  FROM ZORLA_MAT.NOTA_SAIDA NOTA
+  JOIN ZORLA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE
+  JOIN ZORLA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA
+  JOIN ZORLA_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = NOTA.SEQUENCIAL_PEDIDO
+  JOIN ZORLA_VEN.ROMANEIO ROMANEIO ON ROMANEIO.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO
+  JOIN ZORLA_VEN.ITEM_SAIDA_PRODUTO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA
+  JOIN ZORLA_VEN.PRODUTO PROD ON PROD.SEQUENCIAL_PRODUTO = ITEM.SEQUENCIAL_PRODUTO
+ WHERE PED.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN WHERE CHAVE = 0)
+   AND NOTA.SITUACAO IN ('G', 'I')
+ GROUP BY PROD.SEQUENCIAL_PRODUTO, PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO, PROD.ESPECIE_VOLUME,
+          CLIENTE.RAZAO_SOCIAL, CLIENTE.CIDADE, CLIENTE.UF, EMPRESA.CODIGO_EMPRESA, EMPRESA.RAZAO_SOCIAL,
+          EMPRESA.CIDADE, EMPRESA.UF, EMPRESA.ESTABELECIMENTO_ORIGEM, EMPRESA.SIF, ROMANEIO.PLACA_VEICULO,
+          ROMANEIO.NUMERO_LACRE, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO
+ ORDER BY 1, PED.SEQUENCIAL_PEDIDO)";
+
+}  // namespace
+
+DemoCertificateForm::DemoCertificateForm(zorla::db::Database& db)
+    : relatorio_(&db), empresa_(&db), pedidos_(&db), verifica_(&db), qsif_(&db)
+{
+    edSerie_.value = QStringLiteral("1");
+    edGrau1_.value = QStringLiteral("-18");
+    edGrau2_.value = QStringLiteral("GRAUS");
+    vias_.texto = QStringLiteral("3");
+    lacre_.value = QTime(14, 30);
+    check1_.value = true;
+    radio_.value = 1;
+}
+
+void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento)
+{
+    zorla::LimpaClausulaIn(0);
+    for (qint64 p : pedidos)
+        zorla::InsereClausulaIn(0, double(p));
+    relatorio_.close();
+    relatorio_.setSql(QString::fromUtf8(kRelatorio));
+    relatorio_.open();
+    empresa_.close();
+    empresa_.setSql(QStringLiteral("SELECT CONCAT(CIDADE, ' - ', UF) CIDADE, RAZAO_SOCIAL NOME_EMPRESA"
+                                   "  FROM ZORLA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"));
+    empresa_.open();
+    verifica_.close();
+    verifica_.setSql(QStringLiteral("SELECT IMPRIME_DADOS_CERTIFICADO, SOMA_FRETE_NOTA FROM ZORLA_VEN.PARAMETROS"
+                                    " WHERE CODIGO_EMPRESA = 1"));
+    verifica_.open();
+
+    NumeroDocumento = numeroDocumento;
+    QtdePedidos = qint32(pedidos.size());
+    ConsignatarioAnterior = relatorio_.isEmpty() ? QString() : relatorio_.field(u"CONSIGNATARIO").asString();
+    DestinoAnterior = relatorio_.isEmpty() ? QString() : relatorio_.field(u"DESTINO").asString();
+    DiversosVerificado = false;
+    ImprimeDiversos = false;
+
+    zorla::textprint::TextPagePrinter& printer = layout.printer == 2 ? rdprint2_ : rdprint1_;
+    printer.setTamanhoQteLinhas(layout.lines);
+    printer.setTamanhoQteColunas(layout.columns);
+    printer.setFonteTamanhoPadrao(zorla::textprint::Pitch::S17cpp);
+    printer.open();
+}

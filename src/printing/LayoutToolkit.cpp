@@ -1,0 +1,214 @@
+#include "printing/LayoutToolkit.h"
+
+#include "framework/Rotinas.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/LibraryApp.h"
+
+namespace zorla::layout {
+
+QString Trim(const QString& texto)
+{
+    qsizetype first = 0;
+    qsizetype last = texto.size() - 1;
+    while (first <= last && texto.at(first).unicode() <= ' ')
+        ++first;
+    while (last >= first && texto.at(last).unicode() <= ' ')
+        --last;
+    return texto.mid(first, last - first + 1);
+}
+
+QString Fatia(TF_CertificadoInspecao& form, QString& texto, int largura)
+{
+    const QString pedaco = texto.left(largura);
+    texto.remove(0, largura);
+    return form.RetiraQuebraLinha(Trim(pedaco));
+}
+
+QString Texto(db::DataSet& ds, QStringView coluna)
+{
+    return ds.field(coluna).asString();
+}
+
+double Numero(db::DataSet& ds, QStringView coluna)
+{
+    return ds.field(coluna).asFloat();
+}
+
+qint64 Inteiro(db::DataSet& ds, QStringView coluna)
+{
+    return ds.field(coluna).asInteger();
+}
+
+QDateTime Data(db::DataSet& ds, QStringView coluna)
+{
+    db::Field& f = ds.field(coluna);
+    return f.isNull() ? QDateTime() : f.asDateTime();
+}
+
+QDateTime Hoje()
+{
+    return ui::LibraryApp::instance().now();
+}
+
+QString Dia(const QDateTime& data)
+{
+    return fmt::formatDateTime(QStringLiteral("DD"), data);
+}
+
+QString Mes(const QDateTime& data)
+{
+    return NomeMes(quint8(DecompoeDataHora(data).Mes));
+}
+
+QString AnoDe(const QDateTime& data, Ano digitos)
+{
+    return fmt::formatDateTime(digitos == Ano::Quatro ? QStringLiteral("YYYY") : QStringLiteral("YY"), data);
+}
+
+QDateTime DataEmissao(TF_CertificadoInspecao& form, const std::function<QDateTime()>& padrao)
+{
+    const host::DateEditControl& edit = form.edit_data_emissao();
+    if (edit.hasDate())
+        return QDateTime(edit.date(), QTime(0, 0));
+    return padrao();
+}
+
+QString Peso(double valor, int largura)
+{
+    return AlinhaDireita(fmt::formatFloat(QStringLiteral(",0.000"), valor), largura);
+}
+
+QString Quantidade(double valor, int largura)
+{
+    return AlinhaDireita(fmt::formatFloat(QStringLiteral(",0.00"), valor), largura);
+}
+
+QString Cidade(const QString& cidade, int largura)
+{
+    return AlinhaDireita(cidade, largura);
+}
+
+QString Cabecalho(const host::EditControl& edit, db::DataSet& relatorio, QStringView coluna)
+{
+    const QString texto = edit.text();
+    return Trim(texto).isEmpty() ? Texto(relatorio, coluna) : texto;
+}
+
+QString Notas(TF_CertificadoInspecao& form)
+{
+    const QString texto = form.edit_notas().text();
+    return texto.isEmpty() ? Texto(form.Q_RelatorioFrig(), u"NOTAS") : texto;
+}
+
+QString ComDiversos(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor, Teste teste,
+                    Diversos ordem)
+{
+    const QString texto = edit.text();
+    const bool temEdit = teste == Teste::Literal ? !texto.isEmpty() : !Trim(texto).isEmpty();
+    if (ordem == Diversos::AntesDoEdit && form.ImprimeDiversos)
+        return TextoDiversos;
+    if (temEdit)
+        return texto;
+    if (form.ImprimeDiversos)
+        return TextoDiversos;
+    return valor;
+}
+
+QString Transferencia(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor)
+{
+    return form.CheckBox2().checked() ? edit.text() : valor;
+}
+
+QString Origem(TF_CertificadoInspecao& form, ComEdtSif sif)
+{
+    if (form.CheckBox2().checked())
+        return form.edtEstabelecimentoOrigem().text();
+    db::Query& relatorio = form.Q_RelatorioFrig();
+    const QString origem = Texto(relatorio, u"ESTABELECIMENTO_ORIGEM");
+    if (!origem.isEmpty())
+        return origem;
+    const QString edtSif = form.EdtSIF().text();
+    if (sif == ComEdtSif::Sim && !Trim(edtSif).isEmpty())
+        return QStringLiteral("SIF - ") + edtSif;
+    return QStringLiteral("SIF - ") + Texto(relatorio, u"SIF");
+}
+
+std::optional<QString> Temperatura(TF_CertificadoInspecao& form, Grau regra)
+{
+    const QString grau = form.edGrau1().text();
+    if (regra == Grau::SeNaoZero && grau == QLatin1String("0"))
+        return std::nullopt;
+    return grau + QLatin1Char(' ') + form.edGrau2().text();
+}
+
+std::optional<QString> HoraLacre(TF_CertificadoInspecao& form, Lacre regra, const QString& substituto)
+{
+    const host::TimeEditControl& edit = form.AdrockDateTimeEdit3();
+    if (edit.isZero()) {
+        if (regra == Lacre::SeNaoZero)
+            return std::nullopt;
+        if (regra == Lacre::Substituto)
+            return substituto;
+    }
+    const QTime hora = edit.time().isValid() ? edit.time() : QTime(0, 0);
+    return fmt::formatDateTime(QStringLiteral("tt"), QDateTime(fmt::zeroDate(), hora));
+}
+
+std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra)
+{
+    const host::NumEditControl& vias = form.edVias();
+    switch (regra) {
+    case Vias::ComoDigitado:
+        return vias.text();
+    case Vias::Sempre:
+        return fmt::formatFloat(QStringLiteral("00"), vias.value());
+    case Vias::SeMaiorQueZero:
+        break;
+    }
+    const double valor = vias.value();
+    if (!(valor > 0))
+        return std::nullopt;
+    return fmt::formatFloat(QStringLiteral("00"), valor);
+}
+
+int FrameRow::columnFor(const FrameContext& ctx) const
+{
+    for (const ColumnAt& c : columns) {
+        if (c.occasion && *c.occasion != ctx.occasion)
+            continue;
+        if (c.ramoUm && *c.ramoUm != (ctx.imprimeDados == 1))
+            continue;
+        return c.column;
+    }
+    return column;
+}
+
+bool FrameRow::dependsOnBranch() const
+{
+    for (const ColumnAt& c : columns)
+        if (c.ramoUm)
+            return true;
+    return false;
+}
+
+void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write)
+{
+    // The page printer's verdict is not looked at: a refused text is simply missing from the page.
+    if (write.kind == Write::ImpF)
+        printer.ImpF(line, column, text, write.flags, QColor());
+    else
+        printer.Imp(line, column, text);
+}
+
+void printFrame(textprint::TextPagePrinter& printer, const std::vector<FrameRow>& rows, const FrameContext& ctx,
+                int deslocamento)
+{
+    for (const FrameRow& row : rows) {
+        const std::optional<QString> texto = row.text(ctx);
+        if (texto)
+            escreve(printer, row.line, row.columnFor(ctx) + deslocamento, *texto, row.write);
+    }
+}
+
+}  // namespace zorla::layout

@@ -1,0 +1,152 @@
+#pragma once
+// What every certificate and guide layout shares: frames as tables of rows, the value rules each written
+// once, the layouts' trim and slices, the date parts and the report reads.
+//
+// A frame is a table of rows printed in its order. A row is a line, a column, a write (ImpF with a font
+// flag, or Imp), a text and a condition; the layout's column shift is added to every column. A row's column
+// may depend on the occasion the frame is printed for and on the footer branch (IMPRIME_DADOS_CERTIFICADO
+// of Q_Verifica_Imprime_Dados): the occasion and the branch reach every frame through FrameContext.
+//
+// Texts count UTF-16 characters: widths, lengths and slices alike.
+
+#include "host/TF_CertificadoInspecao.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorla::layout {
+
+// --- Text ------------------------------------------------------------------------------------------------
+
+// The layouts' trim: removes the characters up to U+0020 (blanks and control characters) at both ends.
+// Not RetiraEspacos, which removes blanks only.
+QString Trim(const QString& texto);
+
+// Removes the first `largura` characters of `texto` (fewer when less is left) and returns them trimmed,
+// with their line breaks turned into blanks by the form's RetiraQuebraLinha. An empty result still is a
+// slice: it takes its line.
+QString Fatia(TF_CertificadoInspecao& form, QString& texto, int largura);
+
+// --- Report reads ----------------------------------------------------------------------------------------
+// The current row's column. An empty report reads as an empty text, 0 or no date; a column the dataset
+// lacks raises the dataset's "field not found" error.
+QString Texto(db::DataSet& ds, QStringView coluna);
+double Numero(db::DataSet& ds, QStringView coluna);
+qint64 Inteiro(db::DataSet& ds, QStringView coluna);
+QDateTime Data(db::DataSet& ds, QStringView coluna);
+
+// --- Dates ---------------------------------------------------------------------------------------------------
+// Today, from the application object's clock (the one tests fix).
+QDateTime Hoje();
+QString Dia(const QDateTime& data);                        // "DD"
+QString Mes(const QDateTime& data);                        // NomeMes of DecompoeDataHora's month
+enum class Ano { Quatro, Dois };
+QString AnoDe(const QDateTime& data, Ano digitos = Ano::Quatro);  // "YYYY" or "YY"
+// The issue date: the date of edit_data_emissao when it holds one above 0, else `padrao`.
+QDateTime DataEmissao(TF_CertificadoInspecao& form, const std::function<QDateTime()>& padrao);
+
+// --- Numbers -----------------------------------------------------------------------------------------------
+// ",0.000" and ",0.00" in the process's separators, right-aligned with AlinhaDireita.
+QString Peso(double valor, int largura = 15);
+QString Quantidade(double valor, int largura = 10);
+// A city right-aligned with AlinhaDireita in the width.
+QString Cidade(const QString& cidade, int largura = 30);
+
+// --- Value rules ---------------------------------------------------------------------------------------------
+
+// Header value: the override edit's untrimmed text when that text, trimmed, is not empty; else the report
+// column of the current row.
+QString Cabecalho(const host::EditControl& edit, db::DataSet& relatorio, QStringView coluna);
+
+// Invoices: edit_notas when not empty (untrimmed test), else the current row's NOTAS.
+QString Notas(TF_CertificadoInspecao& form);
+
+// Consignee and destination in a frame. The override edit wins when not empty (or, with Teste::Aparado,
+// not blank once trimmed); "DIVERSOS" when ImprimeDiversos is set, after the override or before it;
+// else `valor`.
+enum class Teste { Literal, Aparado };
+enum class Diversos { DepoisDoEdit, AntesDoEdit };
+QString ComDiversos(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor,
+                    Teste teste = Teste::Literal, Diversos ordem = Diversos::DepoisDoEdit);
+inline const QString TextoDiversos = QStringLiteral("DIVERSOS");
+
+// The transfer pair: with CheckBox2 ticked the transfer edit's text (even empty), else `valor`.
+QString Transferencia(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor);
+
+// Origin: with CheckBox2 ticked edtEstabelecimentoOrigem; else the current row's ESTABELECIMENTO_ORIGEM
+// when not empty; else (with EdtSIF consulted) "SIF - " and the untrimmed EdtSIF text when that is not
+// blank; else "SIF - " and the current row's SIF.
+enum class ComEdtSif { Sim, Nao };
+QString Origem(TF_CertificadoInspecao& form, ComEdtSif sif = ComEdtSif::Sim);
+
+// Temperature: edGrau1, one blank, edGrau2. With Grau::SeNaoZero nothing when edGrau1 is exactly "0".
+enum class Grau { SeNaoZero, Sempre };
+std::optional<QString> Temperatura(TF_CertificadoInspecao& form, Grau regra = Grau::SeNaoZero);
+
+// Seal time in the long time format: always, only when not 0, or a stand-in text when 0.
+enum class Lacre { Sempre, SeNaoZero, Substituto };
+std::optional<QString> HoraLacre(TF_CertificadoInspecao& form, Lacre regra = Lacre::SeNaoZero,
+                                 const QString& substituto = {});
+
+// Copies: edVias' value "00" when above 0, "00" always, or the text as typed.
+enum class Vias { SeMaiorQueZero, Sempre, ComoDigitado };
+std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra = Vias::SeMaiorQueZero);
+
+// --- Frames --------------------------------------------------------------------------------------------------
+
+// What a frame is printed for. Columns of a few layouts depend on it.
+enum class FrameOccasion {
+    ItemPageEnd,        // page end while the items print
+    CompletionPageEnd,  // page end while the observation or the completion of the last page runs
+    InvoiceEnd,         // end of an invoice (per-invoice layouts)
+    LastFrame,          // the frame of the last page
+};
+
+// The state a frame's texts read besides the form.
+struct FrameContext {
+    TF_CertificadoInspecao& form;
+    FrameOccasion occasion = FrameOccasion::LastFrame;
+    int imprimeDados = 0;  // IMPRIME_DADOS_CERTIFICADO, null as 0
+    double pesoPagina = 0;
+    double quantidadePagina = 0;
+};
+
+struct Write {
+    enum Kind { ImpF, Imp } kind = ImpF;
+    int flags = 64;  // ImpF only
+};
+inline constexpr Write ImpF64{Write::ImpF, 64};
+inline constexpr Write ImpF16{Write::ImpF, 16};
+inline constexpr Write ImpDefault{Write::Imp, 0};
+
+// A column that replaces the row's own on an occasion, in a footer branch, or both (an empty optional
+// matches any).
+struct ColumnAt {
+    std::optional<FrameOccasion> occasion;
+    std::optional<bool> ramoUm;  // IMPRIME_DADOS_CERTIFICADO = 1
+    int column = 0;
+};
+
+struct FrameRow {
+    int line = 0;
+    int column = 0;
+    Write write = ImpF64;
+    std::function<std::optional<QString>(const FrameContext&)> text;  // nothing: the row prints nothing
+    std::vector<ColumnAt> columns;  // first match wins
+
+    int columnFor(const FrameContext& ctx) const;
+    bool dependsOnBranch() const;
+};
+
+// Prints the rows in their order at their columns plus `deslocamento`.
+void printFrame(textprint::TextPagePrinter& printer, const std::vector<FrameRow>& rows, const FrameContext& ctx,
+                int deslocamento = 0);
+
+// One write at (line, column) as the row's Write says.
+void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64);
+
+}  // namespace zorla::layout

@@ -1,0 +1,106 @@
+// Golden pages of the two-branch certificates, one folder per export: the edible variant on one page, the
+// other variant over several pages with an observation, and the two mended documents.
+#include "VesmarFixture.h"
+
+#include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+
+using namespace zorla;
+
+namespace {
+
+struct Member {
+    const char* pasta;
+    void (*layout)(TF_CertificadoInspecao*);
+};
+
+const Member membros[] = {
+    {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar},
+    {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane},
+    {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel},
+};
+
+}  // namespace
+
+class GoldenTest : public VesmarTest {
+protected:
+    void TearDown() override
+    {
+        recusas.reset();  // before the form that owns its printer
+        VesmarTest::TearDown();
+    }
+    void expectDocument(const Member& m, const char* nome)
+    {
+        EXPECT_EQ(recusas->messages, QStringList{});
+        EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        EXPECT_TRUE(zorla::test::matchesGolden(form->RDprint1(),
+                                               QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
+    }
+    void prepareForm()
+    {
+        recusas = std::make_unique<zorla::test::RefusedWrites>(form->RDprint1());
+        form->ctl.edGrau1.value = "-18";
+        form->ctl.edGrau2.value = "GRAUS";
+        form->ctl.AdrockDateTimeEdit3.value = QTime(6, 45);
+        form->ctl.edVias.typed = "3";
+    }
+    std::unique_ptr<zorla::test::RefusedWrites> recusas;
+};
+
+TEST_F(GoldenTest, Members)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        {
+            fresh();
+            prepareForm();
+            form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
+            expectDocument(m, "comestivel");
+        }
+        {
+            fresh();
+            prepareForm();
+            form->ctl.Memo1.setText("CARGA PALETIZADA\r\nMANTER A -18 GRAUS");
+            imprime(m.layout,
+                    {pedido(1, 20, 0,
+                            "PRODUTOS NAO COMESTIVEIS DESTINADOS A GRAXARIA, CONFORME AUTORIZACAO DO SERVICO DE "
+                            "INSPECAO FEDERAL, TRANSPORTE EM VEICULO LACRADO E HIGIENIZADO ANTES DO EMBARQUE.")},
+                    {.reboques = "/XYZ9K87"});
+            expectDocument(m, "outra");
+        }
+        {
+            fresh();
+            prepareForm();
+            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)});
+            expectDocument(m, "observacao_so_no_fim");
+        }
+        {
+            fresh();
+            prepareForm();
+            form->ctl.Memo1.setText(semBrancos(1500));
+            imprime(m.layout, {pedido(1, 3)});
+            expectDocument(m, "observacao_longa");
+        }
+    }
+}
+
+// On the form's default 136 columns only the year of every frame is refused.
+TEST_F(GoldenTest, On136ColumnsOnlyTheYearIsRefused)
+{
+    struct Case {
+        Member m;
+        int linha;
+    };
+    for (const Case& c : {Case{membros[0], 50}, Case{membros[1], 47}, Case{membros[2], 50}}) {
+        SCOPED_TRACE(c.m.pasta);
+        fresh();
+        zorla::test::RefusedWrites refused(form->RDprint1());
+        imprime(c.m.layout, {pedido(1, 40)}, {}, 136);
+        const int paginas = form->RDprint1().pageCount();
+        EXPECT_GE(paginas, 3);
+        const QString ano = QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha %1, Coluna 150").arg(c.linha);
+        EXPECT_EQ(refused.messages, QStringList(QList<QString>(paginas, ano)));
+    }
+}
