@@ -1,5 +1,9 @@
 #include "host/LibraryEntry.h"
 
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobalXE.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ZORLA.h"
@@ -31,8 +35,11 @@ void startUp()
     TNumEdit::setExceptionHook(toApp);
     TNumEdit::setBeepHook([] { ui::LibraryApp::instance().messages().beep(); });
     ui::EnterAsTab::setExceptionHook(toApp);
-    // The global forms come here, owned by the application object, in this order: F_PesquisaGlobal,
-    // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
+    // The global forms, owned by the application object, in this order.
+    F_PesquisaGlobal = new TF_PesquisaGlobal(app.ownerWindow());
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2(app.ownerWindow());
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(app.ownerWindow());
+    F_PesquisaGlobalXE = new TF_PesquisaGlobalXE(app.ownerWindow());
     F_Erro = new TF_Erro(app.ownerWindow());
     DataModule_Library = new TDataModule_Library();
     fmt::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -68,8 +75,15 @@ void LibExit()
         return;
     auto& app = ui::LibraryApp::instance();
     app.setExceptionHandler({});
-    // The global forms are freed here, before the data module, in this order: F_PesquisaGlobal,
-    // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro.
+    // The global forms, then the data module, in this order.
+    delete F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
+    delete F_PesquisaGlobal2;
+    F_PesquisaGlobal2 = nullptr;
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete F_PesquisaGlobalXE;
+    F_PesquisaGlobalXE = nullptr;
     delete F_Erro;
     F_Erro = nullptr;
     delete DataModule_Library;

@@ -1,0 +1,336 @@
+// The search dialogs: the shared search's Open (one row returns at once, several stay, none, cancel, ROWID),
+// its statement, hostile values, the older dialogs, the grid re-sort, and their life with the library.
+#include "ListFixture.h"
+
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobalXE.h"
+#include "framework/U_Erro.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/ui/DbGrid.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace zorla;
+
+namespace {
+
+const QString kItens = QStringLiteral("select nome, codigo from lb_item");
+
+}  // namespace
+
+class SearchTest : public ListTest {
+protected:
+    // Types the value, picks the case option, and searches, inside the dialog.
+    static void busca(PesquisaGlobalBase& d, const QString& valor, QRadioButton* caso = nullptr)
+    {
+        if (caso)
+            caso->setChecked(true);
+        d.Word_Search->setText(valor);
+        d.Word_Search->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.Word_Search, &enter);
+    }
+};
+
+TEST_F(SearchTest, OneRowFoundReturnsAtOnce)
+{
+    struct Case {
+        const char* what;
+        int defaultOperator;
+        QString valor;
+        int caso;  // 0 upper, 1 lower, 2 identical
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"Iniciado, upper", 1, QStringLiteral("bet"), 0, 2.0},
+        {"Contendo, upper", 3, QStringLiteral(" nei "), 0, 3.0},
+        {"Finalizado, lower", 2, QStringLiteral("BETO"), 1, 4.0},
+        {"=, identical", 4, QStringLiteral("GAMA"), 2, 5.0},
+        {"quote matched literally", 4, QStringLiteral("O'NEIL"), 2, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modal.enqueue([&](QDialog& d) {
+            auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+            EXPECT_TRUE(p.Panel1->isVisible());
+            EXPECT_EQ(p.ComboBox1->currentText(), QStringLiteral("nome"));
+            QRadioButton* caso[] = {p.RadioMaiuscula, p.RadioMinuscula, p.RadioIdentico};
+            busca(p, c.valor, caso[c.caso]);
+        });
+        const QVariant v = F_PesquisaGlobal5->Open(kItens, 2, 1, c.defaultOperator, pgWordSearch);
+        EXPECT_EQ(v.toDouble(), c.expected.toDouble());
+        EXPECT_FALSE(F_PesquisaGlobal5->Query.active()) << "closed after the call";
+    }
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+TEST_F(SearchTest, StatementWrapsTheCallersSelectAndBindsTheValue)
+{
+    modal.enqueue([&](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        EXPECT_EQ(p.Query.sql().lines(), (QStringList{"SELECT * FROM (", kItens, ") PESQUISA", "/* Clausula WHERE */",
+                                                      "/* Clausula ORDER BY */", "ORDER BY \"codigo\""}));
+        EXPECT_EQ(orderedCodes(p.Query), (std::vector<int>{1, 2, 3, 4, 5}));
+        p.Query.first();
+        p.ComboBox2->setCurrentIndex(2);  // Contendo
+        p.RadioMaiuscula->setChecked(true);
+        p.Word_Search->setText(QStringLiteral("a"));
+        EXPECT_NO_THROW(p.B_Localiza->click());
+        EXPECT_EQ(p.Query.sql().lines(),
+                  (QStringList{"SELECT * FROM (", kItens, ") PESQUISA", "/* Clausula WHERE */",
+                               "WHERE Upper(\"nome\") LIKE :VALOR_PESQUISA", "/* Clausula ORDER BY */",
+                               "ORDER BY \"codigo\""}));
+        EXPECT_EQ(p.Query.paramByName(u"VALOR_PESQUISA").value().toString(), QStringLiteral("%A%"));
+        EXPECT_EQ(p.Query.recNo(), 1);
+        EXPECT_EQ(orderedCodes(p.Query), (std::vector<int>{1, 2, 4, 5})) << "several rows: the dialog stays open";
+        EXPECT_TRUE(p.isVisible());
+
+        // The title click sorts and keeps the condition; a new search replaces only the condition.
+        p.DBGrid1TitleClick(p.DBGrid1->datasetModel()->columnOfField(u"nome"));
+        EXPECT_EQ(orderedCodes(p.Query), (std::vector<int>{1, 2, 5, 4}));
+        p.ComboBox1->setCurrentText(QStringLiteral("codigo"));
+        p.ComboBox2->setCurrentIndex(6);  // >
+        p.RadioIdentico->setChecked(true);
+        p.Word_Search->setText(QStringLiteral("3"));
+        p.B_Localiza->click();
+        EXPECT_EQ(p.Query.sql().lines().mid(3), (QStringList{"/* Clausula WHERE */", "WHERE \"codigo\" > :VALOR_PESQUISA",
+                                                             "/* Clausula ORDER BY */", "ORDER BY \"nome\""}));
+        EXPECT_EQ(orderedCodes(p.Query), (std::vector<int>{5, 4}));
+
+        // None found: the grid is empty and another search can follow.
+        p.Word_Search->setText(QStringLiteral("99"));
+        p.B_Localiza->click();
+        EXPECT_TRUE(p.Query.isEmpty());
+        EXPECT_TRUE(p.isVisible());
+        p.B_Cancela->click();
+    });
+    EXPECT_FALSE(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch, QStringLiteral(" codigo ")).isValid())
+        << "cancelled: null";
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+TEST_F(SearchTest, CancelAndConfirmWithoutSearching)
+{
+    modal.enqueue([](QDialog& d) { dynamic_cast<TF_PesquisaGlobal5&>(d).Cancela1->trigger(); });
+    EXPECT_FALSE(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch).isValid());
+
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        EXPECT_FALSE(p.Panel1->isVisible()) << "pgSingle: no search bar";
+        EXPECT_FALSE(p.Pesquisar1->isEnabled());
+        EXPECT_EQ(p.Tag, 0);
+        p.Query.next();
+        p.OK1->trigger();
+    });
+    EXPECT_EQ(F_PesquisaGlobal5->Open(QStringLiteral("select nome, codigo from lb_item order by codigo"), 2, 1, 1, pgSingle)
+                  .toDouble(),
+              2.0);
+
+    // OK on an empty result gives null, not a failure.
+    modal.enqueue([](QDialog& d) { dynamic_cast<TF_PesquisaGlobal5&>(d).B_OK->click(); });
+    EXPECT_FALSE(F_PesquisaGlobal5->Open(QStringLiteral("select nome, codigo from lb_item where 1 = 2"), 2, 1, 1,
+                                         pgWordSearch)
+                     .isValid());
+}
+
+TEST_F(SearchTest, TypedTextAndCaseOptionCarryOver)
+{
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        p.RadioMinuscula->setChecked(true);
+        p.Word_Search->setText(QStringLiteral("zzz"));
+    });
+    F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch);
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        EXPECT_TRUE(p.RadioMinuscula->isChecked());
+        EXPECT_EQ(p.Word_Search->text(), QStringLiteral("zzz"));
+        EXPECT_EQ(p.Word_Search->selectedText(), QStringLiteral("zzz"));
+        EXPECT_TRUE(p.B_Localiza->isEnabled());
+        EXPECT_EQ(p.Query.recordCount(), 5) << "no earlier search carries over";
+    });
+    F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch);
+}
+
+TEST_F(SearchTest, RowidIsHiddenAndLeftOutButCounted)
+{
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        QStringList items;
+        for (int i = 0; i < p.ComboBox1->count(); ++i)
+            items << p.ComboBox1->itemText(i);
+        EXPECT_EQ(items, (QStringList{"nome", "codigo"}));
+        EXPECT_EQ(p.ComboBox1->currentText(), QStringLiteral("nome")) << "DefaultField 2 counts ROWID";
+        EXPECT_EQ(p.ComboBox2->currentText(), QStringLiteral("Contendo"));
+        const int rowid = p.DBGrid1->datasetModel()->columnOfField(u"ROWID");
+        EXPECT_TRUE(p.DBGrid1->isColumnHidden(rowid));
+        busca(p, QStringLiteral("gam"));
+    });
+    const QVariant v = F_PesquisaGlobal5->Open(
+        QStringLiteral("select ctid::text \"ROWID\", nome, codigo from lb_item"), 1, 2, 3, pgWordSearch);
+    EXPECT_EQ(v.toString().toStdString(), scalar("select ctid::text from lb_item where codigo = 5"));
+}
+
+TEST_F(SearchTest, HostileValuesOnlyChangeTheRowsFound)
+{
+    const QString hostile[] = {QStringLiteral("x' OR '1'='1"), QStringLiteral("'; drop table lb_item; --"),
+                               QStringLiteral("A' --"), QStringLiteral("A/*"), QStringLiteral(":VALOR_PESQUISA")};
+    for (const QString& v : hostile) {
+        SCOPED_TRACE(v.toStdString());
+        for (int op : {1, 3, 4}) {
+            modal.enqueue([&](QDialog& d) {
+                auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+                busca(p, v, p.RadioIdentico);
+                EXPECT_TRUE(p.Query.active());
+                EXPECT_TRUE(p.Query.isEmpty()) << op;
+            });
+            EXPECT_FALSE(F_PesquisaGlobal5->Open(kItens, 2, 1, op, pgWordSearch).isValid());
+        }
+    }
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) from lb_item"), "5");
+}
+
+TEST_F(SearchTest, UncomparableValueGoesToTheErrorDialogAndTheSearchStaysOpen)
+{
+    QString technical;
+    modal.enqueue([&](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        p.ComboBox1->setCurrentText(QStringLiteral("codigo"));
+        p.ComboBox2->setCurrentText(QStringLiteral("="));
+        modal.enqueue([&](QDialog& e) { technical = dynamic_cast<TF_Erro&>(e).mensagemTecnica(); });
+        busca(p, QStringLiteral("abc"), p.RadioIdentico);
+        EXPECT_TRUE(p.isVisible());
+        busca(p, QStringLiteral("4"));
+    });
+    EXPECT_EQ(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch).toDouble(), 4.0);
+    EXPECT_TRUE(technical.contains(QStringLiteral("numeric"))) << technical.toStdString();
+}
+
+TEST_F(SearchTest, SecondDialogSearchesButNeverConfirmsByItself)
+{
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal2&>(d);
+        EXPECT_EQ(p.ComboBox2->itemText(0), QStringLiteral("Contendo"));
+        EXPECT_EQ(p.ComboBox2->currentText(), QStringLiteral("Contendo"));
+        busca(p, QStringLiteral("gam"));
+        EXPECT_TRUE(p.isVisible()) << "one row, still open";
+        EXPECT_EQ(orderedCodes(p.Query), std::vector<int>{5});
+        p.B_OK->click();
+    });
+    EXPECT_EQ(F_PesquisaGlobal2->Open(kItens, 2, 1, 1, pgWordSearch).toDouble(), 5.0);
+}
+
+TEST_F(SearchTest, ClientDatasetTwinNeedsAConnectionOfItsOwn)
+{
+    try {
+        F_PesquisaGlobalXE->Open(kItens, 2, 1, 1, pgWordSearch);
+        FAIL() << "no connection";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Database 'XE_Connection' not found"));
+    }
+}
+
+TEST_F(SearchTest, OldestDialogUsesTheCallersQuery)
+{
+    auto& p = *F_PesquisaGlobal;
+    p.Query.setSql(QStringLiteral("select codigo, nome from lb_item where upper(nome) like :WordSearch order by codigo"));
+    p.Query.paramByName(u"WordSearch").setAsString(QStringLiteral("%E%"));
+    p.ResultField = 2;
+
+    p.WordSearch = false;
+    modal.enqueue([](QDialog& d) {
+        auto& f = dynamic_cast<TF_PesquisaGlobal&>(d);
+        EXPECT_FALSE(f.Panel1->isVisible());
+        EXPECT_FALSE(f.Pesquisar1->isEnabled());
+        EXPECT_EQ(orderedCodes(f.Query), (std::vector<int>{2, 3, 4})) << "the parameter as the caller left it";
+        f.Query.last();
+        f.B_OK->click();
+    });
+    EXPECT_EQ(p.Open().toString(), QStringLiteral("alfabeto"));
+    EXPECT_EQ(p.GetResults(1).toDouble(), 4.0);
+
+    p.WordSearch = true;
+    modal.enqueue([](QDialog& d) {
+        auto& f = dynamic_cast<TF_PesquisaGlobal&>(d);
+        EXPECT_TRUE(f.Panel1->isVisible());
+        EXPECT_EQ(orderedCodes(f.Query), (std::vector<int>{1, 2, 3, 4, 5}));
+        f.RadioButton3->setChecked(true);
+        f.Word_Search->setText(QStringLiteral(" ta' -- "));
+        f.B_Pesquisa->click();
+        EXPECT_TRUE(f.Query.isEmpty());
+        f.Word_Search->setText(QStringLiteral(" ta "));
+        f.B_Pesquisa->click();
+        EXPECT_EQ(orderedCodes(f.Query), (std::vector<int>{2}));
+        f.B_Cancela->click();
+    });
+    EXPECT_FALSE(p.Open().isValid());
+    EXPECT_EQ(scalar("select count(*) from lb_item"), "5");
+}
+
+TEST_F(SearchTest, GridResortTogglesAndRecoversFromAFailure)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select codigo, nome from lb_item WHERE codigo < :LIMITE"));
+    q.paramByName(u"LIMITE").setAsInteger(5);
+    db::DataSource ds(&q);
+    ui::DbGrid grid;
+    grid.setDataSource(&ds);
+    q.open();
+    const int nome = grid.datasetModel()->columnOfField(u"nome");
+    const int codigo = grid.datasetModel()->columnOfField(u"codigo");
+
+    OrdenaGridPorColuna(grid, nome);
+    EXPECT_EQ(q.sql().text(),
+              QStringLiteral("select codigo, nome from lb_item  where codigo < :LIMITE order by \"nome\" ASC /* ORDER ASC */\n"));
+    EXPECT_EQ(orderedCodes(q), (std::vector<int>{1, 2, 3, 4}));
+    OrdenaGridPorColuna(grid, nome);
+    EXPECT_TRUE(q.sql().text().endsWith(QStringLiteral("order by \"nome\" DESC /* ORDER DESC */\n")));
+    EXPECT_EQ(orderedCodes(q), (std::vector<int>{4, 3, 2, 1}));
+    OrdenaGridPorColuna(grid, codigo);
+    EXPECT_TRUE(q.sql().text().endsWith(QStringLiteral("where codigo < :LIMITE order by \"codigo\" ASC /* ORDER ASC */\n")));
+    EXPECT_EQ(orderedCodes(q), (std::vector<int>{1, 2, 3, 4}));
+
+    // A statement the split breaks: the message, the old statement back, and a silent stop.
+    q.setSql(QStringLiteral("select codigo, nome from lb_item where codigo < :LIMITE\n"
+                            "and codigo in (select codigo from lb_item order by nome limit 4)"));
+    q.open();
+    const QString old = q.sql().text();
+    EXPECT_THROW(OrdenaGridPorColuna(grid, codigo), SilentAbort);
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Erro no filtro!")});
+    EXPECT_EQ(q.sql().text(), old);
+    EXPECT_TRUE(q.active());
+    EXPECT_EQ(codes(q), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(SearchTest, StartUpCreatesTheDialogsBeforeTheErrorDialogAndLibExitFreesThemInOrder)
+{
+    QWidget* owner = ui::LibraryApp::instance().ownerWindow();
+    const QObjectList children = owner->children();
+    const QList<QObject*> expected{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro};
+    QList<QObject*> created;
+    for (QObject* c : children)
+        if (expected.contains(c))
+            created << c;
+    EXPECT_EQ(created, expected);
+
+    QStringList freed;
+    const QStringList names{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobalXE", "F_Erro"};
+    for (int i = 0; i < expected.size(); ++i)
+        QObject::connect(expected[i], &QObject::destroyed, [&freed, name = names[i]] { freed << name; });
+    host::LibExit();
+    EXPECT_EQ(freed, names);
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobalXE, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+}
