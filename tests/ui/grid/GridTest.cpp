@@ -339,3 +339,24 @@ TEST_F(GridTest, EnterMovesToTheNextColumnOfAStandardGrid)
 }
 
 }  // namespace
+
+TEST_F(GridTest, AReopenedDataSetStartsOnItsFirstRow)
+{
+    for (DbGrid::Kind kind : {DbGrid::Kind::Standard, DbGrid::Kind::Table}) {
+        SCOPED_TRACE(int(kind));
+        makeGrid(kind);
+        grid->setCurrentIndex(cell(2, 1));
+        ASSERT_EQ(q->recNo(), 3);
+        q->close();
+        q->open();
+        EXPECT_EQ(q->recNo(), 1);
+        QApplication::processEvents();
+        EXPECT_EQ(q->recNo(), 1);
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        q->first();
+        EXPECT_EQ(q->recNo(), 1);
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        delete form;
+        form = nullptr;
+    }
+}
