@@ -41,6 +41,8 @@ PGconn* connectFromEnvironment()
 void BareLibpq(benchmark::State& state)
 {
     PGconn* c = connectFromEnvironment();
+    // The first result of a process pays for mapping its memory: keep it out of the figures.
+    PQclear(PQexec(c, kSql));
     for (auto _ : state) {
         PGresult* r = PQexec(c, kSql);
         const int rows = PQntuples(r), cols = PQnfields(r);
@@ -63,6 +65,8 @@ void DataSetRead(benchmark::State& state)
     db.adopt(c);
     Query q(&db);
     q.setSql(QString::fromLatin1(kSql));
+    q.open();  // warm-up, as for the bare read
+    q.close();
     for (auto _ : state) {
         q.open();
         const int cols = q.fieldCount();
