@@ -43,11 +43,29 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
           ROMANEIO.NUMERO_LACRE, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO
  ORDER BY 1, PED.SEQUENCIAL_PEDIDO)";
 
+// The orders of the company's loads, as the screen's grid lists them.
+const char* const kPedidos = R"(SELECT PED.SEQUENCIAL_PEDIDO, PED.SEQUENCIAL_ROMANEIO, CLIENTE.RAZAO_SOCIAL CLIENTE,
+       CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF) DESTINO, PED.OBSERVACAO_CERTIFICADO
+  FROM ZORLA_VEN.PEDIDO PED
+  JOIN ZORLA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = PED.CODIGO_CLIENTE
+ WHERE PED.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PED.SEQUENCIAL_ROMANEIO IS NOT NULL
+ ORDER BY PED.SEQUENCIAL_ROMANEIO, PED.SEQUENCIAL_PEDIDO)";
+
+// The plants whose entry lots went into the chosen orders; the page frames reopen it.
+const char* const kSif = R"(SELECT DISTINCT LE.CODIGO_SIF SIF
+  FROM ZORLA_VEN.ITEM_PEDIDO IP
+  JOIN ZORLA_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO
+  JOIN ZORLA_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE
+ WHERE IP.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN WHERE CHAVE = 0)
+ ORDER BY 1)";
+
 }  // namespace
 
-DemoCertificateForm::DemoCertificateForm(zorla::db::Database& db)
-    : relatorio_(&db), empresa_(&db), pedidos_(&db), verifica_(&db), qsif_(&db)
+DemoCertificateForm::DemoCertificateForm(zorla::db::Database& db, int codigoEmpresa)
+    : codigoEmpresa_(codigoEmpresa), relatorio_(&db), empresa_(&db), pedidos_(&db), verifica_(&db), qsif_(&db)
 {
+    grid_.dataSet = &pedidos_;
     edSerie_.value = QStringLiteral("1");
     edGrau1_.value = QStringLiteral("-18");
     edGrau2_.value = QStringLiteral("GRAUS");
@@ -55,6 +73,14 @@ DemoCertificateForm::DemoCertificateForm(zorla::db::Database& db)
     lacre_.value = QTime(14, 30);
     check1_.value = true;
     radio_.value = 1;
+}
+
+void DemoCertificateForm::openPedidos()
+{
+    pedidos_.close();
+    pedidos_.setSql(QString::fromUtf8(kPedidos));
+    pedidos_.paramByName(u"CODIGO_EMPRESA").setAsInteger(codigoEmpresa_);
+    pedidos_.open();
 }
 
 void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento)
@@ -67,21 +93,36 @@ void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout
     relatorio_.open();
     empresa_.close();
     empresa_.setSql(QStringLiteral("SELECT CONCAT(CIDADE, ' - ', UF) CIDADE, RAZAO_SOCIAL NOME_EMPRESA"
-                                   "  FROM ZORLA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"));
+                                   "  FROM ZORLA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    empresa_.paramByName(u"CODIGO_EMPRESA").setAsInteger(codigoEmpresa_);
     empresa_.open();
+    if (!pedidos_.active())
+        openPedidos();
     verifica_.close();
     verifica_.setSql(QStringLiteral("SELECT IMPRIME_DADOS_CERTIFICADO, SOMA_FRETE_NOTA FROM ZORLA_VEN.PARAMETROS"
-                                    " WHERE CODIGO_EMPRESA = 1"));
+                                    " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    verifica_.paramByName(u"CODIGO_EMPRESA").setAsInteger(codigoEmpresa_);
     verifica_.open();
+    qsif_.close();
+    qsif_.setSql(QString::fromUtf8(kSif));
 
     NumeroDocumento = numeroDocumento;
     QtdePedidos = qint32(pedidos.size());
+    QuadroAlternativo = 0;
+    DeslocamentoColuna = 0;
+    TotalQuantidade = 0;
+    TotalPeso = 0;
+    for (relatorio_.first(); !relatorio_.eof(); relatorio_.next()) {
+        TotalQuantidade += relatorio_.field(u"QUANTIDADE").asFloat();
+        TotalPeso += relatorio_.field(u"PESO").asFloat();
+    }
+    relatorio_.first();
     ConsignatarioAnterior = relatorio_.isEmpty() ? QString() : relatorio_.field(u"CONSIGNATARIO").asString();
     DestinoAnterior = relatorio_.isEmpty() ? QString() : relatorio_.field(u"DESTINO").asString();
     DiversosVerificado = false;
     ImprimeDiversos = false;
 
-    zorla::textprint::TextPagePrinter& printer = layout.printer == 2 ? rdprint2_ : rdprint1_;
+    zorla::textprint::TextPagePrinter& printer = printerOf(layout);
     printer.setTamanhoQteLinhas(layout.lines);
     printer.setTamanhoQteColunas(layout.columns);
     printer.setFonteTamanhoPadrao(zorla::textprint::Pitch::S17cpp);

@@ -1,7 +1,8 @@
 #pragma once
 // The host's certificate form for the demo: the layouts the host offers in its chooser, with the page
 // printer each uses and the size it needs (sizing is the host's duty), and the form the library reads,
-// prepared for one load as the ERP prepares it before a print call.
+// prepared for one load as the ERP prepares it before a print call. The controls hold plain values: the
+// certificate window fills them from its widgets before each call, the tour leaves the defaults.
 
 #include "host/TF_CertificadoInspecao.h"
 #include "platform/db/Database.h"
@@ -24,10 +25,18 @@ const std::vector<DemoLayout>& demoLayouts();
 
 class DemoCertificateForm : public zorla::TF_CertificadoInspecao {
 public:
-    explicit DemoCertificateForm(zorla::db::Database& db);
+    explicit DemoCertificateForm(zorla::db::Database& db, int codigoEmpresa = 1);
 
-    // The host's steps before a print call, for the orders of a load, sizing the layout's page printer.
+    // Opens Q_Pedidos on the orders of the company's loads (the grid's rows), by load and order.
+    void openPedidos();
+    // The host's steps before a print call, for the given orders, sizing the layout's page printer.
+    // Q_Pedidos stays as it is (opened with openPedidos when it is not open yet).
     void prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento);
+    // The page printer the layout prints on.
+    zorla::textprint::TextPagePrinter& printerOf(const DemoLayout& layout)
+    {
+        return layout.printer == 2 ? rdprint2_ : rdprint1_;
+    }
 
     struct Edit : zorla::host::EditControl {
         QString value;
@@ -67,9 +76,12 @@ public:
             value = l.join(QStringLiteral("\r\n"));
         }
     };
+    // The selected rows of Q_Pedidos (0-based, in the dataset's order) as they stood before the call.
     struct Grid : zorla::host::MultiSelectGridControl {
-        int selectedCount() const override { return 0; }
-        void gotoSelected(int) override {}
+        zorla::db::DataSet* dataSet = nullptr;
+        QList<int> rows;
+        int selectedCount() const override { return int(rows.size()); }
+        void gotoSelected(int index) override { dataSet->setRecNo(rows.at(index) + 1); }
     };
 
     Edit edSerie_, edGrau1_, edGrau2_, notas_, consignatario_, destino_, remetente_, embarcador_;
@@ -115,6 +127,7 @@ public:
     zorla::textprint::TextPagePrinter& RDprint2() override { return rdprint2_; }
 
 private:
+    int codigoEmpresa_;
     zorla::db::Query relatorio_, empresa_, pedidos_, verifica_, qsif_;
     zorla::textprint::TextPagePrinter rdprint1_, rdprint2_;
 };

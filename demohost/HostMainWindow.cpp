@@ -1,5 +1,7 @@
 #include "HostMainWindow.h"
 
+#include "CertificateWindow.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -7,12 +9,25 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-HostMainWindow::HostMainWindow(const HostInfo& info, QWidget* parent) : QMainWindow(parent), info_(info)
+#include <exception>
+
+HostMainWindow::HostMainWindow(const HostInfo& info, const LibraryHandle& library, PGconn* connection,
+                               QWidget* parent)
+    : QMainWindow(parent), info_(info), library_(library), connection_(connection)
 {
     setWindowTitle(QStringLiteral("ERP Frigorífico (demonstração)"));
     resize(900, 560);
 
     QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    ImpressaoCertificados1 = arquivo->addAction(QStringLiteral("&Impressão de Certificados..."));
+    connect(ImpressaoCertificados1, &QAction::triggered, this, [this] {
+        try {
+            createCertificateWindow()->exec();
+        } catch (const std::exception& e) {
+            QMessageBox::critical(this, QStringLiteral("Impressão de Certificados"), QString::fromUtf8(e.what()));
+        }
+    });
+    arquivo->addSeparator();
     Sobre1 = arquivo->addAction(QStringLiteral("&Sobre a biblioteca..."));
     arquivo->addSeparator();
     Sair1 = arquivo->addAction(QStringLiteral("Sai&r"));
@@ -32,6 +47,11 @@ HostMainWindow::HostMainWindow(const HostInfo& info, QWidget* parent) : QMainWin
     central->setAlignment(Qt::AlignCenter);
     setCentralWidget(central);
     statusBar()->showMessage(QStringLiteral("Biblioteca carregada: %1").arg(info_.libraryPath));
+}
+
+std::unique_ptr<CertificateWindow> HostMainWindow::createCertificateWindow()
+{
+    return std::make_unique<CertificateWindow>(library_, connection_, info_.company.toInt(), this);
 }
 
 QMessageBox* HostMainWindow::createAboutBox()

@@ -4,6 +4,12 @@
 
 #include <QMainWindow>
 
+#include <libpq-fe.h>
+
+#include <memory>
+
+class CertificateWindow;
+class LibraryHandle;
 class QAction;
 class QMessageBox;
 
@@ -18,14 +24,20 @@ struct HostInfo {
 class HostMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit HostMainWindow(const HostInfo& info, QWidget* parent = nullptr);
+    // The screens work on the host's connection with the loaded library.
+    HostMainWindow(const HostInfo& info, const LibraryHandle& library, PGconn* connection, QWidget* parent = nullptr);
 
+    QAction* ImpressaoCertificados1 = nullptr;
     QAction* Sobre1 = nullptr;
     QAction* Sair1 = nullptr;
 
     // The "About the library" box, not yet shown.
     QMessageBox* createAboutBox();
+    // The certificate screen, not yet shown; throws when its orders cannot be read.
+    std::unique_ptr<CertificateWindow> createCertificateWindow();
 
 private:
     HostInfo info_;
+    const LibraryHandle& library_;
+    PGconn* connection_;
 };

@@ -3,17 +3,19 @@
 // DBSync, shows its main window and calls LibExit on the way out.
 //
 //   demohost           the main window
-//   demohost --tour    offscreen: drives what exists, saves screenshots and prints the certificates of
-//                      the layout chooser (PDF and text pages) into demo-out/ (or
-//                      $ZORLA_DEMO_OUT) and exits
+//   demohost --tour    offscreen: drives what exists, saves screenshots (the certificate screen and its
+//                      preview among them) and prints the certificates of the layout chooser (PDF and
+//                      text pages) into demo-out/ (or $ZORLA_DEMO_OUT) and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
 
 #include "CertificatePrint.h"
+#include "CertificateWindow.h"
 #include "HostMainWindow.h"
 #include "HostSession.h"
 #include "LibraryHandle.h"
 
 #include "platform/textprint/PdfOutput.h"
+#include "platform/textprint/PreviewDialog.h"
 #include "platform/textprint/TextGrid.h"
 
 #include <QApplication>
@@ -102,6 +104,38 @@ QDialog* createChooser(QWidget* parent)
     return dialog;
 }
 
+// The certificate screen with the edible load selected, then its preview of the Vesmar certificate.
+bool showCertificateWindow(HostMainWindow& window, const QDir& out)
+{
+    try {
+        std::unique_ptr<CertificateWindow> screen = window.createCertificateWindow();
+        bool failed = false;
+        screen->onFailure = [&failed](const QString& message) {
+            std::fprintf(stderr, "demohost: certificate screen: %s\n", qPrintable(message));
+            failed = true;
+        };
+        if (!screen->selectLoad(kCargaComestivel))
+            throw std::runtime_error("the certificate screen lists no order of the edible load");
+        if (!screen->chooseLayout(QStringLiteral("ex_impressao_certificado_sanitario_vesmar")))
+            throw std::runtime_error("the certificate screen offers no Vesmar certificate");
+        screen->show();
+        QApplication::processEvents();
+        bool ok = save(*screen, out, QStringLiteral("05-certificate-window.png"));
+        std::unique_ptr<zorla::textprint::PreviewDialog> preview = screen->createPreview();
+        if (!preview)
+            return false;
+        preview->show();
+        QApplication::processEvents();
+        ok = save(*preview, out, QStringLiteral("06-certificate-preview.png")) && ok;
+        preview->close();
+        screen->close();
+        return ok && !failed;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demohost: certificate screen: %s\n", e.what());
+        return false;
+    }
+}
+
 int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
 {
     const QString outName = qEnvironmentVariable("ZORLA_DEMO_OUT", QStringLiteral("demo-out"));
@@ -130,6 +164,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
             ? kCargaComestivel : kCargaOutra;
         ok = printCertificate(library, conn, l, carga, out) && ok;
     }
+    ok = showCertificateWindow(window, out) && ok;
     window.close();
     ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
     return ok ? 0 : 1;
@@ -183,7 +218,7 @@ int main(int argc, char** argv)
 
     int rc = 0;
     {
-        HostMainWindow window(info);
+        HostMainWindow window(info, *library, session.handle());
         if (tourMode) {
             rc = tour(window, *library, session.handle());
         } else {
