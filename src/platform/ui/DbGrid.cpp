@@ -577,9 +577,13 @@ void DbGrid::followDataSet()
     int col = cur.isValid() ? cur.column() : 0;
     col = std::max(0, std::min(col, model_->columnCount() - 1));
     syncing_ = true;
-    selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect
-                                          | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
-                                                                              : QItemSelectionModel::NoUpdate));
+    // A grid that lets the user pick several rows keeps the picks while the dataset walks through them.
+    const bool multi = selectionMode() == MultiSelection || selectionMode() == ExtendedSelection;
+    selectionModel()->setCurrentIndex(model_->index(row, col),
+                                      multi ? QItemSelectionModel::NoUpdate
+                                            : QItemSelectionModel::ClearAndSelect
+                                                  | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                      : QItemSelectionModel::NoUpdate));
     syncing_ = false;
 }
 

@@ -360,3 +360,15 @@ TEST_F(GridTest, AReopenedDataSetStartsOnItsFirstRow)
         form = nullptr;
     }
 }
+
+TEST_F(GridTest, PickedRowsStayPickedWhileTheDataSetWalksThroughThem)
+{
+    makeGrid(DbGrid::Kind::Table);
+    grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    grid->selectionModel()->clearSelection();
+    grid->selectionModel()->select(cell(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(cell(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (q->first(); !q->eof(); q->next())
+        EXPECT_EQ(grid->currentIndex().row(), q->recNo() - 1);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 2);
+}
