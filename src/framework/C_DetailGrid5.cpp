@@ -1,5 +1,6 @@
 #include "framework/C_DetailGrid5.h"
 
+#include "framework/DireitosUsuario.h"
 #include "framework/U_ZORLA.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
@@ -163,14 +164,10 @@ TF_DetailGrid5::~TF_DetailGrid5() = default;
 
 void TF_DetailGrid5::LeDireitos()
 {
-    db::Query q;
-    q.setSql(QStringLiteral("SELECT coalesce(pkg_zorla.get_NO_INSERT(),0) NO_INSERT, "
-                            "coalesce(pkg_zorla.get_NO_UPDATE(),0) NO_UPDATE, "
-                            "coalesce(pkg_zorla.get_NO_DELETE(),0) NO_DELETE from DUAL"));
-    q.open();
-    NO_Insert = q.field(u"NO_INSERT").asFloat() == 1;
-    NO_Update = q.field(u"NO_UPDATE").asFloat() == 1;
-    NO_Delete = q.field(u"NO_DELETE").asFloat() == 1;
+    const DireitosUsuario d = LeDireitosUsuario();
+    NO_Insert = d.NO_Insert;
+    NO_Update = d.NO_Update;
+    NO_Delete = d.NO_Delete;
 }
 
 template <class F>

@@ -1,5 +1,6 @@
 #include "framework/C_EntryGrid5.h"
 
+#include "framework/DireitosUsuario.h"
 #include "framework/SqlClausulas.h"
 #include "framework/U_Listagem5.h"
 #include "platform/Error.h"
@@ -188,14 +189,10 @@ void TF_EntryGrid5::FormShow()
     Q_Criterio_Filtro2.open();
     QCoreApplication::processEvents();
     {
-        db::Query q;
-        q.setSql(QStringLiteral("SELECT coalesce(pkg_zorla.get_NO_INSERT(),0) NO_INSERT, "
-                                "coalesce(pkg_zorla.get_NO_UPDATE(),0) NO_UPDATE, "
-                                "coalesce(pkg_zorla.get_NO_DELETE(),0) NO_DELETE from DUAL"));
-        q.open();
-        NO_Insert = q.field(u"NO_INSERT").asFloat() == 1;
-        NO_Update = q.field(u"NO_UPDATE").asFloat() == 1;
-        NO_Delete = q.field(u"NO_DELETE").asFloat() == 1;
+        const DireitosUsuario d = LeDireitosUsuario();
+        NO_Insert = d.NO_Insert;
+        NO_Update = d.NO_Update;
+        NO_Delete = d.NO_Delete;
     }
     MainTable.open();
     Ativa_Desativa_Botoes();
