@@ -22,6 +22,9 @@ public:
 
     QAction* Sobre1 = nullptr;
     QAction* Sair1 = nullptr;
+    // Menu "Recebimento": the receipt-order list, modal and not.
+    QAction* OrdemRecebimento1 = nullptr;
+    QAction* OrdemRecebimentoNaoModal1 = nullptr;
 
     // The "About the library" box, not yet shown.
     QMessageBox* createAboutBox();

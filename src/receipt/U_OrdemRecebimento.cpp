@@ -70,7 +70,6 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
 
     Q_Empresa.setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa.setSql(recebimento::sql::empresas());
-    DS_Empresa.setDataSet(&Q_Empresa);
     Q_Parametros.setObjectName(QStringLiteral("Q_Parametros"));
     Q_Parametros.setSql(recebimento::sql::parametros());
     Q_Parametros.beforeOpen = [this](db::DataSet&) { Q_ParametrosBeforeOpen(); };
@@ -89,10 +88,9 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
     Pn_Empresa->setObjectName(QStringLiteral("Pn_Empresa"));
     auto* top = new QHBoxLayout(Pn_Empresa);
     top->addWidget(new QLabel(QStringLiteral("Empresa"), Pn_Empresa));
-    cbEmpresas = new ui::DbLookupCombo(Pn_Empresa);
+    cbEmpresas = new QComboBox(Pn_Empresa);
     cbEmpresas->setObjectName(QStringLiteral("cbEmpresas"));
     cbEmpresas->setMinimumWidth(280);
-    cbEmpresas->setListSource(&DS_Empresa, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
     connect(cbEmpresas, &QComboBox::activated, this,
             [this](int) { ui::LibraryApp::instance().guard([this] { cbEmpresasCloseUp(); }); });
     top->addWidget(cbEmpresas);
@@ -164,7 +162,6 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
         col.editable = false;
     }
     View_OrdemRecebimento->applyColumns();
-    View_OrdemRecebimento->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(View_OrdemRecebimento, &QAbstractItemView::doubleClicked, this,
             [this] { ui::LibraryApp::instance().guard([this] { View_OrdemRecebimentoDblClick(); }); });
     layout->addWidget(Grd_OrdemRecebimento, 1);
@@ -182,7 +179,7 @@ TF_OrdemRecebimento::~TF_OrdemRecebimento()
 
 QVariant TF_OrdemRecebimento::EmpresaEscolhida() const
 {
-    return cbEmpresas->keyValue();
+    return cbEmpresas->currentIndex() < 0 ? QVariant() : cbEmpresas->currentData();
 }
 
 // ---- Parameter rows ----
@@ -249,10 +246,13 @@ void TF_OrdemRecebimento::mostra()
     EdtDataFinal->setValor(hoje);
     Q_Empresa.close();
     Q_Empresa.open();
+    cbEmpresas->clear();
+    for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
+        cbEmpresas->addItem(Q_Empresa.field(u"RAZAO_SOCIAL").asString(), Q_Empresa.field(u"CODIGO_EMPRESA").value());
     const QVariant atual = EmpresaAtual();
     int indice = -1;
     for (int i = 0; i < cbEmpresas->count(); ++i)
-        if (db::variantToFloat(cbEmpresas->keyAt(i)) == db::variantToFloat(atual))
+        if (db::variantToFloat(cbEmpresas->itemData(i)) == db::variantToFloat(atual))
             indice = i;
     cbEmpresas->setCurrentIndex(indice);
     TF_EntryGrid5::FormShow();
@@ -290,11 +290,24 @@ void TF_OrdemRecebimento::MainTableAfterOpen()
     } else {
         MainTable.field(u"CHAVE_ACESSO_NFE").editMask = kMascaraChaveAcesso;
     }
+    ajustaColunas();
     Q_Parametros.open();
     Q_ParametroMateriais.close();
     const QVariant empresa = EmpresaEscolhida();
     Q_ParametroMateriais.paramByName(u"CODIGO_EMPRESA").setAsFloat(empresa.isValid() ? db::variantToFloat(empresa) : 0);
     Q_ParametroMateriais.open();
+}
+
+void TF_OrdemRecebimento::ajustaColunas()
+{
+    // The columns fill the grid's width: the three long texts share what the others leave.
+    QHeaderView* titulos = View_OrdemRecebimento->horizontalHeader();
+    titulos->setStretchLastSection(false);
+    for (const char* campo : {"NOME_ENTIDADE", "DESCRICAO_TIPO_RECEPCAO", "RAZAO_SOCIAL_TRANSPORTADORA"}) {
+        const int coluna = View_OrdemRecebimento->columnOfField(QString::fromLatin1(campo));
+        if (coluna >= 0 && coluna < titulos->count())
+            titulos->setSectionResizeMode(coluna, QHeaderView::Stretch);
+    }
 }
 
 void TF_OrdemRecebimento::MainTableBeforeClose()

@@ -24,13 +24,13 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 
 namespace zorla {
 
 namespace ui {
 class DbGrid;
-class DbLookupCombo;
 }  // namespace ui
 
 // What the save rules ask of the open detail.
@@ -67,7 +67,8 @@ public:
 
     // Controls above the grid (Pn_Empresa).
     QFrame* Pn_Empresa;
-    ui::DbLookupCombo* cbEmpresas;
+    // The rows of Q_Empresa: RAZAO_SOCIAL shown, CODIGO_EMPRESA as each item's data.
+    QComboBox* cbEmpresas;
     DataNulaEdit* EdtDataInicio;
     DataNulaEdit* EdtDataFinal;
     QCheckBox* CbAbertos;
@@ -78,7 +79,6 @@ public:
     ui::DbGrid* View_OrdemRecebimento;
 
     db::Query Q_Empresa;
-    db::DataSource DS_Empresa;
     db::Query Q_Parametros;
     db::Query Q_ParametroMateriais;
     db::Query Q_NotaEntradaParametro;
@@ -147,6 +147,7 @@ public:
 
 private:
     void mostra();
+    void ajustaColunas();
     template <class Detalhe>
     void executaDetalhe(Detalhe&& passo, bool voltaAoRegistro);
     [[noreturn]] void Para(ui::MsgKind kind, const QString& texto,

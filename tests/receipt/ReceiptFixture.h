@@ -139,7 +139,7 @@ insert into zorla_pec.destino_abate (id_destino_abate, descricao, tipo_destino, 
     static void escolheEmpresa(zorla::TF_OrdemRecebimento& f, int empresa)
     {
         for (int i = 0; i < f.cbEmpresas->count(); ++i)
-            if (zorla::db::variantToFloat(f.cbEmpresas->keyAt(i)) == empresa) {
+            if (zorla::db::variantToFloat(f.cbEmpresas->itemData(i)) == empresa) {
                 f.cbEmpresas->setCurrentIndex(i);
                 emit f.cbEmpresas->activated(i);
                 return;

@@ -85,6 +85,20 @@ TEST_F(ListScreenTest, PeriodIsCheckedByLocalizaAndBothEndsAreIncluded)
     }
 }
 
+TEST_F(ListScreenTest, TheCompanyBoxKeepsItsChoiceWhenTheFocusLeavesIt)
+{
+    ordem(1, 1);
+    auto f = lista();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->cbEmpresas->setFocus();
+    ASSERT_TRUE(f->cbEmpresas->hasFocus());
+    f->B_Localiza->click();
+    EXPECT_EQ(f->cbEmpresas->currentText(), "( 01) FRIGO UM");
+    EXPECT_EQ(ids(f->MainTable), (std::vector<int>{1}));
+    EXPECT_EQ(f->Q_Parametros.recordCount(), 1);
+}
+
 TEST_F(ListScreenTest, AnUnsetPeriodBindsTheFallbackWhenABoxReopens)
 {
     ordem(1, 29);
