@@ -286,11 +286,10 @@ create index if not exists item_recepcao_produto_recepcao on zorla_ven.item_rece
 create table if not exists zorla_ven.item_pedido (sequencial_item_pedido numeric primary key);
 alter table zorla_ven.item_pedido add column if not exists sequencial_pedido numeric;
 create table if not exists zorla_ven.item_pedido_lote (id_item_pedido_lote numeric primary key);
-alter table zorla_ven.item_pedido_lote
-  add column if not exists sequencial_item_pedido numeric,
-  add column if not exists id_lote_entrada        numeric;
+alter table zorla_ven.item_pedido_lote add column if not exists sequencial_item_pedido numeric;
 create table if not exists zorla_pcp.lote_entrada (id_lote_entrada numeric primary key);
 alter table zorla_pcp.lote_entrada
+  add column if not exists id_item_pedido_lote      numeric,
   add column if not exists id_tabela_pcp            numeric,
   add column if not exists id_item_recepcao_produto numeric,
   add column if not exists liberado                 numeric;

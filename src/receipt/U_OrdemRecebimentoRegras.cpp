@@ -303,7 +303,7 @@ void TF_OrdemRecebimento::ValidarOrdemProducao()
                             "  FROM zorla_mat.nota_saida ns\n"
                             "  JOIN zorla_ven.item_pedido p ON p.sequencial_pedido = ns.sequencial_pedido\n"
                             "  JOIN zorla_ven.item_pedido_lote il ON il.sequencial_item_pedido = p.sequencial_item_pedido\n"
-                            "  JOIN zorla_pcp.lote_entrada l ON l.id_lote_entrada = il.id_lote_entrada\n"
+                            "  JOIN zorla_pcp.lote_entrada l ON l.id_item_pedido_lote = il.id_item_pedido_lote\n"
                             "  JOIN zorla_fin.cliente c ON c.codigo_cliente = ns.codigo_cliente\n"
                             "  JOIN zorla_ven.entidade e ON e.id_entidade = c.id_entidade\n"
                             "  LEFT JOIN (SELECT rp.numero_nota_entrada nota, irp.id_item_recepcao_produto\n"

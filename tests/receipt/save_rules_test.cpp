@@ -69,8 +69,8 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
     exec("insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, codigo_empresa, codigo_cliente, "
          "sequencial_pedido, situacao) values (1, 6001, '1', 1, 102, 1, 'C')");
     exec("insert into zorla_ven.item_pedido (sequencial_item_pedido, sequencial_pedido) values (1, 1)");
-    exec("insert into zorla_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada) values (1, 1, 1)");
-    exec("insert into zorla_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, liberado) values (1, 77, 0)");
+    exec("insert into zorla_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) values (1, 1)");
+    exec("insert into zorla_pcp.lote_entrada (id_lote_entrada, id_item_pedido_lote, id_tabela_pcp, liberado) values (1, 1, 77, 0)");
     const std::string semChave = "update zorla_ven.parametros set permit_liberar_or_sem_chave_nf = 0 where codigo_empresa = 1";
     const std::string comOC = "update zorla_ven.parametros set obrigatorio_ordem_compra = 1 where codigo_empresa = 1";
     const std::string comTransp = "update zorla_ven.parametros set obrig_inf_transp_recepcao = 1 where codigo_empresa = 1";
@@ -222,10 +222,11 @@ TEST_F(SaveRulesTest, CancelledSaleNamesTheEntryNoteWhenTheBatchHasNoProductionO
     exec("insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, codigo_empresa, codigo_cliente, "
          "sequencial_pedido, situacao) values (1, 6001, '1', 1, 102, 1, 'C')");
     exec("insert into zorla_ven.item_pedido (sequencial_item_pedido, sequencial_pedido) values (1, 1)");
-    exec("insert into zorla_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote_entrada) values (1, 1, 1)");
+    exec("insert into zorla_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) values (1, 1)");
     ordem(90, 20, "numero_nota_entrada = 4444");
     exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto) values (1, 90)");
-    exec("insert into zorla_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, id_item_recepcao_produto, liberado) values (1, null, 1, 0)");
+    exec("insert into zorla_pcp.lote_entrada (id_lote_entrada, id_item_pedido_lote, id_tabela_pcp, id_item_recepcao_produto, liberado) "
+         "values (1, 1, null, 1, 0)");
     auto f = lista();
     noDetalhe([](TF_OrdemRecebimentoDetalhe& d) {
         com({{"TIPO_RECEPCAO", "N"}, {"CODIGO_ENTIDADE", 102}, {"NUMERO_NOTA_ENTRADA", 6001}, {"SERIE", "1"}})(d.Lista.MainTable);
