@@ -39,6 +39,10 @@ HostMainWindow::HostMainWindow(const HostInfo& info, const LibraryHandle& librar
         delete box;
     });
 
+    QMenu* recebimento = menuBar()->addMenu(QStringLiteral("&Recebimento"));
+    OrdemRecebimento1 = recebimento->addAction(QStringLiteral("&Ordem de Recebimento..."));
+    OrdemRecebimentoNaoModal1 = recebimento->addAction(QStringLiteral("Ordem de Recebimento (&não modal)"));
+
     auto* central = new QLabel(QStringLiteral("<h2>ERP Frigorífico</h2>"
                                               "<p>Host de demonstração da biblioteca zorla_ext.</p>"
                                               "<p>Empresa %1 &mdash; banco %2 &mdash; usuário %3</p>")

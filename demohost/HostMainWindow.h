@@ -30,6 +30,9 @@ public:
     QAction* ImpressaoCertificados1 = nullptr;
     QAction* Sobre1 = nullptr;
     QAction* Sair1 = nullptr;
+    // Menu "Recebimento": the receipt-order list, modal and not.
+    QAction* OrdemRecebimento1 = nullptr;
+    QAction* OrdemRecebimentoNaoModal1 = nullptr;
 
     // The "About the library" box, not yet shown.
     QMessageBox* createAboutBox();

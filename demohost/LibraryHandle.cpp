@@ -22,6 +22,7 @@ LibraryHandle::LibraryHandle(const QString& path) : path_(path)
         throw std::runtime_error(std::string("cannot load the library: ") + dlerror());
     DBSync = reinterpret_cast<DBSyncProc>(dlsym(handle_, zorla::host::kDBSyncName));
     LibExit = reinterpret_cast<LibExitProc>(dlsym(handle_, zorla::host::kLibExitName));
+    Ex_F_OrdemRecebimento = reinterpret_cast<OrdemRecebimentoProc>(dlsym(handle_, zorla::host::kOrdemRecebimentoName));
     if (!DBSync || !LibExit) {
         dlclose(handle_);
         throw std::runtime_error("the library lacks its DBSync or LibExit entry point");

@@ -22,6 +22,8 @@ public:
     PrintExportProc printExport(const QString& name) const;
     DBSyncProc DBSync = nullptr;
     LibExitProc LibExit = nullptr;
+    // Null when the library has no receipt orders.
+    OrdemRecebimentoProc Ex_F_OrdemRecebimento = nullptr;
 
 private:
     QString path_;

@@ -3,9 +3,9 @@
 // DBSync, shows its main window and calls LibExit on the way out.
 //
 //   demohost           the main window
-//   demohost --tour    offscreen: drives what exists, saves screenshots (the certificate screen and its
-//                      preview among them) and prints the certificates of the layout chooser (PDF and
-//                      text pages) into demo-out/ (or $ZORLA_DEMO_OUT) and exits
+//   demohost --tour    offscreen: drives what exists (the certificate screen and its preview, the
+//                      receipt-order list), saves screenshots and prints the certificates of the layout
+//                      chooser (PDF and text pages) into demo-out/ (or $ZORLA_DEMO_OUT) and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
 
 #include "CertificatePrint.h"
@@ -18,7 +18,12 @@
 #include "platform/textprint/PreviewDialog.h"
 #include "platform/textprint/TextGrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -136,6 +141,89 @@ bool showCertificateWindow(HostMainWindow& window, const QDir& out)
     }
 }
 
+// Calls the receipt-order export as the ERP does; a failure inside it reaches the host, which shows it.
+void abreOrdemRecebimento(QWidget* parent, const LibraryHandle& library, bool modal)
+{
+    try {
+        if (!library.Ex_F_OrdemRecebimento)
+            throw std::runtime_error("the library has no entry point Ex_F_OrdemRecebimento");
+        library.Ex_F_OrdemRecebimento(nullptr, modal);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(parent, QStringLiteral("Ordem de Recebimento"), QString::fromUtf8(e.what()));
+    }
+}
+
+template <class W>
+W* libraryWidget(const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name && w->isVisible())
+            if (auto* typed = qobject_cast<W*>(w))
+                return typed;
+    return nullptr;
+}
+
+// The receipt-order list as a user meets it: shown from the menu (not modal, so the tour can drive it), a
+// status box unticked, Localiza, Novo, and a save refused for want of an entity.
+bool tourReceipt(const LibraryHandle& library, const QDir& out)
+{
+    if (!library.Ex_F_OrdemRecebimento) {
+        std::fprintf(stderr, "demohost: the library has no Ex_F_OrdemRecebimento\n");
+        return false;
+    }
+    library.Ex_F_OrdemRecebimento(nullptr, false);
+    auto* lista = libraryWidget<QDialog>(QStringLiteral("F_OrdemRecebimento"));
+    if (!lista) {
+        std::fprintf(stderr, "demohost: the receipt-order list did not show\n");
+        return false;
+    }
+    lista->resize(1280, 640);
+    QApplication::processEvents();
+    bool ok = save(*lista, out, QStringLiteral("07-receipt-list.png"));
+    if (auto* finalizadas = lista->findChild<QCheckBox*>(QStringLiteral("CbFinalizada")))
+        finalizadas->click();
+    QApplication::processEvents();
+    ok = save(*lista, out, QStringLiteral("08-receipt-list-without-finalized.png")) && ok;
+    if (auto* localiza = lista->findChild<QToolButton*>(QStringLiteral("B_Localiza")))
+        localiza->click();
+    QApplication::processEvents();
+    ok = save(*lista, out, QStringLiteral("09-receipt-list-localiza.png")) && ok;
+
+    // Novo shows the detail modally: the steps inside it run from timers of the modal loops.
+    QPointer<QDialog> detalhe;
+    bool mostrouDetalhe = false;
+    QTimer::singleShot(300, [&] {
+        detalhe = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!detalhe)
+            return;
+        mostrouDetalhe = true;
+        ok = save(*detalhe, out, QStringLiteral("10-receipt-new-order.png")) && ok;
+        QTimer::singleShot(300, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ok = save(*box, out, QStringLiteral("11-receipt-save-refused.png")) && ok;
+                box->done(QMessageBox::Ok);
+            } else {
+                std::fprintf(stderr, "demohost: the save without entity was not refused\n");
+                ok = false;
+            }
+            QTimer::singleShot(100, [&] {
+                if (detalhe)
+                    detalhe->reject();
+            });
+        });
+        if (auto* grava = detalhe->findChild<QToolButton*>(QStringLiteral("B_Grava")))
+            grava->click();
+    });
+    if (auto* novo = lista->findChild<QToolButton*>(QStringLiteral("B_Novo")))
+        novo->click();
+    if (!mostrouDetalhe) {
+        std::fprintf(stderr, "demohost: Novo showed no detail\n");
+        ok = false;
+    }
+    lista->close();
+    return ok;
+}
+
 int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
 {
     const QString outName = qEnvironmentVariable("ZORLA_DEMO_OUT", QStringLiteral("demo-out"));
@@ -165,6 +253,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
         ok = printCertificate(library, conn, l, carga, out) && ok;
     }
     ok = showCertificateWindow(window, out) && ok;
+    ok = tourReceipt(library, out) && ok;
     window.close();
     ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
     return ok ? 0 : 1;
@@ -219,6 +308,10 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         HostMainWindow window(info, *library, session.handle());
+        QObject::connect(window.OrdemRecebimento1, &QAction::triggered, &window,
+                         [&] { abreOrdemRecebimento(&window, *library, true); });
+        QObject::connect(window.OrdemRecebimentoNaoModal1, &QAction::triggered, &window,
+                         [&] { abreOrdemRecebimento(&window, *library, false); });
         if (tourMode) {
             rc = tour(window, *library, session.handle());
         } else {

@@ -11,6 +11,8 @@ extern "C" {
 using DBSyncProc = void (*)(void* unused1, PGconn* handle, void* unused2);
 // Frees the library's objects; the last call before the host unloads the library.
 using LibExitProc = void (*)();
+// Opens the receipt-order list; the first argument is not used, the second shows it modally.
+using OrdemRecebimentoProc = void (*)(void* unused, bool modal);
 }
 
 namespace zorla {
@@ -26,6 +28,7 @@ using PrintExportProc = void (*)(zorla::TF_CertificadoInspecao* form);
 namespace zorla::host {
 inline constexpr const char* kDBSyncName = "DBSync";
 inline constexpr const char* kLibExitName = "LibExit";
+inline constexpr const char* kOrdemRecebimentoName = "Ex_F_OrdemRecebimento";
 inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_vesmar",
     "ex_impressao_certificado_sanitario_vesmar_tolvane",

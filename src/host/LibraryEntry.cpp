@@ -1,5 +1,7 @@
 #include "host/LibraryEntry.h"
 
+#include "host/Ex_F_OrdemRecebimento.h"
+
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
@@ -75,6 +77,8 @@ void LibExit()
         return;
     auto& app = ui::LibraryApp::instance();
     app.setExceptionHandler({});
+    // Receipt-order lists left by non-modal calls hold queries on the data module's database.
+    LiberaOrdensRecebimento();
     // The global forms, then the data module, in this order.
     delete F_PesquisaGlobal;
     F_PesquisaGlobal = nullptr;

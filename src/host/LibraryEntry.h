@@ -20,7 +20,8 @@ bool started();
 // The session handover: adopts the host's handle, takes over the session parameters the host left in
 // zorla.zorla_session as Database1's parameter list, and selects the language from LANGUAGE.
 void DBSync(void* unused1, PGconn* handle, void* unused2);
-// Removes the exception handler and frees the library's global objects in their order.
+// Removes the exception handler, frees the receipt-order lists still alive and then the library's global
+// objects in their order.
 void LibExit();
 
 // The language number of a LANGUAGE value: 1 when missing, not a number or outside 1..3.

@@ -1,6 +1,7 @@
 // The library's entry points, exported under the names the host calls. They catch nothing: a failure
 // reaches the host's call.
 #include "host/Exports.h"
+#include "host/Ex_F_OrdemRecebimento.h"
 #include "host/LibraryEntry.h"
 #include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
@@ -16,6 +17,11 @@ ZORLA_EXPORT void DBSync(void* unused1, PGconn* handle, void* unused2)
 ZORLA_EXPORT void LibExit()
 {
     zorla::host::LibExit();
+}
+
+ZORLA_EXPORT void Ex_F_OrdemRecebimento(void* unused, bool modal)
+{
+    zorla::host::Ex_F_OrdemRecebimento(unused, modal);
 }
 
 // Print exports: each hands the host's certificate form to the layout of the same name without "ex_".

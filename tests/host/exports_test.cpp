@@ -85,7 +85,7 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
         if (!addedByToolchain(s))
             own << s;
     own.sort();
-    EXPECT_EQ(own, QStringList({"DBSync", "LibExit", "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+    EXPECT_EQ(own, QStringList({"DBSync", "Ex_F_OrdemRecebimento", "LibExit", "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
                                 "ex_impressao_certificado_sanitario_vesmar",
                                 "ex_impressao_certificado_sanitario_vesmar_tolvane"})) << own.join(' ').toStdString();
 }

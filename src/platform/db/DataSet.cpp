@@ -195,6 +195,10 @@ void DataSet::last()
 
 void DataSet::setRecNo(int n)
 {
+    // A view moving its cursor off an inserted row that cancel() is taking away: cancel() places the
+    // cursor itself, and the row must not be posted on the way out.
+    if (cancellingInsert_)
+        return;
     checkBrowseMode();
     if (n < 1 || n > int(records_.size()) || n - 1 == current_)
         return;
@@ -502,6 +506,11 @@ void DataSet::cancel()
     runHook(beforeCancel, *this);
     if (state_ == DsState::Insert) {
         const int row = current_;
+        cancellingInsert_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{cancellingInsert_};
         notify(DataEvent::RowAboutToBeRemoved, row);
         records_.erase(records_.begin() + row);
         notify(DataEvent::RowRemoved, row);

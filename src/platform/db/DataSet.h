@@ -235,6 +235,7 @@ private:
     DsState state_ = DsState::Inactive;
     bool cachedUpdates_ = false;
     bool written_ = false;  // a field was written since edit()
+    bool cancellingInsert_ = false;  // cancel() is removing the inserted row
     UpdateSql* updateObject_ = nullptr;
     quint64 seq_ = 0;
     qint64 nextId_ = 1;

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 namespace zorla::ui {
 
@@ -18,7 +19,8 @@ namespace {
 // Runs the step once the dialog is shown, from the dialog's own modal loop.
 class ShowHook : public QObject {
 public:
-    ShowHook(QDialog& dialog, ScriptedModalDriver::Step step) : dialog_(&dialog), step_(std::move(step))
+    ShowHook(QDialog& dialog, ScriptedModalDriver::Step step)
+        : dialog_(&dialog), step_(std::move(step)), outerLevel_(QThread::currentThread()->loopLevel())
     {
         dialog.installEventFilter(this);
     }
@@ -36,6 +38,12 @@ protected:
 private:
     void run()
     {
+        // A form whose show handler processes pending events would run the step before its modal loop
+        // starts, and a step that closes it then would leave that loop waiting: wait for the loop.
+        if (QThread::currentThread()->loopLevel() <= outerLevel_) {
+            QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+            return;
+        }
         auto step = std::move(step_);
         step_ = nullptr;
         try {
@@ -50,6 +58,7 @@ private:
 
     QPointer<QDialog> dialog_;
     ScriptedModalDriver::Step step_;
+    int outerLevel_;
 };
 
 }  // namespace

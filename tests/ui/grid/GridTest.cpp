@@ -180,6 +180,26 @@ TEST_F(GridTest, FailedPostKeepsTheRowAndReachesTheHandler)
     EXPECT_EQ(q->field(u"NOME").asString(), "x");
 }
 
+TEST_F(GridTest, CancellingAnInsertedRowDoesNotPostIt)
+{
+    for (auto kind : {DbGrid::Kind::Table, DbGrid::Kind::Banded, DbGrid::Kind::Standard}) {
+        makeGrid(kind);
+        int posts = 0;
+        q->beforePost = [&](db::DataSet&) { ++posts; };
+        q->first();
+        q->insert();
+        q->field(u"ID").setValue(9);
+        q->cancel();
+        EXPECT_EQ(posts, 0) << "the grid moving off the vanishing row must not post it";
+        EXPECT_EQ(q->recordCount(), 3);
+        EXPECT_EQ(q->state(), DsState::Browse);
+        EXPECT_EQ(grid->currentIndex().row(), q->recNo() - 1);
+        delete form;
+        form = nullptr;
+        q->close();
+    }
+}
+
 TEST_F(GridTest, PostElsewhereWritesTheOpenEditorFirst)
 {
     makeGrid(DbGrid::Kind::Standard);
