@@ -30,7 +30,7 @@ TEST(RelogiosCompativeis, ExactlyAnEighthOfADayPasses)
                          Caso{-3 * 3600 - 1, false}, Caso{2 * 3600 + 59 * 60, true}, Caso{86400, false}}) {
         SCOPED_TRACE(c.segundos);
         EXPECT_EQ(host::RelogiosCompativeis(local.addSecs(c.segundos), local), c.passa);
-        // Readings compare as wall clocks, whatever time spec they carry.
+        // Readings compare as wall clocks, whatever Qt::TimeSpec they carry.
         EXPECT_EQ(host::RelogiosCompativeis(QDateTime(local.date(), local.time(), Qt::UTC).addSecs(c.segundos), local), c.passa);
     }
 }
