@@ -1,7 +1,8 @@
 #pragma once
 // Date-times of the ERP are wall-clock readings without a time zone, as the database's DATE columns hold
 // them. The library keeps them in QDateTime set to Qt::UTC: no zone rule (a daylight-saving gap, say) ever
-// moves a reading, two readings compare as readings, and Qt never consults the zone database for them. Every date-time the library builds goes through these functions.
+// moves a reading, two readings compare as readings, and Qt never consults the zone database for them.
+// Every date-time the library builds goes through these functions.
 
 #include <QDateTime>
 
