@@ -231,27 +231,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& Query, bool Pergunta, int Retorno
     if (Retorno != int(ui::Button::Yes))
         return;
     MainTable = &Query;
-    db::Database& database = MainTable->database();
-    if (!database.inTransaction())
-        database.startTransaction();
-    try {
-        MainTable->remove();
-        MainTable->applyUpdates();
-        if (OnCommit)
-            OnCommit(true);
-        if (database.inTransaction())
-            database.commit();
-    } catch (...) {
-        try {
-            if (database.inTransaction())
-                database.rollback();
-        } catch (...) {
-            // The failure that stopped the delete is the one to report.
-        }
-        Cancela();
-        throw;
-    }
-    MainTable->commitUpdates();
+    gravaEmTransacao([this] { MainTable->remove(); }, true, [this] { Cancela(); });
 }
 
 // ---- Saving ----
@@ -268,14 +248,23 @@ void TF_DetailGrid5::Altera()
 
 void TF_DetailGrid5::Grava()
 {
+    gravaEmTransacao([this] { MainTable->post(); }, false, [this] { Altera(); });
+}
+
+// The save pattern shared by saving and deleting: a transaction unless one is open, the change, the cached
+// updates applied, the form's commit step, the commit, then the updates marked applied; on failure roll back,
+// put the form back as it was (undo) and re-raise.
+void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bool exclusao,
+                                      const std::function<void()>& desfaz)
+{
     db::Database& database = MainTable->database();
     if (!database.inTransaction())
         database.startTransaction();
     try {
-        MainTable->post();
+        alteracao();
         MainTable->applyUpdates();
         if (OnCommit)
-            OnCommit(false);
+            OnCommit(exclusao);
         if (database.inTransaction())
             database.commit();
     } catch (...) {
@@ -285,7 +274,7 @@ void TF_DetailGrid5::Grava()
         } catch (...) {
             // The failure that stopped the save is the one to report.
         }
-        Altera();
+        desfaz();
         throw;
     }
     MainTable->commitUpdates();

@@ -169,6 +169,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void gravaEmTransacao(const std::function<void()>& alteracao, bool exclusao, const std::function<void()>& desfaz);
     void LeDireitos();
     void enterReadOnlyMode();
     void leaveReadOnlyMode();
