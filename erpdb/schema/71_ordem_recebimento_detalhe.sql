@@ -50,4 +50,12 @@ create table if not exists zorla_pcp.lote_entrada (id_lote_entrada numeric prima
 alter table zorla_pcp.lote_entrada add column if not exists id_item_recepcao_produto numeric;
 create index if not exists lote_entrada_item_recepcao on zorla_pcp.lote_entrada (id_item_recepcao_produto);
 
+
+-- Traced pieces of an order (slaughter traceability).
+create table if not exists zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado numeric primary key);
+alter table zorla_pcp.recepcao_item_rastreado
+  add column if not exists id_recepcao_produto numeric,
+  add column if not exists origem              varchar(1);
+create index if not exists recepcao_item_rastreado_recepcao on zorla_pcp.recepcao_item_rastreado (id_recepcao_produto);
+
 grant select, insert, update, delete on all tables in schema zorla_ven, zorla_pcp, zorla_mat to zorla_user;

@@ -108,7 +108,8 @@ QString listaOrdens()
         "         WHERE (:abertos = 1 AND X.situacao = 'Aberta')\n"
         "            OR (:encerrados = 1 AND X.situacao = 'Encerrada')\n"
         "            OR (:liberadas = 1 AND X.situacao = 'Liberada')\n"
-        "            OR (:finalizados = 1 AND X.situacao = 'Finalizada')) Y\n"
+        "            OR (:finalizados = 1 AND X.situacao = 'Finalizada')\n"
+        "            OR X.id_recepcao_produto = :id_recepcao_mantida) Y\n"
         "/* Clausula ORDER BY */\n"
         "ORDER BY data_recepcao DESC, id_recepcao_produto DESC");
 }

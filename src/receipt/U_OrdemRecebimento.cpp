@@ -78,6 +78,8 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
     Q_NotaEntradaParametro.setObjectName(QStringLiteral("Q_NotaEntradaParametro"));
     Q_NotaEntradaParametro.setSql(recebimento::sql::notaEntradaParametro());
     Q_NotaEntradaParametro.beforeOpen = [this](db::DataSet&) { Q_NotaEntradaParametroBeforeOpen(); };
+    Q_DevolucaoFisica.setObjectName(QStringLiteral("Q_DevolucaoFisica"));
+    DS_DevolucaoFisica.setDataSet(&Q_DevolucaoFisica);
 
     setBotaoVisivel(B_Print, false);
     Imprime1->setVisible(false);
@@ -276,6 +278,10 @@ void TF_OrdemRecebimento::MainTableBeforeOpen()
     const QDate fim = EdtDataFinal->valor();
     p.byName(u"data_inicial").setAsDate(inicio.isValid() ? inicio : hoje.addDays(-30));
     p.byName(u"data_final").setAsDate(fim.isValid() ? fim : hoje);
+    if (IdRecepcaoMantida.isValid() && !IdRecepcaoMantida.isNull())
+        p.byName(u"id_recepcao_mantida").setAsFloat(db::variantToFloat(IdRecepcaoMantida));
+    else
+        p.byName(u"id_recepcao_mantida").clear();
 }
 
 void TF_OrdemRecebimento::MainTableAfterOpen()

@@ -83,6 +83,12 @@ public:
     db::Query Q_ParametroMateriais;
     db::Query Q_NotaEntradaParametro;
     QVariant codigoPaisEmpresa;
+    // The return batch of the order (type "D"), which the detail's return panel edits.
+    db::Query Q_DevolucaoFisica;
+    db::DataSource DS_DevolucaoFisica;
+    // An order the next opening keeps in the list whatever its status (null: none). The detail
+    // sets it for one re-read so that it never loses its order to the status boxes.
+    QVariant IdRecepcaoMantida;
 
     // The detail while Novo, Altera or Exclui runs; the save rules act on it through its interface.
     IDetalheOrdemRecebimento* F_OrdemRecebimentoDetalhe = nullptr;

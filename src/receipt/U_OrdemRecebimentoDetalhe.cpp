@@ -1,17 +1,19 @@
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include "platform/ui/DbGrid.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace zorla {
 
@@ -34,218 +36,15 @@ void erro(const QString& texto)
 TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& lista, QWidget* owner)
     : TF_DetailGrid5(owner), Lista(lista)
 {
-    setObjectName(QStringLiteral("F_OrdemRecebimentoDetalhe"));
-    setWindowTitle(QStringLiteral("Detalhe Ordem de Recebimento"));
-    resize(900, 600);
-    db::DataSource* ds = &Lista.DS_MainTable;
-
-    auto edit = [&](QWidget* parent, const char* name, const char* field) {
-        auto* e = new ui::DbEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataBinding(ds, QString::fromLatin1(field));
-        return e;
-    };
-    auto leitura = [&](QWidget* parent, const char* name, const char* field) {
-        ui::DbEdit* e = edit(parent, name, field);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    auto botao = [&](QWidget* parent, const char* name) {
-        auto* b = new QToolButton(parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QStringLiteral("..."));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    auto marca = [&](QWidget* parent, const char* name, const QString& caption, const char* field) {
-        auto* c = new ui::DbCheckBox(caption, parent);
-        c->setObjectName(QString::fromLatin1(name));
-        c->valueChecked = QStringLiteral("1");
-        c->valueUnchecked = QStringLiteral("0");
-        c->setDataBinding(ds, QString::fromLatin1(field));
-        return c;
-    };
-    auto opcoes = [&](QWidget* parent, const char* name, const QString& caption, const char* field,
-                      const QStringList& items, const QStringList& values) {
-        auto* r = new ui::DbRadioGroup(caption, parent);
-        r->setObjectName(QString::fromLatin1(name));
-        r->setItems(items, values);
-        r->setColumns(int(items.size()));
-        r->setDataBinding(ds, QString::fromLatin1(field));
-        return r;
-    };
-    auto linha = [](QWidget* parent, std::initializer_list<QWidget*> widgets) {
-        auto* w = new QWidget(parent);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* x : widgets) {
-            x->setParent(w);
-            h->addWidget(x);
-        }
-        return w;
-    };
-
-    auto* corpo = new QVBoxLayout(clientArea());
-    // Top line: number, status, type.
-    auto* topo = new QWidget(clientArea());
-    auto* topoLayout = new QHBoxLayout(topo);
-    topoLayout->addWidget(new QLabel(QStringLiteral("Ordem Recebimento"), topo));
-    DBEdt_OrdemRecebimento = leitura(topo, "DBEdt_OrdemRecebimento", "ID_RECEPCAO_PRODUTO");
-    topoLayout->addWidget(DBEdt_OrdemRecebimento);
-    PnSituacaoOrdemRecebimento = new QLabel(topo);
-    PnSituacaoOrdemRecebimento->setObjectName(QStringLiteral("PnSituacaoOrdemRecebimento"));
-    QFont grande = PnSituacaoOrdemRecebimento->font();
-    grande.setPointSize(14);
-    grande.setBold(true);
-    PnSituacaoOrdemRecebimento->setFont(grande);
-    PnSituacaoOrdemRecebimento->setAlignment(Qt::AlignCenter);
-    PnSituacaoOrdemRecebimento->setMinimumWidth(160);
-    PnSituacaoOrdemRecebimento->setAutoFillBackground(true);
-    topoLayout->addWidget(PnSituacaoOrdemRecebimento);
-    topoLayout->addWidget(new QLabel(QStringLiteral("Tipo"), topo));
-    Q_Tipo_Ordem_Recebimento.setObjectName(QStringLiteral("Q_Tipo_Ordem_Recebimento"));
-    Q_Tipo_Ordem_Recebimento.setSql(QStringLiteral("SELECT codigo, descricao FROM zorla_ven.v_tipo_ordem_recebimento ORDER BY codigo"));
-    DS_Tipo_Ordem_Recebimento.setDataSet(&Q_Tipo_Ordem_Recebimento);
-    DBLookupComboBox1 = new ui::DbLookupCombo(topo);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setMinimumWidth(260);
-    DBLookupComboBox1->setListSource(&DS_Tipo_Ordem_Recebimento, QStringLiteral("CODIGO"), QStringLiteral("CODIGO;DESCRICAO"));
-    DBLookupComboBox1->setDataBinding(ds, QStringLiteral("TIPO_RECEPCAO"));
-    DBLookupComboBox1->onCloseUp = [this] { DBLookupComboBox1CloseUp(); };
-    topoLayout->addWidget(DBLookupComboBox1);
-    topoLayout->addStretch(1);
-    corpo->addWidget(topo);
-
-    // The receipt panel.
-    pnlRecepcao = new QWidget(clientArea());
-    pnlRecepcao->setObjectName(QStringLiteral("pnlRecepcao"));
-    auto* cabecalho = new QFormLayout();
-    DBEdt_Entidade = edit(pnlRecepcao, "DBEdt_Entidade", "CODIGO_ENTIDADE");
-    Btn_Entidade = botao(pnlRecepcao, "Btn_Entidade");
-    DBEdt_NomeEntidade = leitura(pnlRecepcao, "DBEdt_NomeEntidade", "NOME_ENTIDADE");
-    cabecalho->addRow(QStringLiteral("Entidade"), linha(pnlRecepcao, {DBEdt_Entidade, Btn_Entidade, DBEdt_NomeEntidade}));
-    DBEdt_OrdemCompraAno = edit(pnlRecepcao, "DBEdt_OrdemCompraAno", "ANO_ORDEM_COMPRA");
-    DBEdt_OrdemCompra = edit(pnlRecepcao, "DBEdt_OrdemCompra", "NUMERO_ORDEM_COMPRA");
-    Btn_OrdemCompra = botao(pnlRecepcao, "Btn_OrdemCompra");
-    cabecalho->addRow(QStringLiteral("Ordem de Compra"), linha(pnlRecepcao, {DBEdt_OrdemCompraAno, DBEdt_OrdemCompra, Btn_OrdemCompra}));
-    DBEdt_ChaveAcessoNFe = edit(pnlRecepcao, "DBEdt_ChaveAcessoNFe", "CHAVE_ACESSO_NFE");
-    DBEdt_ChaveAcessoNFe->setMinimumWidth(380);
-    cabecalho->addRow(QStringLiteral("Chave de Acesso NFe"), DBEdt_ChaveAcessoNFe);
-    DBEdt_Documento = edit(pnlRecepcao, "DBEdt_Documento", "NUMERO_NOTA_ENTRADA");
-    DBEdt_Serie = edit(pnlRecepcao, "DBEdt_Serie", "SERIE");
-    DBEdt_Documento->setEnabled(false);
-    DBEdt_Serie->setEnabled(false);
-    auto* serieLabel = new QLabel(QStringLiteral("Série"));
-    cabecalho->addRow(QStringLiteral("Documento"), linha(pnlRecepcao, {DBEdt_Documento, serieLabel, DBEdt_Serie}));
-    DBEdt_DataRecepcao = new ui::DbDateEdit(pnlRecepcao);
-    DBEdt_DataRecepcao->setObjectName(QStringLiteral("DBEdt_DataRecepcao"));
-    DBEdt_DataRecepcao->setDataBinding(ds, QStringLiteral("DATA_RECEPCAO"));
-    cabecalho->addRow(QStringLiteral("Data Recepção"), DBEdt_DataRecepcao);
-    auto* recepcao = new QVBoxLayout(pnlRecepcao);
-    recepcao->setContentsMargins(0, 0, 0, 0);
-    recepcao->addLayout(cabecalho);
-
-    PageControl1 = new QTabWidget(pnlRecepcao);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto aba = [&](const char* name, const QString& caption) {
-        auto* w = new QWidget(PageControl1);
-        w->setObjectName(QString::fromLatin1(name));
-        PageControl1->addTab(w, caption);
-        return w;
-    };
-    TbS_ItensReceber = aba("TbS_ItensReceber", QStringLiteral("Itens a Receber"));
-    TbSOutrasInformacoes = aba("TbSOutrasInformacoes", QStringLiteral("Outras Informações"));
-    TbSConsistenciaLeitura = aba("TbSConsistenciaLeitura", QStringLiteral("Consistência Leitura"));
-    TbSRastreabilidade = aba("TbSRastreabilidade", QStringLiteral("Rastreabilidade"));
-    TbSConsultaFechamento = aba("TbSConsultaFechamento", QStringLiteral("Fechamento"));
-
-    // Itens a Receber.
-    auto* itens = new QFormLayout(TbS_ItensReceber);
-    pnlAlmoxarifado = new QWidget(TbS_ItensReceber);
-    DBEdt_AlmoxarifadoPadrao = edit(pnlAlmoxarifado, "DBEdt_AlmoxarifadoPadrao", "CODIGO_ALMOXARIFADO");
-    Btn_AlmoxarifadoPadrao = botao(pnlAlmoxarifado, "Btn_AlmoxarifadoPadrao");
-    DBEdt_NomeAlmoxarifado = leitura(pnlAlmoxarifado, "DBEdt_NomeAlmoxarifado", "NOME_ALMOXARIFADO");
-    auto* almox = new QHBoxLayout(pnlAlmoxarifado);
-    almox->setContentsMargins(0, 0, 0, 0);
-    almox->addWidget(DBEdt_AlmoxarifadoPadrao);
-    almox->addWidget(Btn_AlmoxarifadoPadrao);
-    almox->addWidget(DBEdt_NomeAlmoxarifado, 1);
-    itens->addRow(QStringLiteral("Almoxarifado Padrão"), pnlAlmoxarifado);
-    rgFormaEntrada = opcoes(TbS_ItensReceber, "rgFormaEntrada", QStringLiteral("Forma Entrada"), "FORMA_ENTRADA",
-                            {QStringLiteral("Leitor"), QStringLiteral("Balança"), QStringLiteral("Manual")},
-                            {rec::forma_entrada::Leitor, rec::forma_entrada::Balanca, rec::forma_entrada::Manual});
-    itens->addRow(rgFormaEntrada);
-    DBChk_Paletizar = marca(TbS_ItensReceber, "DBChk_Paletizar", QStringLiteral("Paletizar"), "PALETIZAR");
-    DBRg_TipoPallet = opcoes(TbS_ItensReceber, "DBRg_TipoPallet", QString(), "TIPO_PALLET",
-                             {QStringLiteral("Gerar Pallet conforme Modelo"), QStringLiteral("Exigir Leitura de Etiqueta Pallet")},
-                             {rec::tipo_pallet::Modelo, rec::tipo_pallet::ExigirLeitura});
-    DBEdt_ModeloPallet = edit(TbS_ItensReceber, "DBEdt_ModeloPallet", "ID_MODELO_PALLET");
-    itens->addRow(DBChk_Paletizar);
-    itens->addRow(DBRg_TipoPallet);
-    itens->addRow(QStringLiteral("Modelo"), DBEdt_ModeloPallet);
-
-    // Outras Informações.
-    auto* outras = new QFormLayout(TbSOutrasInformacoes);
-    DBEdt_Transportadora = edit(TbSOutrasInformacoes, "DBEdt_Transportadora", "SEQUENCIAL_TRANSPORTADORA");
-    Btn_Transportadora = botao(TbSOutrasInformacoes, "Btn_Transportadora");
-    DBEdt_NomeTransportadora = leitura(TbSOutrasInformacoes, "DBEdt_NomeTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA");
-    outras->addRow(QStringLiteral("Transportadora"),
-                   linha(TbSOutrasInformacoes, {DBEdt_Transportadora, Btn_Transportadora, DBEdt_NomeTransportadora}));
-    DBEdt_PlacaVeiculo = edit(TbSOutrasInformacoes, "DBEdt_PlacaVeiculo", "PLACA_VEICULO");
-    DBEdt_PlacaVeiculo->setCharCase(ui::DbEdit::CharCase::Upper);
-    outras->addRow(QStringLiteral("Placa Veículo"), DBEdt_PlacaVeiculo);
-    DBMemo_Observacao = new ui::DbMemo(TbSOutrasInformacoes);
-    DBMemo_Observacao->setObjectName(QStringLiteral("DBMemo_Observacao"));
-    DBMemo_Observacao->setDataBinding(ds, QStringLiteral("OBSERVACAO"));
-    outras->addRow(QStringLiteral("Observações"), DBMemo_Observacao);
-
-    // Rastreabilidade.
-    auto* rastro = new QFormLayout(TbSRastreabilidade);
-    DBEdt_OrgaoSanitario = edit(TbSRastreabilidade, "DBEdt_OrgaoSanitario", "ORGAO_SANITARIO");
-    DBEdt_SIF = edit(TbSRastreabilidade, "DBEdt_SIF", "SIF");
-    DBEdt_OrgaoSanitario->setEnabled(false);
-    DBEdt_SIF->setEnabled(false);
-    rastro->addRow(QStringLiteral("Órgão Sanitário"), linha(TbSRastreabilidade, {DBEdt_OrgaoSanitario, DBEdt_SIF}));
-    DBEdt_CertificadoSanitario = edit(TbSRastreabilidade, "DBEdt_CertificadoSanitario", "CERTIFICADO_SANITARIO");
-    DBCmb_TipoCertificado = new ui::DbComboBox(TbSRastreabilidade);
-    DBCmb_TipoCertificado->setObjectName(QStringLiteral("DBCmb_TipoCertificado"));
-    DBCmb_TipoCertificado->setItems({QStringLiteral("NF"), QStringLiteral("CSN"), QStringLiteral("GT"), QStringLiteral("DCPOA")});
-    DBCmb_TipoCertificado->setDataBinding(ds, QStringLiteral("TIPO_CERTIFICADO"));
-    rastro->addRow(QStringLiteral("Documento"), linha(TbSRastreabilidade, {DBEdt_CertificadoSanitario, DBCmb_TipoCertificado}));
-    DBChk_UtilizaRastreabilidade = marca(TbSRastreabilidade, "DBChk_UtilizaRastreabilidade",
-                                         QStringLiteral("Utilizar Rastreabilidade"), "UTILIZA_RASTREABILIDADE_ABATE");
-    rastro->addRow(DBChk_UtilizaRastreabilidade);
-    DBRg_TipoRastreabilidade = opcoes(TbSRastreabilidade, "DBRg_TipoRastreabilidade", QStringLiteral("Tipo de Rastreabilidade"),
-                                      "TIPO_RASTREABILIDADE", {QStringLiteral("Abate"), QStringLiteral("Produto Acabado")},
-                                      {rec::tipo_rastreabilidade::Abate, rec::tipo_rastreabilidade::ProdutoAcabado});
-    rastro->addRow(DBRg_TipoRastreabilidade);
-    DBEdt_Habilitacao = edit(TbSRastreabilidade, "DBEdt_Habilitacao", "ID_DESTINO_ABATE");
-    Btn_Habilitacao = botao(TbSRastreabilidade, "Btn_Habilitacao");
-    DBEdt_Procedencia = leitura(TbSRastreabilidade, "DBEdt_Procedencia", "PROCEDENCIA");
-    rastro->addRow(QStringLiteral("Habilitação"), linha(TbSRastreabilidade, {DBEdt_Habilitacao, Btn_Habilitacao, DBEdt_Procedencia}));
-    DBChk_SequenciaPecaBanda = marca(TbSRastreabilidade, "DBChk_SequenciaPecaBanda",
-                                     QStringLiteral("Identificar peça por Seq/Banda"), "UTILIZA_SEQUENCIA_PECA_BANDA");
-    rastro->addRow(DBChk_SequenciaPecaBanda);
-
-    recepcao->addWidget(PageControl1, 1);
-    corpo->addWidget(pnlRecepcao, 1);
-
-    auto saida = [](auto* control, void (TF_OrdemRecebimentoDetalhe::*handler)(), TF_OrdemRecebimentoDetalhe* self) {
-        control->onExit = [self, handler] { (self->*handler)(); };
-    };
-    saida(DBEdt_Entidade, &TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeExit, this);
-    saida(DBEdt_Transportadora, &TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraExit, this);
-    saida(DBEdt_AlmoxarifadoPadrao, &TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit, this);
-    saida(DBEdt_Habilitacao, &TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit, this);
-    saida(DBEdt_ChaveAcessoNFe, &TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit, this);
-
-    DBLookupComboBox1->setFocus();
+    constroiTela();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
 {
-    Q_Tipo_Ordem_Recebimento.close();
+    for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_RecepcaoItemProgramado,
+                         &Q_RecepcaoFormaEntrada, &Q_ConsistenciaLeitura, &Q_ConferenciaFechamento,
+                         &Q_RastreabilidadeAbate, &Q_TipoPallet, &Q_ModeloPallet})
+        q->close();
 }
 
 void TF_OrdemRecebimentoDetalhe::pinta(QWidget* w, bool habilitado)
@@ -282,7 +81,7 @@ void TF_OrdemRecebimentoDetalhe::FocaCampo(Campo campo)
         w->setFocus(Qt::OtherFocusReason);
 }
 
-// ---- Showing ----
+// ---- Creating, showing, closing ----
 
 void TF_OrdemRecebimentoDetalhe::FormCreate()
 {
@@ -291,29 +90,59 @@ void TF_OrdemRecebimentoDetalhe::FormCreate()
     const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
     pnlAlmoxarifado->setEnabled(!travado);
     Btn_AlmoxarifadoPadrao->setEnabled(!travado);
+    GrpItensNaoProgramados->setVisible(false);
+}
+
+bool TF_OrdemRecebimentoDetalhe::editavel()
+{
+    return ordem().field(u"LIBERADA_RECEPCAO").asFloat() == 0 && ordem().field(u"DATA_ENCERRAMENTO").isNull();
 }
 
 void TF_OrdemRecebimentoDetalhe::FormShow()
 {
     TF_DetailGrid5::FormShow();
+    // Status and type list.
+    QPalette p = PnSituacaoOrdemRecebimento->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    PnSituacaoOrdemRecebimento->setPalette(p);
     Q_Tipo_Ordem_Recebimento.close();
     Q_Tipo_Ordem_Recebimento.open();
     ExibeSituacao();
+    // Warehouse.
     const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
-    DBEdt_AlmoxarifadoPadrao->setEnabled(!travado);
+    for (QWidget* w : {static_cast<QWidget*>(DBEdt_AlmoxarifadoPadrao), static_cast<QWidget*>(DBEdt_AlmoxarifadoPadraoDev)})
+        w->setEnabled(!travado);
     Btn_AlmoxarifadoPadrao->setEnabled(!travado);
+    Btn_AlmoxarifadoPadraoDev->setEnabled(!travado);
     pinta(DBEdt_AlmoxarifadoPadrao, !travado);
+    pinta(DBEdt_AlmoxarifadoPadraoDev, !travado);
     const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
     ConfiguraTipoRecepcao(tipo);
+    HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
+    // Release.
+    const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
+    B_LiberarRecepcao->setText(liberada ? QStringLiteral("&Desativar Recepção") : QStringLiteral("&Liberar Recepção"));
+    DBCkBPaletizar->setEnabled(!liberada);
     if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
         VerificaFormaRecepcaoFornecedor();
-    HabilitaControlesRecepcao(ordem().field(u"LIBERADA_RECEPCAO").asFloat() == 0
-                              && ordem().field(u"DATA_ENCERRAMENTO").isNull());
+    HabilitaControlesRecepcao(editavel());
+    const bool temItens = possuiItensProgramados();
+    btnImportarItens->setEnabled(!temItens);
+    btnGerarPallets->setEnabled(temItens);
+    Q_TipoRastreabilidade.close();
+    Q_TipoRastreabilidade.open();
+    ConfiguraPaineisDevolucao(tipo);
+}
+
+void TF_OrdemRecebimentoDetalhe::FormClose(QCloseEvent& event)
+{
+    TF_DetailGrid5::FormClose(event);
 }
 
 void TF_OrdemRecebimentoDetalhe::ExibeSituacao()
 {
     const QString situacao = ordem().field(u"SITUACAO").asString();
+    // The colours of the list's bands.
     QColor fundo(188, 188, 188);
     if (situacao == rec::situacao::Encerrada)
         fundo = QColor(43, 96, 222);
@@ -321,44 +150,113 @@ void TF_OrdemRecebimentoDetalhe::ExibeSituacao()
         fundo = QColor(56, 124, 68);
     QPalette p = PnSituacaoOrdemRecebimento->palette();
     p.setColor(QPalette::Window, fundo);
-    p.setColor(QPalette::WindowText, Qt::white);
     PnSituacaoOrdemRecebimento->setPalette(p);
     PnSituacaoOrdemRecebimento->setText(situacao);
 }
 
-void TF_OrdemRecebimentoDetalhe::ConfiguraTipoRecepcao(const QString& tipo)
+// ---- What may be changed ----
+
+bool TF_OrdemRecebimentoDetalhe::possuiItensProgramados()
 {
-    const bool abas = tipo != rec::tipo::CancelamentoNFe && tipo != rec::tipo::CompraBRC;
-    PageControl1->setTabVisible(PageControl1->indexOf(TbSConsistenciaLeitura), abas);
-    PageControl1->setTabVisible(PageControl1->indexOf(TbSRastreabilidade), abas);
-    const bool compra = tipo == rec::tipo::Compra;
-    for (QWidget* w : {static_cast<QWidget*>(DBEdt_OrdemCompraAno), static_cast<QWidget*>(DBEdt_OrdemCompra)}) {
-        w->setEnabled(compra);
-        pinta(w, compra);
-    }
-    Btn_OrdemCompra->setEnabled(compra);
+    if (Q_RecepcaoItemProgramado.active())
+        return !Q_RecepcaoItemProgramado.isEmpty();
+    const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
+    if (id.isNull())
+        return false;
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT count(1) FROM zorla_ven.recepcao_item_programado WHERE id_recepcao_produto = :id"));
+    q.paramByName(u"id").setAsFloat(id.asFloat());
+    q.open();
+    return q.fieldAt(0).asFloat() > 0;
+}
+
+bool TF_OrdemRecebimentoDetalhe::possuiPecasRastreadas()
+{
+    if (Q_RastreabilidadeAbate.active())
+        return !Q_RastreabilidadeAbate.isEmpty();
+    const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
+    if (id.isNull())
+        return false;
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT count(1) FROM zorla_pcp.recepcao_item_rastreado WHERE id_recepcao_produto = :id"));
+    q.paramByName(u"id").setAsFloat(id.asFloat());
+    q.open();
+    return q.fieldAt(0).asFloat() > 0;
 }
 
 void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
 {
     const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             DBLookupComboBox1, DBEdt_DataRecepcao, rgFormaEntrada, DBEdt_Transportadora, Btn_Transportadora,
-             DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario, DBChk_UtilizaRastreabilidade,
-             DBEdt_Habilitacao, Btn_Habilitacao, DBRg_TipoRastreabilidade, B_Grava, DBChk_Paletizar, DBRg_TipoPallet,
-             DBEdt_ModeloPallet})
-        w->setEnabled(habilita);
-    for (QWidget* w : {static_cast<QWidget*>(DBEdt_PlacaVeiculo), static_cast<QWidget*>(DBMemo_Observacao),
-                       static_cast<QWidget*>(DBEdt_CertificadoSanitario), static_cast<QWidget*>(DBEdt_Transportadora),
-                       static_cast<QWidget*>(DBEdt_Habilitacao)})
-        pinta(w, habilita);
+    const bool temItens = possuiItensProgramados();
+    const bool naoProgramados = ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1;
     const bool compra = (habilita && tipo != rec::tipo::CancelamentoNFe) || tipo == rec::tipo::CompraBRC;
-    for (QWidget* w : {static_cast<QWidget*>(DBEdt_OrdemCompraAno), static_cast<QWidget*>(DBEdt_OrdemCompra)}) {
-        w->setEnabled(compra);
-        pinta(w, compra);
-    }
-    Btn_OrdemCompra->setEnabled(compra);
+
+    struct Regra {
+        std::initializer_list<QWidget*> controles;
+        bool habilitado;
+        bool pintado;  // white when enabled, grey otherwise
+    };
+    const Regra regras[] = {
+        {{DBLookupComboBox1, DBEdt_DataRecepcao, Btn_AdicionaItensProgramados, Btn_AdicionaItensProgramadosDev,
+          ChkRecepcaoFormaEntrada, ChkRecepcaoFormaEntradaDev, Btn_Transportadora, ChkUtilizaRastreabilidade,
+          Btn_Habilitacao, cmbTipoRastreabilidade, Btn_AdicionaRastreabilidade, Btn_ModificaRasteabilidade,
+          Btn_ExcluirRastreabilidade, Btn_ImportaExcel, B_Grava, edtDevolucaoData, edtDevolucaoBO,
+          edtDevolucaoMotorista, edtDevolucaoTranspontadora, edtDevolucaoVeiculo, edtDevolucaoPlaca, btnDevolucaoBO,
+          btnDevolucaoMotorista, btnDevolucaoTransportadora, btnDevolucaoVeiculo, DBCkBPaletizar, cmbTipoPallet,
+          cmbModeloPallet, btn_importar, btn_layoutExp},
+         habilita, false},
+        {{DBEdt_Transportadora, DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario, DBEdt_Habilitacao},
+         habilita, true},
+        // The supplier's reception form may have locked the entry mode.
+        {{rgFormaEntrada}, habilita && !formaEntradaTravada_, false},
+        {{DBEdt_OrdemCompraAno, DBEdt_OrdemCompra}, compra, true},
+        {{Btn_OrdemCompra}, compra, false},
+        {{Btn_ExcluirItensProgramados, Btn_ExcluirItensProgramadosDev}, habilita && temItens, false},
+        {{Btn_ModificaItensProgramados, Btn_ModificaItensProgramadosDev}, temItens, false},
+        {{Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev, Btn_ExcluirItensNaoProgramados,
+          Btn_ExcluirItensNaoProgramadosDev},
+         habilita && naoProgramados, false},
+        {{DBCkBIdentificaSeqBanda}, habilita && !possuiPecasRastreadas(), false},
+    };
+    for (const Regra& r : regras)
+        for (QWidget* w : r.controles) {
+            w->setEnabled(r.habilitado);
+            if (r.pintado)
+                pinta(w, r.habilitado);
+        }
+    ViewRastreabilidade->setReadOnly(!habilita);
+    habilitaLiberacaoEncerramento();
     HabilitaChaveAcesso();
+}
+
+void TF_OrdemRecebimentoDetalhe::habilitaLiberacaoEncerramento()
+{
+    const bool semFechamento = ordem().field(u"DATA_FECHAMENTO_NFE").isNull();
+    const auto forma = rec::FormaRecepcaoFornecedor(FformaRecepcaoFornecedor);
+    B_LiberarRecepcao->setEnabled(semFechamento && forma != rec::FormaRecepcaoFornecedor::GerarEtiquetasArquivo);
+    B_EncerrarRecepcao->setVisible(forma == rec::FormaRecepcaoFornecedor::GerarEtiquetasArquivo);
+    B_EncerrarRecepcao->setEnabled(semFechamento);
+    legendaEncerramento();
+}
+
+void TF_OrdemRecebimentoDetalhe::legendaEncerramento()
+{
+    const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
+    const bool desfaz = !id.isNull() && RetornaSituacaoLoteEntrada(id.asFloat()) == QLatin1String("D");
+    B_EncerrarRecepcao->setText(desfaz ? QStringLiteral("&Desfazer Encerramento") : QStringLiteral("&Encerrar Recepção"));
+}
+
+QString TF_OrdemRecebimentoDetalhe::RetornaSituacaoLoteEntrada(double idRecepcaoProduto)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select CASE count(1) WHEN 0 THEN 'E' ELSE 'D' END R\n"
+                            "  from zorla_pcp.lote_entrada le\n"
+                            " where exists (select 1 from zorla_ven.item_recepcao_produto i\n"
+                            "                where i.id_recepcao_produto = :id_recepcao_produto\n"
+                            "                  and i.id_item_recepcao_produto = le.id_item_recepcao_produto)"));
+    q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcaoProduto);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(u"R").asString();
 }
 
 void TF_OrdemRecebimentoDetalhe::HabilitaChaveAcesso()
@@ -379,12 +277,56 @@ void TF_OrdemRecebimentoDetalhe::HabilitaChaveAcesso()
     pinta(DBEdt_Entidade, livre);
 }
 
+void TF_OrdemRecebimentoDetalhe::HabilitaItensNaoProgramados(bool habilita)
+{
+    for (QWidget* w : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev, Btn_ModificaItensNaoProgramados,
+                       Btn_ModificaItensNaoProgramadosDev, Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+        w->setEnabled(habilita);
+}
+
+void TF_OrdemRecebimentoDetalhe::ConfiguraTipoRecepcao(const QString& tipo)
+{
+    const bool abas = tipo != rec::tipo::CancelamentoNFe && tipo != rec::tipo::CompraBRC;
+    PageControl1->setTabVisible(PageControl1->indexOf(TbSConsistenciaLeitura), abas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TbSRastreabilidade), abas);
+    const bool compra = tipo == rec::tipo::Compra;
+    for (QWidget* w : {static_cast<QWidget*>(DBEdt_OrdemCompraAno), static_cast<QWidget*>(DBEdt_OrdemCompra)}) {
+        w->setEnabled(compra);
+        pinta(w, compra);
+    }
+    Btn_OrdemCompra->setEnabled(compra);
+}
+
+void TF_OrdemRecebimentoDetalhe::ConfiguraPaineisDevolucao(const QString& tipo)
+{
+    const bool devolucao = tipo == rec::tipo::Devolucao;
+    pnlDevolucao->setVisible(devolucao);
+    pnlRecepcao->setVisible(!devolucao);
+}
+
 void TF_OrdemRecebimentoDetalhe::DBLookupComboBox1CloseUp()
 {
     const QString tipo = DBLookupComboBox1->keyValue().toString().trimmed();
+    ConfiguraPaineisDevolucao(tipo);
     ConfiguraTipoRecepcao(tipo);
-    HabilitaControlesRecepcao(ordem().field(u"LIBERADA_RECEPCAO").asFloat() == 0
-                              && ordem().field(u"DATA_ENCERRAMENTO").isNull());
+    HabilitaControlesRecepcao(editavel());
+}
+
+void TF_OrdemRecebimentoDetalhe::PageControl1Change()
+{
+    // The traced pieces and the closing grid are read by their own forms when their tab is shown.
+}
+
+void TF_OrdemRecebimentoDetalhe::b_modificaClick()
+{
+    Q_ConsistenciaLeitura.close();
+    Q_ConsistenciaLeitura.open();
+}
+
+void TF_OrdemRecebimentoDetalhe::btnRefreshClick()
+{
+    Q_RastreabilidadeAbate.close();
+    Q_RastreabilidadeAbate.open();
 }
 
 void TF_OrdemRecebimentoDetalhe::B_GravaClick()
@@ -394,13 +336,185 @@ void TF_OrdemRecebimentoDetalhe::B_GravaClick()
     TF_DetailGrid5::B_GravaClick();
 }
 
+void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
+{
+    Lista.Q_NotaEntradaParametro.close();
+    Lista.Q_NotaEntradaParametro.open();
+    db::Query& q = ordem();
+    q.disableControls();
+    struct Reativa {
+        db::Query& q;
+        ~Reativa() { q.enableControls(); }
+    } reativa{q};
+    const QVariant id = q.field(u"ID_RECEPCAO_PRODUTO").value();
+    q.close();
+    q.open();
+    if (!q.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+        // The status boxes no longer list the order: read it again kept in the list, so that the detail
+        // never goes on with another order.
+        Lista.IdRecepcaoMantida = id;
+        struct Esquece {
+            TF_OrdemRecebimento& l;
+            ~Esquece() { l.IdRecepcaoMantida = QVariant(); }
+        } esquece{Lista};
+        q.close();
+        q.open();
+        if (!q.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id))
+            throw Error(QStringLiteral("Ordem de Recebimento %1 não localizada.").arg(db::variantToText(id)));
+    }
+    b_modificaClick();
+}
+
+// ---- Searches ----
+
+void TF_OrdemRecebimentoDetalhe::pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador,
+                                           const char* nomeCampo, void (TF_OrdemRecebimentoDetalhe::*saida)())
+{
+    campo->setFocus(Qt::OtherFocusReason);
+    const QVariant valor = F_PesquisaGlobal5->Open(sql, resultado, padrao, operador, pgWordSearch);
+    if (!valor.isValid() || valor.isNull())
+        return;
+    Lista.DS_MainTable.edit();
+    if (!editando())
+        return;
+    ordem().field(QString::fromLatin1(nomeCampo)).setValue(valor);
+    if (saida)
+        (this->*saida)();
+}
+
+QString TF_OrdemRecebimentoDetalhe::SqlPesquisaEntidade()
+{
+    return QStringLiteral(
+        "SELECT translate(E.CPF_CNPJ, './-', '') \"CPF/CNPJ\", E.CODIGO_ENTIDADE \"Código\",\n"
+        "       E.NOME \"Razão Social\", E.FANTASIA \"Fantasia\"\n"
+        "  FROM ZORLA_VEN.V_ENTIDADE E\n"
+        " WHERE EXISTS (SELECT 1\n"
+        "                 FROM zorla_ven.relacionamento_entidade R\n"
+        "                 JOIN zorla_ven.tipo_entidade T ON T.CODIGO_TIPO_ENTIDADE = R.CODIGO_TIPO_ENTIDADE\n"
+        "                WHERE R.ID_ENTIDADE = E.ID_ENTIDADE\n"
+        "                  AND T.CODIGO_TIPO_ENTIDADE IN (1, 3))");
+}
+
+QString TF_OrdemRecebimentoDetalhe::SqlPesquisaTransportadora()
+{
+    return QStringLiteral("SELECT E.NOME \"Razão Social\", T.Sequencial_Transportadora \"Código\"\n"
+                          "  FROM ZORLA_VEN.Transportadora T\n"
+                          "  JOIN zorla_ven.v_entidade E ON E.id_entidade = T.id_entidade");
+}
+
+QString TF_OrdemRecebimentoDetalhe::SqlPesquisaAlmoxarifado() const
+{
+    const QVariant empresa = Lista.EmpresaEscolhida();
+    return QStringLiteral("SELECT A.NOME \"Nome\", A.CODIGO_ALMOXARIFADO \"Código\"\n"
+                          "  FROM ZORLA_MAT.V_ALMOXARIFADO A\n"
+                          " WHERE A.CODIGO_EMPRESA = %1")
+        .arg(QString::number(empresa.isValid() ? db::variantToFloat(empresa) : 0, 'f', 0));
+}
+
+QString TF_OrdemRecebimentoDetalhe::SqlPesquisaHabilitacao()
+{
+    return QStringLiteral("SELECT D.descricao \"Descrição\", D.id_destino_abate \"Código\"\n"
+                          "  FROM ZORLA_pec.destino_abate D\n"
+                          " WHERE D.tipo_destino = 'P'\n"
+                          "   AND coalesce(D.ativo, 1) = 1");
+}
+
+QString TF_OrdemRecebimentoDetalhe::SqlPesquisaOrdemCompra() const
+{
+    const db::Field& entidade = Lista.MainTable.field(u"CODIGO_ENTIDADE");
+    // The entity code is a number read from the order, never typed text.
+    const QString codigo = QString::number(entidade.isNull() ? 0 : entidade.asFloat(), 'f', 0);
+    return QStringLiteral(
+        "SELECT OC.NUMERO_ORDEM \"Ordem Compra\", OC.ANO_ORDEM_COMPRA \"Ano\", OC.NUMERO_ORDEM_COMPRA \"Número\",\n"
+        "       OC.DATA_EMISSAO \"Data Emissão\", OC.ctid::text ROWID\n"
+        "  FROM ZORLA_MAT.ORDEM_COMPRA OC\n"
+        " WHERE OC.APROVADO = 'S'\n"
+        "   AND OC.DATA_BAIXA IS NULL\n"
+        "   AND (OC.CODIGO_FORNECEDOR = %1\n"
+        "        OR OC.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR\n"
+        "                                      FROM ZORLA_MAT.FORNECEDOR F\n"
+        "                                     WHERE F.CGC_MATRIZ = (SELECT M.CGC\n"
+        "                                                             FROM ZORLA_MAT.FORNECEDOR M\n"
+        "                                                            WHERE M.CODIGO_FORNECEDOR = %1)))")
+        .arg(codigo);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_EntidadeClick()
+{
+    pesquisa(DBEdt_Entidade, SqlPesquisaEntidade(), 2, 1, 3, "CODIGO_ENTIDADE", &TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeExit);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_TransportadoraClick()
+{
+    pesquisa(DBEdt_Transportadora, SqlPesquisaTransportadora(), 2, 1, 1, "SEQUENCIAL_TRANSPORTADORA",
+             &TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraExit);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick()
+{
+    QWidget* campo = pnlDevolucao->isVisible() ? static_cast<QWidget*>(DBEdt_AlmoxarifadoPadraoDev)
+                                               : static_cast<QWidget*>(DBEdt_AlmoxarifadoPadrao);
+    pesquisa(campo, SqlPesquisaAlmoxarifado(), 2, 1, 1, "CODIGO_ALMOXARIFADO",
+             &TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick()
+{
+    pesquisa(DBEdt_Habilitacao, SqlPesquisaHabilitacao(), 2, 1, 1, "ID_DESTINO_ABATE",
+             &TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick()
+{
+    DBEdt_OrdemCompra->setFocus(Qt::OtherFocusReason);
+    const QVariant linha = F_PesquisaGlobal5->Open(SqlPesquisaOrdemCompra(), 5, 1, 1, pgWordSearch);
+    if (!linha.isValid() || linha.isNull() || db::variantToText(linha).trimmed().isEmpty())
+        return;
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM zorla_mat.ordem_compra\n"
+                            " WHERE ctid = CAST(:ROWID AS tid)"));
+    q.paramByName(u"ROWID").setAsString(db::variantToText(linha));
+    q.open();
+    if (q.isEmpty())
+        return;
+    Lista.DS_MainTable.edit();
+    if (!editando())
+        return;
+    ordem().field(u"ANO_ORDEM_COMPRA").setValue(q.field(u"ANO_ORDEM_COMPRA").value());
+    ordem().field(u"NUMERO_ORDEM_COMPRA").setValue(q.field(u"NUMERO_ORDEM_COMPRA").value());
+}
+
+void TF_OrdemRecebimentoDetalhe::keyPressEvent(QKeyEvent* event)
+{
+    // F3 in a field with a search clicks its button when the button is enabled.
+    if (event->key() == Qt::Key_F3) {
+        const std::pair<QWidget*, QAbstractButton*> pares[] = {
+            {DBEdt_Entidade, Btn_Entidade},
+            {DBEdt_Transportadora, Btn_Transportadora},
+            {DBEdt_AlmoxarifadoPadrao, Btn_AlmoxarifadoPadrao},
+            {DBEdt_AlmoxarifadoPadraoDev, Btn_AlmoxarifadoPadraoDev},
+            {DBEdt_Habilitacao, Btn_Habilitacao},
+            {DBEdt_OrdemCompraAno, Btn_OrdemCompra},
+            {DBEdt_OrdemCompra, Btn_OrdemCompra},
+        };
+        for (const auto& [campo, botao] : pares)
+            if (campo->hasFocus()) {
+                if (botao->isEnabled())
+                    botao->click();
+                return;
+            }
+    }
+    TF_DetailGrid5::keyPressEvent(event);
+}
+
 // ---- Supplier ----
 
 bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
 {
-    FformaRecepcaoFornecedor = int(rec::FormaRecepcaoFornecedor::SemRegra);
+    SetformaRecepcaoFornecedor(int(rec::FormaRecepcaoFornecedor::SemRegra));
     idLayoutArquivo = 0;
     idLayoutEtiqueta = 0;
+    B_EncerrarRecepcao->setVisible(false);
     bool resultado = false;
     db::Query q;
     q.setSql(QStringLiteral("SELECT F.forma_recepcao_prod_mat, F.id_layout_arquivo_exp_rec, F.id_layout_etiqueta_terceiros\n"
@@ -416,14 +530,33 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
     const QVariant forma = q.isEmpty() ? QVariant() : q.field(u"FORMA_RECEPCAO_PROD_MAT").value();
     const double f = forma.isValid() && !forma.isNull() ? db::variantToFloat(forma) : -1;
     if (f == 0 || f == 1 || f == 4) {
-        FformaRecepcaoFornecedor = int(f);
-        if (editando() && ordem().field(u"FORMA_ENTRADA").asString() != rec::forma_entrada::Leitor)
-            ordem().field(u"FORMA_ENTRADA").setValue(rec::forma_entrada::Leitor);
+        SetformaRecepcaoFornecedor(int(f));
+        // The selector shows its first item ("Leitor"), which the order then holds.
+        if (ordem().field(u"FORMA_ENTRADA").asString() != rec::forma_entrada::Leitor) {
+            Lista.DS_MainTable.edit();
+            if (editando())
+                ordem().field(u"FORMA_ENTRADA").setValue(rec::forma_entrada::Leitor);
+        }
         rgFormaEntrada->setEnabled(false);
+        formaEntradaTravada_ = true;
         resultado = true;
     } else {
         rgFormaEntrada->setEnabled(true);
+        formaEntradaTravada_ = false;
     }
+
+    // An import of one file was read with the order's own layout.
+    const db::Field& importacao = ordem().field(u"ID_IMPORTACAO_PRODUTO");
+    if (!importacao.isNull()) {
+        db::Query arquivos;
+        arquivos.setSql(QStringLiteral("SELECT count(1) FROM zorla_ven.importacao_produto_arquivo\n"
+                                       " WHERE id_importacao_produto = :id_importacao_produto"));
+        arquivos.paramByName(u"id_importacao_produto").setAsFloat(importacao.asFloat());
+        arquivos.open();
+        if (arquivos.fieldAt(0).asFloat() == 1)
+            idLayoutArquivo = ordem().field(u"ID_LAYOUT_ARQUIVO_EXP_REC").asFloat();
+    }
+    habilitaLiberacaoEncerramento();
     return resultado;
 }
 
@@ -554,6 +687,7 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit()
 
 void TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit()
 {
+    // The field holds the key without the mask's characters.
     const QString chave = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
     struct Fim {
         TF_OrdemRecebimentoDetalhe* d;
@@ -567,29 +701,42 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit()
         return;
     }
     Lista.ValidaChaveAcessoNFe(chave);
-    if (ordem().field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::CancelamentoNFe)
+    if (ordem().field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::CancelamentoNFe)
+        PreencheDadosChaveAcessoCancelamento(chave);
+    else
         PreencheDadosChaveAcessoEntrada(chave);
+}
+
+namespace {
+
+// The parts of an NF-e access key, by position.
+QString cnpjDaChave(const QString& chave) { return chave.mid(6, 14); }
+QString serieDaChave(const QString& chave) { return chave.mid(22, 3); }
+QString numeroDaChave(const QString& chave) { return chave.mid(25, 9); }
+
+}  // namespace
+
+QVariant TF_OrdemRecebimentoDetalhe::entidadeDaChave(const QString& chave)
+{
+    QString cnpj = cnpjDaChave(chave);
+    const QVariant entidade = RetornaEntidadeDocumento(cnpj);
+    if (entidade.isValid() && !entidade.isNull())
+        return entidade;
+    erro(QStringLiteral("Atenção! Não localizado uma entidade para o CNPJ/CPF da Chave de Acesso NFe (")
+         + FormataCNPJ(cnpj) + QStringLiteral("). Por favor, verifique!"));
+    ordem().field(u"NUMERO_NOTA_ENTRADA").clear();
+    ordem().field(u"SERIE").clear();
+    ordem().field(u"CODIGO_ENTIDADE").clear();
+    throw SilentAbort();
 }
 
 void TF_OrdemRecebimentoDetalhe::PreencheDadosChaveAcessoEntrada(const QString& chave)
 {
     if (!editando())
         return;
-    QString cnpj = chave.mid(6, 14);
-    const QVariant entidade = RetornaEntidadeDocumento(cnpj);
-    auto limpa = [this] {
-        ordem().field(u"NUMERO_NOTA_ENTRADA").clear();
-        ordem().field(u"SERIE").clear();
-        ordem().field(u"CODIGO_ENTIDADE").clear();
-    };
-    if (!entidade.isValid() || entidade.isNull()) {
-        erro(QStringLiteral("Atenção! Não localizado uma entidade para o CNPJ/CPF da Chave de Acesso NFe (")
-             + FormataCNPJ(cnpj) + QStringLiteral("). Por favor, verifique!"));
-        limpa();
-        throw SilentAbort();
-    }
-    ordem().field(u"NUMERO_NOTA_ENTRADA").setValue(chave.mid(25, 9));
-    const QString serie = chave.mid(22, 3);
+    const QVariant entidade = entidadeDaChave(chave);
+    ordem().field(u"NUMERO_NOTA_ENTRADA").setValue(numeroDaChave(chave));
+    const QString serie = serieDaChave(chave);
     bool inteiro = false;
     const int n = serie.toInt(&inteiro);
     ordem().field(u"SERIE").setValue(inteiro ? QString::number(n) : serie);
@@ -619,10 +766,58 @@ void TF_OrdemRecebimentoDetalhe::PreencheDadosChaveAcessoEntrada(const QString& 
         && q.field(u"POSSUI_RECEPCAO_FISICA").asFloat() == 1) {
         ui::LibraryApp::instance().messages().show(
             ui::MsgKind::Warning, QStringLiteral("Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!"));
-        limpa();
+        ordem().field(u"NUMERO_NOTA_ENTRADA").clear();
+        ordem().field(u"SERIE").clear();
+        ordem().field(u"CODIGO_ENTIDADE").clear();
         DBEdt_EntidadeExit();
         throw SilentAbort();
     }
+    ordem().field(u"SERIE").setValue(q.field(u"SERIE").value());
+}
+
+void TF_OrdemRecebimentoDetalhe::PreencheDadosChaveAcessoCancelamento(const QString& chave)
+{
+    if (!editando())
+        return;
+    const QVariant entidade = entidadeDaChave(chave);
+    const QString numero = numeroDaChave(chave);
+    ordem().field(u"NOTA_SAIDA").setValue(numero);
+    ordem().field(u"SERIE").setValue(serieDaChave(chave));
+    ordem().field(u"CODIGO_ENTIDADE").setValue(entidade);
+    DBEdt_EntidadeExit();
+    if (ordem().field(u"NOTA_SAIDA").isNull())
+        return;
+
+    const bool exigeRecepcao = Lista.ExigeRecepcaoCancelamento();
+    db::Query q;
+    q.setSql(QStringLiteral(
+        "SELECT n.nota_saida, n.serie, n.sequencial_nota_saida\n"
+        "  FROM zorla_mat.nota_saida n\n"
+        " WHERE ((:exige_recepcao = 1 AND n.situacao IN ('I', 'R'))\n"
+        "        OR (:exige_recepcao <> 1 AND n.situacao = 'C'))\n"
+        "   AND lpad(n.serie, 3, '0') = lpad(:serie, 3, '0')\n"
+        "   AND n.nota_saida = :nota_saida\n"
+        "   AND n.codigo_empresa IN (SELECT em.codigo_empresa\n"
+        "                              FROM zorla_fis.empresa em\n"
+        "                             WHERE em.cgc = (SELECT e.cpf_cnpj FROM zorla_ven.entidade e\n"
+        "                                              WHERE e.codigo_entidade = :codigo_entidade))"));
+    q.paramByName(u"exige_recepcao").setAsInteger(exigeRecepcao ? 1 : 0);
+    q.paramByName(u"serie").setAsString(ordem().field(u"SERIE").asString());
+    q.paramByName(u"nota_saida").setAsFloat(ordem().field(u"NOTA_SAIDA").asFloat());
+    q.paramByName(u"codigo_entidade").setValue(ordem().field(u"CODIGO_ENTIDADE").value());
+    q.open();
+    if (q.isEmpty()) {
+        erro(QStringLiteral("Documento Fiscal ") + numero
+             + (exigeRecepcao ? QStringLiteral(", não localizado. O Documento deverá estar Autorizado ou Denegado.")
+                              : QStringLiteral(", não localizado. O Documento deverá estar Cancelado.")));
+        throw SilentAbort();
+    }
+    if (!editando())
+        return;
+    ordem().field(u"SERIE_NOTA_SAIDA").setValue(q.field(u"SERIE").value());
+    ordem().field(u"SEQUENCIAL_NOTA_SAIDA").setValue(q.field(u"SEQUENCIAL_NOTA_SAIDA").value());
+    ordem().field(u"NUMERO_NOTA_ENTRADA").setValue(numero);
+    ordem().field(u"DOCUMENTO").setValue(numero);
     ordem().field(u"SERIE").setValue(q.field(u"SERIE").value());
 }
 

@@ -9,14 +9,22 @@
 // order, NF-e access key, document and series (from the key, never typed) and reception date; PageControl1
 // with the tabs "Itens a Receber" (warehouse, entry mode, pallets), "Outras Informações" (carrier, plate,
 // remarks), "Consistência Leitura", "Rastreabilidade" (sanitary data, certificate, traceability,
-// habilitação) and "Fechamento".
+// habilitação) and "Fechamento". An order of type "D" shows the return panel instead of the receipt panel.
+//
+// The grids and buttons of programmed items, products not programmed, pallets, reading consistency,
+// import, traced pieces and closing are placed here and take part in the editable state; their queries
+// and commands belong to the forms that edit them.
+//
+// What may be changed (HabilitaControlesRecepcao) is one table of controls and the rule each follows.
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "receipt/U_OrdemRecebimento.h"
 
+class QGroupBox;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 
@@ -24,6 +32,7 @@ namespace zorla {
 
 namespace ui {
 class DbCheckBox;
+class DbGrid;
 class DbComboBox;
 class DbDateEdit;
 class DbEdit;
@@ -41,12 +50,19 @@ public:
     // The list that opened the detail.
     TF_OrdemRecebimento& Lista;
 
+    // Tool bar additions.
+    QToolButton* B_PreRecebimento;
+    QToolButton* B_LiberarRecepcao;
+    QToolButton* B_EncerrarRecepcao;
+
+    // Top.
     ui::DbEdit* DBEdt_OrdemRecebimento;
     QLabel* PnSituacaoOrdemRecebimento;
     ui::DbLookupCombo* DBLookupComboBox1;
     db::Query Q_Tipo_Ordem_Recebimento;
     db::DataSource DS_Tipo_Ordem_Recebimento;
 
+    // The receipt panel.
     QWidget* pnlRecepcao;
     ui::DbEdit* DBEdt_Entidade;
     QToolButton* Btn_Entidade;
@@ -66,34 +82,137 @@ public:
     QWidget* TbSRastreabilidade;
     QWidget* TbSConsultaFechamento;
 
+    // Itens a Receber.
     QWidget* pnlAlmoxarifado;
     ui::DbEdit* DBEdt_AlmoxarifadoPadrao;
     QToolButton* Btn_AlmoxarifadoPadrao;
     ui::DbEdit* DBEdt_NomeAlmoxarifado;
+    QGroupBox* GrpItensProgramados;
+    ui::DbGrid* View_ItensProgramados;
+    QPushButton* Btn_AdicionaItensProgramados;
+    QPushButton* Btn_ModificaItensProgramados;
+    QPushButton* Btn_ExcluirItensProgramados;
+    QGroupBox* GrpItensNaoProgramados;  // hidden from creation on
+    ui::DbCheckBox* ChkRecepcaoFormaEntrada;
+    ui::DbGrid* View_ItensNaoProgramados;
+    QPushButton* Btn_AdicionaItensNaoProgramados;
+    QPushButton* Btn_ModificaItensNaoProgramados;
+    QPushButton* Btn_ExcluirItensNaoProgramados;
     ui::DbRadioGroup* rgFormaEntrada;
-    ui::DbCheckBox* DBChk_Paletizar;
-    ui::DbRadioGroup* DBRg_TipoPallet;
-    ui::DbEdit* DBEdt_ModeloPallet;
+    ui::DbCheckBox* DBCkBPaletizar;
+    QWidget* pnlPalletizar;
+    ui::DbLookupCombo* cmbTipoPallet;
+    ui::DbLookupCombo* cmbModeloPallet;
+    QPushButton* btnImportarItens;
+    QPushButton* btnGerarPallets;
 
+    // Outras Informações.
     ui::DbEdit* DBEdt_Transportadora;
     QToolButton* Btn_Transportadora;
     ui::DbEdit* DBEdt_NomeTransportadora;
     ui::DbEdit* DBEdt_PlacaVeiculo;
     ui::DbMemo* DBMemo_Observacao;
 
+    // Consistência Leitura.
+    ui::DbGrid* View_ConsistenciaLeitura;
+    QPushButton* b_modifica;
+    QPushButton* btnDetalhesConsistenciaLeitura;
+    QPushButton* btn_importar;
+    QPushButton* btn_layoutExp;
+
+    // Rastreabilidade.
     ui::DbEdit* DBEdt_OrgaoSanitario;
     ui::DbEdit* DBEdt_SIF;
     ui::DbEdit* DBEdt_CertificadoSanitario;
     ui::DbComboBox* DBCmb_TipoCertificado;
-    ui::DbCheckBox* DBChk_UtilizaRastreabilidade;
-    ui::DbRadioGroup* DBRg_TipoRastreabilidade;
+    ui::DbCheckBox* ChkUtilizaRastreabilidade;
+    ui::DbLookupCombo* cmbTipoRastreabilidade;
+    QWidget* Pnl_UtilizaRastreabilidade;
     ui::DbEdit* DBEdt_Habilitacao;
     QToolButton* Btn_Habilitacao;
     ui::DbEdit* DBEdt_Procedencia;
-    ui::DbCheckBox* DBChk_SequenciaPecaBanda;
+    ui::DbCheckBox* DBCkBIdentificaSeqBanda;
+    QPushButton* btnRefresh;
+    ui::DbGrid* ViewRastreabilidade;
+    ui::DbGrid* grdRastreabProdutoAcabado;
+    QPushButton* Btn_AdicionaRastreabilidade;
+    QPushButton* Btn_ModificaRasteabilidade;
+    QPushButton* Btn_ExcluirRastreabilidade;
+    QPushButton* Btn_ImportaExcel;
+    QPushButton* Btn_Layout;
+    QPushButton* btnSelecionarTodos;
+    QPushButton* btnDesmarcarTodos;
+    QPushButton* btnInverterSelecao;
+    db::Query Q_TipoRastreabilidade;
+    db::DataSource DS_TipoRastreabilidade;
+
+    // Fechamento.
+    ui::DbGrid* ViewFechamento;
+    QPushButton* Btn_DetalheRecepcao;
+
+    // The return panel (type "D"): the list's return batch and the order's own fields.
+    QWidget* pnlDevolucao;
+    ui::DbDateEdit* edtDevolucaoData;
+    ui::DbEdit* edtDevolucaoBO;
+    QToolButton* btnDevolucaoBO;
+    ui::DbEdit* edtDevolucaoDescBO;
+    ui::DbEdit* edtDevolucaoCliente;
+    QToolButton* btnDevolucaoCliente;
+    ui::DbEdit* edtDevolucaoNomeCliente;
+    ui::DbEdit* edtDevolucaoNota;
+    ui::DbEdit* edtDevolucaoEspecie;
+    ui::DbEdit* edtDevolucaoSerie;
+    QTabWidget* pgDevolucao;
+    QWidget* TbSItensDevolucao;
+    QWidget* TbSOutrasInformacoesDev;
+    QWidget* TbSFechamentoDev;
+    ui::DbEdit* DBEdt_AlmoxarifadoPadraoDev;
+    QToolButton* Btn_AlmoxarifadoPadraoDev;
+    ui::DbEdit* DBEdt_NomeAlmoxarifadoDev;
+    ui::DbGrid* View_ItensProgramadosDev;
+    QPushButton* Btn_AdicionaItensProgramadosDev;
+    QPushButton* Btn_ModificaItensProgramadosDev;
+    QPushButton* Btn_ExcluirItensProgramadosDev;
+    ui::DbCheckBox* ChkRecepcaoFormaEntradaDev;
+    ui::DbGrid* View_ItensNaoProgramadosDev;
+    QPushButton* Btn_AdicionaItensNaoProgramadosDev;
+    QPushButton* Btn_ModificaItensNaoProgramadosDev;
+    QPushButton* Btn_ExcluirItensNaoProgramadosDev;
+    ui::DbRadioGroup* rgFormaEntradaDev;
+    QPushButton* btnImportarItensDev;
+    ui::DbEdit* edtDevolucaoMotorista;
+    QToolButton* btnDevolucaoMotorista;
+    ui::DbEdit* edtDevolucaoNomeMotorista;
+    ui::DbEdit* edtDevolucaoTranspontadora;
+    QToolButton* btnDevolucaoTransportadora;
+    ui::DbEdit* edtDevolucaoNomeTransportadora;
+    ui::DbEdit* edtDevolucaoVeiculo;
+    QToolButton* btnDevolucaoVeiculo;
+    ui::DbEdit* edtDevolucaoDescVeiculo;
+    ui::DbEdit* edtDevolucaoPlaca;
+    ui::DbGrid* ViewFechamentoDev;
+    QPushButton* Btn_DetalheRecepcaoDev;
+
+    // The datasets of the grids; each is read by the form that edits it.
+    db::Query Q_RecepcaoItemProgramado;
+    db::DataSource DS_RecepcaoItemProgramado;
+    db::Query Q_RecepcaoFormaEntrada;
+    db::DataSource DS_RecepcaoFormaEntrada;
+    db::Query Q_ConsistenciaLeitura;
+    db::DataSource DS_ConsistenciaLeitura;
+    db::Query Q_ConferenciaFechamento;
+    db::DataSource DS_ConferenciaFechamento;
+    db::Query Q_RastreabilidadeAbate;
+    db::DataSource DS_RastreabilidadeAbate;
+    db::Query Q_TipoPallet;
+    db::DataSource DS_TipoPallet;
+    db::Query Q_ModeloPallet;
+    db::DataSource DS_ModeloPallet;
 
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
+    void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
+    // The file layout for the supplier's files and the layout of its labels (0 = none).
     double idLayoutArquivo = 0;
     double idLayoutEtiqueta = 0;
 
@@ -105,16 +224,37 @@ public:
     // Handlers and steps.
     void FormCreate() override;
     void FormShow() override;
+    void FormClose(QCloseEvent& event) override;
     void B_GravaClick() override;
     void DBLookupComboBox1CloseUp();
+    void PageControl1Change();
+    void b_modificaClick();
+    void btnRefreshClick();
     void ExibeSituacao();
     void HabilitaControlesRecepcao(bool habilita);
     void HabilitaChaveAcesso();
     void ConfiguraTipoRecepcao(const QString& tipo);
+    // The panels of the type: the return panel for "D", the receipt panel otherwise.
+    void ConfiguraPaineisDevolucao(const QString& tipo);
+    // Add buttons of products not programmed by the flag; modify and delete follow them.
+    void HabilitaItensNaoProgramados(bool habilita);
     bool VerificaFormaRecepcaoFornecedor();
     void RetornaDadosSanitariosFornecedor(double codigoEntidade);
+    // The entity code of the first entity with that tax number (digits compared); invalid when none.
     QVariant RetornaEntidadeDocumento(const QString& documento);
     void PreencheDadosChaveAcessoEntrada(const QString& chave);
+    void PreencheDadosChaveAcessoCancelamento(const QString& chave);
+    // "D" when production entry batches exist for the order's received items, "E" otherwise.
+    QString RetornaSituacaoLoteEntrada(double idRecepcaoProduto);
+    // Reads the order again after its closing or the undo, staying on it.
+    void AtualizaRecepcao();
+
+    // Searches of the header; each focuses its field first.
+    void Btn_EntidadeClick();
+    void Btn_TransportadoraClick();
+    void Btn_AlmoxarifadoPadraoClick();
+    void Btn_HabilitacaoClick();
+    void Btn_OrdemCompraClick();
 
     void DBEdt_EntidadeExit();
     void DBEdt_TransportadoraExit();
@@ -122,10 +262,34 @@ public:
     void DBEdt_HabilitacaoExit();
     void DBEdt_ChaveAcessoNFeExit();
 
+    // Search texts of the header (the list's company is bound where it takes part).
+    static QString SqlPesquisaEntidade();
+    static QString SqlPesquisaTransportadora();
+    QString SqlPesquisaAlmoxarifado() const;
+    static QString SqlPesquisaHabilitacao();
+    QString SqlPesquisaOrdemCompra() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void constroiTela();
     db::Query& ordem() { return Lista.MainTable; }
     bool editando() { return ordem().editing(); }
+    bool editavel();
+    bool possuiItensProgramados();
+    bool possuiPecasRastreadas();
     void pinta(QWidget* w, bool habilitado);
+    void legendaEncerramento();
+    void habilitaLiberacaoEncerramento();
+    // Opens the search dialog and, when a row was chosen, writes it into the field and runs the exit step.
+    // The entity of the key's issuer; none: the message, number, series and entity cleared, a silent abort.
+    QVariant entidadeDaChave(const QString& chave);
+    void pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador, const char* nomeCampo,
+                  void (TF_OrdemRecebimentoDetalhe::*saida)());
+
+    // The supplier's form locks the entry-mode selector (forms 0, 1 and 4).
+    bool formaEntradaTravada_ = false;
 };
 
 }  // namespace zorla
