@@ -23,26 +23,6 @@ namespace {
 
 }  // namespace
 
-QAction* TF_EntryGrid5::acaoDoBotao(QToolButton* b) const
-{
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == b)
-            return a;
-    return nullptr;
-}
-
-void TF_EntryGrid5::setBotaoVisivel(QToolButton* b, bool on)
-{
-    if (QAction* a = acaoDoBotao(b))
-        a->setVisible(on);
-}
-
-bool TF_EntryGrid5::botaoVisivel(QToolButton* b) const
-{
-    const QAction* a = acaoDoBotao(b);
-    return a ? a->isVisible() : true;
-}
-
 void TF_EntryGrid5::habilita(QToolButton* b, bool on)
 {
     if (botaoVisivel(b))

@@ -83,10 +83,6 @@ public:
 
     ui::EnterAsTab* enterAsTab() const { return FormKeyPress_; }
 
-    // Shows or hides a tool-bar button (the original's Visible).
-    void setBotaoVisivel(QToolButton* b, bool on);
-    bool botaoVisivel(QToolButton* b) const;
-
     // B_Novo follows the insert right; B_Altera and B_Print need a current row; B_Exclui a current row
     // and the delete right. Hidden buttons keep their state; the menu items follow their buttons.
     void Ativa_Desativa_Botoes();
@@ -138,7 +134,6 @@ private:
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& hint, void (TF_EntryGrid5::*hook)());
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, void (TF_EntryGrid5::*hook)());
     void reordena(ui::DbGrid& grid, int column, const QString& suffix);
-    QAction* acaoDoBotao(QToolButton* b) const;
     void habilita(QToolButton* b, bool on);
 
     ui::EnterAsTab* FormKeyPress_;

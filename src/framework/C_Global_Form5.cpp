@@ -84,6 +84,30 @@ QToolButton* TF_Global_Form5::addToolButton(const QString& name, const QString& 
     return button;
 }
 
+namespace {
+
+QAction* acaoDoBotao(QToolBar* barra, QToolButton* b)
+{
+    for (QAction* a : barra->actions())
+        if (barra->widgetForAction(a) == b)
+            return a;
+    return nullptr;
+}
+
+}  // namespace
+
+void TF_Global_Form5::setBotaoVisivel(QToolButton* b, bool on)
+{
+    if (QAction* a = acaoDoBotao(ToolBar1, b))
+        a->setVisible(on);
+}
+
+bool TF_Global_Form5::botaoVisivel(QToolButton* b) const
+{
+    const QAction* a = acaoDoBotao(ToolBar1, b);
+    return a ? a->isVisible() : true;
+}
+
 int TF_Global_Form5::showModal()
 {
     return ui::LibraryApp::instance().modal().exec(*this);

@@ -65,6 +65,9 @@ public:
     QWidget* clientArea() const { return client_; }
     // A tool-bar button of the standard size.
     QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint);
+    // Shows or hides a tool-bar button (the tool bar keeps a button's visibility in its action).
+    void setBotaoVisivel(QToolButton* b, bool on);
+    bool botaoVisivel(QToolButton* b) const;
 
     // The numbered text (IDS_n) of the form's table in the active language; empty without a dispatcher.
     QString text(const QString& key) const;

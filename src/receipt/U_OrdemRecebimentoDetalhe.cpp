@@ -234,7 +234,7 @@ void TF_OrdemRecebimentoDetalhe::habilitaLiberacaoEncerramento()
     const bool semFechamento = ordem().field(u"DATA_FECHAMENTO_NFE").isNull();
     const auto forma = rec::FormaRecepcaoFornecedor(FformaRecepcaoFornecedor);
     B_LiberarRecepcao->setEnabled(semFechamento && forma != rec::FormaRecepcaoFornecedor::GerarEtiquetasArquivo);
-    B_EncerrarRecepcao->setVisible(forma == rec::FormaRecepcaoFornecedor::GerarEtiquetasArquivo);
+    setBotaoVisivel(B_EncerrarRecepcao, forma == rec::FormaRecepcaoFornecedor::GerarEtiquetasArquivo);
     B_EncerrarRecepcao->setEnabled(semFechamento);
     legendaEncerramento();
 }
@@ -317,16 +317,21 @@ void TF_OrdemRecebimentoDetalhe::PageControl1Change()
     // The traced pieces and the closing grid are read by their own forms when their tab is shown.
 }
 
+void TF_OrdemRecebimentoDetalhe::reabre(db::Query& q)
+{
+    q.close();
+    if (!q.sql().text().trimmed().isEmpty())
+        q.open();
+}
+
 void TF_OrdemRecebimentoDetalhe::b_modificaClick()
 {
-    Q_ConsistenciaLeitura.close();
-    Q_ConsistenciaLeitura.open();
+    reabre(Q_ConsistenciaLeitura);
 }
 
 void TF_OrdemRecebimentoDetalhe::btnRefreshClick()
 {
-    Q_RastreabilidadeAbate.close();
-    Q_RastreabilidadeAbate.open();
+    reabre(Q_RastreabilidadeAbate);
 }
 
 void TF_OrdemRecebimentoDetalhe::B_GravaClick()
@@ -484,27 +489,18 @@ void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick()
     ordem().field(u"NUMERO_ORDEM_COMPRA").setValue(q.field(u"NUMERO_ORDEM_COMPRA").value());
 }
 
-void TF_OrdemRecebimentoDetalhe::keyPressEvent(QKeyEvent* event)
+bool TF_OrdemRecebimentoDetalhe::eventFilter(QObject* watched, QEvent* event)
 {
     // F3 in a field with a search clicks its button when the button is enabled.
-    if (event->key() == Qt::Key_F3) {
-        const std::pair<QWidget*, QAbstractButton*> pares[] = {
-            {DBEdt_Entidade, Btn_Entidade},
-            {DBEdt_Transportadora, Btn_Transportadora},
-            {DBEdt_AlmoxarifadoPadrao, Btn_AlmoxarifadoPadrao},
-            {DBEdt_AlmoxarifadoPadraoDev, Btn_AlmoxarifadoPadraoDev},
-            {DBEdt_Habilitacao, Btn_Habilitacao},
-            {DBEdt_OrdemCompraAno, Btn_OrdemCompra},
-            {DBEdt_OrdemCompra, Btn_OrdemCompra},
-        };
-        for (const auto& [campo, botao] : pares)
-            if (campo->hasFocus()) {
-                if (botao->isEnabled())
-                    botao->click();
-                return;
-            }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        const auto it = botoesDePesquisa_.find(watched);
+        if (it != botoesDePesquisa_.end()) {
+            if (it->second->isEnabled())
+                it->second->click();
+            return true;
+        }
     }
-    TF_DetailGrid5::keyPressEvent(event);
+    return TF_DetailGrid5::eventFilter(watched, event);
 }
 
 // ---- Supplier ----
@@ -514,7 +510,7 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
     SetformaRecepcaoFornecedor(int(rec::FormaRecepcaoFornecedor::SemRegra));
     idLayoutArquivo = 0;
     idLayoutEtiqueta = 0;
-    B_EncerrarRecepcao->setVisible(false);
+    setBotaoVisivel(B_EncerrarRecepcao, false);
     bool resultado = false;
     db::Query q;
     q.setSql(QStringLiteral("SELECT F.forma_recepcao_prod_mat, F.id_layout_arquivo_exp_rec, F.id_layout_etiqueta_terceiros\n"
@@ -807,7 +803,7 @@ void TF_OrdemRecebimentoDetalhe::PreencheDadosChaveAcessoCancelamento(const QStr
     q.paramByName(u"codigo_entidade").setValue(ordem().field(u"CODIGO_ENTIDADE").value());
     q.open();
     if (q.isEmpty()) {
-        erro(QStringLiteral("Documento Fiscal ") + numero
+        erro(QStringLiteral("Documento Fiscal ") + ordem().field(u"NOTA_SAIDA").asString()
              + (exigeRecepcao ? QStringLiteral(", não localizado. O Documento deverá estar Autorizado ou Denegado.")
                               : QStringLiteral(", não localizado. O Documento deverá estar Cancelado.")));
         throw SilentAbort();

@@ -22,6 +22,9 @@
 #include "platform/db/Query.h"
 #include "receipt/U_OrdemRecebimento.h"
 
+#include <map>
+
+class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -270,7 +273,7 @@ public:
     QString SqlPesquisaOrdemCompra() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void constroiTela();
@@ -288,6 +291,11 @@ private:
     void pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador, const char* nomeCampo,
                   void (TF_OrdemRecebimentoDetalhe::*saida)());
 
+    // Closes the dataset and opens it again once its form has given it a statement.
+    static void reabre(db::Query& q);
+
+    // The fields whose F3 clicks a search button.
+    std::map<QObject*, QAbstractButton*> botoesDePesquisa_;
     // The supplier's form locks the entry-mode selector (forms 0, 1 and 4).
     bool formaEntradaTravada_ = false;
 };

@@ -619,6 +619,20 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     clique(Btn_Habilitacao, &TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick);
     clique(Btn_OrdemCompra, &TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick);
 
+    const std::pair<QWidget*, QAbstractButton*> pesquisas[] = {
+        {DBEdt_Entidade, Btn_Entidade},
+        {DBEdt_Transportadora, Btn_Transportadora},
+        {DBEdt_AlmoxarifadoPadrao, Btn_AlmoxarifadoPadrao},
+        {DBEdt_AlmoxarifadoPadraoDev, Btn_AlmoxarifadoPadraoDev},
+        {DBEdt_Habilitacao, Btn_Habilitacao},
+        {DBEdt_OrdemCompraAno, Btn_OrdemCompra},
+        {DBEdt_OrdemCompra, Btn_OrdemCompra},
+    };
+    for (const auto& [campo, botao] : pesquisas) {
+        botoesDePesquisa_[campo] = botao;
+        campo->installEventFilter(this);
+    }
+
     DBLookupComboBox1->setFocus();
 }
 
