@@ -4,7 +4,7 @@
 //
 //   demohost           the main window
 //   demohost --tour    offscreen: drives what exists (the certificate screen and its preview, the
-//                      receipt-order list), saves screenshots and prints the certificates of the layout
+//                      receipt-order list and the detail of an open order), saves screenshots and prints the certificates of the layout
 //                      chooser (PDF and text pages) into demo-out/ (or $ZORLA_DEMO_OUT) and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
 
@@ -26,6 +26,11 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -163,6 +168,212 @@ W* libraryWidget(const QString& name)
     return nullptr;
 }
 
+// The open demo order the tour opens (type C, no key yet) and the demo key it types there: CARNES PANTANAL's
+// note 4512, series 1 (erpdb/demo/71_ordem_recebimento_detalhe.sql).
+constexpr int kOrdemAberta = 12;
+const char* const kChaveDemo = "51261212345678000195550010000045121100045122";
+constexpr int kPrazoDetalheMs = 30000;
+
+// "Outras Informações" -> "outras-informacoes", for file names.
+QString slug(const QString& caption)
+{
+    const QString d = QString(caption).remove(QLatin1Char('&')).normalized(QString::NormalizationForm_D);
+    QString r;
+    for (const QChar c : d) {
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            r += c.toLower();
+        else if ((c.isSpace() || c == QLatin1Char('-')) && !r.isEmpty() && !r.endsWith(QLatin1Char('-')))
+            r += QLatin1Char('-');
+    }
+    while (r.endsWith(QLatin1Char('-')))
+        r.chop(1);
+    return r;
+}
+
+QString numbered(int& number, const QString& name)
+{
+    return QStringLiteral("%1-%2.png").arg(number++, 2, 10, QLatin1Char('0')).arg(name);
+}
+
+// Makes the list's row of that order current (the list's dataset follows the grid's current row).
+bool selectOrder(QTableView& grid, int id)
+{
+    QAbstractItemModel* model = grid.model();
+    if (!model)
+        return false;
+    int column = 0;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Número"))
+            column = c;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex index = model->index(r, column);
+        if (model->data(index).toString().trimmed() == QString::number(id)) {
+            grid.setCurrentIndex(index);
+            QApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a user sees of a text field, for the tour's log.
+QString textOf(QWidget& parent, const char* name)
+{
+    auto* edit = parent.findChild<QLineEdit*>(QString::fromLatin1(name));
+    return edit ? edit->text() : QStringLiteral("?");
+}
+
+// Types digits into a field as the keyboard would (the field's mask places them) and leaves it with Tab,
+// so that its exit step runs.
+void typeAndLeave(QLineEdit& edit, const QString& digits)
+{
+    edit.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    edit.deselect();
+    edit.setCursorPosition(0);
+    for (const QChar c : digits) {
+        const int key = Qt::Key_0 + c.digitValue();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &release);
+    }
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &tab);
+    QApplication::processEvents();
+}
+
+// Chooses the type box's row whose text contains the given text, as a click in its list would.
+bool chooseType(QComboBox& tipo, const QString& text)
+{
+    const int index = tipo.findText(text, Qt::MatchContains);
+    if (index < 0)
+        return false;
+    tipo.setCurrentIndex(index);
+    emit tipo.activated(index);
+    QApplication::processEvents();
+    return true;
+}
+
+// Inside the detail of the open order: each visible tab, the demo key typed into "Chave de Acesso NFe",
+// and type N chosen (its two tabs go) and undone. Nothing is saved: the detail is cancelled.
+bool shootDetail(QDialog& detalhe, const QDir& out, int& number)
+{
+    bool ok = true;
+    detalhe.resize(detalhe.size().expandedTo(QSize(1000, 680)));
+    QApplication::processEvents();
+    auto* abas = detalhe.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    if (!abas) {
+        std::fprintf(stderr, "demohost: the detail has no PageControl1; no tab shots\n");
+        ok = false;
+    } else {
+        for (int i = 0; i < abas->count(); ++i) {
+            if (!abas->isTabVisible(i))
+                continue;
+            abas->setCurrentIndex(i);
+            QApplication::processEvents();
+            ok = save(detalhe, out, numbered(number, QStringLiteral("detail-") + slug(abas->tabText(i)))) && ok;
+        }
+        abas->setCurrentIndex(0);
+        QApplication::processEvents();
+    }
+
+    auto* chave = detalhe.findChild<QLineEdit*>(QStringLiteral("DBEdt_ChaveAcessoNFe"));
+    if (!chave || !chave->isEnabled()) {
+        std::fprintf(stderr, "demohost: the detail's key field is missing or disabled; no key typed\n");
+        ok = false;
+    } else {
+        typeAndLeave(*chave, QString::fromLatin1(kChaveDemo));
+        std::printf("demohost: key typed: entity %s %s, document %s, series %s\n",
+                    qPrintable(textOf(detalhe, "DBEdt_Entidade")), qPrintable(textOf(detalhe, "DBEdt_NomeEntidade")),
+                    qPrintable(textOf(detalhe, "DBEdt_Documento")), qPrintable(textOf(detalhe, "DBEdt_Serie")));
+        ok = save(detalhe, out, numbered(number, QStringLiteral("detail-key-typed"))) && ok;
+    }
+
+    auto* tipo = detalhe.findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    const int tipoOriginal = tipo ? tipo->currentIndex() : -1;
+    if (!tipo || !tipo->isEnabled() || !chooseType(*tipo, QStringLiteral("NFe Cancelada"))) {
+        std::fprintf(stderr, "demohost: the detail's type box offers no type N; not switched\n");
+        ok = false;
+    } else {
+        ok = save(detalhe, out, numbered(number, QStringLiteral("detail-type-n"))) && ok;
+        if (tipoOriginal >= 0) {
+            tipo->setCurrentIndex(tipoOriginal);
+            emit tipo->activated(tipoOriginal);
+            QApplication::processEvents();
+        }
+    }
+    return ok;
+}
+
+// Altera on an open order of the list. The detail runs modally: a timer finds it and drives it, another
+// closes any message it raises (printing it) and, past the time limit, whatever modal window is left.
+bool tourReceiptDetail(QDialog& lista, const QDir& out)
+{
+    int number = 12;
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    if (!grid || !selectOrder(*grid, kOrdemAberta)) {
+        std::fprintf(stderr, "demohost: order %d is not in the receipt-order list\n", kOrdemAberta);
+        return false;
+    }
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!altera || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: the list's Altera is missing or disabled\n");
+        return false;
+    }
+    const QString nomeDetalhe = QStringLiteral("F_OrdemRecebimentoDetalhe");
+    bool ok = true;
+    bool mostrou = false;
+    QElapsedTimer relogio;
+    relogio.start();
+
+    QTimer mensagens;
+    mensagens.setInterval(100);
+    QObject::connect(&mensagens, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        const bool vencido = relogio.elapsed() > kPrazoDetalheMs;
+        if (modal->objectName() == nomeDetalhe && !vencido)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::fprintf(stderr, "demohost: the detail said: %s\n", qPrintable(box->text()));
+            box->done(QMessageBox::Ok);
+        } else {
+            std::fprintf(stderr, "demohost: closing %s (%s)\n", qPrintable(modal->objectName()),
+                         vencido ? "time limit" : "unexpected window");
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        ok = false;
+    });
+
+    QTimer detalhe;
+    detalhe.setInterval(100);
+    QObject::connect(&detalhe, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (mostrou || !dialog || dialog->objectName() != nomeDetalhe)
+            return;
+        mostrou = true;
+        detalhe.stop();
+        ok = shootDetail(*dialog, out, number) && ok;
+        dialog->reject();
+    });
+
+    mensagens.start();
+    detalhe.start();
+    altera->click();
+    detalhe.stop();
+    mensagens.stop();
+    if (!mostrou) {
+        std::fprintf(stderr, "demohost: Altera showed no detail\n");
+        ok = false;
+    }
+    return ok;
+}
+
 // The receipt-order list as a user meets it: shown from the menu (not modal, so the tour can drive it), a
 // status box unticked, Localiza, Novo, and a save refused for want of an entity.
 bool tourReceipt(const LibraryHandle& library, const QDir& out)
@@ -220,6 +431,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
         std::fprintf(stderr, "demohost: Novo showed no detail\n");
         ok = false;
     }
+    ok = tourReceiptDetail(*lista, out) && ok;
     lista->close();
     return ok;
 }
