@@ -108,6 +108,13 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     Q_Tipo_Ordem_Recebimento.close();
     Q_Tipo_Ordem_Recebimento.open();
     ExibeSituacao();
+    // The order's items; the reading consistency and the traced pieces but for a cancelled sale.
+    reabre(Q_RecepcaoItemProgramado);
+    reabre(Q_RecepcaoFormaEntrada);
+    if (ordem().field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::CancelamentoNFe) {
+        reabre(Q_ConsistenciaLeitura);
+        reabre(Q_RastreabilidadeAbate);
+    }
     // Warehouse.
     const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
     for (QWidget* w : {static_cast<QWidget*>(DBEdt_AlmoxarifadoPadrao), static_cast<QWidget*>(DBEdt_AlmoxarifadoPadraoDev)})
@@ -132,10 +139,21 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     Q_TipoRastreabilidade.close();
     Q_TipoRastreabilidade.open();
     ConfiguraPaineisDevolucao(tipo);
+    reabre(Q_ModeloPallet);
+    reabre(Q_TipoPallet);
 }
 
 void TF_OrdemRecebimentoDetalhe::FormClose(QCloseEvent& event)
 {
+    // Traced pieces still being typed are kept; the user has already left the screen, so a failure
+    // to keep them is not reported.
+    if (Q_RastreabilidadeAbate.editing()) {
+        try {
+            Q_RastreabilidadeAbate.post();
+            Q_RastreabilidadeAbate.applyUpdates();
+        } catch (...) {
+        }
+    }
     TF_DetailGrid5::FormClose(event);
 }
 
@@ -314,7 +332,8 @@ void TF_OrdemRecebimentoDetalhe::DBLookupComboBox1CloseUp()
 
 void TF_OrdemRecebimentoDetalhe::PageControl1Change()
 {
-    // The traced pieces and the closing grid are read by their own forms when their tab is shown.
+    if (PageControl1->currentWidget() == TbSConsultaFechamento)
+        reabre(Q_ConferenciaFechamento);
 }
 
 void TF_OrdemRecebimentoDetalhe::reabre(db::Query& q)

@@ -524,8 +524,13 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     TbSItensDevolucao = aba(pgDevolucao, "TbSItensDevolucao", QStringLiteral("Itens Devolução"));
     TbSOutrasInformacoesDev = aba(pgDevolucao, "TbSOutrasInformacoesDev", QStringLiteral("Outras Informações"));
     TbSFechamentoDev = aba(pgDevolucao, "TbSFechamentoDev", QStringLiteral("Fechamento"));
-    connect(pgDevolucao, &QTabWidget::currentChanged, this,
-            [this](int) { ui::LibraryApp::instance().guard([this] { PageControl1Change(); }); });
+    // The return panel's closing tab is read again when it comes up, as the receipt panel's.
+    connect(pgDevolucao, &QTabWidget::currentChanged, this, [this](int) {
+        ui::LibraryApp::instance().guard([this] {
+            if (pgDevolucao->currentWidget() == TbSFechamentoDev)
+                reabre(Q_ConferenciaFechamento);
+        });
+    });
 
     c.usa(&Lista.DS_MainTable);
     auto* itensDev = new QVBoxLayout(TbSItensDevolucao);

@@ -152,7 +152,7 @@ insert into zorla_pec.destino_abate (id_destino_abate, descricao, tipo_destino, 
     {
         modal.enqueue([step = std::move(step)](QDialog& d) {
             d.activateWindow();
-            QTest::qWaitForWindowActive(&d);
+            (void)QTest::qWaitForWindowActive(&d);
             step(dynamic_cast<zorla::TF_OrdemRecebimentoDetalhe&>(d));
         });
     }

@@ -6,12 +6,14 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -195,11 +197,13 @@ TEST_F(DetalheTest, KeyFillsEntityNumberAndSeriesOrRefusesAndClears)
         EXPECT_EQ(entidade, c.entidade);
         if (c.notaSaida) {
             EXPECT_EQ(notaSaida, c.notaSaida);
-            if (c.mensagem.isEmpty())
+            if (c.mensagem.isEmpty()) {
                 EXPECT_EQ(documento, "110093");
+            }
         }
-        if (QByteArray(c.entidade).isEmpty())
+        if (QByteArray(c.entidade).isEmpty()) {
             EXPECT_EQ(nome, "") << "the entity's name goes with it";
+        }
         exec("delete from zorla_mat.nota_entrada; delete from zorla_mat.nota_saida; "
              "update zorla_ven.parametros set exige_recepcao_cancelamento = null where codigo_empresa = 1");
     }
@@ -547,6 +551,93 @@ TEST_F(DetalheTest, ReReadingKeepsTheDetailOnItsOrderWhenTheStatusBoxesNoLongerL
                      "from zorla_ven.recepcao_produto"),
               "60:relida,61:sessenta e um");
     EXPECT_EQ(ids(f->MainTable), std::vector<int>{61}) << "the next Localiza lists by the status boxes again";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Traced pieces on closing, and the grids read again by their tabs ----
+
+// A select list with the grid's other columns empty.
+QString comColunas(const QString& colunas, const char* vazias)
+{
+    QString sql = colunas;
+    for (const QString& c : QString::fromLatin1(vazias).split(u' '))
+        sql += QStringLiteral(", null::text ") + c;
+    return sql;
+}
+
+TEST_F(DetalheTest, ClosingKeepsTracedPiecesBeingTypedAndIgnoresAFailureToKeepThem)
+{
+    ordem(70, 1);
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, origem) "
+         "values (1, 70, 'M')");
+    auto f = lista();
+    for (const bool falha : {false, true}) {
+        SCOPED_TRACE(falha ? "a failing save" : "a save");
+        db::UpdateSql atualiza;
+        atualiza.modifySql.setText(falha ? QStringLiteral("update zorla_pcp.tabela_que_nao_existe set origem = :ORIGEM")
+                                         : QStringLiteral("update zorla_pcp.recepcao_item_rastreado set origem = :ORIGEM "
+                                                          "where id_recepcao_item_rastreado = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+        bool fechou = false;
+        naOrdem(*f, 70, [&](TF_OrdemRecebimentoDetalhe& d) {
+            db::Query& pecas = d.Q_RastreabilidadeAbate;
+            pecas.setSql(QStringLiteral("select ")
+                         + comColunas(QStringLiteral("id_recepcao_item_rastreado, origem"),
+                                      "seleciona codigo_produto descricao_produto sequencia banda data_abate especie idade "
+                                      "raca desclassificacao_manual sif tipo documento data_producao data_validade lote "
+                                      "peso unidade quantidade peso_recebido volume_recebido")
+                         + QStringLiteral(" from zorla_pcp.recepcao_item_rastreado where id_recepcao_produto = 70"));
+            pecas.setCachedUpdates(true);
+            pecas.setUpdateObject(&atualiza);
+            d.btnRefresh->click();
+            ASSERT_TRUE(pecas.active());
+            pecas.edit();
+            pecas.field(u"ORIGEM").setValue(QStringLiteral("I"));
+            d.Lista.MainTable.cancel();  // nothing of the order to ask about
+            d.close();
+            fechou = !d.isVisible();
+            pecas.close();
+            pecas.setUpdateObject(nullptr);
+        });
+        EXPECT_TRUE(fechou);
+        EXPECT_EQ(modal.shown().last(), "zorla::TF_OrdemRecebimentoDetalhe") << "no error dialog";
+        EXPECT_EQ(scalar("select origem from zorla_pcp.recepcao_item_rastreado"), "I") << "kept by the first closing only";
+    }
+    exec("delete from zorla_pcp.recepcao_item_rastreado");
+}
+
+TEST_F(DetalheTest, TheClosingGridIsReadAgainWhenItsTabComesUpAndTheConsistencyByItsButton)
+{
+    ordem(71, 1);
+    auto f = lista();
+    naOrdem(*f, 71, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.Q_ConferenciaFechamento.setSql(
+            QStringLiteral("select ")
+            + comColunas(QStringLiteral("count(*) n"), "codigo_produto descricao_produto descricao_forma_entrada "
+                                                       "descricao_destino descricao_camara_endereco unidade")
+            + QStringLiteral(", 0 peso_programado, 0 quantidade_programada, 0 peso, 0 quantidade from zorla_ven.recepcao_produto"));
+        d.Q_ConsistenciaLeitura.setSql(
+            QStringLiteral("select ") + comColunas(QStringLiteral("count(*) n"), "codigo_produto descricao_faturamento")
+            + QStringLiteral(", 0 peso_cons, 0 quantidade_cons, 0 peso_rec, 0 quantidade_rec from zorla_ven.recepcao_produto"));
+        d.PageControl1->setCurrentWidget(d.TbSOutrasInformacoes);
+        EXPECT_FALSE(d.Q_ConferenciaFechamento.active());
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        ASSERT_TRUE(d.Q_ConferenciaFechamento.active());
+        EXPECT_EQ(d.Q_ConferenciaFechamento.field(u"N").asString(), "1");
+        testDb->exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, "
+                     "tipo_recepcao, forma_entrada) values (72, 1, 1100, 'C', 'L')");
+        d.PageControl1->setCurrentWidget(d.TbS_ItensReceber);
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        EXPECT_EQ(d.Q_ConferenciaFechamento.field(u"N").asString(), "2");
+        EXPECT_FALSE(d.Q_ConsistenciaLeitura.active());
+        d.b_modifica->click();
+        ASSERT_TRUE(d.Q_ConsistenciaLeitura.active());
+        EXPECT_EQ(d.Q_ConsistenciaLeitura.field(u"N").asString(), "2");
+        d.Q_ConferenciaFechamento.close();
+        d.Q_ConsistenciaLeitura.close();
+    });
 }
 
 }  // namespace

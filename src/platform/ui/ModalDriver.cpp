@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QThread>
 
@@ -73,7 +74,13 @@ int ScriptedModalDriver::exec(QDialog& dialog)
     const QString name = QString::fromLatin1(dialog.metaObject()->className());
     shown_.append(name);
     if (steps_.isEmpty()) {
-        const QString problem = QStringLiteral("unexpected modal form %1 (%2)").arg(name, dialog.windowTitle());
+        // What the form says helps to tell why it came (an error form's text, say).
+        QStringList textos;
+        for (const QPlainTextEdit* t : dialog.findChildren<QPlainTextEdit*>())
+            textos.append(t->toPlainText().left(300));
+        QString problem = QStringLiteral("unexpected modal form %1 (%2)").arg(name, dialog.windowTitle());
+        if (!textos.isEmpty())
+            problem += QStringLiteral(": ") + textos.join(u" | ");
         failures_.append(problem);
         throw ScriptError(problem);
     }
