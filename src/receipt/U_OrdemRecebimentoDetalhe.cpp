@@ -174,32 +174,29 @@ void TF_OrdemRecebimentoDetalhe::ExibeSituacao()
 
 // ---- What may be changed ----
 
-bool TF_OrdemRecebimentoDetalhe::possuiItensProgramados()
+bool TF_OrdemRecebimentoDetalhe::possuiLinhas(db::Query& q, const QString& tabela)
 {
-    if (Q_RecepcaoItemProgramado.active())
-        return !Q_RecepcaoItemProgramado.isEmpty();
+    // The grid's dataset answers once its form reads it; until then the table does.
+    if (q.active())
+        return !q.isEmpty();
     const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
     if (id.isNull())
         return false;
-    db::Query q;
-    q.setSql(QStringLiteral("SELECT count(1) FROM zorla_ven.recepcao_item_programado WHERE id_recepcao_produto = :id"));
-    q.paramByName(u"id").setAsFloat(id.asFloat());
-    q.open();
-    return q.fieldAt(0).asFloat() > 0;
+    db::Query conta;
+    conta.setSql(QStringLiteral("SELECT count(1) FROM %1 WHERE id_recepcao_produto = :id").arg(tabela));
+    conta.paramByName(u"id").setAsFloat(id.asFloat());
+    conta.open();
+    return conta.fieldAt(0).asFloat() > 0;
+}
+
+bool TF_OrdemRecebimentoDetalhe::possuiItensProgramados()
+{
+    return possuiLinhas(Q_RecepcaoItemProgramado, QStringLiteral("zorla_ven.recepcao_item_programado"));
 }
 
 bool TF_OrdemRecebimentoDetalhe::possuiPecasRastreadas()
 {
-    if (Q_RastreabilidadeAbate.active())
-        return !Q_RastreabilidadeAbate.isEmpty();
-    const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
-    if (id.isNull())
-        return false;
-    db::Query q;
-    q.setSql(QStringLiteral("SELECT count(1) FROM zorla_pcp.recepcao_item_rastreado WHERE id_recepcao_produto = :id"));
-    q.paramByName(u"id").setAsFloat(id.asFloat());
-    q.open();
-    return q.fieldAt(0).asFloat() > 0;
+    return possuiLinhas(Q_RastreabilidadeAbate, QStringLiteral("zorla_pcp.recepcao_item_rastreado"));
 }
 
 void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)

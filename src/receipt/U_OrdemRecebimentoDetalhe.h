@@ -280,6 +280,8 @@ private:
     db::Query& ordem() { return Lista.MainTable; }
     bool editando() { return ordem().editing(); }
     bool editavel();
+    // Whether the order has rows in the grid's dataset q, or in tabela (a fixed name) while q is not read.
+    bool possuiLinhas(db::Query& q, const QString& tabela);
     bool possuiItensProgramados();
     bool possuiPecasRastreadas();
     void pinta(QWidget* w, bool habilitado);

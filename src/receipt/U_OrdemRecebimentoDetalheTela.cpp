@@ -134,6 +134,25 @@ public:
         return w;
     }
 
+    // A grid with its add, modify and delete buttons at its right (Btn_Adiciona<itens>, Btn_Modifica<itens>,
+    // Btn_Excluir<itens>).
+    struct ComBotoes {
+        QWidget* painel;
+        QPushButton* adiciona;
+        QPushButton* modifica;
+        QPushButton* exclui;
+    };
+    ComBotoes comBotoes(QWidget* parent, ui::DbGrid* grade, const char* itens)
+    {
+        auto nome = [itens](const char* acao) { return (QStringLiteral("Btn_") + QLatin1String(acao) + QLatin1String(itens)).toLatin1(); };
+        ComBotoes r;
+        r.adiciona = botao(parent, nome("Adiciona").constData(), QStringLiteral("Adicionar"));
+        r.modifica = botao(parent, nome("Modifica").constData(), QStringLiteral("Modificar"));
+        r.exclui = botao(parent, nome("Excluir").constData(), QStringLiteral("Excluir"));
+        r.painel = linha(parent, {grade, botoes(parent, {r.adiciona, r.modifica, r.exclui})}, 0);
+        return r;
+    }
+
 private:
     db::DataSource* ds_;
 };
@@ -154,6 +173,20 @@ void colunasItensNaoProgramados(ui::DbGrid* g)
                             {"DESCRICAO_DESTINO", "Destino"}, {"DESCRICAO_CAMARA_ENDERECO", "Endereço"},
                             {"DESCRICAO_CATEGORIA", "Categoria Pesagem"}});
     g->applyColumns();
+}
+
+void colunasFechamento(ui::DbGrid* g);
+
+// A "Fechamento" tab: the closing grid and its detail button.
+void abaFechamento(Construtor& c, QWidget* aba, const char* nomeGrade, const char* nomeBotao, db::DataSource* ds,
+                   ui::DbGrid*& grade, QPushButton*& botao)
+{
+    grade = c.grade(aba, nomeGrade, ds, ui::DbGrid::Kind::Banded);
+    colunasFechamento(grade);
+    botao = c.botao(aba, nomeBotao, QStringLiteral("Detalhes"), QStringLiteral("Exibe detalhes da Recepção"));
+    auto* layout = new QHBoxLayout(aba);
+    layout->addWidget(grade, 1);
+    layout->addWidget(Construtor::botoes(aba, {botao}));
 }
 
 void colunasFechamento(ui::DbGrid* g)
@@ -298,13 +331,11 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     GrpItensProgramados->setObjectName(QStringLiteral("GrpItensProgramados"));
     View_ItensProgramados = c.grade(GrpItensProgramados, "View_ItensProgramados", &DS_RecepcaoItemProgramado);
     colunasItensProgramados(View_ItensProgramados);
-    Btn_AdicionaItensProgramados = c.botao(GrpItensProgramados, "Btn_AdicionaItensProgramados", QStringLiteral("Adicionar"));
-    Btn_ModificaItensProgramados = c.botao(GrpItensProgramados, "Btn_ModificaItensProgramados", QStringLiteral("Modificar"));
-    Btn_ExcluirItensProgramados = c.botao(GrpItensProgramados, "Btn_ExcluirItensProgramados", QStringLiteral("Excluir"));
-    auto* programados = new QHBoxLayout(GrpItensProgramados);
-    programados->addWidget(View_ItensProgramados, 1);
-    programados->addWidget(Construtor::botoes(GrpItensProgramados, {Btn_AdicionaItensProgramados,
-                                                                    Btn_ModificaItensProgramados, Btn_ExcluirItensProgramados}));
+    const auto programados = c.comBotoes(GrpItensProgramados, View_ItensProgramados, "ItensProgramados");
+    Btn_AdicionaItensProgramados = programados.adiciona;
+    Btn_ModificaItensProgramados = programados.modifica;
+    Btn_ExcluirItensProgramados = programados.exclui;
+    (new QHBoxLayout(GrpItensProgramados))->addWidget(programados.painel);
     itens->addWidget(GrpItensProgramados, 1);
 
     GrpItensNaoProgramados = new QGroupBox(QStringLiteral("Produtos não Programados"), TbS_ItensReceber);
@@ -313,15 +344,13 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
                                       QStringLiteral("Permitir receber produtos não programados"), "UTILIZA_RECEPCAO_FORMA_ENTRADA");
     View_ItensNaoProgramados = c.grade(GrpItensNaoProgramados, "View_ItensNaoProgramados", &DS_RecepcaoFormaEntrada);
     colunasItensNaoProgramados(View_ItensNaoProgramados);
-    Btn_AdicionaItensNaoProgramados = c.botao(GrpItensNaoProgramados, "Btn_AdicionaItensNaoProgramados", QStringLiteral("Adicionar"));
-    Btn_ModificaItensNaoProgramados = c.botao(GrpItensNaoProgramados, "Btn_ModificaItensNaoProgramados", QStringLiteral("Modificar"));
-    Btn_ExcluirItensNaoProgramados = c.botao(GrpItensNaoProgramados, "Btn_ExcluirItensNaoProgramados", QStringLiteral("Excluir"));
-    auto* naoProgramados = new QGridLayout(GrpItensNaoProgramados);
-    naoProgramados->addWidget(ChkRecepcaoFormaEntrada, 0, 0, 1, 2);
-    naoProgramados->addWidget(View_ItensNaoProgramados, 1, 0);
-    naoProgramados->addWidget(Construtor::botoes(GrpItensNaoProgramados, {Btn_AdicionaItensNaoProgramados,
-                                                                          Btn_ModificaItensNaoProgramados,
-                                                                          Btn_ExcluirItensNaoProgramados}), 1, 1);
+    const auto naoProgramados = c.comBotoes(GrpItensNaoProgramados, View_ItensNaoProgramados, "ItensNaoProgramados");
+    Btn_AdicionaItensNaoProgramados = naoProgramados.adiciona;
+    Btn_ModificaItensNaoProgramados = naoProgramados.modifica;
+    Btn_ExcluirItensNaoProgramados = naoProgramados.exclui;
+    auto* gradeNaoProgramados = new QVBoxLayout(GrpItensNaoProgramados);
+    gradeNaoProgramados->addWidget(ChkRecepcaoFormaEntrada);
+    gradeNaoProgramados->addWidget(naoProgramados.painel, 1);
     itens->addWidget(GrpItensNaoProgramados, 1);
 
     rgFormaEntrada = c.opcoes(TbS_ItensReceber, "rgFormaEntrada", QStringLiteral("Forma Entrada"), "FORMA_ENTRADA",
@@ -478,13 +507,8 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     rastro->addLayout(pecas, 1);
 
     // Fechamento.
-    auto* fechamento = new QHBoxLayout(TbSConsultaFechamento);
-    ViewFechamento = c.grade(TbSConsultaFechamento, "ViewFechamento", &DS_ConferenciaFechamento, ui::DbGrid::Kind::Banded);
-    colunasFechamento(ViewFechamento);
-    Btn_DetalheRecepcao = c.botao(TbSConsultaFechamento, "Btn_DetalheRecepcao", QStringLiteral("Detalhes"),
-                                  QStringLiteral("Exibe detalhes da Recepção"));
-    fechamento->addWidget(ViewFechamento, 1);
-    fechamento->addWidget(Construtor::botoes(TbSConsultaFechamento, {Btn_DetalheRecepcao}));
+    abaFechamento(c, TbSConsultaFechamento, "ViewFechamento", "Btn_DetalheRecepcao", &DS_ConferenciaFechamento,
+                  ViewFechamento, Btn_DetalheRecepcao);
 
     recepcao->addWidget(PageControl1, 1);
     corpo->addWidget(pnlRecepcao, 1);
@@ -542,27 +566,21 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
                                                               DBEdt_NomeAlmoxarifadoDev}, 3));
     View_ItensProgramadosDev = c.grade(TbSItensDevolucao, "View_ItensProgramadosDev", &DS_RecepcaoItemProgramado);
     colunasItensProgramados(View_ItensProgramadosDev);
-    Btn_AdicionaItensProgramadosDev = c.botao(TbSItensDevolucao, "Btn_AdicionaItensProgramadosDev", QStringLiteral("Adicionar"));
-    Btn_ModificaItensProgramadosDev = c.botao(TbSItensDevolucao, "Btn_ModificaItensProgramadosDev", QStringLiteral("Modificar"));
-    Btn_ExcluirItensProgramadosDev = c.botao(TbSItensDevolucao, "Btn_ExcluirItensProgramadosDev", QStringLiteral("Excluir"));
-    itensDev->addWidget(Construtor::linha(TbSItensDevolucao, {View_ItensProgramadosDev,
-                                                              Construtor::botoes(TbSItensDevolucao,
-                                                                                 {Btn_AdicionaItensProgramadosDev,
-                                                                                  Btn_ModificaItensProgramadosDev,
-                                                                                  Btn_ExcluirItensProgramadosDev})}, 0), 1);
+    const auto programadosDev = c.comBotoes(TbSItensDevolucao, View_ItensProgramadosDev, "ItensProgramadosDev");
+    Btn_AdicionaItensProgramadosDev = programadosDev.adiciona;
+    Btn_ModificaItensProgramadosDev = programadosDev.modifica;
+    Btn_ExcluirItensProgramadosDev = programadosDev.exclui;
+    itensDev->addWidget(programadosDev.painel, 1);
     ChkRecepcaoFormaEntradaDev = c.marca(TbSItensDevolucao, "ChkRecepcaoFormaEntradaDev",
                                          QStringLiteral("Permitir receber produtos não programados"), "UTILIZA_RECEPCAO_FORMA_ENTRADA");
     itensDev->addWidget(ChkRecepcaoFormaEntradaDev);
     View_ItensNaoProgramadosDev = c.grade(TbSItensDevolucao, "View_ItensNaoProgramadosDev", &DS_RecepcaoFormaEntrada);
     colunasItensNaoProgramados(View_ItensNaoProgramadosDev);
-    Btn_AdicionaItensNaoProgramadosDev = c.botao(TbSItensDevolucao, "Btn_AdicionaItensNaoProgramadosDev", QStringLiteral("Adicionar"));
-    Btn_ModificaItensNaoProgramadosDev = c.botao(TbSItensDevolucao, "Btn_ModificaItensNaoProgramadosDev", QStringLiteral("Modificar"));
-    Btn_ExcluirItensNaoProgramadosDev = c.botao(TbSItensDevolucao, "Btn_ExcluirItensNaoProgramadosDev", QStringLiteral("Excluir"));
-    itensDev->addWidget(Construtor::linha(TbSItensDevolucao, {View_ItensNaoProgramadosDev,
-                                                              Construtor::botoes(TbSItensDevolucao,
-                                                                                 {Btn_AdicionaItensNaoProgramadosDev,
-                                                                                  Btn_ModificaItensNaoProgramadosDev,
-                                                                                  Btn_ExcluirItensNaoProgramadosDev})}, 0), 1);
+    const auto naoProgramadosDev = c.comBotoes(TbSItensDevolucao, View_ItensNaoProgramadosDev, "ItensNaoProgramadosDev");
+    Btn_AdicionaItensNaoProgramadosDev = naoProgramadosDev.adiciona;
+    Btn_ModificaItensNaoProgramadosDev = naoProgramadosDev.modifica;
+    Btn_ExcluirItensNaoProgramadosDev = naoProgramadosDev.exclui;
+    itensDev->addWidget(naoProgramadosDev.painel, 1);
     rgFormaEntradaDev = c.opcoes(TbSItensDevolucao, "rgFormaEntradaDev", QStringLiteral("Forma Entrada"), "FORMA_ENTRADA",
                                  {QStringLiteral("Leitor"), QStringLiteral("Balança")},
                                  {rec::forma_entrada::Leitor, rec::forma_entrada::Balanca});
@@ -591,13 +609,8 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     edtDevolucaoPlaca->setCharCase(ui::DbEdit::CharCase::Upper);
     outrasDev->addRow(QStringLiteral("Placa"), Construtor::linha(TbSOutrasInformacoesDev, {edtDevolucaoPlaca}));
 
-    auto* fechamentoDev = new QHBoxLayout(TbSFechamentoDev);
-    ViewFechamentoDev = c.grade(TbSFechamentoDev, "ViewFechamentoDev", &DS_ConferenciaFechamento, ui::DbGrid::Kind::Banded);
-    colunasFechamento(ViewFechamentoDev);
-    Btn_DetalheRecepcaoDev = c.botao(TbSFechamentoDev, "Btn_DetalheRecepcaoDev", QStringLiteral("Detalhes"),
-                                     QStringLiteral("Exibe detalhes da Recepção"));
-    fechamentoDev->addWidget(ViewFechamentoDev, 1);
-    fechamentoDev->addWidget(Construtor::botoes(TbSFechamentoDev, {Btn_DetalheRecepcaoDev}));
+    abaFechamento(c, TbSFechamentoDev, "ViewFechamentoDev", "Btn_DetalheRecepcaoDev", &DS_ConferenciaFechamento,
+                  ViewFechamentoDev, Btn_DetalheRecepcaoDev);
 
     devolucao->addWidget(pgDevolucao, 1);
     corpo->addWidget(pnlDevolucao, 1);
