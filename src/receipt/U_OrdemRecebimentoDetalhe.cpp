@@ -265,10 +265,9 @@ QString TF_OrdemRecebimentoDetalhe::RetornaSituacaoLoteEntrada(double idRecepcao
 {
     db::Query q;
     q.setSql(QStringLiteral("select CASE count(1) WHEN 0 THEN 'E' ELSE 'D' END R\n"
-                            "  from zorla_pcp.lote_entrada le\n"
-                            " where exists (select 1 from zorla_ven.item_recepcao_produto i\n"
-                            "                where i.id_recepcao_produto = :id_recepcao_produto\n"
-                            "                  and i.id_item_recepcao_produto = le.id_item_recepcao_produto)"));
+                            "  from zorla_pcp.lote_entrada le, zorla_ven.item_recepcao_produto i\n"
+                            " where i.id_recepcao_produto = :id_recepcao_produto\n"
+                            "   and le.id_item_recepcao_produto = i.id_item_recepcao_produto"));
     q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcaoProduto);
     q.open();
     return q.isEmpty() ? QString() : q.field(u"R").asString();

@@ -310,9 +310,7 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
         // Release and closing.
         habilitado(d.B_LiberarRecepcao, !fechamentoNfe && !geraEtiquetas);
         EXPECT_EQ(d.B_LiberarRecepcao->text(), c.liberada ? "&Desativar Recepção" : "&Liberar Recepção");
-        // Its hiding for the other forms is checked apart (ClosingButtonTest).
-        if (geraEtiquetas)
-            EXPECT_TRUE(d.B_EncerrarRecepcao->isVisible()) << "closing button shown";
+        EXPECT_EQ(d.B_EncerrarRecepcao->isVisible(), geraEtiquetas) << "the closing button only for form 4";
         habilitado(d.B_EncerrarRecepcao, !fechamentoNfe);
         EXPECT_EQ(d.B_EncerrarRecepcao->text(),
                   c.lote == Lote::DaOrdem ? "&Desfazer Encerramento" : "&Encerrar Recepção");
@@ -354,28 +352,5 @@ std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DetailEnablingTest, ::testing::ValuesIn(kCasos), nomeDoCaso);
-
-class ClosingButtonTest : public DetailEnablingBase {};
-
-// Disabled: the closing button is a tool-bar widget, and the tool bar shows its widgets by their actions, so
-// hiding the widget itself leaves it on screen for every supplier.
-TEST_F(ClosingButtonTest, DISABLED_ShownOnlyForASupplierThatGeneratesItsLabels)
-{
-    for (Forma forma : {Forma::F0, Forma::F1, Forma::F2, Forma::F3, Forma::F4, Forma::Nula, Forma::SemFornecedor}) {
-        const Caso c{"", false, false, "C", forma, false, false, false};
-        SCOPED_TRACE(descricao(c));
-        prepara(c);
-        auto f = lista();
-        ASSERT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", 1));
-        noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
-            EXPECT_EQ(d.B_EncerrarRecepcao->isVisible(), forma == Forma::F4);
-            if (d.Lista.MainTable.editing())
-                d.Lista.MainTable.cancel();
-        });
-        f->B_AlteraClick();
-        f.reset();
-        exec("delete from zorla_ven.recepcao_produto");
-    }
-}
 
 }  // namespace
