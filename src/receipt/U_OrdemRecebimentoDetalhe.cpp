@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -362,10 +363,7 @@ void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
     Lista.Q_NotaEntradaParametro.open();
     db::Query& q = ordem();
     q.disableControls();
-    struct Reativa {
-        db::Query& q;
-        ~Reativa() { q.enableControls(); }
-    } reativa{q};
+    const auto reativa = qScopeGuard([&q] { q.enableControls(); });
     const QVariant id = q.field(u"ID_RECEPCAO_PRODUTO").value();
     q.close();
     q.open();
@@ -373,10 +371,7 @@ void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
         // The status boxes no longer list the order: read it again kept in the list, so that the detail
         // never goes on with another order.
         Lista.IdRecepcaoMantida = id;
-        struct Esquece {
-            TF_OrdemRecebimento& l;
-            ~Esquece() { l.IdRecepcaoMantida = QVariant(); }
-        } esquece{Lista};
+        const auto esquece = qScopeGuard([this] { Lista.IdRecepcaoMantida = QVariant(); });
         q.close();
         q.open();
         if (!q.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id))
@@ -700,10 +695,7 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit()
 {
     // The field holds the key without the mask's characters.
     const QString chave = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
-    struct Fim {
-        TF_OrdemRecebimentoDetalhe* d;
-        ~Fim() { ui::LibraryApp::instance().guard([this] { d->HabilitaChaveAcesso(); }); }
-    } fim{this};
+    const auto fim = qScopeGuard([this] { ui::LibraryApp::instance().guard([this] { HabilitaChaveAcesso(); }); });
     if (chave.isEmpty()) {
         if (editando()) {
             ordem().field(u"NUMERO_NOTA_ENTRADA").clear();

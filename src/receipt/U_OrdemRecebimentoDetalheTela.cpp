@@ -134,6 +134,17 @@ public:
         return w;
     }
 
+    // A code field, its search button and the name that goes with the code, on one line.
+    QWidget* codigoENome(QWidget* parent, ui::DbEdit*& codigo, const char* nomeCodigo, const char* campo,
+                         QToolButton*& botao, const char* nomeBotao, ui::DbEdit*& nome, const char* nomeNome,
+                         const char* campoNome)
+    {
+        codigo = edit(parent, nomeCodigo, campo);
+        botao = pesquisa(parent, nomeBotao);
+        nome = leitura(parent, nomeNome, campoNome);
+        return linha(parent, {codigo, botao, nome}, 2);
+    }
+
     // A grid with its add, modify and delete buttons at its right (Btn_Adiciona<itens>, Btn_Modifica<itens>,
     // Btn_Excluir<itens>).
     struct ComBotoes {
@@ -272,10 +283,9 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     pnlRecepcao = new QWidget(clientArea());
     pnlRecepcao->setObjectName(QStringLiteral("pnlRecepcao"));
     auto* cabecalho = new QFormLayout();
-    DBEdt_Entidade = c.edit(pnlRecepcao, "DBEdt_Entidade", "CODIGO_ENTIDADE");
-    Btn_Entidade = c.pesquisa(pnlRecepcao, "Btn_Entidade");
-    DBEdt_NomeEntidade = c.leitura(pnlRecepcao, "DBEdt_NomeEntidade", "NOME_ENTIDADE");
-    cabecalho->addRow(QStringLiteral("Entidade"), Construtor::linha(pnlRecepcao, {DBEdt_Entidade, Btn_Entidade, DBEdt_NomeEntidade}, 2));
+    cabecalho->addRow(QStringLiteral("Entidade"),
+                      c.codigoENome(pnlRecepcao, DBEdt_Entidade, "DBEdt_Entidade", "CODIGO_ENTIDADE", Btn_Entidade,
+                                    "Btn_Entidade", DBEdt_NomeEntidade, "DBEdt_NomeEntidade", "NOME_ENTIDADE"));
     DBEdt_OrdemCompraAno = c.edit(pnlRecepcao, "DBEdt_OrdemCompraAno", "ANO_ORDEM_COMPRA");
     DBEdt_OrdemCompra = c.edit(pnlRecepcao, "DBEdt_OrdemCompra", "NUMERO_ORDEM_COMPRA");
     Btn_OrdemCompra = c.pesquisa(pnlRecepcao, "Btn_OrdemCompra");
@@ -374,11 +384,10 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
 
     // Outras Informações.
     auto* outras = new QFormLayout(TbSOutrasInformacoes);
-    DBEdt_Transportadora = c.edit(TbSOutrasInformacoes, "DBEdt_Transportadora", "SEQUENCIAL_TRANSPORTADORA");
-    Btn_Transportadora = c.pesquisa(TbSOutrasInformacoes, "Btn_Transportadora");
-    DBEdt_NomeTransportadora = c.leitura(TbSOutrasInformacoes, "DBEdt_NomeTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA");
     outras->addRow(QStringLiteral("Transportadora"),
-                   Construtor::linha(TbSOutrasInformacoes, {DBEdt_Transportadora, Btn_Transportadora, DBEdt_NomeTransportadora}, 2));
+                   c.codigoENome(TbSOutrasInformacoes, DBEdt_Transportadora, "DBEdt_Transportadora",
+                                 "SEQUENCIAL_TRANSPORTADORA", Btn_Transportadora, "Btn_Transportadora",
+                                 DBEdt_NomeTransportadora, "DBEdt_NomeTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA"));
     DBEdt_PlacaVeiculo = c.edit(TbSOutrasInformacoes, "DBEdt_PlacaVeiculo", "PLACA_VEICULO");
     DBEdt_PlacaVeiculo->setCharCase(ui::DbEdit::CharCase::Upper);
     outras->addRow(QStringLiteral("Placa Veículo"), Construtor::linha(TbSOutrasInformacoes, {DBEdt_PlacaVeiculo}));
@@ -522,19 +531,17 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     auto* devCabecalho = new QFormLayout();
     edtDevolucaoData = c.data(pnlDevolucao, "edtDevolucaoData", "DATA");
     devCabecalho->addRow(QStringLiteral("Data"), Construtor::linha(pnlDevolucao, {edtDevolucaoData}));
-    edtDevolucaoBO = c.edit(pnlDevolucao, "edtDevolucaoBO", "ID_BOLETIM_OCORRENCIA_DEV");
-    btnDevolucaoBO = c.pesquisa(pnlDevolucao, "btnDevolucaoBO");
-    edtDevolucaoDescBO = c.leitura(pnlDevolucao, "edtDevolucaoDescBO", "DESC_BOLETIM_OCORRENCIA");
     devCabecalho->addRow(QStringLiteral("Boletim de Ocorrência"),
-                         Construtor::linha(pnlDevolucao, {edtDevolucaoBO, btnDevolucaoBO, edtDevolucaoDescBO}, 2));
-    edtDevolucaoCliente = c.edit(pnlDevolucao, "edtDevolucaoCliente", "CODIGO_CLIENTE");
-    btnDevolucaoCliente = c.pesquisa(pnlDevolucao, "btnDevolucaoCliente");
-    edtDevolucaoNomeCliente = c.leitura(pnlDevolucao, "edtDevolucaoNomeCliente", "NOME_FANTASIA_CLIENTE");
+                         c.codigoENome(pnlDevolucao, edtDevolucaoBO, "edtDevolucaoBO", "ID_BOLETIM_OCORRENCIA_DEV",
+                                       btnDevolucaoBO, "btnDevolucaoBO", edtDevolucaoDescBO, "edtDevolucaoDescBO",
+                                       "DESC_BOLETIM_OCORRENCIA"));
+    QWidget* cliente = c.codigoENome(pnlDevolucao, edtDevolucaoCliente, "edtDevolucaoCliente", "CODIGO_CLIENTE",
+                                     btnDevolucaoCliente, "btnDevolucaoCliente", edtDevolucaoNomeCliente,
+                                     "edtDevolucaoNomeCliente", "NOME_FANTASIA_CLIENTE");
     // The client comes from the bulletin.
     edtDevolucaoCliente->setEnabled(false);
     btnDevolucaoCliente->setEnabled(false);
-    devCabecalho->addRow(QStringLiteral("Cliente"),
-                         Construtor::linha(pnlDevolucao, {edtDevolucaoCliente, btnDevolucaoCliente, edtDevolucaoNomeCliente}, 2));
+    devCabecalho->addRow(QStringLiteral("Cliente"), cliente);
     edtDevolucaoNota = c.leitura(pnlDevolucao, "edtDevolucaoNota", "NOTA_ENTRADA");
     edtDevolucaoEspecie = c.leitura(pnlDevolucao, "edtDevolucaoEspecie", "ESPECIE");
     edtDevolucaoSerie = c.leitura(pnlDevolucao, "edtDevolucaoSerie", "SERIE");
@@ -589,22 +596,18 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
 
     c.usa(&Lista.DS_DevolucaoFisica);
     auto* outrasDev = new QFormLayout(TbSOutrasInformacoesDev);
-    edtDevolucaoMotorista = c.edit(TbSOutrasInformacoesDev, "edtDevolucaoMotorista", "CODIGO_MOTORISTA");
-    btnDevolucaoMotorista = c.pesquisa(TbSOutrasInformacoesDev, "btnDevolucaoMotorista");
-    edtDevolucaoNomeMotorista = c.leitura(TbSOutrasInformacoesDev, "edtDevolucaoNomeMotorista", "NOME_MOTORISTA");
     outrasDev->addRow(QStringLiteral("Motorista/Entregador"),
-                      Construtor::linha(TbSOutrasInformacoesDev, {edtDevolucaoMotorista, btnDevolucaoMotorista, edtDevolucaoNomeMotorista}, 2));
-    edtDevolucaoTranspontadora = c.edit(TbSOutrasInformacoesDev, "edtDevolucaoTranspontadora", "SEQUENCIAL_TRANSPORTADORA");
-    btnDevolucaoTransportadora = c.pesquisa(TbSOutrasInformacoesDev, "btnDevolucaoTransportadora");
-    edtDevolucaoNomeTransportadora = c.leitura(TbSOutrasInformacoesDev, "edtDevolucaoNomeTransportadora", "RAZAO_TRANSPORTADORA");
+                      c.codigoENome(TbSOutrasInformacoesDev, edtDevolucaoMotorista, "edtDevolucaoMotorista",
+                                    "CODIGO_MOTORISTA", btnDevolucaoMotorista, "btnDevolucaoMotorista",
+                                    edtDevolucaoNomeMotorista, "edtDevolucaoNomeMotorista", "NOME_MOTORISTA"));
     outrasDev->addRow(QStringLiteral("Transportadora"),
-                      Construtor::linha(TbSOutrasInformacoesDev, {edtDevolucaoTranspontadora, btnDevolucaoTransportadora,
-                                                                  edtDevolucaoNomeTransportadora}, 2));
-    edtDevolucaoVeiculo = c.edit(TbSOutrasInformacoesDev, "edtDevolucaoVeiculo", "CODIGO_VEICULO");
-    btnDevolucaoVeiculo = c.pesquisa(TbSOutrasInformacoesDev, "btnDevolucaoVeiculo");
-    edtDevolucaoDescVeiculo = c.leitura(TbSOutrasInformacoesDev, "edtDevolucaoDescVeiculo", "DESCRICAO_EQUIPAMENTO");
+                      c.codigoENome(TbSOutrasInformacoesDev, edtDevolucaoTranspontadora, "edtDevolucaoTranspontadora",
+                                    "SEQUENCIAL_TRANSPORTADORA", btnDevolucaoTransportadora, "btnDevolucaoTransportadora",
+                                    edtDevolucaoNomeTransportadora, "edtDevolucaoNomeTransportadora", "RAZAO_TRANSPORTADORA"));
     outrasDev->addRow(QStringLiteral("Veículo"),
-                      Construtor::linha(TbSOutrasInformacoesDev, {edtDevolucaoVeiculo, btnDevolucaoVeiculo, edtDevolucaoDescVeiculo}, 2));
+                      c.codigoENome(TbSOutrasInformacoesDev, edtDevolucaoVeiculo, "edtDevolucaoVeiculo", "CODIGO_VEICULO",
+                                    btnDevolucaoVeiculo, "btnDevolucaoVeiculo", edtDevolucaoDescVeiculo,
+                                    "edtDevolucaoDescVeiculo", "DESCRICAO_EQUIPAMENTO"));
     edtDevolucaoPlaca = c.edit(TbSOutrasInformacoesDev, "edtDevolucaoPlaca", "PLACA_VEICULO");
     edtDevolucaoPlaca->setCharCase(ui::DbEdit::CharCase::Upper);
     outrasDev->addRow(QStringLiteral("Placa"), Construtor::linha(TbSOutrasInformacoesDev, {edtDevolucaoPlaca}));
