@@ -4,7 +4,7 @@
 // prepared for one load as the ERP prepares it before a print call. The controls hold plain values: the
 // certificate window fills them from its widgets before each call, the tour leaves the defaults.
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 #include "platform/db/Database.h"
 
 #include <QString>

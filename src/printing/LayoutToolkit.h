@@ -9,7 +9,7 @@
 //
 // Texts count UTF-16 characters: widths, lengths and slices alike.
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 
 #include <QDateTime>
 #include <QString>

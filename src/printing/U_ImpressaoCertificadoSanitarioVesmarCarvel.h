@@ -4,7 +4,7 @@
 // check still runs and still stops an order without products. Issue date falls back on today; every
 // printed row's entry lots stamped with program number 8274 in the FOR and the UPDATE lines.
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 #include "printing/TwoBranchLayout.h"
 
 namespace zorla {

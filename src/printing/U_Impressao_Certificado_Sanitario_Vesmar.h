@@ -4,7 +4,7 @@
 // entry lots stamped with program number 6111; the year at column 150, so the host gives RDprint1 150
 // columns.
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 #include "printing/TwoBranchLayout.h"
 
 namespace zorla {

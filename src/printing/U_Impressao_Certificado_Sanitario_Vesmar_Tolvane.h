@@ -4,7 +4,7 @@
 // truck's plate alone (PLACA_VEICULO); the issue date falls back on today; every printed row's entry
 // lots stamped with program number 6111; the year at column 150.
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 #include "printing/TwoBranchLayout.h"
 
 namespace zorla {

@@ -10,7 +10,7 @@
 // A layout's program-number comment (such as "/*PRG#8641*/" or "/*PRG# 6111*/", spaced as the layout
 // writes it) goes into the statement's text behind its verb; an empty one leaves the text without it.
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 
 #include <QDateTime>
 #include <QString>

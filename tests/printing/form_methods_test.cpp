@@ -1,7 +1,7 @@
 // The certificate form's own methods: the DIVERSOS decision and the line-break removal.
 #include "PrintTest.h"
 
-#include "host/TF_CertificadoInspecaoAvulsa.h"
+#include "printing/form/TF_CertificadoInspecaoAvulsa.h"
 
 using zorla::test::PreparoImpressao;
 

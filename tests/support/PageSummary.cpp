@@ -1,6 +1,6 @@
 #include "support/PageSummary.h"
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 #include "platform/textprint/TextGrid.h"
 
 #include <QRegularExpression>

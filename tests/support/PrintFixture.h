@@ -18,7 +18,7 @@
 
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

@@ -17,7 +17,7 @@
 // leave the report dataset on SQL of its own, Memo1 rewritten, key 0 rewritten and page-printer settings
 // changed: the host sets them again before its next print.
 
-#include "host/FormControls.h"
+#include "printing/form/FormControls.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPagePrinter.h"
 

@@ -1,4 +1,4 @@
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 
 #include "framework/U_ZORLA.h"
 

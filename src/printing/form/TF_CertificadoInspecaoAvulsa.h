@@ -4,7 +4,7 @@
 // host owns and fills the form; before a print call it opens Q_Certificado_Avulsa and Q_Empresa (on the
 // printing company) and opens RDprint1, and afterwards it closes or previews RDprint1.
 
-#include "host/FormControls.h"
+#include "printing/form/FormControls.h"
 #include "platform/db/Query.h"
 #include "platform/textprint/TextPagePrinter.h"
 

@@ -1,6 +1,6 @@
-#include "host/TF_CertificadoInspecaoAvulsa.h"
+#include "printing/form/TF_CertificadoInspecaoAvulsa.h"
 
-#include "host/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecao.h"
 
 namespace zorla {
 
