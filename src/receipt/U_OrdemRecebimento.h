@@ -134,6 +134,9 @@ public:
     void MainTableAfterPost() override;
     void MainTableBeforeDelete();
     void ValidaChaveAcessoNFe(const QString& ChaveAcesso);
+    // The order's entry note, stored under the supplier or the client code of the order's entity: a closed
+    // note, or one entered on another day than the reception (the day alone: a time of day is no other
+    // date), stops the post.
     void ValidarNotaEntrada();
     void ValidarOrdemProducao();
     void ValidarConsistenciaEntrada();

@@ -223,8 +223,9 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
          habilita, false},
         {{DBEdt_Transportadora, DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario, DBEdt_Habilitacao},
          habilita, true},
-        // The supplier's reception form may have locked the entry mode.
-        {{rgFormaEntrada}, habilita && !formaEntradaTravada_, false},
+        // The supplier's reception form may have locked the entry mode; the return panel's selector
+        // follows the receipt's.
+        {{rgFormaEntrada, rgFormaEntradaDev}, habilita && !formaEntradaTravada_, false},
         {{DBEdt_OrdemCompraAno, DBEdt_OrdemCompra}, compra, true},
         {{Btn_OrdemCompra}, compra, false},
         {{Btn_ExcluirItensProgramados, Btn_ExcluirItensProgramadosDev}, habilita && temItens, false},
@@ -544,10 +545,12 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
                 ordem().field(u"FORMA_ENTRADA").setValue(rec::forma_entrada::Leitor);
         }
         rgFormaEntrada->setEnabled(false);
+        rgFormaEntradaDev->setEnabled(false);
         formaEntradaTravada_ = true;
         resultado = true;
     } else {
         rgFormaEntrada->setEnabled(true);
+        rgFormaEntradaDev->setEnabled(true);
         formaEntradaTravada_ = false;
     }
 
@@ -753,12 +756,12 @@ void TF_OrdemRecebimentoDetalhe::PreencheDadosChaveAcessoEntrada(const QString& 
         "  JOIN zorla_mat.categoria_nota_entrada c ON c.codigo_categoria = n.codigo_categoria\n"
         "  JOIN zorla_mat.nota_entrada_parametros t ON t.codigo_empresa = n.codigo_empresa\n"
         " WHERE n.nota_entrada = :nota_entrada\n"
-        "   AND coalesce(n.codigo_fornecedor, n.codigo_cliente) IN\n"
-        "       (SELECT coalesce(fo.codigo_fornecedor, cl.codigo_cliente)\n"
-        "          FROM zorla_ven.entidade e\n"
-        "          LEFT JOIN zorla_mat.fornecedor fo ON fo.id_entidade = e.id_entidade\n"
-        "          LEFT JOIN zorla_fin.cliente cl ON cl.id_entidade = e.id_entidade\n"
-        "         WHERE e.codigo_entidade = :codigo_entidade)\n"
+        "   AND EXISTS (SELECT 1\n"
+        "                 FROM zorla_ven.entidade e\n"
+        "                 LEFT JOIN zorla_mat.fornecedor fo ON fo.id_entidade = e.id_entidade\n"
+        "                 LEFT JOIN zorla_fin.cliente cl ON cl.id_entidade = e.id_entidade\n"
+        "                WHERE e.codigo_entidade = :codigo_entidade\n"
+        "                  AND coalesce(n.codigo_fornecedor, n.codigo_cliente) IN (fo.codigo_fornecedor, cl.codigo_cliente))\n"
         " ORDER BY n.situacao"));
     q.paramByName(u"nota_entrada").setValue(ordem().field(u"NUMERO_NOTA_ENTRADA").value());
     q.paramByName(u"codigo_entidade").setValue(entidade);

@@ -273,7 +273,13 @@ void TF_OrdemRecebimento::ValidarNotaEntrada()
                             "   AND cn.possui_recepcao_fisica = 1\n"
                             "   AND n.nota_entrada = :NOTA_ENTRADA\n"
                             "   AND n.serie = :serie\n"
-                            "   AND coalesce(n.codigo_fornecedor, n.codigo_cliente) = :codigo_entidade"));
+                            "   AND EXISTS (SELECT 1\n"
+                            "                 FROM zorla_ven.entidade e\n"
+                            "                 LEFT JOIN zorla_mat.fornecedor fo ON fo.id_entidade = e.id_entidade\n"
+                            "                 LEFT JOIN zorla_fin.cliente cl ON cl.id_entidade = e.id_entidade\n"
+                            "                WHERE e.codigo_entidade = :codigo_entidade\n"
+                            "                  AND coalesce(n.codigo_fornecedor, n.codigo_cliente)\n"
+                            "                      IN (fo.codigo_fornecedor, cl.codigo_cliente))"));
     q.paramByName(u"NOTA_ENTRADA").setValue(MainTable.field(u"NUMERO_NOTA_ENTRADA").value());
     q.paramByName(u"serie").setValue(MainTable.field(u"SERIE").value());
     q.paramByName(u"codigo_entidade").setValue(MainTable.field(u"CODIGO_ENTIDADE").value());

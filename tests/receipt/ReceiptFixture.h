@@ -63,7 +63,8 @@ insert into zorla_mat.fornecedor (codigo_fornecedor, id_entidade, cgc, sif, orga
   values (100, 1100, '33.009.911/0025-06', null, null, 3), (101, 1101, '10.000.000/0001-01', null, null, null),
          (103, 1103, '30.000.000/0001-03', 4321, null, 2);
 insert into zorla_fin.cliente (codigo_cliente, id_entidade, cgc, razao_social) values
-  (102, 1102, '20.000.000/0001-02', 'CLIENTE DEVOLUCAO'), (500, 1500, '22222222000122', 'FILIAL DOIS');
+  (102, 1102, '20.000.000/0001-02', 'CLIENTE DEVOLUCAO'), (500, 1500, '22222222000122', 'FILIAL DOIS'),
+  (903, 1103, '30.000.000/0001-03', 'FORNECEDOR SIF');
 insert into zorla_ven.transportadora (sequencial_transportadora, razao_social, id_entidade) values
   (200, 'TRANSPORTES ATIVOS', 1200), (201, 'TRANSPORTES PARADOS', 1201);
 insert into zorla_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) values

@@ -304,6 +304,7 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
 
         // The supplier's reception form: 0, 1 and 4 hold the entry mode on "Leitor".
         habilitado(d.rgFormaEntrada, E && !formaDoFornecedor);
+        habilitado(d.rgFormaEntradaDev, E && !formaDoFornecedor);  // the return panel's selector as the receipt's
         EXPECT_EQ(t.field(u"FORMA_ENTRADA").asString(), formaDoFornecedor ? "L" : "B");
         EXPECT_EQ(d.FformaRecepcaoFornecedor, c.forma == Forma::F0 ? 0 : c.forma == Forma::F1 ? 1 : geraEtiquetas ? 4 : -1);
 

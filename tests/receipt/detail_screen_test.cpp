@@ -130,6 +130,14 @@ TEST_F(DetalheTest, KeyFillsEntityNumberAndSeriesOrRefusesAndClears)
     const std::string notaGoiasFechada = "insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, especie, "
                                          "nota_entrada, serie, codigo_fornecedor, codigo_categoria, situacao) values "
                                          "(2, 1, 'NFE', 780, '12', 100, 1, 'F')";
+    // Entity 103 is supplier 103 and client 903; the note is stored under the client code.
+    const std::string notaClienteFechada = "insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+                                           "especie, nota_entrada, serie, codigo_cliente, codigo_categoria, situacao) "
+                                           "values (3, 1, 'NFE', 123, '1', 903, 1, 'F')";
+    const std::string notaClienteAberta = "insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+                                          "especie, nota_entrada, serie, codigo_cliente, codigo_categoria, situacao) "
+                                          "values (3, 1, 'NFE', 123, 'B2', 903, 1, 'A')";
+    const QString chaveFornecedorCliente = comDigito(QStringLiteral("3526123000000000010355001000000123112345678"));
     const std::string saidaCancelada = "insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, "
                                        "codigo_empresa, situacao) values (9001, 110093, '1', 5, 'C')";
     const std::string saidaAutorizada = "insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, "
@@ -148,6 +156,11 @@ TEST_F(DetalheTest, KeyFillsEntityNumberAndSeriesOrRefusesAndClears)
         {"a closed entry note with physical reception is refused", "C", kChaveGoias, {notaGoiasFechada},
          "Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!", ui::MsgKind::Warning,
          "", "", "", nullptr},
+        {"a closed entry note under the client code of a supplier entity is refused", "C", chaveFornecedorCliente,
+         {notaClienteFechada}, "Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!",
+         ui::MsgKind::Warning, "", "", "", nullptr},
+        {"an entry note under the client code gives its series", "C", chaveFornecedorCliente, {notaClienteAberta}, {}, {},
+         "123", "B2", "103", nullptr},
         {"an issuer without entity clears number, series and entity", "C", semEntidade, {},
          "Atenção! Não localizado uma entidade para o CNPJ/CPF da Chave de Acesso NFe (11.444.777/0001-61). Por favor, verifique!",
          ui::MsgKind::Error, "", "", "", nullptr},

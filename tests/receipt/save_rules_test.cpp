@@ -66,6 +66,9 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
     exec("insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, especie, nota_entrada, serie, "
          "codigo_fornecedor, codigo_categoria, situacao, data_entrada) values "
          "(1, 1, 'NFE', 5001, '1', 100, 1, 'F', current_date), (2, 1, 'NFE', 5002, '1', 100, 1, 'A', current_date - 3)");
+    // Entity 103 is supplier 103 and client 903; its note 123 is stored under the client code.
+    exec("insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, especie, nota_entrada, serie, "
+         "codigo_cliente, codigo_categoria, situacao, data_entrada) values (3, 1, 'NFE', 123, '1', 903, 1, 'F', current_date)");
     exec("insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, codigo_empresa, codigo_cliente, "
          "sequencial_pedido, situacao) values (1, 6001, '1', 1, 102, 1, 'C')");
     exec("insert into zorla_ven.item_pedido (sequencial_item_pedido, sequencial_pedido) values (1, 1)");
@@ -94,6 +97,10 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
          ui::MsgKind::Error, "TbSConsultaFechamento", "DBEdt_ChaveAcessoNFe"},
         {"key required, return exempt", {semChave}, com({{"TIPO_RECEPCAO", "D"}}), {}},
         {"entry note already closed", {semChave}, com({{"NUMERO_NOTA_ENTRADA", 5001}, {"SERIE", "1"}}),
+         "Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!", ui::MsgKind::Warning,
+         "TbSConsultaFechamento", "DBEdt_ChaveAcessoNFe"},
+        {"entry note under the client code of a supplier entity already closed", {semChave},
+         com({{"CODIGO_ENTIDADE", 103}, {"NUMERO_NOTA_ENTRADA", 123}, {"SERIE", "1"}}),
          "Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!", ui::MsgKind::Warning,
          "TbSConsultaFechamento", "DBEdt_ChaveAcessoNFe"},
         {"entry note of another day", {semChave}, com({{"NUMERO_NOTA_ENTRADA", 5002}, {"SERIE", "1"}}),
