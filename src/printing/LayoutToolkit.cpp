@@ -1,6 +1,7 @@
 #include "printing/LayoutToolkit.h"
 
 #include "framework/Rotinas.h"
+#include "platform/DateTime.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/LibraryApp.h"
@@ -71,7 +72,10 @@ QDateTime DataEmissao(TF_CertificadoInspecao& form, const std::function<QDateTim
     const host::DateEditControl& edit = form.edit_data_emissao();
     if (edit.hasDate())
         return QDateTime(edit.date(), QTime(0, 0));
-    return padrao();
+    const QDateTime data = padrao();
+    if (data.isValid())
+        return data;
+    return makeDateTime(Hoje().date());
 }
 
 QString Peso(double valor, int largura)

@@ -46,7 +46,9 @@ QString Dia(const QDateTime& data);                        // "DD"
 QString Mes(const QDateTime& data);                        // NomeMes of DecompoeDataHora's month
 enum class Ano { Quatro, Dois };
 QString AnoDe(const QDateTime& data, Ano digitos = Ano::Quatro);  // "YYYY" or "YY"
-// The issue date: the date of edit_data_emissao when it holds one above 0, else `padrao`.
+// The issue date: the date of edit_data_emissao when it holds one above 0, else `padrao`; a `padrao` that
+// gives no date (a NULL DATA_EMISSAO) gives today, at midnight, as the billing date's NULL does. Day, month
+// and year are all taken from this one value.
 QDateTime DataEmissao(TF_CertificadoInspecao& form, const std::function<QDateTime()>& padrao);
 
 // --- Numbers -----------------------------------------------------------------------------------------------

@@ -151,6 +151,8 @@ public:
         relatorio_.first();
 
         // Step 3.
+        consignatarioPrimeira_ = layout::Texto(relatorio_, u"CONSIGNATARIO");
+        destinoPrimeira_ = layout::Texto(relatorio_, u"DESTINO");
         Cabecalho h;
         h.consignatario = layout::Cabecalho(form_.edit_consignatario(), relatorio_, u"CONSIGNATARIO");
         h.remetente = layout::Cabecalho(form_.edit_remetente(), relatorio_, u"REMETENTE");
@@ -183,14 +185,16 @@ public:
             imprimeItem();
             relatorio_.next();
             ++d_;
-            form_.VerificaDiversos();
+            // This family sets no initial consignee or destination: the first row's stand for them.
+            form_.VerificaDiversos(consignatarioPrimeira_, destinoPrimeira_);
             if (c_ == R - b_)
                 while (!observacao_.isEmpty() && d_ > e_ && d_ - S < R)
                     imprimeFatia();
         }
 
-        // Step 7.1. After the first-page observation the text holds what did not fit in its b lines.
-        if (c_ != R - b_) {
+        // Step 7.1. After the first-page observation the text holds what did not fit in its b lines. With
+        // no line reserved (b = 0) nothing went out on the first page, however many items there were.
+        if (c_ != R - b_ || b_ == 0) {
             observacao_ = observacao();
             if (b_ == 0 && !observacao_.isEmpty())
                 reserva(observacao_);
@@ -272,6 +276,7 @@ private:
     std::vector<layout::FrameRow> quadro_;
     bool leRamo_ = false;
     QString observacao_;
+    QString consignatarioPrimeira_, destinoPrimeira_;
     int b_ = 0, e_ = 0, c_ = 0, d_ = 0;
     double peso_ = 0, quantidade_ = 0;
 };

@@ -14,7 +14,8 @@
 // Two departures from the flow as first written, both about an observation that would never end:
 //   - an observation read again from the last row while the first row had none (b = 0) reserves its lines
 //     then, as the first one would have: it ends in the last lines of the item area, over a further page
-//     when the items leave no room;
+//     when the items leave no room. It is read again also when the items come to exactly R - b = R: with
+//     b = 0 nothing went out on the first page;
 //   - an observation longer than eight slices reserves eight lines; the first page prints what fits and
 //     keeps the rest, and the completion prints the rest over further pages, at most b slices a page below
 //     the fillers.

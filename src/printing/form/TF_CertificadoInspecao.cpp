@@ -48,9 +48,15 @@ QString TipoDocumento(TF_CertificadoInspecao& form)
 
 void TF_CertificadoInspecao::VerificaDiversos()
 {
+    VerificaDiversos(QString(), QString());
+}
+
+void TF_CertificadoInspecao::VerificaDiversos(const QString& consignatarioPrimeiraLinha,
+                                              const QString& destinoPrimeiraLinha)
+{
     if (MetodoC()) {
-        ConsignatarioAnterior = ConsignatarioInicial;
-        DestinoAnterior = DestinoInicial;
+        ConsignatarioAnterior = ConsignatarioInicial.isEmpty() ? consignatarioPrimeiraLinha : ConsignatarioInicial;
+        DestinoAnterior = DestinoInicial.isEmpty() ? destinoPrimeiraLinha : DestinoInicial;
     }
     db::Query& relatorio = Q_RelatorioFrig();
     ConsignatarioAtual = relatorio.field(u"CONSIGNATARIO").asString();

@@ -108,6 +108,10 @@ public:
     // first call of a run, while DiversosVerificado is clear, decides ImprimeDiversos: both consignee and
     // destination differ from the reference ones (exactly) and the run has more than one order.
     void VerificaDiversos();
+    // The same for layouts that never set ConsignatarioInicial and DestinoInicial: under METODO_C an empty
+    // initial value is replaced by the given one (the first report row's), so that the orders of one
+    // client do not print "DIVERSOS".
+    void VerificaDiversos(const QString& consignatarioPrimeiraLinha, const QString& destinoPrimeiraLinha);
 
     // The text with each carriage return and line feed replaced by a blank (same length).
     QString RetiraQuebraLinha(const QString& texto) const;

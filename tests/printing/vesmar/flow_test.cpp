@@ -200,3 +200,47 @@ TEST_F(FlowTest, VesmarTolvaneTwelveLinesAPage)
                   c.paginas);
     }
 }
+
+// The first order has no observation and the second has one, read again from the last row: around R rows
+// (R - 1, R, R + 1) the observation is printed in every case, also when the items fill the page exactly.
+TEST_F(FlowTest, ObservationOfTheLastOrderAroundAFullPage)
+{
+    struct Case {
+        const char* nome;
+        void (*layout)(TF_CertificadoInspecao*);
+        QVariant comestivel;
+        int itens;  // the first order's items; the second order has 3
+        QStringList paginas;
+    };
+    const std::vector<Case> cases = {
+        {"Vesmar edible, R - 1", impressao_certificado_sanitario_vesmar, 1, 14,
+         {"page 1: rows 1-17 @16-32; A1 @33; " + sums(1, 17)}},
+        {"Vesmar edible, R", impressao_certificado_sanitario_vesmar, 1, 15,
+         {"page 1: rows 1-18 @16-33; " + sums(1, 18), "page 2: fillers @16-32; A1 @33; " + sums()}},
+        {"Vesmar edible, R + 1", impressao_certificado_sanitario_vesmar, 1, 16,
+         {"page 1: rows 1-18 @16-33; " + sums(1, 18), "page 2: row 19 @16; fillers @17-32; A1 @33; " + sums(19, 19)}},
+        {"Vesmar other, R - 1", impressao_certificado_sanitario_vesmar, 0, 10,
+         {"page 1: rows 1-13 @19-31; A1 @32; " + sums(1, 13)}},
+        {"Vesmar other, R", impressao_certificado_sanitario_vesmar, 0, 11,
+         {"page 1: rows 1-14 @19-32; " + sums(1, 14), "page 2: fillers @19-31; A1 @32; " + sums()}},
+        {"Vesmar other, R + 1", impressao_certificado_sanitario_vesmar, 0, 12,
+         {"page 1: rows 1-14 @19-32; " + sums(1, 14), "page 2: row 15 @19; fillers @20-31; A1 @32; " + sums(15, 15)}},
+        {"Vesmar-Tolvane, R - 1", impressao_certificado_sanitario_vesmar_tolvane, 1, 8,
+         {"page 1: rows 1-11 @17-27; A1 @28; " + sums(1, 11)}},
+        {"Vesmar-Tolvane, R", impressao_certificado_sanitario_vesmar_tolvane, 1, 9,
+         {"page 1: rows 1-12 @17-28; " + sums(1, 12), "page 2: fillers @17-27; A1 @28; " + sums()}},
+        {"Vesmar-Tolvane, R + 1", impressao_certificado_sanitario_vesmar_tolvane, 0, 10,
+         {"page 1: rows 1-12 @17-28; " + sums(1, 12), "page 2: row 13 @17; fillers @18-27; A1 @28; " + sums(13, 13)}},
+        {"VesmarCarvel, R - 1", ImpressaoCertificadoSanitarioVesmarCarvel, 1, 14,
+         {"page 1: rows 1-17 @16-32; A1 @33; " + sums(1, 17)}},
+        {"VesmarCarvel, R", ImpressaoCertificadoSanitarioVesmarCarvel, 0, 15,
+         {"page 1: rows 1-18 @16-33; " + sums(1, 18), "page 2: fillers @16-32; A1 @33; " + sums()}},
+        {"VesmarCarvel, R + 1", ImpressaoCertificadoSanitarioVesmarCarvel, 1, 16,
+         {"page 1: rows 1-18 @16-33; " + sums(1, 18), "page 2: row 19 @16; fillers @17-32; A1 @33; " + sums(19, 19)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        fresh();
+        EXPECT_EQ(run({c.nome, c.layout, {{c.itens, c.comestivel}, {3, c.comestivel, curta}}, {}}, {curta}), c.paginas);
+    }
+}

@@ -119,6 +119,73 @@ TEST_F(FrameTest, OriginRule)
     }
 }
 
+// Under METODO_C the flow's first row stands in for the initial consignee and destination that this family
+// never sets: "DIVERSOS" only when the orders go to different clients (the host's reference values do not
+// count under METODO_C).
+TEST_F(FrameTest, MetodoCPrintsDiversosOnlyForOrdersOfDifferentClients)
+{
+    struct Case {
+        const char* nome;
+        bool metodoC;
+        bool doisClientes;
+        QString consignatario, destino;
+    };
+    const std::vector<Case> cases = {
+        {"METODO_C, two orders of one client", true, false, "SUPERMERCADO CLIENTE LTDA", "SAO PAULO - SP"},
+        {"METODO_C, two orders of two clients", true, true, "DIVERSOS", "DIVERSOS"},
+        {"METODO_A, two orders of one client", false, false, "SUPERMERCADO CLIENTE LTDA", "SAO PAULO - SP"},
+    };
+    // A report whose rows carry their own order's client, as the host's report of one client does.
+    const QString relatorioPorPedido = zorla::test::relatorioPadraoSql()
+                                           .replace("MIN(MIN(CLIENTE.RAZAO_SOCIAL)) OVER ()", "MIN(CLIENTE.RAZAO_SOCIAL)")
+                                           .replace("MAX(MAX(CLIENTE.RAZAO_SOCIAL)) OVER ()", "MAX(CLIENTE.RAZAO_SOCIAL)")
+                                           .replace("MIN(MIN(CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF))) OVER ()",
+                                                    "MIN(CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF))")
+                                           .replace("MAX(MAX(CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF))) OVER ()",
+                                                    "MAX(CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF))");
+    ASSERT_EQ(relatorioPorPedido.count("OVER ()"), 3) << "the invoices and brand still over the whole load";
+    struct Membro {
+        void (*imprime)(TF_CertificadoInspecao*);
+        int linhaConsignatario, linhaDestino;
+    };
+    const Membro membros[] = {{impressao_certificado_sanitario_vesmar, 39, 43},
+                              {impressao_certificado_sanitario_vesmar_tolvane, 35, 39},
+                              {ImpressaoCertificadoSanitarioVesmarCarvel, 39, 43}};
+    for (const Case& c : cases)
+        for (const Membro& m : membros) {
+            SCOPED_TRACE(c.nome);
+            SCOPED_TRACE(m.linhaConsignatario);
+            fresh();
+            exec(std::string("update zorla.config_zorla set calculo_faturamento = '")
+                 + (c.metodoC ? "METODO_C" : "METODO_A") + "'");
+            // The first call of VerificaDiversos, after the first item, decides: it meets the second order.
+            QList<qint64> pedidos{pedido(1, 1)};
+            if (c.doisClientes)
+                seed->cliente({.razaoSocial = QStringLiteral("ACOUGUE OUTRO LTDA"), .cidade = QStringLiteral("CAMPINAS")});
+            pedidos << pedido(2, 2, 1, {}, 5002);
+            imprime(m.imprime, pedidos, {.relatorioSql = relatorioPorPedido});
+            EXPECT_EQ(form->ImprimeDiversos, c.metodoC && c.doisClientes);
+            EXPECT_EQ(textAt(1, m.linhaConsignatario, 106), c.consignatario);
+            EXPECT_EQ(textAt(1, m.linhaDestino, 106), c.destino);
+        }
+}
+
+// A NULL DATA_EMISSAO is today (the fixed clock) in the footer's day, month and year, on both variants.
+TEST_F(FrameTest, NullIssueDateIsToday)
+{
+    for (int comestivel : {1, 0}) {
+        SCOPED_TRACE(comestivel);
+        fresh();
+        const qint64 p = pedido(1, 1, comestivel);
+        exec("update zorla_mat.nota_saida set data_emissao = null");
+        imprime(impressao_certificado_sanitario_vesmar, {p});
+        const int linha = comestivel ? 50 : 49;
+        EXPECT_EQ(textAt(1, linha, 101), "07");
+        EXPECT_EQ(textAt(1, linha, 115), "Março");
+        EXPECT_EQ(textAt(1, linha, 150), "2025");
+    }
+}
+
 TEST_F(FrameTest, MembersDepartFromTheVesmarCertificate)
 {
     // Tolvane: the truck's plate alone, today's date, the city two columns left on the other variant.
