@@ -448,8 +448,9 @@ void TF_DetailGrid5::FormActivate()
 
 void TF_DetailGrid5::FormClose(QCloseEvent& event)
 {
-    // Read-only, nothing can be saved: no question.
-    if (!MainTable || readOnlyMode())
+    // Without the update right of this opening nothing can be saved: no question. The commands disabled by
+    // an earlier read-only opening do not count: the typed changes are this opening's.
+    if (!MainTable || NO_Update)
         return;
     if (MainTable->editing())
         ExecutaOnExit();

@@ -25,8 +25,9 @@
 // command saves and closing asks nothing. The mode lasts until the next NovoRegistro on the same instance,
 // which gives every command its former state back.
 //
-// Closing (B_SairClick, Sair1 on Esc, the window's close): unless the editor is read-only, a field being
-// typed into is written and its exit check runs (ExecutaOnExit); then, when the query has changes, IDS_1
+// Closing (B_SairClick, Sair1 on Esc, the window's close): unless this opening lacks the update right
+// (NO_Update, read by the entry operation; a read-only mode left from an earlier opening does not count, so
+// typed changes are never dropped without the question), a field being typed into is written and its exit check runs (ExecutaOnExit); then, when the query has changes, IDS_1
 // asks Yes (save; a failing save keeps the editor open with the error shown), No (drop the cached updates)
 // or Cancel (the editor stays open).
 //
@@ -173,7 +174,6 @@ private:
     void LeDireitos();
     void enterReadOnlyMode();
     void leaveReadOnlyMode();
-    bool readOnlyMode() const { return !SavedObjects_.empty(); }
     template <class F>
     void showModalFor(F&& afterwards);
 

@@ -144,12 +144,15 @@ void TF_Global_Form5::showEvent(QShowEvent* event)
     ui::LibraryApp::instance().guard([this] { FormShow(); });
 }
 
-void TF_Global_Form5::runFormCreate()
+void TF_Global_Form5::runFormCreate(bool guarded)
 {
     if (created_)
         return;
     created_ = true;
-    ui::LibraryApp::instance().guard([this] { FormCreate(); });
+    if (guarded)
+        ui::LibraryApp::instance().guard([this] { FormCreate(); });
+    else
+        FormCreate();
 }
 
 void TF_Global_Form5::runFormDestroy()

@@ -52,6 +52,16 @@ public:
         return form;
     }
 
+    // As create(), but a failing FormCreate reaches the caller (the form is freed) instead of the exception
+    // handler: for a form that the exception handler itself creates.
+    template <class F, class... Args>
+    static FormPtr<F> createOrThrow(Args&&... args)
+    {
+        FormPtr<F> form(new F(std::forward<Args>(args)...));
+        static_cast<TF_Global_Form5*>(form.get())->runFormCreate(false);
+        return form;
+    }
+
     // Shows the form modally through the application object's modal driver; its result code.
     int showModal();
 
@@ -86,7 +96,7 @@ protected:
 
 private:
     friend struct FormDeleter;
-    void runFormCreate();
+    void runFormCreate(bool guarded = true);
     void runFormDestroy();
 
     QWidget* client_;

@@ -119,22 +119,32 @@ void TF_Erro::MostraMensagem(const QString& mensagem)
 void TF_Erro::ProcessaInconsistenciaContabil()
 {
     executa(QStringLiteral("select pkg_inconsistencia_contabil.grava_inconsistencia()"));
-    auto clear = [] {
-        executa(QStringLiteral("select pkg_inconsistencia_contabil.zera_inconsistencia()"));
-        executa(QStringLiteral("delete from zorla_fis.inconsistencia_contabilizacao"));
+    // One statement: the session's notes and the recorded rows are cleared together or not at all.
+    const auto limpa = [] {
+        executa(QStringLiteral("DO $$BEGIN"
+                               "  PERFORM pkg_inconsistencia_contabil.zera_inconsistencia();"
+                               "  DELETE FROM zorla_fis.inconsistencia_contabilizacao;"
+                               "END$$"));
     };
     try {
-        auto lista = TF_Global_Form5::create<TF_ProcessarContabilizacaoInconsistencia>(
+        // A failure while the list is built (company name, server clock) fails this step: this handler must
+        // not be entered again from inside it.
+        auto lista = TF_Global_Form5::createOrThrow<TF_ProcessarContabilizacaoInconsistencia>(
             ui::LibraryApp::instance().ownerWindow());
         lista->Q_Inconsistencia.close();
         lista->Q_Inconsistencia.open();
         if (!lista->Q_Inconsistencia.isEmpty())
             lista->showModal();
     } catch (...) {
-        clear();
+        // The listing's own error is the one reported; a clearing that fails as well is only logged.
+        try {
+            limpa();
+        } catch (const std::exception& e) {
+            qCWarning(lcErro) << "the accounting inconsistencies could not be cleared:" << ui::LibraryApp::technicalText(e);
+        }
         throw;
     }
-    clear();
+    limpa();
 }
 
 void TF_Erro::SpeedButton1Click()

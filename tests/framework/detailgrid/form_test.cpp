@@ -215,6 +215,33 @@ TEST_F(EditorTest, ReadOnlyModeAndItsUndo)
     EXPECT_EQ(form->SavedObjectsCount(), 0);
 }
 
+// An editor left read-only by an opening without the update right, opened again with it: its commands stay
+// off until the next NovoRegistro, but closing after typing asks, and Yes saves.
+TEST_F(EditorTest, ClosingAfterAReadOnlyOpeningStillAsksWhetherToSave)
+{
+    ASSERT_TRUE(list->locate("CODIGO", 10));
+    rights("0", "1", "0");
+    onShow([](F_Item& f) { QTest::keyClick(f.DBEdt_Nome, Qt::Key_Escape); });
+    form->AlteraRegistro(*list);
+    ASSERT_GE(form->SavedObjectsCount(), 1) << "left read-only";
+
+    rights("0", "0", "0");
+    bool open = true;
+    onShow([&](F_Item& f) {
+        EXPECT_FALSE(f.B_Grava->isEnabled()) << "the read-only mode lasts until the next NovoRegistro";
+        type(f.DBEdt_Nome, "Maminha");
+        messages.expectQuestion(ui::Button::Yes, kQuestion);
+        f.close();
+        open = f.isVisible();
+    });
+    form->AlteraRegistro(*list);
+    EXPECT_FALSE(form->NO_Update);
+    EXPECT_FALSE(open);
+    EXPECT_NO_THROW(messages.verify()) << "the question was asked";
+    EXPECT_EQ(committed("select nome from dg_item where codigo = 10"), "Maminha");
+    testDb->exec("update dg_item set nome = 'Alcatra' where codigo = 10");
+}
+
 TEST_F(EditorTest, TheReadOnlyShowingTakesTheShowHandlerAwayUntilTheNextOpening)
 {
     rights("0", "1", "0");

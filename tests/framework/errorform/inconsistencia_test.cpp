@@ -116,6 +116,65 @@ TEST_F(InconsistenciaTest, AFailureWhileListingStillClearsAndIsReported)
     EXPECT_EQ(messages.messages(), QStringList({"falha ao mostrar"}));
 }
 
+// The clearing block is one unit: a failure of its second statement undoes the first, and the listing's own
+// error, when there is one, is the one reported.
+TEST_F(InconsistenciaTest, TheClearingIsAllOrNothingAndKeepsTheListingsError)
+{
+    struct Case {
+        const char* nome;
+        bool listagemFalha;
+        QString mensagem;  // what reaches the user (the handler's own failure)
+    };
+    const Case cases[] = {
+        {"the list shown, then the clearing fails", false, QStringLiteral("falha ao limpar")},
+        {"the list fails, then the clearing fails", true, QStringLiteral("falha ao mostrar")},
+    };
+    exec("create function public.recusa_exclusao() returns trigger language plpgsql as "
+         "$$ begin raise exception 'falha ao limpar'; end $$");
+    exec("create trigger recusa_exclusao before delete on zorla_fis.inconsistencia_contabilizacao_rows "
+         "for each row execute function public.recusa_exclusao()");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        messages.clear();
+        registraTres();
+        const std::string anotadas = pendentes();
+        modal.enqueue([&](QDialog&) {
+            if (c.listagemFalha)
+                throw Error(QStringLiteral("falha ao mostrar"));
+        });
+        const qsizetype antes = modal.shown().size();
+        handler([] { runSql(QString::fromUtf8(kErroContabil)); });
+        EXPECT_EQ(modal.shown().mid(antes), QStringList({"zorla::TF_ProcessarContabilizacaoInconsistencia"}));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages().first().contains(c.mensagem)) << messages.messages().first().toStdString();
+        // Nothing of the block was done: the session's notes and the recorded rows are both still there.
+        EXPECT_EQ(pendentes(), anotadas);
+        EXPECT_EQ(gravadas(), "3");
+        exec("alter table zorla_fis.inconsistencia_contabilizacao_rows disable trigger recusa_exclusao");
+        exec("select pkg_inconsistencia_contabil.zera_inconsistencia()");
+        exec("delete from zorla_fis.inconsistencia_contabilizacao");
+        exec("alter table zorla_fis.inconsistencia_contabilizacao_rows enable trigger recusa_exclusao");
+    }
+    exec("drop trigger recusa_exclusao on zorla_fis.inconsistencia_contabilizacao_rows");
+    exec("drop function public.recusa_exclusao()");
+}
+
+// A failure while the list is being created (here the company's name) fails that step: no second error
+// dialog from inside the handler, the clearing runs, and the failure reaches the user once.
+TEST_F(InconsistenciaTest, AFailureWhileCreatingTheListFailsTheStep)
+{
+    registraTres();
+    exec("alter table zorla_fis.empresa rename column razao_social to razao_social_x");
+    handler([] { runSql(QString::fromUtf8(kErroContabil)); });
+    exec("alter table zorla_fis.empresa rename column razao_social_x to razao_social");
+    EXPECT_TRUE(modal.shown().isEmpty()) << modal.shown().join(u' ').toStdString();
+    EXPECT_TRUE(modal.failures().isEmpty()) << modal.failures().join(u'\n').toStdString();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().first().contains("razao_social")) << messages.messages().first().toStdString();
+    EXPECT_EQ(gravadas(), "0");
+    EXPECT_EQ(pendentes(), "[]");
+}
+
 TEST_F(InconsistenciaTest, AFailedRecordingSkipsListingAndClearing)
 {
     // A kind too long for its column: the recording fails.
