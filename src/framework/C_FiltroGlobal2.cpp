@@ -17,9 +17,9 @@ namespace zorla {
 
 namespace {
 
-bool isTextField(const db::Field& f)
+bool isNumberField(const db::Field& f)
 {
-    return f.type() == db::FieldType::String || f.type() == db::FieldType::Memo;
+    return f.type() == db::FieldType::Integer || f.type() == db::FieldType::Float;
 }
 
 bool isDateField(const db::Field& f)
@@ -266,10 +266,8 @@ TF_FiltroGlobal2::Criterios TF_FiltroGlobal2::montaCriterios(const db::Query& MT
         }
         const bool like = operador == QStringLiteral("INICIADO") || operador == QStringLiteral("FINALIZADO")
             || operador == QStringLiteral("CONTENDO");
-        QString column = quotedIdentifier(field->name());
-        // A pattern matches text: other columns are read as text, as the ERP's database did by itself.
-        if (like && !isTextField(*field))
-            column = QStringLiteral("CAST(%1 AS VARCHAR)").arg(column);
+        // A pattern matches the text the grid shows for a number or a date ("10/01/2024", "12,5").
+        const QString column = like ? colunaComoTexto(*field) : quotedIdentifier(field->name());
 
         int k = 0;
         auto bind = [&](const QString& text, bool asPattern) {
@@ -284,6 +282,13 @@ TF_FiltroGlobal2::Criterios TF_FiltroGlobal2::montaCriterios(const db::Query& MT
                     throw SilentAbort();
                 }
                 p.setAsDate(*date);
+            } else if (!asPattern && isNumberField(*field) && !text.trimmed().isEmpty()) {
+                // Read as a Brazilian user writes it ("12,5", "1.234,5"); anything else is no number, as the
+                // database of a Brazilian session would say.
+                if (const std::optional<double> numero = numeroDigitado(text))
+                    p.setAsFloat(*numero);
+                else
+                    out.valid = false;
             } else {
                 p.setAsString(text);
             }

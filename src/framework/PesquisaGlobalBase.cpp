@@ -3,6 +3,7 @@
 #include "framework/SqlClausulas.h"
 #include "platform/Error.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -25,11 +26,6 @@ namespace zorla {
 namespace {
 
 const QString kParametro = QStringLiteral("VALOR_PESQUISA");
-
-bool isTextField(const db::Field& f)
-{
-    return f.type() == db::FieldType::String || f.type() == db::FieldType::Memo;
-}
 
 }  // namespace
 
@@ -77,9 +73,10 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
-                                                      RadioMinuscula, RadioIdentico})
+                                                      RadioMinuscula, RadioIdentico}) {
         bar->addWidget(w);
-    Word_Search->installEventFilter(this);
+        w->installEventFilter(this);
+    }
     connect(Word_Search, &QLineEdit::textChanged, this, [this, &app] { app.guard([this] { Word_SearchChange(); }); });
 
     DBGrid1 = new ui::DbGrid(ui::DbGrid::Kind::Standard, this);
@@ -98,6 +95,9 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
     OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
     OK1->setObjectName(QStringLiteral("OK1"));
+    // Enter: shown in the menu; the event filter gives it to the form's controls (the edit box has its own).
+    OK1->setShortcut(QKeySequence(Qt::Key_Return));
+    OK1->setShortcutContext(Qt::WidgetShortcut);
     Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -116,6 +116,8 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar1 = PopupMenu2->addAction(options.localizar1Caption);
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+    Localizar1->setShortcutContext(Qt::WidgetShortcut);
     connect(Localizar1, &QAction::triggered, this, [this, &app] {
         app.guard([this] {
             search();
@@ -180,10 +182,12 @@ QVariant PesquisaGlobalBase::runOpen(const QString& SQL, int ResultField, int De
     } closeAtEnd{data_};
 
     fieldNames_.clear();
-    textFields_.clear();
+    fieldTypes_.clear();
+    fieldsAsText_.clear();
     for (int i = 0; i < data_.fieldCount(); ++i) {
         fieldNames_ << data_.fieldAt(i).name();
-        textFields_ << isTextField(data_.fieldAt(i));
+        fieldTypes_ << data_.fieldAt(i).type();
+        fieldsAsText_ << colunaComoTexto(data_.fieldAt(i));
     }
     if (Style == pgWordSearch) {
         searchButton_->show();
@@ -225,20 +229,32 @@ int PesquisaGlobalBase::pesquisa()
     const QString operador = ComboBox2->currentText();
     const bool pattern = operador == QStringLiteral("Contendo") || operador == QStringLiteral("Iniciado")
         || operador == QStringLiteral("Finalizado");
-    const bool text = textFields_.at(index);
-    const QString quoted = quotedIdentifier(fieldNames_.at(index));
-    const QString asText = text ? quoted : QStringLiteral("CAST(%1 AS VARCHAR)").arg(quoted);
+    const db::FieldType tipo = fieldTypes_.at(index);
+    const bool text = tipo == db::FieldType::String || tipo == db::FieldType::Memo;
+    const QString asText = fieldsAsText_.at(index);
 
     QString coluna;
     QString valor = Word_Search->text();
+    // "&Idêntico" with a comparison on a number or a date: the column itself against the value read as
+    // a Brazilian user writes it.
+    QVariant convertido;
     if (RadioMaiuscula->isChecked()) {
         coluna = QStringLiteral("Upper(%1)").arg(asText);
         valor = fmt::upperAscii(valor);
     } else if (RadioMinuscula->isChecked()) {
         coluna = QStringLiteral("Lower(%1)").arg(asText);
         valor = fmt::lowerAscii(valor);
+    } else if (pattern || text) {
+        coluna = asText;
     } else {
-        coluna = pattern ? asText : quoted;
+        coluna = quotedIdentifier(fieldNames_.at(index));
+        if (tipo == db::FieldType::Integer || tipo == db::FieldType::Float) {
+            if (const std::optional<double> n = numeroDigitado(valor))
+                convertido = *n;
+        } else if (tipo == db::FieldType::Date || tipo == db::FieldType::DateTime) {
+            if (const std::optional<QDateTime> d = fmt::tryStrToDateTime(valor.trimmed(), fmt::FormatSettings{}))
+                convertido = *d;
+        }
     }
     QString parametro;
     const QString predicado = Predicado(operador, valor, parametro);
@@ -252,7 +268,13 @@ int PesquisaGlobalBase::pesquisa()
     const int at = where >= 0 ? where : sql.count();
     sql.insert(at, kClausulaWhere);
     sql.insert(at + 1, QStringLiteral("WHERE ") + coluna + QLatin1Char(' ') + predicado);
-    data_.paramByName(kParametro).setAsString(parametro);
+    db::Param& param = data_.paramByName(kParametro);
+    if (convertido.typeId() == QMetaType::Double)
+        param.setAsFloat(convertido.toDouble());
+    else if (convertido.typeId() == QMetaType::QDateTime)
+        param.setAsDateTime(convertido.toDateTime());
+    else
+        param.setAsString(parametro);
     data_.open();
     return data_.recordCount();
 }
@@ -350,13 +372,19 @@ bool PesquisaGlobalBase::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && watched == Word_Search) {
-            ui::LibraryApp::instance().guard([this] { search(); });
-            return true;
-        }
-        if (enter && watched == DBGrid1) {
-            ui::LibraryApp::instance().guard([this] { OK1Click(); });
-            return true;
+        // Enter is the shortcut of the edit box's menu (Localizar1: search, then the grid) and, anywhere
+        // else on the form, of the form's menu (OK1: confirm the current row).
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (watched == Word_Search) {
+                Localizar1->trigger();
+                return true;
+            }
+            const QList<QObject*> confirmam{DBGrid1, ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula,
+                                            RadioIdentico};
+            if (confirmam.contains(watched)) {
+                OK1->trigger();
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -7,8 +7,10 @@
 //
 // Safety: the searched column is one of the query's own fields (a fixed list), written quoted; the value
 // the user types always reaches the database as the bound parameter :VALOR_PESQUISA, compared as text.
-// Columns that are not text are read as text where a text function or a pattern needs it (Upper, Lower,
-// LIKE), as the ERP's database converted them by itself.
+// A column that is not text is compared in the text the grid shows for it (colunaComoTexto: "10/01/2024",
+// "12,5"), never in the session's own formats. Only "&Idêntico" with a comparison operator compares the
+// column itself, with the value read as a Brazilian user types a number or a date; a value that reads as
+// neither is bound as typed, and the database's refusal reaches the error dialog.
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -118,7 +120,8 @@ private:
     Options options_;
     // The statement's fields as the last open gave them: a failed search closes the query.
     QStringList fieldNames_;
-    QList<bool> textFields_;
+    QList<db::FieldType> fieldTypes_;
+    QStringList fieldsAsText_;  // colunaComoTexto of each field
 };
 
 }  // namespace zorla
