@@ -27,9 +27,9 @@
 //
 // Closing (B_SairClick, Sair1 on Esc, the window's close): unless this opening lacks the update right
 // (NO_Update, read by the entry operation; a read-only mode left from an earlier opening does not count, so
-// typed changes are never dropped without the question), a field being typed into is written and its exit check runs (ExecutaOnExit); then, when the query has changes, IDS_1
-// asks Yes (save; a failing save keeps the editor open with the error shown), No (drop the cached updates)
-// or Cancel (the editor stays open).
+// typed changes are never dropped without the question), a field being typed into is written and its exit
+// check runs (ExecutaOnExit); then, when the query has changes, IDS_1 asks Yes (save; a failing save keeps
+// the editor open with the error shown), No (drop the cached updates) or Cancel (the editor stays open).
 //
 // Enter moves to the next control; a multi-line text box keeps it and a standard data grid moves to its
 // next column (ui::EnterAsTab, Editor variant). PopupMenu2 (Adiciona1, Modifica1, Exclui1) is there for

@@ -23,11 +23,6 @@ bool formatoComHora(const QString& formato)
 
 }  // namespace
 
-bool campoTexto(const db::Field& field)
-{
-    return field.type() == db::FieldType::String || field.type() == db::FieldType::Memo;
-}
-
 QString colunaComoTexto(const db::Field& field)
 {
     const QString coluna = quotedIdentifier(field.name());

@@ -33,9 +33,6 @@ inline QString quotedIdentifier(const QString& name)
 // form, so that what the user types as the grid shows it finds the row.
 QString colunaComoTexto(const db::Field& field);
 
-// Whether the field holds text (a text column needs no rendering).
-bool campoTexto(const db::Field& field);
-
 // A number typed as a Brazilian user writes it: a decimal comma, thousands dots in groups of three
 // ("12,5", "-1.234,5", "7"), blanks around it. Nothing for anything else ("12.5", "1.23,4", "abc").
 std::optional<double> numeroDigitado(const QString& texto);

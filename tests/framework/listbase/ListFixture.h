@@ -21,10 +21,12 @@ protected:
     static void SetUpTestSuite()
     {
         testDb = new zorla::test::TestDatabase;
-        testDb->exec("create table public.lb_item (codigo numeric, nome varchar(40), data timestamp(0), grupo varchar(10))");
+        testDb->exec("create table public.lb_item (codigo numeric, nome varchar(40), data timestamp(0), grupo varchar(10), "
+                     "preco numeric(10, 3))");
         testDb->exec("insert into public.lb_item values "
-                     "(1, 'ALFA', '2024-01-10', 'A'), (2, 'BETA', '2024-02-15 10:00', 'B'), "
-                     "(3, 'O''NEIL', '2024-03-20', 'A'), (4, 'alfabeto', null, null), (5, 'GAMA', '2024-02-29', 'B')");
+                     "(1, 'ALFA', '2024-01-10', 'A', 12.5), (2, 'BETA', '2024-02-15 10:00', 'B', 1234.5), "
+                     "(3, 'O''NEIL', '2024-03-20', 'A', 7), (4, 'alfabeto', null, null, null), "
+                     "(5, 'GAMA', '2024-02-29', 'B', 0.25)");
     }
     static void TearDownTestSuite()
     {

@@ -178,6 +178,47 @@ TEST_F(EntryGridTest, EachOperatorFindsItsRows)
     EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// Numbers typed as the grid shows them (decimal comma, thousands dots) and patterns on the text the grid shows
+// for dates and numbers, whatever the session's own date style.
+TEST_F(EntryGridTest, DecimalCommaNumbersAndPatternsOnDatesAndNumbers)
+{
+    struct Case {
+        Criterio c;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{{}, "preco", "IGUAL", "12,5", {}}, {1}},
+        {{{}, "preco", "MAIOR", "7,5", {}}, {1, 2}},
+        {{{}, "preco", "IGUAL", "1.234,5", {}}, {2}},
+        {{{}, "preco", "MENOR IGUAL", "7", {}}, {3, 5}},
+        {{{}, "preco", "ENTRE", "0,25", "12,500"}, {1, 3, 5}},
+        {{{}, "preco", "DENTRO", "7, 1.234", {}}, {3}},
+        {{{}, "preco", "CONTENDO", "2,5", {}}, {1, 2}},
+        {{{}, "preco", "INICIADO", "0,2", {}}, {5}},
+        {{{}, "preco", "FINALIZADO", ",5", {}}, {1, 2}},
+        {{{}, "data", "CONTENDO", "10/01", {}}, {1}},
+        {{{}, "data", "INICIADO", "15/02/2024 10", {}}, {2}},
+        {{{}, "data", "FINALIZADO", "/02/2024", {}}, {5}},
+        {{{}, "data", "IGUAL", "10/01/2024", {}}, {1}},
+    };
+    for (const char* estilo : {"ISO, DMY", "SQL, MDY"}) {
+        SCOPED_TRACE(estilo);
+        exec(std::string("set datestyle = '") + estilo + "'");
+        auto form = TF_Global_Form5::create<F_Lista>(ui::LibraryApp::instance().ownerWindow());
+        form->MainTable.sql().set(0, QStringLiteral("select codigo, nome, data, grupo, preco from lb_item"));
+        form->show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE((c.c.campo + QLatin1Char(' ') + c.c.operador + QLatin1Char(' ') + c.c.valor1).toStdString());
+            form->Q_Criterio_Filtro2.close();
+            form->Q_Criterio_Filtro2.open();
+            filtra(*form, {c.c});
+            EXPECT_EQ(codes(form->MainTable), c.expected);
+        }
+    }
+    exec("set datestyle = 'ISO, DMY'");
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(EntryGridTest, FilterStatementHasItsMarkersParametersAndConnectors)
 {
     auto form = lista();
@@ -226,6 +267,8 @@ TEST_F(EntryGridTest, CancellingOrFailingLeavesListAndCriteria)
         {"invalid date", {"E", "data", "IGUAL", "31/02/2024", {}}, true,
          {QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA")}},
         {"number the database cannot read", {"E", "codigo", "IGUAL", "abc", {}}, true,
+         {QStringLiteral("Erro no Critério de Seleção!")}},
+        {"a decimal point is no Brazilian number", {"E", "codigo", "IGUAL", "12.5", {}}, true,
          {QStringLiteral("Erro no Critério de Seleção!")}},
         {"unknown column", {"E", "nome; drop table lb_item", "IGUAL", "x", {}}, true,
          {QStringLiteral("Erro no Critério de Seleção!")}},

@@ -334,3 +334,94 @@ TEST_F(SearchTest, StartUpCreatesTheDialogsBeforeTheErrorDialogAndLibExitFreesTh
     EXPECT_EQ(F_PesquisaGlobalXE, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
 }
+
+// Dates and decimals searched as the grid shows them ("10/01/2024", "12,5"), whatever the session's date
+// style; "&Idêntico" with a comparison reads the value as a Brazilian user types it.
+TEST_F(SearchTest, DatesAndDecimalsAreSearchedAsTheGridShowsThem)
+{
+    const QString sql = QStringLiteral("select nome, codigo, data, preco from lb_item");
+    struct Case {
+        const char* coluna;
+        const char* operador;
+        const char* valor;
+        int caso;  // 0 upper, 1 lower, 2 identical
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"data", "=", "10/01/2024", 0, {1}},
+        {"data", "=", "15/02/2024 10:00:00", 1, {2}},
+        {"data", "Iniciado", "10/01", 0, {1}},
+        {"data", "Iniciado", "15/02/2024 10", 2, {2}},
+        {"data", "Contendo", "/02/", 0, {2, 5}},
+        {"data", "Finalizado", "03/2024", 2, {3}},
+        {"data", "=", "10/01/2024", 2, {1}},
+        {"data", ">", "20/03/2024", 2, {}},
+        {"preco", "=", "12,5", 0, {1}},
+        {"preco", "=", "1234,5", 1, {2}},
+        {"preco", "=", "7", 0, {3}},
+        {"preco", "Iniciado", "0,2", 0, {5}},
+        {"preco", "Contendo", "234,5", 0, {2}},
+        {"preco", "Finalizado", ",5", 2, {1, 2}},
+        {"preco", "=", "12,5", 2, {1}},
+        {"preco", "=", "1.234,5", 2, {2}},
+        {"preco", ">=", "12,5", 2, {1, 2}},
+    };
+    for (const char* estilo : {"ISO, DMY", "SQL, MDY"}) {
+        exec(std::string("set datestyle = '") + estilo + "'");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(estilo) + ": " + c.coluna + " " + c.operador + " " + c.valor + " case "
+                         + std::to_string(c.caso));
+            std::vector<int> found;
+            modal.enqueue([&](QDialog& d) {
+                auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+                p.ComboBox1->setCurrentText(QString::fromLatin1(c.coluna));
+                p.ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+                QRadioButton* caso[] = {p.RadioMaiuscula, p.RadioMinuscula, p.RadioIdentico};
+                busca(p, QString::fromUtf8(c.valor), caso[c.caso]);
+                if (p.isVisible()) {
+                    found = codes(p.Query);
+                    p.B_Cancela->click();
+                }
+            });
+            const QVariant v = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch);
+            if (v.isValid())
+                found = {int(v.toDouble())};
+            EXPECT_EQ(found, c.expected);
+        }
+    }
+    exec("set datestyle = 'ISO, DMY'");
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+// Enter follows the dialog's menus: in the edit box it searches and moves to the grid (Localizar1), in the
+// column list, the operator list, a case option or the grid it confirms the current row (OK1).
+TEST_F(SearchTest, EnterSearchesInTheEditBoxAndConfirmsElsewhere)
+{
+    const QString sql = QStringLiteral("select nome, codigo from lb_item");
+    for (const char* controle : {"ComboBox1", "ComboBox2", "RadioMaiuscula", "RadioMinuscula", "RadioIdentico", "DBGrid1"}) {
+        SCOPED_TRACE(controle);
+        modal.enqueue([&](QDialog& d) {
+            auto* w = d.findChild<QWidget*>(QString::fromLatin1(controle));
+            ASSERT_NE(w, nullptr);
+            w->setFocus();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &enter);
+        });
+        EXPECT_EQ(F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, QStringLiteral("codigo")).toDouble(), 1.0)
+            << "the current row, confirmed";
+    }
+
+    // Nothing found: the grid takes the focus; several found: the edit box keeps it.
+    modal.enqueue([&](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        busca(p, QStringLiteral("nada assim"));
+        EXPECT_TRUE(p.Query.isEmpty());
+        EXPECT_EQ(p.focusWidget(), p.DBGrid1);
+        busca(p, QStringLiteral("a"));
+        EXPECT_GT(p.Query.recordCount(), 1);
+        EXPECT_EQ(p.focusWidget(), p.Word_Search);
+        p.B_Cancela->click();
+    });
+    EXPECT_FALSE(F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch).isValid());
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
