@@ -188,6 +188,7 @@ void TF_DetailGrid5::NovoRegistro(db::Query& Query)
     LeDireitos();
     leaveReadOnlyMode();
     SaveObjectsNow = false;
+    somenteLeitura_ = false;
     Novo();
     showModalFor([this] {
         if (MainTable && MainTable->editing())
@@ -202,6 +203,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query& Query)
     if (!OnShow && !SavedObjects_.empty())
         OnShow = SavedObjects_.front().OnShow;
     SaveObjectsNow = NO_Update;
+    somenteLeitura_ = NO_Update;
     Altera();
     showModalFor([this] {
         if (MainTable && MainTable->editing())
@@ -448,9 +450,9 @@ void TF_DetailGrid5::FormActivate()
 
 void TF_DetailGrid5::FormClose(QCloseEvent& event)
 {
-    // Without the update right of this opening nothing can be saved: no question. The commands disabled by
-    // an earlier read-only opening do not count: the typed changes are this opening's.
-    if (!MainTable || NO_Update)
+    // A change opened without the update right saves nothing: no question. The commands that an earlier
+    // read-only opening left disabled do not count: what was typed belongs to this opening.
+    if (!MainTable || somenteLeitura_)
         return;
     if (MainTable->editing())
         ExecutaOnExit();

@@ -25,9 +25,9 @@
 // command saves and closing asks nothing. The mode lasts until the next NovoRegistro on the same instance,
 // which gives every command its former state back.
 //
-// Closing (B_SairClick, Sair1 on Esc, the window's close): unless this opening lacks the update right
-// (NO_Update, read by the entry operation; a read-only mode left from an earlier opening does not count, so
-// typed changes are never dropped without the question), a field being typed into is written and its exit
+// Closing (B_SairClick, Sair1 on Esc, the window's close): unless this opening is a change without the update
+// right (a read-only mode left from an earlier opening does not count, so typed changes are never dropped
+// without the question; an insert always asks), a field being typed into is written and its exit
 // check runs (ExecutaOnExit); then, when the query has changes, IDS_1 asks Yes (save; a failing save keeps
 // the editor open with the error shown), No (drop the cached updates) or Cancel (the editor stays open).
 //
@@ -178,6 +178,8 @@ private:
     void showModalFor(F&& afterwards);
 
     std::vector<TSavedObject> SavedObjects_;
+    // This opening is a change without the update right (AlteraRegistro); closing asks nothing then.
+    bool somenteLeitura_ = false;
     QList<QPointer<QWidget>> popupGrids_;
     ui::EnterAsTab* FormKeyPress_;
 };

@@ -216,7 +216,7 @@ TEST_F(EditorTest, ReadOnlyModeAndItsUndo)
 }
 
 // An editor left read-only by an opening without the update right, opened again with it: its commands stay
-// off until the next NovoRegistro, but closing after typing asks, and Yes saves.
+// off until the next NovoRegistro, but closing after typing asks, and Yes saves. An insert asks too.
 TEST_F(EditorTest, ClosingAfterAReadOnlyOpeningStillAsksWhetherToSave)
 {
     ASSERT_TRUE(list->locate("CODIGO", 10));
@@ -240,6 +240,17 @@ TEST_F(EditorTest, ClosingAfterAReadOnlyOpeningStillAsksWhetherToSave)
     EXPECT_NO_THROW(messages.verify()) << "the question was asked";
     EXPECT_EQ(committed("select nome from dg_item where codigo = 10"), "Maminha");
     testDb->exec("update dg_item set nome = 'Alcatra' where codigo = 10");
+
+    // An insert is always editable: without the update right it still asks before dropping what was typed.
+    rights("0", "1", "0");
+    onShow([&](F_Item& f) {
+        type(f.DBEdt_Nome, "Picanha");
+        messages.expectQuestion(ui::Button::No, kQuestion);
+        f.close();
+    });
+    form->NovoRegistro(*list);
+    EXPECT_NO_THROW(messages.verify()) << "the question was asked";
+    EXPECT_EQ(committed("select count(*) from dg_item where nome = 'Picanha'"), "0");
 }
 
 TEST_F(EditorTest, TheReadOnlyShowingTakesTheShowHandlerAwayUntilTheNextOpening)
