@@ -244,13 +244,13 @@ TEST_F(EditorTest, ClosingAfterAReadOnlyOpeningStillAsksWhetherToSave)
     // An insert is always editable: without the update right it still asks before dropping what was typed.
     rights("0", "1", "0");
     onShow([&](F_Item& f) {
-        type(f.DBEdt_Nome, "Picanha");
+        type(f.DBEdt_Nome, "Fraldinha");
         messages.expectQuestion(ui::Button::No, kQuestion);
         f.close();
     });
     form->NovoRegistro(*list);
     EXPECT_NO_THROW(messages.verify()) << "the question was asked";
-    EXPECT_EQ(committed("select count(*) from dg_item where nome = 'Picanha'"), "0");
+    EXPECT_EQ(committed("select count(*) from dg_item where nome = 'Fraldinha'"), "0");
 }
 
 TEST_F(EditorTest, TheReadOnlyShowingTakesTheShowHandlerAwayUntilTheNextOpening)

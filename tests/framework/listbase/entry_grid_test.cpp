@@ -193,7 +193,7 @@ TEST_F(EntryGridTest, DecimalCommaNumbersAndPatternsOnDatesAndNumbers)
         {{{}, "preco", "MENOR IGUAL", "7", {}}, {3, 5}},
         {{{}, "preco", "ENTRE", "0,25", "12,500"}, {1, 3, 5}},
         {{{}, "preco", "DENTRO", "7, 1.234", {}}, {3}},
-        {{{}, "preco", "CONTENDO", "2,5", {}}, {1, 2}},
+        {{{}, "preco", "CONTENDO", "4,5", {}}, {2}},
         {{{}, "preco", "INICIADO", "0,2", {}}, {5}},
         {{{}, "preco", "FINALIZADO", ",5", {}}, {1, 2}},
         {{{}, "data", "CONTENDO", "10/01", {}}, {1}},
