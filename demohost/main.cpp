@@ -69,6 +69,20 @@ bool saveSampleControls(const QDir& out, const QString& name)
     return true;
 }
 
+// The charge component's sample outputs into out/charges/ (demo_charges links the core: no entry point
+// reaches the component).
+bool saveCharges(const QDir& out)
+{
+    const QString folder = out.absoluteFilePath(QStringLiteral("charges"));
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo_charges"));
+    const int rc = QProcess::execute(program, {folder});
+    if (rc != 0) {
+        std::fprintf(stderr, "demohost: demo_charges failed (%d)\n", rc);
+        return false;
+    }
+    return true;
+}
+
 // The loads of the demo data: edible products, and other products with a long observation.
 constexpr qint64 kCargaComestivel = 9001;
 constexpr qint64 kCargaOutra = 9002;
@@ -468,6 +482,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
     ok = tourReceipt(library, out) && ok;
     window.close();
     ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
+    ok = saveCharges(out) && ok;
     return ok ? 0 : 1;
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The document validator of the PIX classes: CPF and CNPJ check digits and the state abbreviations.
+// Numbers are given as digits only (no dots, slash or dash); callers that take typed numbers keep their
+// digits first. Check digits are the modulo-11 digits of DigitoModulo11: a CPF's two digits weigh 2 to 11
+// from the right, a CNPJ's 2 to 9 and again from 2.
+
+#include <QString>
+
+namespace zorla {
+
+bool CPFValido(const QString& cpf);    // 11 digits whose last two are their check digits
+bool CNPJValido(const QString& cnpj);  // 14 digits whose last two are their check digits
+bool UFValida(const QString& uf);      // one of the 27 states ("AC" ... "TO", upper case) or "EX" (abroad)
+
+// Raise EPkPixException "CPF inválido: %s", "CNPJ inválido: %s" or "UF inválido: %s" with the value given.
+void ValidarCPF(const QString& cpf);
+void ValidarCNPJ(const QString& cnpj);
+void ValidarUF(const QString& uf);
+
+}  // namespace zorla

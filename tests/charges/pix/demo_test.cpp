@@ -1,0 +1,36 @@
+// The demo's charge program leaves pix-brcode.txt with a static and a dynamic BR Code that walk cleanly.
+#include "EmvWalker.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+TEST(DemoCharges, WritesTwoSoundBrCodes)
+{
+#ifndef ZORLA_DEMO_CHARGES
+    GTEST_SKIP() << "built without the demo programs";
+#else
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pasta = dir.filePath(QStringLiteral("charges"));
+    QProcess demo;
+    demo.start(QStringLiteral(ZORLA_DEMO_CHARGES), {pasta});
+    ASSERT_TRUE(demo.waitForFinished(60000));
+    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+
+    QFile arquivo(pasta + QStringLiteral("/pix-brcode.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    QStringList codigos;
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n')))
+        if (linha.startsWith(QLatin1String("000201")))
+            codigos << linha;
+    ASSERT_EQ(codigos.size(), 2);
+    pixtest::Campos c;
+    EXPECT_EQ(pixtest::problemasEMV(codigos[0], {false, true}, &c), QStringList()) << qPrintable(codigos[0]);
+    EXPECT_EQ(c.valor.value(QStringLiteral("59")), QStringLiteral("Frigorifico Sao Bento Ltd"));
+    EXPECT_EQ(c.valor.value(QStringLiteral("54")), QStringLiteral("153845.00"));
+    EXPECT_EQ(pixtest::problemasEMV(codigos[1], {true, true}, &c), QStringList()) << qPrintable(codigos[1]);
+#endif
+}
