@@ -18,8 +18,9 @@ bool email(const QString& chave)
 {
     if (chave.size() > 77 || chave.count(QLatin1Char('@')) != 1)
         return false;
+    // The directory registers e-mail keys in printable ASCII: a key with any other character is none.
     for (QChar c : chave)
-        if (c.isSpace() || c.unicode() < 0x20)
+        if (c.unicode() <= 0x20 || c.unicode() > 0x7E)
             return false;
     const qsizetype arroba = chave.indexOf(QLatin1Char('@'));
     return arroba > 0 && chave.indexOf(QLatin1Char('.'), arroba + 1) > arroba;

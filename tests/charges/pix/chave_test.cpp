@@ -29,6 +29,7 @@ TEST(PixChave, KindsOfKey)
         {"fulano @example.com", tchNenhuma},             // blank
         {"fulano@exam\tple.com", tchNenhuma},
         {"fulano.", tchNenhuma},
+        {"joão@example.com", tchNenhuma},                // the directory's e-mail keys are ASCII
         {"52998224725", tchCPF},
         {"52998224724", tchNenhuma},                     // wrong check digit
         {"529.982.247-25", tchNenhuma},                  // punctuation: keys are registered as digits
