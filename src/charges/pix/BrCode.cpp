@@ -9,13 +9,11 @@ namespace {
 
 const QString kGUI = QStringLiteral("br.gov.bcb.pix");
 
+// A positive amount in cents with a point: 10.50.
 QString textoValor(Currency valor)
 {
     const qint64 centavos = valor.cents();
-    const QString inteiro = QString::number(centavos / 100);
-    const QString fracao = QStringLiteral("%1").arg(qAbs(centavos % 100), 2, 10, QLatin1Char('0'));
-    const bool menosZero = centavos < 0 && centavos / 100 == 0;
-    return (menosZero ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char('.') + fracao;
+    return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString campoTexto(const QString& tag, const QString& valor)
