@@ -212,7 +212,7 @@ TEST(PreviewDialog, SavesThePagesAsAPdfThroughTheSaveDialog)
         ASSERT_NE(save, nullptr);
         EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
         save->selectFile(path);
-        save->accept();
+        static_cast<QDialog*>(save)->accept();
     });
     dialog.pdfButton->click();
     scope.modal.verify();
