@@ -193,6 +193,12 @@ PreviewDialog::PreviewDialog(const TextPagePrinter& printer, QWidget* parent) : 
     applyZoom();
 }
 
+PreviewDialog::~PreviewDialog()
+{
+    // The page box loses the focus as the window goes: no page to go to any more.
+    pageBox->disconnect(this);
+}
+
 void PreviewDialog::setPage(int n)
 {
     n = pageCount() == 0 ? 0 : std::clamp(n, 1, pageCount());

@@ -27,6 +27,7 @@ public:
 
     // The printer must outlive the dialog; its pages are read when painted.
     explicit PreviewDialog(const TextPagePrinter& printer, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
 
     // The sheets, in page order.
     QList<QWidget*> pageWidgets() const { return pages_; }

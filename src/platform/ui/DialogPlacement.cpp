@@ -13,7 +13,12 @@ namespace {
 // Shows the dialog over its owner once its size is final (a message box sizes itself as it shows).
 class PlaceOnShow : public QObject {
 public:
-    explicit PlaceOnShow(QWidget& dialog) : QObject(&dialog), dialog_(&dialog) { dialog.installEventFilter(this); }
+    static constexpr const char* kName = "zorla_place_on_show";
+    explicit PlaceOnShow(QWidget& dialog) : QObject(&dialog), dialog_(&dialog)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        dialog.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -84,7 +89,7 @@ void placeOverOwner(QWidget& dialog)
 void placeWhenShown(QWidget& dialog)
 {
     placeOverOwner(dialog);
-    if (!dialog.findChild<PlaceOnShow*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!dialog.findChild<QObject*>(QString::fromLatin1(PlaceOnShow::kName), Qt::FindDirectChildrenOnly))
         new PlaceOnShow(dialog);
 }
 
