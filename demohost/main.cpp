@@ -486,6 +486,12 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
         localiza->click();
     QApplication::processEvents();
     ok = save(*lista, out, QStringLiteral("09-receipt-list-localiza.png")) && ok;
+    // Back to the last thirty days, where the open order of the detail's tour is.
+    if (auto* inicio = lista->findChild<QDateEdit*>(QStringLiteral("EdtDataInicio")))
+        inicio->setDate(QDate::currentDate().addDays(-30));
+    if (auto* localiza = lista->findChild<QToolButton*>(QStringLiteral("B_Localiza")))
+        localiza->click();
+    QApplication::processEvents();
 
     // Novo shows the detail modally: the steps inside it run from timers of the modal loops.
     QPointer<QDialog> detalhe;

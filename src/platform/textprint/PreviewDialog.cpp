@@ -213,6 +213,8 @@ void PreviewDialog::setPage(int n)
 void PreviewDialog::setZoomMode(ZoomMode mode)
 {
     zoomMode_ = mode;
+    if (mode != ZoomMode::Percent)
+        zoomBox->setCurrentIndex(mode == ZoomMode::PageWidth ? 0 : 1);
     applyZoom();
 }
 
@@ -220,6 +222,10 @@ void PreviewDialog::setZoomPercent(int percent)
 {
     zoomMode_ = ZoomMode::Percent;
     percent_ = std::clamp(percent, 1, 1000);
+    // The list shows the choice; "Tamanho Normal" and "100%" are the same zoom.
+    const int index = zoomBox->findData(percent_);
+    if (zoomBox->currentIndex() != 2 || percent_ != 100)
+        zoomBox->setCurrentIndex(index >= 0 ? index : zoomBox->currentIndex());
     applyZoom();
 }
 

@@ -191,6 +191,11 @@ TEST(PreviewDialog, ZoomChoicesSizeTheSheet)
         EXPECT_NEAR(sheet->width(), inches.width() * sheet->logicalDpiX() * c.percent / 100.0, 1.0);
         EXPECT_NEAR(sheet->height(), inches.height() * sheet->logicalDpiY() * c.percent / 100.0, 1.0);
     }
+    // A zoom set by the program shows in the list.
+    dialog.setZoomMode(PreviewDialog::ZoomMode::WholePage);
+    EXPECT_EQ(dialog.zoomBox->currentText(), zorla::platformText(PlatformMsg::PreviewWholePage));
+    dialog.setZoomPercent(10);
+    EXPECT_EQ(dialog.zoomBox->currentText(), QStringLiteral("10%"));
     // A fixed zoom stays when the window changes size.
     dialog.resize(600, 500);
     QApplication::processEvents();
