@@ -428,6 +428,7 @@ TEST_F(SearchTest, EnterSearchesInTheEditBoxAndConfirmsElsewhere)
     });
     EXPECT_FALSE(F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch).isValid());
     EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
 
 // The search dialog and a message box open over the window of the screen that called them, not at the
 // screen's corner where the library's hidden owner window sits.
