@@ -27,8 +27,12 @@ class DemoCertificateForm : public zorla::TF_CertificadoInspecao {
 public:
     explicit DemoCertificateForm(zorla::db::Database& db, int codigoEmpresa = 1);
 
-    // Opens Q_Pedidos on the orders of the company's loads (the grid's rows), by load and order.
+    // Opens Q_Pedidos on the orders of the group's loads (the grid's rows): the company's first, then by
+    // company, load and order.
     void openPedidos();
+    // The printing company (Q_Empresa, the sales parameters), 1 by default: the chosen orders' company.
+    int codigoEmpresa() const { return codigoEmpresa_; }
+    void setCodigoEmpresa(int codigo) { codigoEmpresa_ = codigo; }
     // The host's steps before a print call, for the given orders, sizing the layout's page printer.
     // Q_Pedidos stays as it is (opened with openPedidos when it is not open yet).
     void prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento);

@@ -8,6 +8,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -50,7 +52,7 @@ CertificateWindow::CertificateWindow(const LibraryHandle& library, PGconn* conne
         QMessageBox::warning(this, QStringLiteral("Impressão de Certificados"), message);
     };
     buildControls();
-    resize(980, 640);
+    resize(1120, 720);
 }
 
 CertificateWindow::~CertificateWindow()
@@ -65,6 +67,7 @@ CertificateWindow::~CertificateWindow()
 void CertificateWindow::buildControls()
 {
     DBGrid2 = new zorla::ui::DbGrid(zorla::ui::DbGrid::Kind::Table, this);
+    DBGrid2->addColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 60);
     DBGrid2->addColumn(QStringLiteral("SEQUENCIAL_ROMANEIO"), QStringLiteral("Carga"), 70);
     DBGrid2->addColumn(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido"), 70);
     DBGrid2->addColumn(QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 230);
@@ -118,14 +121,35 @@ void CertificateWindow::buildControls()
     temperatura->addWidget(edGrau1);
     temperatura->addWidget(edGrau2, 1);
 
+    edSerie = new QLineEdit(form_.edSerie().text());
+    edSerie->setMaximumWidth(60);
+    edit_remetente = new QLineEdit(form_.edit_remetente().text());
+    edit_embarcador = new QLineEdit(form_.edit_embarcador().text());
+    EdtSIF = new QLineEdit(form_.EdtSIF().text());
+    EdtSIF->setMaximumWidth(100);
+    edObsGeral = new QLineEdit(form_.edObsGeral().text());
+    // An upper-case edit: what is typed shows in capitals.
+    connect(edObsGeral, &QLineEdit::textEdited, edObsGeral, [this](const QString& t) {
+        const int cursor = edObsGeral->cursorPosition();
+        edObsGeral->setText(t.toUpper());
+        edObsGeral->setCursorPosition(cursor);
+    });
+    CheckBox1 = new QCheckBox(QStringLiteral("Imprime Data de Validade"));
+    CheckBox1->setChecked(form_.CheckBox1().checked());
+
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Nota(s):"), edit_notas);
+    campos->addRow(QStringLiteral("Série:"), edSerie);
     campos->addRow(QStringLiteral("Consignatário:"), edit_consignatario);
     campos->addRow(QStringLiteral("Destino:"), edit_destino);
+    campos->addRow(QStringLiteral("Remetente:"), edit_remetente);
+    campos->addRow(QStringLiteral("Embarcador:"), edit_embarcador);
+    campos->addRow(QStringLiteral("SIF:"), EdtSIF);
     campos->addRow(QStringLiteral("Vias:"), edVias);
     campos->addRow(QStringLiteral("Emissão:"), edit_data_emissao);
     campos->addRow(QStringLiteral("Hora do lacre:"), AdrockDateTimeEdit3);
     campos->addRow(QStringLiteral("Temperatura:"), temperatura);
+    campos->addRow(QString(), CheckBox1);
 
     Memo1 = new QPlainTextEdit(form_.Memo1().text());
     Memo1->setMaximumHeight(80);
@@ -140,14 +164,18 @@ void CertificateWindow::buildControls()
     connect(SalvarPdf, &QPushButton::clicked, this, &CertificateWindow::salvarPdf);
     connect(fechar, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* direita = new QVBoxLayout;
-    direita->addWidget(tipoBox);
-    direita->addLayout(campos);
-    direita->addStretch();
+    auto* dados = new QWidget;
+    auto* dadosLayout = new QVBoxLayout(dados);
+    dadosLayout->addWidget(tipoBox);
+    dadosLayout->addLayout(campos);
+    dadosLayout->addStretch();
+    PageControl = new QTabWidget;
+    PageControl->addTab(dados, QStringLiteral("Dados"));
+    PageControl->addTab(buildTransferTab(), QStringLiteral("Desdobramento de Transferência"));
 
     auto* topo = new QHBoxLayout;
     topo->addWidget(pedidosBox, 3);
-    topo->addLayout(direita, 2);
+    topo->addWidget(PageControl, 2);
 
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(new QLabel(QStringLiteral("Modelo:")));
@@ -156,11 +184,46 @@ void CertificateWindow::buildControls()
     botoes->addWidget(SalvarPdf);
     botoes->addWidget(fechar);
 
+    auto* observacoes = new QFormLayout;
+    observacoes->addRow(QStringLiteral("Observações Corpo:"), Memo1);
+    observacoes->addRow(QStringLiteral("Observação Geral:"), edObsGeral);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(topo, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Observações Corpo:")));
-    layout->addWidget(Memo1);
+    layout->addLayout(observacoes);
     layout->addLayout(botoes);
+}
+
+QWidget* CertificateWindow::buildTransferTab()
+{
+    auto* aba = new QWidget;
+    CheckBox2 = new QCheckBox(QStringLiteral("Com Desdobramento de Transferência"));
+    CheckBox2->setChecked(form_.CheckBox2().checked());
+    edtPontoEmbarque = new QLineEdit(form_.edtPontoEmbarque().text());
+    edtMarca = new QLineEdit(form_.edtMarca().text());
+    edtEstabelecimentoOrigem = new QLineEdit(form_.edtEstabelecimentoOrigem().text());
+    edtRemetente = new QLineEdit(form_.edtRemetente().text());
+    edtEmbarcador = new QLineEdit(form_.edtEmbarcador().text());
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Ponto de Embarque:"), edtPontoEmbarque);
+    campos->addRow(QStringLiteral("Marca:"), edtMarca);
+    campos->addRow(QStringLiteral("Estabelecimento de Origem:"), edtEstabelecimentoOrigem);
+    campos->addRow(QStringLiteral("Remetente:"), edtRemetente);
+    campos->addRow(QStringLiteral("Embarcador:"), edtEmbarcador);
+    // The edits count only with the box ticked; then an empty edit prints empty.
+    const auto habilita = [this](bool on) {
+        for (QLineEdit* e : {edtPontoEmbarque, edtMarca, edtEstabelecimentoOrigem, edtRemetente, edtEmbarcador})
+            e->setEnabled(on);
+    };
+    connect(CheckBox2, &QCheckBox::toggled, this, habilita);
+    habilita(CheckBox2->isChecked());
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(CheckBox2);
+    layout->addLayout(campos);
+    layout->addWidget(new QLabel(QStringLiteral("Com a caixa marcada, estes campos substituem os do relatório "
+                                                "no certificado (um campo vazio sai vazio).")));
+    layout->addStretch();
+    return aba;
 }
 
 bool CertificateWindow::selectLoad(qint64 sequencialRomaneio)
@@ -212,6 +275,8 @@ QList<qint64> CertificateWindow::fillForm()
     for (int row : rows) {
         pedidos.setRecNo(row + 1);
         numeros.append(pedidos.field(u"SEQUENCIAL_PEDIDO").asInteger());
+        if (numeros.size() == 1)
+            form_.setCodigoEmpresa(int(pedidos.field(u"CODIGO_EMPRESA").asInteger()));
     }
     if (atual > 0)
         pedidos.setRecNo(atual);
@@ -229,6 +294,18 @@ QList<qint64> CertificateWindow::fillForm()
     form_.notas_.value = edit_notas->text();
     form_.consignatario_.value = edit_consignatario->text();
     form_.destino_.value = edit_destino->text();
+    form_.remetente_.value = edit_remetente->text();
+    form_.embarcador_.value = edit_embarcador->text();
+    form_.edSerie_.value = edSerie->text();
+    form_.sif_.value = EdtSIF->text();
+    form_.obsGeral_.value = edObsGeral->text();
+    form_.check1_.value = CheckBox1->isChecked();
+    form_.check2_.value = CheckBox2->isChecked();
+    form_.pontoEmbarque_.value = edtPontoEmbarque->text();
+    form_.marca_.value = edtMarca->text();
+    form_.origem_.value = edtEstabelecimentoOrigem->text();
+    form_.tRemetente_.value = edtRemetente->text();
+    form_.tEmbarcador_.value = edtEmbarcador->text();
     form_.vias_.texto = QString::number(edVias->value());
     form_.emissao_.value = edit_data_emissao->date() == kSemData ? QDate() : edit_data_emissao->date();
     form_.lacre_.value = AdrockDateTimeEdit3->time();

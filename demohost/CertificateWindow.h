@@ -1,7 +1,9 @@
 #pragma once
 // The host's certificate screen ("Impressão de Certificados"): the orders of the loads in a multi-select
-// grid, the document kind, the observation and the edits the layouts read, the layout chooser, and the
-// chosen layout's pages in a preview or a PDF file.
+// grid, the document kind, the observations, every edit and check box the layouts read (the header
+// overrides, series, SIF, temperature, copies, dates, and the tab "Desdobramento de Transferência" with its
+// check box and edits), the layout chooser, and the chosen layout's pages in a preview or a PDF file. The
+// printing company is the chosen orders' company.
 //
 // Before each print call the screen copies its widgets into its certificate form and prepares the form
 // for the selected orders. The print exports catch nothing: a failure comes out of the call and the
@@ -24,8 +26,10 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QCheckBox;
 class QRadioButton;
 class QSpinBox;
+class QTabWidget;
 class QTimeEdit;
 
 namespace zorla::textprint {
@@ -66,6 +70,19 @@ public:
     QLineEdit* edit_notas = nullptr;
     QLineEdit* edit_consignatario = nullptr;
     QLineEdit* edit_destino = nullptr;
+    QLineEdit* edit_remetente = nullptr;
+    QLineEdit* edit_embarcador = nullptr;
+    QLineEdit* edSerie = nullptr;
+    QLineEdit* EdtSIF = nullptr;
+    QLineEdit* edObsGeral = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QLineEdit* edtPontoEmbarque = nullptr;
+    QLineEdit* edtMarca = nullptr;
+    QLineEdit* edtEstabelecimentoOrigem = nullptr;
+    QLineEdit* edtRemetente = nullptr;
+    QLineEdit* edtEmbarcador = nullptr;
+    QTabWidget* PageControl = nullptr;
     QSpinBox* edVias = nullptr;
     QDateEdit* edit_data_emissao = nullptr;
     QTimeEdit* AdrockDateTimeEdit3 = nullptr;
@@ -79,6 +96,7 @@ private:
     void buildControls();
     // Copies the widgets into the form; the orders selected, in the grid's order.
     QList<qint64> fillForm();
+    QWidget* buildTransferTab();
     void restoreSelection(const QList<int>& rows);
     void visualizar();
     void salvarPdf();

@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     const int esperadas = grid->addBand("Etiquetas Esperadas", QColor(188, 188, 188), Qt::black);
     const int leituras = grid->addBand("Leituras", QColor(43, 96, 222), Qt::white);
     grid->addColumn("CODIGO_PRODUTO", "Produto", 70).band = produto;
-    grid->addColumn("DESCRICAO_FATURAMENTO", QString::fromUtf8("Descriçao"), 190).band = produto;
+    grid->addColumn("DESCRICAO_FATURAMENTO", QString::fromUtf8("Descrição"), 190).band = produto;
     using Col = std::tuple<const char*, const char*, int>;
     for (auto [field, caption, band] : {Col{"PESO_CONS", "Peso", esperadas}, Col{"QUANTIDADE_CONS", "Volumes", esperadas},
                                         Col{"PESO_REC", "Peso", leituras}, Col{"QUANTIDADE_REC", "Volumes", leituras}}) {

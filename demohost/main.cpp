@@ -5,7 +5,8 @@
 //   demohost           the main window
 //   demohost --tour    offscreen: drives what exists (the certificate screen and its preview, the
 //                      receipt-order list and the detail of an open order), saves screenshots and prints the certificates of the layout
-//                      chooser (PDF and text pages) into demo-out/ (or $ZORLA_DEMO_OUT) and exits
+//                      chooser (PDF and text pages) into demo-out/ (or $ZORLA_DEMO_OUT), with one preview
+//                      picture per branch of the certificates, and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
 
 #include "CertificatePrint.h"
@@ -14,6 +15,7 @@
 #include "HostSession.h"
 #include "LibraryHandle.h"
 
+#include "platform/PlatformText.h"
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/PreviewDialog.h"
 #include "platform/textprint/TextGrid.h"
@@ -25,6 +27,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <QSpinBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -40,6 +45,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -86,6 +92,10 @@ bool saveCharges(const QDir& out)
 // The loads of the demo data: edible products, and other products with a long observation.
 constexpr qint64 kCargaComestivel = 9001;
 constexpr qint64 kCargaOutra = 9002;
+// The branch loads (erpdb/demo/03_certificados_ramos.sql): one printed by company 2, whose establishment
+// of origin is blank, and one of two orders to different clients.
+constexpr qint64 kCargaFilial = 9003;
+constexpr qint64 kCargaDiversos = 9004;
 
 // Prints one certificate of the chooser for a load into out/<export>.pdf and out/<export>.txt.
 bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout, qint64 pedido,
@@ -113,21 +123,6 @@ bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayo
     }
 }
 
-// The layout chooser of the host's certificate screen.
-QDialog* createChooser(QWidget* parent)
-{
-    auto* dialog = new QDialog(parent);
-    dialog->setWindowTitle(QStringLiteral("Impressão de Certificados"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Modelo de certificado:"), dialog));
-    auto* combo = new QComboBox(dialog);
-    for (const DemoLayout& l : demoLayouts())
-        combo->addItem(QStringLiteral("%1 (%2 colunas)").arg(l.caption).arg(l.columns), l.exportName);
-    layout->addWidget(combo);
-    dialog->resize(420, 120);
-    return dialog;
-}
-
 // The certificate screen with the edible load selected, then its preview of the Vesmar certificate.
 bool showCertificateWindow(HostMainWindow& window, const QDir& out)
 {
@@ -152,12 +147,101 @@ bool showCertificateWindow(HostMainWindow& window, const QDir& out)
         QApplication::processEvents();
         ok = save(*preview, out, QStringLiteral("06-certificate-preview.png")) && ok;
         preview->close();
+        // The tab of the transfer split, ticked, as a user fills it.
+        screen->PageControl->setCurrentIndex(1);
+        screen->CheckBox2->setChecked(true);
+        QApplication::processEvents();
+        ok = save(*screen, out, QStringLiteral("03-certificate-transfer-tab.png")) && ok;
         screen->close();
         return ok && !failed;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demohost: certificate screen: %s\n", e.what());
         return false;
     }
+}
+
+// One page of the tour per branch of the certificates that changes the printout: the screen set up as a
+// user would set it, and the first page of the preview.
+struct Ramo {
+    const char* arquivo;
+    const char* modelo;
+    qint64 carga;
+    std::function<void(CertificateWindow&)> ajusta;
+};
+
+bool shootBranches(HostMainWindow& window, const QDir& out)
+{
+    const char* const vesmar = "ex_impressao_certificado_sanitario_vesmar";
+    const char* const tolvane = "ex_impressao_certificado_sanitario_vesmar_tolvane";
+    const char* const carvel = "ex_ImpressaoCertificadoSanitarioVesmarCarvel";
+    const Ramo ramos[] = {
+        // Products that are not edible: the other page variant, the long observation running on.
+        {"06a-vesmar-other-variant.png", vesmar, kCargaOutra, [](CertificateWindow&) {}},
+        // The header edits replace the report's values: notes, series, consignee, destination, sender, shipper.
+        {"06b-vesmar-header-edits.png", vesmar, kCargaComestivel,
+         [](CertificateWindow& w) {
+             w.edit_notas->setText(QStringLiteral("15001 / 15001-A"));
+             w.edSerie->setText(QStringLiteral("2"));
+             w.edit_consignatario->setText(QStringLiteral("SUPERMERCADOS BOM PRECO LTDA - CD JUNDIAI"));
+             w.edit_destino->setText(QStringLiteral("JUNDIAI - SP"));
+             w.edit_remetente->setText(QStringLiteral("FRIGO DEMO - UNIDADE CUIABA"));
+             w.edit_embarcador->setText(QStringLiteral("TRANSPORTES PANTANAL LTDA"));
+         }},
+        // The transfer split: its edits replace shipping point, brand, origin, sender and shipper.
+        {"06c-vesmar-tolvane-transfer.png", tolvane, kCargaComestivel,
+         [](CertificateWindow& w) {
+             w.CheckBox2->setChecked(true);
+             w.edtPontoEmbarque->setText(QStringLiteral("VARZEA GRANDE - MT"));
+             w.edtMarca->setText(QStringLiteral("MARCA TRANSFERENCIA"));
+             w.edtEstabelecimentoOrigem->setText(QStringLiteral("ENTREPOSTO SIF 4321"));
+             w.edtRemetente->setText(QStringLiteral("ENTREPOSTO VARZEA GRANDE LTDA"));
+             w.edtEmbarcador->setText(QStringLiteral("ENTREPOSTO VARZEA GRANDE LTDA"));
+         }},
+        // A company without establishment of origin: "SIF - " and the company's SIF.
+        {"06d-vesmar-carvel-company-sif.png", carvel, kCargaFilial, [](CertificateWindow&) {}},
+        // The same, with the SIF edit filled: it takes the place of the company's SIF.
+        {"06e-vesmar-carvel-sif-edit.png", carvel, kCargaFilial,
+         [](CertificateWindow& w) { w.EdtSIF->setText(QStringLiteral("9999")); }},
+        // Two orders to different clients: consignee and destination print DIVERSOS.
+        {"06f-vesmar-diversos.png", vesmar, kCargaDiversos, [](CertificateWindow&) {}},
+        // Issue date, seal time at midnight, temperature and copies as typed.
+        {"06g-vesmar-date-seal-copies.png", vesmar, kCargaComestivel,
+         [](CertificateWindow& w) {
+             w.edit_data_emissao->setDate(QDate(2025, 3, 10));
+             w.AdrockDateTimeEdit3->setTime(QTime(0, 0));
+             w.edGrau1->setText(QStringLiteral("0"));
+             w.edVias->setValue(12);
+         }},
+    };
+    bool ok = true;
+    for (const Ramo& r : ramos) {
+        try {
+            std::unique_ptr<CertificateWindow> screen = window.createCertificateWindow();
+            bool failed = false;
+            screen->onFailure = [&failed, &r](const QString& message) {
+                std::fprintf(stderr, "demohost: %s: %s\n", r.arquivo, qPrintable(message));
+                failed = true;
+            };
+            if (!screen->selectLoad(r.carga) || !screen->chooseLayout(QString::fromLatin1(r.modelo)))
+                throw std::runtime_error("load or layout missing from the certificate screen");
+            r.ajusta(*screen);
+            std::unique_ptr<zorla::textprint::PreviewDialog> preview = screen->createPreview();
+            if (!preview || failed) {
+                ok = false;
+                continue;
+            }
+            preview->resize(1200, 900);
+            preview->show();
+            preview->setZoomMode(zorla::textprint::PreviewDialog::ZoomMode::WholePage);
+            QApplication::processEvents();
+            ok = save(*preview, out, QString::fromLatin1(r.arquivo)) && ok;
+            preview->close();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "demohost: %s: %s\n", r.arquivo, e.what());
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 // Calls the receipt-order export as the ERP does; a failure inside it reaches the host, which shows it.
@@ -409,10 +493,19 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
         finalizadas->click();
     QApplication::processEvents();
     ok = save(*lista, out, QStringLiteral("08-receipt-list-without-finalized.png")) && ok;
+    // Localiza with a shorter period: the list keeps the last week's orders only.
+    if (auto* inicio = lista->findChild<QDateEdit*>(QStringLiteral("EdtDataInicio")))
+        inicio->setDate(QDate::currentDate().addDays(-7));
     if (auto* localiza = lista->findChild<QToolButton*>(QStringLiteral("B_Localiza")))
         localiza->click();
     QApplication::processEvents();
     ok = save(*lista, out, QStringLiteral("09-receipt-list-localiza.png")) && ok;
+    // Back to the last thirty days, where the open order of the detail's tour is.
+    if (auto* inicio = lista->findChild<QDateEdit*>(QStringLiteral("EdtDataInicio")))
+        inicio->setDate(QDate::currentDate().addDays(-30));
+    if (auto* localiza = lista->findChild<QToolButton*>(QStringLiteral("B_Localiza")))
+        localiza->click();
+    QApplication::processEvents();
 
     // Novo shows the detail modally: the steps inside it run from timers of the modal loops.
     QPointer<QDialog> detalhe;
@@ -467,11 +560,6 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
     QApplication::processEvents();
     ok = save(*about, out, QStringLiteral("02-about-library.png")) && ok;
     about->close();
-    std::unique_ptr<QDialog> chooser(createChooser(&window));
-    chooser->show();
-    QApplication::processEvents();
-    ok = save(*chooser, out, QStringLiteral("03-certificate-chooser.png")) && ok;
-    chooser->close();
     for (const DemoLayout& l : demoLayouts()) {
         // The Vesmar certificate on the edible load, the others on the load with the long observation.
         const qint64 carga = l.exportName == QLatin1String("ex_impressao_certificado_sanitario_vesmar")
@@ -479,6 +567,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
         ok = printCertificate(library, conn, l, carga, out) && ok;
     }
     ok = showCertificateWindow(window, out) && ok;
+    ok = shootBranches(window, out) && ok;
     ok = tourReceipt(library, out) && ok;
     window.close();
     ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
@@ -502,6 +591,8 @@ int main(int argc, char** argv)
     const int company = qEnvironmentVariableIntValue("ZORLA_DEMO_COMPANY") > 0
         ? qEnvironmentVariableIntValue("ZORLA_DEMO_COMPANY") : 1;
     const QString language = qEnvironmentVariable("ZORLA_DEMO_LANGUAGE", QStringLiteral("1"));
+    // The host's own copy of the platform (its certificate preview) speaks the language it gives the library.
+    zorla::setPlatformLanguage(language.toInt());
 
     HostSession session;
     std::unique_ptr<LibraryHandle> library;

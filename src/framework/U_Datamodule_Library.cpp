@@ -1,5 +1,6 @@
 #include "framework/U_Datamodule_Library.h"
 
+#include "platform/PlatformText.h"
 #include "platform/db/Query.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -18,10 +19,20 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner)
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));
     Database1.setParams(designTimeParams(DeploymentSettings::load()));
     Database1.afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
+    const auto followLanguage = [this](int language) {
+        setPlatformLanguage(language);
+        toolkitTranslations.setLanguage(language);
+    };
+    connect(&siLangDispatcher_Main, &ui::Translator::languageChanged, this, followLanguage);
+    followLanguage(siLangDispatcher_Main.activeLanguage());
     DataModuleCreate();
 }
 
-TDataModule_Library::~TDataModule_Library() = default;
+TDataModule_Library::~TDataModule_Library()
+{
+    toolkitTranslations.uninstall();
+    setPlatformLanguage(ui::Translator::Portuguese);
+}
 
 QStringList TDataModule_Library::designTimeParams(const DeploymentSettings& s)
 {

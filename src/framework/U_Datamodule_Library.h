@@ -1,7 +1,8 @@
 #pragma once
 // The library's data module: its one database component, Database1 ("Data_Base"), which every query of
-// the library names; the language dispatcher that switches the texts of every library screen; and the
-// localizer of the grid and editor controls' texts.
+// the library names; the language dispatcher that switches the texts of every library screen (and with
+// them the toolkit's own texts and the platform's messages); and the localizer of the grid and editor
+// controls' texts.
 //
 // After the session handover Database1 runs on the host's open connection. Before it, a query on
 // "Data_Base" makes Database1 connect by itself with its design-time parameters (the deployment's
@@ -10,6 +11,7 @@
 #include "framework/DeploymentSettings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ControlLocalizer.h"
+#include "platform/ui/ToolkitTranslations.h"
 #include "platform/ui/Translator.h"
 
 #include <QObject>
@@ -27,6 +29,9 @@ public:
     db::Database Database1{QStringLiteral("Data_Base")};
     ui::Translator siLangDispatcher_Main;
     ui::ControlLocalizer cxLocalizer;
+    // The toolkit's own texts and the platform's messages follow the dispatcher's active language; the
+    // catalogues installed for it leave with the data module.
+    ui::ToolkitTranslations toolkitTranslations;
 
     // Loads "traducaodevexpress.ini" from the host executable's folder when it is there: the localizer
     // then uses the file's second language (its only one when it defines one). A missing file is no

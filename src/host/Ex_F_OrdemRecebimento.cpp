@@ -1,6 +1,7 @@
 #include "host/Ex_F_OrdemRecebimento.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/ui/DialogPlacement.h"
 #include "platform/ui/LibraryApp.h"
 #include "receipt/U_OrdemRecebimento.h"
 
@@ -57,6 +58,7 @@ void AbreOrdemRecebimento(TF_OrdemRecebimento* form, bool modal)
             std::rethrow_exception(falha);
         return;
     }
+    ui::placeWhenShown(*dono);
     dono->show();
     if (const std::exception_ptr falha = dono->FalhaAoMostrar) {
         dono.reset();

@@ -134,35 +134,44 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
     const int ordem = View_OrdemRecebimento->addBand(QStringLiteral("Ordem de Recebimento"), QColor(188, 188, 188), Qt::black);
     const int encerramento = View_OrdemRecebimento->addBand(QStringLiteral("Encerramento"), QColor(43, 96, 222), Qt::white);
     const int finalizacao = View_OrdemRecebimento->addBand(QStringLiteral("Finalização"), QColor(56, 124, 68), Qt::white);
+    // Each column at least as wide as its caption, or as its widest typical value for short codes and
+    // dates; the three long texts take the room left over.
     struct Coluna {
         const char* campo;
         const char* titulo;
         int banda;
         int largura;
+        const char* amostra;  // widest typical value, or nullptr
+        bool estica;
     };
+    const char* const data = "00/00/0000";
     const Coluna colunas[] = {
-        {"ID_RECEPCAO_PRODUTO", "Número", ordem, 60},
-        {"DESC_ORIGEM", "Origem", ordem, 70},
-        {"DATA_RECEPCAO", "Data", ordem, 75},
-        {"CODIGO_ENTIDADE", "Entidade", ordem, 60},
-        {"NOME_ENTIDADE", "Razão Social", ordem, 200},
-        {"DOCUMENTO", "Documento", ordem, 80},
-        {"SERIE", "Série", ordem, 40},
-        {"DESCRICAO_TIPO_RECEPCAO", "Tipo", ordem, 140},
-        {"DESCRICAO_FORMA_ENTRADA", "Forma Entrada", ordem, 80},
-        {"RAZAO_SOCIAL_TRANSPORTADORA", "Transportadora", ordem, 150},
-        {"PLACA_VEICULO", "Placa", ordem, 65},
-        {"SITUACAO", "Situação", ordem, 75},
-        {"DATA_ENCERRAMENTO", "Data", encerramento, 75},
-        {"USUARIO_ENCERRAMENTO", "Usuário", encerramento, 80},
-        {"DATA_FECHAMENTO_NFE", "Data", finalizacao, 75},
-        {"USUARIO_FECHAMENTO_NFE", "Usuário", finalizacao, 80},
+        {"ID_RECEPCAO_PRODUTO", "Número", ordem, 60, "0000000", false},
+        {"DESC_ORIGEM", "Origem", ordem, 70, nullptr, false},
+        {"DATA_RECEPCAO", "Data", ordem, 75, data, false},
+        {"CODIGO_ENTIDADE", "Entidade", ordem, 60, "000000", false},
+        {"NOME_ENTIDADE", "Razão Social", ordem, 200, nullptr, true},
+        {"DOCUMENTO", "Documento", ordem, 80, "000000000", false},
+        {"SERIE", "Série", ordem, 40, "000", false},
+        {"DESCRICAO_TIPO_RECEPCAO", "Tipo", ordem, 140, nullptr, true},
+        {"DESCRICAO_FORMA_ENTRADA", "Forma Entrada", ordem, 80, nullptr, false},
+        {"RAZAO_SOCIAL_TRANSPORTADORA", "Transportadora", ordem, 150, nullptr, true},
+        {"PLACA_VEICULO", "Placa", ordem, 65, "AAA0A00", false},
+        {"SITUACAO", "Situação", ordem, 75, "Finalizada", false},
+        {"DATA_ENCERRAMENTO", "Data", encerramento, 75, data, false},
+        {"USUARIO_ENCERRAMENTO", "Usuário", encerramento, 80, nullptr, false},
+        {"DATA_FECHAMENTO_NFE", "Data", finalizacao, 75, data, false},
+        {"USUARIO_FECHAMENTO_NFE", "Usuário", finalizacao, 80, nullptr, false},
     };
     for (const Coluna& c : colunas) {
         ui::DbColumn& col = View_OrdemRecebimento->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
         col.band = c.banda;
         col.editable = false;
+        col.stretch = c.estica;
+        if (c.amostra)
+            col.minWidth = View_OrdemRecebimento->cellWidthFor(QString::fromLatin1(c.amostra));
     }
+    View_OrdemRecebimento->setFitColumnsToWidth(true);
     View_OrdemRecebimento->applyColumns();
     connect(View_OrdemRecebimento, &QAbstractItemView::doubleClicked, this,
             [this] { ui::LibraryApp::instance().guard([this] { View_OrdemRecebimentoDblClick(); }); });
@@ -306,14 +315,8 @@ void TF_OrdemRecebimento::MainTableAfterOpen()
 
 void TF_OrdemRecebimento::ajustaColunas()
 {
-    // The columns fill the grid's width: the three long texts share what the others leave.
-    QHeaderView* titulos = View_OrdemRecebimento->horizontalHeader();
-    titulos->setStretchLastSection(false);
-    for (const char* campo : {"NOME_ENTIDADE", "DESCRICAO_TIPO_RECEPCAO", "RAZAO_SOCIAL_TRANSPORTADORA"}) {
-        const int coluna = View_OrdemRecebimento->columnOfField(QString::fromLatin1(campo));
-        if (coluna >= 0 && coluna < titulos->count())
-            titulos->setSectionResizeMode(coluna, QHeaderView::Stretch);
-    }
+    // Each opening rebuilds the grid's columns: fit them to the width again.
+    View_OrdemRecebimento->fitColumns();
 }
 
 void TF_OrdemRecebimento::MainTableBeforeClose()

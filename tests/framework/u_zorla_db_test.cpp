@@ -1,4 +1,5 @@
 // The shared database routines on the real server: each runs its own query on "Data_Base".
+#include "platform/PlatformText.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -387,7 +388,7 @@ TEST_F(UZorlaTest, UnsupportedValueTypesSendNothing)
     // Refused before the database is even looked for.
     db.reset();
     EXPECT_EQ(errorOf([] { InsereClausulaIn(7, QVariant(true)); }), QString::fromUtf8("Tipo de dado inválido!"));
-    EXPECT_EQ(errorOf([] { InsereClausulaIn(7, 1); }), "Database 'Data_Base' not found");
+    EXPECT_EQ(errorOf([] { InsereClausulaIn(7, 1); }), zorla::platformText(zorla::PlatformMsg::DatabaseNotFound).arg("Data_Base"));
 }
 
 namespace {

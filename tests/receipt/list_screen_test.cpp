@@ -7,7 +7,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace zorla;
@@ -263,6 +265,58 @@ TEST_F(ListScreenTest, AlteraReturnsToTheEditedOrderAndNovoToTheFirstRow)
     EXPECT_EQ(f->MainTable.recNo(), 1);
     EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "4");
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+using ListColumnsTest = ReceiptTest;
+
+// Each column's caption stays whole: the columns fit the grid's width down to their minimum widths (the
+// caption's, or the widest typical value of a short code or date), and the grid scrolls sideways below.
+TEST_F(ListColumnsTest, ColumnsFitTheWidthDownToTheirCaptionsThenTheGridScrolls)
+{
+    ordem(1, 0);
+    auto f = lista();
+    ui::DbGrid* grid = f->View_OrdemRecebimento;
+    auto larguras = [&] {
+        int soma = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                soma += grid->columnWidth(c);
+        return soma;
+    };
+    for (int largura : {700, 1000, 1280, 1550, 2200}) {
+        SCOPED_TRACE(largura);
+        f->resize(largura, 600);
+        QApplication::processEvents();
+        const int disponivel = grid->viewport()->width();
+        int minimos = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            EXPECT_GE(grid->columnWidth(c), grid->captionWidth(c)) << grid->column(c).caption.toStdString();
+            minimos += std::max(grid->captionWidth(c), grid->column(c).minWidth);
+        }
+        const int data = grid->columnOfField(QStringLiteral("DATA_RECEPCAO"));
+        EXPECT_GE(grid->columnWidth(data), grid->cellWidthFor(QStringLiteral("00/00/0000")));
+        if (disponivel >= minimos) {
+            EXPECT_EQ(larguras(), disponivel) << "the columns end at the grid's edge";
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_EQ(larguras(), minimos);
+            EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+        }
+    }
+    // Wide, the three long texts take the room left over; the short columns keep their widths.
+    const int forma = grid->columnOfField(QStringLiteral("DESCRICAO_FORMA_ENTRADA"));
+    const int razao = grid->columnOfField(QStringLiteral("NOME_ENTIDADE"));
+    const int formaLargura = grid->columnWidth(forma);
+    f->resize(2600, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(forma), formaLargura);
+    EXPECT_GT(grid->columnWidth(razao), 200);
 }
 
 }  // namespace

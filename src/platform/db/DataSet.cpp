@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/PlatformText.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -20,13 +21,13 @@ DataSet::~DataSet()
 void DataSet::checkActive() const
 {
     if (!active())
-        throw zorla::Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetClosed));
 }
 
 void DataSet::checkCanModify() const
 {
     if (!canModify())
-        throw zorla::Error(QStringLiteral("Cannot modify a read-only dataset"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetReadOnly));
 }
 
 void DataSet::checkBrowseMode()
@@ -230,7 +231,7 @@ void DataSet::gotoBookmark(const Bookmark& b)
     checkBrowseMode();
     const int row = rowOf(b);
     if (row < 0)
-        throw zorla::Error(QStringLiteral("Record not found"));
+        throw zorla::Error(platformText(PlatformMsg::RecordNotFound));
     runHook(beforeScroll, *this);
     current_ = row;
     bof_ = eof_ = false;
@@ -254,7 +255,7 @@ Field& DataSet::field(QStringView name)
 {
     if (Field* f = findField(name))
         return *f;
-    throw zorla::Error(QStringLiteral("Field '%1' not found").arg(name));
+    throw zorla::Error(platformText(PlatformMsg::FieldNotFound).arg(name));
 }
 
 QStringList DataSet::fieldNames() const
@@ -348,7 +349,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariant& values, bool cas
     else
         wanted << values;
     if (wanted.size() != names.size())
-        throw zorla::Error(QStringLiteral("Locate: %1 fields but %2 values").arg(names.size()).arg(wanted.size()));
+        throw zorla::Error(platformText(PlatformMsg::LocateMismatch).arg(names.size()).arg(wanted.size()));
     std::vector<int> cols;
     for (const QString& n : names)
         cols.push_back(field(n.trimmed()).index());
@@ -372,9 +373,9 @@ bool DataSet::locate(const QString& fieldNames, const QVariant& values, bool cas
 void DataSet::writeField(Field& f, const QVariant& v)
 {
     if (!editing())
-        throw zorla::Error(QStringLiteral("Dataset not in edit or insert mode"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetNotEditing));
     if (f.readOnly)
-        throw zorla::Error(QStringLiteral("Field '%1' cannot be modified").arg(f.name()));
+        throw zorla::Error(platformText(PlatformMsg::FieldReadOnly).arg(f.name()));
     const QVariant value = f.convert(v);  // raises before anything changes
     Record& r = records_[size_t(current_)];
     materialize(r);
@@ -451,7 +452,7 @@ void DataSet::edit()
 void DataSet::updateRecord()
 {
     if (!editing())
-        throw zorla::Error(QStringLiteral("Dataset not in edit or insert mode"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetNotEditing));
     const auto copy = sources_;
     for (DataSource* s : copy)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
@@ -538,7 +539,7 @@ void DataSet::remove()
         return;
     }
     if (records_.empty())
-        throw zorla::Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetEmpty));
     checkCanModify();
     runHook(beforeDelete, *this);
     runHook(beforeScroll, *this);
@@ -585,7 +586,7 @@ void DataSet::setCachedUpdates(bool on)
     if (on == cachedUpdates_)
         return;
     if (!on && updatesPending())
-        throw zorla::Error(QStringLiteral("Cannot turn cached updates off while updates are pending"));
+        throw zorla::Error(platformText(PlatformMsg::CachedUpdatesPending));
     cachedUpdates_ = on;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/PlatformText.h"
 
 #include "platform/db/DataSet.h"
 
@@ -94,9 +95,9 @@ Database* Database::find(QStringView databaseName)
 void Database::adopt(PGconn* handle)
 {
     if (!handle)
-        throw DbError(QStringLiteral("Invalid database handle: no connection was given"));
+        throw DbError(platformText(PlatformMsg::NoConnectionGiven));
     if (PQstatus(handle) != CONNECTION_OK)
-        throw DbError(QStringLiteral("Invalid database handle: the connection is not open (%1)")
+        throw DbError(platformText(PlatformMsg::ConnectionNotOpen)
                           .arg(QString::fromUtf8(PQerrorMessage(handle)).trimmed()));
     if (conn_ == handle)
         return;
@@ -178,7 +179,7 @@ PGconn* Database::handle()
 void Database::setParams(const QStringList& lines)
 {
     if (conn_)
-        throw DbError(QStringLiteral("Cannot change the parameters of database %1 while it is connected").arg(name_));
+        throw DbError(platformText(PlatformMsg::ParamsWhileConnected).arg(name_));
     params_ = lines;
 }
 
@@ -228,7 +229,7 @@ void Database::commit()
     // COMMIT of a failed transaction rolls back.
     if (wasInError || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {
         emit transactionEnded(false);
-        throw DbError(QStringLiteral("The transaction was rolled back: it had failed before the commit"));
+        throw DbError(platformText(PlatformMsg::TransactionRolledBack));
     }
     emit transactionEnded(true);
 }

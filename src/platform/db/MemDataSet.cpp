@@ -1,4 +1,5 @@
 #include "platform/db/MemDataSet.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 
@@ -7,17 +8,17 @@ namespace zorla::db {
 void MemDataSet::addField(const QString& name, FieldType type, int size)
 {
     if (active())
-        throw zorla::Error(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetOpen));
     for (const Def& d : defs_)
         if (d.name.compare(name, Qt::CaseInsensitive) == 0)
-            throw zorla::Error(QStringLiteral("Duplicate field name '%1'").arg(name));
+            throw zorla::Error(platformText(PlatformMsg::DuplicateFieldName).arg(name));
     defs_.push_back({name, type, size});
 }
 
 void MemDataSet::clearFieldDefs()
 {
     if (active())
-        throw zorla::Error(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetOpen));
     defs_.clear();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/Params.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 
@@ -79,14 +80,14 @@ Param& Params::byName(QStringView name)
 {
     if (Param* p = find(name))
         return *p;
-    throw zorla::Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw zorla::Error(platformText(PlatformMsg::ParameterNotFound).arg(name));
 }
 
 const Param& Params::byName(QStringView name) const
 {
     if (const Param* p = find(name))
         return *p;
-    throw zorla::Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw zorla::Error(platformText(PlatformMsg::ParameterNotFound).arg(name));
 }
 
 Param& Params::add(const QString& name)

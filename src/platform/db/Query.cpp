@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/PlatformText.h"
 #include "platform/DateTime.h"
 
 #include "platform/db/UpdateSql.h"
@@ -191,7 +192,7 @@ BindValue bindValue(const Param& p)
         if (!null) {
             const QDateTime dt = variantToDateTime(v);
             if (!dt.isValid())
-                throw zorla::Error(QStringLiteral("Parameter '%1': invalid date").arg(p.name()));
+                throw zorla::Error(platformText(PlatformMsg::ParameterInvalidDate).arg(p.name()));
             b.data = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
         }
         break;
@@ -254,7 +255,7 @@ Database& Query::database()
     if (!db_) {
         db_ = Database::find(databaseName_);
         if (!db_)
-            throw zorla::Error(QStringLiteral("Database '%1' not found").arg(databaseName_));
+            throw zorla::Error(platformText(PlatformMsg::DatabaseNotFound).arg(databaseName_));
         db_->registerDataSet(this);
         ownsRegistration_ = true;
     }
@@ -280,7 +281,7 @@ std::vector<BindValue> Query::bindings() const
 PgResultPtr Query::run()
 {
     if (isBlankSql(parsed_.text))
-        throw zorla::Error(QStringLiteral("No SQL statement available"));
+        throw zorla::Error(platformText(PlatformMsg::NoSqlStatement));
     return database().execute(parsed_.text, bindings());
 }
 
@@ -288,7 +289,7 @@ void Query::openData()
 {
     PgResultPtr r = run();
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throw zorla::Error(QStringLiteral("The statement returned no result set"));
+        throw zorla::Error(platformText(PlatformMsg::NoResultSet));
     const int nf = PQnfields(r.get());
     columnTypes_.assign(size_t(nf), 0);
     for (int c = 0; c < nf; ++c) {
@@ -332,7 +333,7 @@ bool Query::canModify() const
 void Query::applyChange(UpdateKind kind, const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues)
 {
     if (!updateObject())
-        throw zorla::Error(QStringLiteral("Cannot modify a read-only dataset"));
+        throw zorla::Error(platformText(PlatformMsg::DatasetReadOnly));
     updateObject()->apply(database(), kind, *this, values, oldValues);
 }
 

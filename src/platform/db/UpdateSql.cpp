@@ -1,4 +1,5 @@
 #include "platform/db/UpdateSql.h"
+#include "platform/PlatformText.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlParser.h"
@@ -32,7 +33,7 @@ void UpdateSql::apply(Database& db, UpdateKind kind, const DataSet& ds, const st
             old = true;
         }
         if (!f)
-            throw zorla::Error(QStringLiteral("Field '%1' not found").arg(name));
+            throw zorla::Error(platformText(PlatformMsg::FieldNotFound).arg(name));
         Param p(name);
         p.setType(f->type());
         p.setValue(old ? oldValues[size_t(f->index())] : values[size_t(f->index())]);

@@ -1,4 +1,5 @@
 #include "platform/format/Text.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 
@@ -102,10 +103,10 @@ QString readTextFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(path, file.errorString()));
     return decodeText(bytes);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/report/Render.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 #include "platform/report/TextMetrics.h"
@@ -122,7 +123,7 @@ void writePdf(const Document& doc, const QString& path, const QString& title)
     writer.setCreator(QStringLiteral("Zorla"));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Cannot write the file \"%1\"").arg(path));
+        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(path));
     paintAll(painter, doc, [&] { writer.newPage(); });
     painter.end();
 }
@@ -133,7 +134,7 @@ void print(const Document& doc, QPrinter& printer)
     printer.setPageLayout(pageLayoutOf(doc));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Error(QStringLiteral("Cannot print on \"%1\"").arg(printer.printerName()));
+        throw Error(platformText(PlatformMsg::CannotPrintOn).arg(printer.printerName()));
     int first = 0, last = doc.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::max(first, printer.fromPage() - 1);

@@ -1,4 +1,5 @@
 #include "platform/textprint/Geometry.h"
+#include "platform/PlatformText.h"
 
 #include "platform/textprint/TextPrintError.h"
 
@@ -7,14 +8,14 @@ namespace zorla::textprint {
 LineSpacing lineSpacingFromOrdinal(int ordinal)
 {
     if (ordinal < 0 || ordinal > static_cast<int>(LineSpacing::Oito))
-        throw TextPrintError(QStringLiteral("Invalid line spacing ordinal %1").arg(ordinal));
+        throw TextPrintError(platformText(PlatformMsg::InvalidLineSpacing).arg(ordinal));
     return static_cast<LineSpacing>(ordinal);
 }
 
 Pitch pitchFromOrdinal(int ordinal)
 {
     if (ordinal < 0 || ordinal > static_cast<int>(Pitch::S20cpp))
-        throw TextPrintError(QStringLiteral("Invalid pitch ordinal %1").arg(ordinal));
+        throw TextPrintError(platformText(PlatformMsg::InvalidPitch).arg(ordinal));
     return static_cast<Pitch>(ordinal);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/textprint/PdfOutput.h"
+#include "platform/PlatformText.h"
 
 #include "platform/textprint/PagePainter.h"
 #include "platform/textprint/TextPrintError.h"
@@ -12,10 +13,10 @@ namespace zorla::textprint {
 void writePdf(const TextPagePrinter& printer, const QString& fileName)
 {
     if (printer.pages().empty())
-        throw TextPrintError(QStringLiteral("There are no pages to print."));
+        throw TextPrintError(platformText(PlatformMsg::NoPagesToPrint));
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw TextPrintError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, file.errorString()));
 
     const PagePainter pages(printer);
     QPdfWriter writer(&file);
@@ -24,7 +25,7 @@ void writePdf(const TextPagePrinter& printer, const QString& fileName)
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw TextPrintError(QStringLiteral("Cannot write %1").arg(fileName));
+        throw TextPrintError(platformText(PlatformMsg::CannotWriteFile).arg(fileName));
     for (int i = 0; i < printer.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
@@ -33,7 +34,7 @@ void writePdf(const TextPagePrinter& printer, const QString& fileName)
     painter.end();
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw TextPrintError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, file.errorString()));
 }
 
 }  // namespace zorla::textprint

@@ -1,4 +1,5 @@
 #include "platform/textprint/PrinterOutput.h"
+#include "platform/PlatformText.h"
 
 #include "platform/textprint/Logging.h"
 #include "platform/textprint/PagePainter.h"
@@ -13,7 +14,7 @@ namespace zorla::textprint {
 void printOn(const TextPagePrinter& printer, const QString& printerName)
 {
     if (QPrinterInfo::printerInfo(printerName).isNull())
-        throw TextPrintError(QStringLiteral("Printer \"%1\" not found.").arg(printerName));
+        throw TextPrintError(platformText(PlatformMsg::PrinterNotFound).arg(printerName));
     QPrinter device(QPrinter::HighResolution);
     device.setPrinterName(printerName);
     printOn(printer, device);
@@ -22,14 +23,14 @@ void printOn(const TextPagePrinter& printer, const QString& printerName)
 void printOn(const TextPagePrinter& printer, QPrinter& device)
 {
     if (printer.pages().empty())
-        throw TextPrintError(QStringLiteral("There are no pages to print."));
+        throw TextPrintError(platformText(PlatformMsg::NoPagesToPrint));
     const PagePainter pages(printer);
     device.setFullPage(true);
     device.setPageSize(pages.pageSize());
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&device))
-        throw TextPrintError(QStringLiteral("Cannot print on \"%1\".").arg(device.printerName()));
+        throw TextPrintError(platformText(PlatformMsg::CannotPrintOn).arg(device.printerName()));
     qCDebug(lcTextPrint) << "printing" << printer.pageCount() << "pages on" << device.printerName();
     for (int i = 0; i < printer.pageCount(); ++i) {
         if (i > 0)

@@ -1,4 +1,5 @@
 #include "platform/ui/ControlLocalizer.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 #include "platform/format/Text.h"
@@ -14,11 +15,11 @@ void ControlLocalizer::loadFromFile(const QString& path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read the translation file %1: %2")
+        throw Error(platformText(PlatformMsg::CannotReadTranslation)
                         .arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read the translation file %1: %2").arg(path, file.errorString()));
+        throw Error(platformText(PlatformMsg::CannotReadTranslation).arg(path, file.errorString()));
 
     languages_.clear();
     texts_.clear();

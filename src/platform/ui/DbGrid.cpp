@@ -1,4 +1,5 @@
 #include "platform/ui/DbGrid.h"
+#include "platform/PlatformText.h"
 
 #include "platform/db/DatasetModel.h"
 #include "platform/format/NumberFormat.h"
@@ -15,7 +16,9 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace zorla::ui {
 
@@ -430,9 +433,100 @@ void DbGrid::applyColumns()
             setColumnWidth(int(i), c.width);
     }
     footer_->setVisible(footerVisible());
+    if (fit_)
+        fitColumns();
     updateGeometries();
     header_->viewport()->update();
     footer_->update();
+}
+
+void DbGrid::setFitColumnsToWidth(bool on)
+{
+    fit_ = on;
+    if (on)
+        fitColumns();
+}
+
+int DbGrid::cellWidthFor(const QString& sample) const
+{
+    // The delegate's margins on both sides and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(sample) + 2 * margin + 6;
+}
+
+int DbGrid::captionWidth(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return horizontalHeader()->fontMetrics().horizontalAdvance(columns_[size_t(column)].caption) + 2 * margin + 8;
+}
+
+void DbGrid::fitColumns()
+{
+    if (fitting_ || columns_.empty())
+        return;
+    fitting_ = true;
+    struct Room {
+        int column;
+        int min;
+        int wanted;
+        bool stretch;
+    };
+    std::vector<Room> rooms;
+    bool anyStretch = false;
+    for (size_t i = 0; i < columns_.size() && int(i) < model_->columnCount(); ++i) {
+        const DbColumn& c = columns_[i];
+        if (!c.visible)
+            continue;
+        const int min = std::max(c.minWidth > 0 ? c.minWidth : 0, captionWidth(int(i)));
+        rooms.push_back({int(i), min, std::max(min, c.width), c.stretch});
+        anyStretch = anyStretch || c.stretch;
+    }
+    const int available = viewport()->width();
+    long wanted = 0;
+    long least = 0;
+    long stretching = 0;
+    for (const Room& r : rooms) {
+        wanted += r.wanted;
+        least += r.min;
+        if (r.stretch || !anyStretch)
+            stretching += r.wanted;
+    }
+    std::vector<int> widths;
+    for (const Room& r : rooms) {
+        double w = r.wanted;
+        if (available >= wanted) {
+            if ((r.stretch || !anyStretch) && stretching > 0)
+                w += double(available - wanted) * r.wanted / double(stretching);
+        } else if (available > least) {
+            w = r.min + double(r.wanted - r.min) * double(available - least) / double(wanted - least);
+        } else {
+            w = r.min;
+        }
+        widths.push_back(int(w));
+    }
+    // What the rounding left goes to the last column, so that the columns end at the grid's edge.
+    if (!widths.empty() && available > least) {
+        long sum = 0;
+        for (int w : widths)
+            sum += w;
+        widths.back() += int(std::max(0L, available - sum));
+    }
+    QHeaderView* titles = horizontalHeader();
+    titles->setStretchLastSection(false);
+    for (size_t k = 0; k < rooms.size(); ++k) {
+        titles->setSectionResizeMode(rooms[k].column, QHeaderView::Interactive);
+        setColumnWidth(rooms[k].column, widths[k]);
+    }
+    fitting_ = false;
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (fit_)
+        LibraryApp::instance().guard([this] { fitColumns(); });
 }
 
 const DbColumn* DbGrid::columnAt(int viewColumn) const
@@ -454,7 +548,7 @@ void DbGrid::setFooter(const QString& fieldName, Summary summary, const QString&
 {
     const int c = columnOfField(fieldName);
     if (c < 0 || c >= int(columns_.size()))
-        throw Error(QStringLiteral("Field '%1' not found").arg(fieldName));
+        throw Error(platformText(PlatformMsg::FieldNotFound).arg(fieldName));
     columns_[size_t(c)].summary = summary;
     columns_[size_t(c)].summaryFormat = format;
     applyColumns();

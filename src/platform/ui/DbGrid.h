@@ -6,7 +6,8 @@
 //   next column, see isStandard), Table and Banded (whole-row cursor, no indicator). A Banded grid shows a
 //   row of bands, each over its columns, with its own header and text colours, above the column titles.
 // - Columns (addColumn): field, caption, width, visible, editable, alignment (numbers right by default),
-//   display format (the field's by default), check box (checked / unchecked values), band, footer summary.
+//   display format (the field's by default), check box (checked / unchecked values), band, footer summary,
+//   and, when the columns fit the grid's width, a minimum width and whether the column stretches.
 //   Without columns the grid shows every visible field of the dataset.
 // - Footer summaries (setFooter): the count of rows or the sum of a column, formatted with formatFloat
 //   ("Total:,0", ",0.00"), in a footer row under the columns.
@@ -54,6 +55,10 @@ struct DbColumn {
     int band = -1;                 // index from addBand, -1 none
     Summary summary = Summary::None;
     QString summaryFormat;
+    // With fitColumnsToWidth: the narrowest the column gets (0: its caption's width), and whether it
+    // takes the room left over when the grid is wider than the columns.
+    int minWidth = 0;
+    bool stretch = false;
 };
 
 struct GridBand {
@@ -98,6 +103,18 @@ public:
     int columnOfField(const QString& fieldName) const;
     void applyColumns();
 
+    // Columns fill the grid's width: wider than needed, the stretching columns (all, when none is marked)
+    // share the room left over; narrower, every column gives up room down to its minimum width; below
+    // the sum of the minimums the grid scrolls sideways, so that each caption stays whole.
+    void setFitColumnsToWidth(bool on);
+    bool fitColumnsToWidth() const { return fit_; }
+    void fitColumns();
+    // The width a cell needs to show this text whole (margins included): a column's minimum for short
+    // codes and dates.
+    int cellWidthFor(const QString& sample) const;
+    // The width the column's caption needs.
+    int captionWidth(int column) const;
+
     int addBand(const QString& caption, const QColor& header = {}, const QColor& text = {});
     const GridBand& band(int index) const { return bands_.at(size_t(index)); }
     int bandCount() const { return int(bands_.size()); }
@@ -132,6 +149,7 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Model;
@@ -167,6 +185,8 @@ private:
     bool syncing_ = false;
     bool commitFailed_ = false;
     bool placing_ = false;
+    bool fit_ = false;
+    bool fitting_ = false;
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
 };

@@ -1,4 +1,5 @@
 #include "platform/ui/EditMask.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 #include "platform/format/FormatSettings.h"
@@ -118,7 +119,7 @@ QString EditMask::value(const QString& displayText) const
     if (!anyFilled)
         return {};
     if (missing)
-        throw Error(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+        throw Error(platformText(PlatformMsg::InvalidMaskedInput));
     return out;
 }
 

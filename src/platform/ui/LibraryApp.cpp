@@ -1,4 +1,5 @@
 #include "platform/ui/LibraryApp.h"
+#include "platform/PlatformText.h"
 
 #include "platform/DateTime.h"
 
@@ -41,7 +42,7 @@ void LibraryApp::start()
     QCoreApplication* existing = QCoreApplication::instance();
     if (existing) {
         if (!qobject_cast<QApplication*>(existing))
-            throw Error(QStringLiteral("The host application has no widget support (QApplication)"));
+            throw Error(platformText(PlatformMsg::NoWidgetSupport));
         return;
     }
     ownApp_ = new QApplication(g_argc, g_argv);
@@ -104,7 +105,7 @@ void LibraryApp::handle(std::exception_ptr error) noexcept
                 text = technicalText(e);
             }
         } catch (...) {
-            text = QStringLiteral("Unknown error");
+            text = platformText(PlatformMsg::UnknownError);
         }
         messages().show(MsgKind::Error, text);
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageService.h"
 
+#include "platform/PlatformText.h"
 #include "platform/ui/LibraryApp.h"
 
 #include <QApplication>
@@ -47,10 +48,10 @@ QString kindName(MsgKind kind)
 QString standardTitle(MsgKind kind)
 {
     switch (kind) {
-    case MsgKind::Information: return QStringLiteral("Informação");
-    case MsgKind::Warning: return QStringLiteral("Aviso");
-    case MsgKind::Error: return QStringLiteral("Erro");
-    case MsgKind::Confirmation: return QStringLiteral("Confirmação");
+    case MsgKind::Information: return platformText(PlatformMsg::TitleInformation);
+    case MsgKind::Warning: return platformText(PlatformMsg::TitleWarning);
+    case MsgKind::Error: return platformText(PlatformMsg::TitleError);
+    case MsgKind::Confirmation: return platformText(PlatformMsg::TitleConfirmation);
     }
     return {};
 }

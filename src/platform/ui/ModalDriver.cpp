@@ -1,5 +1,6 @@
 #include "platform/ui/ModalDriver.h"
 
+#include "platform/ui/DialogPlacement.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@ namespace zorla::ui {
 
 int ExecModalDriver::exec(QDialog& dialog)
 {
+    placeWhenShown(dialog);
     return dialog.exec();
 }
 
@@ -85,6 +87,8 @@ int ScriptedModalDriver::exec(QDialog& dialog)
         throw ScriptError(problem);
     }
     ShowHook hook(dialog, steps_.takeFirst());
+    // Installed after the hook, so that its filter runs first: the form is in place when the step runs.
+    placeWhenShown(dialog);
     const int result = dialog.exec();
     if (hook.error) {
         try {

@@ -1,5 +1,6 @@
 // The search dialogs: the shared search's Open (one row returns at once, several stay, none, cancel, ROWID),
 // its statement, hostile values, the older dialogs, the grid re-sort, and their life with the library.
+#include "platform/PlatformText.h"
 #include "ListFixture.h"
 
 #include "framework/C_PesquisaGlobal.h"
@@ -14,7 +15,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -235,7 +239,7 @@ TEST_F(SearchTest, ClientDatasetTwinNeedsAConnectionOfItsOwn)
         F_PesquisaGlobalXE->Open(kItens, 2, 1, 1, pgWordSearch);
         FAIL() << "no connection";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Database 'XE_Connection' not found"));
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::DatabaseNotFound).arg("XE_Connection"));
     }
 }
 
@@ -424,4 +428,41 @@ TEST_F(SearchTest, EnterSearchesInTheEditBoxAndConfirmsElsewhere)
     });
     EXPECT_FALSE(F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch).isValid());
     EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+// The search dialog and a message box open over the window of the screen that called them, not at the
+// screen's corner where the library's hidden owner window sits.
+TEST_F(SearchTest, DialogsOpenOverTheCallersWindow)
+{
+    QWidget tela;
+    tela.setWindowTitle(QStringLiteral("Tela do sistema"));
+    // Away from the screen's top-left corner, where the library's hidden window sits.
+    const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+    tela.setGeometry(livre.adjusted(200, 120, -20, -20));
+    tela.show();
+    tela.activateWindow();
+    QCoreApplication::processEvents();
+
+    auto dentro = [&](QDialog& d, const char* qual) {
+        EXPECT_TRUE(d.isVisible()) << qual;
+        const QPoint centro = d.frameGeometry().center();
+        EXPECT_TRUE(tela.frameGeometry().contains(centro))
+            << qual << ": centre at " << centro.x() << "," << centro.y();
+        EXPECT_GT(d.frameGeometry().left(), livre.left()) << qual;
+    };
+    modal.enqueue([&](QDialog& d) {
+        dentro(d, "search dialog");
+        dynamic_cast<TF_PesquisaGlobal5&>(d).Cancela1->trigger();
+    });
+    EXPECT_FALSE(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch).isValid());
+
+    // A question in a real message box, owned by the library's hidden window.
+    ui::QtMessageService caixas;
+    modal.enqueue([&](QDialog& d) {
+        ASSERT_NE(qobject_cast<QMessageBox*>(&d), nullptr);
+        dentro(d, "message box");
+        d.done(QMessageBox::No);
+    });
+    EXPECT_EQ(caixas.ask(QStringLiteral("Deseja excluir registro?"), ui::Button::Yes | ui::Button::No),
+              ui::Button::No);
 }

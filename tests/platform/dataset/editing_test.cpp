@@ -1,4 +1,5 @@
 // Editing a dataset in memory: events, states, field writes, navigation, bookmarks and data links.
+#include "platform/PlatformText.h"
 #include "platform/db/DataSource.h"
 #include "platform/DateTime.h"
 #include "platform/db/MemDataSet.h"
@@ -126,7 +127,7 @@ TEST(DataSetEditing, FieldWritesNeedEditStateAndKeepOldValues)
         nome.setAsString("x");
         FAIL() << "a write in browse state must raise";
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "Dataset not in edit or insert mode");
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::DatasetNotEditing));
     }
     EXPECT_EQ(nome.asString(), "um");
 
@@ -239,7 +240,7 @@ TEST(DataSetEditing, DeleteOnEmptyRaises)
         f.ds.remove();
         FAIL();
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "Cannot perform this operation on an empty dataset");
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::DatasetEmpty));
     }
 }
 

@@ -1,4 +1,5 @@
 // Cached updates on the server: the editors' save and delete patterns and their failure paths.
+#include "platform/PlatformText.h"
 #include "platform/db/DbFixture.h"
 #include "platform/db/UpdateSql.h"
 
@@ -259,7 +260,7 @@ TEST_F(SavePattern, MisspeltParameterAndReadOnlyQueryAreErrors)
         grava(*q);
         FAIL();
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "Field 'NOME_' not found");
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::FieldNotFound).arg("NOME_"));
     }
     EXPECT_EQ(rows(), "1:um:1.5:1,2:dois::1,3:tres:3:");
 
@@ -270,7 +271,7 @@ TEST_F(SavePattern, MisspeltParameterAndReadOnlyQueryAreErrors)
         plain.edit();
         FAIL();
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "Cannot modify a read-only dataset");
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::DatasetReadOnly));
     }
 }
 

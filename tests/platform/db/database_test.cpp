@@ -1,5 +1,6 @@
 // The connection: adopting the host's handle, opening one of its own, transactions and the
 // statement-level atomicity inside them.
+#include "platform/PlatformText.h"
 #include "DbFixture.h"
 
 #include "platform/db/DataSet.h"
@@ -19,7 +20,8 @@ TEST_F(DbTest, RefusesNullAndBrokenHandles)
         other.adopt(broken.get());
         FAIL() << "a broken handle was adopted";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.technical().contains(QLatin1String("not open"))) << e.technical().toStdString();
+        const QString notOpen = zorla::platformText(zorla::PlatformMsg::ConnectionNotOpen);
+        EXPECT_TRUE(e.technical().startsWith(notOpen.left(notOpen.indexOf(u'(')))) << e.technical().toStdString();
     }
     EXPECT_FALSE(other.connected());
 }

@@ -1,4 +1,5 @@
 // Queries: binding, result types, field lookup and navigation.
+#include "platform/PlatformText.h"
 #include "DbFixture.h"
 #include "platform/DateTime.h"
 
@@ -130,7 +131,7 @@ TEST_F(QueryTest, BadInputGetsAClearError)
         q.field(u"nope");
         FAIL();
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "Field 'nope' not found");
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::FieldNotFound).arg("nope"));
     }
     EXPECT_THROW(q.field(u"t").asFloat(), zorla::Error);
     EXPECT_THROW(q.field(u"t").asInteger(), zorla::Error);

@@ -1,4 +1,5 @@
 // ASCII letter case and the decoding of file texts.
+#include "platform/PlatformText.h"
 #include "platform/format/Text.h"
 
 #include "Printers.h"
@@ -94,9 +95,9 @@ TEST(ReadTextFile, UnreadableFilesRaiseAClearError)
         readTextFile(missing);
         FAIL() << "no error";
     } catch (const zorla::Error& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)))
+        EXPECT_TRUE(e.message().startsWith(zorla::platformText(zorla::PlatformMsg::CannotOpenFile).arg(missing, QString())))
             << e.message().toStdString();
-        EXPECT_GT(e.message().size(), QStringLiteral("Cannot open file \"%1\". ").arg(missing).size());
+        EXPECT_GT(e.message().size(), zorla::platformText(zorla::PlatformMsg::CannotOpenFile).arg(missing, QString()).size());
     }
     EXPECT_THROW(readTextFile(dir.path()), zorla::Error);
 }

@@ -1,5 +1,6 @@
 // Printing through QPrinter: a printer the system does not know is an error; a QPrinter set up to write a
 // PDF shows what reaches the printer, page by page.
+#include "platform/PlatformText.h"
 #include "Poppler.h"
 #include "QtPrinters.h"
 #include "SampleForm.h"
@@ -38,7 +39,7 @@ TEST_F(PrinterOutputTest, UnknownPrinterNameIsAnError)
         printOn(printer, QStringLiteral("no such printer 7f3a"));
         FAIL() << "printed on a printer that does not exist";
     } catch (const TextPrintError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Printer \"no such printer 7f3a\" not found."));
+        EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::PrinterNotFound).arg("no such printer 7f3a"));
     }
 }
 

@@ -1,5 +1,6 @@
 // Data-aware controls on a shown form: typing, leaving, refusals, values of check boxes, radio groups and
 // combos, the lookup combo's key, the date edit, and a post that flushes what was typed.
+#include "platform/PlatformText.h"
 #include "platform/ui/DbControls.h"
 
 #include "platform/Error.h"
@@ -278,7 +279,7 @@ TEST_F(ControlsTest, IncompleteRequiredMaskIsRefusedOnLeaving)
     QTest::keyClicks(edit, "123");
     leave();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.at(0), "Invalid input value.  Use escape key to abandon changes");
+    EXPECT_EQ(errors.at(0), zorla::platformText(zorla::PlatformMsg::InvalidMaskedInput));
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->displayText(), "12/3_");
     QTest::keyClicks(edit, "4");

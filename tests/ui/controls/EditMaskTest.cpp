@@ -1,4 +1,5 @@
 // Edit masks of the original's syntax: the Qt input mask they become and the value a filled text stands for.
+#include "platform/PlatformText.h"
 #include "platform/ui/EditMask.h"
 
 #include "platform/Error.h"
@@ -54,7 +55,7 @@ TEST(EditMaskTest, TranslatesAndReadsValues)
                 mask.value(QString::fromUtf8(c.shown));
                 ADD_FAILURE() << "accepted";
             } catch (const zorla::Error& e) {
-                EXPECT_EQ(e.message(), "Invalid input value.  Use escape key to abandon changes");
+                EXPECT_EQ(e.message(), zorla::platformText(zorla::PlatformMsg::InvalidMaskedInput));
             }
         }
         // Qt takes the translation: an empty line edit shows one blank per position.

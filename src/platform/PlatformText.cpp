@@ -1,0 +1,174 @@
+#include "platform/PlatformText.h"
+
+#include <array>
+
+namespace zorla {
+
+namespace {
+
+struct Row {
+    PlatformMsg id;
+    const char* texts[3];  // Portuguese, Spanish, English
+};
+
+using M = PlatformMsg;
+
+// One row per text, in the order of PlatformMsg.
+constexpr Row kTexts[] = {
+    {M::FieldNotFound, {"Campo '%1' não encontrado", "Campo '%1' no encontrado", "Field '%1' not found"}},
+    {M::ParameterNotFound,
+     {"Parâmetro '%1' não encontrado", "Parámetro '%1' no encontrado", "Parameter '%1' not found"}},
+    {M::ParameterInvalidDate,
+     {"Parâmetro '%1': data inválida", "Parámetro '%1': fecha no válida", "Parameter '%1': invalid date"}},
+    {M::DatasetClosed,
+     {"Não é possível executar esta operação em um conjunto de dados fechado",
+      "No se puede realizar esta operación en un conjunto de datos cerrado",
+      "Cannot perform this operation on a closed dataset"}},
+    {M::DatasetOpen,
+     {"Não é possível executar esta operação em um conjunto de dados aberto",
+      "No se puede realizar esta operación en un conjunto de datos abierto",
+      "Cannot perform this operation on an open dataset"}},
+    {M::DatasetEmpty,
+     {"Não é possível executar esta operação em um conjunto de dados vazio",
+      "No se puede realizar esta operación en un conjunto de datos vacío",
+      "Cannot perform this operation on an empty dataset"}},
+    {M::DatasetReadOnly,
+     {"Não é possível alterar um conjunto de dados somente de leitura",
+      "No se puede modificar un conjunto de datos de solo lectura", "Cannot modify a read-only dataset"}},
+    {M::DatasetNotEditing,
+     {"O conjunto de dados não está em edição nem em inclusão",
+      "El conjunto de datos no está en modo de edición ni de inserción", "Dataset not in edit or insert mode"}},
+    {M::FieldReadOnly,
+     {"O campo '%1' não pode ser alterado", "El campo '%1' no se puede modificar", "Field '%1' cannot be modified"}},
+    {M::DuplicateFieldName,
+     {"Nome de campo duplicado '%1'", "Nombre de campo duplicado '%1'", "Duplicate field name '%1'"}},
+    {M::RecordNotFound, {"Registro não encontrado", "Registro no encontrado", "Record not found"}},
+    {M::LocateMismatch,
+     {"Localizar: %1 campos mas %2 valores", "Localizar: %1 campos pero %2 valores", "Locate: %1 fields but %2 values"}},
+    {M::CachedUpdatesPending,
+     {"Não é possível desligar as atualizações em cache enquanto houver atualizações pendentes",
+      "No se pueden desactivar las actualizaciones en caché mientras haya actualizaciones pendientes",
+      "Cannot turn cached updates off while updates are pending"}},
+    {M::DatabaseNotFound,
+     {"Banco de dados '%1' não encontrado", "Base de datos '%1' no encontrada", "Database '%1' not found"}},
+    {M::NoSqlStatement,
+     {"Nenhum comando SQL informado", "Ninguna instrucción SQL disponible", "No SQL statement available"}},
+    {M::NoResultSet,
+     {"O comando não retornou um conjunto de resultados", "La instrucción no devolvió un conjunto de resultados",
+      "The statement returned no result set"}},
+    {M::NoConnectionGiven,
+     {"Identificador de banco de dados inválido: nenhuma conexão foi informada",
+      "Identificador de base de datos no válido: no se informó ninguna conexión",
+      "Invalid database handle: no connection was given"}},
+    {M::ConnectionNotOpen,
+     {"Identificador de banco de dados inválido: a conexão não está aberta (%1)",
+      "Identificador de base de datos no válido: la conexión no está abierta (%1)",
+      "Invalid database handle: the connection is not open (%1)"}},
+    {M::ParamsWhileConnected,
+     {"Não é possível alterar os parâmetros do banco de dados %1 enquanto ele está conectado",
+      "No se pueden cambiar los parámetros de la base de datos %1 mientras está conectada",
+      "Cannot change the parameters of database %1 while it is connected"}},
+    {M::TransactionRolledBack,
+     {"A transação foi desfeita: ela havia falhado antes da confirmação",
+      "La transacción fue deshecha: había fallado antes de la confirmación",
+      "The transaction was rolled back: it had failed before the commit"}},
+    {M::CannotOpenFile,
+     {"Não foi possível abrir o arquivo \"%1\". %2", "No se pudo abrir el archivo \"%1\". %2",
+      "Cannot open file \"%1\". %2"}},
+    {M::CannotWriteFile,
+     {"Não foi possível gravar o arquivo \"%1\"", "No se pudo escribir el archivo \"%1\"", "Cannot write the file \"%1\""}},
+    {M::CannotWriteFileReason,
+     {"Não foi possível gravar o arquivo \"%1\": %2", "No se pudo escribir el archivo \"%1\": %2",
+      "Cannot write the file \"%1\": %2"}},
+    {M::CannotPrintOn,
+     {"Não foi possível imprimir em \"%1\".", "No se pudo imprimir en \"%1\".", "Cannot print on \"%1\"."}},
+    {M::PrinterNotFound,
+     {"Impressora \"%1\" não encontrada.", "Impresora \"%1\" no encontrada.", "Printer \"%1\" not found."}},
+    {M::NoPagesToPrint, {"Não há páginas para imprimir.", "No hay páginas para imprimir.", "There are no pages to print."}},
+    {M::InvalidLineSpacing,
+     {"Espaçamento de linhas inválido: ordinal %1", "Espaciado de líneas no válido: ordinal %1",
+      "Invalid line spacing ordinal %1"}},
+    {M::InvalidPitch,
+     {"Passo de caracteres inválido: ordinal %1", "Paso de caracteres no válido: ordinal %1", "Invalid pitch ordinal %1"}},
+    {M::CannotReadTranslation,
+     {"Não foi possível ler o arquivo de tradução %1: %2", "No se pudo leer el archivo de traducción %1: %2",
+      "Cannot read the translation file %1: %2"}},
+    {M::NoWidgetSupport,
+     {"A aplicação hospedeira não tem suporte a janelas (QApplication)",
+      "La aplicación anfitriona no tiene soporte de ventanas (QApplication)",
+      "The host application has no widget support (QApplication)"}},
+    {M::UnknownError, {"Erro desconhecido", "Error desconocido", "Unknown error"}},
+    {M::InvalidMaskedInput,
+     {"Valor de entrada inválido. Use a tecla Esc para abandonar as alterações",
+      "Valor de entrada no válido. Use la tecla Esc para abandonar los cambios",
+      "Invalid input value.  Use escape key to abandon changes"}},
+    {M::TitleInformation, {"Informação", "Información", "Information"}},
+    {M::TitleWarning, {"Aviso", "Advertencia", "Warning"}},
+    {M::TitleError, {"Erro", "Error", "Error"}},
+    {M::TitleConfirmation, {"Confirmação", "Confirmación", "Confirmation"}},
+    {M::PreviewTitle, {"Visualização", "Vista previa", "Preview"}},
+    {M::PreviewClose, {"&Sair", "&Salir", "E&xit"}},
+    {M::PreviewCloseHint, {"Fechar a janela", "Cerrar la ventana", "Close the window"}},
+    {M::PreviewPrint, {"&Imprime", "&Imprimir", "&Print"}},
+    {M::PreviewPrintHint, {"Imprimir o relatório", "Imprimir el informe", "Print the report"}},
+    {M::PreviewSavePdf, {"Salvar &PDF", "Guardar &PDF", "Save &PDF"}},
+    {M::PreviewSavePdfHint, {"Salvar em arquivo PDF", "Guardar en un archivo PDF", "Save to a PDF file"}},
+    {M::PreviewFirstPage, {"Primeira página", "Primera página", "First page"}},
+    {M::PreviewPriorPage, {"Página anterior", "Página anterior", "Previous page"}},
+    {M::PreviewNextPage, {"Próxima página", "Página siguiente", "Next page"}},
+    {M::PreviewLastPage, {"Última página", "Última página", "Last page"}},
+    {M::PreviewPaging, {"Paginação", "Paginación", "Page"}},
+    {M::PreviewGoToPage, {"Ir para a página ...", "Ir a la página ...", "Go to page ..."}},
+    {M::PreviewZoom, {"Zoom", "Zoom", "Zoom"}},
+    {M::PreviewPageWidth, {"Largura da Página", "Ancho de Página", "Page Width"}},
+    {M::PreviewWholePage, {"Página Inteira", "Página Entera", "Whole Page"}},
+    {M::PreviewNormalSize, {"Tamanho Normal", "Tamaño Normal", "Normal Size"}},
+    {M::PreviewStatus, {"Página %1 de %2", "Página %1 de %2", "Page %1 of %2"}},
+    {M::PreviewSaveTitle, {"Salvar PDF", "Guardar PDF", "Save PDF"}},
+    {M::PreviewPdfFilter, {"Arquivo PDF (*.pdf)", "Archivo PDF (*.pdf)", "PDF file (*.pdf)"}},
+};
+
+static_assert(std::size(kTexts) == size_t(PlatformMsg::Count_), "one row per text");
+
+constexpr bool inOrder()
+{
+    for (size_t i = 0; i < std::size(kTexts); ++i)
+        if (size_t(kTexts[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(inOrder(), "rows in the order of PlatformMsg");
+
+int g_language = 1;
+
+int normalized(int language)
+{
+    return language >= 1 && language <= 3 ? language : 1;
+}
+
+}  // namespace
+
+QString platformText(PlatformMsg id, int language)
+{
+    const size_t i = size_t(id);
+    if (i >= std::size(kTexts))
+        return {};
+    return QString::fromUtf8(kTexts[i].texts[normalized(language) - 1]);
+}
+
+QString platformText(PlatformMsg id)
+{
+    return platformText(id, g_language);
+}
+
+void setPlatformLanguage(int language)
+{
+    g_language = normalized(language);
+}
+
+int platformLanguage()
+{
+    return g_language;
+}
+
+}  // namespace zorla

@@ -1,0 +1,86 @@
+#pragma once
+// The platform layer's own texts that reach a user (the data layer's and the page printer's refusals, the
+// message boxes' captions, the page-printer preview's captions), in Portuguese, Spanish and English, from
+// one table. The active language follows the language dispatcher of the data module; Portuguese until
+// it is set.
+//
+// Readers and tests compare against platformText(): a text's wording lives only in the table.
+
+#include <QString>
+
+namespace zorla {
+
+enum class PlatformMsg {
+    // data layer
+    FieldNotFound,          // %1 field name
+    ParameterNotFound,      // %1 parameter name
+    ParameterInvalidDate,   // %1 parameter name
+    DatasetClosed,
+    DatasetOpen,
+    DatasetEmpty,
+    DatasetReadOnly,
+    DatasetNotEditing,
+    FieldReadOnly,          // %1 field name
+    DuplicateFieldName,     // %1 field name
+    RecordNotFound,
+    LocateMismatch,         // %1 fields, %2 values
+    CachedUpdatesPending,
+    DatabaseNotFound,       // %1 database name
+    NoSqlStatement,
+    NoResultSet,
+    NoConnectionGiven,
+    ConnectionNotOpen,      // %1 the connection's state
+    ParamsWhileConnected,   // %1 database name
+    TransactionRolledBack,
+    // files, printing and output
+    CannotOpenFile,         // %1 path, %2 reason
+    CannotWriteFile,        // %1 path
+    CannotWriteFileReason,  // %1 path, %2 reason
+    CannotPrintOn,          // %1 printer name
+    PrinterNotFound,        // %1 printer name
+    NoPagesToPrint,
+    InvalidLineSpacing,     // %1 ordinal
+    InvalidPitch,           // %1 ordinal
+    CannotReadTranslation,  // %1 path, %2 reason
+    // application and controls
+    NoWidgetSupport,
+    UnknownError,
+    InvalidMaskedInput,
+    TitleInformation,
+    TitleWarning,
+    TitleError,
+    TitleConfirmation,
+    // page-printer preview
+    PreviewTitle,
+    PreviewClose,
+    PreviewCloseHint,
+    PreviewPrint,
+    PreviewPrintHint,
+    PreviewSavePdf,
+    PreviewSavePdfHint,
+    PreviewFirstPage,
+    PreviewPriorPage,
+    PreviewNextPage,
+    PreviewLastPage,
+    PreviewPaging,
+    PreviewGoToPage,
+    PreviewZoom,
+    PreviewPageWidth,
+    PreviewWholePage,
+    PreviewNormalSize,
+    PreviewStatus,          // %1 page, %2 page count
+    PreviewSaveTitle,
+    PreviewPdfFilter,
+    Count_
+};
+
+// The text in the active language.
+QString platformText(PlatformMsg id);
+// The text in a given language (1 Portuguese, 2 Spanish, 3 English; another number: Portuguese).
+QString platformText(PlatformMsg id, int language);
+
+// The language of the platform's texts; a number outside 1..3 selects Portuguese.
+void setPlatformLanguage(int language);
+int platformLanguage();
+
+}  // namespace zorla
