@@ -181,6 +181,15 @@ ControlesItemRecepcao::ControlesItemRecepcao(TF_OrdemRecebimentoDetalhe& detalhe
         TeclaPesquisa->bind(DBEdt_OrdemProducao, Btn_OrdemProducao);
 }
 
+ControlesItemRecepcao::~ControlesItemRecepcao()
+{
+    for (ui::DbEdit* e : {DBEdt_Almoxarifado, DBEdt_Destino, DBEdt_CategoriaPesagem, DBEdt_OrdemProducao})
+        e->onExit = nullptr;
+    for (ui::DbCheckBox* c : {DBCkBQuantidadeProgramada, DBCkBGancheira, DBCkBImprimeEtiqueta})
+        c->onClick = nullptr;
+    rgFormaEntrada->onClick = nullptr;
+}
+
 QString ControlesItemRecepcao::tipoRecepcao() const
 {
     return Detalhe.Lista.MainTable.field(u"TIPO_RECEPCAO").asString().trimmed();

@@ -83,6 +83,8 @@ class ControlesItemRecepcao : public QObject {
 public:
     ControlesItemRecepcao(TF_OrdemRecebimentoDetalhe& detalhe, db::DataSource& fonte, FormularioItem formulario,
                           QWidget* pai);
+    // The controls belong to the form and may outlive this object: their handlers are taken away.
+    ~ControlesItemRecepcao() override;
 
     TF_OrdemRecebimentoDetalhe& Detalhe;
     db::DataSource& Fonte;
