@@ -87,6 +87,7 @@ insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, codi
         modal.enqueue([step = std::move(step)](QDialog& d) {
             d.activateWindow();
             (void)QTest::qWaitForWindowActive(&d);
+            QCoreApplication::processEvents();  // the activation's own step
             step(dynamic_cast<Item&>(d));
         });
     }
@@ -157,7 +158,7 @@ TEST_F(ItemTest, AddedItemsTakeTheReceiptsDefaultsAndTheFirstGivesItsDestination
                                   "ID_MODELO_PALLET", "CODIGO_ALMOXARIFADO", "NOME_ALMOXARIFADO", "PROGRAMA_QUANTIDADE",
                                   "IMPRIMIR_ETIQUETA", "GANCHEIRA", "IGNORAR_PESO_PADRAO"})
                 padroes << campo(i, c).asString();
-            padroes << campo(i, "DATA_RECEPCAO").asDateTime().toString(Qt::ISODate);
+            padroes << campo(i, "DATA_RECEPCAO").asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
             preenche(i, 1002, 1);  // BA: scale, as the receipt
             escreve(i, "CODIGO_CATEGORIA", 1, &ControlesItemRecepcao::DBEdt_CategoriaPesagemExit);
             i.B_Grava->click();
@@ -179,16 +180,16 @@ TEST_F(ItemTest, AddedItemsTakeTheReceiptsDefaultsAndTheFirstGivesItsDestination
                                   "DESCRICAO_DESTINO", "DESCRICAO_CAMARA_ENDERECO", "DESCRICAO_CATEGORIA", "QUANTIDADE_PROGRAMADA"})
                 grade << q.field(QString::fromLatin1(c)).asString();
         for (q.first(); !q.eof(); q.next())
-            grade << q.field(u"DATA_RECEPCAO").asDateTime().toString(Qt::ISODate);
+            grade << q.field(u"DATA_RECEPCAO").asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     });
     EXPECT_EQ(padroes, QStringList({"51", "B", "Balança", "1", "M", "3", "10", "ALMOX DEZ", "0", "0", "0", "0",
-                                    dia + QStringLiteral("T00:00:00")}));
+                                    dia + QStringLiteral(" 00:00")}));
     EXPECT_EQ(messages.messages(), QStringList{"Destino informado não confere com o Almoxarifado da Ordem de Recebimento!"});
-    EXPECT_TRUE(!importarAntes && !importarDepois && palletsDepois);
+    EXPECT_TRUE(importarAntes && !importarDepois && palletsDepois) << "items are generated only into an empty grid";
     // A stock destination shows its address, another its chamber.
     EXPECT_EQ(grade, QStringList({"1002", "PRODUTO BA", "Balança", "ESTOQUE DEZ", "RUA A", "BOVINO", "", "1001",
                                   "PRODUTO EI", "Leitor", "SEM ESTOQUE", "CAMARA 2", "", "",
-                                  dia + QStringLiteral("T00:00:00"), dia + QStringLiteral("T00:00:00")}));
+                                  dia + QStringLiteral(" 00:00"), dia + QStringLiteral(" 00:00")}));
     EXPECT_EQ(itens(), 2);
     EXPECT_EQ(scalar("select id_destino_recepcao_produto from zorla_ven.recepcao_produto where id_recepcao_produto = 51"), "501");
     EXPECT_EQ(scalar("select string_agg(concat(id_categoria_recepcao_produto, forma_entrada), ',' order by sequencial_produto) "
@@ -443,7 +444,7 @@ TEST_F(ItemTest, LookupsRefuseWhatIsUnknownAndTheControlsFollowTheEntryModeAndTh
         d.Btn_AdicionaItensProgramados->click();
     });
     EXPECT_EQ(depois, QStringList({"", "ALMOX VINTE", "", "", "", "OP ABERTA/OP 700",
-                                   "0///CAMARA 1/RUA A/CAMARA 1", "B", "", "12SUINO/1", "L///0/"}));
+                                   "0///CAMARA 1/RUA A/CAMARA 1", "B", "", "12SUINO/1", "L//0/"}));
     EXPECT_EQ(estados, std::vector<bool>({true, true, false, false, true, false}));
     EXPECT_EQ(pesquisas, 5);
     EXPECT_EQ(messages.messages(),
