@@ -253,8 +253,12 @@ void ControlesItemRecepcao::ConfiguraFormaEntrada(const QString& codigo)
         using P = ConfiguracaoFormaEntrada::Paletizar;
         if (c.paletizar != P::Mantido)
             DBCkBPaletizar->setEnabled(c.paletizar != P::Desabilitado);
-        if (c.paletizar == P::HabilitadoDesmarcado)
+        // Unchecked means not palletized: the field follows the box.
+        if (c.paletizar == P::HabilitadoDesmarcado) {
             DBCkBPaletizar->setChecked(false);
+            if (ds().field(u"PALETIZAR").asFloat() != 0)
+                ds().field(u"PALETIZAR").setAsFloat(0);
+        }
     }
 }
 
