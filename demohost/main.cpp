@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -353,8 +354,73 @@ bool chooseType(QComboBox& tipo, const QString& text)
     return true;
 }
 
-// Inside the detail of the open order: each visible tab, the demo key typed into "Chave de Acesso NFe",
-// and type N chosen (its two tabs go) and undone. Nothing is saved: the detail is cancelled.
+const char* const kNomeItemProgramado = "F_OrdemRecebimentoDetalheItemProgramado";
+
+// Two programmed items added to the open order as a user adds them: "Adicionar" opens the item form, a
+// product and a destination are typed (each field left with Tab, so that its exit runs), "Novo" saves the
+// first and starts the second, "Grava" saves it. The form is shot filled, the detail's grid after.
+bool shootProgrammedItems(QDialog& detalhe, const QDir& out, int& number)
+{
+    auto* adiciona = detalhe.findChild<QPushButton*>(QStringLiteral("Btn_AdicionaItensProgramados"));
+    if (!adiciona || !adiciona->isEnabled()) {
+        std::fprintf(stderr, "demohost: the detail's add button of programmed items is missing or disabled\n");
+        return false;
+    }
+    bool ok = true;
+    bool mostrou = false;
+    QTimer item;
+    item.setInterval(100);
+    QObject::connect(&item, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (mostrou || !form || form->objectName() != QLatin1String(kNomeItemProgramado))
+            return;
+        mostrou = true;
+        item.stop();
+        struct Item {
+            const char* produto;
+            const char* destino;
+            const char* botao;
+        };
+        // Maminha (a reader product) into the chilled stock; acem (a lot product, entered by hand) returned
+        // to no stock.
+        for (const Item& i : {Item{"9301", "1", "B_Novo"}, Item{"9304", "4", "B_Grava"}}) {
+            auto* produto = form->findChild<QLineEdit*>(QStringLiteral("DBEdt_CodigoProduto"));
+            auto* destino = form->findChild<QLineEdit*>(QStringLiteral("DBEdt_Destino"));
+            auto* botao = form->findChild<QToolButton*>(QLatin1String(i.botao));
+            if (!produto || !destino || !botao) {
+                std::fprintf(stderr, "demohost: the item form lacks its product, destination or %s\n", i.botao);
+                ok = false;
+                form->reject();
+                return;
+            }
+            typeAndLeave(*produto, QString::fromLatin1(i.produto));
+            typeAndLeave(*destino, QString::fromLatin1(i.destino));
+            std::printf("demohost: item: product %s %s, destination %s %s\n", qPrintable(produto->text()),
+                        qPrintable(textOf(*form, "DBEdt_DescricaoProduto")), qPrintable(destino->text()),
+                        qPrintable(textOf(*form, "DBEdt_DescricaoDestino")));
+            ok = save(*form, out, numbered(number, QStringLiteral("programmed-item-") + QLatin1String(i.produto))) && ok;
+            botao->click();
+            QApplication::processEvents();
+        }
+        if (form->isVisible()) {
+            std::fprintf(stderr, "demohost: the item form did not close on Grava\n");
+            ok = false;
+            form->reject();
+        }
+    });
+    item.start();
+    adiciona->click();
+    item.stop();
+    if (!mostrou) {
+        std::fprintf(stderr, "demohost: Adicionar showed no item form\n");
+        return false;
+    }
+    return save(detalhe, out, numbered(number, QStringLiteral("detail-programmed-items"))) && ok;
+}
+
+// Inside the detail of the open order: each visible tab, two programmed items added (saved with the order),
+// the demo key typed into "Chave de Acesso NFe", and type N chosen (its two tabs go) and undone. The key and
+// the type are not saved: the detail is cancelled.
 bool shootDetail(QDialog& detalhe, const QDir& out, int& number)
 {
     bool ok = true;
@@ -375,6 +441,7 @@ bool shootDetail(QDialog& detalhe, const QDir& out, int& number)
         abas->setCurrentIndex(0);
         QApplication::processEvents();
     }
+    ok = shootProgrammedItems(detalhe, out, number) && ok;
 
     auto* chave = detalhe.findChild<QLineEdit*>(QStringLiteral("DBEdt_ChaveAcessoNFe"));
     if (!chave || !chave->isEnabled()) {
@@ -432,7 +499,7 @@ bool tourReceiptDetail(QDialog& lista, const QDir& out)
         if (!modal)
             return;
         const bool vencido = relogio.elapsed() > kPrazoDetalheMs;
-        if (modal->objectName() == nomeDetalhe && !vencido)
+        if ((modal->objectName() == nomeDetalhe || modal->objectName() == QLatin1String(kNomeItemProgramado)) && !vencido)
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             std::fprintf(stderr, "demohost: the detail said: %s\n", qPrintable(box->text()));

@@ -5,11 +5,11 @@
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
+#include "receipt/U_OrdemRecebimentoDetalheItemProgramado.h"
 
 #include "platform/ui/DbGrid.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -38,6 +38,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
     : TF_DetailGrid5(owner), Lista(lista)
 {
     constroiTela();
+    preparaItensProgramados();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
@@ -498,20 +499,6 @@ void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick()
         return;
     ordem().field(u"ANO_ORDEM_COMPRA").setValue(q.field(u"ANO_ORDEM_COMPRA").value());
     ordem().field(u"NUMERO_ORDEM_COMPRA").setValue(q.field(u"NUMERO_ORDEM_COMPRA").value());
-}
-
-bool TF_OrdemRecebimentoDetalhe::eventFilter(QObject* watched, QEvent* event)
-{
-    // F3 in a field with a search clicks its button when the button is enabled.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-        const auto it = botoesDePesquisa_.find(watched);
-        if (it != botoesDePesquisa_.end()) {
-            if (it->second->isEnabled())
-                it->second->click();
-            return true;
-        }
-    }
-    return TF_DetailGrid5::eventFilter(watched, event);
 }
 
 // ---- Supplier ----

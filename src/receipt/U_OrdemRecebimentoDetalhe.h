@@ -20,9 +20,11 @@
 #include "framework/C_DetailGrid5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "receipt/U_OrdemRecebimento.h"
 
-#include <map>
+#include <QPointer>
+
 
 class QAbstractButton;
 class QGroupBox;
@@ -33,6 +35,8 @@ class QToolButton;
 
 namespace zorla {
 
+class TF_OrdemRecebimentoDetalheItemProgramado;
+
 namespace ui {
 class DbCheckBox;
 class DbGrid;
@@ -42,6 +46,7 @@ class DbEdit;
 class DbLookupCombo;
 class DbMemo;
 class DbRadioGroup;
+class SearchKey;
 }  // namespace ui
 
 class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5, public IDetalheOrdemRecebimento {
@@ -212,6 +217,27 @@ public:
     db::Query Q_ModeloPallet;
     db::DataSource DS_ModeloPallet;
 
+    // Programmed items: Q_RecepcaoItemProgramado's statement, update object and events, the buttons of both
+    // tabs (the Dev twins on the same handlers) and the double click of both grids.
+    db::UpdateSql Upd_RecepcaoItemProgramado;
+    static QString SqlItensProgramados();
+    void Btn_AdicionaItensProgramadosClick();
+    void Btn_ModificaItensProgramadosClick();
+    void Btn_ExcluirItensProgramadosClick();
+    void View_ItensProgramadosDblClick() { Btn_ModificaItensProgramadosClick(); }
+    void Q_RecepcaoItemProgramadoBeforeOpen();
+    void Q_RecepcaoItemProgramadoAfterOpen();
+    void Q_RecepcaoItemProgramadoBeforeInsert();
+    void Q_RecepcaoItemProgramadoAfterInsert();
+    void Q_RecepcaoItemProgramadoBeforePost();
+    void Q_RecepcaoItemProgramadoAfterPost();
+    // The product (by code) has an automatic standard weight (PERMITE_PESO_PADRAO 1, TIPO_PESO_PADRAO 'A').
+    bool ValidaProdutoPesoPadraoAutomatico(const QString& codigo);
+    // No product of that code has an automatic standard weight.
+    bool VerificaFormaEntradaPesoPadrao(const QString& codigo);
+    // The programmed-item form while it is open (its label box takes part in the checks before a post).
+    QPointer<TF_OrdemRecebimentoDetalheItemProgramado> F_ItemProgramado;
+
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
     void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
@@ -272,9 +298,6 @@ public:
     static QString SqlPesquisaHabilitacao();
     QString SqlPesquisaOrdemCompra() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void constroiTela();
     db::Query& ordem() { return Lista.MainTable; }
@@ -293,11 +316,16 @@ private:
     void pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador, const char* nomeCampo,
                   void (TF_OrdemRecebimentoDetalhe::*saida)());
 
+    void preparaItensProgramados();
+    // The buttons of the programmed items after an add or a delete.
+    void botoesItensProgramados();
+    double proximoItemProgramado_ = 0;
+
     // Closes the dataset and opens it again once its form has given it a statement.
     static void reabre(db::Query& q);
 
-    // The fields whose F3 clicks a search button.
-    std::map<QObject*, QAbstractButton*> botoesDePesquisa_;
+    // F3 in the fields with a search.
+    ui::SearchKey* teclaPesquisa_;
     // The supplier's form locks the entry-mode selector (forms 0, 1 and 4).
     bool formaEntradaTravada_ = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
+#include "platform/ui/SearchKey.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -649,10 +650,9 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
         {DBEdt_OrdemCompraAno, Btn_OrdemCompra},
         {DBEdt_OrdemCompra, Btn_OrdemCompra},
     };
-    for (const auto& [campo, botao] : pesquisas) {
-        botoesDePesquisa_[campo] = botao;
-        campo->installEventFilter(this);
-    }
+    teclaPesquisa_ = new ui::SearchKey(this);
+    for (const auto& [campo, botao] : pesquisas)
+        teclaPesquisa_->bind(campo, botao);
 
     DBLookupComboBox1->setFocus();
 }

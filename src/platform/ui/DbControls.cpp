@@ -313,7 +313,13 @@ void DbMemo::focusOutEvent(QFocusEvent* event)
 
 // ---- DbCheckBox ----
 
-DbCheckBox::DbCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent), DbControlLink(this) {}
+DbCheckBox::DbCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent), DbControlLink(this)
+{
+    connect(this, &QCheckBox::toggled, this, [this] {
+        if (!loading_ && onClick)
+            LibraryApp::instance().guard([this] { onClick(); });
+    });
+}
 
 DbCheckBox::~DbCheckBox() = default;
 
@@ -338,7 +344,9 @@ void DbCheckBox::load()
                 on = on || item.compare(text, Qt::CaseInsensitive) == 0;
         }
     }
+    loading_ = true;
     setChecked(on);
+    loading_ = false;
 }
 
 void DbCheckBox::store()
@@ -383,6 +391,17 @@ DbRadioGroup::DbRadioGroup(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), DbControlLink(this), group_(new QButtonGroup(this)), layout_(new QGridLayout(this))
 {
     group_->setExclusive(true);
+    // A user's choice (a click or a key) reports through idClicked; loading the field checks quietly.
+    connect(group_, &QButtonGroup::idClicked, this, [this] {
+        if (!pendingChange())
+            return;  // the change was refused
+        LibraryApp::instance().guard([this] {
+            if (immediate_)
+                updateRecord();
+            if (onClick)
+                onClick();
+        });
+    });
 }
 
 DbRadioGroup::~DbRadioGroup() = default;

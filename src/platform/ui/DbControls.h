@@ -160,12 +160,19 @@ public:
     QString valueChecked = QStringLiteral("True");
     QString valueUnchecked = QStringLiteral("False");
 
+    // Runs, inside LibraryApp's guard, whenever the checked state changes but by showing the field: the
+    // user's click and a setChecked from code alike, as the original's click handler did.
+    std::function<void()> onClick;
+
 protected:
     void nextCheckState() override;
     void focusOutEvent(QFocusEvent* event) override;
     void load() override;
     void store() override;
     void allowInput(bool on) override {}
+
+private:
+    bool loading_ = false;
 };
 
 // A group box of radio buttons: item i stands for values[i] (the item's caption when there are fewer
@@ -186,6 +193,12 @@ public:
     // The value of the checked item, empty when none.
     QString value() const;
 
+    // Immediate: the user's choice is written into the field at once instead of when the group is left.
+    bool immediate() const { return immediate_; }
+    void setImmediate(bool on) { immediate_ = on; }
+    // Runs, inside LibraryApp's guard, after the user chose an item (once it is written, when immediate).
+    std::function<void()> onClick;
+
 protected:
     void load() override;
     void store() override;
@@ -204,6 +217,7 @@ private:
     QButtonGroup* group_;
     QGridLayout* layout_;
     int columns_ = 1;
+    bool immediate_ = false;
 };
 
 // QComboBox on a text field: editable (the original's drop-down) or a fixed list. The field holds the

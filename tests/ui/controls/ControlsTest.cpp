@@ -365,6 +365,50 @@ TEST_F(ControlsTest, RadioGroupValues)
     EXPECT_EQ(group->value(), "");
 }
 
+TEST_F(ControlsTest, AnImmediateRadioGroupWritesAtOnceAndRunsItsClickAfterTheWrite)
+{
+    auto* group = add(new DbRadioGroup("Forma Entrada"), "FORMA");
+    group->setItems({"Leitor", "Balança", "Manual"}, {"L", "B", "M"});
+    group->setImmediate(true);
+    QStringList clicks;
+    group->onClick = [&] { clicks << ds.field(u"FORMA").asString(); };
+    ASSERT_TRUE(show());
+
+    group->button(2)->click();
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(ds.field(u"FORMA").asString(), "M");  // before any leaving
+    EXPECT_FALSE(group->pendingChange());
+    ds.post();
+
+    // The field's value never runs the click; a stored value no item stands for stays as it is.
+    ds.next();
+    EXPECT_EQ(group->itemIndex(), -1);
+    EXPECT_EQ(clicks, QStringList{"M"});
+    src->autoEdit = false;
+    group->button(0)->click();
+    EXPECT_EQ(ds.field(u"FORMA").asString(), "X");
+    EXPECT_EQ(clicks, QStringList{"M"}) << "a refused click runs nothing";
+}
+
+TEST_F(ControlsTest, ACheckBoxRunsItsClickWhenTheUserOrTheCodeChangesItButNotWhenItShowsTheField)
+{
+    auto* box = add(new DbCheckBox("Gancheira"), "ATIVO");
+    box->valueChecked = "1";
+    box->valueUnchecked = "0";
+    std::vector<bool> clicks;
+    box->onClick = [&] { clicks.push_back(box->isChecked()); };
+    box->setDataBinding(src.get(), "ATIVO");
+    ASSERT_TRUE(show());
+    ds.next();  // shows "0"
+    ds.prior();
+    EXPECT_TRUE(clicks.empty());
+
+    box->click();           // the user
+    box->setChecked(true);  // the code
+    box->setChecked(true);  // no change, no click
+    EXPECT_EQ(clicks, std::vector<bool>({false, true}));
+}
+
 TEST_F(ControlsTest, ComboBoxWritesTheChosenText)
 {
     auto* combo = add(new DbComboBox, "NOME");
