@@ -720,6 +720,8 @@ QVariant TF_OrdemRecebimentoDetalhe::entidadeDaChave(const QString& chave)
     ordem().field(u"NUMERO_NOTA_ENTRADA").clear();
     ordem().field(u"SERIE").clear();
     ordem().field(u"CODIGO_ENTIDADE").clear();
+    // No entity beside an empty code: the previous entity's name would stay on the order and be saved.
+    ordem().field(u"NOME_ENTIDADE").clear();
     throw SilentAbort();
 }
 

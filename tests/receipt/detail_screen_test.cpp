@@ -222,6 +222,40 @@ TEST_F(DetalheTest, KeyFillsEntityNumberAndSeriesOrRefusesAndClears)
     }
 }
 
+// A key of an unknown issuer typed over a good one takes the whole previous entity away, its name included.
+TEST_F(DetalheTest, AnUnknownKeyAfterAGoodOneLeavesNoStaleEntityName)
+{
+    const QString semEntidade = comDigito(QStringLiteral("3526121144477700016155001000000123112345678"));
+    for (const char* tipo : {"C", "N"}) {
+        SCOPED_TRACE(tipo);
+        QString nomeAntes, entidade, nome, numero;
+        bool parou = false;
+        naNovaOrdem([&](TF_OrdemRecebimentoDetalhe& d) {
+            d.Lista.MainTable.field(u"TIPO_RECEPCAO").setValue(QString::fromLatin1(tipo));
+            d.Lista.MainTable.field(u"CHAVE_ACESSO_NFE").setValue(kChaveRio);
+            try {
+                d.DBEdt_ChaveAcessoNFeExit();
+            } catch (const SilentAbort&) {
+            }
+            nomeAntes = campo(d, "NOME_ENTIDADE");
+            d.Lista.MainTable.field(u"CHAVE_ACESSO_NFE").setValue(semEntidade);
+            try {
+                d.DBEdt_ChaveAcessoNFeExit();
+            } catch (const SilentAbort&) {
+                parou = true;
+            }
+            entidade = campo(d, "CODIGO_ENTIDADE");
+            nome = campo(d, "NOME_ENTIDADE");
+            numero = campo(d, "NUMERO_NOTA_ENTRADA");
+        });
+        EXPECT_FALSE(nomeAntes.isEmpty()) << "the good key filled the entity";
+        EXPECT_TRUE(parou);
+        EXPECT_EQ(entidade, "");
+        EXPECT_EQ(nome, "");
+        EXPECT_EQ(numero, "");
+    }
+}
+
 TEST_F(DetalheTest, AnEmptyKeyClearsNumberAndSeriesAndFreesTheEntityWhenAllowed)
 {
     for (const bool permite : {true, false}) {

@@ -2,6 +2,7 @@
 #include "platform/PlatformText.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
 
 #include <QLoggingCategory>
 
@@ -246,6 +247,7 @@ void Database::rollback()
 
 PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
 {
+    requireTextWithoutNul(sql, QStringLiteral("o comando SQL"));
     PGconn* c = handle();
     const QByteArray text = sql.toUtf8();
     qCDebug(lcDb).noquote() << "execute" << sql;
@@ -315,6 +317,7 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
 
 void Database::execScript(const QString& script)
 {
+    requireTextWithoutNul(script, QStringLiteral("o comando SQL"));
     PGconn* c = handle();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
     QByteArray text = script.toUtf8();

@@ -5,6 +5,14 @@
 
 namespace zorla::db {
 
+void requireTextWithoutNul(QStringView text, const QString& what)
+{
+    if (text.contains(QChar(u'\0')))
+        throw zorla::Error(QStringLiteral("O valor de %1 contém o caractere nulo (NUL), que um texto do banco de "
+                                          "dados não pode guardar. Retire-o e tente de novo.")
+                               .arg(what));
+}
+
 FieldType fieldTypeOf(const QVariant& v)
 {
     switch (v.typeId()) {

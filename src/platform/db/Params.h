@@ -74,4 +74,9 @@ private:
 // The type a value of this kind binds as.
 FieldType fieldTypeOf(const QVariant& v);
 
+// PostgreSQL text cannot hold the NUL character, and libpq would cut the value there: a text holding one
+// is refused with an error that names it. `what` names the value for the user: "o parâmetro 'X'", "o
+// campo 'Y' da linha 3".
+void requireTextWithoutNul(QStringView text, const QString& what);
+
 }  // namespace zorla::db

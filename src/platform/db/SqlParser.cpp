@@ -1,5 +1,7 @@
 #include "platform/db/SqlParser.h"
 
+#include <algorithm>
+
 namespace zorla::db {
 
 namespace {
@@ -10,10 +12,15 @@ bool isNameChar(QChar c)
 }
 
 // Length of the quoted run starting at i (quote char q, doubled quote as escape).
-qsizetype skipQuoted(const QString& s, qsizetype i, QChar q)
+// In an escape string (E'...') a backslash takes the next character literally, "\'" included.
+qsizetype skipQuoted(const QString& s, qsizetype i, QChar q, bool backslashEscapes = false)
 {
     qsizetype j = i + 1;
     while (j < s.size()) {
+        if (backslashEscapes && s.at(j) == QLatin1Char('\\')) {
+            j += 2;
+            continue;
+        }
         if (s.at(j) == q) {
             if (j + 1 < s.size() && s.at(j + 1) == q) {
                 j += 2;
@@ -23,7 +30,15 @@ qsizetype skipQuoted(const QString& s, qsizetype i, QChar q)
         }
         ++j;
     }
-    return s.size();
+    return std::min(j, s.size());
+}
+
+// True when the quote at i opens an escape string: it follows an E (either case) that starts a token.
+bool opensEscapeString(const QString& s, qsizetype i)
+{
+    if (i < 1 || (s.at(i - 1) != QLatin1Char('E') && s.at(i - 1) != QLatin1Char('e')))
+        return false;
+    return i < 2 || !isNameChar(s.at(i - 2));
 }
 
 // A "$tag$ ... $tag$" body; returns i unchanged when no dollar quote starts here.
@@ -78,7 +93,9 @@ ParsedSql parseSql(const QString& s)
     while (i < s.size()) {
         const QChar c = s.at(i);
         qsizetype next = i;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (c == QLatin1Char('\'')) {
+            next = skipQuoted(s, i, c, opensEscapeString(s, i));
+        } else if (c == QLatin1Char('"')) {
             next = skipQuoted(s, i, c);
         } else if (c == QLatin1Char('$')) {
             next = skipDollarQuoted(s, i);

@@ -152,6 +152,102 @@ TEST_F(QueryTest, BadInputGetsAClearError)
     EXPECT_THROW(notRows.open(), zorla::Error);
 }
 
+TEST_F(QueryTest, HostileTextsRoundTripUnchanged)
+{
+    exec("create table t_hostile (id int, v varchar(200))");
+    const QString values[] = {
+        QStringLiteral("O'Brien"),
+        QStringLiteral("it''s"),
+        QStringLiteral("'; delete from t_hostile; --"),
+        QStringLiteral("c:\\temp\\novo"),
+        QStringLiteral("E'\\''"),
+        QStringLiteral(":id :v $1 $$ ? %"),
+        QStringLiteral("100% _a_ [x]"),
+        QStringLiteral("/* nada */ -- fim"),
+        QStringLiteral("tab\tquebra\r\nfim"),
+        QString::fromUtf8("Ação São João ½ €"),
+        QString::fromUtf8("😀 \u200b zero-width"),
+        QStringLiteral("   "),
+    };
+    Query ins(db.get());
+    ins.setSql("insert into t_hostile (id, v) values (:id, :v)");
+    Query sel(db.get());
+    sel.setSql("select v from t_hostile where v = :v and id = :id");
+    int id = 0;
+    for (const QString& v : values) {
+        SCOPED_TRACE(v.toStdString());
+        ins.paramByName(u"id").setAsInteger(++id);
+        ins.paramByName(u"v").setAsString(v);
+        ins.execSQL();
+        sel.close();
+        sel.paramByName(u"id").setAsInteger(id);
+        sel.paramByName(u"v").setAsString(v);
+        sel.open();
+        ASSERT_FALSE(sel.isEmpty());
+        EXPECT_EQ(sel.field(u"v").asString(), v);
+    }
+    EXPECT_EQ(scalar("select count(*) from t_hostile"), std::to_string(id));
+}
+
+// libpq reads C strings: a text holding NUL would reach the server cut short, so it is refused whole,
+// with the parameter named, whatever the statement and the value's type.
+TEST_F(QueryTest, TextHoldingNulIsRefusedNamingTheParameter)
+{
+    exec("create table t_nul (v varchar(20))");
+    const QString comNul = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
+    struct Case {
+        const char* what;
+        QVariant value;
+        bool typedAsString;
+    };
+    const Case cases[] = {
+        {"typed as text", comNul, true},
+        {"assigned untyped", comNul, false},
+        {"only a NUL", QString(QChar(u'\0')), true},
+        {"NUL at the end", QStringLiteral("abc") + QChar(u'\0'), true},
+    };
+    Query ins(db.get());
+    ins.setSql("insert into t_nul (v) values (:Valor)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ins.paramByName(u"valor").clear();
+        if (c.typedAsString)
+            ins.paramByName(u"valor").setAsString(c.value.toString());
+        else {
+            ins.paramByName(u"valor").setType(FieldType::Unknown);
+            ins.paramByName(u"valor").setValue(c.value);
+        }
+        try {
+            ins.execSQL();
+            ADD_FAILURE() << "accepted";
+        } catch (const zorla::Error& e) {
+            EXPECT_TRUE(e.message().contains(u"'Valor'")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"NUL")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from t_nul"), "0");
+    // A blob may hold any byte; the statement text itself may not hold NUL.
+    Query blob(db.get());
+    blob.setSql("select length(:b::bytea)");
+    blob.paramByName(u"b").setAsBlob(QByteArray("a\0b", 3));
+    blob.open();
+    EXPECT_EQ(blob.fieldAt(0).asInteger(), 3);
+    Query texto(db.get());
+    texto.setSql(QStringLiteral("insert into t_nul (v) values ('x')") + QChar(u'\0') + QStringLiteral("; drop table t_nul"));
+    EXPECT_THROW(texto.execSQL(), zorla::Error);
+    EXPECT_EQ(scalar("select count(*) from t_nul"), "0");
+}
+
+TEST_F(QueryTest, EscapeStringsKeepTheirColons)
+{
+    Query q(db.get());
+    q.setSql(QStringLiteral("select E'it\\'s :x' as a, :y::text as b"));
+    q.paramByName(u"y").setAsString("ok");
+    q.open();
+    EXPECT_EQ(q.field(u"a").asString(), "it's :x");
+    EXPECT_EQ(q.field(u"b").asString(), "ok");
+}
+
 TEST_F(QueryTest, DatesReadTheSameWhateverTheSessionsDateStyle)
 {
     for (const char* style : {"ISO, DMY", "SQL, DMY", "SQL, MDY", "German"}) {

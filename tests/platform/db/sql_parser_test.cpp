@@ -31,6 +31,15 @@ TEST(SqlParser, NamesBecomePositionalParameters)
         // a lone colon stays
         {"select a : b", "select a : b", {}},
         {"select :ZORLA$X, :A#1", "select $1, $2", {"ZORLA$X", "A#1"}},
+        // escape strings: a backslash quotes the next character, the quote included; '' still doubles
+        {"select E'it\\'s :x', :y", "select E'it\\'s :x', $1", {"y"}},
+        {"select e'a\\\\' || :y", "select e'a\\\\' || $1", {"y"}},
+        {"select E'a''b :x\\' :z', :y", "select E'a''b :x\\' :z', $1", {"y"}},
+        {"select (E'\\':a'), :b::text", "select (E'\\':a'), $1::text", {"b"}},
+        // only an E that starts a token opens one: elsewhere a backslash is an ordinary character
+        {"select 'c:\\' || :y", "select 'c:\\' || $1", {"y"}},
+        {"select name'\\' || :y", "select name'\\' || $1", {"y"}},
+        {"select E'never closed \\' :x", "select E'never closed \\' :x", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
