@@ -13,11 +13,54 @@
 #include "framework/NumEdit.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/LibraryApp.h"
+#include "platform/Error.h"
 
 namespace zorla::host {
 
 namespace {
 bool g_started = false;
+bool g_attached = false;
+
+QString motivo(const std::exception& e)
+{
+    if (const auto* erro = dynamic_cast<const Error*>(&e))
+        return erro->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Why a handle cannot be taken over, or empty when it can.
+QString recusaDoHandle(PGconn* handle)
+{
+    if (!handle)
+        return QStringLiteral("nenhuma conexão foi passada");
+    if (PQstatus(handle) != CONNECTION_OK)
+        return QStringLiteral("a conexão passada não está aberta (%1)")
+            .arg(QString::fromUtf8(PQerrorMessage(handle)).trimmed());
+    return {};
+}
+
+[[noreturn]] void falhaDaPassagem(const QString& porque, bool sessaoAnterior)
+{
+    throw Error(QStringLiteral("DBSync: a sessão do banco de dados não foi recebida: %1. %2")
+                    .arg(porque,
+                         sessaoAnterior ? QStringLiteral("A biblioteca continua na sessão recebida antes.")
+                                        : QStringLiteral("A biblioteca fica sem sessão até um DBSync bem-sucedido.")));
+}
+
+}  // namespace
+
+bool attached()
+{
+    return g_started && g_attached;
+}
+
+void requireAttached(const char* entryPoint)
+{
+    if (!attached())
+        throw Error(QStringLiteral("%1: a biblioteca ainda não recebeu a sessão do banco de dados. O sistema deve "
+                                   "chamar DBSync, com a sua conexão aberta, antes de qualquer outra função da "
+                                   "biblioteca.")
+                        .arg(QString::fromLatin1(entryPoint)));
 }
 
 bool started()
@@ -62,12 +105,29 @@ void DBSync(void*, PGconn* handle, void*)
     app.createHandle();
     app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
     db::Database& db = DataModule_Library->Database1;
+    // From the first handover on, a lost session fails: it never becomes a connection of our own.
+    db.forbidOwnConnection();
+    if (const QString recusa = recusaDoHandle(handle); !recusa.isEmpty())
+        falhaDaPassagem(recusa, g_attached);
+
+    PGconn* anterior = g_attached && db.isAdopted() ? db.handle() : nullptr;
+    const QStringList parametrosAnteriores = db.params();
     db.close();
-    db.adopt(handle);
-    const QString params = LeParametrosSessaoBDE();
-    db.detach();
-    db.setParams(textToLines(params));
-    db.adopt(handle);
+    try {
+        db.adopt(handle);
+        const QString params = LeParametrosSessaoBDE();
+        db.detach();
+        db.setParams(textToLines(params));
+        db.adopt(handle);
+    } catch (const std::exception& e) {
+        db.detach();
+        db.setParams(parametrosAnteriores);
+        g_attached = anterior && PQstatus(anterior) == CONNECTION_OK;
+        if (g_attached)
+            db.adopt(anterior);
+        falhaDaPassagem(motivo(e), g_attached);
+    }
+    g_attached = true;
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageFromParam(db.param(u"LANGUAGE")));
 }
 
@@ -97,6 +157,7 @@ void LibExit()
     ui::EnterAsTab::setExceptionHook({});
     app.finalize();
     g_started = false;
+    g_attached = false;
 }
 
 }  // namespace zorla::host

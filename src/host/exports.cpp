@@ -9,6 +9,19 @@
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
+namespace {
+
+// Every entry point but DBSync and LibExit works on the handed-over session and the library's windows:
+// called out of order it raises a catchable error rather than reach them before they exist.
+template <class Body>
+void afterHandover(const char* entryPoint, Body&& body)
+{
+    zorla::host::requireAttached(entryPoint);
+    body();
+}
+
+}  // namespace
+
 ZORLA_EXPORT void DBSync(void* unused1, PGconn* handle, void* unused2)
 {
     zorla::host::DBSync(unused1, handle, unused2);
@@ -21,22 +34,22 @@ ZORLA_EXPORT void LibExit()
 
 ZORLA_EXPORT void Ex_F_OrdemRecebimento(void* unused, bool modal)
 {
-    zorla::host::Ex_F_OrdemRecebimento(unused, modal);
+    afterHandover(__func__, [&] { zorla::host::Ex_F_OrdemRecebimento(unused, modal); });
 }
 
 // Print exports: each hands the host's certificate form to the layout of the same name without "ex_".
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_vesmar(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_vesmar(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar_tolvane(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_vesmar_tolvane(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_vesmar_tolvane(form); });
 }
 
 ZORLA_EXPORT void ex_ImpressaoCertificadoSanitarioVesmarCarvel(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::ImpressaoCertificadoSanitarioVesmarCarvel(form);
+    afterHandover(__func__, [&] { zorla::ImpressaoCertificadoSanitarioVesmarCarvel(form); });
 }

@@ -124,6 +124,10 @@ void Database::open()
 {
     if (conn_)
         return;
+    if (ownConnectionForbidden_)
+        throw DbError(QStringLiteral("O banco de dados %1 está sem sessão: a sessão do sistema não foi recebida "
+                                     "(DBSync falhou) e a biblioteca não abre uma conexão própria.")
+                          .arg(name_));
     // SERVER NAME holds a libpq connection string or URI (empty: libpq's environment defaults).
     QByteArray server = param(u"SERVER NAME").toUtf8();
     QByteArray user = param(u"USER NAME").toUtf8();

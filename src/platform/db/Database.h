@@ -53,8 +53,13 @@ public:
     bool connected() const { return conn_ != nullptr; }
 
     // Opens a connection of our own from the parameter list, then runs afterConnect. Does nothing when
-    // already connected. A failing afterConnect closes the new connection again and propagates.
+    // already connected. A failing afterConnect closes the new connection again and propagates. Refused
+    // once own connections are forbidden.
     void open();
+    // Once a host has handed its session over, statements run on that session or fail: a connection of
+    // our own would reach whatever database the deployment settings name. Allowed at creation.
+    void forbidOwnConnection() { ownConnectionForbidden_ = true; }
+    bool ownConnectionForbidden() const { return ownConnectionForbidden_; }
     // Closes every registered dataset, then the connection (an adopted handle is only let go).
     void close();
 
@@ -98,6 +103,7 @@ private:
     QString name_;
     PGconn* conn_ = nullptr;
     bool adopted_ = false;
+    bool ownConnectionForbidden_ = false;
     QStringList params_;
     quint64 txGeneration_ = 0;
     std::vector<DataSet*> dataSets_;

@@ -1,6 +1,7 @@
 #include "platform/textprint/PagePainter.h"
 
 #include "platform/textprint/FontFlags.h"
+#include "platform/textprint/Logging.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -26,14 +27,73 @@ QFont formFont(qreal pixelSize, bool bold)
     return font;
 }
 
+// Characters up to the last one that leaves ink.
+qsizetype inkedLength(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    return n;
+}
+
 }  // namespace
 
 PagePainter::PagePainter(const TextPagePrinter& printer) : printer_(printer) {}
 
-QSizeF PagePainter::pageInches() const
+QSizeF PagePainter::formInches() const
 {
     return QSizeF(std::max(printer_.TamanhoQteColunas(), 1) / qreal(charactersPerInch(printer_.FonteTamanhoPadrao())),
                   std::max(printer_.TamanhoQteLinhas(), 1) / qreal(linesPerInch(printer_.TamanhoQteLPP())));
+}
+
+namespace {
+
+// Where the ink of a text ends, in inches from the sheet's left edge.
+qreal rightEdgeInches(const TextRecord& r, Pitch defaultPitch)
+{
+    return (r.column - 1) / qreal(charactersPerInch(defaultPitch))
+        + inkedLength(r.text) / qreal(charactersPerInch(r.pitch));
+}
+
+}  // namespace
+
+QSizeF PagePainter::pageInches() const
+{
+    const QSizeF form = formInches();
+    qreal width = form.width();
+    for (const Page& page : printer_.pages())
+        for (const TextRecord& r : page.records)
+            width = std::max(width, rightEdgeInches(r, printer_.FonteTamanhoPadrao()));
+    return QSizeF(std::min(width, std::max(form.width(), WidestSheetInches)), form.height());
+}
+
+int PagePainter::reportOffPaper(qreal paperWidthInches, const QString& output) const
+{
+    // A hair of tolerance: page sizes travel in whole points.
+    const qreal edge = paperWidthInches + 0.5 / 72;
+    const int cpi = charactersPerInch(printer_.FonteTamanhoPadrao());
+    int count = 0;
+    const auto& pages = printer_.pages();
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const TextRecord& r : pages[p].records) {
+            if (rightEdgeInches(r, printer_.FonteTamanhoPadrao()) <= edge)
+                continue;
+            ++count;
+            const qreal room = paperWidthInches - (r.column - 1) / qreal(cpi);
+            const qsizetype fits = std::max<qsizetype>(0, qsizetype(room * charactersPerInch(r.pitch) + 1e-6));
+            qCWarning(lcTextPrint).noquote()
+                << QStringLiteral("%1: page %2, line %3, column %4: a text of %5 characters runs past the edge "
+                                  "of the paper (%6 in); only its first %7 print, the text copy keeps it whole: \"%8\"")
+                       .arg(output)
+                       .arg(p + 1)
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.text.size())
+                       .arg(paperWidthInches, 0, 'f', 2)
+                       .arg(std::min(fits, r.text.size()))
+                       .arg(r.text);
+        }
+    return count;
 }
 
 QPageSize PagePainter::pageSize() const

@@ -2,9 +2,14 @@
 // Paints recorded pages the way the text-mode printer puts them on the form: a monospace font, each text at
 // its column on the grid of the default pitch and its line at the line spacing, its characters as wide as
 // its own pitch, accents as the accent mode says, emphasis (flag 8) in bold. Texts over the same cells print
-// over one another, as the print head would; blanks leave no ink. The page is the form: TamanhoQteColunas
-// cells of the default pitch wide and TamanhoQteLinhas lines high, without margins; what lies beyond it is
-// off the sheet. Shared by the PDF, printer and preview outputs.
+// over one another, as the print head would; blanks leave no ink. The form is TamanhoQteColunas cells of the
+// default pitch wide and TamanhoQteLinhas lines high, without margins.
+//
+// A text that starts inside the form runs on past its last column, as the print head carries on across the
+// paper: the sheet is the form widened to the right as far as the last inked character of any page needs,
+// but never wider than WidestSheetInches (the continuous paper of a wide-carriage form printer). What would
+// leave the paper is cut at its edge, and a log line says so; the text copy (TextGrid) keeps every text
+// whole. Shared by the PDF, printer and preview outputs.
 
 #include "platform/textprint/TextPagePrinter.h"
 
@@ -19,8 +24,17 @@ public:
     // Takes the printer's settings as they are now.
     explicit PagePainter(const TextPagePrinter& printer);
 
-    QPageSize pageSize() const;
+    static constexpr qreal WidestSheetInches = 15.0;
+
+    // The form: its columns at the default pitch by its lines at the line spacing.
+    QSizeF formInches() const;
+    // The sheet the outputs print on: the form, widened for texts that run on past its last column.
     QSizeF pageInches() const;
+    QPageSize pageSize() const;
+
+    // Logs a line for every text whose ink runs past a sheet paperWidthInches wide (the printer's paper may
+    // be narrower than the sheet asked for); `output` names the output in the line. Returns how many.
+    int reportOffPaper(qreal paperWidthInches, const QString& output) const;
 
     // Paints page `index` (0-based) with the page's top left corner at the painter's origin, at the given
     // resolution of the painter's coordinates. Paints nothing but the texts.

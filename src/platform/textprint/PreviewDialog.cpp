@@ -94,6 +94,8 @@ PreviewDialog::PreviewDialog(const TextPagePrinter& printer, QWidget* parent) : 
     setObjectName(QStringLiteral("TextPreview"));
     setWindowTitle(platformText(M::PreviewTitle));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    const PagePainter sheet(printer);
+    sheet.reportOffPaper(sheet.pageInches().width(), QStringLiteral("preview"));
 
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar"));

@@ -28,6 +28,9 @@ void printOn(const TextPagePrinter& printer, QPrinter& device)
     device.setFullPage(true);
     device.setPageSize(pages.pageSize());
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    // The printer may hold narrower paper than the sheet asked for: what runs past it is reported.
+    pages.reportOffPaper(device.pageLayout().fullRect(QPageLayout::Inch).width(),
+                         QStringLiteral("printer ") + device.printerName());
     QPainter painter;
     if (!painter.begin(&device))
         throw TextPrintError(platformText(PlatformMsg::CannotPrintOn).arg(device.printerName()));
