@@ -1,5 +1,7 @@
 #include "platform/ui/DbControls.h"
 
+#include "platform/ui/FieldInput.h"
+
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -205,6 +207,7 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), DbControlLink(this)
 {
     QLineEdit::setReadOnly(true);
     connect(this, &QLineEdit::textEdited, this, [this] { edited(); });
+    new FieldInputGuard(this, [this] { return field(); });
 }
 
 DbEdit::~DbEdit() = default;

@@ -1,6 +1,8 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/PlatformText.h"
 
+#include "platform/ui/FieldInput.h"
+
 #include "platform/db/DatasetModel.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/LibraryApp.h"
@@ -139,6 +141,11 @@ public:
         if (col && col->checkBox)
             return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // The cell editor refuses what the column's field cannot hold, as the data-aware edits do.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            new FieldInputGuard(line, [grid = grid_, column = index.column()] {
+                return grid->model_->fieldOfColumn(column);
+            });
         grid_->editor_ = editor;
         grid_->editorIndex_ = index;
         return editor;

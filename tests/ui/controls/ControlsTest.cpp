@@ -6,10 +6,13 @@
 #include "platform/Error.h"
 #include "platform/db/MemDataSet.h"
 #include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScopeGuard>
 #include <QDialog>
 #include <QRadioButton>
 #include <QTest>
@@ -492,3 +495,63 @@ TEST_F(ControlsTest, DateEditShowsAndWritesTheDate)
 }
 
 }  // namespace
+
+// As the platform's edits do, a numeric or date field refuses the characters it cannot hold as they are
+// typed, with a beep; a pasted text holding one is put back, with a message naming the field.
+TEST_F(ControlsTest, NumericAndDateFieldsRefuseForeignCharactersAsTheyAreTyped)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    ds.field(u"PRECO").displayLabel = QStringLiteral("Preço");
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* kept;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"CODIGO", "402ZZ", "402", 2},
+        {"CODIGO", "-12,5", "-125", 1},  // an integer takes no decimal separator
+        {"PRECO", "+1.234,5e", "+1234,5", 2},
+        {"DATA", "15/03/2025 10:3x0", "15/03/2025 10:30", 1},
+        {"DATA", "hoje", "", 4},
+        {"NOME", "402ZZ", "402ZZ", 0},  // a text takes anything
+    };
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        auto* edit = add(new DbEdit, QString::fromLatin1(c.field));
+        messages.clear();
+        enter(edit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.kept));
+        int beeps = 0;
+        for (const auto& e : messages.log())
+            beeps += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_TRUE(messages.messages().isEmpty());
+        ds.cancel();
+        delete edit;
+    }
+
+    // Pasting "402ZZ" over the price: the text before the paste comes back, and the message names the field.
+    auto* preco = add(new DbEdit, "PRECO");
+    enter(preco);
+    messages.clear();
+    QApplication::clipboard()->setText(QStringLiteral("402ZZ"));
+    preco->selectAll();
+    preco->paste();
+    EXPECT_EQ(preco->text(), "1234,5");
+    EXPECT_EQ(messages.messages(),
+              QStringList{QStringLiteral("'402ZZ' não é um valor válido para o campo Preço: ele só aceita números.")});
+    QApplication::clipboard()->setText(QStringLiteral("77,25"));
+    preco->selectAll();
+    preco->paste();
+    EXPECT_EQ(preco->text(), "77,25");
+    leave();
+    EXPECT_DOUBLE_EQ(ds.field(u"PRECO").asFloat(), 77.25);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}

@@ -8,8 +8,12 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -162,6 +166,65 @@ TEST_F(GridTest, RefusedNumberKeepsTheEditorAndTheRow)
     EXPECT_EQ(q->recNo(), 2);
     q->first();
     EXPECT_DOUBLE_EQ(q->field(u"QTD").asFloat(), 7.5);
+}
+
+// The cell editor refuses, with a beep, the characters the column's field cannot hold; a pasted text
+// holding one is put back, with a message naming the field.
+TEST_F(GridTest, NumericAndDateCellsRefuseForeignCharactersAsTheyAreTyped)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    q->setSql("select id, nome, qtd, gerar, date '2025-03-14' + id as dia from g_item order by id");
+    makeGrid(DbGrid::Kind::Standard);
+    grid->addColumn("DIA", "Dia", 90);
+    grid->applyColumns();
+    ASSERT_EQ(grid->model()->columnCount(), 5);
+    const auto beeps = [&] {
+        int n = 0;
+        for (const auto& e : messages.log())
+            n += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        int column;
+        const char* typed;
+        const char* kept;
+        int beeps;
+    };
+    const Case cases[] = {
+        {2, "402ZZ", "402", 2},
+        {2, "-1.5,25", "-15,25", 1},
+        {0, "7a", "7", 1},
+        {4, "20/0x5/2025", "20/05/2025", 1},
+        {1, "402ZZ", "402ZZ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.typed);
+        messages.clear();
+        QLineEdit* editor = openEditor(2, c.column);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(beeps(), c.beeps);
+        EXPECT_TRUE(messages.messages().isEmpty());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        q->cancel();
+    }
+
+    messages.clear();
+    QLineEdit* editor = openEditor(0, 2);
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("402ZZ"));
+    editor->selectAll();
+    editor->paste();
+    EXPECT_EQ(editor->text(), "1000,5");
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().at(0).toLower(),
+              QStringLiteral("'402zz' não é um valor válido para o campo qtd: ele só aceita números."));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(GridTest, FailedPostKeepsTheRowAndReachesTheHandler)

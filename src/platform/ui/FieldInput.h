@@ -1,0 +1,44 @@
+#pragma once
+// What a data-aware line edit lets the user type into its field, as the platform's edits check it: a key
+// whose character the field's type cannot hold is refused with a beep (integers take digits and a sign;
+// floats also the decimal separator; dates, times and date-times without an edit mask their digits,
+// separators and the blank between date and time; an edit mask checks its own positions); a pasted or
+// dropped text holding such a character is put back to the text before it, with a message naming the
+// field. Texts and every other kind of field take anything.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace zorla::db {
+class Field;
+}
+
+namespace zorla::ui {
+
+// Whether a field of this kind can hold the character as it is typed.
+bool fieldAcceptsChar(const db::Field& field, QChar c);
+// The first character of text the field cannot hold, or a null QChar.
+QChar firstRefusedChar(const db::Field& field, QStringView text);
+
+// Guards a line edit bound to a field; lives as the edit's child. `field` names the field at each
+// keystroke (the binding may change, or the field be gone: then nothing is checked).
+class FieldInputGuard : public QObject {
+public:
+    FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void edited(const QString& text);
+
+    QLineEdit* edit_;
+    std::function<db::Field*()> field_;
+    QString accepted_;  // the last text that the field can hold
+};
+
+}  // namespace zorla::ui
