@@ -315,6 +315,9 @@ TEST_F(EntryGridTest, HostileValuesOnlyChangeTheRowsFound)
         QStringLiteral("ALFA' --"),
         QStringLiteral("ALFA/*"),
         QStringLiteral(":FILTRO1"),
+        QStringLiteral("E'\\' :FILTRO1"),
+        QStringLiteral("ALFA\\"),
+        QStringLiteral("$1 $$ %_"),
     };
     auto form = lista();
     for (const QString& v : hostile) {
@@ -327,6 +330,23 @@ TEST_F(EntryGridTest, HostileValuesOnlyChangeTheRowsFound)
         }
     }
     EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("select count(*) from lb_item"), "5");
+}
+
+// A value holding NUL would reach the database cut short: the filter refuses it and the list keeps its rows
+// and criteria.
+TEST_F(EntryGridTest, ValueHoldingNulIsRefusedAndTheListStays)
+{
+    auto form = lista();
+    filtra(*form, {{{}, "grupo", "IGUAL", "A", {}}});
+    const QString sql = form->MainTable.sql().text();
+    ASSERT_EQ(codes(form->MainTable), (std::vector<int>{1, 3}));
+    messages.clear();
+    filtra(*form, {{"E", "nome", "IGUAL", QStringLiteral("AL") + QChar(u'\0') + QStringLiteral("FA"), {}}});
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Erro no Critério de Seleção!")});
+    EXPECT_EQ(form->MainTable.sql().text(), sql);
+    EXPECT_EQ(codes(form->MainTable), (std::vector<int>{1, 3}));
+    EXPECT_EQ(savedCriteria(*form), 1);
     EXPECT_EQ(scalar("select count(*) from lb_item"), "5");
 }
 

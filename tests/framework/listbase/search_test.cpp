@@ -186,7 +186,8 @@ TEST_F(SearchTest, RowidIsHiddenAndLeftOutButCounted)
 TEST_F(SearchTest, HostileValuesOnlyChangeTheRowsFound)
 {
     const QString hostile[] = {QStringLiteral("x' OR '1'='1"), QStringLiteral("'; drop table lb_item; --"),
-                               QStringLiteral("A' --"), QStringLiteral("A/*"), QStringLiteral(":VALOR_PESQUISA")};
+                               QStringLiteral("A' --"), QStringLiteral("A/*"), QStringLiteral(":VALOR_PESQUISA"),
+                               QStringLiteral("E'\\' :x"), QStringLiteral("A\\"), QStringLiteral("$1 $$ %_")};
     for (const QString& v : hostile) {
         SCOPED_TRACE(v.toStdString());
         for (int op : {1, 3, 4}) {
@@ -217,6 +218,26 @@ TEST_F(SearchTest, UncomparableValueGoesToTheErrorDialogAndTheSearchStaysOpen)
     });
     EXPECT_EQ(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch).toDouble(), 4.0);
     EXPECT_TRUE(technical.contains(QStringLiteral("numeric"))) << technical.toStdString();
+}
+
+// A text holding NUL cannot reach the database whole: the search refuses it with an error naming its value,
+// and stays open for the next search.
+TEST_F(SearchTest, ValueHoldingNulIsRefusedAndTheSearchStaysOpen)
+{
+    QString technical;
+    modal.enqueue([&](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        p.ComboBox1->setCurrentText(QStringLiteral("codigo"));
+        p.ComboBox2->setCurrentText(QStringLiteral("="));
+        modal.enqueue([&](QDialog& e) { technical = dynamic_cast<TF_Erro&>(e).mensagemTecnica(); });
+        busca(p, QStringLiteral("4") + QChar(u'\0') + QStringLiteral("1"), p.RadioIdentico);
+        EXPECT_TRUE(p.isVisible());
+        busca(p, QStringLiteral("4"));
+    });
+    EXPECT_EQ(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch).toDouble(), 4.0);
+    EXPECT_TRUE(technical.contains(QStringLiteral("NUL"))) << technical.toStdString();
+    EXPECT_TRUE(technical.contains(QStringLiteral("parâmetro"))) << technical.toStdString();
+    EXPECT_EQ(scalar("select count(*) from lb_item"), "5");
 }
 
 TEST_F(SearchTest, SecondDialogSearchesButNeverConfirmsByItself)

@@ -6,6 +6,15 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
+#include "platform/textprint/PdfOutput.h"
+#include "platform/textprint/PreviewDialog.h"
+#include "../../platform/textprint/Poppler.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
 using namespace zorla;
 
 namespace {
@@ -102,5 +111,46 @@ TEST_F(GoldenTest, On136ColumnsOnlyTheYearIsRefused)
         EXPECT_GE(paginas, 3);
         const QString ano = QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha %1, Coluna 150").arg(c.linha);
         EXPECT_EQ(refused.messages, QStringList(QList<QString>(paginas, ano)));
+    }
+}
+
+// The frame prints the year at column 150 of the 150-column page: on paper it runs on past the last column,
+// whole in the PDF and in the preview as it is in the golden text copy.
+TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    constexpr double celula = 72.0 / 17;  // points per column of the 17 cpi grid
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        fresh();
+        prepareForm();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        // The host sizes the page for the layout: lines up to 50, columns up to 150.
+        form->RDprint1().setTamanhoQteLinhas(50);
+        imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
+        ASSERT_EQ(recusas->messages, QStringList{});
+        const auto& pagina = form->RDprint1().pages().at(0);
+        const auto ano = std::find_if(pagina.records.begin(), pagina.records.end(),
+                                      [](const auto& r) { return r.column == 150; });
+        ASSERT_NE(ano, pagina.records.end());
+        ASSERT_EQ(ano->text, "2025");
+
+        const QString pdf = pasta.filePath(QStringLiteral("%1.pdf").arg(m.pasta));
+        zorla::textprint::writePdf(form->RDprint1(), pdf);
+        const auto palavras = zorla::textprint::poppler::words(pdf);
+        const auto noPdf = std::find_if(palavras.begin(), palavras.end(), [&](const auto& w) {
+            return w.text == u"2025" && std::lround(w.xMin / celula) + 1 == 150;
+        });
+        ASSERT_NE(noPdf, palavras.end()) << "the year is whole at column 150";
+        EXPECT_EQ(int(std::floor((noPdf->yMin + noPdf->yMax) / 2 / 12.0)) + 1, ano->line);
+        const QSizeF folha = zorla::textprint::poppler::info(pdf).pointSize;
+        EXPECT_LE(noPdf->xMax, folha.width() + 0.5);
+        EXPECT_GT(folha.width(), 150 * celula) << "the sheet reaches past the form's last column";
+
+        zorla::textprint::PreviewDialog previa(form->RDprint1());
+        ASSERT_FALSE(previa.pageWidgets().isEmpty());
+        const QWidget* folhaNaTela = previa.pageWidgets().at(0);
+        EXPECT_NEAR(double(folhaNaTela->width()) / folhaNaTela->logicalDpiX(), folha.width() / 72.0, 0.02);
     }
 }
