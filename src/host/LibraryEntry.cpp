@@ -14,6 +14,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 
 namespace zorla::host {
 
@@ -41,7 +42,7 @@ QString recusaDoHandle(PGconn* handle)
 
 [[noreturn]] void falhaDaPassagem(const QString& porque, bool sessaoAnterior)
 {
-    throw Error(QStringLiteral("DBSync: a sessão do banco de dados não foi recebida: %1. %2")
+    throw db::DbError(QStringLiteral("DBSync: a sessão do banco de dados não foi recebida: %1. %2")
                     .arg(porque,
                          sessaoAnterior ? QStringLiteral("A biblioteca continua na sessão recebida antes.")
                                         : QStringLiteral("A biblioteca fica sem sessão até um DBSync bem-sucedido.")));
