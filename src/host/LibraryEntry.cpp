@@ -22,13 +22,6 @@ namespace {
 bool g_started = false;
 bool g_attached = false;
 
-QString motivo(const std::exception& e)
-{
-    if (const auto* erro = dynamic_cast<const Error*>(&e))
-        return erro->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // Why a handle cannot be taken over, or empty when it can.
 QString recusaDoHandle(PGconn* handle)
 {
@@ -126,7 +119,7 @@ void DBSync(void*, PGconn* handle, void*)
         g_attached = anterior && PQstatus(anterior) == CONNECTION_OK;
         if (g_attached)
             db.adopt(anterior);
-        falhaDaPassagem(motivo(e), g_attached);
+        falhaDaPassagem(ui::LibraryApp::technicalText(e), g_attached);
     }
     g_attached = true;
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageFromParam(db.param(u"LANGUAGE")));

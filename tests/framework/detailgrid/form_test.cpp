@@ -88,7 +88,8 @@ TEST_F(EditorTest, TheFieldsValueAndExitCheckRunBeforeTheSave)
         const char* error;
     };
     const Case cases[] = {
-        {"a text that is no number", "abc", false, "abc"},
+        // Letters are refused as they are typed: a text of digits and separators that is still no number.
+        {"a text that is no number", "1-2", false, "1-2"},
         {"an exit check that refuses", "1", true, "Nome inválido!"},
     };
     for (const Case& c : cases) {

@@ -174,6 +174,9 @@ TEST_F(PdfOutputTest, PageSizeFollowsLinesColumnsSpacingAndPitch)
         printer.setTamanhoQteColunas(c.columns);
         printer.setTamanhoQteLPP(c.spacing);
         printer.setFonteTamanhoPadrao(c.pitch);
+        // A text inside every form: the sample's texts would run on past the narrower ones and widen the sheet.
+        printer.open();
+        printer.ImpF(1, 1, QStringLiteral("X"), 0);
         writePdf(printer, pdf());
         const auto info = poppler::info(pdf());
         EXPECT_NEAR(info.pointSize.width(), c.widthInches * 72, 0.5);  // Qt sizes PDF pages in whole points

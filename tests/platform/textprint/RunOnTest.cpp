@@ -128,7 +128,9 @@ TEST_F(RunOnTest, WhatWouldLeaveThePaperIsCutThereAndReportedWhileTheTextCopyKee
     const QList<QStringList> rows = poppler::layoutRows(path("form.pdf"), Cell17);
     ASSERT_EQ(rows.size(), 1);
     ASSERT_EQ(rows[0].size(), 3) << rows[0].join(u'\n').toStdString();
-    EXPECT_EQ(rows[0][1].trimmed().size(), fits);
+    // The character that starts right at the edge may be read back, though it leaves no ink on the sheet.
+    EXPECT_GE(rows[0][1].trimmed().size(), fits);
+    EXPECT_LE(rows[0][1].trimmed().size(), fits + 1);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("page 1, line 10, column 101"))) << log.lines()[0].toStdString();
     EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("300 characters"))) << log.lines()[0].toStdString();

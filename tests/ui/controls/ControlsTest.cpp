@@ -539,7 +539,9 @@ TEST_F(ControlsTest, NumericAndDateFieldsRefuseForeignCharactersAsTheyAreTyped)
 
     // Pasting "402ZZ" over the price: the text before the paste comes back, and the message names the field.
     auto* preco = add(new DbEdit, "PRECO");
+    preco->show();
     enter(preco);
+    ASSERT_TRUE(preco->hasFocus());
     messages.clear();
     QApplication::clipboard()->setText(QStringLiteral("402ZZ"));
     preco->selectAll();

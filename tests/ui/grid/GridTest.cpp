@@ -212,6 +212,7 @@ TEST_F(GridTest, NumericAndDateCellsRefuseForeignCharactersAsTheyAreTyped)
         EXPECT_TRUE(messages.messages().isEmpty());
         QTest::keyClick(editor, Qt::Key_Escape);
         q->cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
     }
 
     messages.clear();
