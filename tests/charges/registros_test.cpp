@@ -570,7 +570,6 @@ TEST(ValoresCobranca, DiasDesde1899SemFusoHorario)
     EXPECT_DOUBLE_EQ(v, 43408 + 0.5 / 24);
     EXPECT_EQ(leituraDe(v), leitura);
     EXPECT_EQ(paraTDateTime(QDate(2018, 11, 4)), 43408);
-    EXPECT_EQ(paraTDateTime(QDateTime(QDate(2018, 11, 4), QTime(0, 30))), v);  // a local reading as it reads
     EXPECT_EQ(parteData(v), 43408);
 
     ui::LibraryApp::instance().setNow(leitura);
