@@ -59,7 +59,7 @@ private:
 
 using TDateTime = double;
 
-// The day count of a reading (its own date and time fields, whatever its time spec); an invalid QDateTime
+// The day count of a reading (its own date and time fields, whatever its Qt::TimeSpec); an invalid QDateTime
 // gives 0, no date.
 TDateTime paraTDateTime(const QDateTime& leitura);
 TDateTime paraTDateTime(const QDate& data);
