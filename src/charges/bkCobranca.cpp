@@ -287,7 +287,12 @@ TbkTitulo::TbkTitulo(QObject* AOwner)
 {
 }
 
-TbkTitulo::~TbkTitulo() = default;
+TbkTitulo::~TbkTitulo()
+{
+    // Freed directly while a list holds it: the list lets go of it, as a QObject parent would.
+    if (lista_)
+        lista_->soltar(this);
+}
 
 QString TbkTitulo::CalcularDigitoNossoNumero()
 {
@@ -372,6 +377,16 @@ int TbkTituloList::Add(const TbkTitulo& ATitulo)
     copia->lista_ = this;
     itens_.push_back(std::move(copia));
     return Count() - 1;
+}
+
+void TbkTituloList::soltar(TbkTitulo* ATitulo)
+{
+    for (auto it = itens_.begin(); it != itens_.end(); ++it)
+        if (it->get() == ATitulo) {
+            (void)it->release();
+            itens_.erase(it);
+            return;
+        }
 }
 
 std::unique_ptr<TbkTitulo> TbkTituloList::tomar(TbkTitulo* ATitulo)

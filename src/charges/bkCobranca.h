@@ -362,7 +362,7 @@ private:
 
 // A list that owns its titles: it frees a title when it is removed, replaced or cleared, and when the list
 // goes. A title belongs to one owner at a time: putting one into the list takes it from its owner (a QObject
-// parent or another list). A bad index raises "List index out of bounds (<index>)" and changes nothing.
+// parent or another list), and a title freed directly leaves the list. A bad index raises "List index out of bounds (<index>)" and changes nothing.
 class TbkTituloList {
 public:
     TbkTituloList() = default;
@@ -414,6 +414,9 @@ private:
     void verificarIndice(int Index) const;
     // Detaches the title from whoever owns it (without freeing it) so that this list can take it.
     std::unique_ptr<TbkTitulo> tomar(TbkTitulo* ATitulo);
+    // Forgets a title that is being freed by someone else.
+    void soltar(TbkTitulo* ATitulo);
+    friend class TbkTitulo;
 
     std::vector<std::unique_ptr<TbkTitulo>> itens_;
 };

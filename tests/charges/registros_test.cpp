@@ -428,6 +428,11 @@ TEST(RegistrosBoleto, ListaLiberaOQueTiraESubstitui)
 
     lista.Delete(0);
     EXPECT_EQ(contador.liberados, 3);
+    auto* e = new TbkTitulo;
+    lista.Insert(0, e);
+    delete e;  // freed directly: the list lets go of it
+    EXPECT_EQ(lista.Count(), 1);
+    EXPECT_EQ(lista.Items(0), c);
     lista.Clear();
     EXPECT_EQ(contador.liberados, 4);
     EXPECT_EQ(lista.Count(), 0);
