@@ -141,12 +141,16 @@ ClasseModuloBanco ClasseModuloBanco::de(A... args)
             M m(args...);
             m.FormatarBoleto(t, a, n, c_, e, u);
         };
-    if constexpr (requires(M m, TbkCobranca& k, QStringList& l) { { m.GerarRemessa(k, l) } -> std::convertible_to<bool>; })
+    if constexpr (requires(M m, TbkCobranca& k, QStringList& l) {
+                      { m.GerarRemessa(k, l) } -> std::convertible_to<bool>;
+                  })
         c.GerarRemessa = [args...](TbkCobranca& k, QStringList& l) {
             M m(args...);
             return bool(m.GerarRemessa(k, l));
         };
-    if constexpr (requires(M m, TbkCobranca& k, const QStringList& l) { { m.LerRetorno(k, l) } -> std::convertible_to<bool>; })
+    if constexpr (requires(M m, TbkCobranca& k, const QStringList& l) {
+                      { m.LerRetorno(k, l) } -> std::convertible_to<bool>;
+                  })
         c.LerRetorno = [args...](TbkCobranca& k, const QStringList& l) {
             M m(args...);
             return bool(m.LerRetorno(k, l));

@@ -91,9 +91,9 @@ void registrarBancos()
 {
     for (const Banco& b : kBancos) {
         const QString codigo = QString::fromLatin1(b.codigo);
+        const QString nome = QString::fromUtf8(b.nome);
         RegistroBancos::registrar(RegistroBancos::nomeClasse(codigo),
-                                  b.classe ? b.classe()
-                                           : ClasseModuloBanco::de<TbkBancoSemArquivos>(codigo, QString::fromUtf8(b.nome)));
+                                  b.classe ? b.classe() : ClasseModuloBanco::de<TbkBancoSemArquivos>(codigo, nome));
     }
 }
 

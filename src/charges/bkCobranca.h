@@ -362,7 +362,8 @@ private:
 
 // A list that owns its titles: it frees a title when it is removed, replaced or cleared, and when the list
 // goes. A title belongs to one owner at a time: putting one into the list takes it from its owner (a QObject
-// parent or another list), and a title freed directly leaves the list. A bad index raises "List index out of bounds (<index>)" and changes nothing.
+// parent or another list), and a title freed directly leaves the list. A bad index raises
+// "List index out of bounds (<index>)" and changes nothing.
 class TbkTituloList {
 public:
     TbkTituloList() = default;
