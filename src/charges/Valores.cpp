@@ -55,6 +55,18 @@ QString Currency::formatar(const QString& padrao) const
     return fmt::formatFloat(padrao, reais());
 }
 
+QString Currency::toPlainString(int minDecimals) const
+{
+    const quint64 absoluto = valor_ < 0 ? quint64(0) - quint64(valor_) : quint64(valor_);
+    QString decimais = QStringLiteral("%1").arg(absoluto % 10000, 4, 10, QLatin1Char('0'));
+    while (decimais.size() > minDecimals && decimais.endsWith(QLatin1Char('0')))
+        decimais.chop(1);
+    QString texto = QString::number(absoluto / 10000);
+    if (!decimais.isEmpty())
+        texto += QLatin1Char('.') + decimais;
+    return valor_ < 0 ? QLatin1Char('-') + texto : texto;
+}
+
 Currency Currency::operator+(Currency outro) const
 {
     std::int64_t r = 0;

@@ -43,6 +43,9 @@ public:
 
     // Text through fmt::formatFloat with the process's format settings ("#,##0.00" gives "1.234,50").
     QString formatar(const QString& padrao) const;
+    // The amount with a point before its decimals, no thousands separators, and at least minDecimals but no
+    // more decimals than it holds: 10.5 and 100 with 0, 10.50 and 100.00 with 2, -0.0001 with either.
+    QString toPlainString(int minDecimals = 0) const;
 
     // Exact; raises zorla::Error when the result leaves the 64-bit range.
     Currency operator+(Currency outro) const;
