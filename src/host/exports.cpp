@@ -1,5 +1,6 @@
 // The library's entry points, exported under the names the host calls. They catch nothing: a failure
 // reaches the host's call.
+#include "charges/CargaCobranca.h"
 #include "host/Exports.h"
 #include "host/Ex_F_OrdemRecebimento.h"
 #include "host/LibraryEntry.h"
@@ -19,6 +20,17 @@ void afterHandover(const char* entryPoint, Body&& body)
     zorla::host::requireAttached(entryPoint);
     body();
 }
+
+// The load and unload steps that need no host: the boleto component's bank modules and column-to-JSON
+// lists, ready before any entry point runs and freed at dlclose, after LibExit. This object lives here, in
+// the one unit outside the static core, because the linker drops an unreferenced static object of a static
+// library.
+struct CargaDaBiblioteca {
+    CargaDaBiblioteca() { zorla::inicializarCobranca(); }
+    ~CargaDaBiblioteca() { zorla::finalizarCobranca(); }
+    CargaDaBiblioteca(const CargaDaBiblioteca&) = delete;
+    CargaDaBiblioteca& operator=(const CargaDaBiblioteca&) = delete;
+} carga;
 
 }  // namespace
 

@@ -12,7 +12,7 @@ const QString kGUI = QStringLiteral("br.gov.bcb.pix");
 // A positive amount in cents with a point: 10.50.
 QString textoValor(Currency valor)
 {
-    const qint64 centavos = valor.cents();
+    const qint64 centavos = valor.centavos();
     return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
 }
 

@@ -22,7 +22,7 @@ const QString kUrlManual = QStringLiteral("pix.example.com/qr/93598be0-1bd0-4997
 
 Currency reais(double v)
 {
-    return Currency::fromRaw(qRound64(v * 10000));
+    return Currency::deUnidades(qRound64(v * 10000));
 }
 
 QString mensagemDe(const std::function<void()>& f)
@@ -178,7 +178,7 @@ TEST(BrCode, RefusesOverlongFieldsAndNegativeAmounts)
     dinamico.setTransactionAmount(reais(3));
     EXPECT_EQ(mensagemDe([&] { dinamico.setTransactionAmount(reais(-10)); }),
               QStringLiteral("Valor inválido para o BR Code: -10.00"));
-    EXPECT_EQ(mensagemDe([&] { dinamico.setTransactionAmount(Currency::fromRaw(-1)); }),
+    EXPECT_EQ(mensagemDe([&] { dinamico.setTransactionAmount(Currency::deUnidades(-1)); }),
               QStringLiteral("Valor inválido para o BR Code: -0.0001"));
     EXPECT_EQ(dinamico.TransactionAmount(), reais(3));
 }

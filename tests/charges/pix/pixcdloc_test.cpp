@@ -19,7 +19,7 @@ const QString kChave = QStringLiteral("123e4567-e12b-12d1-a456-426655440000");
 
 Currency reais(double v)
 {
-    return Currency::fromRaw(qRound64(v * 10000));
+    return Currency::deUnidades(qRound64(v * 10000));
 }
 
 template <class F>

@@ -1,0 +1,444 @@
+#pragma once
+// The boleto component's core: the shared routines (check digits, due-date factor, field texts) and the
+// records a caller fills to have a boleto computed, printed or written to a remittance file.
+//
+//   TbkEndereco        an address
+//   TbkBanco           a bank: its three-digit code, check digit and name (the name comes from the bank's
+//                      module, ModuloBanco.h)
+//   TbkContaBancaria   the account of a person at a bank
+//   TbkPessoa          a payer or guarantor; TbkCedente, the beneficiary who issues the boleto
+//   TbkTitulo          one boleto
+//   TbkTituloList      a list that owns its titles
+//   TbkCobranca        one remittance or return file with its titles
+//
+// Ownership. Every record holds its sub-records as members: they live and die with it and are filled in
+// place, field by field or through their Assign, never replaced (the records cannot be copied or assigned as
+// a whole). TbkTitulo and TbkCobranca are QObjects: the owner given at creation is their parent, Name is
+// the object name, Tag a free integer. A title in a TbkTituloList belongs to the list alone.
+//
+// Failures are zorla::Errors with the component's Portuguese texts; a non-digit in a check-digit routine
+// and a bad number in ModuloHsbc are fmt::ConversionErrors. A failed operation changes nothing.
+//
+// The title's bank is the Codigo of Cedente.ContaBancaria.Banco. Every computation that differs from bank
+// to bank goes to the bank's module, found by name at each use (ModuloBanco.h).
+
+#include "charges/RegistrosPix.h"
+#include "charges/Valores.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace zorla {
+
+// ---- Routines -------------------------------------------------------------------------------------------
+// Texts in, texts out. The check-digit routines read their input as decimal digits: any other character
+// raises fmt::ConversionError "'<character>' is not a valid integer value"; the empty text sums to 0.
+
+// The bar code's due-date factor: days since 1997-10-07 (negative before it); from 2025-02-22 on it
+// restarts at 1000 and counts on (9999 on 2049-10-13, 10000 on 2049-10-14). The time of day is cut off
+// toward zero (1997-10-06 12:00 gives "0", 1997-10-06 "-1").
+QString FatorVencimento(TDateTime data);
+
+// Modulo 10 with the weights 2, 1, 2, ... from the last digit, adding the digits of each product; the digit
+// is 10 minus the sum modulo 10, "0" for 10 (the Luhn check digit).
+QString Modulo10Boleto(const QString& digitos);
+
+// Modulo 11 with the weights 2 up to base from the last digit, cycling: the digit 11 - R ("0" when R is 0
+// or 1), or the remainder R itself (0 to 10) when Resto is set. The framework's DigitoModulo11.
+QString Modulo11Boleto(const QString& digitos, int base, bool Resto = false);
+
+// Modulo11Boleto with base 9.
+QString Modulo11Pesos2a9(const QString& digitos);
+
+// The weighted sum modulo 10 with the weights 0, 1, 9, 7, 3, 1, 9, 7, 3, ... from the first digit (no
+// complement). At most 21 digits: a longer text raises zorla::Error
+// "Modulo10Pesos1973 aceita no máximo 21 dígitos (<count>)", since no weight exists for a 22nd digit.
+QString Modulo10Pesos1973(const QString& digitos);
+
+// Modulo 11 as Modulo11Boleto, but R 0 gives "1", R 1 gives "0" and the rest 11 - R; Resto gives R.
+QString Modulo11ZeroUm(const QString& digitos, int base, bool Resto = false);
+
+// The fixed-width field text of remittance lines and bar codes: exactly largura characters (empty for 0 or
+// less). The text is upper-cased character by character (so its length never changes), trimmed of blanks
+// and control characters at both ends, and reduced to blanks, digits, ASCII letters and the signs
+// ` ~ ' " ! @ # $ % ^ & * ( ) _ - + = | / \ { } [ ] : ; , . < >; accented A, C, E, I, N, O and U lose their
+// accent and every other character becomes a blank. Left-aligned it keeps the first largura characters and
+// fills on the right; right-aligned it fills on the left and keeps the last largura characters. A fill
+// that is not an ASCII digit or letter becomes a blank; a fill letter prints as a capital.
+QString AjustarTexto(const QString& texto, int largura, bool alinharEsquerda, QChar preenchimento);
+
+// Formats a text with an edit mask "mask;0;blank". In the mask, "0", "9" and "#" are places for one
+// character of the text, a backslash makes the next character a literal, and every other character is a
+// literal as it stands. Places take the text from the left and a missing character prints as the blank;
+// characters beyond the last place follow at the end. A leading "!" fills the places from the right:
+// missing characters print as blanks at the front and excess characters stay at the front.
+// ("!##\.###\.###\/####\-##;0; " on "12345678000195" gives "12.345.678/0001-95".)
+QString AplicarMascara(const QString& mascara, const QString& texto);
+
+// The text from its first hyphen or digit 1 to 9 on; the empty text when there is none ("A0102" gives
+// "102", "0000" gives "").
+QString TirarZerosEsquerda(const QString& texto);
+
+// ---- Enumerations ---------------------------------------------------------------------------------------
+// Ordinals as listed, the first being 0.
+
+enum TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
+enum TAceiteDocumento { adSim, adNao };
+enum TImprimeComprovanteEntrega { aSim, aNao };
+enum TImprimeFichaRegistro { tSim, tNao };
+enum TEmissaoBoleto { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
+enum TLayoutArquivo { laCNAB240, laCNAB400, laOutro };
+enum TTipoMovimento { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste, tmOutro };
+
+enum TEspecieDocumento {
+    edAluguel, edApoliceSeguro, edCheque, edContrato, edContribuicaoConfederativa, edCosseguros,
+    edDividaAtivaEstado, edDividaAtivaMunicipio, edDividaAtivaUniao, edDuplicataMercantil,
+    edDuplicataMercantialIndicacao, edDuplicataRural, edDuplicataServico, edDuplicataServicoIndicacao,
+    edFatura, edLetraCambio, edMensalidadeEscolar, edNotaCreditoComercial, edNotaCreditoExportacao,
+    edNotaCreditoIndustrial, edNotaCreditoRural, edNotaDebito, edNotaPromissoria, edNotaPromissoriaRural,
+    edNotaSeguro, edOutros, edParcelaConsorcio, edRecibo, edTriplicataMercantil, edTriplicataServico,
+    edWarrant,
+};
+
+// What a remittance line asks (0 to 13) or a return line reports (14 to 70).
+enum TTipoOcorrencia {
+    toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta, toRemessaConcederAbatimento,
+    toRemessaCancelarAbatimento, toRemessaConcederDesconto, toRemessaCancelarDesconto,
+    toRemessaAlterarVencimento, toRemessaProtestar, toRemessaCancelarInstrucaoProtesto,
+    toRemessaDispensarJuros, toRemessaAlterarNomeEnderecoSacado, toRemessaAlterarNumeroControle,
+    toRemessaOutrasOcorrencias,
+    toRetornoRegistroConfirmado, toRetornoRegistroRecusado, toRetornoComandoRecusado, toRetornoLiquidado,
+    toRetornoLiquidadoEmCartorio, toRetornoLiquidadoParcialmente, toRetornoLiquidadoSaldoRestante,
+    toRetornoLiquidadoSemRegistro, toRetornoLiquidadoPorConta, toRetornoBaixaSolicitada, toRetornoBaixado,
+    toRetornoBaixadoPorDevolucao, toRetornoBaixadoFrancoPagamento, toRetornoBaixaPorProtesto,
+    toRetornoRecebimentoInstrucaoBaixar, toRetornoBaixaOuLiquidacaoEstornada, toRetornoTituloEmSer,
+    toRetornoRecebimentoInstrucaoConcederAbatimento, toRetornoAbatimentoConcedido,
+    toRetornoRecebimentoInstrucaoCancelarAbatimento, toRetornoAbatimentoCancelado,
+    toRetornoRecebimentoInstrucaoConcederDesconto, toRetornoDescontoConcedido,
+    toRetornoRecebimentoInstrucaoCancelarDesconto, toRetornoDescontoCancelado,
+    toRetornoRecebimentoInstrucaoAlterarDados, toRetornoDadosAlterados,
+    toRetornoRecebimentoInstrucaoAlterarVencimento, toRetornoVencimentoAlterado,
+    toRetornoAlteracaoDadosNovaEntrada, toRetornoAlteracaoDadosBaixa, toRetornoRecebimentoInstrucaoProtestar,
+    toRetornoProtestado, toRetornoRecebimentoInstrucaoSustarProtesto, toRetornoProtestoSustado,
+    toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, toRetornoDebitoEmConta,
+    toRetornoRecebimentoInstrucaoAlterarNomeSacado, toRetornoNomeSacadoAlterado,
+    toRetornoRecebimentoInstrucaoAlterarEnderecoSacado, toRetornoEnderecoSacadoAlterado,
+    toRetornoEncaminhadoACartorio, toRetornoRetiradoDeCartorio, toRetornoRecebimentoInstrucaoDispensarJuros,
+    toRetornoJurosDispensados, toRetornoManutencaoTituloVencido,
+    toRetornoRecebimentoInstrucaoAlterarTipoCobranca, toRetornoTipoCobrancaAlterado,
+    toRetornoDespesasProtesto, toRetornoDespesasSustacaoProtesto, toRetornoDebitoCustasAntecipadas,
+    toRetornoCustasCartorioDistribuidor, toRetornoCustasEdital, toRetornoProtestoOuSustacaoEstornado,
+    toRetornoDebitoTarifas, toRetornoAcertoDepositaria, toRetornoOutrasOcorrencias,
+};
+
+// ---- Records --------------------------------------------------------------------------------------------
+
+// A text that keeps at most N characters: assigning a longer one keeps its first N.
+template <int N>
+class TextoLimitado {
+public:
+    TextoLimitado() = default;
+    TextoLimitado(const QString& texto) : texto_(texto.left(N)) {}  // NOLINT: assigned like a text
+    TextoLimitado& operator=(const QString& texto)
+    {
+        texto_ = texto.left(N);
+        return *this;
+    }
+    operator const QString&() const { return texto_; }  // NOLINT: read like a text
+    const QString& texto() const { return texto_; }
+    bool operator==(const TextoLimitado&) const = default;
+
+private:
+    QString texto_;
+};
+
+using TEstado = TextoLimitado<2>;  // a state's two letters
+using TCEP = TextoLimitado<8>;     // a postal code's digits
+
+// Records hold their sub-records as members; Assign is their copy, with its own list of what it copies.
+class TbkEndereco {
+public:
+    TbkEndereco() = default;
+    TbkEndereco(const TbkEndereco&) = delete;
+    TbkEndereco& operator=(const TbkEndereco&) = delete;
+
+    QString Rua;
+    QString Numero;
+    QString Complemento;
+    QString Bairro;
+    QString Cidade;
+    TEstado Estado;
+    TCEP CEP;
+    QString EMail;
+
+    // All eight fields.
+    void Assign(const TbkEndereco& AEndereco);
+};
+
+class TbkBanco {
+public:
+    TbkBanco() = default;
+    TbkBanco(const TbkBanco&) = delete;
+    TbkBanco& operator=(const TbkBanco&) = delete;
+
+    // Three characters, or empty. Writing normalises as AjustarTexto(valor, 3, right, "0") does ("1" is
+    // "001", " 341 " is "341", "12345" is "345", "ab" is "0AB"); "000", which the empty text also gives,
+    // is stored as the empty text.
+    const QString& Codigo() const { return codigo_; }
+    void setCodigo(const QString& valor);
+
+    // Modulo11Boleto of the code with base 9 ("341" gives "7"); empty for an empty code.
+    QString Digito() const;
+
+    // The name the bank's module gives. Raises "O banco <code> não está disponível" when no module is
+    // registered for the code and "O nome do banco <code> não está disponível" when the module does not
+    // tell its name ("000" stands for an empty code).
+    QString Nome() const;
+
+    // Writes ABanco's code through setCodigo.
+    void Assign(const TbkBanco& ABanco);
+
+private:
+    QString codigo_;
+};
+
+class TbkContaBancaria {
+public:
+    TbkContaBancaria() = default;
+    TbkContaBancaria(const TbkContaBancaria&) = delete;
+    TbkContaBancaria& operator=(const TbkContaBancaria&) = delete;
+
+    TbkBanco Banco;
+    QString CodigoAgencia;
+    QString DigitoAgencia;
+    QString PostoAgencia;
+    QString NumeroConta;
+    QString DigitoConta;
+    QString BancoCorrespondente;
+    QString CodigoAgenciaCorrespondente;
+    QString DigitoAgenciaCorrespondente;
+    QString NumeroContaCorrespondente;
+    QString DigitoContaCorrespondente;
+    QString CIP;
+    QString NomeCliente;
+    QString TipoConta;
+    QString UsoBanco;
+    QString TipoContrato;
+    QString NumeroContrato;
+    QString DigitoContrato;
+    qint32 ImprimirDigitoBoleto = 0;  // 1: the nosso número prints followed by "-" and its check digit
+    qint32 NossoNumeroRegraPadrao = 0;
+    QString BoletoResponsabilidade;   // the printed boletos test it against "S"
+
+    // Banco (by its Assign), the agency, the account, NomeCliente, TipoConta, UsoBanco and the contract
+    // fields. The five correspondent fields, CIP, BoletoResponsabilidade, ImprimirDigitoBoleto and
+    // NossoNumeroRegraPadrao stay as they are.
+    void Assign(const TbkContaBancaria& AContaBancaria);
+};
+
+class TbkPessoa {
+public:
+    TbkPessoa() = default;
+    virtual ~TbkPessoa() = default;
+    TbkPessoa(const TbkPessoa&) = delete;
+    TbkPessoa& operator=(const TbkPessoa&) = delete;
+
+    TTipoInscricao TipoInscricao = tiPessoaFisica;
+    QString NumeroCPFCGC;  // the CPF or CNPJ digits
+    QString Nome;
+    QString EnderecoCedente;
+    QString RazaoSocial;
+    TbkEndereco Endereco;
+    TbkContaBancaria ContaBancaria;
+
+    // The five texts, then Endereco and ContaBancaria by their own Assign.
+    void Assign(const TbkPessoa& APessoa);
+};
+
+class TbkCedente : public TbkPessoa {
+public:
+    QString CodigoConvenio;
+    QString IdentificacaoEmpresa;
+    QString CodigoEmpresaBanco;
+    QString CodigoCedente;
+    QString DigitoCodigoCedente;
+    QString LinhaDigitavelRecibPagador;  // the printed boletos test it against "1"
+    bool Cedente7posicoes = false;
+
+    // What TbkPessoa::Assign copies, then CodigoConvenio, CodigoCedente, DigitoCodigoCedente,
+    // LinhaDigitavelRecibPagador and Cedente7posicoes; IdentificacaoEmpresa and CodigoEmpresaBanco stay.
+    void Assign(const TbkCedente& ACedente);
+};
+
+class TbkTituloList;
+
+class TbkTitulo : public QObject {
+    Q_OBJECT
+public:
+    // The owner, when given, frees the title with itself.
+    explicit TbkTitulo(QObject* AOwner = nullptr);
+    ~TbkTitulo() override;
+
+    QString Name() const { return objectName(); }
+    void setName(const QString& name) { setObjectName(name); }
+    qint64 Tag = 0;
+
+    TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
+    QString OcorrenciaOriginal;     // the bank's own occurrence code read from a return file
+    QString MotivoRejeicaoComando;  // the bank's reason for a refusal
+    QString LocalPagamento;         // "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO" when created
+    TbkCedente Cedente;             // beneficiary
+    TbkPessoa Sacado;               // payer
+    TbkPessoa SacadoAvalista;       // guarantor
+    QString SeuNumero;              // the beneficiary's own number for the title
+    QString NossoNumero;            // the bank's number for the title
+    QString NumeroDocumento;
+    QString Carteira;               // collection portfolio
+    TAceiteDocumento AceiteDocumento = adNao;
+    TImprimeComprovanteEntrega ImprimeComprovanteEntrega = aNao;
+    TImprimeFichaRegistro ImprimeFichaRegistro = tNao;
+    TEspecieDocumento EspecieDocumento = edRecibo;
+    TDateTime DataProcessamento = 0;
+    TDateTime DataDocumento = 0;
+    TDateTime DataVencimento = 0;   // source of the due-date factor
+    TDateTime DataOcorrencia = 0;   // of the occurrence read from a return file
+    TDateTime DataCredito = 0;      // of the credit read from a return file
+    TDateTime DataAbatimento = 0;   // rebate until
+    TDateTime DataDesconto = 0;     // discount until
+    TDateTime DataMoraJuros = 0;    // interest from
+    TDateTime DataProtesto = 0;
+    TDateTime DataBaixa = 0;
+    Currency ValorDocumento;        // face value, the bar code's amount
+    Currency ValorDespesaCobranca;
+    Currency ValorAbatimento;
+    Currency ValorDesconto;         // per day when DataDesconto is set
+    Currency ValorMoraJuros;        // per day when DataMoraJuros is set
+    Currency ValorIOF;
+    Currency ValorOutrasDespesas;
+    Currency ValorOutrosCreditos;
+    QStringList Instrucoes;         // instruction lines printed on the boleto
+    TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
+    Currency DescontoAbatimento;    // discount or rebate shown on the boleto
+    Currency ValorCobrado;          // amount charged shown on the boleto
+    QString Parcela;
+    qint32 TipoIdentificadorBoleto = 4;  // kept for the caller; nothing in the component reads it
+    qint32 CobrancaRegistrada = 1;       // 0 with bank "399": the form for unregistered titles
+    QString DataJuliana;                 // read by the bank modules
+    QString ChaveASBACE;                 // rewritten by every reading of the bar code
+    qint32 GeraObsevacaoPadraoVariaveis = 0;  // 1: the printed boletos add lines from the dates and values
+    TEmissaoQrCode EmissaoQrCode;        // the title's PIX request
+    TQrCodePIX QRCodePix;                // the title's PIX QR result
+    qint32 TipoImpressaoBoleto = 0;      // kept for the caller
+
+    // The check digit of the nosso número, as the bank's module computes it (nothing is kept). Raises
+    // "Os boletos para o banco <code> não estão disponíveis" without a module and "O cálculo do dígito do
+    // nosso número para o banco <code> não está disponível" when the module does not compute it; bank
+    // "229", which has no module of its own, shows as "237".
+    QString CalcularDigitoNossoNumero();
+    QString DigitoNossoNumero() { return CalcularDigitoNossoNumero(); }
+
+    // The three numbers (decimal separator of fmt::formatSettings()) added and written back in the
+    // general 15-digit form ("1,5" + "2" + "0,25" gives "3,75"). A text that is no number raises
+    // fmt::ConversionError "'<text>' is not a valid floating point value".
+    QString ModuloHsbc(const QString& Valor1, const QString& Valor2, const QString& Valor3) const;
+
+    // Copies, in this order: OcorrenciaOriginal, TipoOcorrencia, MotivoRejeicaoComando, Cedente, Sacado and
+    // SacadoAvalista (by their Assign), LocalPagamento, SeuNumero, NossoNumero, NumeroDocumento, Carteira,
+    // the acceptance and print marks, EspecieDocumento, the ten dates, the eight values, the Instrucoes
+    // lines, EmissaoBoleto, DescontoAbatimento, ValorCobrado, Parcela, TipoIdentificadorBoleto,
+    // CobrancaRegistrada and GeraObsevacaoPadraoVariaveis. DataJuliana, ChaveASBACE, EmissaoQrCode,
+    // QRCodePix, TipoImpressaoBoleto, Name, Tag and the owner stay as they are.
+    void Assign(const TbkTitulo& ATitulo);
+
+private:
+    friend class TbkTituloList;
+    TbkTituloList* lista_ = nullptr;  // the list that owns the title, if any
+};
+
+// A list that owns its titles: it frees a title when it is removed, replaced or cleared, and when the list
+// goes. A title belongs to one owner at a time: putting one into the list takes it from its owner (a QObject
+// parent or another list), and a title freed directly leaves the list. A bad index raises
+// "List index out of bounds (<index>)" and changes nothing.
+class TbkTituloList {
+public:
+    TbkTituloList() = default;
+    ~TbkTituloList();
+    TbkTituloList(const TbkTituloList&) = delete;
+    TbkTituloList& operator=(const TbkTituloList&) = delete;
+
+    int Count() const { return int(itens_.size()); }
+
+    // Appends a new title without owner holding a copy of ATitulo (TbkTitulo::Assign: neither the PIX data
+    // nor DataJuliana, ChaveASBACE and TipoImpressaoBoleto) and returns its index. The caller keeps ATitulo.
+    int Add(const TbkTitulo& ATitulo);
+
+    // Puts the title itself at Index (0 to Count), taking it from its owner.
+    void Insert(int Index, TbkTitulo* ATitulo);
+
+    TbkTitulo* Items(int Index) const;
+    // Puts the title at Index, taking it from its owner; the title it replaces is freed unless it is the
+    // same object.
+    void setItems(int Index, TbkTitulo* ATitulo);
+
+    // Frees the first occurrence of that very title and returns the index it had, or -1 when the list does
+    // not hold it.
+    int Remove(TbkTitulo* ATitulo);
+    int IndexOf(const TbkTitulo* ATitulo) const;
+
+    // The index of the first title from AStartAt on whose class is T (AExact) or derives from it; -1 when
+    // there is none or AStartAt lies beyond the last index. A negative AStartAt is a bad index.
+    template <class T>
+    int FindInstanceOf(bool AExact = true, int AStartAt = 0) const
+    {
+        if (AStartAt < 0)
+            indiceInvalido(AStartAt);
+        for (int i = AStartAt; i < Count(); ++i) {
+            const TbkTitulo* t = itens_[size_t(i)].get();
+            if (AExact ? typeid(*t) == typeid(T) : dynamic_cast<const T*>(t) != nullptr)
+                return i;
+        }
+        return -1;
+    }
+
+    // Frees the title at Index.
+    void Delete(int Index);
+    // Frees every title.
+    void Clear();
+
+private:
+    [[noreturn]] static void indiceInvalido(int Index);
+    void verificarIndice(int Index) const;
+    // Detaches the title from whoever owns it (without freeing it) so that this list can take it.
+    std::unique_ptr<TbkTitulo> tomar(TbkTitulo* ATitulo);
+    // Forgets a title that is being freed by someone else.
+    void soltar(TbkTitulo* ATitulo);
+    friend class TbkTitulo;
+
+    std::vector<std::unique_ptr<TbkTitulo>> itens_;
+};
+
+// One remittance or return file with its titles.
+class TbkCobranca : public QObject {
+    Q_OBJECT
+public:
+    explicit TbkCobranca(QObject* AOwner = nullptr);
+    ~TbkCobranca() override;
+
+    QString Name() const { return objectName(); }
+    void setName(const QString& name) { setObjectName(name); }
+    qint64 Tag = 0;
+
+    QString NomeArquivo;  // the file's full name
+    qint32 NumeroArquivo = 0;
+    TDateTime DataArquivo = 0;
+    TLayoutArquivo LayoutArquivo = laCNAB400;
+    TTipoMovimento TipoMovimento = tmRetorno;
+    TbkTituloList Titulos;
+};
+
+}  // namespace zorla
