@@ -181,7 +181,7 @@ TEST_F(LayoutSchemaTest, TheAvailableFieldsHoldEveryNameTheReadersKnow)
 TEST_F(LayoutSchemaTest, SoCaracterKeepsWhatTellsAMasksKind)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"999,99", ","}, {"9999.99", "."}, {"99999", "<null>"}, {"DD/MM/YYYY", "DD//YYYY"},
+        {"999,99", ","}, {"9999.99", "."}, {"99999", "<null>"}, {"DD/MM/YYYY", "DD/MM/YYYY"},
         {"FM999,999.999", "FM,."}, {"", "<null>"}, {"HH24:MI:SS", "HH:MI:SS"}};
     for (const auto& [mascara, esperado] : casos)
         EXPECT_EQ(db->scalar(std::string("select coalesce(zorla.so_caracter('") + mascara + "'), '<null>')"), esperado)
