@@ -1,7 +1,7 @@
 #pragma once
 // The file layouts of the supplier-file import (zorla_ven.layout_arquivo_exp_rec and its fields in
 // zorla_ven.layout_exp_rec_campos): the format codes with the texts every layout screen and report shows,
-// the texts derived from the kind flags, and the descriptions that mark the four built-in layouts.
+// and the texts derived from the kind flags.
 
 #include <QString>
 
@@ -30,12 +30,5 @@ QString TextoTipoLayout(int expedicao, int recepcao);
 
 // "Sim" for 1, "Não" otherwise (USO_INTERNO, ATIVO).
 QString TextoSimNao(int valor);
-
-// The descriptions of the built-in layouts, in the order of their reader types 0 to 3. A layout is one of
-// them only with USO_INTERNO 1 and the description exactly as written here.
-inline constexpr const char16_t* kLayoutBrevanto = u"Brevanto ERP";
-inline constexpr const char16_t* kLayoutCSV = u"CSV";
-inline constexpr const char16_t* kLayout218 = u"TXT - 218 Posições";
-inline constexpr const char16_t* kLayout251 = u"TXT - 251 Posições";
 
 }  // namespace zorla
