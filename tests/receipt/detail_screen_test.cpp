@@ -80,7 +80,7 @@ insert into zorla_pec.destino_abate (id_destino_abate, descricao, tipo_destino, 
     void TearDown() override
     {
         exec("delete from zorla_mat.nota_entrada; delete from zorla_mat.nota_saida; "
-             "delete from zorla_ven.importacao_produto_arquivo; "
+             "delete from zorla_ven.importacao_produto_arquivo; delete from zorla_ven.importacao_produto; "
              "update zorla_ven.parametros set exige_recepcao_cancelamento = null, permit_liberar_or_sem_chave_nf = 1 "
              "where codigo_empresa = 1");
         ReceiptTest::TearDown();
@@ -325,6 +325,8 @@ TEST_F(DetalheTest, ReceptionFormLocksTheEntryModeOrOffersTheClosingInsteadOfThe
 TEST_F(DetalheTest, AnImportOfOneFileHandsOverTheOrdersOwnLayoutAndOfTwoTheSuppliers)
 {
     ordem(41, 1, "id_importacao_produto = 700, id_layout_arquivo_exp_rec = 77", 1, 1120);
+    exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_empresa, status, origem) "
+         "values (700, 1, 'P', 'R')");
     auto f = lista();
     for (const int arquivos : {1, 2}) {
         SCOPED_TRACE(std::to_string(arquivos) + " file(s)");

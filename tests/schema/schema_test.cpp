@@ -58,10 +58,15 @@ TEST_F(SchemaTest, EverySequenceTheLibraryReadsExists)
         "zorla_pcp.sq_pallet", "zorla_pcp.sq_recepcao_item_rastreado", "zorla_ven.sq_consistencia_item_recepcao",
         "zorla_ven.sq_importacao_produto", "zorla_ven.sq_importacao_produto_arquivo",
         "zorla_ven.sq_importacao_produto_item", "zorla_ven.sq_item_recepcao_produto",
-        "zorla_ven.sq_layout_arquivo_exp_rec", "zorla_ven.sq_layout_exp_rec_campos", "zorla_ven.sq_lote_devolucao",
-        "zorla_ven.sq_recepcao_forma_entrada", "zorla_ven.sq_recepcao_item_programado",
+        "zorla_ven.sq_lote_devolucao", "zorla_ven.sq_recepcao_forma_entrada", "zorla_ven.sq_recepcao_item_programado",
         "zorla_ven.sq_recepcao_produto", "zorla_ven.sq_romaneio"};
     auto c = db->connect();
     for (const char* s : sequences)
         EXPECT_EQ(scalarOrThrow(c.get(), std::string("select nextval('") + s + "')"), "1") << s;
+    // The layouts' sequences start past the rows of the built-in layouts.
+    const std::pair<const char*, const char*> layouts[] = {
+        {"zorla_ven.sq_layout_arquivo_exp_rec", "select max(id_layout_arquivo_exp_rec) + 1 from zorla_ven.layout_arquivo_exp_rec"},
+        {"zorla_ven.sq_layout_exp_rec_campos", "select max(id_layout_exp_rec_campos) + 1 from zorla_ven.layout_exp_rec_campos"}};
+    for (const auto& [s, proxima] : layouts)
+        EXPECT_EQ(scalarOrThrow(c.get(), std::string("select nextval('") + s + "')"), scalarOrThrow(c.get(), proxima)) << s;
 }

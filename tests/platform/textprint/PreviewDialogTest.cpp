@@ -1,6 +1,6 @@
 // The preview window: one sheet per page, the shape of the form, with the texts where the form has them.
 #include "SampleForm.h"
-#include "Poppler.h"
+#include "support/Poppler.h"
 #include "platform/PlatformText.h"
 #include "platform/textprint/PreviewDialog.h"
 #include "platform/ui/LibraryApp.h"
@@ -221,7 +221,7 @@ TEST(PreviewDialog, SavesThePagesAsAPdfThroughTheSaveDialog)
     });
     dialog.pdfButton->click();
     scope.modal.verify();
-    const auto info = zorla::textprint::poppler::info(path + QStringLiteral(".pdf"));
+    const auto info = zorla::test::poppler::info(path + QStringLiteral(".pdf"));
     EXPECT_EQ(info.pages, 3);
     EXPECT_NEAR(info.pointSize.width(), 576, 1);
 

@@ -1,7 +1,7 @@
 // Printing through QPrinter: a printer the system does not know is an error; a QPrinter set up to write a
 // PDF shows what reaches the printer, page by page.
 #include "platform/PlatformText.h"
-#include "Poppler.h"
+#include "support/Poppler.h"
 #include "QtPrinters.h"
 #include "SampleForm.h"
 #include "platform/textprint/PdfOutput.h"
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 using namespace zorla::textprint;
+namespace poppler = zorla::test::poppler;
 
 namespace {
 

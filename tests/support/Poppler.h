@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace zorla::textprint::poppler {
+namespace zorla::test::poppler {
 
 inline QString run(const QString& program, const QStringList& arguments)
 {
@@ -43,6 +43,13 @@ inline Info info(const QString& pdf)
     if (size.hasMatch())
         result.pointSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
     return result;
+}
+
+// `pdftotext -layout`: the text of every page in reading order, its columns kept apart by blanks; pages
+// are separated by form feeds.
+inline QString layoutText(const QString& pdf)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // `pdftotext -layout -fixed` at the given character width: each page's text in physical columns. Poppler
@@ -102,4 +109,4 @@ inline QList<Word> words(const QString& pdf)
     return result;
 }
 
-}  // namespace zorla::textprint::poppler
+}  // namespace zorla::test::poppler

@@ -1,0 +1,57 @@
+#pragma once
+// TF_LayoutArquivoExpedicaoRecepcao ("Layout Arquivo Expedição/Recepção"): the list of file layouts and the
+// owner of the printed layout description, a report that lists a layout's fields and masks in file order so
+// that a supplier can be told how to write its files.
+//
+// The receipt detail and the import detail reach the description without the list: VisualizaLayoutArquivo
+// creates the form, never shows it, previews the description of one layout and frees the form again.
+//
+// The description (RelLayoutEtiqExpedRecp, A4 portrait, Arial 8): in the page header the company's logo, the
+// layout's description in bold at the right, "Tipo" with the boxes "Expedição" and "Recepção" ticked by the
+// layout's flags, "Formato" with the format's text and the column titles "Campo" and "Formato" between two
+// lines; one line per field in file order with its description and mask; in the page footer, below a line,
+// "BREVANTO - Software", "Usuário:" with the database user, the moment of printing ("dd/mm/yyyy hh:mm") and
+// the page number. A layout without fields prints the frame alone.
+
+#include "framework/C_EntryGrid5.h"
+#include "platform/db/Query.h"
+#include "platform/report/BandReport.h"
+
+namespace zorla {
+
+class TF_LayoutArquivoExpedicaoRecepcao : public TF_EntryGrid5 {
+    Q_OBJECT
+public:
+    explicit TF_LayoutArquivoExpedicaoRecepcao(QWidget* owner = nullptr);
+    ~TF_LayoutArquivoExpedicaoRecepcao() override;
+
+    // The fields of the layout ID_LAYOUT (an integer) in ORDEM: DESCRICAO_LAYOUT, TIPO_EXPEDICAO,
+    // TIPO_RECPCAO, DESC_FORMATO, DESCRICAO_CAMPO, FORMATACAO_CAMPO and USUARIO. A field whose name the view of
+    // the available fields does not list is left out; a layout without fields gives no row.
+    db::Query Q_ReatorioLayoutEtiqExpedRecp;
+
+    report::BandReport RelLayoutEtiqExpedRecp;
+    report::Element* ppImageLogo;
+    report::Element* ppCheckExpedicao;  // the box and its mark
+    report::Element* ppMarcaExpedicao;
+    report::Element* ppCheckRecepcao;
+    report::Element* ppMarcaRecepcao;
+
+    // Before the description prints: the current company's logo, and the boxes ticked by TIPO_EXPEDICAO
+    // and TIPO_RECPCAO of the query's row (1 ticks).
+    void RelLayoutEtiqExpedRecpBeforePrint();
+
+    // Previews the description of the layout in the report preview (opened over previewOwner), with
+    // printing to a printer or a file offered there; the query is closed afterwards, also after a failure.
+    void VisualizaDescricaoLayout(int idLayout, QWidget* previewOwner);
+
+private:
+    void montaRelatorio();
+};
+
+// What the receipt detail's and the import detail's layout buttons run: the layout list created (owned by
+// the library's window, never shown), the description of the layout previewed over previewOwner, and the
+// list freed again, also after a failure. Database errors pass up unchanged.
+void VisualizaLayoutArquivo(int idLayout, QWidget* previewOwner);
+
+}  // namespace zorla
