@@ -119,6 +119,11 @@ QString ComDiversos(TF_CertificadoInspecao& form, const host::EditControl& edit,
     return valor;
 }
 
+QString OuDiversos(TF_CertificadoInspecao& form, const QString& valor)
+{
+    return form.ImprimeDiversos ? TextoDiversos : valor;
+}
+
 QString Transferencia(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor)
 {
     return form.CheckBox2().checked() ? edit.text() : valor;

@@ -75,6 +75,8 @@ enum class Diversos { DepoisDoEdit, AntesDoEdit };
 QString ComDiversos(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor,
                     Teste teste = Teste::Literal, Diversos ordem = Diversos::DepoisDoEdit);
 inline const QString TextoDiversos = QStringLiteral("DIVERSOS");
+// "DIVERSOS" when ImprimeDiversos is set, else `valor` (the layouts with no override edit in the frame).
+QString OuDiversos(TF_CertificadoInspecao& form, const QString& valor);
 
 // The transfer pair: with CheckBox2 ticked the transfer edit's text (even empty), else `valor`.
 QString Transferencia(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor);
