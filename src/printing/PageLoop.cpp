@@ -1,6 +1,7 @@
 #include "printing/PageLoop.h"
 
 #include "framework/Rotinas.h"
+#include "platform/textprint/Geometry.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
 namespace zorla::pageloop {
@@ -22,6 +23,18 @@ ColunaItem QuantidadeItem(int coluna, int largura, Write write, const QString& c
 {
     return {coluna, write,
             [campo, largura](db::DataSet& ds) { return layout::Quantidade(layout::Numero(ds, campo), largura); }};
+}
+
+void ajusta(textprint::TextPagePrinter& impressora, const Ajuste& a)
+{
+    if (a.linhas)
+        impressora.setTamanhoQteLinhas(*a.linhas);
+    if (a.colunas)
+        impressora.setTamanhoQteColunas(*a.colunas);
+    if (a.lpp)
+        impressora.setTamanhoQteLPP(textprint::lineSpacingFromOrdinal(*a.lpp));
+    if (a.pitch)
+        impressora.setFonteTamanhoPadrao(textprint::pitchFromOrdinal(*a.pitch));
 }
 
 // --- Observation strategies ----------------------------------------------------------------------------------
@@ -167,6 +180,16 @@ void Loop::semTeste(int coluna, const QString& texto, Write write, bool avancaLi
     escreve(coluna, texto, write);
     if (avancaLinha)
         avanca();
+}
+
+void Loop::executa(bool testeFechamento, Observacao& estrategia, const std::vector<LinhaSemTeste>& depois)
+{
+    itens();
+    fechamento(testeFechamento);
+    observacao(estrategia);
+    for (const LinhaSemTeste& l : depois)
+        semTeste(l.coluna, l.texto, l.write, l.avanca);
+    ultimoQuadro();
 }
 
 void Loop::ultimoQuadro()

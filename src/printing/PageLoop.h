@@ -7,11 +7,8 @@
 // work; an Observacao strategy; the lines that follow it).
 //
 //   pageloop::Loop loop(membro, {relatorio, impressora, quadro, [&] { form.VerificaDiversos(); }});
-//   loop.itens();
-//   loop.fechamento(form.Memo1().lineCount() > 0);
 //   pageloop::FatiasFixas fatias(texto, {126, 9, layout::ImpF64, 3});
-//   loop.observacao(fatias);
-//   loop.ultimoQuadro();
+//   loop.executa(form.Memo1().lineCount() > 0, fatias);
 //
 // The loop reads only the report dataset, its page printer and its member data, so it serves the
 // certificate form and the stand-alone form alike: the layout reads its form in the frame and per-row
@@ -93,6 +90,15 @@ struct Pagina {
     Fechamento fechamento;
 };
 
+// Page-printer settings a member makes before it prints (empty: left as the host set them). They stay on the
+// host's printer after the call.
+struct Ajuste {
+    std::optional<int> linhas, colunas;
+    std::optional<int> lpp;    // ordinal of textprint::LineSpacing
+    std::optional<int> pitch;  // ordinal of textprint::Pitch
+};
+void ajusta(textprint::TextPagePrinter& impressora, const Ajuste& ajuste);
+
 // --- What one print binds ------------------------------------------------------------------------------------
 
 struct Totais {
@@ -156,13 +162,25 @@ private:
 // The slices a text gives by the rule above (for tests and for strategies that print them otherwise).
 QStringList cortaFatias(const QString& texto, int largura, int maximo = 0);
 
+// A line printed after the observation with no page test.
+struct LinhaSemTeste {
+    int coluna = 0;
+    QString texto;
+    Write write = layout::ImpF64;
+    bool avanca = false;  // whether the current line moves on after it
+};
+
 // --- The loop ------------------------------------------------------------------------------------------------
 
 class Loop {
 public:
     Loop(const Pagina& pagina, Ligacoes ligacoes);
 
-    // The steps, in the order a layout calls them.
+    // Every step in order: the items, the closing line under the member's test, the observation, the lines
+    // with no page test, the last frame.
+    void executa(bool testeFechamento, Observacao& observacao, const std::vector<LinhaSemTeste>& depois = {});
+
+    // The steps, in the order executa runs them.
 
     // From the report's first row to its end: page break when the page is full, the item line, the sums,
     // the next row, the last item line, the next line, aposItem.

@@ -4,7 +4,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "platform/Error.h"
-#include "platform/textprint/Geometry.h"
 #include "printing/U_RotinasImpressao.h"
 
 namespace zorla {
@@ -85,9 +84,7 @@ void impressao_certificado_sanitario_brisoma(TF_CertificadoInspecao* form)
         throw Error(QStringLiteral("O formulário do certificado não foi informado."));
     TF_CertificadoInspecao& f = *form;
     textprint::TextPagePrinter& impressora = f.RDprint1();
-    impressora.setTamanhoQteLinhas(44);
-    impressora.setTamanhoQteColunas(94);
-    impressora.setFonteTamanhoPadrao(textprint::pitchFromOrdinal(1));
+    pageloop::ajusta(impressora, {.linhas = 44, .colunas = 94, .pitch = 1});
     db::Query& relatorio = f.Q_RelatorioFrig();
     relatorio.first();
 
@@ -106,11 +103,8 @@ void impressao_certificado_sanitario_brisoma(TF_CertificadoInspecao* form)
                                           layout::printFrame(impressora, quadro, {f, o});
                                       },
                                       [&f] { f.VerificaDiversos(); }});
-    loop.itens();
-    loop.fechamento(!h.observacao.isEmpty());
     pageloop::FatiasFixas fatias(h.observacao, {U::LarguraFatia, 4, layout::ImpDefault, 3});
-    loop.observacao(fatias);
-    loop.ultimoQuadro();
+    loop.executa(!h.observacao.isEmpty(), fatias);
 }
 
 }  // namespace zorla

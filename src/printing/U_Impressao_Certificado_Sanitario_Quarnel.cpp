@@ -4,7 +4,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "platform/Error.h"
-#include "platform/textprint/Geometry.h"
 
 namespace zorla {
 
@@ -39,7 +38,7 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
     if (!form)
         throw Error(QStringLiteral("O formulário do certificado não foi informado."));
     TF_CertificadoInspecao& f = *form;
-    f.RDprint2().setFonteTamanhoPadrao(textprint::pitchFromOrdinal(3));
+    pageloop::ajusta(f.RDprint2(), {.pitch = 3});
     textprint::TextPagePrinter& impressora =
         m.impressora == Membro::Impressora::RDprint1 ? f.RDprint1() : f.RDprint2();
     f.Q_RelatorioFrig().first();
@@ -51,20 +50,21 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
                                        layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
                                    },
                                    [&f] { f.VerificaDiversos(); }});
-    loop.itens();
-    loop.fechamento(m.teste == Membro::Teste::LinhaNoMemo ? f.Memo1().lineCount() > 0 : !h.observacao.isEmpty());
+    const bool teste =
+        m.teste == Membro::Teste::LinhaNoMemo ? f.Memo1().lineCount() > 0 : !h.observacao.isEmpty();
+    const std::vector<pageloop::LinhaSemTeste> temperaturaFinal{
+        {m.coluna, QStringLiteral("Temp.: ") + temperatura(f)}};
     if (m.maximoFatias == 0) {
         pageloop::FatiasTextoInteiro fatias(h.observacao, LarguraFatia, m.coluna);
-        loop.observacao(fatias);
+        loop.executa(teste, fatias, temperaturaFinal);
     } else {
+        // After the last slice the rule allows, the bare temperature on a line of its own.
         pageloop::FatiasFixas fatias(h.observacao, {LarguraFatia, m.coluna, layout::ImpF64, m.maximoFatias},
                                      [&f, &m](pageloop::Loop& l) {
                                          l.semTeste(m.coluna, temperatura(f), layout::ImpF64, true);
                                      });
-        loop.observacao(fatias);
+        loop.executa(teste, fatias, temperaturaFinal);
     }
-    loop.semTeste(m.coluna, QStringLiteral("Temp.: ") + temperatura(f), layout::ImpF64, false);
-    loop.ultimoQuadro();
 }
 
 }  // namespace quarnel

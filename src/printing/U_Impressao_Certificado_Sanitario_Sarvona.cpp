@@ -93,11 +93,8 @@ void impressao_certificado_sanitario_sarvona(TF_CertificadoInspecao* form)
                                                              {f, o, 0, t.peso, t.quantidade});
                                       },
                                       [&f] { f.VerificaDiversos(); }});
-    loop.itens();
-    loop.fechamento(f.Memo1().lineCount() > 0);
     pageloop::FatiasFixas fatias(f.Memo1().text(), {U::LarguraFatia, U::ColunaFatia, layout::ImpF64, U::MaximoFatias});
-    loop.observacao(fatias);
-    loop.ultimoQuadro();
+    loop.executa(f.Memo1().lineCount() > 0, fatias);
 }
 
 }  // namespace zorla
