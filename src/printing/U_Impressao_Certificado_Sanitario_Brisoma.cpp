@@ -102,7 +102,7 @@ void impressao_certificado_sanitario_brisoma(TF_CertificadoInspecao* form)
                                       [&](layout::FrameOccasion o, const pageloop::Totais&) {
                                           layout::printFrame(impressora, quadro, {f, o});
                                       },
-                                      [&f] { f.VerificaDiversos(); }});
+                                      layout::VerificaDiversosPrimeiraLinha(f)});
     pageloop::FatiasFixas fatias(h.observacao, {U::LarguraFatia, 4, layout::ImpDefault, 3});
     loop.executa(!h.observacao.isEmpty(), fatias);
 }

@@ -33,13 +33,6 @@ QString temperatura(TF_CertificadoInspecao& form)
 
 }  // namespace
 
-std::optional<QString> ParteData(const QDateTime& data, QString (*parte)(const QDateTime&))
-{
-    if (!data.isValid())
-        return std::nullopt;
-    return parte(data);
-}
-
 void run(TF_CertificadoInspecao* form, const Membro& m)
 {
     if (!form)
@@ -56,7 +49,7 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
                                    [&](layout::FrameOccasion o, const pageloop::Totais& t) {
                                        layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
                                    },
-                                   [&f] { f.VerificaDiversos(); }});
+                                   layout::VerificaDiversosPrimeiraLinha(f)});
     const bool teste =
         m.teste == Membro::Teste::LinhaNoMemo ? f.Memo1().lineCount() > 0 : !h.observacao.isEmpty();
     const std::vector<pageloop::LinhaSemTeste> temperaturaFinal{
@@ -126,10 +119,10 @@ std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE")).left(21);
          }},
-        {35, 92, ImpF16, [d = h.dataEmissao](const FrameContext&) { return quarnel::ParteData(d, layout::Dia); }},
-        {35, 102, ImpF16, [d = h.dataEmissao](const FrameContext&) { return quarnel::ParteData(d, layout::Mes); }},
-        {35, 132, ImpF16, [d = h.dataEmissao](const FrameContext&) {
-             return quarnel::ParteData(d, [](const QDateTime& x) { return layout::AnoDe(x, layout::Ano::Dois); });
+        {35, 92, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
+        {35, 102, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
+        {35, 132, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto {
+             return layout::AnoDe(d, layout::Ano::Dois);
          }},
     };
 }

@@ -43,10 +43,6 @@ struct Membro {
 
 inline constexpr int LarguraFatia = 126;
 
-// A part of the issue date for the frame; nothing when there is no date (an empty report without a typed
-// issue date), rather than a day and year of 30/12/1899.
-std::optional<QString> ParteData(const QDateTime& data, QString (*parte)(const QDateTime&));
-
 void run(TF_CertificadoInspecao* form, const Membro& membro);
 
 }  // namespace quarnel

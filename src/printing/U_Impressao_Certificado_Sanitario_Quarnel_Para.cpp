@@ -44,11 +44,9 @@ std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
         {35, 88, ImpF64, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
         {36, 35, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
         {36, 88, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {40, 75, ImpF16, [d = h.dataEmissao](const FrameContext&) { return quarnel::ParteData(d, layout::Dia); }},
-        {40, 98, ImpF16, [d = h.dataEmissao](const FrameContext&) { return quarnel::ParteData(d, layout::Mes); }},
-        {40, 125, ImpF16, [d = h.dataEmissao](const FrameContext&) {
-             return quarnel::ParteData(d, [](const QDateTime& x) { return layout::AnoDe(x); });
-         }},
+        {40, 75, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
+        {40, 98, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
+        {40, 125, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d); }},
     };
 }
 

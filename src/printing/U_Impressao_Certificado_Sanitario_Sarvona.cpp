@@ -92,7 +92,7 @@ void impressao_certificado_sanitario_sarvona(TF_CertificadoInspecao* form)
                                           layout::printFrame(impressora, quadro,
                                                              {f, o, 0, t.peso, t.quantidade});
                                       },
-                                      [&f] { f.VerificaDiversos(); }});
+                                      layout::VerificaDiversosPrimeiraLinha(f)});
     pageloop::FatiasFixas fatias(f.Memo1().text(), {U::LarguraFatia, U::ColunaFatia, layout::ImpF64, U::MaximoFatias});
     loop.executa(f.Memo1().lineCount() > 0, fatias);
 }
