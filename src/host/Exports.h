@@ -33,5 +33,9 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_vesmar",
     "ex_impressao_certificado_sanitario_vesmar_tolvane",
     "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+    "ex_impressao_certificado_sanitario_sarvona",
+    "ex_impressao_certificado_sanitario_quarnel",
+    "ex_impressao_certificado_sanitario_quarnel_para",
+    "ex_impressao_certificado_sanitario_brisoma",
 };
 }  // namespace zorla::host

@@ -5,6 +5,10 @@
 #include "host/Ex_F_OrdemRecebimento.h"
 #include "host/LibraryEntry.h"
 #include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
@@ -64,4 +68,24 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar_tolvane(zorla::TF_Ce
 ZORLA_EXPORT void ex_ImpressaoCertificadoSanitarioVesmarCarvel(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::ImpressaoCertificadoSanitarioVesmarCarvel(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_sarvona(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::impressao_certificado_sanitario_sarvona(form);
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_quarnel(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::impressao_certificado_sanitario_quarnel(form);
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_quarnel_para(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::impressao_certificado_sanitario_quarnel_para(form);
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_brisoma(zorla::TF_CertificadoInspecao* form)
+{
+    zorla::impressao_certificado_sanitario_brisoma(form);
 }

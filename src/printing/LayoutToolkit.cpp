@@ -119,6 +119,19 @@ QString ComDiversos(TF_CertificadoInspecao& form, const host::EditControl& edit,
     return valor;
 }
 
+QString OuDiversos(TF_CertificadoInspecao& form, const QString& valor)
+{
+    return form.ImprimeDiversos ? TextoDiversos : valor;
+}
+
+std::function<void()> VerificaDiversosPrimeiraLinha(TF_CertificadoInspecao& form)
+{
+    db::Query& relatorio = form.Q_RelatorioFrig();
+    return [&form, consignatario = Texto(relatorio, u"CONSIGNATARIO"), destino = Texto(relatorio, u"DESTINO")] {
+        form.VerificaDiversos(consignatario, destino);
+    };
+}
+
 QString Transferencia(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor)
 {
     return form.CheckBox2().checked() ? edit.text() : valor;

@@ -75,6 +75,12 @@ enum class Diversos { DepoisDoEdit, AntesDoEdit };
 QString ComDiversos(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor,
                     Teste teste = Teste::Literal, Diversos ordem = Diversos::DepoisDoEdit);
 inline const QString TextoDiversos = QStringLiteral("DIVERSOS");
+// "DIVERSOS" when ImprimeDiversos is set, else `valor` (the layouts with no override edit in the frame).
+QString OuDiversos(TF_CertificadoInspecao& form, const QString& valor);
+
+// VerificaDiversos for the layouts that set no initial consignee or destination: the current row's
+// CONSIGNATARIO and DESTINO (read now, on the first row) stand for them.
+std::function<void()> VerificaDiversosPrimeiraLinha(TF_CertificadoInspecao& form);
 
 // The transfer pair: with CheckBox2 ticked the transfer edit's text (even empty), else `valor`.
 QString Transferencia(TF_CertificadoInspecao& form, const host::EditControl& edit, const QString& valor);

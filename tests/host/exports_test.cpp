@@ -86,6 +86,10 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
             own << s;
     own.sort();
     EXPECT_EQ(own, QStringList({"DBSync", "Ex_F_OrdemRecebimento", "LibExit", "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+                                "ex_impressao_certificado_sanitario_brisoma",
+                                "ex_impressao_certificado_sanitario_quarnel",
+                                "ex_impressao_certificado_sanitario_quarnel_para",
+                                "ex_impressao_certificado_sanitario_sarvona",
                                 "ex_impressao_certificado_sanitario_vesmar",
                                 "ex_impressao_certificado_sanitario_vesmar_tolvane"})) << own.join(' ').toStdString();
 }

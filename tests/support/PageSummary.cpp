@@ -20,7 +20,7 @@ QString trimControls(const QString& s)
 }
 
 struct Entry {
-    enum Kind { Row, Filler, Slice } kind;
+    enum Kind { Row, Filler, Slice, Closing, Marker } kind;
     QString label;  // observation label for slices
     int number = 0;
     int line = 0;
@@ -33,6 +33,10 @@ QString describeRun(const Entry& first, const Entry& last)
     switch (first.kind) {
     case Entry::Filler:
         return QStringLiteral("fillers ") + lines;
+    case Entry::Closing:
+        return QStringLiteral("closing ") + lines;
+    case Entry::Marker:
+        return QStringLiteral("CONTINUA... ") + lines;
     case Entry::Row:
         return (first.number == last.number ? QStringLiteral("row %1").arg(first.number)
                                             : QStringLiteral("rows %1-%2").arg(first.number).arg(last.number)) +
@@ -52,11 +56,19 @@ QStringList pageSummary(const textprint::TextPagePrinter& printer, const Summary
 {
     // The slices of every observation.
     QList<QPair<QString, QStringList>> slices;
+    QList<QStringList> paddedSlices;  // beside slices, one entry per observation
     for (const auto& [label, text] : legend.observations) {
         QStringList pieces;
         for (qsizetype i = 0; i < text.size(); i += legend.sliceLength)
             pieces << RetiraQuebraLinha(trimControls(text.mid(i, legend.sliceLength)));
+        // The last piece as the layouts that pad it with "X" to the slice length print it.
+        QStringList padded;
+        if (!text.isEmpty() && text.size() % legend.sliceLength != 0) {
+            const QString last = text.mid(text.size() - text.size() % legend.sliceLength);
+            padded << RetiraQuebraLinha(trimControls(last + QString(legend.sliceLength - last.size(), QLatin1Char('X'))));
+        }
         slices.append({label, pieces});
+        paddedSlices.append(padded);
     }
     static const QRegularExpression weight(QStringLiteral("(?<![\\d.,])\\d{1,3}(?:\\.\\d{3})*,\\d{3}(?![\\d])"));
     static const QRegularExpression quantity(QStringLiteral("(?<![\\d.,])\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?![\\d])"));
@@ -69,53 +81,70 @@ QStringList pageSummary(const textprint::TextPagePrinter& printer, const Summary
         std::vector<Entry> entries;
         QString weightSum, quantitySum;
         for (int i = 0; i < grid.size(); ++i) {
-            const QString text = grid[i].trimmed();
-            if (text.isEmpty())
-                continue;
+            QString text = grid[i];
             const int line = i + 1;
-            if (text.size() >= 20 && text.count(QLatin1Char('x')) == text.size()) {
-                entries.push_back({Entry::Filler, {}, 0, line});
-                continue;
-            }
-            int best = -1;
-            for (int r = 0; r < legend.rows.size(); ++r) {
-                const QString& d = legend.rows[r];
-                if (!d.isEmpty() && text.startsWith(d) && (text.size() == d.size() || text.at(d.size()) == QLatin1Char(' ')) &&
-                    (best < 0 || d.size() > legend.rows[best].size()))
-                    best = r;
-            }
-            if (best >= 0) {
-                entries.push_back({Entry::Row, {}, best + 1, line});
-                continue;
-            }
-            bool isSlice = false;
-            for (const auto& [label, pieces] : slices) {
-                const qsizetype k = pieces.indexOf(text);
-                if (k >= 0) {
-                    entries.push_back({Entry::Slice, label, int(k) + 1, line});
-                    isSlice = true;
-                    break;
+            // "CONTINUA..." is reported on its own; the rest of its line is read without it.
+            const qsizetype marker = text.indexOf(QLatin1String("CONTINUA..."));
+            if (marker >= 0)
+                text.replace(marker, 11, QString(11, QLatin1Char(' ')));
+            text = text.trimmed();
+            const auto classify = [&]() {
+                if (text.isEmpty())
+                    return;
+                if (text.size() >= 20 &&
+                    (text.count(QLatin1Char('x')) == text.size() || text.count(QLatin1Char('X')) == text.size())) {
+                    entries.push_back({Entry::Filler, {}, 0, line});
+                    return;
                 }
-            }
-            if (isSlice)
-                continue;
-            if (weightSum.isEmpty()) {
-                const auto m = weight.match(text);
-                if (m.hasMatch())
-                    weightSum = m.captured();
-            }
-            if (quantitySum.isEmpty()) {
-                const auto m = quantity.match(text);
-                if (m.hasMatch())
-                    quantitySum = m.captured();
-            }
+                if (text.count(QLatin1Char('*')) >= 20 &&
+                    text.count(QLatin1Char('*')) + text.count(QLatin1Char(' ')) == text.size()) {
+                    entries.push_back({Entry::Closing, {}, 0, line});
+                    return;
+                }
+                int best = -1;
+                for (int r = 0; r < legend.rows.size(); ++r) {
+                    const QString& d = legend.rows[r];
+                    if (!d.isEmpty() && text.startsWith(d) &&
+                        (text.size() == d.size() || text.at(d.size()) == QLatin1Char(' ')) &&
+                        (best < 0 || d.size() > legend.rows[best].size()))
+                        best = r;
+                }
+                if (best >= 0) {
+                    entries.push_back({Entry::Row, {}, best + 1, line});
+                    return;
+                }
+                for (qsizetype o = 0; o < slices.size(); ++o) {
+                    const QStringList& pieces = slices[o].second;
+                    qsizetype k = pieces.indexOf(text);
+                    if (k < 0 && paddedSlices[o].contains(text))
+                        k = pieces.size() - 1;
+                    if (k >= 0) {
+                        entries.push_back({Entry::Slice, slices[o].first, int(k) + 1, line});
+                        return;
+                    }
+                }
+                if (weightSum.isEmpty()) {
+                    const auto m = weight.match(text);
+                    if (m.hasMatch())
+                        weightSum = m.captured();
+                }
+                if (quantitySum.isEmpty()) {
+                    const auto m = quantity.match(text);
+                    if (m.hasMatch())
+                        quantitySum = m.captured();
+                }
+            };
+            classify();
+            if (marker >= 0)
+                entries.push_back({Entry::Marker, {}, 0, line});
         }
         QStringList parts;
         for (size_t a = 0; a < entries.size();) {
             size_t b = a;
             while (b + 1 < entries.size() && entries[b + 1].kind == entries[a].kind &&
                    entries[b + 1].label == entries[a].label && entries[b + 1].line == entries[b].line + 1 &&
-                   (entries[a].kind == Entry::Filler || entries[b + 1].number == entries[b].number + 1))
+                   (entries[a].kind == Entry::Filler || entries[a].kind == Entry::Closing ||
+                    entries[b + 1].number == entries[b].number + 1))
                 ++b;
             parts << describeRun(entries[a], entries[b]);
             a = b + 1;

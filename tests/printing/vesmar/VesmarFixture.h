@@ -10,6 +10,7 @@
 #include "support/Overprint.h"
 #include "support/PageSummary.h"
 #include "support/RefusedWrites.h"
+#include "support/TextAt.h"
 
 #include "platform/format/NumberFormat.h"
 #include "platform/textprint/TextGrid.h"
@@ -94,14 +95,7 @@ protected:
     // The text recorded at (line, column) of a page, if any.
     std::optional<QString> textAt(int page, int line, int column) const
     {
-        const auto& pages = form->RDprint1().pages();
-        if (page < 1 || page > int(pages.size()))
-            return std::nullopt;
-        std::optional<QString> found;
-        for (const auto& r : pages[size_t(page - 1)].records)
-            if (r.line == line && r.column == column)
-                found = r.text;
-        return found;
+        return zorla::test::textAt(form->RDprint1(), page, line, column);
     }
 
     QString tipoDocumento(qint64 lote)

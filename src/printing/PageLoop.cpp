@@ -1,0 +1,201 @@
+#include "printing/PageLoop.h"
+
+#include "framework/Rotinas.h"
+#include "platform/textprint/Geometry.h"
+#include "printing/form/TF_CertificadoInspecao.h"
+
+namespace zorla::pageloop {
+
+ColunaItem TextoItem(int coluna, const QString& campo, Write write, int corte)
+{
+    return {coluna, write, [campo, corte](db::DataSet& ds) {
+                const QString texto = layout::Texto(ds, campo);
+                return corte > 0 ? texto.left(corte) : texto;
+            }};
+}
+
+ColunaItem PesoItem(int coluna, int largura, Write write, const QString& campo)
+{
+    return {coluna, write, [campo, largura](db::DataSet& ds) { return layout::Peso(layout::Numero(ds, campo), largura); }};
+}
+
+ColunaItem QuantidadeItem(int coluna, int largura, Write write, const QString& campo)
+{
+    return {coluna, write,
+            [campo, largura](db::DataSet& ds) { return layout::Quantidade(layout::Numero(ds, campo), largura); }};
+}
+
+void ajusta(textprint::TextPagePrinter& impressora, const Ajuste& a)
+{
+    if (a.linhas)
+        impressora.setTamanhoQteLinhas(*a.linhas);
+    if (a.colunas)
+        impressora.setTamanhoQteColunas(*a.colunas);
+    if (a.lpp)
+        impressora.setTamanhoQteLPP(textprint::lineSpacingFromOrdinal(*a.lpp));
+    if (a.pitch)
+        impressora.setFonteTamanhoPadrao(textprint::pitchFromOrdinal(*a.pitch));
+}
+
+// --- Observation strategies ----------------------------------------------------------------------------------
+
+QStringList cortaFatias(const QString& texto, int largura, int maximo)
+{
+    QStringList fatias;
+    if (largura <= 0)
+        return fatias;
+    const QString aparado = layout::Trim(texto);
+    for (qsizetype inicio = 0; inicio < aparado.size(); inicio += largura) {
+        if (maximo > 0 && fatias.size() == maximo)
+            break;
+        fatias << RetiraQuebraLinha(layout::Trim(aparado.mid(inicio, largura)));
+    }
+    return fatias;
+}
+
+FatiasFixas::FatiasFixas(const QString& texto, const Fatias& regra, std::function<void(Loop&)> aposUltima)
+    : texto_(texto), regra_(regra), aposUltima_(std::move(aposUltima))
+{
+}
+
+void FatiasFixas::imprime(Loop& loop)
+{
+    const QStringList fatias = cortaFatias(texto_, regra_.largura, regra_.maximo);
+    for (const QString& fatia : fatias)
+        loop.linha(regra_.coluna, fatia, regra_.write);
+    if (aposUltima_ && regra_.maximo > 0 && fatias.size() == regra_.maximo)
+        aposUltima_(loop);
+}
+
+FatiasTextoInteiro::FatiasTextoInteiro(const QString& texto, int largura, int coluna, Write write)
+    : fatias_(texto, Fatias{largura, coluna, write, 0})
+{
+}
+
+void FatiasTextoInteiro::imprime(Loop& loop)
+{
+    fatias_.imprime(loop);
+}
+
+// --- The loop --------------------------------------------------------------------------------------------------
+
+Loop::Loop(const Pagina& pagina, Ligacoes ligacoes)
+    : pagina_(pagina), lig_(std::move(ligacoes)), linha_(pagina.primeiraLinha)
+{
+}
+
+bool Loop::cheia(std::optional<int> linhas) const
+{
+    return linha_ - pagina_.primeiraLinha >= linhas.value_or(pagina_.linhasItens);
+}
+
+void Loop::escreve(int coluna, const QString& texto, Write write)
+{
+    layout::escreve(lig_.impressora, linha_, coluna, texto, write);
+}
+
+void Loop::quebra(FrameOccasion ocasiao)
+{
+    if (lig_.quadro)
+        lig_.quadro(ocasiao, totais_);
+    const int interrompida = linha_;
+    linha_ = pagina_.primeiraLinha;
+    const Marcador& m = pagina_.marcador;
+    std::optional<int> linhaMarcador;
+    switch (m.linha) {
+    case Marcador::Linha::Nenhuma:
+        break;
+    case Marcador::Linha::UltimaItem:
+        linhaMarcador = ultimaItem_;
+        break;
+    case Marcador::Linha::AbaixoUltimaItem:
+        if (ultimaItem_)
+            linhaMarcador = *ultimaItem_ + 1;
+        break;
+    case Marcador::Linha::Atual:
+        linhaMarcador = interrompida;
+        break;
+    }
+    // Before any item there is no last item line to mark.
+    if (linhaMarcador)
+        layout::escreve(lig_.impressora, *linhaMarcador, m.coluna, Continua, m.write);
+    lig_.impressora.NovaPagina();
+    totais_ = {};
+}
+
+void Loop::linha(int coluna, const QString& texto, Write write, std::optional<int> linhas)
+{
+    if (cheia(linhas))
+        quebra(FrameOccasion::CompletionPageEnd);
+    escreve(coluna, texto, write);
+    avanca();
+}
+
+void Loop::imprimeItem()
+{
+    for (const ColunaItem& c : pagina_.item)
+        escreve(c.coluna, c.texto(lig_.relatorio), c.write);
+    if (pagina_.somas) {
+        totais_.quantidade += layout::Numero(lig_.relatorio, pagina_.somas->quantidade);
+        totais_.peso += layout::Numero(lig_.relatorio, pagina_.somas->peso);
+    }
+}
+
+void Loop::itens()
+{
+    db::DataSet& relatorio = lig_.relatorio;
+    relatorio.first();
+    while (!relatorio.eof()) {
+        if (cheia())
+            quebra(FrameOccasion::ItemPageEnd);
+        imprimeItem();
+        relatorio.next();
+        ultimaItem_ = linha_;
+        avanca();
+        if (lig_.aposItem)
+            lig_.aposItem();
+    }
+}
+
+void Loop::fechamento(bool teste)
+{
+    if (!teste && cheia())
+        return;
+    if (cheia())
+        quebra(FrameOccasion::CompletionPageEnd);
+    const Fechamento& f = pagina_.fechamento;
+    if (linha_ != pagina_.primeiraLinha && f.quantidade > 0) {
+        escreve(f.coluna, ReplicaCaractere(f.caractere, f.quantidade), f.write);
+        avanca();
+    }
+}
+
+void Loop::observacao(Observacao& estrategia)
+{
+    estrategia.imprime(*this);
+}
+
+void Loop::semTeste(int coluna, const QString& texto, Write write, bool avancaLinha)
+{
+    escreve(coluna, texto, write);
+    if (avancaLinha)
+        avanca();
+}
+
+void Loop::executa(bool testeFechamento, Observacao& estrategia, const std::vector<LinhaSemTeste>& depois)
+{
+    itens();
+    fechamento(testeFechamento);
+    observacao(estrategia);
+    for (const LinhaSemTeste& l : depois)
+        semTeste(l.coluna, l.texto, l.write, l.avanca);
+    ultimoQuadro();
+}
+
+void Loop::ultimoQuadro()
+{
+    if (lig_.quadro)
+        lig_.quadro(FrameOccasion::LastFrame, totais_);
+}
+
+}  // namespace zorla::pageloop

@@ -1,0 +1,218 @@
+#pragma once
+// The page loop of the single-routine layouts: one routine prints the item lines, the page frame of every
+// page, a closing line, the observation and the last frame, breaking the page whenever the item area is
+// full. Most certificates and guides that print from one routine run this loop; what differs between them
+// is data (Pagina: item area, item line, page sums, "CONTINUA..." rule, closing line) and a few named
+// pieces the layout binds for one print (Ligacoes: the report, the page printer, the frame, the per-row
+// work; an Observacao strategy; the lines that follow it).
+//
+//   pageloop::Loop loop(membro, {relatorio, impressora, quadro, [&] { form.VerificaDiversos(); }});
+//   pageloop::FatiasFixas fatias(texto, {126, 9, layout::ImpF64, 3});
+//   loop.executa(form.Memo1().lineCount() > 0, fatias);
+//
+// The loop reads only the report dataset, its page printer and its member data, so it serves the
+// certificate form and the stand-alone form alike: the layout reads its form in the frame and per-row
+// callbacks it binds.
+//
+// Page break: the frame (with the page's sums and the occasion of the break), the current line back to
+// the first line, the "CONTINUA..." marker where the member puts it, NovaPagina, the sums back to 0.
+// The page is full when current line − first line reaches the rows of the area (the item rows, or the
+// observation rows a strategy asks for).
+
+#include "printing/LayoutToolkit.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/textprint/TextPagePrinter.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorla::pageloop {
+
+using layout::FrameOccasion;
+using layout::Write;
+
+inline const QString Continua = QStringLiteral("CONTINUA...");
+
+// --- Member data ---------------------------------------------------------------------------------------------
+
+// One text of the item line, from the report's current row.
+struct ColunaItem {
+    int coluna = 0;
+    Write write = layout::ImpF64;
+    std::function<QString(db::DataSet&)> texto;
+};
+// A column as it stands, or its first `corte` characters (corte > 0).
+ColunaItem TextoItem(int coluna, const QString& campo, Write write = layout::ImpF64, int corte = 0);
+// A weight (",0.000") or quantity (",0.00") column right-aligned in `largura`.
+ColunaItem PesoItem(int coluna, int largura = 15, Write write = layout::ImpF64,
+                    const QString& campo = QStringLiteral("PESO"));
+ColunaItem QuantidadeItem(int coluna, int largura = 10, Write write = layout::ImpF64,
+                          const QString& campo = QStringLiteral("QUANTIDADE"));
+
+// The page sums: the report columns added up per page, from the row just printed.
+struct Somas {
+    QString peso = QStringLiteral("PESO");
+    QString quantidade = QStringLiteral("QUANTIDADE");
+};
+
+// Where a page break writes "CONTINUA...".
+struct Marcador {
+    enum class Linha {
+        Nenhuma,
+        UltimaItem,         // on the last item line printed (of this page or, on a page of observation
+                            // only, of an earlier one)
+        AbaixoUltimaItem,   // on the line below it
+        Atual,              // on the current line the break interrupts
+    };
+    Linha linha = Linha::Nenhuma;
+    int coluna = 0;
+    Write write = layout::ImpF64;
+};
+
+// The closing line after the items: `quantidade` times the character; none when quantidade is 0.
+struct Fechamento {
+    int quantidade = 0;
+    int coluna = 0;
+    Write write = layout::ImpF16;
+    QChar caractere = QLatin1Char('*');
+};
+
+struct Pagina {
+    int primeiraLinha = 0;
+    int linhasItens = 0;                   // item lines a page
+    std::vector<ColunaItem> item;          // printed in this order
+    std::optional<Somas> somas = Somas{};  // empty: the member keeps no page sums
+    Marcador marcador;
+    Fechamento fechamento;
+};
+
+// Page-printer settings a member makes before it prints (empty: left as the host set them). They stay on the
+// host's printer after the call.
+struct Ajuste {
+    std::optional<int> linhas, colunas;
+    std::optional<int> lpp;    // ordinal of textprint::LineSpacing
+    std::optional<int> pitch;  // ordinal of textprint::Pitch
+};
+void ajusta(textprint::TextPagePrinter& impressora, const Ajuste& ajuste);
+
+// --- What one print binds ------------------------------------------------------------------------------------
+
+struct Totais {
+    double peso = 0;
+    double quantidade = 0;
+};
+
+struct Ligacoes {
+    db::DataSet& relatorio;
+    textprint::TextPagePrinter& impressora;
+    // Prints the page frame for the occasion with the page's sums.
+    std::function<void(FrameOccasion, const Totais&)> quadro;
+    // After each item, once the report is on the next row (VerificaDiversos and the working fields the
+    // family writes). May be empty.
+    std::function<void()> aposItem;
+};
+
+class Loop;
+
+// How the observation goes out: a strategy the loop runs after the closing line.
+class Observacao {
+public:
+    virtual ~Observacao() = default;
+    virtual void imprime(Loop& loop) = 0;
+};
+
+// Slices of a fixed width cut from a text. The text is trimmed first; slice k is its characters
+// (k − 1) × largura + 1 to k × largura, trimmed, line breaks as blanks, and prints when the text has more
+// than (k − 1) × largura characters, up to `maximo` slices (0: as many as the text holds). Each slice takes
+// a line, after a page break when the page is full.
+struct Fatias {
+    int largura = 0;
+    int coluna = 0;
+    Write write = layout::ImpF64;
+    int maximo = 0;
+};
+
+// At most `maximo` slices; nothing beyond them prints. `aposUltima`, when given, runs right after the
+// last slice the rule allows (slice `maximo`), when that one printed.
+class FatiasFixas : public Observacao {
+public:
+    FatiasFixas(const QString& texto, const Fatias& regra, std::function<void(Loop&)> aposUltima = {});
+    void imprime(Loop& loop) override;
+
+private:
+    QString texto_;
+    Fatias regra_;
+    std::function<void(Loop&)> aposUltima_;
+};
+
+// The whole text in slices of `largura`, as many lines as it takes.
+class FatiasTextoInteiro : public Observacao {
+public:
+    FatiasTextoInteiro(const QString& texto, int largura, int coluna, Write write = layout::ImpF64);
+    void imprime(Loop& loop) override;
+
+private:
+    FatiasFixas fatias_;
+};
+
+// The slices a text gives by the rule above (for tests and for strategies that print them otherwise).
+QStringList cortaFatias(const QString& texto, int largura, int maximo = 0);
+
+// A line printed after the observation with no page test.
+struct LinhaSemTeste {
+    int coluna = 0;
+    QString texto;
+    Write write = layout::ImpF64;
+    bool avanca = false;  // whether the current line moves on after it
+};
+
+// --- The loop ------------------------------------------------------------------------------------------------
+
+class Loop {
+public:
+    Loop(const Pagina& pagina, Ligacoes ligacoes);
+
+    // Every step in order: the items, the closing line under the member's test, the observation, the lines
+    // with no page test, the last frame.
+    void executa(bool testeFechamento, Observacao& observacao, const std::vector<LinhaSemTeste>& depois = {});
+
+    // The steps, in the order executa runs them.
+
+    // From the report's first row to its end: page break when the page is full, the item line, the sums,
+    // the next row, the last item line, the next line, aposItem.
+    void itens();
+    // When the member's test holds (`teste`) or the page is not full: a page break when it is full, then
+    // the closing line unless the current line is the first line.
+    void fechamento(bool teste);
+    void observacao(Observacao& estrategia);
+    // A line with no page test at the current line; the current line moves on only with `avanca`.
+    void semTeste(int coluna, const QString& texto, Write write, bool avanca);
+    // The frame of the last page.
+    void ultimoQuadro();
+
+    // What strategies use.
+    int primeiraLinha() const { return pagina_.primeiraLinha; }
+    int linhaAtual() const { return linha_; }
+    // Full for an area of `linhas` rows (default: the item rows).
+    bool cheia(std::optional<int> linhas = std::nullopt) const;
+    void quebra(FrameOccasion ocasiao);
+    // The page break when the page is full, the text at the current line, the next line.
+    void linha(int coluna, const QString& texto, Write write, std::optional<int> linhas = std::nullopt);
+    void escreve(int coluna, const QString& texto, Write write);
+    void avanca() { ++linha_; }
+
+private:
+    void imprimeItem();
+
+    const Pagina& pagina_;
+    Ligacoes lig_;
+    int linha_ = 0;
+    std::optional<int> ultimaItem_;
+    Totais totais_;
+};
+
+}  // namespace zorla::pageloop

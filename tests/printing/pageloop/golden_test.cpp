@@ -1,0 +1,84 @@
+// Golden pages of the single-routine certificates, one folder per export: one page, several pages, an
+// empty report and a long observation, on printers of the widths the host gives them (Brisoma sizes its
+// own). No write is refused, and the only overprints are the ones the forms expect.
+#include "PageLoopFixture.h"
+
+#include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
+
+using namespace zorla;
+
+namespace {
+
+struct Member {
+    const char* pasta;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
+    bool rdprint2;
+    int colunas;
+    int itensPorPagina;
+};
+
+const Member membros[] = {
+    {"ex_impressao_certificado_sanitario_sarvona", impressao_certificado_sanitario_sarvona, true, 134, 12},
+    {"ex_impressao_certificado_sanitario_quarnel", impressao_certificado_sanitario_quarnel, false, 134, 10},
+    {"ex_impressao_certificado_sanitario_quarnel_para", impressao_certificado_sanitario_quarnel_para, true, 132, 14},
+    {"ex_impressao_certificado_sanitario_brisoma", impressao_certificado_sanitario_brisoma, false, 134, 10},
+};
+
+const QString observacaoPedido = QStringLiteral(
+    "PRODUTO INSPECIONADO PELO SERVICO DE INSPECAO FEDERAL, TRANSPORTADO EM VEICULO LACRADO E HIGIENIZADO.");
+
+}  // namespace
+
+class GoldenTest : public PageLoopTest {
+protected:
+    void prepara(const Member& m)
+    {
+        fresh();
+        colunas1 = m.rdprint2 ? 134 : m.colunas;
+        colunas2 = m.rdprint2 ? m.colunas : 134;
+    }
+    // The document matches its golden; `sobreposicoes` are the overprints the form expects.
+    void confere(const Member& m, const char* nome, int sobreposicoes = 0)
+    {
+        SCOPED_TRACE(nome);
+        textprint::TextPagePrinter& p = printer(m.rdprint2 ? Printer::RD2 : Printer::RD1);
+        EXPECT_EQ(recusas1->messages, QStringList{});
+        EXPECT_EQ(recusas2->messages, QStringList{});
+        const QStringList sobrepostos = test::overprints(p);
+        EXPECT_EQ(sobrepostos.size(), sobreposicoes) << sobrepostos.join('\n').toStdString();
+        EXPECT_TRUE(test::matchesGolden(p, QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
+    }
+};
+
+TEST_F(GoldenTest, Members)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+
+        prepara(m);
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(m.layout, {pedido(1, 5, observacaoPedido)});
+        confere(m, "uma_pagina");
+
+        prepara(m);
+        form->ctl.Memo1.setText("CARGA PALETIZADA\r\nMANTER A -18 GRAUS");
+        imprime(m.layout, {pedido(1, m.itensPorPagina + 3), pedido(m.itensPorPagina + 4, 2, observacaoPedido, 5002)},
+                {.reboques = "/XYZ9K87"});
+        confere(m, "varias_paginas");
+
+        prepara(m);
+        form->ctl.Memo1.setText("CARGA SEM ITENS");
+        imprime(m.layout, {});
+        confere(m, "relatorio_vazio");
+
+        // Two items short of a full page, so that the observation breaks the page after the closing line.
+        prepara(m);
+        form->ctl.Memo1.setText(semBrancos(400));
+        imprime(m.layout, {pedido(1, m.itensPorPagina - 2, observacaoPedido)});
+        // Brisoma's "CONTINUA..." goes below the last item line, over the closing asterisks.
+        confere(m, "observacao_longa", m.layout == impressao_certificado_sanitario_brisoma ? 1 : 0);
+    }
+}
