@@ -72,20 +72,20 @@ ZORLA_EXPORT void ex_ImpressaoCertificadoSanitarioVesmarCarvel(zorla::TF_Certifi
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_sarvona(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_sarvona(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_sarvona(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_quarnel(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_quarnel(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_quarnel(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_quarnel_para(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_quarnel_para(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_quarnel_para(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_brisoma(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_brisoma(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_brisoma(form); });
 }
