@@ -1,7 +1,7 @@
 // Texts that start inside the form and run on past its last column: whole in the text copy, the PDF, the
 // printer and the preview as far as the paper reaches; what would leave the paper is cut at its edge there
 // and reported in a log line, while the text copy keeps it whole.
-#include "Poppler.h"
+#include "support/Poppler.h"
 #include "QtPrinters.h"
 #include "platform/textprint/FontFlags.h"
 #include "platform/textprint/PagePainter.h"

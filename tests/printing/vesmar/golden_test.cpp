@@ -8,7 +8,7 @@
 
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/PreviewDialog.h"
-#include "../../platform/textprint/Poppler.h"
+#include "support/Poppler.h"
 
 #include <QTemporaryDir>
 
