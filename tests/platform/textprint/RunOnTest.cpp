@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 using namespace zorla::textprint;
+namespace poppler = zorla::test::poppler;
 
 namespace {
 
