@@ -138,13 +138,13 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
 
         const QString pdf = pasta.filePath(QStringLiteral("%1.pdf").arg(m.pasta));
         zorla::textprint::writePdf(form->RDprint1(), pdf);
-        const auto palavras = zorla::textprint::poppler::words(pdf);
+        const auto palavras = zorla::test::poppler::words(pdf);
         const auto noPdf = std::find_if(palavras.begin(), palavras.end(), [&](const auto& w) {
             return w.text == u"2025" && std::lround(w.xMin / celula) + 1 == 150;
         });
         ASSERT_NE(noPdf, palavras.end()) << "the year is whole at column 150";
         EXPECT_EQ(int(std::floor((noPdf->yMin + noPdf->yMax) / 2 / 12.0)) + 1, ano->line);
-        const QSizeF folha = zorla::textprint::poppler::info(pdf).pointSize;
+        const QSizeF folha = zorla::test::poppler::info(pdf).pointSize;
         EXPECT_LE(noPdf->xMax, folha.width() + 0.5);
         EXPECT_GT(folha.width(), 150 * celula) << "the sheet reaches past the form's last column";
 
