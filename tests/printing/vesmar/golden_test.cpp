@@ -151,6 +151,7 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
         zorla::textprint::PreviewDialog previa(form->RDprint1());
         ASSERT_FALSE(previa.pageWidgets().isEmpty());
         const QWidget* folhaNaTela = previa.pageWidgets().at(0);
-        EXPECT_NEAR(double(folhaNaTela->width()) / folhaNaTela->logicalDpiX(), folha.width() / 72.0, 0.02);
+        // The preview shows the same widened sheet at its zoom: the proportions of the PDF's page.
+        EXPECT_NEAR(double(folhaNaTela->width()) / folhaNaTela->height(), folha.width() / folha.height(), 0.01);
     }
 }
