@@ -7,6 +7,7 @@
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/SearchKey.h"
 #include "receipt/OrdemRecebimentoCodigos.h"
+#include "receipt/LinhaDeControles.h"
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include <QFormLayout>
@@ -26,20 +27,7 @@ void mensagem(ui::MsgKind tipo, const QString& texto)
     ui::LibraryApp::instance().messages().show(tipo, texto);
 }
 
-QWidget* linha(QWidget* pai, std::initializer_list<QWidget*> widgets, int esticado = -1)
-{
-    auto* w = new QWidget(pai);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    int i = 0;
-    for (QWidget* x : widgets) {
-        x->setParent(w);
-        h->addWidget(x, i++ == esticado ? 1 : 0);
-    }
-    if (esticado < 0)
-        h->addStretch(1);
-    return w;
-}
+using recebimento::linha;
 
 QString numero(const db::Field& f)
 {

@@ -1,4 +1,5 @@
 // The controls of the receipt-order detail and where they sit.
+#include "receipt/LinhaDeControles.h"
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "platform/ui/DbControls.h"
@@ -109,17 +110,7 @@ public:
     }
     static QWidget* linha(QWidget* parent, std::initializer_list<QWidget*> widgets, int esticado = -1)
     {
-        auto* w = new QWidget(parent);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        int i = 0;
-        for (QWidget* x : widgets) {
-            x->setParent(w);
-            h->addWidget(x, i++ == esticado ? 1 : 0);
-        }
-        if (esticado < 0)
-            h->addStretch(1);
-        return w;
+        return recebimento::linha(parent, widgets, esticado);
     }
     // A column of buttons beside a grid.
     static QWidget* botoes(QWidget* parent, std::initializer_list<QWidget*> widgets)
