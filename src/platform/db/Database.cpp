@@ -251,7 +251,7 @@ void Database::rollback()
 
 PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
 {
-    requireTextWithoutNul(sql, QStringLiteral("o comando SQL"));
+    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
     const QByteArray text = sql.toUtf8();
     qCDebug(lcDb).noquote() << "execute" << sql;
@@ -321,7 +321,7 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
 
 void Database::execScript(const QString& script)
 {
-    requireTextWithoutNul(script, QStringLiteral("o comando SQL"));
+    requireTextWithoutNul(script, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
     QByteArray text = script.toUtf8();

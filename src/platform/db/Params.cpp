@@ -8,7 +8,7 @@ namespace zorla::db {
 void requireTextWithoutNul(QStringView text, const QString& what)
 {
     if (text.contains(QChar(u'\0')))
-        throw zorla::Error(QStringLiteral("O valor de %1 contém o caractere nulo (NUL), que um texto do banco de "
+        throw zorla::Error(QStringLiteral("%1 contém o caractere nulo (NUL), que um texto do banco de "
                                           "dados não pode guardar. Retire-o e tente de novo.")
                                .arg(what));
 }

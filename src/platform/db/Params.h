@@ -75,8 +75,8 @@ private:
 FieldType fieldTypeOf(const QVariant& v);
 
 // PostgreSQL text cannot hold the NUL character, and libpq would cut the value there: a text holding one
-// is refused with an error that names it. `what` names the value for the user: "o parâmetro 'X'", "o
-// campo 'Y' da linha 3".
+// is refused with an error that names it. `what` names the value for the user and opens the sentence: "O parâmetro
+// 'X'", "O campo 'Y' da linha 3".
 void requireTextWithoutNul(QStringView text, const QString& what);
 
 }  // namespace zorla::db

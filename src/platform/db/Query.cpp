@@ -216,7 +216,7 @@ BindValue bindValue(const Param& p)
         b.type = 0;
         if (!null) {
             const QString s = v.typeId() == QMetaType::QString ? v.toString() : variantToText(v);
-            requireTextWithoutNul(s, QStringLiteral("o parâmetro '%1'").arg(p.name()));
+            requireTextWithoutNul(s, QStringLiteral("O parâmetro '%1'").arg(p.name()));
             if (!s.isEmpty())
                 b.data = s.toUtf8();
             else

@@ -221,7 +221,7 @@ TEST_F(QueryTest, TextHoldingNulIsRefusedNamingTheParameter)
             ins.execSQL();
             ADD_FAILURE() << "accepted";
         } catch (const zorla::Error& e) {
-            EXPECT_TRUE(e.message().contains(u"'Valor'")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(u"O parâmetro 'Valor' contém")) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(u"NUL")) << e.message().toStdString();
         }
     }
