@@ -1,6 +1,5 @@
 #pragma once
-// What the boleto component's tests share: readable texts in failures, and the component loaded as the
-// library loads it.
+// What the boleto component's tests share: the component loaded as the library loads it.
 #include "charges/CargaCobranca.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +7,6 @@
 #include <QString>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The bank modules registered and the column-to-JSON lists built, as after the library's load; both undone
 // afterwards.

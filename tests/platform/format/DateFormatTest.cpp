@@ -2,7 +2,6 @@
 #include "platform/format/DateFormat.h"
 #include "platform/DateTime.h"
 
-#include "Printers.h"
 
 #include <gtest/gtest.h>
 

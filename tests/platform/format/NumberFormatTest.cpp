@@ -1,7 +1,6 @@
 // Numbers to text and back, checked against the original platform's results (Brazilian settings).
 #include "platform/format/NumberFormat.h"
 
-#include "Printers.h"
 
 #include <gtest/gtest.h>
 

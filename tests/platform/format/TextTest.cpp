@@ -2,7 +2,6 @@
 #include "platform/PlatformText.h"
 #include "platform/format/Text.h"
 
-#include "Printers.h"
 
 #include <gtest/gtest.h>
 

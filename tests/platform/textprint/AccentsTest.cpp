@@ -1,5 +1,4 @@
 // What the printer puts on paper for accented and other non-ASCII characters.
-#include "QtPrinters.h"
 #include "platform/textprint/Accents.h"
 
 #include <gtest/gtest.h>

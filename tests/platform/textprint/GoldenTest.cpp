@@ -1,6 +1,5 @@
 // The golden-file harness: pass on equal text, on a difference write the .actual file and fail with a line
 // diff, rewrite on purpose with ZORLA_UPDATE_GOLDENS=1.
-#include "QtPrinters.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>

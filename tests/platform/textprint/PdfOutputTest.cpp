@@ -1,7 +1,6 @@
 // The PDF output, read back with poppler: every text at its line and column of the form, as wide as its
 // pitch, on pages the size of the form.
 #include "support/Poppler.h"
-#include "QtPrinters.h"
 #include "SampleForm.h"
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/TextPrintError.h"

@@ -2,7 +2,6 @@
 // PDF shows what reaches the printer, page by page.
 #include "platform/PlatformText.h"
 #include "support/Poppler.h"
-#include "QtPrinters.h"
 #include "SampleForm.h"
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/PrinterOutput.h"

@@ -2,7 +2,6 @@
 // printer and the preview as far as the paper reaches; what would leave the paper is cut at its edge there
 // and reported in a log line, while the text copy keeps it whole.
 #include "support/Poppler.h"
-#include "QtPrinters.h"
 #include "platform/textprint/FontFlags.h"
 #include "platform/textprint/PagePainter.h"
 #include "platform/textprint/PdfOutput.h"

@@ -1,6 +1,5 @@
 // The text grid of the recorded pages: how texts over the same cells combine, how far the grid reaches, and
 // the golden of a two-page form.
-#include "QtPrinters.h"
 #include "SampleForm.h"
 #include "platform/textprint/RecordLog.h"
 #include "platform/textprint/TextGrid.h"

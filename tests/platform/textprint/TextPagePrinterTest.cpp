@@ -1,5 +1,4 @@
 // The page printer: settings by ordinal, open state, refusals and their messages, page events, font flags.
-#include "QtPrinters.h"
 #include "platform/textprint/FontFlags.h"
 #include "platform/textprint/TextPagePrinter.h"
 #include "platform/textprint/TextPrintError.h"
