@@ -4,7 +4,8 @@
 
 const std::vector<DemoLayout>& demoLayouts()
 {
-    // The year of these certificates stands at column 150 and their footers reach line 50.
+    // The years of these certificates and guides stand at column 150 (Kalmere's at 154); their footers reach
+    // line 53.
     static const std::vector<DemoLayout> layouts{
         {QStringLiteral("ex_impressao_certificado_sanitario_vesmar"), QStringLiteral("Certificado Sanitário Vesmar"), 1,
          50, 150},
@@ -12,6 +13,20 @@ const std::vector<DemoLayout>& demoLayouts()
          QStringLiteral("Certificado Sanitário Vesmar Tolvane"), 1, 47, 150},
         {QStringLiteral("ex_ImpressaoCertificadoSanitarioVesmarCarvel"),
          QStringLiteral("Certificado Sanitário Vesmar Carvel"), 1, 50, 150},
+        {QStringLiteral("ex_impressao_certificado_sanitario_vesmar_rusteca"),
+         QStringLiteral("Certificado Sanitário Vesmar Rusteca"), 1, 53, 150},
+        {QStringLiteral("ex_impressao_guia_transito_vesmar"), QStringLiteral("Guia de Trânsito Vesmar"), 1, 51, 150},
+        {QStringLiteral("ex_impressao_guia_transito_vesmar_tolvane"),
+         QStringLiteral("Guia de Trânsito Vesmar Tolvane"), 1, 47, 150},
+        {QStringLiteral("ex_ImpressaoGuiaTransitoVesmarCarvel"), QStringLiteral("Guia de Trânsito Vesmar Carvel"), 1,
+         50, 150},
+        // Plendor and Idrova size the page printer themselves: the host's default page.
+        {QStringLiteral("ex_impressao_guia_transito_plendor"), QStringLiteral("Guia de Trânsito Plendor"), 1, 44, 136},
+        // Kalmere's other variant puts its year at column 154.
+        {QStringLiteral("ex_impressao_certificado_sanitario_kalmere"), QStringLiteral("Certificado Sanitário Kalmere"),
+         1, 49, 154},
+        {QStringLiteral("ex_impressao_certificado_sanitario_idrova"), QStringLiteral("Certificado Sanitário Idrova"), 1,
+         44, 136},
     };
     return layouts;
 }
@@ -125,6 +140,7 @@ void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout
     zorla::textprint::TextPagePrinter& printer = printerOf(layout);
     printer.setTamanhoQteLinhas(layout.lines);
     printer.setTamanhoQteColunas(layout.columns);
+    printer.setTamanhoQteLPP(zorla::textprint::LineSpacing::Seis);
     printer.setFonteTamanhoPadrao(zorla::textprint::Pitch::S17cpp);
     printer.open();
 }

@@ -4,7 +4,14 @@
 
 #include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Idrova.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Kalmere.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/U_ImpressaoGuiaTransitoVesmarCarvel.h"
+#include "printing/U_Impressao_Guia_Transito_Plendor.h"
+#include "printing/U_Impressao_Guia_Transito_Vesmar.h"
+#include "printing/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
 
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/PreviewDialog.h"
@@ -22,12 +29,21 @@ namespace {
 struct Member {
     const char* pasta;
     void (*layout)(TF_CertificadoInspecao*);
+    bool sobrepoe = false;  // the form's positions overlap: Idrova's other variant
+    int colunas = 150;      // the host's page printer (Plendor and Idrova size it themselves)
 };
 
 const Member membros[] = {
     {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar},
     {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane},
     {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel},
+    {"ex_impressao_certificado_sanitario_vesmar_rusteca", impressao_certificado_sanitario_vesmar_rusteca},
+    {"ex_impressao_guia_transito_vesmar", impressao_guia_transito_vesmar},
+    {"ex_impressao_guia_transito_vesmar_tolvane", impressao_guia_transito_vesmar_tolvane},
+    {"ex_ImpressaoGuiaTransitoVesmarCarvel", ImpressaoGuiaTransitoVesmarCarvel},
+    {"ex_impressao_guia_transito_plendor", impressao_guia_transito_plendor},
+    {"ex_impressao_certificado_sanitario_kalmere", impressao_certificado_sanitario_kalmere, false, 154},
+    {"ex_impressao_certificado_sanitario_idrova", impressao_certificado_sanitario_idrova, true},
 };
 
 }  // namespace
@@ -42,7 +58,11 @@ protected:
     void expectDocument(const Member& m, const char* nome)
     {
         EXPECT_EQ(recusas->messages, QStringList{});
-        EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        // Idrova's other variant writes its temperature over the sender, as its form places them.
+        if (m.sobrepoe && QLatin1String(nome) == QLatin1String("outra"))
+            EXPECT_NE(zorla::test::overprints(form->RDprint1()), QStringList{});
+        else
+            EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
         EXPECT_TRUE(zorla::test::matchesGolden(form->RDprint1(),
                                                QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
     }
@@ -65,7 +85,7 @@ TEST_F(GoldenTest, Members)
             fresh();
             prepareForm();
             form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
-            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
+            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, m.colunas);
             expectDocument(m, "comestivel");
         }
         {
@@ -76,20 +96,20 @@ TEST_F(GoldenTest, Members)
                     {pedido(1, 20, 0,
                             "PRODUTOS NAO COMESTIVEIS DESTINADOS A GRAXARIA, CONFORME AUTORIZACAO DO SERVICO DE "
                             "INSPECAO FEDERAL, TRANSPORTE EM VEICULO LACRADO E HIGIENIZADO ANTES DO EMBARQUE.")},
-                    {.reboques = "/XYZ9K87"});
+                    {.reboques = "/XYZ9K87"}, m.colunas);
             expectDocument(m, "outra");
         }
         {
             fresh();
             prepareForm();
-            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)});
+            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)}, {}, m.colunas);
             expectDocument(m, "observacao_so_no_fim");
         }
         {
             fresh();
             prepareForm();
             form->ctl.Memo1.setText(semBrancos(1500));
-            imprime(m.layout, {pedido(1, 3)});
+            imprime(m.layout, {pedido(1, 3)}, {}, m.colunas);
             expectDocument(m, "observacao_longa");
         }
     }
@@ -102,7 +122,8 @@ TEST_F(GoldenTest, On136ColumnsOnlyTheYearIsRefused)
         Member m;
         int linha;
     };
-    for (const Case& c : {Case{membros[0], 50}, Case{membros[1], 47}, Case{membros[2], 50}}) {
+    for (const Case& c : {Case{membros[0], 50}, Case{membros[1], 47}, Case{membros[2], 50}, Case{membros[3], 53},
+                          Case{membros[4], 51}, Case{membros[5], 47}, Case{membros[6], 50}}) {
         SCOPED_TRACE(c.m.pasta);
         fresh();
         zorla::test::RefusedWrites refused(form->RDprint1());
