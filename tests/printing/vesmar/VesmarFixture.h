@@ -128,8 +128,9 @@ protected:
         zorla::test::RefusedWrites recusas(form->RDprint1());
         imprime(layout, pedidos, {}, colunas);
         EXPECT_EQ(recusas.messages, QStringList{});
-        if (!sobreposicao)
+        if (!sobreposicao) {
             EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        }
         zorla::test::SummaryLegend legend{rows(first - 1), {}, sliceLength};
         char label = 'A';
         for (const QString& o : observacoes)

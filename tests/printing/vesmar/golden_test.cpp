@@ -59,10 +59,11 @@ protected:
     {
         EXPECT_EQ(recusas->messages, QStringList{});
         // Idrova's other variant writes its temperature over the sender, as its form places them.
-        if (m.sobrepoe && QLatin1String(nome) == QLatin1String("outra"))
+        if (m.sobrepoe && QLatin1String(nome) == QLatin1String("outra")) {
             EXPECT_NE(zorla::test::overprints(form->RDprint1()), QStringList{});
-        else
+        } else {
             EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        }
         EXPECT_TRUE(zorla::test::matchesGolden(form->RDprint1(),
                                                QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
     }
