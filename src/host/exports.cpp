@@ -99,35 +99,35 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_brisoma(zorla::TF_Certifica
 
 ZORLA_EXPORT void ex_impressao_guia_transito_vesmar(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_guia_transito_vesmar(form);
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_vesmar(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_guia_transito_vesmar_tolvane(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_guia_transito_vesmar_tolvane(form);
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_vesmar_tolvane(form); });
 }
 
 ZORLA_EXPORT void ex_ImpressaoGuiaTransitoVesmarCarvel(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::ImpressaoGuiaTransitoVesmarCarvel(form);
+    afterHandover(__func__, [&] { zorla::ImpressaoGuiaTransitoVesmarCarvel(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_guia_transito_plendor(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_guia_transito_plendor(form);
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_plendor(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_kalmere(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_kalmere(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_kalmere(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_idrova(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_idrova(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_idrova(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar_rusteca(zorla::TF_CertificadoInspecao* form)
 {
-    zorla::impressao_certificado_sanitario_vesmar_rusteca(form);
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_vesmar_rusteca(form); });
 }
