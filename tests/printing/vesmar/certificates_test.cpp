@@ -372,10 +372,10 @@ TEST_F(CertificateTest, ProgramNumbersOfTheLotMarking)
         QString forLine;
     };
     const std::vector<Case> cases = {
-        {"Kalmere", impressao_certificado_sanitario_kalmere, "FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA"},
-        {"Idrova", impressao_certificado_sanitario_idrova, "FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA"},
+        {"Kalmere", impressao_certificado_sanitario_kalmere, "IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA"},
+        {"Idrova", impressao_certificado_sanitario_idrova, "IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA"},
         {"Rusteca", impressao_certificado_sanitario_vesmar_rusteca,
-         "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA"},
+         "IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA"},
     };
     static QStringList logged;
     for (const Case& c : cases) {

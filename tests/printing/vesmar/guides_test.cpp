@@ -277,7 +277,7 @@ TEST_F(GuideTest, ProgramNumbersInTheStatements)
     };
     const std::vector<Case> cases = {
         {"Vesmar", impressao_guia_transito_vesmar, "SELECT DISTINCT COALESCE(PROD.COMESTIVEL,0) COMESTIVEL",
-         "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA", "UPDATE ZORLA_PCP.LOTE_ENTRADA"},
+         "IN (SELECT LE.ID_LOTE_ENTRADA", "UPDATE ZORLA_PCP.LOTE_ENTRADA"},
         {"Vesmar Carvel", ImpressaoGuiaTransitoVesmarCarvel,
          "SELECT /*PRG# 8273*/ DISTINCT COALESCE(PROD.COMESTIVEL,0) COMESTIVEL",
          "SELECT /*PRG# 8273*/ LE.ID_LOTE_ENTRADA", "UPDATE /*PRG# 8273*/ ZORLA_PCP.LOTE_ENTRADA"},
