@@ -143,7 +143,16 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     constexpr double celula = 72.0 / 17;  // points per column of the 17 cpi grid
-    for (const Member& m : membros) {
+    // The members whose year stands at column 150; Rusteca's has two digits.
+    struct Case {
+        Member m;
+        QString ano;
+    };
+    const Case casos[] = {{membros[0], "2025"}, {membros[1], "2025"}, {membros[2], "2025"}, {membros[3], "25"},
+                          {membros[4], "2025"}, {membros[5], "2025"}, {membros[6], "2025"}};
+    for (const Case& c : casos) {
+        const Member& m = c.m;
+        const QString& esperado = c.ano;
         SCOPED_TRACE(m.pasta);
         fresh();
         prepareForm();
@@ -156,13 +165,13 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
         const auto ano = std::find_if(pagina.records.begin(), pagina.records.end(),
                                       [](const auto& r) { return r.column == 150; });
         ASSERT_NE(ano, pagina.records.end());
-        ASSERT_EQ(ano->text, "2025");
+        ASSERT_EQ(ano->text, esperado);
 
         const QString pdf = pasta.filePath(QStringLiteral("%1.pdf").arg(m.pasta));
         zorla::textprint::writePdf(form->RDprint1(), pdf);
         const auto palavras = zorla::test::poppler::words(pdf);
         const auto noPdf = std::find_if(palavras.begin(), palavras.end(), [&](const auto& w) {
-            return w.text == u"2025" && std::lround(w.xMin / celula) + 1 == 150;
+            return w.text == esperado && std::lround(w.xMin / celula) + 1 == 150;
         });
         ASSERT_NE(noPdf, palavras.end()) << "the year is whole at column 150";
         EXPECT_EQ(int(std::floor((noPdf->yMin + noPdf->yMax) / 2 / 12.0)) + 1, ano->line);
