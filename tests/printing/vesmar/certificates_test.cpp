@@ -180,7 +180,7 @@ TEST_F(CertificateTest, RustecaVariantsDifferInNamedCellsOnly)
         imprime(impressao_certificado_sanitario_vesmar_rusteca, {pedido(1, 17, comestivel)});
         documentos[comestivel] = celulas();
     }
-    const QString cidade = layout::Cidade("CUIABA");
+    const QString cidade = layout::Cidade("CUIABA - MT");
     EXPECT_EQ(soEm(documentos[1], documentos[0]),
               QStringList({"1/38/132 -18 GRAUS", "1/48/112 778899", "1/53/64 " + cidade, "2/38/132 -18 GRAUS",
                            "2/42/112 " + cliente, "2/46/115 " + destino, "2/48/115 778899", "2/53/64 " + cidade}));

@@ -143,13 +143,16 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     constexpr double celula = 72.0 / 17;  // points per column of the 17 cpi grid
-    // The members whose year stands at column 150; Rusteca's has two digits.
+    // The members whose year stands at column 150 (Rusteca's has two digits), with the lines the host gives
+    // each page: down to its footer.
     struct Case {
         Member m;
         QString ano;
+        int linhas;
     };
-    const Case casos[] = {{membros[0], "2025"}, {membros[1], "2025"}, {membros[2], "2025"}, {membros[3], "25"},
-                          {membros[4], "2025"}, {membros[5], "2025"}, {membros[6], "2025"}};
+    const Case casos[] = {{membros[0], "2025", 50}, {membros[1], "2025", 47}, {membros[2], "2025", 50},
+                          {membros[3], "25", 53},   {membros[4], "2025", 51}, {membros[5], "2025", 47},
+                          {membros[6], "2025", 50}};
     for (const Case& c : casos) {
         const Member& m = c.m;
         const QString& esperado = c.ano;
@@ -157,8 +160,8 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
         fresh();
         prepareForm();
         form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
-        // The host sizes the page for the layout: lines up to 50, columns up to 150.
-        form->RDprint1().setTamanhoQteLinhas(50);
+        // The host sizes the page for the layout: its lines, and columns up to 150.
+        form->RDprint1().setTamanhoQteLinhas(c.linhas);
         imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
         ASSERT_EQ(recusas->messages, QStringList{});
         const auto& pagina = form->RDprint1().pages().at(0);

@@ -121,7 +121,7 @@ TEST_F(GuideTest, PlendorShiftsEveryText)
     EXPECT_EQ(textAt(1, 42, 25), "ROD: ABC1D23");
     EXPECT_EQ(textAt(1, 46, 81), "02");
     // The footer, one line below the page's 48, with the invoice's issue date.
-    EXPECT_EQ(textAt(1, 49, 33), layout::Cidade("CUIABA"));
+    EXPECT_EQ(textAt(1, 49, 33), layout::Cidade("CUIABA - MT"));
     EXPECT_EQ(textAt(1, 49, 73), "05");
     EXPECT_EQ(textAt(1, 49, 83), "Fevereiro");
     EXPECT_EQ(textAt(1, 49, 123), "2025");
