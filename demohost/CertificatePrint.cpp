@@ -4,7 +4,8 @@
 
 const std::vector<DemoLayout>& demoLayouts()
 {
-    // The year of these certificates stands at column 150 and their footers reach line 50.
+    // The years of these certificates and guides stand at column 150 (Kalmere's at 154); their footers reach
+    // line 53.
     static const std::vector<DemoLayout> layouts{
         {QStringLiteral("ex_impressao_certificado_sanitario_vesmar"), QStringLiteral("Certificado Sanitário Vesmar"), 1,
          50, 150},
@@ -12,6 +13,29 @@ const std::vector<DemoLayout>& demoLayouts()
          QStringLiteral("Certificado Sanitário Vesmar Tolvane"), 1, 47, 150},
         {QStringLiteral("ex_ImpressaoCertificadoSanitarioVesmarCarvel"),
          QStringLiteral("Certificado Sanitário Vesmar Carvel"), 1, 50, 150},
+        {QStringLiteral("ex_impressao_certificado_sanitario_vesmar_rusteca"),
+         QStringLiteral("Certificado Sanitário Vesmar Rusteca"), 1, 53, 150},
+        {QStringLiteral("ex_impressao_guia_transito_vesmar"), QStringLiteral("Guia de Trânsito Vesmar"), 1, 51, 150},
+        {QStringLiteral("ex_impressao_guia_transito_vesmar_tolvane"),
+         QStringLiteral("Guia de Trânsito Vesmar Tolvane"), 1, 47, 150},
+        {QStringLiteral("ex_ImpressaoGuiaTransitoVesmarCarvel"), QStringLiteral("Guia de Trânsito Vesmar Carvel"), 1,
+         50, 150},
+        // Plendor and Idrova size the page printer themselves: the host's default page.
+        {QStringLiteral("ex_impressao_guia_transito_plendor"), QStringLiteral("Guia de Trânsito Plendor"), 1, 44, 136},
+        // Kalmere's other variant puts its year at column 154.
+        {QStringLiteral("ex_impressao_certificado_sanitario_kalmere"), QStringLiteral("Certificado Sanitário Kalmere"),
+         1, 49, 154},
+        {QStringLiteral("ex_impressao_certificado_sanitario_idrova"), QStringLiteral("Certificado Sanitário Idrova"), 1,
+         44, 136},
+        // Sarvona and Quarnel-Para print on the second printer; Brisoma sizes its page itself.
+        {QStringLiteral("ex_impressao_certificado_sanitario_sarvona"), QStringLiteral("Certificado Sanitário Sarvona"), 2,
+         50, 136},
+        {QStringLiteral("ex_impressao_certificado_sanitario_quarnel"), QStringLiteral("Certificado Sanitário Quarnel"), 1,
+         35, 136},
+        {QStringLiteral("ex_impressao_certificado_sanitario_quarnel_para"),
+         QStringLiteral("Certificado Sanitário Quarnel Pará"), 2, 50, 136},
+        {QStringLiteral("ex_impressao_certificado_sanitario_brisoma"), QStringLiteral("Certificado Sanitário Brisoma"), 1,
+         44, 94},
     };
     return layouts;
 }
@@ -25,6 +49,9 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
        CONCAT(CLIENTE.CIDADE, ' - ', CLIENTE.UF) DESTINO, EMPRESA.RAZAO_SOCIAL REMETENTE,
        EMPRESA.RAZAO_SOCIAL EMBARCADOR, CONCAT(EMPRESA.CIDADE, ' - ', EMPRESA.UF) PONTO_EMBARQUE,
        MAX(COALESCE(NOTA.MARCA, ' ')) MARCA, EMPRESA.ESTABELECIMENTO_ORIGEM, EMPRESA.SIF,
+       EMPRESA.SIF SIF_EMPRESA, EMPRESA.NOME_FANTASIA,
+       CONCAT(SUBSTR(ZORLA_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO), 1, 100), ' PLACA: ',
+              ROMANEIO.PLACA_VEICULO) MEIO_TRANSPORTE,
        ROMANEIO.PLACA_VEICULO, ROMANEIO.PLACA_VEICULO PLACAS, ROMANEIO.NUMERO_LACRE,
        MIN(NOTA.DATA_EMISSAO) DATA_EMISSAO, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO,
        PROD.SEQUENCIAL_PRODUTO, EMPRESA.CODIGO_EMPRESA
@@ -39,8 +66,9 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
    AND NOTA.SITUACAO IN ('G', 'I')
  GROUP BY PROD.SEQUENCIAL_PRODUTO, PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO, PROD.ESPECIE_VOLUME,
           CLIENTE.RAZAO_SOCIAL, CLIENTE.CIDADE, CLIENTE.UF, EMPRESA.CODIGO_EMPRESA, EMPRESA.RAZAO_SOCIAL,
-          EMPRESA.CIDADE, EMPRESA.UF, EMPRESA.ESTABELECIMENTO_ORIGEM, EMPRESA.SIF, ROMANEIO.PLACA_VEICULO,
-          ROMANEIO.NUMERO_LACRE, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO
+          EMPRESA.CIDADE, EMPRESA.UF, EMPRESA.ESTABELECIMENTO_ORIGEM, EMPRESA.SIF, EMPRESA.NOME_FANTASIA,
+          ROMANEIO.CODIGO_VEICULO, ROMANEIO.PLACA_VEICULO, ROMANEIO.NUMERO_LACRE, PED.OBSERVACAO_CERTIFICADO,
+          PED.SEQUENCIAL_PEDIDO
  ORDER BY 1, PED.SEQUENCIAL_PEDIDO)";
 
 // The orders of the group's loads, as the screen's grid lists them; the printing company is the orders'.
@@ -125,6 +153,7 @@ void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout
     zorla::textprint::TextPagePrinter& printer = printerOf(layout);
     printer.setTamanhoQteLinhas(layout.lines);
     printer.setTamanhoQteColunas(layout.columns);
+    printer.setTamanhoQteLPP(zorla::textprint::LineSpacing::Seis);
     printer.setFonteTamanhoPadrao(zorla::textprint::Pitch::S17cpp);
     printer.open();
 }

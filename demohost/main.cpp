@@ -90,9 +90,11 @@ bool saveCharges(const QDir& out)
     return true;
 }
 
-// The loads of the demo data: edible products, and other products with a long observation.
+// The loads of the demo data: edible products, other products with a long observation, and BELCORA's load of
+// thirteen products.
 constexpr qint64 kCargaComestivel = 9001;
 constexpr qint64 kCargaOutra = 9002;
+constexpr qint64 kCargaSarvona = 9031;
 // The branch loads (erpdb/demo/03_certificados_ramos.sql): one printed by company 2, whose establishment
 // of origin is blank, and one of two orders to different clients.
 constexpr qint64 kCargaFilial = 9003;
@@ -108,13 +110,14 @@ bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayo
         DemoCertificateForm form(db);
         form.prepare({pedido}, layout, 1001);
         library.printExport(layout.exportName)(&form);
-        form.RDprint1().close();
+        zorla::textprint::TextPagePrinter& printer = form.printerOf(layout);
+        printer.close();
         const QString pdf = out.filePath(layout.exportName + QStringLiteral(".pdf"));
-        zorla::textprint::writePdf(form.RDprint1(), pdf);
+        zorla::textprint::writePdf(printer, pdf);
         QFile txt(out.filePath(layout.exportName + QStringLiteral(".txt")));
         if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error("cannot write " + txt.fileName().toStdString());
-        txt.write(zorla::textprint::renderGrid(form.RDprint1()).toUtf8());
+        txt.write(zorla::textprint::renderGrid(printer).toUtf8());
         std::printf("demohost: %s\n", qPrintable(pdf));
         db.detach();
         return true;
@@ -628,9 +631,12 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
     ok = save(*about, out, QStringLiteral("02-about-library.png")) && ok;
     about->close();
     for (const DemoLayout& l : demoLayouts()) {
-        // The Vesmar certificate on the edible load, the others on the load with the long observation.
+        // The Vesmar certificate on the edible load, the Sarvona-type certificates on BELCORA's load of thirteen
+        // products, the others on the load with the long observation.
+        const bool tipoSarvona = l.exportName.endsWith(QLatin1String("_sarvona"))
+            || l.exportName.contains(QLatin1String("_quarnel")) || l.exportName.endsWith(QLatin1String("_brisoma"));
         const qint64 carga = l.exportName == QLatin1String("ex_impressao_certificado_sanitario_vesmar")
-            ? kCargaComestivel : kCargaOutra;
+            ? kCargaComestivel : tipoSarvona ? kCargaSarvona : kCargaOutra;
         ok = printCertificate(library, conn, l, carga, out) && ok;
     }
     ok = showCertificateWindow(window, out) && ok;

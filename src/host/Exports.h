@@ -37,5 +37,12 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_quarnel",
     "ex_impressao_certificado_sanitario_quarnel_para",
     "ex_impressao_certificado_sanitario_brisoma",
+    "ex_impressao_guia_transito_vesmar",
+    "ex_impressao_guia_transito_vesmar_tolvane",
+    "ex_ImpressaoGuiaTransitoVesmarCarvel",
+    "ex_impressao_guia_transito_plendor",
+    "ex_impressao_certificado_sanitario_kalmere",
+    "ex_impressao_certificado_sanitario_idrova",
+    "ex_impressao_certificado_sanitario_vesmar_rusteca",
 };
 }  // namespace zorla::host

@@ -10,7 +10,14 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/U_ImpressaoGuiaTransitoVesmarCarvel.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Idrova.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Kalmere.h"
+#include "printing/U_Impressao_Guia_Transito_Plendor.h"
+#include "printing/U_Impressao_Guia_Transito_Vesmar.h"
+#include "printing/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -88,4 +95,39 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_quarnel_para(zorla::TF_Cert
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_brisoma(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_brisoma(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_vesmar(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_vesmar(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_vesmar_tolvane(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_vesmar_tolvane(form); });
+}
+
+ZORLA_EXPORT void ex_ImpressaoGuiaTransitoVesmarCarvel(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::ImpressaoGuiaTransitoVesmarCarvel(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_plendor(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_plendor(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_kalmere(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_kalmere(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_idrova(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_idrova(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar_rusteca(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_vesmar_rusteca(form); });
 }

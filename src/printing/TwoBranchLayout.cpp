@@ -19,6 +19,41 @@ struct Cabecalho {
     QDateTime dataEmissao;
 };
 
+// The footer's date on one frame: the issue date, or today's by the branch and the occasion.
+std::function<QDateTime(const FrameContext&)> dataDoQuadro(Regra regra, const QDateTime& emissao)
+{
+    return [regra, emissao](const FrameContext& c) {
+        const bool emissaoNoRamo = c.imprimeDados == 1 ||
+                                   (regra == Regra::HojeForaDoRamoUmEmPaginaCheia &&
+                                    c.occasion == FrameOccasion::LastFrame);
+        if ((regra == Regra::HojeForaDoRamoUm || regra == Regra::HojeForaDoRamoUmEmPaginaCheia) && !emissaoNoRamo)
+            return layout::Hoje();
+        return emissao;
+    };
+}
+
+// The first `corte` characters of the text (0: all of it).
+QString corta(const QString& texto, int corte)
+{
+    return corte > 0 ? texto.left(corte) : texto;
+}
+
+// Whether a row split by the text's source prints: SoDoEdit when the edit holds a text, SemEdit when not.
+bool porOrigem(Regra regra, const host::EditControl& edit)
+{
+    if (regra == Regra::SoDoEdit)
+        return !edit.text().isEmpty();
+    if (regra == Regra::SemEdit)
+        return edit.text().isEmpty();
+    return true;
+}
+
+// Whether the rule reads the footer branch.
+bool leRamo(Regra regra)
+{
+    return regra == Regra::HojeForaDoRamoUm || regra == Regra::HojeForaDoRamoUmEmPaginaCheia;
+}
+
 // The frame of one variant as a table of rows over the shared value rules.
 std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& m, const Cabecalho& h)
 {
@@ -63,12 +98,19 @@ std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& 
             });
             break;
         case Campo::Consignatario:
-            texto([consignatario = h.consignatario](const FrameContext& c) -> std::optional<QString> {
-                return layout::ComDiversos(c.form, c.form.edit_consignatario(), consignatario);
+            texto([consignatario = corta(h.consignatario, p.corte), regra = p.regra,
+                   corte = p.corte](const FrameContext& c) -> std::optional<QString> {
+                const host::EditControl& edit = c.form.edit_consignatario();
+                if (!porOrigem(regra, edit))
+                    return std::nullopt;
+                if (regra == Regra::SoDoEdit)
+                    return corta(edit.text(), corte);
+                return layout::ComDiversos(c.form, edit, consignatario);
             });
             break;
         case Campo::Origem:
-            texto([](const FrameContext& c) -> std::optional<QString> { return layout::Origem(c.form); });
+            texto([sif = p.regra == Regra::SemEdtSif ? layout::ComEdtSif::Nao : layout::ComEdtSif::Sim](
+                      const FrameContext& c) -> std::optional<QString> { return layout::Origem(c.form, sif); });
             break;
         case Campo::Embarcador:
             texto([embarcador = h.embarcador](const FrameContext& c) -> std::optional<QString> {
@@ -81,13 +123,19 @@ std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& 
             });
             break;
         case Campo::Destino:
-            texto([](const FrameContext& c) -> std::optional<QString> {
+            texto([regra = p.regra](const FrameContext& c) -> std::optional<QString> {
+                if (!porOrigem(regra, c.form.edit_destino()))
+                    return std::nullopt;
                 return layout::ComDiversos(c.form, c.form.edit_destino(),
                                            layout::Texto(c.form.Q_RelatorioFrig(), u"DESTINO"));
             });
             break;
         case Campo::HoraLacre:
-            texto([](const FrameContext& c) { return layout::HoraLacre(c.form); });
+            texto([regra = p.regra](const FrameContext& c) {
+                if (regra == Regra::LacreXXXXXX)
+                    return layout::HoraLacre(c.form, layout::Lacre::Substituto, QStringLiteral("XXXXXX"));
+                return layout::HoraLacre(c.form);
+            });
             break;
         case Campo::NumeroLacre:
             texto([](const FrameContext& c) -> std::optional<QString> {
@@ -103,15 +151,19 @@ std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& 
             });
             break;
         case Campo::Dia:
-            texto([data = h.dataEmissao](const FrameContext&) -> std::optional<QString> { return layout::Dia(data); });
+            texto([data = dataDoQuadro(p.regra, h.dataEmissao)](const FrameContext& c) -> std::optional<QString> {
+                return layout::Dia(data(c));
+            });
             break;
         case Campo::Mes:
-            texto([data = h.dataEmissao](const FrameContext&) -> std::optional<QString> { return layout::Mes(data); });
+            texto([data = dataDoQuadro(p.regra, h.dataEmissao)](const FrameContext& c) -> std::optional<QString> {
+                return layout::Mes(data(c));
+            });
             break;
         case Campo::Ano:
-            texto([data = h.dataEmissao](const FrameContext&) -> std::optional<QString> {
-                return layout::AnoDe(data);
-            });
+            texto([data = dataDoQuadro(p.regra, h.dataEmissao),
+                   digitos = p.regra == Regra::AnoDoisDigitos ? layout::Ano::Dois : layout::Ano::Quatro](
+                      const FrameContext& c) -> std::optional<QString> { return layout::AnoDe(data(c), digitos); });
             break;
         }
         rows.push_back(std::move(row));
@@ -155,8 +207,10 @@ public:
         destinoPrimeira_ = layout::Texto(relatorio_, u"DESTINO");
         Cabecalho h;
         h.consignatario = layout::Cabecalho(form_.edit_consignatario(), relatorio_, u"CONSIGNATARIO");
-        h.remetente = layout::Cabecalho(form_.edit_remetente(), relatorio_, u"REMETENTE");
-        h.embarcador = layout::Cabecalho(form_.edit_embarcador(), relatorio_, u"EMBARCADOR");
+        h.remetente = m_.remetenteFixo.isEmpty()
+                          ? layout::Cabecalho(form_.edit_remetente(), relatorio_, u"REMETENTE")
+                          : m_.remetenteFixo;
+        h.embarcador = embarcadorCabecalho(comestivel);
         const DataPadrao fonte = comestivel ? m_.dataComestivel : m_.dataOutra;
         h.dataEmissao = layout::DataEmissao(form_, [this, fonte] {
             return fonte == DataPadrao::Hoje ? layout::Hoje() : layout::Data(relatorio_, u"DATA_EMISSAO");
@@ -164,6 +218,9 @@ public:
         quadro_ = montaQuadro(v, m_, h);
         for (const layout::FrameRow& row : quadro_)
             if (row.dependsOnBranch())
+                leRamo_ = true;
+        for (const Posicao& p : v.quadro)
+            if (leRamo(p.regra))
                 leRamo_ = true;
 
         // Step 4.
@@ -218,6 +275,17 @@ public:
     }
 
 private:
+    QString embarcadorCabecalho(bool comestivel)
+    {
+        if (!comestivel && !m_.embarcadorOutra.empty()) {
+            const double empresa = layout::Numero(relatorio_, u"CODIGO_EMPRESA");
+            for (const EmbarcadorDaEmpresa& e : m_.embarcadorOutra)
+                if (empresa == e.empresa)
+                    return e.nome;
+        }
+        return layout::Cabecalho(form_.edit_embarcador(), relatorio_, u"EMBARCADOR");
+    }
+
     QString observacao()
     {
         const QString memo = form_.Memo1().text();

@@ -57,12 +57,42 @@ enum class Campo {
     Ano,             // footer: the year "YYYY"
 };
 
-// One row of a frame table: the field, its line and column, and the columns it takes elsewhere.
+// A field's rule where a member departs from the field's own.
+enum class Regra {
+    Padrao,
+    // Dia, Mes, Ano: the issue date in the footer branch IMPRIME_DADOS_CERTIFICADO = 1, else today's date,
+    // read when the frame prints.
+    HojeForaDoRamoUm,
+    // Dia, Mes, Ano: as HojeForaDoRamoUm on the frames of full pages; the last page's frame prints the
+    // issue date in both branches.
+    HojeForaDoRamoUmEmPaginaCheia,
+    // Origem: without the EdtSIF step.
+    SemEdtSif,
+    // Consignatario, Destino: only the override edit's text, when it is not empty ...
+    SoDoEdit,
+    // ... or only "DIVERSOS" or the value, when the edit is empty: a field whose column depends on where
+    // its text came from is two rows.
+    SemEdit,
+    // HoraLacre: "XXXXXX" when the seal time is 0.
+    LacreXXXXXX,
+    // Ano: two digits, "YY".
+    AnoDoisDigitos,
+};
+
+// One row of a frame table: the field, its line and column, the columns it takes elsewhere and its rule.
 struct Posicao {
     Campo campo;
     int linha = 0;
     int coluna = 0;
     std::vector<layout::ColumnAt> colunas = {};
+    Regra regra = Regra::Padrao;
+    int corte = 0;  // Consignatario: its edit's text and its value cut to this many characters (0: whole)
+};
+
+// A fixed header shipper for the first report row's CODIGO_EMPRESA.
+struct EmbarcadorDaEmpresa {
+    int empresa = 0;
+    QString nome;
 };
 
 struct Variante {
@@ -101,6 +131,10 @@ struct MemberTable {
     QString colunaPlaca = QStringLiteral("PLACAS");
     Variante comestivel;
     Variante outra;
+    // The header sender: this text instead of edit_remetente or REMETENTE (empty: the header rule).
+    QString remetenteFixo;
+    // The other variant's header shipper: a fixed name for these companies before the header rule.
+    std::vector<EmbarcadorDaEmpresa> embarcadorOutra;
 };
 
 // Runs the flow for the form's first page printer. A null form raises zorla::Error.

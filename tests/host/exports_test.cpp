@@ -86,12 +86,19 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
             own << s;
     own.sort();
     EXPECT_EQ(own, QStringList({"DBSync", "Ex_F_OrdemRecebimento", "LibExit", "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+                                "ex_ImpressaoGuiaTransitoVesmarCarvel",
                                 "ex_impressao_certificado_sanitario_brisoma",
+                                "ex_impressao_certificado_sanitario_idrova",
+                                "ex_impressao_certificado_sanitario_kalmere",
                                 "ex_impressao_certificado_sanitario_quarnel",
                                 "ex_impressao_certificado_sanitario_quarnel_para",
                                 "ex_impressao_certificado_sanitario_sarvona",
                                 "ex_impressao_certificado_sanitario_vesmar",
-                                "ex_impressao_certificado_sanitario_vesmar_tolvane"})) << own.join(' ').toStdString();
+                                "ex_impressao_certificado_sanitario_vesmar_rusteca",
+                                "ex_impressao_certificado_sanitario_vesmar_tolvane",
+                                "ex_impressao_guia_transito_plendor",
+                                "ex_impressao_guia_transito_vesmar",
+                                "ex_impressao_guia_transito_vesmar_tolvane"})) << own.join(' ').toStdString();
 }
 
 using LoadedLibraryTest = HostTest;

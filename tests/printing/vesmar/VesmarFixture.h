@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 class VesmarTest : public PrintTest {
 protected:
@@ -102,6 +103,62 @@ protected:
     {
         return QString::fromStdString(scalar("select concat(tipo_documento, ':', numero_documento) from "
                                              "zorla_pcp.lote_entrada where id_lote_entrada = " + std::to_string(lote)));
+    }
+
+    // One order of a case: its item count, whether edible, its OBSERVACAO_CERTIFICADO.
+    struct OrdemImpressa {
+        int itens = 3;
+        QVariant comestivel = 1;
+        QString observacao;
+    };
+
+    // Prints the orders (items numbered on across them) and returns the page summary, its observations
+    // labelled A, B, ... No write may be refused; nothing may be overprinted unless `sobreposicao`.
+    QStringList resumo(const Layout& layout, const std::vector<OrdemImpressa>& ordens, const QString& memo,
+                       const QStringList& observacoes, int sliceLength = 120, int colunas = 150,
+                       bool sobreposicao = false)
+    {
+        QList<qint64> pedidos;
+        int first = 1;
+        for (const OrdemImpressa& o : ordens) {
+            pedidos << pedido(first, o.itens, o.comestivel, o.observacao, 5000 + pedidos.size() + 1);
+            first += o.itens;
+        }
+        form->ctl.Memo1.setText(memo);
+        zorla::test::RefusedWrites recusas(form->RDprint1());
+        imprime(layout, pedidos, {}, colunas);
+        EXPECT_EQ(recusas.messages, QStringList{});
+        if (!sobreposicao) {
+            EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        }
+        zorla::test::SummaryLegend legend{rows(first - 1), {}, sliceLength};
+        char label = 'A';
+        for (const QString& o : observacoes)
+            legend.observations.append({QString(QLatin1Char(label++)), o});
+        return zorla::test::pageSummary(form->RDprint1(), legend);
+    }
+
+    // Every written cell as "page/line/column text".
+    std::set<QString> celulas() const
+    {
+        std::set<QString> all;
+        int page = 0;
+        for (const auto& p : form->RDprint1().pages()) {
+            ++page;
+            for (const auto& r : p.records)
+                all.insert(QStringLiteral("%1/%2/%3 %4").arg(page).arg(r.line).arg(r.column).arg(r.text));
+        }
+        return all;
+    }
+
+    // The cells of `a` that `b` lacks.
+    static QStringList soEm(const std::set<QString>& a, const std::set<QString>& b)
+    {
+        QStringList r;
+        for (const QString& c : a)
+            if (!b.count(c))
+                r << c;
+        return r;
     }
 
     std::map<int, qint64> lotes;  // item -> its lot of the company's SIF

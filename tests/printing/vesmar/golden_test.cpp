@@ -4,7 +4,14 @@
 
 #include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Idrova.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Kalmere.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/U_ImpressaoGuiaTransitoVesmarCarvel.h"
+#include "printing/U_Impressao_Guia_Transito_Plendor.h"
+#include "printing/U_Impressao_Guia_Transito_Vesmar.h"
+#include "printing/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
 
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/PreviewDialog.h"
@@ -22,12 +29,21 @@ namespace {
 struct Member {
     const char* pasta;
     void (*layout)(TF_CertificadoInspecao*);
+    bool sobrepoe = false;  // the form's positions overlap: Idrova's other variant
+    int colunas = 150;      // the host's page printer (Plendor and Idrova size it themselves)
 };
 
 const Member membros[] = {
     {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar},
     {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane},
     {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel},
+    {"ex_impressao_certificado_sanitario_vesmar_rusteca", impressao_certificado_sanitario_vesmar_rusteca},
+    {"ex_impressao_guia_transito_vesmar", impressao_guia_transito_vesmar},
+    {"ex_impressao_guia_transito_vesmar_tolvane", impressao_guia_transito_vesmar_tolvane},
+    {"ex_ImpressaoGuiaTransitoVesmarCarvel", ImpressaoGuiaTransitoVesmarCarvel},
+    {"ex_impressao_guia_transito_plendor", impressao_guia_transito_plendor},
+    {"ex_impressao_certificado_sanitario_kalmere", impressao_certificado_sanitario_kalmere, false, 154},
+    {"ex_impressao_certificado_sanitario_idrova", impressao_certificado_sanitario_idrova, true},
 };
 
 }  // namespace
@@ -42,7 +58,12 @@ protected:
     void expectDocument(const Member& m, const char* nome)
     {
         EXPECT_EQ(recusas->messages, QStringList{});
-        EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        // Idrova's other variant writes its temperature over the sender, as its form places them.
+        if (m.sobrepoe && QLatin1String(nome) == QLatin1String("outra")) {
+            EXPECT_NE(zorla::test::overprints(form->RDprint1()), QStringList{});
+        } else {
+            EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
+        }
         EXPECT_TRUE(zorla::test::matchesGolden(form->RDprint1(),
                                                QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
     }
@@ -65,7 +86,7 @@ TEST_F(GoldenTest, Members)
             fresh();
             prepareForm();
             form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
-            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
+            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, m.colunas);
             expectDocument(m, "comestivel");
         }
         {
@@ -76,20 +97,20 @@ TEST_F(GoldenTest, Members)
                     {pedido(1, 20, 0,
                             "PRODUTOS NAO COMESTIVEIS DESTINADOS A GRAXARIA, CONFORME AUTORIZACAO DO SERVICO DE "
                             "INSPECAO FEDERAL, TRANSPORTE EM VEICULO LACRADO E HIGIENIZADO ANTES DO EMBARQUE.")},
-                    {.reboques = "/XYZ9K87"});
+                    {.reboques = "/XYZ9K87"}, m.colunas);
             expectDocument(m, "outra");
         }
         {
             fresh();
             prepareForm();
-            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)});
+            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)}, {}, m.colunas);
             expectDocument(m, "observacao_so_no_fim");
         }
         {
             fresh();
             prepareForm();
             form->ctl.Memo1.setText(semBrancos(1500));
-            imprime(m.layout, {pedido(1, 3)});
+            imprime(m.layout, {pedido(1, 3)}, {}, m.colunas);
             expectDocument(m, "observacao_longa");
         }
     }
@@ -102,7 +123,8 @@ TEST_F(GoldenTest, On136ColumnsOnlyTheYearIsRefused)
         Member m;
         int linha;
     };
-    for (const Case& c : {Case{membros[0], 50}, Case{membros[1], 47}, Case{membros[2], 50}}) {
+    for (const Case& c : {Case{membros[0], 50}, Case{membros[1], 47}, Case{membros[2], 50}, Case{membros[3], 53},
+                          Case{membros[4], 51}, Case{membros[5], 47}, Case{membros[6], 50}}) {
         SCOPED_TRACE(c.m.pasta);
         fresh();
         zorla::test::RefusedWrites refused(form->RDprint1());
@@ -121,26 +143,38 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     constexpr double celula = 72.0 / 17;  // points per column of the 17 cpi grid
-    for (const Member& m : membros) {
+    // The members whose year stands at column 150 (Rusteca's has two digits), with the lines the host gives
+    // each page: down to its footer.
+    struct Case {
+        Member m;
+        QString ano;
+        int linhas;
+    };
+    const Case casos[] = {{membros[0], "2025", 50}, {membros[1], "2025", 47}, {membros[2], "2025", 50},
+                          {membros[3], "25", 53},   {membros[4], "2025", 51}, {membros[5], "2025", 47},
+                          {membros[6], "2025", 50}};
+    for (const Case& c : casos) {
+        const Member& m = c.m;
+        const QString& esperado = c.ano;
         SCOPED_TRACE(m.pasta);
         fresh();
         prepareForm();
         form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
-        // The host sizes the page for the layout: lines up to 50, columns up to 150.
-        form->RDprint1().setTamanhoQteLinhas(50);
+        // The host sizes the page for the layout: its lines, and columns up to 150.
+        form->RDprint1().setTamanhoQteLinhas(c.linhas);
         imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
         ASSERT_EQ(recusas->messages, QStringList{});
         const auto& pagina = form->RDprint1().pages().at(0);
         const auto ano = std::find_if(pagina.records.begin(), pagina.records.end(),
                                       [](const auto& r) { return r.column == 150; });
         ASSERT_NE(ano, pagina.records.end());
-        ASSERT_EQ(ano->text, "2025");
+        ASSERT_EQ(ano->text, esperado);
 
         const QString pdf = pasta.filePath(QStringLiteral("%1.pdf").arg(m.pasta));
         zorla::textprint::writePdf(form->RDprint1(), pdf);
         const auto palavras = zorla::test::poppler::words(pdf);
         const auto noPdf = std::find_if(palavras.begin(), palavras.end(), [&](const auto& w) {
-            return w.text == u"2025" && std::lround(w.xMin / celula) + 1 == 150;
+            return w.text == esperado && std::lround(w.xMin / celula) + 1 == 150;
         });
         ASSERT_NE(noPdf, palavras.end()) << "the year is whole at column 150";
         EXPECT_EQ(int(std::floor((noPdf->yMin + noPdf->yMax) / 2 / 12.0)) + 1, ano->line);
