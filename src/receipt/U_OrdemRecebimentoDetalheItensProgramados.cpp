@@ -25,11 +25,6 @@ ui::LibraryApp& app()
     return ui::LibraryApp::instance();
 }
 
-bool vazio(const db::Field& f)
-{
-    return f.isNull() || f.asString().trimmed().isEmpty();
-}
-
 // The columns the library writes, in the order of the table's description.
 const char* const kColunasItem[] = {
     "ID_RECEPCAO_ITEM_PROGRAMADO", "ID_RECEPCAO_PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO",
