@@ -17,7 +17,7 @@ insert into zorla_ven.romaneio (sequencial_romaneio, codigo_veiculo, placa_veicu
   (9031, 9031, 'SRV3B13', '313131', '2025-03-07 09:15');
 
 insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao_faturamento, especie_volume, comestivel)
-select 9300 + n, 9300 + n, d, 'CAIXA', 1
+select 9700 + n, 9700 + n, d, 'CAIXA', 1
   from unnest(array['ACEM BOVINO CONGELADO', 'CAPA DE FILE BOVINA', 'CORACAO BOVINO CONGELADO',
                     'COXAO DURO BOVINO', 'COXAO MOLE BOVINO', 'CUPIM BOVINO RESFRIADO', 'FIGADO BOVINO CONGELADO',
                     'FRALDINHA BOVINA', 'LAGARTO BOVINO', 'MAMINHA BOVINA', 'MUSCULO BOVINO CONGELADO',
@@ -29,7 +29,7 @@ insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, codigo_empr
                                   sequencial_romaneio, data_emissao, situacao, marca) values
   (9031, 31031, 31, 9031, 9031, 9031, '2025-03-07', 'G', 'BELCORA');
 insert into zorla_ven.item_saida_produto (sequencial_item_saida_produto, sequencial_nota_saida, sequencial_produto, quantidade, peso)
-select 9300 + n, 9031, 9300 + n, 10 + n, round((250 + n * 37.25)::numeric, 3)
+select 9700 + n, 9031, 9700 + n, 10 + n, round((250 + n * 37.25)::numeric, 3)
   from generate_series(1, 13) n;
 
 insert into zorla_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto)
