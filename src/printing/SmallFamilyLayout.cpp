@@ -244,7 +244,8 @@ layout::FrameRow ReabreSif()
                 sif.close();
                 sif.open();
                 return std::nullopt;
-            }};
+            },
+            {}};
 }
 
 }  // namespace zorla::smallfamily

@@ -17,7 +17,7 @@ protected:
 
 TEST_F(OstrimaTest, ValidityLine)
 {
-    const QString validade = "FABRICACAO: 03/03/2025  VALIDADE: 03/09/2025";
+    const QString texto = "FABRICACAO: 03/03/2025  VALIDADE: 03/09/2025";
     struct Caso {
         const char* nome;
         bool checkBox1;
@@ -26,9 +26,9 @@ TEST_F(OstrimaTest, ValidityLine)
         std::optional<QString> linha16;
     };
     const Caso casos[] = {
-        {"ticked: the item takes two lines", true, validade,
-         {"page 1: row 1 @15; rows 2-3 @17-18; fillers @19-36; " + sums(1, 3)}, preenchida(validade)},
-        {"not ticked: one line", false, validade, {"page 1: rows 1-3 @15-17; fillers @18-36; " + sums(1, 3)}, "ITEM 02"},
+        {"ticked: the item takes two lines", true, texto,
+         {"page 1: row 1 @15; rows 2-3 @17-18; fillers @19-36; " + sums(1, 3)}, preenchida(texto)},
+        {"not ticked: one line", false, texto, {"page 1: rows 1-3 @15-17; fillers @18-36; " + sums(1, 3)}, "ITEM 02"},
         {"blank validity: one line", true, "   ", {"page 1: rows 1-3 @15-17; fillers @18-36; " + sums(1, 3)}, "ITEM 02"},
         {"blanks around the text are trimmed", true, "  LOTE 7  ",
          {"page 1: row 1 @15; rows 2-3 @17-18; fillers @19-36; " + sums(1, 3)}, preenchida("LOTE 7")},
