@@ -36,6 +36,16 @@ const std::vector<DemoLayout>& demoLayouts()
          QStringLiteral("Certificado Sanitário Quarnel Pará"), 2, 50, 136},
         {QStringLiteral("ex_impressao_certificado_sanitario_brisoma"), QStringLiteral("Certificado Sanitário Brisoma"), 1,
          44, 94},
+        // The small family: Ostrima's validity and observation lines reach column 156 and its footer line 51;
+        // the others' observation lines end at column 136.
+        {QStringLiteral("ex_impressao_certificado_sanitario_daskor"), QStringLiteral("Certificado Sanitário Daskor"), 1,
+         44, 136},
+        {QStringLiteral("ex_impressao_certificado_sanitario_ostrima"), QStringLiteral("Certificado Sanitário Ostrima"), 1,
+         51, 156},
+        {QStringLiteral("ex_impressao_certificado_sanitario_drancobeef"),
+         QStringLiteral("Certificado Sanitário Dranco Beef"), 1, 44, 136},
+        {QStringLiteral("ex_impressao_certificado_sanitario_kelvor_alimentos"),
+         QStringLiteral("Certificado Sanitário Kelvor Alimentos"), 1, 44, 136},
     };
     return layouts;
 }
@@ -54,7 +64,10 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
               ROMANEIO.PLACA_VEICULO) MEIO_TRANSPORTE,
        ROMANEIO.PLACA_VEICULO, ROMANEIO.PLACA_VEICULO PLACAS, ROMANEIO.NUMERO_LACRE,
        MIN(NOTA.DATA_EMISSAO) DATA_EMISSAO, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO,
-       PROD.SEQUENCIAL_PRODUTO, EMPRESA.CODIGO_EMPRESA
+       PROD.SEQUENCIAL_PRODUTO, EMPRESA.CODIGO_EMPRESA, EMPRESA.CIDADE,
+       (SELECT MAX(IP.PRODUCAO_VALIDADE_PRODUTO) FROM ZORLA_VEN.ITEM_PEDIDO IP
+         WHERE IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO
+           AND IP.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO) producao_validade_produto
   FROM ZORLA_MAT.NOTA_SAIDA NOTA
   JOIN ZORLA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE
   JOIN ZORLA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA

@@ -44,5 +44,9 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_kalmere",
     "ex_impressao_certificado_sanitario_idrova",
     "ex_impressao_certificado_sanitario_vesmar_rusteca",
+    "ex_impressao_certificado_sanitario_daskor",
+    "ex_impressao_certificado_sanitario_ostrima",
+    "ex_impressao_certificado_sanitario_drancobeef",
+    "ex_impressao_certificado_sanitario_kelvor_alimentos",
 };
 }  // namespace zorla::host

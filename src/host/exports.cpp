@@ -4,6 +4,10 @@
 #include "host/Exports.h"
 #include "host/Ex_F_OrdemRecebimento.h"
 #include "host/LibraryEntry.h"
+#include "printing/U_ImpressaoCertificadoSanitarioDaskor.h"
+#include "printing/U_ImpressaoCertificadoSanitarioDrancoBeef.h"
+#include "printing/U_ImpressaoCertificadoSanitarioKelvorAlimentos.h"
+#include "printing/U_ImpressaoCertificadoSanitarioOstrima.h"
 #include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
@@ -130,4 +134,24 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_idrova(zorla::TF_Certificad
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_vesmar_rusteca(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_vesmar_rusteca(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_daskor(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_daskor(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_ostrima(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_ostrima(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_drancobeef(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_drancobeef(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_kelvor_alimentos(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_kelvor_alimentos(form); });
 }

@@ -57,7 +57,8 @@ QStringList pageSummary(const textprint::TextPagePrinter& printer, const Summary
     // The slices of every observation.
     QList<QPair<QString, QStringList>> slices;
     QList<QStringList> paddedSlices;  // beside slices, one entry per observation
-    for (const auto& [label, text] : legend.observations) {
+    for (const auto& [label, observation] : legend.observations) {
+        const QString text = legend.prefix + observation;
         QStringList pieces;
         for (qsizetype i = 0; i < text.size(); i += legend.sliceLength)
             pieces << RetiraQuebraLinha(trimControls(text.mid(i, legend.sliceLength)));
@@ -65,7 +66,7 @@ QStringList pageSummary(const textprint::TextPagePrinter& printer, const Summary
         QStringList padded;
         if (!text.isEmpty() && text.size() % legend.sliceLength != 0) {
             const QString last = text.mid(text.size() - text.size() % legend.sliceLength);
-            padded << RetiraQuebraLinha(trimControls(last + QString(legend.sliceLength - last.size(), QLatin1Char('X'))));
+            padded << RetiraQuebraLinha(trimControls(last + QString(legend.sliceLength - last.size(), legend.padding)));
         }
         slices.append({label, pieces});
         paddedSlices.append(padded);
@@ -91,11 +92,12 @@ QStringList pageSummary(const textprint::TextPagePrinter& printer, const Summary
             const auto classify = [&]() {
                 if (text.isEmpty())
                     return;
-                if (text.size() >= 20 &&
-                    (text.count(QLatin1Char('x')) == text.size() || text.count(QLatin1Char('X')) == text.size())) {
-                    entries.push_back({Entry::Filler, {}, 0, line});
-                    return;
-                }
+                if (text.size() >= 20)
+                    for (const QChar c : legend.fillers)
+                        if (text.count(c) == text.size()) {
+                            entries.push_back({Entry::Filler, {}, 0, line});
+                            return;
+                        }
                 if (text.count(QLatin1Char('*')) >= 20 &&
                     text.count(QLatin1Char('*')) + text.count(QLatin1Char(' ')) == text.size()) {
                     entries.push_back({Entry::Closing, {}, 0, line});

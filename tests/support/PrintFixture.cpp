@@ -115,7 +115,7 @@ qint64 PrintSeed::nota(const Nota& n)
     return key;
 }
 
-qint64 PrintSeed::lote(qint64 pedido, qint64 produto, const QString& codigoSif)
+qint64 PrintSeed::itemPedido(qint64 pedido, qint64 produto)
 {
     db::Query q(&db_);
     q.setSql(QStringLiteral("SELECT sequencial_item_pedido FROM zorla_ven.item_pedido"
@@ -129,6 +129,23 @@ qint64 PrintSeed::lote(qint64 pedido, qint64 produto, const QString& codigoSif)
         insert(QStringLiteral("zorla_ven.item_pedido"), {"sequencial_item_pedido", "sequencial_pedido", "sequencial_produto"},
                {item, pedido, produto});
     }
+    return item;
+}
+
+void PrintSeed::validade(qint64 pedido, qint64 produto, const QString& texto)
+{
+    const qint64 item = itemPedido(pedido, produto);
+    db::Query q(&db_);
+    q.setSql(QStringLiteral("UPDATE zorla_ven.item_pedido SET producao_validade_produto = :TEXTO"
+                            " WHERE sequencial_item_pedido = :ITEM"));
+    q.paramByName(u"TEXTO").setAsString(texto);
+    q.paramByName(u"ITEM").setAsInteger(item);
+    q.execSQL();
+}
+
+qint64 PrintSeed::lote(qint64 pedido, qint64 produto, const QString& codigoSif)
+{
+    const qint64 item = itemPedido(pedido, produto);
     const qint64 itemLote = next();
     insert(QStringLiteral("zorla_ven.item_pedido_lote"), {"id_item_pedido_lote", "sequencial_item_pedido"},
            {itemLote, item});
@@ -271,7 +288,9 @@ QString relatorioPadraoSql()
                PROD.SEQUENCIAL_PRODUTO,
                PROD.ESPECIE_VOLUME EMBALAGEM,
                SUM(ITEM.QUANTIDADE) NUMERO_VOLUMES,
-               CAST(NULL AS VARCHAR(200)) producao_validade_produto
+               (SELECT MAX(IP.PRODUCAO_VALIDADE_PRODUTO) FROM ZORLA_VEN.ITEM_PEDIDO IP
+                 WHERE IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO
+                   AND IP.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO) producao_validade_produto
           FROM ZORLA_MAT.NOTA_SAIDA NOTA
           JOIN ZORLA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE
           JOIN ZORLA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA

@@ -114,12 +114,17 @@ public:
     // An entry lot recorded under that SIF for the order's item of the product (the item is created the
     // first time). Returns the lot's key.
     qint64 lote(qint64 pedido, qint64 produto, const QString& codigoSif);
+    // The production and validity text of the order's item of the product (the report's
+    // producao_validade_produto; the item is created the first time).
+    void validade(qint64 pedido, qint64 produto, const QString& texto);
 
     // Runs an INSERT of the columns and values (bound by name).
     void insert(const QString& table, const QStringList& columns, const QVariantList& values);
 
 private:
     qint64 next() { return ++key_; }
+    // The order's item of the product, created the first time.
+    qint64 itemPedido(qint64 pedido, qint64 produto);
     QVariant scalar(const QString& sql, const QString& param, const QVariant& value);
 
     db::Database& db_;

@@ -1,0 +1,76 @@
+// Golden pages of the small family's certificates, one folder per export: one page, several pages with an
+// observation that breaks the last one, Daskor's other page and Ostrima's empty report, on printers of the
+// size the host gives them. No write is refused and no text prints over another.
+#include "SmallFixture.h"
+
+using namespace zorla;
+
+namespace {
+
+struct Member {
+    const char* pasta;
+    void (*layout)(TF_CertificadoInspecao*);
+    int itensPorPagina;
+};
+
+const Member membros[] = {
+    {"ex_impressao_certificado_sanitario_daskor", impressao_certificado_sanitario_daskor, 10},
+    {"ex_impressao_certificado_sanitario_ostrima", impressao_certificado_sanitario_ostrima, 22},
+    {"ex_impressao_certificado_sanitario_drancobeef", impressao_certificado_sanitario_drancobeef, 10},
+    {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 11},
+};
+
+const QString observacaoPedido = QStringLiteral(
+    "PRODUTO INSPECIONADO PELO SERVICO DE INSPECAO FEDERAL, TRANSPORTADO EM VEICULO LACRADO E HIGIENIZADO.");
+
+}  // namespace
+
+class GoldenTest : public SmallTest {
+protected:
+    void prepara()
+    {
+        fresh();
+        form->ctl.edObsGeral.value = "CARGA PALETIZADA";
+    }
+    void confere(const Member& m, const char* nome)
+    {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(recusas->messages, QStringList{});
+        const QStringList sobrepostos = test::overprints(form->RDprint1());
+        EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+        EXPECT_TRUE(test::matchesGolden(form->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
+    }
+};
+
+TEST_F(GoldenTest, Members)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        const int n = m.itensPorPagina;
+
+        prepara();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        const qint64 p = pedido(1, 5, 1, observacaoPedido);
+        validade(2, "FABRICACAO: 03/03/2025  VALIDADE: 03/09/2025");
+        imprime(m.layout, {p});
+        confere(m, "uma_pagina");
+
+        prepara();
+        form->ctl.Memo1.setText("MANTER A -18 GRAUS\r\n" + semBrancos(280));
+        imprime(m.layout, {pedido(1, n + 3), pedido(n + 4, n - 5, 1, {}, 5002)});
+        confere(m, "varias_paginas");
+
+        if (m.layout == impressao_certificado_sanitario_daskor) {
+            prepara();
+            form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+            imprime(m.layout, {pedido(1, 5, 0, observacaoPedido)});
+            confere(m, "outra_variante");
+        }
+        if (m.layout == impressao_certificado_sanitario_ostrima) {
+            prepara();
+            form->ctl.Memo1.setText("CARGA SEM ITENS");
+            imprime(m.layout, {seed->pedido({})});
+            confere(m, "relatorio_vazio");
+        }
+    }
+}
