@@ -44,5 +44,8 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_kalmere",
     "ex_impressao_certificado_sanitario_idrova",
     "ex_impressao_certificado_sanitario_vesmar_rusteca",
+    "ex_impressao_certificado_sanitario_sarvonanorte",
+    "ex_impressao_certificado_sanitario_mirelda",
+    "ex_impressao_guia_transito_sarvona",
 };
 }  // namespace zorla::host
