@@ -18,7 +18,7 @@ struct Celula {
 
 struct Caso {
     const char* nome;
-    PerInvoiceTest::Layout layout;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
     std::vector<int> itens;        // products of each invoice (numbers 5001, 5002, ...)
     QStringList observacoes;       // the orders' observations, by invoice (missing: none)
     QString memo;
@@ -159,8 +159,9 @@ TEST_F(CertificatesTest, EachInvoiceHasItsOwnData)
             EXPECT_EQ(em(e.pagina, 29, 86), e.destino);
             EXPECT_TRUE(em(e.pagina, 29, 29).value_or("").endsWith(QString(" PLACA: ") + e.placa));
             EXPECT_EQ(em(e.pagina, 30, 86), e.lacre);
-            if (layout == mirelda)
+            if (layout == mirelda) {
                 EXPECT_EQ(em(e.pagina, 14, 9), e.obs + QString(126 - 5, 'X'));
+            }
         }
         EXPECT_EQ(test::overprints(form->RDprint2()), QStringList{});
     }

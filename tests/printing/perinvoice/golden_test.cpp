@@ -12,7 +12,7 @@ namespace {
 
 struct Member {
     const char* pasta;
-    PerInvoiceTest::Layout layout;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
     int itensPorPagina;
 };
 
@@ -29,6 +29,13 @@ const QString observacaoPedido = QStringLiteral(
 
 class PerInvoiceGoldenTest : public PerInvoiceTest {
 protected:
+    // A typed issue date: Mirelda would otherwise print the database server's.
+    void SetUp() override
+    {
+        PerInvoiceTest::SetUp();
+        form->ctl.edit_data_emissao.value = QDate(2025, 3, 7);
+    }
+
     void confere(const Member& m, const char* nome)
     {
         SCOPED_TRACE(nome);
@@ -50,11 +57,14 @@ TEST_F(PerInvoiceGoldenTest, Members)
 
         fresh();
         form->ctl.Memo1.setText("CARGA PALETIZADA\r\nMANTER A -18 GRAUS");
+        const qint64 cliente = seed->cliente({});
+        const qint64 carga = seed->romaneio({.placa = "ABC1D23"});
         const qint64 outro = seed->cliente({.razaoSocial = "ACOUGUE BOI GORDO LTDA", .cidade = "CAMPINAS",
                                             .endereco = "AV BRASIL", .numero = ""});
         const qint64 romaneio = seed->romaneio({.placa = "XYZ9K87", .lacre = "445566"});
         imprimeSelecao(m.layout,
-                       notas({{.itens = 3, .observacao = observacaoPedido, .numero = 5001},
+                       notas({{.itens = 3, .observacao = observacaoPedido, .numero = 5001, .cliente = cliente,
+                               .romaneio = carga},
                               {.itens = 2, .observacao = "MANTER CONGELADO", .numero = 5002, .cliente = outro,
                                .romaneio = romaneio}}),
                        {1, 2}, 1, {.consignatarioAnterior = "SUPERMERCADO CLIENTE LTDA", .destinoAnterior = "SAO PAULO - SP"});

@@ -104,10 +104,11 @@ TEST_F(GuideTest, AsteriskLineAndBlockCells)
 TEST_F(GuideTest, Frame)
 {
     // Another client in the same city: no DIVERSOS.
+    const qint64 primeiro = seed->cliente({});
     const qint64 outro = seed->cliente({.razaoSocial = "ACOUGUE SEGUNDO"});
     form->ctl.edit_data_emissao.value = QDate(2025, 4, 2);
     form->ctl.edVias.typed = "0";
-    guia(notas({{.itens = 1, .numero = 5001}, {.itens = 1, .numero = 5003, .cliente = outro}}));
+    guia(notas({{.itens = 1, .numero = 5001, .cliente = primeiro}, {.itens = 1, .numero = 5003, .cliente = outro}}));
     EXPECT_EQ(em(1, 27, 18), "5001 a 5003");
     EXPECT_EQ(em(1, 27, 58), "1");
     EXPECT_EQ(em(1, 27, 122), "-18 GRAUS");
