@@ -23,13 +23,17 @@ void ReescreveListaPedidos(TF_CertificadoInspecao& form)
         pedidos.gotoBookmark(antes);
 }
 
+QString PesoComposicaoSql()
+{
+    return QStringLiteral(
+        "CASE WHEN SUM(ITEM.PESO) = 0 THEN 0 ELSE CASE WHEN COALESCE(C.PERCENTUAL,0) = 0 THEN SUM(ITEM.PESO)"
+        " ELSE (SUM(ITEM.PESO) * COALESCE(C.PERCENTUAL,0))/100 END END");
+}
+
 QStringList SqlPorNota(Forma forma)
 {
     const bool obs = forma == Forma::ComObservacao;
-    // The composition's weight rule, the same in PESO and in PESO_TOTAL.
-    const QString peso = QStringLiteral(
-        "CASE WHEN SUM(ITEM.PESO) = 0 THEN 0 ELSE CASE WHEN COALESCE(C.PERCENTUAL,0) = 0 THEN SUM(ITEM.PESO)"
-        " ELSE (SUM(ITEM.PESO) * COALESCE(C.PERCENTUAL,0))/100 END END");
+    const QString peso = PesoComposicaoSql();
     QStringList l;
     l << QStringLiteral("SELECT TMP.*,")
       << QStringLiteral("       CASE WHEN CONSIGNATARIO_INI IS NOT DISTINCT FROM CONSIGNATARIO_FIM THEN CONSIGNATARIO_INI"

@@ -36,6 +36,10 @@ void ReescreveListaPedidos(TF_CertificadoInspecao& form);
 // invoice's number of rows (QTDE_ITEM_NOTA).
 enum class Forma { SemObservacao, ComObservacao };
 QStringList SqlPorNota(Forma forma);
+// A product group's weight under its certificate composition (C): the summed weight, or its percentage when
+// the composition gives one; 0 when the sum is 0. The per-invoice query and the guide's query both use it, in
+// PESO and inside PESO_TOTAL.
+QString PesoComposicaoSql();
 // Closes the report, replaces its SQL by the per-invoice query and opens it on its first row.
 void TrocaSqlPorNota(db::Query& relatorio, Forma forma);
 

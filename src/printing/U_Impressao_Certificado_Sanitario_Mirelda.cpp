@@ -77,12 +77,6 @@ QString Observacao(TF_CertificadoInspecao& form)
     return form.Memo1().text() + QStringLiteral(" ") + layout::Texto(form.Q_RelatorioFrig(), u"OBSERVACAO_CERTIFICADO");
 }
 
-// The override edit's text when it is not blank once trimmed, else the report column of the current row.
-QString OuEdit(const host::EditControl& edit, const QString& valor)
-{
-    return layout::Trim(edit.text()).isEmpty() ? valor : edit.text();
-}
-
 }  // namespace
 
 void impressao_certificado_sanitario_mirelda(TF_CertificadoInspecao* form)
@@ -101,18 +95,13 @@ void impressao_certificado_sanitario_mirelda(TF_CertificadoInspecao* form)
         const QString obs = Observacao(f);
         e.bloco = pageloop::textoBloco(obs, LarguraBloco);
         e.linhasBloco = pageloop::linhasBloco(obs, LarguraBloco);
-        e.consignatario = OuEdit(f.edit_consignatario(), layout::Texto(relatorio, u"CONSIGNATARIO"));
+        e.consignatario = layout::Cabecalho(f.edit_consignatario(), relatorio, u"CONSIGNATARIO");
         e.itensNota = 0;
     };
     inicioNota();
-    const QString remetente = layout::Texto(relatorio, u"REMETENTE");
-    if (const auto empresa3 = RemetenteEmpresa3(remetente)) {
-        e.remetente = empresa3->remetente;
-        e.embarcador = empresa3->embarcador;
-    } else {
-        e.remetente = OuEdit(f.edit_remetente(), remetente);
-        e.embarcador = OuEdit(f.edit_embarcador(), layout::Texto(relatorio, u"EMBARCADOR"));
-    }
+    const RemetenteEmbarcador cabecalho = RemetenteEmbarcadorDoCabecalho(f);
+    e.remetente = cabecalho.remetente;
+    e.embarcador = cabecalho.embarcador;
     e.dataEmissao = layout::DataEmissao(f, [] { return DataHoraServidor(); });
 
     const std::vector<FrameRow> quadro = Quadro(e);

@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "printing/PageLoop.h"
+#include "printing/PorNota.h"
 #include "printing/U_RotinasImpressao.h"
 
 #include <QStringList>
@@ -15,9 +16,7 @@ namespace U_Impressao_Guia_Transito_Sarvona {
 
 QString SqlRelatorio()
 {
-    const QString peso = QStringLiteral(
-        "CASE WHEN SUM(ITEM.PESO) = 0 THEN 0 ELSE CASE WHEN COALESCE(C.PERCENTUAL,0) = 0 THEN SUM(ITEM.PESO)"
-        " ELSE (SUM(ITEM.PESO) * COALESCE(C.PERCENTUAL,0))/100 END END");
+    const QString peso = pornota::PesoComposicaoSql();
     const QStringList partes{
         QStringLiteral("SELECT TMP.*,"),
         QStringLiteral("CASE WHEN NOTA_INI IS NOT DISTINCT FROM NOTA_FIM THEN CAST(TRIM_SCALE(NOTA_INI) AS VARCHAR)"
@@ -145,12 +144,6 @@ struct Cabecalho {
     QDateTime dataEmissao;
 };
 
-// The override edit's text when it is not blank once trimmed, else the report column of the current row.
-QString OuEdit(const host::EditControl& edit, const QString& valor)
-{
-    return layout::Trim(edit.text()).isEmpty() ? valor : edit.text();
-}
-
 std::vector<FrameRow> Quadro(const Cabecalho& h)
 {
     const auto coluna = [](const FrameContext& c, QStringView nome) { return layout::Texto(c.form.Q_RelatorioFrig(), nome); };
@@ -221,16 +214,11 @@ void impressao_guia_transito_sarvona(TF_CertificadoInspecao* form)
     relatorio.first();
 
     Cabecalho h;
-    h.consignatario = OuEdit(f.edit_consignatario(), layout::Texto(relatorio, u"CONSIGNATARIO"));
+    h.consignatario = layout::Cabecalho(f.edit_consignatario(), relatorio, u"CONSIGNATARIO");
     h.dataEmissao = layout::DataEmissao(f, [] { return layout::Hoje(); });
-    const QString remetente = layout::Texto(relatorio, u"REMETENTE");
-    if (const auto empresa3 = RemetenteEmpresa3(remetente)) {
-        h.remetente = empresa3->remetente;
-        h.embarcador = empresa3->embarcador;
-    } else {
-        h.remetente = OuEdit(f.edit_remetente(), remetente);
-        h.embarcador = OuEdit(f.edit_embarcador(), layout::Texto(relatorio, u"EMBARCADOR"));
-    }
+    const RemetenteEmbarcador cabecalho = RemetenteEmbarcadorDoCabecalho(f);
+    h.remetente = cabecalho.remetente;
+    h.embarcador = cabecalho.embarcador;
 
     const std::vector<FrameRow> quadro = Quadro(h);
     const pageloop::Bloco bloco{LarguraBloco, ColunaBloco, ImpF64};
