@@ -235,3 +235,23 @@ TEST_F(CertificatesTest, MireldaHeader)
         EXPECT_EQ(em(pagina, 34, 126), layout::AnoDe(servidor, layout::Ano::Dois));
     }
 }
+
+// VerificaDiversos decides once for the whole run: when it prints "DIVERSOS", every invoice's document does,
+// Mirelda's also over a typed consignee.
+TEST_F(CertificatesTest, DiversosDecidedOncePerRun)
+{
+    for (const Layout layout : {norte, mirelda}) {
+        SCOPED_TRACE(layout == norte ? "SarvonaNorte" : "Mirelda");
+        fresh();
+        form->ctl.edit_consignatario.value = "CONSIGNATARIO DIGITADO";
+        const qint64 cliente1 = seed->cliente({.razaoSocial = "CASA DE CARNES UM", .cidade = "CAMPINAS"});
+        const qint64 cliente2 = seed->cliente({.razaoSocial = "CASA DE CARNES DOIS", .cidade = "GOIANIA", .uf = "GO"});
+        imprimeSelecao(layout, notas({{.itens = 1, .numero = 5001, .cliente = cliente1}, {.itens = 1, .numero = 5002, .cliente = cliente2}}),
+                       {1, 2}, 1, {.consignatarioAnterior = "OUTRO CLIENTE", .destinoAnterior = "OUTRA CIDADE"});
+        ASSERT_EQ(form->RDprint2().pages().size(), 2u);
+        for (int pagina : {1, 2}) {
+            EXPECT_EQ(em(pagina, 27, 86), "DIVERSOS");
+            EXPECT_EQ(em(pagina, 29, 86), "DIVERSOS");
+        }
+    }
+}

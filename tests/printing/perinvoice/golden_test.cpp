@@ -1,6 +1,6 @@
 // Golden pages of the per-invoice certificates and the Sarvona guide, one folder per export: one invoice on
-// one page, two invoices, several pages, an empty report. No write is refused on 134 columns and nothing
-// overprints.
+// one page, two invoices, several pages, an empty report. No write is refused on the 136 columns the host
+// gives RDprint2, and nothing overprints.
 #include "PerInvoiceFixture.h"
 
 #include "support/Golden.h"
@@ -33,6 +33,7 @@ protected:
     void SetUp() override
     {
         PerInvoiceTest::SetUp();
+        colunas2 = 136;
         form->ctl.edit_data_emissao.value = QDate(2025, 3, 7);
     }
 
