@@ -46,6 +46,12 @@ const std::vector<DemoLayout>& demoLayouts()
          QStringLiteral("Certificado Sanitário Dranco Beef"), 1, 44, 136},
         {QStringLiteral("ex_impressao_certificado_sanitario_kelvor_alimentos"),
          QStringLiteral("Certificado Sanitário Kelvor Alimentos"), 1, 44, 136},
+        // One document per invoice; the guide's frame reaches line 39.
+        {QStringLiteral("ex_impressao_certificado_sanitario_sarvonanorte"),
+         QStringLiteral("Certificado Sanitário SarvonaNorte (por nota)"), 2, 50, 136},
+        {QStringLiteral("ex_impressao_certificado_sanitario_mirelda"),
+         QStringLiteral("Certificado Sanitário Mirelda (por nota)"), 2, 50, 136},
+        {QStringLiteral("ex_impressao_guia_transito_sarvona"), QStringLiteral("Guia de Trânsito Sarvona"), 2, 50, 136},
     };
     return layouts;
 }
@@ -122,6 +128,19 @@ void DemoCertificateForm::openPedidos()
     pedidos_.setSql(QString::fromUtf8(kPedidos));
     pedidos_.paramByName(u"CODIGO_EMPRESA").setAsInteger(codigoEmpresa_);
     pedidos_.open();
+}
+
+void DemoCertificateForm::selectOrders(const QList<qint64>& pedidos)
+{
+    if (!pedidos_.active())
+        openPedidos();
+    const int atual = pedidos_.recNo();
+    grid_.rows.clear();
+    for (pedidos_.first(); !pedidos_.eof(); pedidos_.next())
+        if (pedidos.contains(pedidos_.field(u"SEQUENCIAL_PEDIDO").asInteger()))
+            grid_.rows.append(pedidos_.recNo() - 1);
+    if (atual > 0)
+        pedidos_.setRecNo(atual);
 }
 
 void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento)

@@ -33,6 +33,8 @@ public:
     // The printing company (Q_Empresa, the sales parameters), 1 by default: the chosen orders' company.
     int codigoEmpresa() const { return codigoEmpresa_; }
     void setCodigoEmpresa(int codigo) { codigoEmpresa_ = codigo; }
+    // The grid's selection: the rows of these orders (Q_Pedidos opened when it is not open yet).
+    void selectOrders(const QList<qint64>& pedidos);
     // The host's steps before a print call, for the given orders, sizing the layout's page printer.
     // Q_Pedidos stays as it is (opened with openPedidos when it is not open yet).
     void prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento);

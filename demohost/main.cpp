@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QMessageBox>
@@ -99,16 +100,24 @@ constexpr qint64 kCargaSarvona = 9031;
 // of origin is blank, and one of two orders to different clients.
 constexpr qint64 kCargaFilial = 9003;
 constexpr qint64 kCargaDiversos = 9004;
+// Two invoices for two clients (orders 9420 and 9421), for the layouts that print one document per invoice.
+constexpr qint64 kCargaPorNota = 9420;
+const QList<qint64> kPedidosPorNota{9420, 9421};
+const QStringList kLayoutsPorNota{QStringLiteral("ex_impressao_certificado_sanitario_sarvonanorte"),
+                                  QStringLiteral("ex_impressao_certificado_sanitario_mirelda"),
+                                  QStringLiteral("ex_impressao_guia_transito_sarvona")};
 
 // Prints one certificate of the chooser for a load into out/<export>.pdf and out/<export>.txt.
-bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout, qint64 pedido,
-                      const QDir& out)
+bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout,
+                      const QList<qint64>& pedidos, const QDir& out)
 {
     try {
         zorla::db::Database db;
         db.adopt(conn);
         DemoCertificateForm form(db);
-        form.prepare({pedido}, layout, 1001);
+        // The orders are the ones selected in the screen's grid.
+        form.selectOrders(pedidos);
+        form.prepare(pedidos, layout, 1001);
         library.printExport(layout.exportName)(&form);
         zorla::textprint::TextPagePrinter& printer = form.printerOf(layout);
         printer.close();
@@ -209,6 +218,9 @@ bool shootBranches(HostMainWindow& window, const QDir& out)
         // Two orders to different clients: consignee and destination print DIVERSOS.
         {"06f-vesmar-diversos.png", vesmar, kCargaDiversos, [](CertificateWindow&) {}},
         // Issue date, seal time at midnight, temperature and copies as typed.
+        // One certificate per invoice: the two orders of the load, each with its own observation.
+        {"06h-mirelda-per-invoice.png", "ex_impressao_certificado_sanitario_mirelda", kCargaPorNota,
+         [](CertificateWindow& w) { w.Memo1->setPlainText(QStringLiteral("TRANSPORTE SOB REFRIGERACAO")); }},
         {"06g-vesmar-date-seal-copies.png", vesmar, kCargaComestivel,
          [](CertificateWindow& w) {
              w.edit_data_emissao->setDate(QDate(2025, 3, 10));
@@ -637,7 +649,9 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
             || l.exportName.contains(QLatin1String("_quarnel")) || l.exportName.endsWith(QLatin1String("_brisoma"));
         const qint64 carga = l.exportName == QLatin1String("ex_impressao_certificado_sanitario_vesmar")
             ? kCargaComestivel : tipoSarvona ? kCargaSarvona : kCargaOutra;
-        ok = printCertificate(library, conn, l, carga, out) && ok;
+        // The per-invoice layouts print the load of two invoices for two clients.
+        const QList<qint64> pedidos = kLayoutsPorNota.contains(l.exportName) ? kPedidosPorNota : QList<qint64>{carga};
+        ok = printCertificate(library, conn, l, pedidos, out) && ok;
     }
     ok = showCertificateWindow(window, out) && ok;
     ok = shootBranches(window, out) && ok;

@@ -47,3 +47,22 @@ insert into zorla_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_ped
 select sequencial_item_pedido, sequencial_item_pedido from zorla_ven.item_pedido where sequencial_pedido in (9001, 9002);
 insert into zorla_pcp.lote_entrada (id_lote_entrada, id_item_pedido_lote, codigo_sif)
 select id_item_pedido_lote, id_item_pedido_lote, '1234' from zorla_ven.item_pedido_lote where id_item_pedido_lote between 9000 and 9999;
+
+-- Load 9420: two invoices for two clients, their orders with different certificate observations, for the
+-- certificates and guides that print one document per invoice.
+update zorla_fis.empresa set endereco = 'RODOVIA BR 364 KM 12', numero = 'S/N' where codigo_empresa = 1;
+insert into zorla_fin.cliente (codigo_cliente, razao_social, cidade, uf, endereco, numero) values
+  (9420, 'CASA DE CARNES BOI DE OURO LTDA', 'GOIANIA', 'GO', 'AV ANHANGUERA', '1500'),
+  (9421, 'MERCADO CENTRAL DE ANAPOLIS LTDA', 'ANAPOLIS', 'GO', 'RUA BARAO DO RIO BRANCO', null);
+insert into zorla_ven.romaneio (sequencial_romaneio, codigo_veiculo, placa_veiculo, numero_lacre, data_saida) values
+  (9420, 9001, 'GOI4A20', '942042', '2025-03-10 05:30');
+insert into zorla_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente, sequencial_romaneio, observacao_certificado) values
+  (9420, 1, 9420, 9420, 'MANTER RESFRIADO ENTRE 0 E 4 GRAUS. ENTREGA NO CENTRO DE DISTRIBUICAO.'),
+  (9421, 1, 9421, 9420, 'PRODUTO CONGELADO. NAO RECONGELAR APOS O DESCONGELAMENTO.');
+insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, codigo_empresa, codigo_cliente, sequencial_pedido,
+                                  sequencial_romaneio, data_emissao, situacao, marca) values
+  (9420, 15420, 1, 9420, 9420, 9420, '2025-03-10', 'G', 'FRIGO DEMO'),
+  (9421, 15421, 1, 9421, 9421, 9420, '2025-03-10', 'I', 'FRIGO DEMO');
+insert into zorla_ven.item_saida_produto (sequencial_item_saida_produto, sequencial_nota_saida, sequencial_produto, quantidade, peso) values
+  (942001, 9420, 9101, 35, 718.2), (942002, 9420, 9102, 20, 410.6), (942003, 9420, 9104, 12, 144.3),
+  (942101, 9421, 9103, 18, 543.9), (942102, 9421, 9104, 8, 96.4);

@@ -48,5 +48,8 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_ostrima",
     "ex_impressao_certificado_sanitario_drancobeef",
     "ex_impressao_certificado_sanitario_kelvor_alimentos",
+    "ex_impressao_certificado_sanitario_sarvonanorte",
+    "ex_impressao_certificado_sanitario_mirelda",
+    "ex_impressao_guia_transito_sarvona",
 };
 }  // namespace zorla::host

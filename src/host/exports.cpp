@@ -10,9 +10,11 @@
 #include "printing/U_ImpressaoCertificadoSanitarioOstrima.h"
 #include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Mirelda.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
+#include "printing/U_Impressao_Certificado_Sanitario_SarvonaNorte.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
@@ -20,6 +22,7 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Idrova.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Kalmere.h"
 #include "printing/U_Impressao_Guia_Transito_Plendor.h"
+#include "printing/U_Impressao_Guia_Transito_Sarvona.h"
 #include "printing/U_Impressao_Guia_Transito_Vesmar.h"
 #include "printing/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
 
@@ -154,4 +157,19 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_drancobeef(zorla::TF_Certif
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_kelvor_alimentos(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_kelvor_alimentos(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_sarvonanorte(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_sarvonanorte(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_mirelda(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_mirelda(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_sarvona(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_sarvona(form); });
 }

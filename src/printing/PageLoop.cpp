@@ -77,6 +77,35 @@ void FatiasTextoInteiro::imprime(Loop& loop)
     fatias_.imprime(loop);
 }
 
+QString textoBloco(const QString& observacao, int largura)
+{
+    return ReplicaTexto(QStringLiteral("*"), largura) + QStringLiteral("Obs:") + layout::Trim(observacao);
+}
+
+int linhasBloco(const QString& observacao, int largura)
+{
+    if (largura <= 0 || layout::Trim(observacao).isEmpty())
+        return 0;
+    const qsizetype n = textoBloco(observacao, largura).size();
+    return int(n / largura + (n % largura ? 1 : 0));
+}
+
+void imprimeBloco(Loop& loop, QString texto, const Bloco& regra)
+{
+    if (regra.largura <= 0)
+        return;
+    // Every character prints: the last line is filled up with "X" rather than cut short.
+    while (!texto.isEmpty() || !loop.cheia()) {
+        if (loop.cheia())
+            loop.quebra(FrameOccasion::CompletionPageEnd);
+        if (texto.size() < regra.largura)
+            texto += ReplicaTexto(QStringLiteral("X"), int(regra.largura - texto.size()));
+        loop.escreve(regra.coluna, RetiraQuebraLinha(layout::Trim(texto.left(regra.largura))), regra.write);
+        texto.remove(0, regra.largura);
+        loop.avanca();
+    }
+}
+
 // --- The loop --------------------------------------------------------------------------------------------------
 
 Loop::Loop(const Pagina& pagina, Ligacoes ligacoes)
@@ -139,6 +168,22 @@ void Loop::imprimeItem()
         totais_.quantidade += layout::Numero(lig_.relatorio, pagina_.somas->quantidade);
         totais_.peso += layout::Numero(lig_.relatorio, pagina_.somas->peso);
     }
+}
+
+void Loop::item()
+{
+    imprimeItem();
+    ultimaItem_ = linha_;
+    avanca();
+}
+
+void Loop::novaPagina(FrameOccasion ocasiao)
+{
+    if (lig_.quadro)
+        lig_.quadro(ocasiao, totais_);
+    linha_ = pagina_.primeiraLinha;
+    lig_.impressora.NovaPagina();
+    totais_ = {};
 }
 
 void Loop::itens()

@@ -162,6 +162,24 @@ private:
 // The slices a text gives by the rule above (for tests and for strategies that print them otherwise).
 QStringList cortaFatias(const QString& texto, int largura, int maximo = 0);
 
+// The observation block: a line of `largura` "*", "Obs:" and the text, printed in lines of `largura`
+// characters (each trimmed, line breaks as blanks; the last filled up with "X"), then lines of "X" down to the
+// end of the item area. A page that fills up while text is left breaks (frame, marker, NovaPagina) and the
+// block goes on at the first line. Several layouts print it after an item whenever the page has exactly as
+// many free lines as the block takes, so that every full page ends with the whole observation.
+struct Bloco {
+    int largura = 126;
+    int coluna = 0;
+    Write write = layout::ImpF64;
+};
+// The block's text: `largura` "*", "Obs:" and the trimmed text.
+QString textoBloco(const QString& observacao, int largura = 126);
+// The lines the block takes: 0 when the trimmed text is empty, else the block's length divided by `largura`,
+// rounded up.
+int linhasBloco(const QString& observacao, int largura = 126);
+// Prints `texto` (a textoBloco) from the current line as the block above, down to the end of the area.
+void imprimeBloco(Loop& loop, QString texto, const Bloco& regra);
+
 // A line printed after the observation with no page test.
 struct LinhaSemTeste {
     int coluna = 0;
@@ -204,6 +222,14 @@ public:
     void linha(int coluna, const QString& texto, Write write, std::optional<int> linhas = std::nullopt);
     void escreve(int coluna, const QString& texto, Write write);
     void avanca() { ++linha_; }
+
+    // For loops of their own (the per-invoice layouts): the item line of the current row at the current
+    // line with the page's sums, the last item line, the next line; the row does not move.
+    void item();
+    // A new page without "CONTINUA...": the frame for the occasion with the page's sums, the current line
+    // back to the first line, NovaPagina, the sums back to 0.
+    void novaPagina(FrameOccasion ocasiao);
+    const Totais& totais() const { return totais_; }
 
 private:
     void imprimeItem();

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
+#include "printing/LayoutToolkit.h"
 
 #include <QLoggingCategory>
 
@@ -142,6 +143,15 @@ std::optional<RemetenteEmbarcador> RemetenteEmpresa3(const QString& remetente)
     q.open();
     return RemetenteEmbarcador{q.isEmpty() ? QString() : q.field(u"Razao_Social").asString(),
                                QStringLiteral("FRIGORIFICO SARVONA LTDA")};
+}
+
+RemetenteEmbarcador RemetenteEmbarcadorDoCabecalho(TF_CertificadoInspecao& form)
+{
+    db::Query& relatorio = form.Q_RelatorioFrig();
+    if (auto empresa3 = RemetenteEmpresa3(layout::Texto(relatorio, u"REMETENTE")))
+        return *empresa3;
+    return {layout::Cabecalho(form.edit_remetente(), relatorio, u"REMETENTE"),
+            layout::Cabecalho(form.edit_embarcador(), relatorio, u"EMBARCADOR")};
 }
 
 }  // namespace zorla

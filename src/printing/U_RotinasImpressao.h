@@ -68,4 +68,9 @@ struct RemetenteEmbarcador {
 // (case counts): nothing, and the layout's ordinary rule applies.
 std::optional<RemetenteEmbarcador> RemetenteEmpresa3(const QString& remetente);
 
+// Sender and shipper of the layouts that offer override edits: the company-3 rule on the report's REMETENTE
+// of the current row, or else each override edit (edit_remetente, edit_embarcador) when it is not blank once
+// trimmed, or else the report's REMETENTE and EMBARCADOR.
+RemetenteEmbarcador RemetenteEmbarcadorDoCabecalho(TF_CertificadoInspecao& form);
+
 }  // namespace zorla

@@ -93,14 +93,17 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
                                 "ex_impressao_certificado_sanitario_idrova",
                                 "ex_impressao_certificado_sanitario_kalmere",
                                 "ex_impressao_certificado_sanitario_kelvor_alimentos",
+                                "ex_impressao_certificado_sanitario_mirelda",
                                 "ex_impressao_certificado_sanitario_ostrima",
                                 "ex_impressao_certificado_sanitario_quarnel",
                                 "ex_impressao_certificado_sanitario_quarnel_para",
                                 "ex_impressao_certificado_sanitario_sarvona",
+                                "ex_impressao_certificado_sanitario_sarvonanorte",
                                 "ex_impressao_certificado_sanitario_vesmar",
                                 "ex_impressao_certificado_sanitario_vesmar_rusteca",
                                 "ex_impressao_certificado_sanitario_vesmar_tolvane",
                                 "ex_impressao_guia_transito_plendor",
+                                "ex_impressao_guia_transito_sarvona",
                                 "ex_impressao_guia_transito_vesmar",
                                 "ex_impressao_guia_transito_vesmar_tolvane"})) << own.join(' ').toStdString();
 }

@@ -36,8 +36,9 @@ QVariant PrintSeed::scalar(const QString& sql, const QString& param, const QVari
 qint64 PrintSeed::empresa(const Empresa& e)
 {
     insert(QStringLiteral("zorla_fis.empresa"),
-           {"codigo_empresa", "razao_social", "nome_fantasia", "sif", "cidade", "uf", "estabelecimento_origem"},
-           {e.codigo, e.razaoSocial, e.nomeFantasia, e.sif, e.cidade, e.uf, e.estabelecimentoOrigem});
+           {"codigo_empresa", "razao_social", "nome_fantasia", "sif", "cidade", "uf", "estabelecimento_origem", "endereco",
+            "numero"},
+           {e.codigo, e.razaoSocial, e.nomeFantasia, e.sif, e.cidade, e.uf, e.estabelecimentoOrigem, e.endereco, e.numero});
     if (e.imprimeDadosCertificado.isValid())
         insert(QStringLiteral("zorla_ven.parametros"),
                {"codigo_empresa", "imprime_dados_certificado", "soma_frete_nota", "data_faturamento"},
@@ -49,8 +50,8 @@ qint64 PrintSeed::empresa(const Empresa& e)
 qint64 PrintSeed::cliente(const Cliente& c)
 {
     const qint64 key = next();
-    insert(QStringLiteral("zorla_fin.cliente"), {"codigo_cliente", "razao_social", "cidade", "uf"},
-           {key, c.razaoSocial, c.cidade, c.uf});
+    insert(QStringLiteral("zorla_fin.cliente"), {"codigo_cliente", "razao_social", "cidade", "uf", "endereco", "numero"},
+           {key, c.razaoSocial, c.cidade, c.uf, c.endereco, c.numero});
     lastCliente_ = key;
     return key;
 }

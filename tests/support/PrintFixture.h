@@ -53,6 +53,8 @@ public:
         QString cidade = QStringLiteral("CUIABA");
         QString uf = QStringLiteral("MT");
         QString estabelecimentoOrigem = QStringLiteral("SIF 1234");
+        QString endereco = QStringLiteral("RODOVIA BR 364 KM 10");
+        QString numero = QStringLiteral("S/N");  // empty: NULL
         // Sales parameters; no row at all when imprimeDadosCertificado is invalid.
         QVariant imprimeDadosCertificado = 0;
         QVariant somaFreteNota = 0;
@@ -62,6 +64,8 @@ public:
         QString razaoSocial = QStringLiteral("SUPERMERCADO CLIENTE LTDA");
         QString cidade = QStringLiteral("SAO PAULO");
         QString uf = QStringLiteral("SP");
+        QString endereco = QStringLiteral("RUA DAS FLORES");
+        QString numero = QStringLiteral("100");  // empty: NULL
     };
     struct Romaneio {
         QString equipamento = QStringLiteral("CAMINHAO BAU FRIGORIFICO");

@@ -1,0 +1,84 @@
+// Golden pages of the per-invoice certificates and the Sarvona guide, one folder per export: one invoice on
+// one page, two invoices, several pages, an empty report. No write is refused on the 136 columns the host
+// gives RDprint2, and nothing overprints.
+#include "PerInvoiceFixture.h"
+
+#include "support/Golden.h"
+#include "support/Overprint.h"
+
+using namespace zorla;
+
+namespace {
+
+struct Member {
+    const char* pasta;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
+    int itensPorPagina;
+};
+
+const Member membros[] = {
+    {"ex_impressao_certificado_sanitario_sarvonanorte", impressao_certificado_sanitario_sarvonanorte, 12},
+    {"ex_impressao_certificado_sanitario_mirelda", impressao_certificado_sanitario_mirelda, 12},
+    {"ex_impressao_guia_transito_sarvona", impressao_guia_transito_sarvona, 15},
+};
+
+const QString observacaoPedido = QStringLiteral(
+    "PRODUTO INSPECIONADO PELO SERVICO DE INSPECAO FEDERAL, TRANSPORTADO EM VEICULO LACRADO E HIGIENIZADO.");
+
+}  // namespace
+
+class PerInvoiceGoldenTest : public PerInvoiceTest {
+protected:
+    // A typed issue date: Mirelda would otherwise print the database server's.
+    void SetUp() override
+    {
+        PerInvoiceTest::SetUp();
+        colunas2 = 136;
+        form->ctl.edit_data_emissao.value = QDate(2025, 3, 7);
+    }
+
+    void confere(const Member& m, const char* nome)
+    {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(recusas2->messages, QStringList{});
+        EXPECT_EQ(test::overprints(form->RDprint2()), QStringList{});
+        EXPECT_TRUE(test::matchesGolden(form->RDprint2(), QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
+    }
+};
+
+TEST_F(PerInvoiceGoldenTest, Members)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+
+        fresh();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprimeSelecao(m.layout, notas({{.itens = 5, .observacao = observacaoPedido}}), {1});
+        confere(m, "uma_nota");
+
+        fresh();
+        form->ctl.Memo1.setText("CARGA PALETIZADA\r\nMANTER A -18 GRAUS");
+        const qint64 cliente = seed->cliente({});
+        const qint64 carga = seed->romaneio({.placa = "ABC1D23"});
+        const qint64 outro = seed->cliente({.razaoSocial = "ACOUGUE BOI GORDO LTDA", .cidade = "CAMPINAS",
+                                            .endereco = "AV BRASIL", .numero = ""});
+        const qint64 romaneio = seed->romaneio({.placa = "XYZ9K87", .lacre = "445566"});
+        imprimeSelecao(m.layout,
+                       notas({{.itens = 3, .observacao = observacaoPedido, .numero = 5001, .cliente = cliente,
+                               .romaneio = carga},
+                              {.itens = 2, .observacao = "MANTER CONGELADO", .numero = 5002, .cliente = outro,
+                               .romaneio = romaneio}}),
+                       {1, 2}, 1, {.consignatarioAnterior = "SUPERMERCADO CLIENTE LTDA", .destinoAnterior = "SAO PAULO - SP"});
+        confere(m, "duas_notas");
+
+        fresh();
+        form->ctl.Memo1.setText(semBrancos(300));
+        imprimeSelecao(m.layout, notas({{.itens = m.itensPorPagina + 3, .observacao = observacaoPedido}}), {1});
+        confere(m, "varias_paginas");
+
+        fresh();
+        form->ctl.Memo1.setText("CARGA SEM ITENS");
+        imprimeSelecao(m.layout, {}, {});
+        confere(m, "relatorio_vazio");
+    }
+}
