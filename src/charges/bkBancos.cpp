@@ -334,7 +334,8 @@ QString beneficiarioCaixa(const TbkTitulo& t)
 // Worked examples: agency 0057, account 12345, portfolio 109, nosso número 00012345: DAC of
 // 005712345 109 00012345 (sum 57) 3; DAC of 005712345 (sum 23) 7: 1090001234530057123457000. Portfolio
 // 126: DAC of 126 00012345 (sum 22) 8. Portfolio 198 with seu número 1234567 and client 12345: DAC of
-// 19800012345123456712345 (sum 79) 1: 1980001234512345671234510.
+// 19800012345123456712345 (sum 79) 1: 1980001234512345671234510; its nosso número prints with the DAC of
+// 005712345 198 00012345 (sum 64), 6.
 
 constexpr const char* kItau = "341";
 

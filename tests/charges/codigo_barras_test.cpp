@@ -135,7 +135,7 @@ const Exemplo kExemplos[] = {
     {{"341 carteira 126", "341", "57", "12345", "", "", "", "126", "12345"},
      "1260001234580057123457000", "8", "0057/12345-7", "126/00012345-8", "126"},
     {{"341 carteira 198", "341", "57", "12345", "", "", "12345", "198", "12345", "1234567"},
-     "1980001234512345671234510", "3", "0057/12345-7", "198/00012345-3", "198"},
+     "1980001234512345671234510", "6", "0057/12345-7", "198/00012345-6", "198"},
     {{"399 CNR", "399", "", "", "", "", "1234567", "", "12345", "", 0},
      "1234567000000001234506052", "545", "1234567", "0000000012345545", "CNR"},
 };
@@ -392,7 +392,7 @@ TEST_F(ModulosDosBancos, HsbcCnrDataJulianaERegistrado)
               u("O cálculo do dígito do nosso número para o banco 399 não está disponível"));
     QString agencia = "a", nosso = "n", carteira = "c", especie = "e", uso = "u";
     ChamadaBanco::formatarBoleto(t, agencia, nosso, carteira, especie, uso);
-    EXPECT_EQ(agencia + nosso + carteira + especie + uso, "ancue");
+    EXPECT_EQ(agencia + nosso + carteira + especie + uso, "anceu");
 }
 
 // A value that does not fit its field, a non-digit, an empty required value or an unknown portfolio is
