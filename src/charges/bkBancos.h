@@ -18,7 +18,6 @@
 namespace zorla {
 
 class TbkCobranca;
-class TbkTitulo;
 
 // A bank whose remittance and return files this library neither writes nor reads.
 class TbkBancoSemArquivos {

@@ -361,6 +361,8 @@ namespace {
 
 constexpr double kSerial20000703 = 36710;  // factor 1000, the first a bar code carries
 constexpr double kSerial20491014 = 54710;  // the day after factor 9999 of the second cycle
+constexpr double kSerial00010101 = -693593;  // the dates a message can show
+constexpr double kSerial99991231 = 2958465;
 constexpr std::int64_t kMaiorValorCentavos = 9'999'999'999;  // ten digits
 
 // The four positions of the due-date factor. Only factors 1000 to 9999 are dates to a reader of the code:
@@ -371,7 +373,7 @@ QString fatorDoCodigo(TDateTime vencimento)
         return QStringLiteral("0000");
     if (!(vencimento >= kSerial20000703 && vencimento < kSerial20491014))
         throw Error(QStringLiteral("A data de vencimento %1 não pode ser representada no código de barras")
-                        .arg(std::isfinite(vencimento)
+                        .arg(vencimento > kSerial00010101 && vencimento < kSerial99991231
                                  ? fmt::formatDateTime(QStringLiteral("dd/mm/yyyy"), leituraDe(vencimento))
                                  : QString::number(vencimento)));
     return FatorVencimento(vencimento);

@@ -185,6 +185,7 @@ TEST_F(CodigoBarras, LimitesDoFatorEDoValor)
         {"2049-10-13", dia(2049, 10, 13), 1234500, "99990000012345", nullptr},
         {"2049-10-14", dia(2049, 10, 14), 1234500, nullptr,
          "A data de vencimento 14/10/2049 não pode ser representada no código de barras"},
+        {"ano 27000", 9e6, 1234500, nullptr, "A data de vencimento 9e+06 não pode ser representada no código de barras"},
         {"99.999.999,99", 0, 999'999'999'900, "00009999999999", nullptr},
         {"100.000.000,00", 0, 1'000'000'000'000, nullptr,
          "O valor 100.000.000,00 não pode ser representado no código de barras"},
