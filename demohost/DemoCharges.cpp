@@ -3,6 +3,8 @@
 //   demo_charges OUTDIR
 //
 // bancos.txt: each bank module registered at the library's load, with its name and the operations it offers.
+// codigos.txt: for a sample title of each of the banks 001, 021, 104, 341 and 399, its bar code and
+// digitable line; boleto-<code>.png: its bar image as the component draws it.
 // pix-brcode.txt: a static BR Code (the receiver's random key, an amount, an order number) and a dynamic one
 // (a payment location), each under a caption, built by the PIX component from a sample receiver. The demo
 // host runs it during its tour with the tour's charges/ folder. It links the library's core directly: the
@@ -10,9 +12,11 @@
 
 #include "charges/CargaCobranca.h"
 #include "charges/ModuloBanco.h"
+#include "charges/bkCobranca.h"
 #include "charges/pix/PixCDLoc.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -56,6 +60,75 @@ bool escrever(const QDir& out, const QString& nome, const QString& texto)
     return true;
 }
 
+// A sample title of each bank whose boletos the component computes.
+struct Amostra {
+    const char* banco;
+    const char* descricao;
+    void (*preencher)(TbkTitulo& t);
+};
+
+const Amostra kAmostras[] = {
+    {"001", "convênio 1234567, nosso número 0000000123, carteira 17",
+     [](TbkTitulo& t) {
+         t.Cedente.CodigoConvenio = QStringLiteral("1234567");
+         t.NossoNumero = QStringLiteral("0000000123");
+         t.Carteira = QStringLiteral("17");
+     }},
+    {"021", "conta 00000123456, nosso número 12345678, tipo de cobrança 2",
+     [](TbkTitulo& t) {
+         t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("123456");
+         t.NossoNumero = QStringLiteral("12345678");
+         t.Carteira = QStringLiteral("2");
+     }},
+    {"104", "beneficiário 123456, nosso número 14000000000000123, registrado",
+     [](TbkTitulo& t) {
+         t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("1234");
+         t.Cedente.CodigoCedente = QStringLiteral("123456");
+         t.NossoNumero = QStringLiteral("123");
+     }},
+    {"341", "agência 0057, conta 12345-7, carteira 109, nosso número 00012345",
+     [](TbkTitulo& t) {
+         t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0057");
+         t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345");
+         t.Carteira = QStringLiteral("109");
+         t.NossoNumero = QStringLiteral("00012345");
+     }},
+    {"399", "CNR, beneficiário 1234567, nosso número 0000000012345",
+     [](TbkTitulo& t) {
+         t.CobrancaRegistrada = 0;
+         t.Cedente.CodigoCedente = QStringLiteral("1234567");
+         t.NossoNumero = QStringLiteral("0000000012345");
+     }},
+};
+
+// codigos.txt and one PNG per sample; false when a file cannot be written.
+bool codigos(const QDir& out)
+{
+    QString r = QStringLiteral(
+        "Códigos de barras de boletos de exemplo: vencimento 01/03/2025, valor R$ 1.538,45.\n"
+        "Os boletos de cada banco devem ser validados com o banco antes do uso.\n");
+    bool ok = true;
+    for (const Amostra& a : kAmostras) {
+        TbkTitulo t;
+        t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(a.banco));
+        t.DataVencimento = paraTDateTime(QDate(2025, 3, 1));
+        t.ValorDocumento = Currency::deCentavos(153845);
+        a.preencher(t);
+        const auto cb = t.CodigoBarra();
+        const QString imagem = QStringLiteral("boleto-%1.png").arg(QString::fromLatin1(a.banco));
+        r += QStringLiteral("\n%1 %2 (%3)\nCódigo de barras: %4\nLinha digitável: %5\nImagem: %6\n")
+                 .arg(QString::fromLatin1(a.banco), t.Cedente.ContaBancaria.Banco.Nome(), QString::fromUtf8(a.descricao),
+                      cb->Codigo, cb->LinhaDigitavel(), imagem);
+        if (!cb->Imagem().save(out.filePath(imagem))) {
+            std::fprintf(stderr, "demo_charges: cannot write %s\n", qPrintable(out.filePath(imagem)));
+            ok = false;
+        } else {
+            std::printf("demo_charges: %s\n", qPrintable(out.filePath(imagem)));
+        }
+    }
+    return escrever(out, QStringLiteral("codigos.txt"), r) && ok;
+}
+
 QString brCodes()
 {
     TPixCDLoc pix;
@@ -93,6 +166,7 @@ int main(int argc, char** argv)
     try {
         ok = escrever(out, QStringLiteral("bancos.txt"), bancos());
         ok = escrever(out, QStringLiteral("pix-brcode.txt"), brCodes()) && ok;
+        ok = codigos(out) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo_charges: %s\n", e.what());
         ok = false;

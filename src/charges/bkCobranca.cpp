@@ -3,7 +3,10 @@
 #include "charges/ModuloBanco.h"
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
+#include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -350,6 +353,136 @@ void TbkTitulo::Assign(const TbkTitulo& ATitulo)
     TipoIdentificadorBoleto = ATitulo.TipoIdentificadorBoleto;
     CobrancaRegistrada = ATitulo.CobrancaRegistrada;
     GeraObsevacaoPadraoVariaveis = ATitulo.GeraObsevacaoPadraoVariaveis;
+}
+
+// ---- Bar code ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kSerial20000703 = 36710;  // factor 1000, the first a bar code carries
+constexpr double kSerial20491014 = 54710;  // the day after factor 9999 of the second cycle
+constexpr double kSerial00010101 = -693593;  // the dates a message can show
+constexpr double kSerial99991231 = 2958465;
+constexpr std::int64_t kMaiorValorCentavos = 9'999'999'999;  // ten digits
+
+// The four positions of the due-date factor. Only factors 1000 to 9999 are dates to a reader of the code:
+// "0000" says the code carries none, and a factor below 1000 would read as "no due date" too.
+QString fatorDoCodigo(TDateTime vencimento)
+{
+    if (vencimento == 0)
+        return QStringLiteral("0000");
+    if (!(vencimento >= kSerial20000703 && vencimento < kSerial20491014))
+        throw Error(QStringLiteral("A data de vencimento %1 não pode ser representada no código de barras")
+                        .arg(vencimento > kSerial00010101 && vencimento < kSerial99991231
+                                 ? fmt::formatDateTime(QStringLiteral("dd/mm/yyyy"), leituraDe(vencimento))
+                                 : QString::number(vencimento)));
+    return FatorVencimento(vencimento);
+}
+
+QString valorDoCodigo(Currency valor)
+{
+    const std::int64_t centavos = valor.centavos();
+    if (valor.unidades() < 0 || centavos > kMaiorValorCentavos)
+        throw Error(QStringLiteral("O valor %1 não pode ser representado no código de barras")
+                        .arg(valor.formatar(QStringLiteral("#,##0.00"))));
+    return QStringLiteral("%1").arg(centavos, 10, 10, QLatin1Char('0'));
+}
+
+// Wide/narrow elements of each digit, "1" wide.
+constexpr const char* kPadroesDigito[10] = {"00110", "10001", "01001", "11000", "00101",
+                                            "10100", "01100", "00011", "10010", "01010"};
+
+}  // namespace
+
+std::unique_ptr<TbkCobCodBar> TbkTitulo::CodigoBarra()
+{
+    auto codigoBarra = std::make_unique<TbkCobCodBar>();
+    const QString banco = AjustarTexto(Cedente.ContaBancaria.Banco.Codigo(), 3, false, u'0');
+    const QString fator = fatorDoCodigo(DataVencimento);
+    const QString valor = valorDoCodigo(ValorDocumento);
+    const QString emissor = banco == QLatin1String("229") ? QStringLiteral("237") : banco;
+    const QString campoLivre = ChamadaBanco::campoLivreCodigoBarra(*this);
+
+    const QString k = emissor + u'9' + fator + valor + campoLivre;
+    QString digito = Modulo11Boleto(k, 9, false);
+    if (digito == QLatin1String("0"))
+        digito = QStringLiteral("1");
+    codigoBarra->Codigo = k.left(4) + digito + k.mid(4);
+    ChaveASBACE = banco == QLatin1String("021") ? campoLivre : QString();
+    return codigoBarra;
+}
+
+QString TbkCobCodBar::LinhaDigitavel() const
+{
+    const QString c1 = Codigo.left(4) + Codigo.mid(19, 5);
+    const QString c2 = Codigo.mid(24, 10);
+    const QString c3 = Codigo.mid(34, 10);
+    const QString f1 = c1 + Modulo10Boleto(c1);
+    const QString f2 = c2 + Modulo10Boleto(c2);
+    const QString f3 = c3 + Modulo10Boleto(c3);
+    QString r;
+    r.reserve(54);
+    r += f1.left(5);
+    r += u'.';
+    r += f1.mid(5, 5);
+    r += u' ';
+    r += f2.left(5);
+    r += u'.';
+    r += f2.mid(5);
+    r += u' ';
+    r += f3.left(5);
+    r += u'.';
+    r += f3.mid(5);
+    r += u' ';
+    r += Codigo.mid(4, 1);
+    r += u' ';
+    r += Codigo.mid(5, 14);
+    return r;
+}
+
+QString TbkCobCodBar::PadraoBarras(const QString& codigo)
+{
+    for (QChar c : codigo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("Erro");
+    QString digitos = codigo;
+    if (digitos.size() % 2 != 0)
+        digitos.prepend(u'0');
+    QString r;
+    r.reserve(4 + digitos.size() * 5 + 3);
+    r += QLatin1String("0000");
+    for (qsizetype i = 0; i < digitos.size(); i += 2) {
+        const char* barras = kPadroesDigito[digitos.at(i).unicode() - '0'];
+        const char* espacos = kPadroesDigito[digitos.at(i + 1).unicode() - '0'];
+        for (int e = 0; e < 5; ++e) {
+            r += QLatin1Char(barras[e]);
+            r += QLatin1Char(espacos[e]);
+        }
+    }
+    r += QLatin1String("100");
+    return r;
+}
+
+QImage TbkCobCodBar::Imagem() const
+{
+    constexpr int kAltura = 50;
+    const QString padrao = PadraoBarras(Codigo);
+    if (padrao == QLatin1String("Erro"))
+        return QImage();  // zero pixels wide: the text "Erro" has nowhere to show
+    int largura = 0;
+    for (QChar e : padrao)
+        largura += e == QLatin1Char('1') ? 3 : 1;
+    QImage imagem(largura, kAltura, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter p(&imagem);
+    int x = 0;
+    for (qsizetype k = 0; k < padrao.size(); ++k) {
+        const int w = padrao.at(k) == QLatin1Char('1') ? 3 : 1;
+        if (k % 2 == 0)  // odd elements counted from 1 are bars
+            p.fillRect(x, 0, w, kAltura, Qt::black);
+        x += w;
+    }
+    return imagem;
 }
 
 // ---- TbkTituloList ----------------------------------------------------------------------------------------

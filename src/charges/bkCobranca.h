@@ -25,6 +25,7 @@
 #include "charges/RegistrosPix.h"
 #include "charges/Valores.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -275,6 +276,39 @@ public:
     void Assign(const TbkCedente& ACedente);
 };
 
+// ---- Bar code ---------------------------------------------------------------------------------------------
+// The boleto's 44 digits (FEBRABAN):
+//
+//   positions  length  content
+//   1 - 3      3       issuing bank ("237" for a title of bank "229")
+//   4          1       currency, "9" (real)
+//   5          1       general check digit, modulo 11 with weights 2 to 9, never 0 (0, 10 and 11 print 1)
+//   6 - 9      4       due-date factor 1000 to 9999, or "0000" for a title without due date
+//   10 - 19    10      amount in cents
+//   20 - 44    25      free field, the bank module's own
+//
+// The same digits are typed as the digitable line and drawn as an Interleaved 2 of 5 symbol.
+class TbkCobCodBar {
+public:
+    QString Codigo;
+
+    // Five fields joined by blanks: positions 1-4 and 20-24 with their Modulo10Boleto digit ("ddddd.ddddd"),
+    // 25-34 and 35-44 each with theirs ("ddddd.dddddd"), the general digit, positions 6-19. 54 characters
+    // for 44 digits; a shorter code gives shorter fields. A non-digit that a field digit reads raises
+    // fmt::ConversionError.
+    QString LinhaDigitavel() const;
+
+    // The symbol, drawn at each call: 50 pixels high, from x = 0 with no quiet zone, 1 pixel for a narrow and
+    // 3 for a wide element, bars black and spaces white (405 x 50 for 44 digits). A code holding a non-digit
+    // gives an image zero pixels wide.
+    QImage Imagem() const;
+
+    // The Interleaved 2 of 5 elements, "0" narrow and "1" wide: start "0000", the digits in pairs (bars from
+    // the first, spaces from the second; a 0 in front of an odd count), stop "100". "Erro" when the code
+    // holds a non-digit.
+    static QString PadraoBarras(const QString& codigo);
+};
+
 class TbkTituloList;
 
 class TbkTitulo : public QObject {
@@ -341,6 +375,17 @@ public:
     // "229", which has no module of its own, shows as "237".
     QString CalcularDigitoNossoNumero();
     QString DigitoNossoNumero() { return CalcularDigitoNossoNumero(); }
+
+    // A new bar code for the title; the reader owns it. The bank module registered for the title's own code
+    // gives the free field; "229" issues as "237". Raises, and leaves the title as it was:
+    //   "A data de vencimento <dd/mm/yyyy> não pode ser representada no código de barras" for a due date
+    //   whose factor lies outside 1000 to 9999 (before 2000-07-03 or from 2049-10-14 on);
+    //   "O valor <#,##0.00> não pode ser representado no código de barras" for a negative amount or one
+    //   of 100.000.000,00 or more;
+    //   the core's messages when the bank has no module or the module no free field (ModuloBanco.h);
+    //   whatever the module raises.
+    // Once the code is built, ChaveASBACE holds the free field for bank "021" and is emptied for any other.
+    std::unique_ptr<TbkCobCodBar> CodigoBarra();
 
     // The three numbers (decimal separator of fmt::formatSettings()) added and written back in the
     // general 15-digit form ("1,5" + "2" + "0,25" gives "3,75"). A text that is no number raises

@@ -295,11 +295,11 @@ TEST_F(CargaDoComponente, BancosSemArquivosRecusamRemessaERetorno)
     EXPECT_TRUE(linhas.isEmpty());
 
     TbkTitulo t;
-    t.Cedente.ContaBancaria.Banco.setCodigo("341");
+    t.Cedente.ContaBancaria.Banco.setCodigo("237");
     EXPECT_EQ(mensagemDe([&] { t.DigitoNossoNumero(); }),
-              u("O cálculo do dígito do nosso número para o banco 341 não está disponível"));
+              u("O cálculo do dígito do nosso número para o banco 237 não está disponível"));
     EXPECT_EQ(mensagemDe([&] { ChamadaBanco::campoLivreCodigoBarra(t); }),
-              u("A geração de código de barras para títulos do banco 341 não está disponível"));
+              u("A geração de código de barras para títulos do banco 237 não está disponível"));
 }
 
 TEST_F(CargaDoComponente, DescarregarEsvaziaOsRegistrosECarregarDeNovoRepoe)
