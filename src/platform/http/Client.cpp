@@ -395,11 +395,12 @@ bool Client::method(const QString& verb, const QString& url)
     const QByteArray verbBytes = verb.toLatin1();
     if (!isToken(verbBytes) || verbBytes.size() != verb.size())
         return fail(CURLE_BAD_FUNCTION_ARGUMENT, QStringLiteral("Método HTTP inválido: %1").arg(verb));
+    // libcurl itself is held to https as well; this check answers before any byte, with a clear text.
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
         || parsed.host().isEmpty())
         return fail(CURLE_UNSUPPORTED_PROTOCOL,
-                    QStringLiteral("Endereço recusado: somente endereços https são aceitos"));
+                    QStringLiteral("Endereço recusado: somente endereços https válidos são aceitos"));
     for (qsizetype i = 0; i < headers_.size(); ++i) {
         const QString& line = headers_[i];
         if (line.contains(QChar('\r')) || line.contains(QChar('\n')) || line.contains(QChar(0)))
@@ -452,7 +453,7 @@ bool Client::method(const QString& verb, const QString& url)
     curl_easy_reset(h);
     curl_->error[0] = '\0';
     ResponseHead head;
-    const QByteArray urlBytes = parsed.toEncoded();
+    const QByteArray urlBytes = url.toUtf8();  // as the caller wrote it: its encoding is the caller's
     const QByteArray caFileBytes = caFile_.toLocal8Bit();
 
     curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());

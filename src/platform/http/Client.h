@@ -79,7 +79,9 @@ public:
     int lastErrorCode() const { return lastErrorCode_; }
     const QString& lastError() const { return lastError_; }
 
-    // The proxy for the next requests (the former password is wiped).
+    // The proxy for the next requests (the former password is wiped): an HTTP proxy that the client asks
+    // for a tunnel (CONNECT), with Basic credentials when a user is given; an empty port leaves the port to
+    // the host text, else libcurl's 1080.
     void setProxy(const Proxy& proxy);
     QString proxyHost() const { return proxy_.host; }
     QString proxyPort() const { return proxy_.port; }

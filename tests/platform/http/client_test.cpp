@@ -155,6 +155,18 @@ TEST(HttpClient, FailuresOfTheTransportEndTheCallWithResultCodeZero)
     }
 }
 
+TEST(LoopbackBank, ListensOnTheTwoLoopbackAddressesOnly)
+{
+    for (const char* address : {"0.0.0.0", "127.0.0.3", "localhost", ""}) {
+        SCOPED_TRACE(address);
+        EXPECT_THROW(LoopbackBank({}, at(address)), std::invalid_argument);
+    }
+    LoopbackBank first({}, at("127.0.0.1"));
+    LoopbackBank second({}, at("127.0.0.2"));
+    EXPECT_NE(first.port(), 0);
+    EXPECT_NE(second.port(), 0);
+}
+
 TEST(HttpClient, TimeOutsAreFiniteAndTheCallerSetsBoth)
 {
     Client client;
