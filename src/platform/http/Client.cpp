@@ -15,6 +15,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -57,9 +58,19 @@ void initialiseCurl()
 void loadLegacyProvider()
 {
     static std::once_flag once;
+    static OSSL_PROVIDER* base = nullptr;
+    static OSSL_PROVIDER* legacy = nullptr;
     std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
+        base = OSSL_PROVIDER_load(nullptr, "default");
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        // Unloaded before OpenSSL's own clean-up at exit (registered earlier, so run later), which
+        // otherwise may leave the legacy provider's child context behind.
+        std::atexit([] {
+            if (legacy)
+                OSSL_PROVIDER_unload(legacy);
+            if (base)
+                OSSL_PROVIDER_unload(base);
+        });
     });
 }
 

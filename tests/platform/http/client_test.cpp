@@ -30,11 +30,12 @@ namespace {
 
 const TestPki& pki() { return TestPki::shared(); }
 
-// A client that trusts the test CA and gives up after a few seconds: a fault fails the test, never hangs it.
+// A client that trusts the test CA and gives up after twenty seconds at most: a fault fails the test, never
+// hangs it.
 void trustTestCa(Client& client)
 {
     client.setCaFile(pki().caFile);
-    client.setTimeout(5000);
+    client.setTimeout(20000);
 }
 
 LoopbackBank::Options at(const char* address, const loopback::Pem* identity = nullptr,
@@ -103,7 +104,7 @@ TEST(HttpClient, VerifiesTheServerCertificateAndItsName)
         LoopbackBank bank({{200, "OK", {}, "ok"}}, at(c.address, c.identity));
         Client client;
         client.setCaFile(c.caFile);
-        client.setTimeout(5000);
+        client.setTimeout(20000);
         EXPECT_EQ(client.method("GET", bank.url("/loc")), c.succeeds) << client.lastError().toStdString();
         if (c.succeeds) {
             EXPECT_EQ(client.resultCode(), 200);

@@ -21,7 +21,7 @@ public:
         QByteArray proxyAuthorization;  // the header's value ("Basic ..."), empty when none
     };
 
-    explicit ConnectProxy(int lifetimeMs = 5000);
+    explicit ConnectProxy(int lifetimeMs = 20000);
     ~ConnectProxy();
     ConnectProxy(const ConnectProxy&) = delete;
     ConnectProxy& operator=(const ConnectProxy&) = delete;

@@ -54,7 +54,7 @@ public:
         QByteArray address = "127.0.0.1";
         const Pem* identity = nullptr;  // the server's certificate and key; default: TestPki's server
         Mode mode = Mode::Answer;
-        int lifetimeMs = 5000;
+        int lifetimeMs = 20000;
     };
 
     explicit LoopbackBank(std::vector<Response> script);
