@@ -34,11 +34,15 @@ DeploymentSettings DeploymentSettings::load()
         s.userName = ini.value(QStringLiteral("user_name"), s.userName).toString();
         s.password = ini.value(QStringLiteral("password"), s.password).toString();
         s.rolePassword = ini.value(QStringLiteral("role_password"), s.rolePassword).toString();
+        ini.endGroup();
+        ini.beginGroup(QStringLiteral("charges"));
+        s.pixCaFile = ini.value(QStringLiteral("pix_ca_file"), s.pixCaFile).toString();
     }
     override(s.serverName, "ZORLA_SERVER_NAME");
     override(s.userName, "ZORLA_USER_NAME");
     override(s.password, "ZORLA_PASSWORD");
     override(s.rolePassword, "ZORLA_ROLE_PASSWORD");
+    override(s.pixCaFile, "ZORLA_PIX_CA_FILE");
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Settings that belong to a deployment, never to the code: the database server and user the library
-// connects to when it opens a connection itself, and their passwords.
+// connects to when it opens a connection itself, and their passwords; the CA certificates that the PIX
+// providers' servers are verified against.
 //
 // They come from the environment, or from an INI file named by ZORLA_SETTINGS (section [database],
 // keys server_name, user_name, password, role_password); an environment variable wins over the file:
@@ -9,7 +10,9 @@
 //   ZORLA_PASSWORD       that user's password
 //   ZORLA_ROLE_PASSWORD  the ZORLA_USER role's password; PostgreSQL's SET ROLE takes none (membership
 //                        decides), so the library never sends it
-// None of them is needed when the host hands its session over. Passwords are never logged or shown.
+//   ZORLA_PIX_CA_FILE    PEM file of the CA certificates trusted for the PIX providers' servers (section
+//                        [charges], key pix_ca_file); empty: the system's CA bundle
+// None of the database settings is needed when the host hands its session over. Passwords are never logged or shown.
 
 #include <QString>
 
@@ -20,6 +23,7 @@ struct DeploymentSettings {
     QString userName = QStringLiteral("zorla$admin");
     QString password;
     QString rolePassword;
+    QString pixCaFile;
 
     // Reads the environment (and the settings file it names). Raises zorla::Error when ZORLA_SETTINGS
     // names a file that cannot be read.

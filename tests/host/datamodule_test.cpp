@@ -1,6 +1,7 @@
 // The data module: a connection of its own and its after-connect step, the company, the deployment
 // settings and the controls' translation file.
 #include "HostFixture.h"
+#include "support/ScopedEnv.h"
 
 #include "framework/DeploymentSettings.h"
 #include "framework/U_Datamodule_Library.h"
@@ -13,35 +14,6 @@
 using namespace zorla;
 
 namespace {
-
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv {
-public:
-    ScopedEnv& set(const char* name, const QString& value)
-    {
-        remember(name);
-        qputenv(name, value.toUtf8());
-        return *this;
-    }
-    ScopedEnv& unset(const char* name)
-    {
-        remember(name);
-        qunsetenv(name);
-        return *this;
-    }
-    ~ScopedEnv()
-    {
-        for (const auto& [name, value] : saved_)
-            value ? qputenv(name, *value) : qunsetenv(name);
-    }
-
-private:
-    void remember(const char* name)
-    {
-        saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-    }
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
-};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -132,6 +104,30 @@ TEST_F(DataModuleTest, DesignTimeParametersComeFromTheDeploymentSettings)
         ScopedEnv env;
         env.set("ZORLA_SETTINGS", folder.filePath("missing.ini"));
         EXPECT_THROW(DeploymentSettings::load(), Error);
+    }
+}
+
+TEST_F(DataModuleTest, PixCaFileComesFromTheEnvironmentBeforeTheSettingsFile)
+{
+    const QString file = folder.filePath("pix.ini");
+    writeFile(file, "[database]\nuser_name=u\n[charges]\npix_ca_file=/etc/zorla/from-file.pem\n");
+    struct Case {
+        const char* name;
+        bool withFile;
+        std::optional<QString> environment;
+        QString expected;
+    } cases[] = {
+        {"neither", false, std::nullopt, ""},
+        {"file only", true, std::nullopt, "/etc/zorla/from-file.pem"},
+        {"environment only", false, "/srv/ca/env.pem", "/srv/ca/env.pem"},
+        {"environment wins", true, "/srv/ca/env.pem", "/srv/ca/env.pem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env;
+        c.withFile ? env.set("ZORLA_SETTINGS", file) : env.unset("ZORLA_SETTINGS");
+        c.environment ? env.set("ZORLA_PIX_CA_FILE", *c.environment) : env.unset("ZORLA_PIX_CA_FILE");
+        EXPECT_EQ(DeploymentSettings::load().pixCaFile, c.expected);
     }
 }
 

@@ -1,0 +1,542 @@
+#include "platform/http/Client.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/decoder.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace zorla::http {
+
+namespace {
+
+void wipe(std::string& secret)
+{
+    if (!secret.empty())
+        OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+}
+
+// Wipes the bytes only when this object alone holds them: a shared buffer belongs to its other holders too.
+void wipe(QByteArray& secret)
+{
+    if (!secret.isEmpty() && secret.isDetached())
+        OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    secret = QByteArray();
+}
+
+std::string secretFrom(const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    std::string secret(utf8.constData(), size_t(utf8.size()));
+    wipe(utf8);
+    return secret;
+}
+
+void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// PFX files exported by older tools protect their contents with RC2-40 or 3DES, which OpenSSL 3 keeps in
+// its "legacy" provider. Loading a provider explicitly stops the automatic loading of the default one, so
+// both are loaded.
+void loadLegacyProvider()
+{
+    static std::once_flag once;
+    static OSSL_PROVIDER* base = nullptr;
+    static OSSL_PROVIDER* legacy = nullptr;
+    std::call_once(once, [] {
+        base = OSSL_PROVIDER_load(nullptr, "default");
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        // Unloaded before OpenSSL's own clean-up at exit (registered earlier, so run later), which
+        // otherwise may leave the legacy provider's child context behind.
+        std::atexit([] {
+            if (legacy)
+                OSSL_PROVIDER_unload(legacy);
+            if (base)
+                OSSL_PROVIDER_unload(base);
+        });
+    });
+}
+
+// OpenSSL's reasons for the last failure, oldest first; they never hold a password or key.
+QString opensslErrors()
+{
+    QStringList reasons;
+    while (const unsigned long e = ERR_get_error()) {
+        char text[256];
+        ERR_error_string_n(e, text, sizeof text);
+        const QString reason = QString::fromLatin1(text);
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons.isEmpty() ? QStringLiteral("sem detalhe") : reasons.join(QStringLiteral("; "));
+}
+
+int noPassword(char*, int, int, void*) { return 0; }
+
+bool isPem(const QByteArray& bytes) { return bytes.contains("-----BEGIN"); }
+
+bool isToken(const QByteArray& verb)
+{
+    if (verb.isEmpty())
+        return false;
+    for (const char c : verb)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+struct SList {
+    curl_slist* list = nullptr;
+    void append(const QByteArray& line)
+    {
+        if (curl_slist* grown = curl_slist_append(list, line.constData()))
+            list = grown;
+        else
+            throw std::bad_alloc();
+    }
+    ~SList()
+    {
+        // Header lines carry tokens and proxy credentials.
+        for (curl_slist* l = list; l; l = l->next)
+            OPENSSL_cleanse(l->data, strlen(l->data));
+        curl_slist_free_all(list);
+    }
+};
+
+}  // namespace
+
+struct Client::Curl {
+    CURL* handle = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+    Curl()
+    {
+        initialiseCurl();
+        handle = curl_easy_init();
+        if (!handle)
+            throw std::bad_alloc();
+    }
+    ~Curl() { curl_easy_cleanup(handle); }
+};
+
+// The client's TLS identity for one request, read from the material before the connection opens.
+struct Client::Identity {
+    X509* certificate = nullptr;
+    EVP_PKEY* key = nullptr;
+    STACK_OF(X509)* chain = nullptr;
+    Identity() = default;
+    Identity(const Identity&) = delete;
+    Identity& operator=(const Identity&) = delete;
+    ~Identity()
+    {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+        sk_X509_pop_free(chain, X509_free);
+    }
+};
+
+namespace {
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+struct ResponseHead {
+    QString reason;
+    QStringList lines;
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* head = static_cast<ResponseHead*>(user);
+    QByteArray line(data, qsizetype(size * count));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) {
+        // A new status line (after an interim 1xx answer, say) starts the head afresh.
+        head->lines.clear();
+        const QList<QByteArray> parts = line.split(' ');
+        head->reason = parts.size() > 2 ? QString::fromLatin1(line.mid(parts[0].size() + parts[1].size() + 2))
+                                        : QString();
+    } else if (!line.isEmpty()) {
+        head->lines << QString::fromLatin1(line);
+    }
+    return size * count;
+}
+
+CURLcode onSslContext(CURL*, void* context, void* user)
+{
+    auto* ctx = static_cast<SSL_CTX*>(context);
+    const auto* identity = static_cast<const Client::Identity*>(user);
+    if (SSL_CTX_use_certificate(ctx, identity->certificate) != 1 || SSL_CTX_use_PrivateKey(ctx, identity->key) != 1)
+        return CURLE_SSL_CERTPROBLEM;
+    for (int i = 0; identity->chain && i < sk_X509_num(identity->chain); ++i)
+        if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(identity->chain, i)) != 1)
+            return CURLE_SSL_CERTPROBLEM;
+    return CURLE_OK;
+}
+
+X509* readCertificate(const QByteArray& bytes, STACK_OF(X509)** chain)
+{
+    BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+    if (!bio)
+        return nullptr;
+    X509* certificate = nullptr;
+    if (isPem(bytes)) {
+        certificate = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
+        // Further certificates in the same text form the chain sent after the client's own.
+        while (certificate) {
+            X509* next = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
+            if (!next)
+                break;
+            if (!*chain)
+                *chain = sk_X509_new_null();
+            if (!*chain || !sk_X509_push(*chain, next)) {
+                X509_free(next);
+                break;
+            }
+        }
+        ERR_clear_error();  // the end of the text reads as "no start line"
+    } else {
+        certificate = d2i_X509_bio(bio, nullptr);
+    }
+    BIO_free(bio);
+    return certificate;
+}
+
+// A private key in PEM or DER, traditional or PKCS#8, encrypted or not.
+EVP_PKEY* readPrivateKey(const QByteArray& bytes, const std::string& password)
+{
+    EVP_PKEY* key = nullptr;
+    OSSL_DECODER_CTX* decoder =
+        OSSL_DECODER_CTX_new_for_pkey(&key, nullptr, nullptr, nullptr, EVP_PKEY_KEYPAIR, nullptr, nullptr);
+    if (!decoder)
+        return nullptr;
+    // Always a passphrase, even an empty one: without it OpenSSL could ask on the terminal.
+    OSSL_DECODER_CTX_set_passphrase(decoder, reinterpret_cast<const unsigned char*>(password.data()),
+                                    password.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    size_t length = size_t(bytes.size());
+    if (OSSL_DECODER_from_data(decoder, &data, &length) != 1) {
+        EVP_PKEY_free(key);
+        key = nullptr;
+    }
+    OSSL_DECODER_CTX_free(decoder);
+    return key;
+}
+
+}  // namespace
+
+Client::Client() : curl_(std::make_unique<Curl>()) {}
+
+Client::~Client()
+{
+    clearTlsMaterial();
+    wipe(proxyPass_);
+}
+
+void Client::clear()
+{
+    headers_.clear();
+    document_.clear();
+    mimeType_.clear();
+    resultCode_ = 0;
+    resultString_.clear();
+    responseHeaders_.clear();
+    responseBody_.clear();
+    lastErrorCode_ = 0;
+    lastError_.clear();
+}
+
+void Client::setProxy(const Proxy& proxy)
+{
+    wipe(proxyPass_);
+    proxy_ = proxy;
+    proxy_.pass.clear();
+    proxyPass_ = secretFrom(proxy.pass);
+}
+
+void Client::setTimeout(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    connectTimeout_ = milliseconds;
+    totalTimeout_ = milliseconds;
+}
+
+void Client::setPfx(const QByteArray& content)
+{
+    wipe(pfx_);
+    pfx_ = content;
+}
+
+void Client::setPrivateKey(const QByteArray& content)
+{
+    wipe(privateKey_);
+    privateKey_ = content;
+}
+
+void Client::setKeyPassword(const QString& password)
+{
+    wipe(keyPassword_);
+    keyPassword_ = secretFrom(password);
+}
+
+void Client::clearTlsMaterial()
+{
+    wipe(pfx_);
+    wipe(privateKey_);
+    wipe(keyPassword_);
+    certificate_.clear();
+    pfxFile_.clear();
+    certificateFile_.clear();
+    privateKeyFile_.clear();
+}
+
+bool Client::fail(int code, const QString& text)
+{
+    resultCode_ = 0;
+    resultString_.clear();
+    lastErrorCode_ = code;
+    lastError_ = text;
+    return false;
+}
+
+namespace {
+
+bool readFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+bool Client::loadIdentity(Identity& identity)
+{
+    ERR_clear_error();
+    if (!pfx_.isEmpty() || !pfxFile_.isEmpty()) {
+        QByteArray bytes = pfx_;
+        if (pfx_.isEmpty() && !readFile(pfxFile_, bytes))
+            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("Não foi possível ler o arquivo PFX %1").arg(pfxFile_));
+        loadLegacyProvider();
+        BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+        PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
+        BIO_free(bio);
+        wipe(bytes);
+        if (!p12)
+            return fail(CURLE_SSL_CERTPROBLEM,
+                        QStringLiteral("O PFX não é um arquivo PKCS#12 válido (%1)").arg(opensslErrors()));
+        const bool parsed = PKCS12_parse(p12, keyPassword_.c_str(), &identity.key, &identity.certificate,
+                                         &identity.chain) == 1;
+        PKCS12_free(p12);
+        if (!parsed)
+            return fail(CURLE_SSL_CERTPROBLEM,
+                        QStringLiteral("Não foi possível abrir o PFX: senha incorreta ou cifra não suportada (%1)")
+                            .arg(opensslErrors()));
+        if (!identity.certificate || !identity.key)
+            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O PFX não traz certificado e chave privada"));
+        return true;
+    }
+
+    if (certificate_.isEmpty() && certificateFile_.isEmpty() && privateKey_.isEmpty() && privateKeyFile_.isEmpty())
+        return true;
+
+    QByteArray certificateBytes = certificate_;
+    if (certificate_.isEmpty() && !certificateFile_.isEmpty() && !readFile(certificateFile_, certificateBytes))
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler o arquivo do certificado %1").arg(certificateFile_));
+    if (certificateBytes.isEmpty())
+        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("A chave privada foi informada sem o certificado"));
+    identity.certificate = readCertificate(certificateBytes, &identity.chain);
+    if (!identity.certificate)
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("O certificado não é um certificado X.509 em PEM ou DER (%1)").arg(opensslErrors()));
+
+    QByteArray keyBytes = privateKey_;
+    if (privateKey_.isEmpty() && !privateKeyFile_.isEmpty() && !readFile(privateKeyFile_, keyBytes))
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler o arquivo da chave privada %1").arg(privateKeyFile_));
+    if (keyBytes.isEmpty() && isPem(certificateBytes))
+        keyBytes = certificateBytes;  // a PEM file may carry the key beside the certificate
+    if (keyBytes.isEmpty())
+        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O certificado foi informado sem a chave privada"));
+    identity.key = readPrivateKey(keyBytes, keyPassword_);
+    wipe(keyBytes);
+    if (!identity.key)
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler a chave privada: senha incorreta ou formato não suportado (%1)")
+                        .arg(opensslErrors()));
+    if (X509_check_private_key(identity.certificate, identity.key) != 1)
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("A chave privada não corresponde ao certificado (%1)").arg(opensslErrors()));
+    return true;
+}
+
+bool Client::method(const QString& verb, const QString& url)
+{
+    resultCode_ = 0;
+    resultString_.clear();
+    responseHeaders_.clear();
+    responseBody_.clear();
+    lastErrorCode_ = 0;
+    lastError_.clear();
+
+    const QByteArray verbBytes = verb.toLatin1();
+    if (!isToken(verbBytes) || verbBytes.size() != verb.size())
+        return fail(CURLE_BAD_FUNCTION_ARGUMENT, QStringLiteral("Método HTTP inválido: %1").arg(verb));
+    // libcurl itself is held to https as well; this check answers before any byte, with a clear text.
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        || parsed.host().isEmpty())
+        return fail(CURLE_UNSUPPORTED_PROTOCOL,
+                    QStringLiteral("Endereço recusado: somente endereços https válidos são aceitos"));
+    for (qsizetype i = 0; i < headers_.size(); ++i) {
+        const QString& line = headers_[i];
+        if (line.contains(QChar('\r')) || line.contains(QChar('\n')) || line.contains(QChar(0)))
+            return fail(CURLE_BAD_FUNCTION_ARGUMENT,
+                        QStringLiteral("A linha %1 do cabeçalho tem uma quebra de linha").arg(i + 1));
+    }
+
+    int proxyPort = 0;
+    if (!proxy_.host.isEmpty() && !proxy_.port.trimmed().isEmpty()) {
+        bool ok = false;
+        proxyPort = proxy_.port.trimmed().toInt(&ok);
+        if (!ok || proxyPort < 1 || proxyPort > 65535)
+            return fail(CURLE_BAD_FUNCTION_ARGUMENT, QStringLiteral("Porta do proxy inválida: %1").arg(proxy_.port));
+    }
+
+    Identity identity;
+    if (!loadIdentity(identity))
+        return false;
+
+    const bool sendsBody = verbBytes != "GET" && verbBytes != "HEAD";
+    SList requestLines;
+    bool namesContentType = false;
+    for (const QString& line : std::as_const(headers_)) {
+        requestLines.append(line.toUtf8());
+        if (line.startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive))
+            namesContentType = true;
+    }
+    // libcurl's own lines are switched off by naming them without a value.
+    requestLines.append("Accept:");
+    requestLines.append("Expect:");
+    if (sendsBody && !namesContentType)
+        requestLines.append(mimeType_.isEmpty() ? QByteArray("Content-Type:")
+                                                : "Content-Type: " + mimeType_.toUtf8());
+
+    SList proxyLines;
+    if (!proxy_.host.isEmpty() && !proxy_.user.isEmpty()) {
+        // Basic credentials built here rather than handed to libcurl, so that every copy can be wiped.
+        std::string pair = proxy_.user.toUtf8().toStdString() + ':' + proxyPass_;
+        std::string encoded(4 * ((pair.size() + 2) / 3) + 1, '\0');
+        const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                           reinterpret_cast<const unsigned char*>(pair.data()), int(pair.size()));
+        std::string line = "Proxy-Authorization: Basic " + encoded.substr(0, size_t(length));
+        proxyLines.append(QByteArray(line.c_str()));
+        wipe(pair);
+        wipe(encoded);
+        wipe(line);
+    }
+
+    CURL* h = curl_->handle;
+    curl_easy_reset(h);
+    curl_->error[0] = '\0';
+    ResponseHead head;
+    const QByteArray urlBytes = url.toUtf8();  // as the caller wrote it: its encoding is the caller's
+    const QByteArray caFileBytes = caFile_.toLocal8Bit();
+
+    curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curl_->error);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFileBytes.constData());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(totalTimeout_));
+
+    const QByteArray proxyHost = proxy_.host.toUtf8();
+    curl_easy_setopt(h, CURLOPT_PROXY, proxyHost.constData());  // "" turns the proxy variables off
+    if (!proxy_.host.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "");  // and no_proxy may not bypass the caller's proxy
+        curl_easy_setopt(h, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(h, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
+        if (proxyPort)
+            curl_easy_setopt(h, CURLOPT_PROXYPORT, long(proxyPort));
+        if (proxyLines.list)
+            curl_easy_setopt(h, CURLOPT_PROXYHEADER, proxyLines.list);
+    }
+
+    if (!sendsBody) {
+        if (verbBytes == "HEAD")
+            curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        else
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(document_.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, document_.constData());
+        if (verbBytes != "POST")
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verbBytes.constData());
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, requestLines.list);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &responseBody_);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
+    if (identity.certificate) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &identity);
+    }
+
+    const CURLcode rc = curl_easy_perform(h);
+    long status = 0;
+    if (rc == CURLE_OK)
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    const QString detail = curl_->error[0] ? QString::fromUtf8(curl_->error) : QString::fromUtf8(curl_easy_strerror(rc));
+    // Nothing of this request (pointers to its buffers, the proxy's lines) stays in the handle.
+    curl_easy_reset(h);
+
+    responseHeaders_ = head.lines;
+    if (rc != CURLE_OK)
+        return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): %2").arg(int(rc)).arg(detail));
+    resultCode_ = int(status);
+    resultString_ = head.reason;
+    return true;
+}
+
+}  // namespace zorla::http

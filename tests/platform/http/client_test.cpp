@@ -1,0 +1,578 @@
+// The HTTPS client against the loopback test bank: verification of the server, time-outs and transport
+// failures, the bytes it puts on the wire, answers returned as received, the client's TLS identity, the
+// proxy, and secrets that never leave through it.
+#include "platform/http/Client.h"
+
+#include "loopback/Compression.h"
+#include "loopback/ConnectProxy.h"
+#include "loopback/LoopbackBank.h"
+#include "loopback/Socket.h"
+#include "loopback/TestPki.h"
+#include "support/ScopedEnv.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace zorla;
+using zorla::http::Client;
+using zorla::loopback::ConnectProxy;
+using zorla::loopback::LoopbackBank;
+using zorla::loopback::Request;
+using zorla::loopback::Response;
+using zorla::loopback::TestPki;
+
+namespace {
+
+const TestPki& pki() { return TestPki::shared(); }
+
+// A client that trusts the test CA and gives up after twenty seconds at most: a fault fails the test, never
+// hangs it.
+void trustTestCa(Client& client)
+{
+    client.setCaFile(pki().caFile);
+    client.setTimeout(20000);
+}
+
+LoopbackBank::Options at(const char* address, const loopback::Pem* identity = nullptr,
+                         LoopbackBank::Mode mode = LoopbackBank::Mode::Answer)
+{
+    LoopbackBank::Options o;
+    o.address = address;
+    o.identity = identity;
+    o.mode = mode;
+    return o;
+}
+
+// A port on which nothing listens.
+quint16 deadPort()
+{
+    quint16 port = 0;
+    const int fd = loopback::listenOn("127.0.0.1", port);
+    loopback::closeSocket(fd);
+    return port;
+}
+
+// Everything the process writes to stdout and stderr while the work runs.
+QByteArray capturedOutput(const std::function<void()>& work)
+{
+    QTemporaryFile sink;
+    EXPECT_TRUE(sink.open());
+    fflush(stdout);
+    fflush(stderr);
+    const int savedOut = dup(1);
+    const int savedErr = dup(2);
+    dup2(sink.handle(), 1);
+    dup2(sink.handle(), 2);
+    work();
+    fflush(stdout);
+    fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    QFile read(sink.fileName());
+    EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+    return read.readAll();
+}
+
+}  // namespace
+
+TEST(HttpClient, VerifiesTheServerCertificateAndItsName)
+{
+    struct Case {
+        const char* name;
+        const char* address;
+        const loopback::Pem* identity;
+        QString caFile;
+        bool succeeds;
+        const char* errorMentions;
+    } cases[] = {
+        {"test CA trusted", "127.0.0.1", nullptr, pki().caFile, true, ""},
+        {"server of an untrusted CA", "127.0.0.2", &pki().otherServer, pki().caFile, false, "certificate"},
+        {"that CA trusted through the CA file", "127.0.0.2", &pki().otherServer, pki().otherCaFile, true, ""},
+        {"trusted, but its name is not the address", "127.0.0.1", &pki().otherServer, pki().otherCaFile, false,
+         "127.0.0.1"},
+        {"no CA file: the system bundle lacks the test CA", "127.0.0.1", nullptr, QString(), false, "certificate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackBank bank({{200, "OK", {}, "ok"}}, at(c.address, c.identity));
+        Client client;
+        client.setCaFile(c.caFile);
+        client.setTimeout(20000);
+        EXPECT_EQ(client.method("GET", bank.url("/loc")), c.succeeds) << client.lastError().toStdString();
+        if (c.succeeds) {
+            EXPECT_EQ(client.resultCode(), 200);
+            EXPECT_EQ(client.responseBody(), "ok");
+            EXPECT_EQ(client.lastErrorCode(), 0);
+        } else {
+            EXPECT_EQ(client.resultCode(), 0);
+            EXPECT_EQ(client.lastErrorCode(), 60);  // CURLE_PEER_FAILED_VERIFICATION
+            EXPECT_TRUE(client.lastError().contains(QLatin1String(c.errorMentions))) << client.lastError().toStdString();
+            EXPECT_TRUE(bank.requests().empty());
+        }
+    }
+}
+
+TEST(HttpClient, FailuresOfTheTransportEndTheCallWithResultCodeZero)
+{
+    {
+        SCOPED_TRACE("a listener that never answers: the caller's 300 ms end the call");
+        // The bank drops the connection after two seconds, so a client that ignored its time-out would
+        // fail the test with another error instead of hanging it.
+        LoopbackBank::Options o = at("127.0.0.1", nullptr, LoopbackBank::Mode::Silent);
+        o.lifetimeMs = 2000;
+        LoopbackBank bank({}, o);
+        Client client;
+        client.setCaFile(pki().caFile);
+        client.setTimeout(300);
+        EXPECT_FALSE(client.method("GET", bank.url()));
+        EXPECT_EQ(client.resultCode(), 0);
+        EXPECT_EQ(client.lastErrorCode(), 28) << client.lastError().toStdString();  // CURLE_OPERATION_TIMEDOUT
+        EXPECT_TRUE(client.lastError().contains(QLatin1String("libcurl 28")));
+    }
+    {
+        SCOPED_TRACE("a server that closes at once");
+        LoopbackBank bank({}, at("127.0.0.1", nullptr, LoopbackBank::Mode::CloseAtOnce));
+        Client client;
+        trustTestCa(client);
+        EXPECT_FALSE(client.method("POST", bank.url()));
+        EXPECT_EQ(client.resultCode(), 0);
+        EXPECT_NE(client.lastErrorCode(), 0);
+        EXPECT_FALSE(client.lastError().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a closed port");
+        Client client;
+        trustTestCa(client);
+        EXPECT_FALSE(client.method("GET", QStringLiteral("https://127.0.0.1:%1/").arg(deadPort())));
+        EXPECT_EQ(client.resultCode(), 0);
+        EXPECT_EQ(client.lastErrorCode(), 7);  // CURLE_COULDNT_CONNECT
+    }
+}
+
+TEST(LoopbackBank, ListensOnTheTwoLoopbackAddressesOnly)
+{
+    for (const char* address : {"0.0.0.0", "127.0.0.3", "localhost", ""}) {
+        SCOPED_TRACE(address);
+        EXPECT_THROW(LoopbackBank({}, at(address)), std::invalid_argument);
+    }
+    LoopbackBank first({}, at("127.0.0.1"));
+    LoopbackBank second({}, at("127.0.0.2"));
+    EXPECT_NE(first.port(), 0);
+    EXPECT_NE(second.port(), 0);
+}
+
+TEST(HttpClient, TimeOutsAreFiniteAndTheCallerSetsBoth)
+{
+    Client client;
+    EXPECT_EQ(client.connectTimeout(), 90000);
+    EXPECT_EQ(client.totalTimeout(), 90000);
+    client.setTimeout(0);  // "leave them as they were"
+    EXPECT_EQ(client.connectTimeout(), 90000);
+    client.setTimeout(300);
+    EXPECT_EQ(client.connectTimeout(), 300);
+    EXPECT_EQ(client.totalTimeout(), 300);
+    client.setTimeout(0);
+    EXPECT_EQ(client.totalTimeout(), 300);
+}
+
+TEST(HttpClient, SendsTheHeaderLinesInTheirOrderAndNothingOfItsOwn)
+{
+    LoopbackBank bank({{201, "Created", {}, "{}"}});
+    Client client;
+    trustTestCa(client);
+    client.headers() << "X-Primeiro:1"
+                     << "x-itau-correlationID: abc-123"
+                     << "Accept-Language:pt-BR";
+    client.headers().insert(0, "Authorization:Bearer x");
+    client.setDocument(R"({"calendario":{"expiracao":3600}})");
+    client.setMimeType("application/json");
+    ASSERT_TRUE(client.method("POST", bank.url("/cob?x=1"))) << client.lastError().toStdString();
+    EXPECT_EQ(client.resultCode(), 201);
+    EXPECT_EQ(client.resultString(), "Created");
+
+    const std::vector<Request> seen = bank.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].requestLine, "POST /cob?x=1 HTTP/1.1");
+    QList<QByteArray> ours;
+    for (const QByteArray& line : seen[0].headerLines)
+        if (!line.startsWith("Host:") && !line.startsWith("Content-Length:"))
+            ours << line;
+    const QList<QByteArray> expected = {"Authorization:Bearer x", "X-Primeiro:1", "x-itau-correlationID: abc-123",
+                                        "Accept-Language:pt-BR", "Content-Type: application/json"};
+    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(seen[0].body, R"({"calendario":{"expiracao":3600}})");
+    EXPECT_EQ(seen[0].header("Content-Length"), "33");
+}
+
+TEST(HttpClient, TheVerbDecidesWhetherTheDocumentIsSent)
+{
+    const QByteArray big(1536 * 1024, 'p');  // large enough for libcurl to want "Expect: 100-continue"
+    struct Case {
+        const char* verb;
+        QByteArray document;
+        bool sendsDocument;
+    } cases[] = {
+        {"GET", "ignored body", false},
+        {"POST", "grant_type=client_credentials", true},
+        {"PUT", R"({"valor":{"original":"1.00"}})", true},
+        {"PATCH", R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})", true},
+        {"POST", big, true},
+        {"POST", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " of " + std::to_string(c.document.size()) + " bytes");
+        LoopbackBank bank({{200, "OK", {}, "feito"}});
+        Client client;
+        trustTestCa(client);
+        client.setDocument(c.document);
+        client.setMimeType("application/json");
+        ASSERT_TRUE(client.method(c.verb, bank.url("/cob/ABC"))) << client.lastError().toStdString();
+        const std::vector<Request> seen = bank.requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].requestLine, QByteArray(c.verb) + " /cob/ABC HTTP/1.1");
+        for (const QByteArray& line : seen[0].headerLines) {
+            const QByteArray name = line.left(line.indexOf(':')).toLower();
+            EXPECT_NE(name, "expect");
+            EXPECT_NE(name, "accept-encoding");
+            EXPECT_NE(name, "accept");
+            EXPECT_NE(name, "transfer-encoding");
+        }
+        if (c.sendsDocument) {
+            EXPECT_EQ(seen[0].body, c.document);
+            EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
+            EXPECT_EQ(seen[0].header("Content-Length"), QByteArray::number(c.document.size()));
+        } else {
+            EXPECT_TRUE(seen[0].body.isEmpty());
+            EXPECT_TRUE(seen[0].header("Content-Type").isEmpty());
+            EXPECT_TRUE(seen[0].header("Content-Length").isEmpty());
+        }
+        EXPECT_EQ(client.responseBody(), "feito");
+    }
+}
+
+TEST(HttpClient, AnswersComeBackAsReceived)
+{
+    const QByteArray json = R"({"loc":{"id":7,"location":"pix.example.com/qr/v2/9d36b84f"}})";
+    struct Case {
+        const char* name;
+        QByteArray encoding;
+        QByteArray body;
+    } cases[] = {
+        {"gzip", "gzip", loopback::gzipped(json)},
+        {"zlib", "deflate", loopback::zlibbed(json)},
+        {"zip", "deflate", loopback::zipped("resposta.json", json)},
+        {"plain, with a NUL byte", "", QByteArray("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> headers = {"Content-Type: application/json"};
+        if (!c.encoding.isEmpty())
+            headers << "Content-Encoding: " + c.encoding;
+        LoopbackBank bank({{201, "Created", headers, c.body}});
+        Client client;
+        trustTestCa(client);
+        client.headers() << "Accept-Encoding: gzip, compress, deflate";
+        ASSERT_TRUE(client.method("POST", bank.url("/loc"))) << client.lastError().toStdString();
+        EXPECT_EQ(client.responseBody(), c.body);
+        EXPECT_TRUE(client.responseHeaders().contains("Content-Type: application/json"));
+        if (!c.encoding.isEmpty()) {
+            EXPECT_TRUE(client.responseHeaders().contains(QString::fromLatin1("Content-Encoding: " + c.encoding)));
+        }
+    }
+}
+
+TEST(HttpClient, ARedirectIsReturnedNotFollowed)
+{
+    LoopbackBank bank({{302, "Found", {"Location: /outro/lugar"}, ""}, {200, "OK", {}, "seguido"}});
+    Client client;
+    trustTestCa(client);
+    client.headers() << "Authorization:Bearer segredo";
+    ASSERT_TRUE(client.method("GET", bank.url("/loc/1")));
+    EXPECT_EQ(client.resultCode(), 302);
+    EXPECT_EQ(client.resultString(), "Found");
+    EXPECT_TRUE(client.responseHeaders().contains("Location: /outro/lugar"));
+    EXPECT_EQ(client.responseHeaders().first(), "Location: /outro/lugar");  // no status line among them
+    EXPECT_EQ(bank.requests().size(), 1u);
+}
+
+TEST(HttpClient, RefusesAnythingButHttpsBeforeSendingAByte)
+{
+    LoopbackBank bank({{200, "OK", {}, "ok"}});
+    const QString hostPort = QStringLiteral("127.0.0.1:%1").arg(bank.port());
+    const QString refused[] = {
+        "http://" + hostPort + "/loc",
+        "ftp://" + hostPort + "/loc",
+        hostPort + "/loc",
+        "//" + hostPort + "/loc",
+        "file:///etc/passwd",
+        "",
+    };
+    Client client;
+    trustTestCa(client);
+    client.setDocument("client_secret=nunca");
+    for (const QString& url : refused) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_FALSE(client.method("POST", url));
+        EXPECT_EQ(client.resultCode(), 0);
+        EXPECT_TRUE(client.lastError().contains(QLatin1String("https"))) << client.lastError().toStdString();
+    }
+    // The bank answers connections in order: had any refused call reached it, this one would not be first.
+    ASSERT_TRUE(client.method("POST", "HTTPS://" + hostPort + "/loc")) << client.lastError().toStdString();
+    EXPECT_EQ(bank.connections(), 1);
+    ASSERT_EQ(bank.requests().size(), 1u);
+    EXPECT_EQ(bank.requests()[0].requestLine, "POST /loc HTTP/1.1");
+}
+
+TEST(HttpClient, RefusesHeaderLinesThatWouldSplitTheRequestAndUnknownVerbs)
+{
+    Client client;
+    trustTestCa(client);
+    client.headers() << "X-Bom: 1"
+                     << "Authorization:Bearer x\r\nHost: outro";
+    EXPECT_FALSE(client.method("GET", QStringLiteral("https://127.0.0.1:%1/").arg(deadPort())));
+    EXPECT_EQ(client.lastErrorCode(), 43);  // CURLE_BAD_FUNCTION_ARGUMENT, before any connection
+    EXPECT_TRUE(client.lastError().contains(QLatin1String("linha 2")));
+    EXPECT_FALSE(client.lastError().contains(QLatin1String("Bearer")));
+    client.headers().clear();
+    for (const char* verb : {"", "GE T", "POST\r\n", "GÉT"}) {
+        EXPECT_FALSE(client.method(verb, QStringLiteral("https://127.0.0.1:%1/").arg(deadPort()))) << verb;
+        EXPECT_EQ(client.lastErrorCode(), 43) << verb;
+    }
+}
+
+TEST(HttpClient, PresentsTheClientIdentityItIsGiven)
+{
+    const QString keyPassword = QString::fromLatin1(TestPki::keyPassword);
+    const QString pfxPassword = QString::fromLatin1(TestPki::pfxPassword);
+    struct Case {
+        const char* name;
+        std::function<void(Client&)> give;
+        const char* subject;
+    } cases[] = {
+        {"none", [](Client&) {}, ""},
+        {"PEM pair", [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKey(pki().clientPem.key); },
+         "CN=cliente-pem"},
+        {"PEM files", [&](Client& c) { c.setCertificateFile(pki().clientCertificateFile); c.setPrivateKeyFile(pki().clientKeyFile); },
+         "CN=cliente-pem"},
+        {"DER pair", [&](Client& c) { c.setCertificate(pki().clientCertificateDer); c.setPrivateKey(pki().clientKeyDer); },
+         "CN=cliente-pem"},
+        {"encrypted PKCS#8 PEM", [&](Client& c) {
+             c.setCertificate(pki().clientCertificateDer);
+             c.setPrivateKey(pki().clientEncryptedKeyPem);
+             c.setKeyPassword(keyPassword);
+         }, "CN=cliente-pem"},
+        {"encrypted PKCS#8 DER", [&](Client& c) {
+             c.setCertificate(pki().clientPem.certificate);
+             c.setPrivateKey(pki().clientEncryptedKeyDer);
+             c.setKeyPassword(keyPassword);
+         }, "CN=cliente-pem"},
+        {"encrypted key file", [&](Client& c) {
+             c.setCertificateFile(pki().clientCertificateFile);
+             c.setPrivateKeyFile(pki().clientEncryptedKeyFile);
+             c.setKeyPassword(keyPassword);
+         }, "CN=cliente-pem"},
+        {"PFX content", [&](Client& c) { c.setPfx(pki().pfx); c.setKeyPassword(pfxPassword); }, "CN=cliente-pfx"},
+        {"PFX file", [&](Client& c) { c.setPfxFile(pki().pfxFile); c.setKeyPassword(pfxPassword); }, "CN=cliente-pfx"},
+        {"legacy PFX (RC2-40)", [&](Client& c) { c.setPfx(pki().legacyPfx); c.setKeyPassword(pfxPassword); },
+         "CN=cliente-pfx"},
+        {"legacy PFX file", [&](Client& c) { c.setPfxFile(pki().legacyPfxFile); c.setKeyPassword(pfxPassword); },
+         "CN=cliente-pfx"},
+        {"the PFX wins over a certificate and key", [&](Client& c) {
+             c.setPfx(pki().pfx);
+             c.setCertificate(pki().clientPem.certificate);
+             c.setPrivateKey(pki().clientPem.key);
+             c.setKeyPassword(pfxPassword);
+         }, "CN=cliente-pfx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        c.give(client);
+        ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+        ASSERT_EQ(bank.requests().size(), 1u);
+        EXPECT_EQ(bank.requests()[0].clientSubject, c.subject);
+    }
+}
+
+TEST(HttpClient, UnusableIdentityFailsBeforeConnecting)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Client&)> give;
+    } cases[] = {
+        {"PFX with a wrong password", [](Client& c) { c.setPfx(pki().pfx); c.setKeyPassword("Errada-Pfx#0097"); }},
+        {"legacy PFX with a wrong password",
+         [](Client& c) { c.setPfxFile(pki().legacyPfxFile); c.setKeyPassword("Errada-Pfx#0097"); }},
+        {"PFX that is not one", [](Client& c) { c.setPfx("not a pfx"); }},
+        {"missing PFX file", [](Client& c) { c.setPfxFile(pki().path("nao-existe.pfx")); }},
+        {"encrypted key with a wrong password", [](Client& c) {
+             c.setCertificate(pki().clientPem.certificate);
+             c.setPrivateKey(pki().clientEncryptedKeyPem);
+             c.setKeyPassword("Errada-Pfx#0097");
+         }},
+        {"encrypted key without its password",
+         [](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKey(pki().clientEncryptedKeyDer); }},
+        {"key of another certificate",
+         [](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKey(pki().server.key); }},
+        {"certificate without key", [](Client& c) { c.setCertificate(pki().clientCertificateDer); }},
+        {"key without certificate", [](Client& c) { c.setPrivateKey(pki().clientPem.key); }},
+        {"certificate that is not one", [](Client& c) { c.setCertificate("-----BEGIN CERTIFICATE-----\nAAAA\n"); c.setPrivateKey(pki().clientPem.key); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        c.give(client);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.resultCode(), 0);
+        EXPECT_EQ(client.lastErrorCode(), 58);  // CURLE_SSL_CERTPROBLEM
+        EXPECT_FALSE(client.lastError().isEmpty());
+        EXPECT_FALSE(client.lastError().contains(QLatin1String("Errada-Pfx#0097")));
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+TEST(HttpClient, GoesThroughTheProxyItIsGivenAndOnlyThatOne)
+{
+    LoopbackBank bank({{200, "OK", {}, "via proxy"}}, at("127.0.0.2"));
+    ConnectProxy proxy;
+    Client client;
+    trustTestCa(client);
+    client.headers() << "Authorization:Bearer x";
+    client.setProxy({"127.0.0.1", QString::number(proxy.port()), "operador", "Proxy-Senha#5150"});
+    ASSERT_TRUE(client.method("GET", bank.url("/loc/9"))) << client.lastError().toStdString();
+    EXPECT_EQ(client.responseBody(), "via proxy");
+    const std::vector<ConnectProxy::Tunnel> tunnels = proxy.tunnels();
+    ASSERT_EQ(tunnels.size(), 1u);
+    EXPECT_EQ(tunnels[0].connectLine, QStringLiteral("CONNECT 127.0.0.2:%1 HTTP/1.1").arg(bank.port()).toLatin1());
+    EXPECT_EQ(tunnels[0].proxyAuthorization, "Basic " + QByteArray("operador:Proxy-Senha#5150").toBase64());
+    ASSERT_EQ(bank.requests().size(), 1u);
+    EXPECT_TRUE(bank.requests()[0].header("Proxy-Authorization").isEmpty());
+    EXPECT_EQ(bank.requests()[0].header("Authorization"), "Bearer x");
+
+    SCOPED_TRACE("a port that is not a number");
+    client.setProxy({"127.0.0.1", "oito", "", ""});
+    EXPECT_FALSE(client.method("GET", bank.url("/loc/9")));
+    EXPECT_EQ(client.lastErrorCode(), 43);
+}
+
+TEST(HttpClient, WithoutAProxyTheProxyVariablesAreIgnored)
+{
+    LoopbackBank bank({{200, "OK", {}, "direto"}, {200, "OK", {}, "direto"}});
+    const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(deadPort());
+    ScopedEnv env;
+    env.set("https_proxy", dead).set("HTTPS_PROXY", dead).set("http_proxy", dead).set("ALL_PROXY", dead)
+        .set("all_proxy", dead).unset("no_proxy").unset("NO_PROXY");
+    Client client;
+    trustTestCa(client);
+    ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+    EXPECT_EQ(client.responseBody(), "direto");
+
+    SCOPED_TRACE("a proxy that was set and then emptied");
+    ConnectProxy proxy;
+    client.setProxy({"127.0.0.1", QString::number(proxy.port()), "", ""});
+    client.setProxy({});
+    ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+    EXPECT_TRUE(proxy.tunnels().empty());
+}
+
+TEST(HttpClient, ClearEmptiesTheRequestAndTheAnswerAndKeepsTheSettings)
+{
+    LoopbackBank bank({{404, "Not Found", {"Content-Type: application/problem+json"}, R"({"status":404})"}});
+    Client client;
+    trustTestCa(client);
+    client.setTimeout(4000);
+    client.setCertificate(pki().clientPem.certificate);
+    client.setPrivateKey(pki().clientPem.key);
+    client.headers() << "X-A: 1";
+    client.setDocument("{}");
+    client.setMimeType("application/json");
+    ASSERT_TRUE(client.method("PUT", bank.url("/cob/1")));
+    EXPECT_EQ(client.resultCode(), 404);
+    EXPECT_EQ(client.resultString(), "Not Found");
+
+    client.clear();
+    EXPECT_TRUE(client.headers().isEmpty());
+    EXPECT_TRUE(client.document().isEmpty());
+    EXPECT_TRUE(client.mimeType().isEmpty());
+    EXPECT_EQ(client.resultCode(), 0);
+    EXPECT_TRUE(client.resultString().isEmpty());
+    EXPECT_TRUE(client.responseHeaders().isEmpty());
+    EXPECT_TRUE(client.responseBody().isEmpty());
+    EXPECT_EQ(client.caFile(), pki().caFile);
+    EXPECT_EQ(client.totalTimeout(), 4000);
+    EXPECT_TRUE(client.hasCertificate());
+    EXPECT_TRUE(client.hasPrivateKey());
+
+    client.clearTlsMaterial();
+    EXPECT_FALSE(client.hasCertificate());
+    EXPECT_FALSE(client.hasPrivateKey());
+    EXPECT_FALSE(client.hasPfx());
+}
+
+TEST(HttpClient, NoSecretLeavesThroughItsErrorsOrTheProcessOutput)
+{
+    const char* secrets[] = {TestPki::keyPassword, TestPki::pfxPassword, "Errada-Pfx#0097", "Proxy-Senha#5150",
+                             "segredo-do-token"};
+    QStringList errors;
+    const QByteArray output = capturedOutput([&] {
+        {
+            LoopbackBank bank({{200, "OK", {}, "ok"}});
+            Client client;
+            trustTestCa(client);
+            client.headers() << "Authorization:Bearer segredo-do-token";
+            client.setCertificate(pki().clientPem.certificate);
+            client.setPrivateKey(pki().clientEncryptedKeyPem);
+            client.setKeyPassword(TestPki::keyPassword);
+            EXPECT_TRUE(client.method("GET", bank.url()));
+            errors << client.lastError();
+        }
+        {
+            Client client;
+            trustTestCa(client);
+            client.setPfx(pki().pfx);
+            client.setKeyPassword("Errada-Pfx#0097");
+            EXPECT_FALSE(client.method("GET", "https://127.0.0.1:1/"));
+            errors << client.lastError();
+            client.setPfx(QByteArray());
+            client.setPrivateKey(pki().clientEncryptedKeyDer);
+            client.setCertificate(pki().clientCertificateDer);
+            EXPECT_FALSE(client.method("GET", "https://127.0.0.1:1/"));
+            errors << client.lastError();
+        }
+        {
+            LoopbackBank bank({{200, "OK", {}, "ok"}}, at("127.0.0.2"));
+            Client client;
+            trustTestCa(client);
+            client.headers() << "Authorization:Bearer segredo-do-token";
+            client.setProxy({"127.0.0.1", QString::number(deadPort()), "operador", "Proxy-Senha#5150"});
+            EXPECT_FALSE(client.method("GET", bank.url()));
+            errors << client.lastError();
+            client.setPfx(pki().pfx);
+            client.setKeyPassword(TestPki::pfxPassword);
+            client.setProxy({});
+            EXPECT_TRUE(client.method("GET", bank.url())) << client.lastError().toStdString();
+            errors << client.lastError();
+        }
+    });
+    const QByteArray proxyCredentials = QByteArray("operador:Proxy-Senha#5150").toBase64();
+    for (const char* secret : secrets) {
+        SCOPED_TRACE(secret);
+        EXPECT_FALSE(output.contains(secret));
+        for (const QString& error : std::as_const(errors))
+            EXPECT_FALSE(error.contains(QLatin1String(secret))) << error.toStdString();
+    }
+    EXPECT_FALSE(output.contains(proxyCredentials));
+    EXPECT_FALSE(errors.join('\n').contains(QLatin1String(proxyCredentials)));
+    EXPECT_TRUE(errors.join('\n').contains(QLatin1String("PFX")));  // the failures were told, without the secrets
+}
