@@ -4,6 +4,7 @@
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"

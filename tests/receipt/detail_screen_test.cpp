@@ -660,13 +660,15 @@ TEST_F(DetalheTest, ClosingKeepsTracedPiecesBeingTypedOrStaysOpenWithTheFailureS
         EXPECT_EQ(fechou, caso == Caso::Grava);
         EXPECT_EQ(emEdicao, caso != Caso::Grava);
         EXPECT_EQ(scalar("select sif from zorla_pcp.recepcao_item_rastreado"), "77") << "kept by the first closing only";
-        if (caso == Caso::Recusa)
+        if (caso == Caso::Recusa) {
             EXPECT_EQ(messages.messages(),
                       QStringList({QStringLiteral("O campo Data Abate é obrigatório. Por favor, verifique!")}));
-        if (caso == Caso::FalhaNoBanco)
+        }
+        if (caso == Caso::FalhaNoBanco) {
             EXPECT_TRUE(erro.contains(QStringLiteral("tabela_que_nao_existe"))) << erro.toStdString();
-        else
+        } else {
             EXPECT_EQ(modal.shown().last(), "zorla::TF_OrdemRecebimentoDetalhe") << "no error dialog";
+        }
     }
     exec("delete from zorla_pcp.recepcao_item_rastreado");
 }

@@ -395,8 +395,9 @@ TEST_F(RastreioTest, TheSlaughterGridLocksImportedDataColoursItAndWritesEditsAtO
             EXPECT_EQ(g->canEditCell(0, c), livre) << campo.toStdString();
             const ui::CellStyle s = g->cellStyleAt(0, c);
             EXPECT_EQ(s.background == QColor(0xFF, 0xFF, 0xCE), !livre) << campo.toStdString();
-            if (!livre)
+            if (!livre) {
                 EXPECT_EQ(s.foreground, QColor(Qt::black));
+            }
         }
     });
     naOrdem(150, [&](TF_OrdemRecebimentoDetalhe& d) {
