@@ -1,7 +1,8 @@
 -- Slaughter traceability: species, age bands, breeds and disqualification reasons (active and inactive);
--- two carcass products of classification CCO; order 51, an open slaughter receipt of BOI DOURADO (type
--- "A", Seq/Banda on, habilitação 501) with five typed pieces, two of them linked to received items; order
--- 52, an open finished-product receipt (type "P") with two batches, one partly received.
+-- two carcass products of classification CCO; order 51, an open slaughter receipt of BOI DOURADO (SIF 2145;
+-- type "A", Seq/Banda on, habilitação 501) with five typed pieces, two of them linked to received items;
+-- order 52, an open finished-product receipt of CARNES PANTANAL (SIF 3321, type "P") with two batches, one
+-- partly received.
 insert into zorla_pec.especie_gado (id_especie_gado, descricao, sexo) values
   (1, 'BOVINO MACHO', 'M'), (2, 'BOVINO FEMEA', 'F'), (3, 'BUBALINO', 'M');
 insert into zorla_pec.idade (id_idade, codigo_idade, descricao) values
@@ -23,12 +24,12 @@ insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, de
 insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, serie, data_recepcao,
   tipo_recepcao, forma_entrada, numero_nota_entrada, hora_inicio, usuario_inicio, tipo_documento, impresso,
   codigo_almoxarifado, liberada_recepcao, origem, tipo_rastreabilidade, paletizar, utiliza_recepcao_forma_entrada,
-  utiliza_rastreabilidade_abate, utiliza_sequencia_peca_banda, id_destino_abate, sif, orgao_sanitario,
-  certificado_sanitario, tipo_certificado) values
+  utiliza_rastreabilidade_abate, utiliza_sequencia_peca_banda, id_destino_abate, certificado_sanitario,
+  tipo_certificado) values
   (51, 1, 2001, '1', current_date, 'C', 'B', 5101, current_date + time '06:40', 'DEMO', 'NF', 0, 11, 0, 'M', 'A', 0, 0,
-   1, 1, 501, 2145, 'SIF', '778812', 'GT'),
+   1, 1, 501, '778812', 'GT'),
   (52, 1, 2002, '1', current_date, 'C', 'L', 5201, current_date + time '07:05', 'DEMO', 'NF', 0, 11, 0, 'M', 'P', 0, 0,
-   1, 0, null, 3321, 'SISBI', '55410', 'CSN');
+   1, 0, null, '55410', 'CSN');
 
 insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, sequencia_abate, banda,
   dia, sequencial_produto, sif, data_abate, id_especie, sexo, id_idade, valor_ph, id_raca, maturacao_sanitaria,

@@ -377,6 +377,8 @@ private:
 
     void preparaItensProgramados();
     void preparaRastreabilidade();
+    // Step C: the receipt saved when in edit, the traced-piece editor on a new or the current piece.
+    void abreEditorPeca(bool novo);
     // ORIGEM of the current piece; empty when there is none.
     QString origemPecaAtual();
     // Writes the pieces posted and not yet stored (see Upd_RastreabilidadeAbate).

@@ -557,13 +557,14 @@ void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterScroll()
 
 // ---- C. Adding and changing ----
 
-void TF_OrdemRecebimentoDetalhe::Btn_AdicionaRastreabilidadeClick()
+void TF_OrdemRecebimentoDetalhe::abreEditorPeca(bool novo)
 {
     if (editando()) {
         Grava();
         ordem().edit();
     }
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheRastreabilidadeAbate>(*this, this);
+    // Also after a failure: copies written are read, the tab follows the pieces.
     const auto depois = qScopeGuard([&] {
         app().guard([&] {
             if (form->DBEdt_GerarCopia->Value() > 0)
@@ -572,7 +573,15 @@ void TF_OrdemRecebimentoDetalhe::Btn_AdicionaRastreabilidadeClick()
         form.reset();
         app().guard([this] { ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked()); });
     });
-    form->NovoRegistro(Q_RastreabilidadeAbate);
+    if (novo)
+        form->NovoRegistro(Q_RastreabilidadeAbate);
+    else
+        form->AlteraRegistro(Q_RastreabilidadeAbate);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_AdicionaRastreabilidadeClick()
+{
+    abreEditorPeca(true);
 }
 
 void TF_OrdemRecebimentoDetalhe::Btn_ModificaRasteabilidadeClick()
@@ -580,20 +589,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ModificaRasteabilidadeClick()
     // Nothing to change in an empty grid (a change of no row would insert one).
     if (!Q_RastreabilidadeAbate.active() || Q_RastreabilidadeAbate.isEmpty())
         return;
-    if (editando()) {
-        Grava();
-        ordem().edit();
-    }
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheRastreabilidadeAbate>(*this, this);
-    const auto depois = qScopeGuard([&] {
-        app().guard([&] {
-            if (form->DBEdt_GerarCopia->Value() > 0)
-                reabre(Q_RastreabilidadeAbate);
-        });
-        form.reset();
-        app().guard([this] { ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked()); });
-    });
-    form->AlteraRegistro(Q_RastreabilidadeAbate);
+    abreEditorPeca(false);
 }
 
 void TF_OrdemRecebimentoDetalhe::grdRastreabProdutoAcabadoDblClick()

@@ -152,12 +152,15 @@ insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, de
         ReceiptTest::TearDown();
     }
 
-    // An order with traceability on: type "A" with habilitação 60, SIF 4321 and Seq/Banda by seqBanda, or "P".
+    // An order of the supplier of SIF 4321 with traceability on: type "A" with habilitação 60 and Seq/Banda
+    // by seqBanda, or "P".
     void ordemRastreada(int id, const char* tipo = "A", bool seqBanda = true, const std::string& extra = {})
     {
-        ordem(id, 1, std::string("utiliza_rastreabilidade_abate = 1, tipo_rastreabilidade = '") + tipo
-                         + "', utiliza_sequencia_peca_banda = " + (seqBanda ? "1" : "0")
-                         + ", id_destino_abate = 60, sif = 4321" + (extra.empty() ? "" : ", " + extra));
+        ordem(id, 1,
+              std::string("utiliza_rastreabilidade_abate = 1, codigo_almoxarifado = 1, tipo_rastreabilidade = '") + tipo
+                  + "', utiliza_sequencia_peca_banda = " + (seqBanda ? "1" : "0") + ", id_destino_abate = 60"
+                  + (extra.empty() ? "" : ", " + extra),
+              1, 1103);
     }
     // A stored piece: key, order, origin, sequence, side and product (0: none).
     void peca(int id, int ordemId, const char* origem, int seq, int banda, int produto = 501)
