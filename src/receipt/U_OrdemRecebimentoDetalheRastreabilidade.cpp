@@ -262,7 +262,7 @@ QString TF_OrdemRecebimentoDetalhe::tipoRastreabilidade()
 
 bool TF_OrdemRecebimentoDetalhe::naoLiberada()
 {
-    return B_LiberarRecepcao->text() == QLatin1String("&Liberar Recepção");
+    return B_LiberarRecepcao->text() == QStringLiteral("&Liberar Recepção");
 }
 
 QString TF_OrdemRecebimentoDetalhe::origemPecaAtual()

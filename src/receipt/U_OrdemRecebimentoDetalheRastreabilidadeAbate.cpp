@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -226,6 +227,12 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
     pnlTop->setVisible(!produtoAcabado && Detalhe.tipoRastreabilidade() == QLatin1String("A"));
     pnlRastreabAbate->setVisible(Detalhe.tipoRastreabilidade() == QLatin1String("A"));
     pnlRastreabProduto->setVisible(produtoAcabado);
+    // The layout leaves the hidden panel out before the height is set.
+    for (QLayout* l : {clientArea()->layout(), layout()})
+        if (l) {
+            l->invalidate();
+            l->activate();
+        }
     if (produtoAcabado) {
         resize(width(), 592 - pnlRastreabAbate->height());
         lblDataAbate->setText(QStringLiteral("Data Produção"));

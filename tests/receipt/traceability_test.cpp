@@ -254,7 +254,7 @@ TEST_F(RastreioTest, TheFirstPiecesOriginAndTheReleaseDecideAddModifyDeleteAndIm
 
 TEST_F(RastreioTest, FinishedProductsClearTheHabilitacaoAndSeqBandaAndHideTheirColumns)
 {
-    ordemRastreada(110, "P", true, "procedencia = 'SIF 60'");
+    ordemRastreada(110, "P", true);
     naOrdem(110, [&](TF_OrdemRecebimentoDetalhe& d) {
         db::Query& o = d.Lista.MainTable;
         EXPECT_TRUE(o.field(u"ID_DESTINO_ABATE").isNull());
@@ -438,7 +438,8 @@ TEST_F(RastreioTest, TheSlaughterGridLocksImportedDataColoursItAndWritesEditsAtO
 
 TEST_F(RastreioTest, AddingWithoutHabilitacaoIsRefusedAndLeavesNoBlankRow)
 {
-    ordemRastreada(160, "A", true, "id_destino_abate = null");
+    ordemRastreada(160);
+    exec("update zorla_ven.recepcao_produto set id_destino_abate = null where id_recepcao_produto = 160");
     naOrdem(160, [&](TF_OrdemRecebimentoDetalhe& d) {
         d.Btn_AdicionaRastreabilidade->click();
         EXPECT_FALSE(d.Q_RastreabilidadeAbate.editing());
@@ -457,7 +458,7 @@ TEST_F(RastreioTest, TheEditorProposesTheSequenceAndWritesThePieceWithItsCopies)
             db::Query& q = d.Q_RastreabilidadeAbate;
             proposta = q.field(u"SEQUENCIA_ABATE").asFloat();
             EXPECT_TRUE(e.Pnl_GeraCopias->isVisibleTo(&e));
-            EXPECT_EQ(e.height(), 592 - e.pnlRastreabProduto->height());
+            EXPECT_EQ(e.height(), 592 - e.pnlRastreabProduto->height()) << e.minimumSizeHint().height();
             EXPECT_EQ(e.lblDataAbate->text(), "Data Abate");
             q.field(u"SEQUENCIA_ABATE").setAsInteger(7);
             q.field(u"BANDA").setAsInteger(2);
@@ -524,7 +525,7 @@ TEST_F(RastreioTest, TheEditorWarnsOfUnknownCodesAndShowsTheFinishedProductPanel
             EXPECT_TRUE(e.pnlRastreabProduto->isVisibleTo(&e));
             EXPECT_FALSE(e.pnlRastreabAbate->isVisibleTo(&e));
             EXPECT_FALSE(e.Pnl_GeraCopias->isVisibleTo(&e));
-            EXPECT_EQ(e.height(), 592 - e.pnlRastreabAbate->height());
+            EXPECT_EQ(e.height(), 592 - e.pnlRastreabAbate->height()) << e.minimumSizeHint().height();
             EXPECT_EQ(e.lblDataAbate->text(), "Data Produção");
             q.field(u"CODIGO_PRODUTO").setAsInteger(9301);
             e.DBEdt_CodigoProdutoExit();
