@@ -554,6 +554,62 @@ bool tourReceiptDetail(QDialog& lista, const QDir& out)
     return ok;
 }
 
+// The tab "Rastreabilidade" of a demo order with traced pieces (its grid by the order's traceability type),
+// saved as a screenshot; the detail is then left without saving.
+bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& name)
+{
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !selectOrder(*grid, id) || !altera || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: order %d with traced pieces cannot be opened\n", id);
+        return false;
+    }
+    bool ok = true;
+    bool mostrou = false;
+    QElapsedTimer relogio;
+    relogio.start();
+    QTimer passo;
+    passo.setInterval(100);
+    QObject::connect(&passo, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (dialog->objectName() != QLatin1String("F_OrdemRecebimentoDetalhe") || relogio.elapsed() > kPrazoDetalheMs) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                std::fprintf(stderr, "demohost: the detail said: %s\n", qPrintable(box->text()));
+                box->done(QMessageBox::Ok);
+            } else {
+                dialog->reject();
+            }
+            ok = false;
+            return;
+        }
+        if (mostrou)
+            return;
+        mostrou = true;
+        dialog->resize(dialog->size().expandedTo(QSize(1000, 680)));
+        auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        auto* aba = dialog->findChild<QWidget*>(QStringLiteral("TbSRastreabilidade"));
+        if (abas && aba) {
+            abas->setCurrentWidget(aba);
+            QApplication::processEvents();
+            ok = save(*dialog, out, name) && ok;
+        } else {
+            std::fprintf(stderr, "demohost: the detail has no tab Rastreabilidade\n");
+            ok = false;
+        }
+        dialog->reject();
+    });
+    passo.start();
+    altera->click();
+    passo.stop();
+    if (!mostrou) {
+        std::fprintf(stderr, "demohost: Altera showed no detail of order %d\n", id);
+        ok = false;
+    }
+    return ok;
+}
+
 // The receipt-order list as a user meets it: shown from the menu (not modal, so the tour can drive it), a
 // status box unticked, Localiza, Novo, and a save refused for want of an entity.
 bool tourReceipt(const LibraryHandle& library, const QDir& out)
@@ -621,6 +677,8 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
         ok = false;
     }
     ok = tourReceiptDetail(*lista, out) && ok;
+    ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
+    ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
     lista->close();
     return ok;
 }

@@ -39,6 +39,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
 {
     constroiTela();
     preparaItensProgramados();
+    preparaRastreabilidade();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
@@ -127,6 +128,8 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     pinta(DBEdt_AlmoxarifadoPadraoDev, !travado);
     const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
     ConfiguraTipoRecepcao(tipo);
+    ConfiguraTipoRastreabilidade(ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1);
+    ExibeColunasSeqBanda(ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1);
     HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
     // Release.
     const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
@@ -147,13 +150,15 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
 
 void TF_OrdemRecebimentoDetalhe::FormClose(QCloseEvent& event)
 {
-    // Traced pieces still being typed are kept; the user has already left the screen, so a failure
-    // to keep them is not reported.
+    // A traced piece still being typed is kept. A refusal or a failure to keep it is shown and the detail
+    // stays open with the piece in edit, for the user to correct or cancel it.
     if (Q_RastreabilidadeAbate.editing()) {
         try {
             Q_RastreabilidadeAbate.post();
             Q_RastreabilidadeAbate.applyUpdates();
         } catch (...) {
+            event.ignore();
+            throw;
         }
     }
     TF_DetailGrid5::FormClose(event);
@@ -333,6 +338,13 @@ void TF_OrdemRecebimentoDetalhe::PageControl1Change()
 {
     if (PageControl1->currentWidget() == TbSConsultaFechamento)
         reabre(Q_ConferenciaFechamento);
+    if (PageControl1->currentWidget() == TbSRastreabilidade && editavel()) {
+        const bool utiliza = ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
+        ConfiguraTipoRastreabilidade(utiliza);
+        const QString origem = origemPecaAtual();
+        Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
+        Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
+    }
 }
 
 void TF_OrdemRecebimentoDetalhe::reabre(db::Query& q)

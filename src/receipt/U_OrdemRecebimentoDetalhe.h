@@ -36,6 +36,7 @@ class QToolButton;
 namespace zorla {
 
 class TF_OrdemRecebimentoDetalheItemProgramado;
+class TF_OrdemRecebimentoDetalheRastreabilidadeAbate;
 
 namespace ui {
 class DbCheckBox;
@@ -48,6 +49,12 @@ class DbMemo;
 class DbRadioGroup;
 class SearchKey;
 }  // namespace ui
+
+// One traced piece written by Q_ImportaItens (copies and imported pieces); null QVariants are SQL nulls.
+struct TItemRastreado {
+    QVariant idRecepcaoItemRastreado, idRecepcaoProduto, sif, dataAbate, sequenciaAbate, idEspecie, sexo, idIdade,
+        maturacaoSanitaria, sequencialProduto, dia, banda, idRaca, motivoDesclassificacao, valorPh, origem;
+};
 
 class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5, public IDetalheOrdemRecebimento {
     Q_OBJECT
@@ -238,6 +245,58 @@ public:
     // The programmed-item form while it is open (its label box takes part in the checks before a post).
     QPointer<TF_OrdemRecebimentoDetalheItemProgramado> F_ItemProgramado;
 
+    // Traced pieces (U_OrdemRecebimentoDetalheRastreabilidade.cpp): Q_RastreabilidadeAbate's statement,
+    // update object and events, the tab's configuration, the piece buttons, the marks, the slaughter grid's
+    // searches and the direct insert of copies and imported pieces. A posted piece is written at once: in
+    // the poster's transaction when one is open (the piece editor's save), else in a short one of its own.
+    db::UpdateSql Upd_RastreabilidadeAbate;
+    db::Query Q_ImportaItens;
+    static QString SqlRastreabilidadeAbate();
+    void ConfiguraTipoRastreabilidade(bool utiliza);
+    void ExibeColunasSeqBanda(bool exibe);
+    void HabilitaSeqBanda(bool habilita);
+    double RetornaUltimoSequenciaRastreabilidade(double idRecepcao);
+    void ExcluiItensRastreados(double idRecepcao);
+    bool RetornaQtdeItensImportados(double idRecepcao);
+    // Executes Q_ImportaItens with every value of the piece bound.
+    void InsereItemRastreado(const TItemRastreado& item);
+    void Q_RastreabilidadeAbateBeforeOpen();
+    void Q_RastreabilidadeAbateAfterOpen();
+    void Q_RastreabilidadeAbateAfterInsert();
+    void Q_RastreabilidadeAbateBeforePost();
+    void Q_RastreabilidadeAbateAfterPost();
+    void Q_RastreabilidadeAbateAfterDelete();
+    void Q_RastreabilidadeAbateAfterScroll();
+    void Btn_AdicionaRastreabilidadeClick();
+    void Btn_ModificaRasteabilidadeClick();
+    void Btn_ExcluirRastreabilidadeClick();
+    void grdRastreabProdutoAcabadoDblClick();
+    void ChkUtilizaRastreabilidadeClick();
+    void cmbTipoRastreabilidadeCloseUp();
+    void cmbTipoRastreabilidadeExit();
+    void DBCkBIdentificaSeqBandaClick();
+    // SELECIONA of every row of lista: 1 for valor 1, 0 for 0, the inverse for 2; the current row kept.
+    void MarcaSelecao(int valor, db::DataSet& lista);
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    // The button cells of the slaughter grid.
+    void ViewRastreabilidadeProdutoClick();
+    void ViewRastreabilidadeEspecieClick();
+    void ViewRastreabilidadeIdadeClick();
+    void ViewRastreabilidadeRacaClick();
+    void ViewRastreabilidadeDesclassificacaoClick();
+    // The searches of the pieces (fixed statements; the product's filtered to 'CCO' for slaughter).
+    static QString SqlPesquisaProdutoRastreado(bool abate);
+    static QString SqlPesquisaEspecie();
+    static QString SqlPesquisaIdade();
+    static QString SqlPesquisaRaca();
+    static QString SqlPesquisaDesclassificacao();
+    // The type of traceability of the receipt ("A" or "P").
+    QString tipoRastreabilidade();
+    // The release button still offers the release.
+    bool naoLiberada();
+
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
     void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
@@ -317,6 +376,19 @@ private:
                   void (TF_OrdemRecebimentoDetalhe::*saida)());
 
     void preparaItensProgramados();
+    void preparaRastreabilidade();
+    // Step C: the receipt saved when in edit, the traced-piece editor on a new or the current piece.
+    void abreEditorPeca(bool novo);
+    // ORIGEM of the current piece; empty when there is none.
+    QString origemPecaAtual();
+    // Writes the pieces posted and not yet stored (see Upd_RastreabilidadeAbate).
+    void gravaPecasPostadas();
+    // The pieces' searches: the chosen code, invalid when cancelled.
+    QVariant pesquisaPeca(const QString& sql);
+    // Puts the current piece in edit for a search's result; false when it cannot be edited.
+    bool editaPeca();
+    // The piece being posted changes only its mark.
+    bool soMarcaPostada_ = false;
     // The buttons of the programmed items after an add or a delete.
     void botoesItensProgramados();
     double proximoItemProgramado_ = 0;

@@ -464,12 +464,8 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     connect(btnRefresh, &QPushButton::clicked, this,
             [this] { ui::LibraryApp::instance().guard([this] { btnRefreshClick(); }); });
 
+    // Its columns come with the traced pieces (preparaRastreabilidade).
     ViewRastreabilidade = c.grade(TbSRastreabilidade, "ViewRastreabilidade", &DS_RastreabilidadeAbate);
-    Construtor::colunas(ViewRastreabilidade, {{"SELECIONA", ".."}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
-                                              {"SEQUENCIA", "Sequência"}, {"BANDA", "Banda"}, {"DATA_ABATE", "Data Abate"},
-                                              {"ESPECIE", "Espécie"}, {"IDADE", "Idade"}, {"RACA", "Raça"},
-                                              {"DESCLASSIFICACAO_MANUAL", "Desclassificação Manual"}, {"ORIGEM", "Origem"}});
-    ViewRastreabilidade->applyColumns();
     grdRastreabProdutoAcabado = c.grade(TbSRastreabilidade, "grdRastreabProdutoAcabado", &DS_RastreabilidadeAbate,
                                         ui::DbGrid::Kind::Banded);
     {

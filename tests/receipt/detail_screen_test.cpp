@@ -4,6 +4,7 @@
 #include "ReceiptFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Erro.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/UpdateSql.h"
@@ -617,42 +618,57 @@ QString comColunas(const QString& colunas, const char* vazias)
     return sql;
 }
 
-TEST_F(DetalheTest, ClosingKeepsTracedPiecesBeingTypedAndIgnoresAFailureToKeepThem)
+TEST_F(DetalheTest, ClosingKeepsTracedPiecesBeingTypedOrStaysOpenWithTheFailureShown)
 {
     ordem(70, 1);
-    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, origem) "
-         "values (1, 70, 'M')");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, origem, "
+         "sequencial_produto, data_abate) values (1, 70, 'M', 1, current_date)");
     auto f = lista();
-    for (const bool falha : {false, true}) {
-        SCOPED_TRACE(falha ? "a failing save" : "a save");
-        db::UpdateSql atualiza;
-        atualiza.modifySql.setText(falha ? QStringLiteral("update zorla_pcp.tabela_que_nao_existe set origem = :ORIGEM")
-                                         : QStringLiteral("update zorla_pcp.recepcao_item_rastreado set origem = :ORIGEM "
-                                                          "where id_recepcao_item_rastreado = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+    enum class Caso { Grava, Recusa, FalhaNoBanco };
+    for (const Caso caso : {Caso::Grava, Caso::Recusa, Caso::FalhaNoBanco}) {
+        SCOPED_TRACE(int(caso));
+        messages.clear();
+        QString erro;
         bool fechou = false;
+        bool emEdicao = false;
         naOrdem(*f, 70, [&](TF_OrdemRecebimentoDetalhe& d) {
             db::Query& pecas = d.Q_RastreabilidadeAbate;
-            pecas.setSql(QStringLiteral("select ")
-                         + comColunas(QStringLiteral("id_recepcao_item_rastreado, origem"),
-                                      "seleciona codigo_produto descricao_produto sequencia banda data_abate especie idade "
-                                      "raca desclassificacao_manual sif tipo documento data_producao data_validade lote "
-                                      "peso unidade quantidade peso_recebido volume_recebido")
-                         + QStringLiteral(" from zorla_pcp.recepcao_item_rastreado where id_recepcao_produto = 70"));
-            pecas.setCachedUpdates(true);
-            pecas.setUpdateObject(&atualiza);
-            d.btnRefresh->click();
+            const QString modifica = d.Upd_RastreabilidadeAbate.modifySql.text();
+            if (caso == Caso::FalhaNoBanco)
+                d.Upd_RastreabilidadeAbate.modifySql.setText(
+                    QStringLiteral("update zorla_pcp.tabela_que_nao_existe set sif = :SIF"));
+            d.btnRefreshClick();
             ASSERT_TRUE(pecas.active());
             pecas.edit();
-            pecas.field(u"ORIGEM").setValue(QStringLiteral("I"));
+            pecas.field(u"SIF").setAsInteger(caso == Caso::Grava ? 77 : 88);
+            if (caso == Caso::Recusa)
+                pecas.field(u"DATA_ABATE").clear();
             d.Lista.MainTable.cancel();  // nothing of the order to ask about
+            if (caso == Caso::FalhaNoBanco)
+                modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
             d.close();
             fechou = !d.isVisible();
-            pecas.close();
-            pecas.setUpdateObject(nullptr);
+            emEdicao = pecas.editing();
+            // Corrected by cancelling: the detail closes as usual.
+            pecas.cancel();
+            d.Upd_RastreabilidadeAbate.modifySql.setText(modifica);
+            if (!fechou) {
+                d.close();
+                EXPECT_FALSE(d.isVisible());
+            }
         });
-        EXPECT_TRUE(fechou);
-        EXPECT_EQ(modal.shown().last(), "zorla::TF_OrdemRecebimentoDetalhe") << "no error dialog";
-        EXPECT_EQ(scalar("select origem from zorla_pcp.recepcao_item_rastreado"), "I") << "kept by the first closing only";
+        EXPECT_EQ(fechou, caso == Caso::Grava);
+        EXPECT_EQ(emEdicao, caso != Caso::Grava);
+        EXPECT_EQ(scalar("select sif from zorla_pcp.recepcao_item_rastreado"), "77") << "kept by the first closing only";
+        if (caso == Caso::Recusa) {
+            EXPECT_EQ(messages.messages(),
+                      QStringList({QStringLiteral("O campo Data Abate é obrigatório. Por favor, verifique!")}));
+        }
+        if (caso == Caso::FalhaNoBanco) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("tabela_que_nao_existe"))) << erro.toStdString();
+        } else {
+            EXPECT_EQ(modal.shown().last(), "zorla::TF_OrdemRecebimentoDetalhe") << "no error dialog";
+        }
     }
     exec("delete from zorla_pcp.recepcao_item_rastreado");
 }

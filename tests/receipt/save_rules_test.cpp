@@ -151,10 +151,11 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
         {"slaughter traceability without habilitação", {},
          com({{"CODIGO_ENTIDADE", 103}, {"SIF", 4321}, {"UTILIZA_RASTREABILIDADE_ABATE", 1}, {"TIPO_RASTREABILIDADE", "A"}}),
          "O campo Habilitação é obrigatório. Por favor, verifique!", ui::MsgKind::Error, "TbSRastreabilidade"},
+        // The new order was shown as a finished-product one, which turned Seq/Banda off; nothing turned it on.
         {"slaughter traceability with habilitação", {},
          com({{"CODIGO_ENTIDADE", 103}, {"SIF", 4321}, {"UTILIZA_RASTREABILIDADE_ABATE", 1}, {"TIPO_RASTREABILIDADE", "A"},
               {"ID_DESTINO_ABATE", 60}}),
-         {}, {}, {}, {}, "select concat_ws('|', id_destino_abate, utiliza_sequencia_peca_banda)", "60|1"},
+         {}, {}, {}, {}, "select concat_ws('|', id_destino_abate, utiliza_sequencia_peca_banda)", "60|0"},
         {"finished product drops the habilitação", {}, com({{"ID_DESTINO_ABATE", 60}}), {}, {}, {}, {},
          "select concat_ws('|', coalesce(id_destino_abate::text, 'null'), utiliza_sequencia_peca_banda)", "null|0"},
         // The BRC rule.

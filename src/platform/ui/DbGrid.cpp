@@ -7,7 +7,10 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/LibraryApp.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -140,7 +143,29 @@ public:
         const DbColumn* col = grid_->columnAt(index.column());
         if (col && col->checkBox)
             return nullptr;
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = nullptr;
+        if (col && col->editor == DbColumn::Editor::PickList) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(col->pickList);
+            editor = combo;
+        } else if (col && col->editor == DbColumn::Editor::Date) {
+            auto* date = new QDateEdit(parent);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            date->setCalendarPopup(true);
+            editor = date;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        if (col && col->editor == DbColumn::Editor::Button)
+            if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                QAction* button = line->addAction(QIcon(), QLineEdit::TrailingPosition);
+                button->setText(QStringLiteral("..."));
+                button->setToolTip(QStringLiteral("Pesquisar"));
+                QObject::connect(button, &QAction::triggered, line,
+                                 [grid = grid_, column = index.column(), row = index.row()] {
+                                     grid->clickCellButton(row, column);
+                                 });
+            }
         // The cell editor refuses what the column's field cannot hold, as the data-aware edits do.
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             new FieldInputGuard(line, [grid = grid_, column = index.column()] {
@@ -149,6 +174,25 @@ public:
         grid_->editor_ = editor;
         grid_->editorIndex_ = index;
         return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* date = qobject_cast<QDateEdit*>(editor);
+        if (!date) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        // A date editor writes only once the user changes its date (it cannot show a null one).
+        db::Field* f = grid_->model_->fieldOfColumn(index.column());
+        const QVariant v = f ? f->dataSet().valueAt(index.row(), f->index()) : QVariant();
+        const QDateTime dt = v.isValid() && !v.isNull() ? db::variantToDateTime(v) : QDateTime();
+        const QSignalBlocker quiet(date);
+        date->setDate(dt.isValid() ? dt.date() : QDate::currentDate());
+        if (!date->property("zorlaWatched").toBool()) {
+            date->setProperty("zorlaWatched", true);
+            QObject::connect(date, &QDateEdit::dateChanged, date, [date] { date->setProperty("zorlaChanged", true); });
+        }
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -667,6 +711,22 @@ void DbGrid::toggleCheck(int row, int column)
     });
 }
 
+void DbGrid::clickCellButton(int row, int column)
+{
+    LibraryApp::instance().guard([&] {
+        const DbColumn* col = columnAt(column);
+        if (!col || col->editor != DbColumn::Editor::Button || !col->onButtonClick || !canEditCell(row, column))
+            return;
+        if (model_->currentRow() != row) {
+            model_->setCurrentRow(row);
+            if (model_->currentRow() != row)
+                return;
+            followDataSet();
+        }
+        col->onButtonClick();
+    });
+}
+
 void DbGrid::followDataSet()
 {
     const int row = model_->currentRow();
@@ -724,9 +784,16 @@ void DbGrid::writeEditor(QWidget* editor)
 {
     if (!editor || !editorIndex_.isValid())
         return;
+    const QModelIndex index = editorIndex_;
+    if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        if (date->property("zorlaChanged").toBool()) {
+            date->setProperty("zorlaChanged", false);
+            model_->write(index, QDateTime(date->date(), QTime(0, 0)), Qt::EditRole);
+        }
+        return;
+    }
     const QByteArray name = editor->metaObject()->userProperty().name();
     const QVariant typed = editor->property(name.constData());
-    const QModelIndex index = editorIndex_;
     if (typed.toString() == index.data(Qt::EditRole).toString())
         return;  // unchanged: no edit
     model_->write(index, typed, Qt::EditRole);

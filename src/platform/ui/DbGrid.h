@@ -16,6 +16,8 @@
 //   that the field refuses (a text that is no number) keeps the cell editor open with the text typed.
 //   A post started elsewhere first writes an open cell editor's text into its field.
 // - Read-only mode, per-column editability and the cellEditable hook refuse edits and check toggles.
+// - Cell editors (DbColumn::editor): text; a button edit, whose "..." runs the column's onButtonClick
+//   (a search that fills the row's fields itself); a drop-down list of fixed values; a date editor.
 // - cellStyle lets the screen colour and set the font of each cell before it is painted.
 // - Every slot and event of the grid runs inside LibraryApp's guard.
 
@@ -49,6 +51,10 @@ struct DbColumn {
     Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString displayFormat;         // empty: the field's
     bool checkBox = false;
+    enum class Editor { Text, Button, PickList, Date };
+    Editor editor = Editor::Text;
+    QStringList pickList;                // the drop-down's values
+    std::function<void()> onButtonClick; // the button edit's button, on the grid's current row
     QString valueChecked = QStringLiteral("True");
     QString valueUnchecked = QStringLiteral("False");
     bool immediatePost = false;    // a toggled check box posts the row at once
@@ -137,6 +143,9 @@ public:
 
     // Toggles a check-box cell as a click would (refused when the cell takes no edits).
     void toggleCheck(int row, int column);
+    // Clicks a button edit's button as the user would: the row becomes the current one and the column's
+    // onButtonClick runs, only while the cell takes edits (the button sits in the cell's editor).
+    void clickCellButton(int row, int column);
 
 signals:
     // A click on a column's title (not on a band).

@@ -10,7 +10,10 @@
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QClipboard>
 #include <QDialog>
 #include <QScopeGuard>
@@ -420,6 +423,76 @@ TEST_F(GridTest, EnterMovesToTheNextColumnOfAStandardGrid)
     grid->setKind(DbGrid::Kind::Table);
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_TRUE(other->hasFocus());
+}
+
+// A button cell's "..." runs the column's hook on the cell's row (a search that fills several fields), only
+// while the cell takes edits; a drop-down cell offers its values; a date cell writes only a date the user
+// changed.
+TEST_F(GridTest, ButtonDropDownAndDateCellsEditAsTheirColumnsSay)
+{
+    q->setSql("select id, nome, qtd, gerar, date '2025-03-14' + id as dia from g_item order by id");
+    makeGrid(DbGrid::Kind::Standard);
+    int cliques = 0;
+    DbColumn& nome = grid->column(1);
+    nome.editor = DbColumn::Editor::Button;
+    nome.onButtonClick = [&] {
+        ++cliques;
+        q->edit();
+        q->field(u"NOME").setAsString("PESQUISADO");
+        q->field(u"QTD").setAsFloat(9);
+    };
+    DbColumn& qtd = grid->column(2);
+    qtd.editor = DbColumn::Editor::PickList;
+    qtd.pickList = QStringList{"1", "2"};
+    grid->addColumn("DIA", "Dia", 90).editor = DbColumn::Editor::Date;
+    grid->applyColumns();
+
+    QLineEdit* editor = openEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->actions().size(), 1);
+    editor->actions().first()->trigger();
+    EXPECT_EQ(cliques, 1);
+    EXPECT_EQ(q->recNo(), 2) << "the button's row";
+    EXPECT_EQ(q->field(u"NOME").asString(), "PESQUISADO");
+    EXPECT_EQ(q->field(u"QTD").asFloat(), 9);
+    other->setFocus(Qt::TabFocusReason);
+    q->post();
+    EXPECT_EQ(text(1, 1), "PESQUISADO") << "the editor's text is not written over the search's result";
+
+    grid->setCurrentIndex(cell(0, 2));
+    grid->edit(cell(0, 2));
+    auto* lista = grid->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->itemText(1), "2");
+    lista->setCurrentIndex(1);
+    other->setFocus(Qt::TabFocusReason);
+    q->post();
+    EXPECT_EQ(q->field(u"QTD").asFloat(), 2);
+
+    // A date cell opened and left unchanged writes nothing; a changed date is written.
+    grid->setCurrentIndex(cell(2, 4));
+    grid->edit(cell(2, 4));
+    auto* data = grid->viewport()->findChild<QDateEdit*>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->date(), QDate(2025, 3, 17));
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(q->state(), DsState::Browse);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    grid->setCurrentIndex(cell(2, 4));
+    grid->edit(cell(2, 4));
+    data = grid->viewport()->findChild<QDateEdit*>();
+    ASSERT_NE(data, nullptr);
+    data->setDate(QDate(2025, 4, 1));
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(q->field(u"DIA").asDateTime().date(), QDate(2025, 4, 1));
+    q->cancel();
+
+    // Read-only: the button does nothing.
+    grid->setReadOnly(true);
+    grid->clickCellButton(0, 1);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 }  // namespace
