@@ -39,6 +39,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
 {
     constroiTela();
     preparaItensProgramados();
+    preparaPaletizar();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
@@ -143,6 +144,8 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     ConfiguraPaineisDevolucao(tipo);
     reabre(Q_ModeloPallet);
     reabre(Q_TipoPallet);
+    acompanhaTipoPallet();
+    DBCkBPaletizarClick();
 }
 
 void TF_OrdemRecebimentoDetalhe::FormClose(QCloseEvent& event)

@@ -238,6 +238,12 @@ public:
     // The programmed-item form while it is open (its label box takes part in the checks before a post).
     QPointer<TF_OrdemRecebimentoDetalheItemProgramado> F_ItemProgramado;
 
+    // Pallets: the "Paletizar" panel and the pallet window. The type list follows the type combo, as the
+    // type's own list does when a row is chosen or the order shown.
+    void DBCkBPaletizarClick();
+    void Q_TipoPalletAfterScroll();
+    void btnGerarPalletsClick();
+
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
     void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
@@ -317,6 +323,9 @@ private:
                   void (TF_OrdemRecebimentoDetalhe::*saida)());
 
     void preparaItensProgramados();
+    void preparaPaletizar();
+    // Moves the pallet-type list to the order's type, when it has one.
+    void acompanhaTipoPallet();
     // The buttons of the programmed items after an add or a delete.
     void botoesItensProgramados();
     double proximoItemProgramado_ = 0;
