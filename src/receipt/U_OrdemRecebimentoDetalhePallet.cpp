@@ -354,7 +354,7 @@ void TF_OrdemRecebimentoDetalhePallet::EnviaImpressora(const QString& impressora
     const QString fila = printers::chooseQueue(printers::destinations(), impressora);
     const QString abrir = QStringLiteral("Problemas ao abrir a porta da impressora !");
     if (fila.isEmpty()) {
-        qCWarning(lcPallet) << "no printer named" << impressora << "and no default printer";
+        qCInfo(lcPallet) << "no printer named" << impressora << "and no default printer";
         throw Error(abrir);
     }
     // The label printer takes the text as the workstations wrote it: one line in their code page.
@@ -363,7 +363,7 @@ void TF_OrdemRecebimentoDetalhePallet::EnviaImpressora(const QString& impressora
     try {
         printers::printRaw(fila, titulo, dados);
     } catch (const printers::PrintError& e) {
-        qCWarning(lcPallet) << "label for" << fila << "failed:" << e.message();
+        qCInfo(lcPallet) << "label for" << fila << "failed:" << e.message();
         switch (e.step()) {
         case printers::PrintError::Step::Open: throw Error(abrir);
         case printers::PrintError::Step::Write: throw Error(QStringLiteral("Problemas ao enviar dados para a impressora !"));

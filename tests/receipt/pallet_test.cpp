@@ -162,9 +162,11 @@ TEST_F(PalletTest, ThePanelFollowsPaletizarAndTheTypeShowsTheModelOnlyForModelPa
     };
     noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
         antes = visto(d);
+        // The lists' rows, read without moving them.
         for (db::DataSet* q : {static_cast<db::DataSet*>(&d.Q_TipoPallet), static_cast<db::DataSet*>(&d.Q_ModeloPallet)})
-            for (q->first(); !q->eof(); q->next())
-                (q == &d.Q_TipoPallet ? tipos : modelos) << q->fieldAt(0).asString() + u' ' + q->fieldAt(1).asString();
+            for (int i = 0; i < q->recordCount(); ++i)
+                (q == &d.Q_TipoPallet ? tipos : modelos)
+                    << db::variantToText(q->valueAt(i, 0)) + u' ' + db::variantToText(q->valueAt(i, 1));
         d.DBCkBPaletizar->click();
         marcado = visto(d);
         const int e = d.cmbTipoPallet->findText(QStringLiteral("Exigir Leitura de Etiqueta Pallet"));
