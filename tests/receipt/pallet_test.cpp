@@ -359,6 +359,7 @@ TEST_F(PalletTest, AFailingTemplateQueryIsReportedAndItsPalletStays)
         escolheModelo(w, QStringLiteral("CONSULTA COM ERRO"));
         marca(w, 3001, 2);
         gera(w);
+        EXPECT_FALSE(w.Q_ProdutosPallet.controlsDisabled()) << "the grid follows its rows again after the failure";
         w.close();
     });
     ASSERT_EQ(messages.messages().size(), 1);
