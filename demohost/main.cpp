@@ -560,78 +560,88 @@ bool tourPallets(QDialog& lista, const QDir& out)
     bool gerou = false;
     QElapsedTimer relogio;
     relogio.start();
-    QTimer passos;
-    passos.setInterval(100);
-    QObject::connect(&passos, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        const QString nome = modal->objectName();
+    // A timer's step that opens a modal window blocks that timer until the window closes: each window has a
+    // timer of its own, and the message boxes a third.
+    auto modalNamed = [&](const char* name) -> QDialog* {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String(name))
+            return nullptr;
         if (relogio.elapsed() > kPrazoDetalheMs) {
-            std::fprintf(stderr, "demohost: closing %s (time limit)\n", qPrintable(nome));
+            std::fprintf(stderr, "demohost: closing %s (time limit)\n", name);
             ok = false;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
+            dialog->reject();
+            return nullptr;
+        }
+        return dialog;
+    };
+    QTimer caixas, detalhe, janela;
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->setInterval(100);
+    QObject::connect(&caixas, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        std::printf("demohost: pallets: %s\n", qPrintable(box->text()));
+        if (box->text().startsWith(QStringLiteral("Deseja gerar"))) {
+            box->done(QMessageBox::Yes);
             return;
         }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            std::printf("demohost: pallets: %s\n", qPrintable(box->text()));
-            if (box->text().startsWith(QStringLiteral("Deseja gerar"))) {
-                box->done(QMessageBox::Yes);
-                return;
-            }
-            if (box->text() == QStringLiteral("Pallets gerado com Sucesso!"))
-                gerou = true;
-            else if (box->icon() == QMessageBox::Critical)
-                ok = false;
-            box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-            return;
-        }
-        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (box->text() == QStringLiteral("Pallets gerado com Sucesso!"))
+            gerou = true;
+        else if (box->icon() == QMessageBox::Critical)
+            ok = false;
+        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    });
+    QObject::connect(&detalhe, &QTimer::timeout, [&] {
+        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhe");
         if (!dialog)
             return;
-        if (nome == QLatin1String("F_OrdemRecebimentoDetalhe")) {
-            if (dialog->property("tourPallets").toBool()) {
-                dialog->reject();
-                return;
-            }
-            dialog->setProperty("tourPallets", true);
-            auto* botao = dialog->findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
-            if (!botao || !botao->isEnabled()) {
-                std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
-                ok = false;
-                dialog->reject();
-                return;
-            }
-            botao->click();
-        } else if (nome == QLatin1String("F_OrdemRecebimentoDetalhePallet")) {
-            if (dialog->property("tourPallets").toBool()) {
-                ok = save(*dialog, out, QStringLiteral("31-pallets-generated.png")) && ok;
-                dialog->reject();
-                return;
-            }
-            dialog->setProperty("tourPallets", true);
-            dialog->resize(dialog->size().expandedTo(QSize(900, 420)));
-            auto* produtos = dialog->findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
-            auto* gerar = dialog->findChild<QToolButton*>(QStringLiteral("btnGerar"));
-            QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
-            if (!model || model->rowCount() == 0 || !gerar) {
-                std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
-                ok = false;
-                dialog->reject();
-                return;
-            }
-            ok = save(*dialog, out, QStringLiteral("30-pallets-window.png")) && ok;
-            // The first product: marked, two pallets instead of the suggested count.
-            model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-            model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
-            QApplication::processEvents();
-            gerar->click();
+        if (dialog->property("tourPallets").toBool()) {
+            dialog->reject();
+            return;
         }
+        dialog->setProperty("tourPallets", true);
+        auto* botao = dialog->findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
+        if (!botao || !botao->isEnabled()) {
+            std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
+            ok = false;
+            dialog->reject();
+            return;
+        }
+        botao->click();
     });
-    passos.start();
+    QObject::connect(&janela, &QTimer::timeout, [&] {
+        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhePallet");
+        if (!dialog)
+            return;
+        if (dialog->property("tourPallets").toBool()) {
+            ok = save(*dialog, out, QStringLiteral("31-pallets-generated.png")) && ok;
+            dialog->reject();
+            return;
+        }
+        dialog->setProperty("tourPallets", true);
+        dialog->resize(dialog->size().expandedTo(QSize(900, 420)));
+        auto* produtos = dialog->findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
+        auto* gerar = dialog->findChild<QToolButton*>(QStringLiteral("btnGerar"));
+        QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
+        if (!model || model->rowCount() == 0 || !gerar) {
+            std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
+            ok = false;
+            dialog->reject();
+            return;
+        }
+        ok = save(*dialog, out, QStringLiteral("30-pallets-window.png")) && ok;
+        // The first product: marked, two pallets instead of the suggested count.
+        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
+        QApplication::processEvents();
+        gerar->click();
+    });
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->start();
     altera->click();
-    passos.stop();
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->stop();
     if (!gerou)
         std::fprintf(stderr, "demohost: no pallets were generated on order %d\n", kOrdemPaletizada);
     return gerou && ok;
