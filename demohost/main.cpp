@@ -610,6 +610,111 @@ bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& n
     return ok;
 }
 
+// Order 74 (erpdb/demo/74_pallets.sql): palletized, with programmed products that its NF-e brings.
+constexpr int kOrdemPaletizada = 74;
+
+// "Gerar Pallets" on order 74 as a user does it: Altera, the button (the order is saved first), the first
+// product marked with two pallets, "&Gerar" confirmed. The labels go to the demo's printer ZEBRA_DEMO, which
+// writes them into demo-out/labels/; the window is shot after the generation.
+bool tourPallets(QDialog& lista, const QDir& out)
+{
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !selectOrder(*grid, kOrdemPaletizada) || !altera || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemPaletizada);
+        return false;
+    }
+    bool ok = true;
+    bool gerou = false;
+    QElapsedTimer relogio;
+    relogio.start();
+    // A timer's step that opens a modal window blocks that timer until the window closes: each window has a
+    // timer of its own, and the message boxes a third.
+    auto modalNamed = [&](const char* name) -> QDialog* {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String(name))
+            return nullptr;
+        if (relogio.elapsed() > kPrazoDetalheMs) {
+            std::fprintf(stderr, "demohost: closing %s (time limit)\n", name);
+            ok = false;
+            dialog->reject();
+            return nullptr;
+        }
+        return dialog;
+    };
+    QTimer caixas, detalhe, janela;
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->setInterval(100);
+    QObject::connect(&caixas, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        std::printf("demohost: pallets: %s\n", qPrintable(box->text()));
+        if (box->text().startsWith(QStringLiteral("Deseja gerar"))) {
+            box->done(QMessageBox::Yes);
+            return;
+        }
+        if (box->text() == QStringLiteral("Pallets gerado com Sucesso!"))
+            gerou = true;
+        else if (box->icon() == QMessageBox::Critical)
+            ok = false;
+        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    });
+    QObject::connect(&detalhe, &QTimer::timeout, [&] {
+        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhe");
+        if (!dialog)
+            return;
+        if (dialog->property("tourPallets").toBool()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setProperty("tourPallets", true);
+        auto* botao = dialog->findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
+        if (!botao || !botao->isEnabled()) {
+            std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
+            ok = false;
+            dialog->reject();
+            return;
+        }
+        botao->click();
+    });
+    QObject::connect(&janela, &QTimer::timeout, [&] {
+        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhePallet");
+        if (!dialog)
+            return;
+        if (dialog->property("tourPallets").toBool()) {
+            ok = save(*dialog, out, QStringLiteral("31-pallets-generated.png")) && ok;
+            dialog->reject();
+            return;
+        }
+        dialog->setProperty("tourPallets", true);
+        dialog->resize(dialog->size().expandedTo(QSize(900, 420)));
+        auto* produtos = dialog->findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
+        auto* gerar = dialog->findChild<QToolButton*>(QStringLiteral("btnGerar"));
+        QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
+        if (!model || model->rowCount() == 0 || !gerar) {
+            std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
+            ok = false;
+            dialog->reject();
+            return;
+        }
+        ok = save(*dialog, out, QStringLiteral("30-pallets-window.png")) && ok;
+        // The first product: marked, two pallets instead of the suggested count.
+        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
+        QApplication::processEvents();
+        gerar->click();
+    });
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->start();
+    altera->click();
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->stop();
+    if (!gerou)
+        std::fprintf(stderr, "demohost: no pallets were generated on order %d\n", kOrdemPaletizada);
+    return gerou && ok;
+}
+
 // The receipt-order list as a user meets it: shown from the menu (not modal, so the tour can drive it), a
 // status box unticked, Localiza, Novo, and a save refused for want of an entity.
 bool tourReceipt(const LibraryHandle& library, const QDir& out)
@@ -679,6 +784,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     ok = tourReceiptDetail(*lista, out) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
+    ok = tourPallets(*lista, out) && ok;
     lista->close();
     return ok;
 }

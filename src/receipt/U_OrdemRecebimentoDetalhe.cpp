@@ -40,6 +40,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
     constroiTela();
     preparaItensProgramados();
     preparaRastreabilidade();
+    preparaPaletizar();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
@@ -146,6 +147,8 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     ConfiguraPaineisDevolucao(tipo);
     reabre(Q_ModeloPallet);
     reabre(Q_TipoPallet);
+    acompanhaTipoPallet();
+    DBCkBPaletizarClick();
 }
 
 void TF_OrdemRecebimentoDetalhe::FormClose(QCloseEvent& event)

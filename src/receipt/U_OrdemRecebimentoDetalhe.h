@@ -296,6 +296,11 @@ public:
     QString tipoRastreabilidade();
     // The release button still offers the release.
     bool naoLiberada();
+    // Pallets: the "Paletizar" panel and the pallet window. The type list follows the type combo, as the
+    // type's own list does when a row is chosen or the order shown.
+    void DBCkBPaletizarClick();
+    void Q_TipoPalletAfterScroll();
+    void btnGerarPalletsClick();
 
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
@@ -389,6 +394,9 @@ private:
     bool editaPeca();
     // The piece being posted changes only its mark.
     bool soMarcaPostada_ = false;
+    void preparaPaletizar();
+    // Moves the pallet-type list to the order's type, when it has one.
+    void acompanhaTipoPallet();
     // The buttons of the programmed items after an add or a delete.
     void botoesItensProgramados();
     double proximoItemProgramado_ = 0;

@@ -310,7 +310,7 @@ TEST_F(ItemTest, TheProductsReceivingFormSetsTheEntryModesTheLabelAndThePallets)
         {1009, "B", "B", true, true, "1", {}},    // no receiving form: the modes stay, the label follows the product
         {1007, "M", "M", false, true, "1", {}},   // palletization required on a palletized receipt
     };
-    ordem(57, 1, "codigo_almoxarifado = 10, paletizar = 1", 1, 1100, "C", "B");
+    ordem(57, 1, "codigo_almoxarifado = 10, paletizar = 1, tipo_pallet = 'E'", 1, 1100, "C", "B");
     auto f = lista();
     std::vector<std::tuple<QString, QString, bool, bool, QString, QString>> vistos;
     naOrdem(*f, 57, [&](TF_OrdemRecebimentoDetalhe& d) {

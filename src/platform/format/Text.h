@@ -21,6 +21,10 @@ QString decodeText(const QByteArray& bytes);
 // The bytes as Windows-1252, without looking for anything else.
 QString decodeWindows1252(const QByteArray& bytes);
 
+// The text in Windows-1252, the reverse of decodeWindows1252; a character the code page lacks becomes "?"
+// (one per character, a pair of surrogates included).
+QByteArray encodeWindows1252(const QString& text);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(const QByteArray& bytes);
 

@@ -73,6 +73,17 @@ TEST(DecodeText, Windows1252CoversEveryByte)
     EXPECT_EQ(decodeText(all), text);
 }
 
+TEST(EncodeWindows1252, IsTheReverseOfTheDecodingAndMarksTheRest)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    EXPECT_EQ(encodeWindows1252(decodeWindows1252(all)), all) << "every byte comes back";
+    // Outside the code page: a C1 control it does not keep, other scripts, a character beyond the BMP (one
+    // "?" for its two halves).
+    EXPECT_EQ(encodeWindows1252(u"AÇÃO €\u0085Ω\U0001F600!"_qs), QByteArray("A\xC7\xC3O \x80??""?!"));
+}
+
 TEST(ReadTextFile, DecodesTheFile)
 {
     QTemporaryDir dir;
