@@ -130,7 +130,6 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     setObjectName(QStringLiteral("F_OrdemRecebimentoImportarProdutoDetalhe"));
     setWindowTitle(QStringLiteral("Detalhe Importação de Produtos"));
     resize(1000, 650);
-    setWindowState(windowState() | Qt::WindowMaximized);
 
     // Tool bar: Novo, Grava, Inconsistências, Importar, Sair.
     const auto botao = [this](const char* nome, const QString& texto, const QString& dica, int largura) {
@@ -375,6 +374,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::Q_ItensImportadosAfterOpen()
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::FormShow()
 {
+    setWindowState(windowState() | Qt::WindowMaximized);
     TF_DetailGrid5::FormShow();
     B_Inconsistencia->setEnabled(false);
     ReabreItens();

@@ -19,6 +19,7 @@
 #include <set>
 
 using namespace zorla;
+using zorla::test::ImportSeed;
 
 namespace {
 
@@ -536,8 +537,10 @@ TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndD
                 });
                 messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
                 d.btnRemoveArquivo->click();
+                QStringList esperados{QString::fromLatin1(c.nome), QStringLiteral("OUTRO.TXT")};
                 oferecidos.sort();
-                EXPECT_EQ(oferecidos, (QStringList{QString::fromLatin1(c.nome), QStringLiteral("OUTRO.TXT")}));
+                esperados.sort();
+                EXPECT_EQ(oferecidos, esperados) << "the import's own files";
                 EXPECT_EQ(d.Q_ItensImportados.recordCount(), c.remove ? 0 : 2);
                 EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
             });
