@@ -1,0 +1,601 @@
+#include "import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
+
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Listagem5.h"
+#include "framework/U_Preview.h"
+#include "framework/U_ZORLA.h"
+#include "import/U_LayoutArquivoExpedicaoRecepcao.h"
+#include "platform/Error.h"
+#include "platform/db/Field.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/LibraryApp.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zorla {
+
+namespace {
+
+ui::LibraryApp& app()
+{
+    return ui::LibraryApp::instance();
+}
+
+const QString kDicaImportar = QStringLiteral("Importar produtos para a Ordem de Recebimento");
+const QString kDicaDesfazer = QStringLiteral("Desfazer Importação produtos da Ordem de Recebimento");
+
+// What habilitaControles sets for one status letter.
+struct EstadoControles {
+    const char* status;
+    bool caminhoEditavel;  // path box editable, painted as a window
+    bool grava;            // B_Grava and Grava1
+    bool importar;         // B_Importar enabled
+    bool desfaz;           // B_Importar offers the undo
+    bool arquivos;         // add and remove buttons
+};
+
+constexpr EstadoControles kEstados[] = {
+    {"C", false, false, false, false, false},
+    {"D", true, true, true, false, true},
+    {"P", true, true, true, false, true},
+    {"I", false, false, true, true, false},
+};
+
+}  // namespace
+
+const QString TF_OrdemRecebimentoImportarProdutoDetalhe::kImportar = QStringLiteral("&Importar");
+const QString TF_OrdemRecebimentoImportarProdutoDetalhe::kDesfazImportacao = QStringLiteral("&Desfaz Importação");
+
+// ---- ProgressoTela ----
+
+ProgressoTela::ProgressoTela(QFrame* painel, QLabel* status, QProgressBar* barra)
+    : painel_(painel), status_(status), barra_(barra)
+{
+    cronometro_.start();
+    Relogio = [this] { return cronometro_.elapsed(); };
+}
+
+void ProgressoTela::pintaBarra()
+{
+    barra_->setValue(valor_);
+    barra_->repaint();
+    ultimaPintura_ = Relogio();
+}
+
+void ProgressoTela::MostraStatus(const QString& texto)
+{
+    painel_->setVisible(true);
+    status_->setText(texto);
+    barra_->setValue(valor_);
+    painel_->repaint();
+    ultimaPintura_ = Relogio();
+}
+
+void ProgressoTela::DefineFaixa(int maximo)
+{
+    maximo_ = maximo;
+    valor_ = 0;
+    barra_->setRange(0, maximo);
+    pintaBarra();
+}
+
+void ProgressoTela::DefinePosicao(int valor)
+{
+    valor_ = valor;
+    if (valor == 0 || valor >= maximo_ || !ultimaPintura_ || Relogio() - *ultimaPintura_ >= kIntervaloMs)
+        pintaBarra();
+}
+
+void ProgressoTela::MostraAmpulheta()
+{
+    if (!ampulheta_)
+        ampulheta_.emplace(Qt::WaitCursor);
+}
+
+void ProgressoTela::RestauraCursor()
+{
+    ampulheta_.reset();
+}
+
+void ProgressoTela::Limpa()
+{
+    status_->clear();
+    valor_ = 0;
+    barra_->setValue(0);
+}
+
+// ---- The form ----
+
+TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDetalhe(QWidget* owner)
+    : TF_DetailGrid5(owner),
+      pnlProcessoImportacao(new QFrame),
+      lblStatusImportacao(new QLabel(pnlProcessoImportacao)),
+      ProgressBar(new QProgressBar(pnlProcessoImportacao)),
+      Progresso(pnlProcessoImportacao, lblStatusImportacao, ProgressBar)
+{
+    setObjectName(QStringLiteral("F_OrdemRecebimentoImportarProdutoDetalhe"));
+    setWindowTitle(QStringLiteral("Detalhe Importação de Produtos"));
+    resize(1000, 650);
+
+    // Tool bar: Novo, Grava, Inconsistências, Importar, Sair.
+    const auto botao = [this](const char* nome, const QString& texto, const QString& dica, int largura) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        b->setToolTip(dica);
+        b->setFixedSize(largura, 26);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        ToolBar1->insertWidget(Template_Separator2, b);
+        return b;
+    };
+    B_Inconsistencia = botao("B_Inconsistencia", QStringLiteral("Inconsistências"),
+                             QStringLiteral("Relatório de Inconsistências"), 95);
+    B_Importar = botao("B_Importar", kImportar, kDicaImportar, 120);
+    connect(B_Inconsistencia, &QToolButton::clicked, this, [this] { app().guard([this] { B_InconsistenciaClick(); }); });
+
+    auto* corpo = new QVBoxLayout(clientArea());
+    corpo->setContentsMargins(4, 4, 4, 4);
+
+    pnlCabecalho = new QFrame(clientArea());
+    pnlCabecalho->setObjectName(QStringLiteral("pnlCabecalho"));
+    pnlCabecalho->setFrameShape(QFrame::StyledPanel);
+    auto* grade = new QGridLayout(pnlCabecalho);
+    const auto rotulo = [this, grade](const char* nome, const QString& titulo, int linha, int coluna) {
+        auto* t = new QLabel(titulo, pnlCabecalho);
+        QFont negrito = t->font();
+        negrito.setBold(true);
+        t->setFont(negrito);
+        grade->addWidget(t, linha, coluna);
+        auto* l = new QLabel(pnlCabecalho);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grade->addWidget(l, linha, coluna + 1);
+        return l;
+    };
+    lblEmpresa = rotulo("lblEmpresa", QStringLiteral("Empresa:"), 0, 0);
+    lblFornecedor = rotulo("lblFornecedor", QStringLiteral("Fornecedor:"), 1, 0);
+    lblLayout = rotulo("lblLayout", QStringLiteral("Layout:"), 2, 0);
+    lblDocumento = rotulo("lblDocumento", QStringLiteral("Documento:"), 0, 2);
+    lblSerie = rotulo("lblSerie", QStringLiteral("Série:"), 1, 2);
+    grade->setColumnStretch(1, 1);
+    grade->setColumnStretch(3, 1);
+
+    auto* linhaArquivo = new QHBoxLayout;
+    linhaArquivo->addWidget(new QLabel(QStringLiteral("Arquivo:"), pnlCabecalho));
+    edtCaminhoArquivo = new QLineEdit(pnlCabecalho);
+    edtCaminhoArquivo->setObjectName(QStringLiteral("edtCaminhoArquivo"));
+    linhaArquivo->addWidget(edtCaminhoArquivo, 1);
+    btnAdicionaArquivo = new QToolButton(pnlCabecalho);
+    btnAdicionaArquivo->setObjectName(QStringLiteral("btnAdicionaArquivo"));
+    btnAdicionaArquivo->setText(QStringLiteral("+"));
+    btnAdicionaArquivo->setToolTip(QStringLiteral("Adiciona Arquivo"));
+    linhaArquivo->addWidget(btnAdicionaArquivo);
+    btnRemoveArquivo = new QToolButton(pnlCabecalho);
+    btnRemoveArquivo->setObjectName(QStringLiteral("btnRemoveArquivo"));
+    btnRemoveArquivo->setText(QStringLiteral("-"));
+    btnRemoveArquivo->setToolTip(QStringLiteral("Remove Arquivo"));
+    linhaArquivo->addWidget(btnRemoveArquivo);
+    linhaArquivo->addSpacing(12);
+    B_Layout = new QPushButton(QStringLiteral("&Layout"), pnlCabecalho);
+    B_Layout->setObjectName(QStringLiteral("B_Layout"));
+    B_Layout->setToolTip(QStringLiteral("Imprime Modelo Padrão de Layout Arquivo Utilizado no Fornecedor"));
+    linhaArquivo->addWidget(B_Layout);
+    btnImprimir = new QPushButton(QStringLiteral("I&mprimir"), pnlCabecalho);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    linhaArquivo->addWidget(btnImprimir);
+    grade->addLayout(linhaArquivo, 3, 0, 1, 4);
+    corpo->addWidget(pnlCabecalho);
+
+    connect(btnAdicionaArquivo, &QToolButton::clicked, this, [this] { app().guard([this] { btnAdicionaArquivoClick(); }); });
+    connect(btnRemoveArquivo, &QToolButton::clicked, this, [this] { app().guard([this] { btnRemoveArquivoClick(); }); });
+    connect(B_Layout, &QPushButton::clicked, this, [this] { app().guard([this] { B_LayoutClick(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { app().guard([this] { btnImprimirClick(); }); });
+
+    Q_ItensImportados.setObjectName(QStringLiteral("Q_ItensImportados"));
+    Q_ItensImportados.setSql(QStringLiteral(
+        "SELECT IPI.ID_IMPORTACAO_PRODUTO_ITEM, IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO, IPI.ID_CONSISTENCIA_ITEM_RECEPCAO,\n"
+        "       IPI.NUMERO_CAIXA, IPI.CODIGO_PRODUTO_ARQUIVO, IPI.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,\n"
+        "       P.DESCRICAO DESCRICAO_PRODUTO, IPI.SEQUENCIA_PESAGEM, IPI.DATA_PRODUCAO, IPI.DATA_VALIDADE,\n"
+        "       IPI.QUANTIDADE, IPI.PESO_BRUTO, IPI.PESO_LIQUIDO, IPI.TARA_INTERNA, IPI.TARA_EXTERNA, IPI.TARA_TOTAL,\n"
+        "       IPI.NUMERO_DOCUMENTO, IPI.SERIE, IPA.NOME_ARQUIVO\n"
+        "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\n"
+        "  JOIN ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI\n"
+        "    ON IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
+        "  LEFT JOIN ZORLA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IPI.SEQUENCIAL_PRODUTO\n"
+        " WHERE IPA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
+        " ORDER BY IPI.ID_IMPORTACAO_PRODUTO_ITEM"));
+    Q_ItensImportados.afterOpen = [this](db::DataSet&) { app().guard([this] { Q_ItensImportadosAfterOpen(); }); };
+    DS_ItensImportados.setDataSet(&Q_ItensImportados);
+
+    View_ItensImportados = new ui::DbGrid(ui::DbGrid::Kind::Table, clientArea());
+    View_ItensImportados->setObjectName(QStringLiteral("View_ItensImportados"));
+    View_ItensImportados->setDataSource(&DS_ItensImportados);
+    View_ItensImportados->setReadOnly(true);
+    const struct {
+        const char* campo;
+        const char* titulo;
+        int largura;
+    } colunas[] = {
+        {"NUMERO_CAIXA", "Número Caixa", 110},
+        {"CODIGO_PRODUTO_ARQUIVO", "Código Produto Arquivo", 130},
+        {"CODIGO_PRODUTO", "Código Produto", 90},
+        {"DESCRICAO_PRODUTO", "Descrição", 220},
+        {"SEQUENCIA_PESAGEM", "Seq. Pesagem", 80},
+        {"DATA_PRODUCAO", "Data Produção", 85},
+        {"DATA_VALIDADE", "Data Validade", 85},
+        {"QUANTIDADE", "Quantidade", 80},
+        {"PESO_BRUTO", "Peso Bruto", 80},
+        {"PESO_LIQUIDO", "Peso Líquido", 80},
+        {"TARA_INTERNA", "Tara Interna", 80},
+        {"TARA_EXTERNA", "Tara Externa", 80},
+        {"TARA_TOTAL", "Tara Total", 80},
+        {"NUMERO_DOCUMENTO", "Documento", 80},
+        {"SERIE", "Série", 45},
+        {"NOME_ARQUIVO", "Arquivo", 160},
+    };
+    for (const auto& c : colunas) {
+        ui::DbColumn& col = View_ItensImportados->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
+        col.editable = false;
+    }
+    for (const char* soma : {"QUANTIDADE", "PESO_BRUTO", "PESO_LIQUIDO"})
+        View_ItensImportados->setFooter(QString::fromLatin1(soma), ui::Summary::Sum, QStringLiteral(",#0.000"));
+    View_ItensImportados->applyColumns();
+    corpo->addWidget(View_ItensImportados, 1);
+
+    pnlProcessoImportacao->setParent(clientArea());
+    pnlProcessoImportacao->setObjectName(QStringLiteral("pnlProcessoImportacao"));
+    pnlProcessoImportacao->setFrameShape(QFrame::StyledPanel);
+    auto* processo = new QHBoxLayout(pnlProcessoImportacao);
+    lblStatusImportacao->setObjectName(QStringLiteral("lblStatusImportacao"));
+    processo->addWidget(lblStatusImportacao, 1);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 0);
+    ProgressBar->setValue(0);
+    ProgressBar->setMinimumWidth(300);
+    processo->addWidget(ProgressBar);
+    pnlProcessoImportacao->setVisible(false);  // from the first reading on
+    corpo->addWidget(pnlProcessoImportacao);
+
+    MontaRelInconsistencia(ppRelInconsistencia, Inconsistencias.Q_Inconsistencia);
+    edtCaminhoArquivo->setFocus();
+}
+
+TF_OrdemRecebimentoImportarProdutoDetalhe::~TF_OrdemRecebimentoImportarProdutoDetalhe()
+{
+    Q_ItensImportados.afterOpen = nullptr;
+    Q_ItensImportados.close();
+}
+
+// ---- Header and controls ----
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::montaCabecalhoArquivo()
+{
+    // One lookup by key each; the code and the name as the row gives them.
+    const auto codigoENome = [](const QString& sql, double chave) {
+        db::Query q;
+        q.setSql(sql);
+        q.paramByName(u"CHAVE").setAsFloat(chave);
+        q.open();
+        if (q.isEmpty())
+            return QString();
+        return q.fieldAt(0).asString() + QStringLiteral(" - ") + q.fieldAt(1).asString();
+    };
+    const TDadosArquivoHeader& h = DadosArquivoHeader;
+    lblEmpresa->setText(codigoENome(QStringLiteral("SELECT codigo_empresa, razao_social FROM zorla_fis.empresa "
+                                                   "WHERE codigo_empresa = :CHAVE"),
+                                    h.empresa));
+    lblFornecedor->setText(codigoENome(QStringLiteral("SELECT codigo_fornecedor, coalesce(razao_social, nome_fantasia) "
+                                                      "FROM zorla_mat.fornecedor WHERE codigo_fornecedor = :CHAVE"),
+                                       h.fornecedor));
+    lblLayout->setText(codigoENome(QStringLiteral("SELECT id_layout_arquivo_exp_rec, descricao "
+                                                  "FROM zorla_ven.layout_arquivo_exp_rec "
+                                                  "WHERE id_layout_arquivo_exp_rec = :CHAVE"),
+                                   h.id_layout_arquivo_exp_rec));
+    lblDocumento->setText(fmt::floatToStr(h.documento));
+    lblSerie->setText(fmt::floatToStr(h.serie));
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::habilitaControles(const QString& status)
+{
+    edtCaminhoArquivo->clear();
+    for (const EstadoControles& e : kEstados) {
+        if (status != QLatin1String(e.status))
+            continue;
+        edtCaminhoArquivo->setReadOnly(!e.caminhoEditavel);
+        B_Grava->setEnabled(e.grava);
+        Grava1->setEnabled(e.grava);
+        B_Importar->setEnabled(e.importar);
+        B_Importar->setText(e.desfaz ? kDesfazImportacao : kImportar);
+        B_Importar->setToolTip(e.desfaz ? kDicaDesfazer : kDicaImportar);
+        btnAdicionaArquivo->setEnabled(e.arquivos);
+        btnRemoveArquivo->setEnabled(e.arquivos);
+        QPalette p = edtCaminhoArquivo->palette();
+        p.setColor(QPalette::Base, palette().color(QPalette::Active, e.caminhoEditavel ? QPalette::Base : QPalette::Button));
+        edtCaminhoArquivo->setPalette(p);
+        return;
+    }
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::GravaInconsistencia(int idArquivo, int linha, const QVariant& arquivo,
+                                                                   const QVariant& posicao, const QVariant& conteudo,
+                                                                   const QVariant& erro)
+{
+    Inconsistencias.GravaInconsistencia(idArquivo, linha, arquivo, posicao, conteudo, erro);
+}
+
+QString TF_OrdemRecebimentoImportarProdutoDetalhe::statusAtual() const
+{
+    if (!MainTable || !MainTable->active() || MainTable->isEmpty())
+        return {};
+    return MainTable->field(u"STATUS").asString().left(1);
+}
+
+QVariant TF_OrdemRecebimentoImportarProdutoDetalhe::idImportacao() const
+{
+    if (!MainTable || !MainTable->active() || MainTable->isEmpty())
+        return {};
+    return MainTable->field(u"ID_IMPORTACAO_PRODUTO").value();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ReabreItens()
+{
+    Q_ItensImportados.close();
+    const QVariant id = idImportacao();
+    if (id.isValid() && !id.isNull())
+        Q_ItensImportados.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(db::variantToFloat(id));
+    else
+        Q_ItensImportados.paramByName(u"ID_IMPORTACAO_PRODUTO").clear();
+    Q_ItensImportados.open();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::Q_ItensImportadosAfterOpen()
+{
+    for (const char* campo : {"QUANTIDADE", "PESO_BRUTO", "PESO_LIQUIDO", "TARA_INTERNA", "TARA_EXTERNA", "TARA_TOTAL"})
+        Q_ItensImportados.field(QString::fromLatin1(campo)).displayFormat = QStringLiteral("#,##0.000");
+}
+
+// ---- Showing and closing ----
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    TF_DetailGrid5::FormShow();
+    B_Inconsistencia->setEnabled(false);
+    ReabreItens();
+    Inconsistencias.Esvazia();
+    habilitaControles(statusAtual());
+    Progresso.Limpa();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::FormClose(QCloseEvent& event)
+{
+    // The key is taken first: dropping an unsaved new row takes the row away.
+    const QVariant id = idImportacao();
+    TF_DetailGrid5::FormClose(event);
+    if (!event.isAccepted())
+        return;
+    if (B_Importar->text() == kImportar)
+        AtualizaDadosCriacao(QStringLiteral("D"), id);
+    else if (B_Importar->text() == kDesfazImportacao)
+        AtualizaDadosCriacao(QStringLiteral("I"), id);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QString& tipo, const QVariant& idImportacao)
+{
+    if (!idImportacao.isValid() || idImportacao.isNull())
+        return;
+    db::Query q;
+    q.setSql(QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO\n"
+                            "   SET USUARIO_CRIACAO = :USUARIO_CRIACAO,\n"
+                            "       DATA_CRIACAO = :DATA_CRIACAO\n"
+                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
+    if (tipo == QLatin1String("I")) {
+        q.paramByName(u"USUARIO_CRIACAO").setAsString(UsuarioBanco());
+        q.paramByName(u"DATA_CRIACAO").setAsDateTime(DataHoraServidor());
+    } else {
+        q.paramByName(u"USUARIO_CRIACAO").clear();
+        q.paramByName(u"DATA_CRIACAO").clear();
+    }
+    q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(db::variantToFloat(idImportacao));
+    q.execSQL();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::B_NovoClick()
+{
+    TF_DetailGrid5::B_NovoClick();
+    ReabreItens();
+    habilitaControles(QStringLiteral("P"));
+}
+
+// ---- Files ----
+
+bool TF_OrdemRecebimentoImportarProdutoDetalhe::RetornaLayoutFornecedor(int layout, double fornecedor)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT id_layout_arquivo_exp_rec FROM zorla_mat.fornecedor "
+                            "WHERE codigo_fornecedor = :CODIGO_FORNECEDOR"));
+    q.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(fornecedor);
+    q.open();
+    const qint64 doFornecedor = q.isEmpty() ? 0 : q.fieldAt(0).asInteger();
+    return doFornecedor == layout;
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo(const QString& caminho, int layout)
+{
+    LeitoresArquivo.ImportaArquivo(MainTable->field(u"CODIGO_EMPRESA").value(),
+                                   MainTable->field(u"CODIGO_FORNECEDOR").value(), caminho, layout);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& caminho, int layout)
+{
+    if (app().messages().ask(QStringLiteral("Deseja importar o arquivo?"), ui::Button::Yes | ui::Button::No)
+        != ui::Button::Yes)
+        return;
+    Inconsistencias.Esvazia();
+    ImportaArquivo(caminho, layout);
+    ReabreItens();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
+{
+    auto& mensagens = app().messages();
+    const QVariant existente =
+        BuscaValor(QStringLiteral("zorla_ven.layout_arquivo_exp_rec"), QStringLiteral("id_layout_arquivo_exp_rec"),
+                   QStringLiteral("id_layout_arquivo_exp_rec"), QString(), DadosArquivoHeader.id_layout_arquivo_exp_rec);
+    const int layout = existente.isValid() && !existente.isNull() ? int(db::variantToInteger(existente)) : 0;
+    if (!RetornaLayoutFornecedor(layout, DadosArquivoHeader.fornecedor)) {
+        mensagens.show(ui::MsgKind::Warning,
+                       QStringLiteral("Para importar um arquivo com layout diferente do que ja foi importado nesta Ordem "
+                                      "de Recebimento, é necessário fazer a exclusão de todos os itens importados e "
+                                      "realizar o processo novamente, utilizando sempre arquivos de mesmo layout!.\r"
+                                      "Por favor verifique."));
+        if (!Q_ItensImportados.active() || Q_ItensImportados.isEmpty())
+            close();
+        throw SilentAbort();
+    }
+    if (!btnAdicionaArquivo->isEnabled())
+        return;
+
+    try {
+        if (MainTable->editing())
+            Grava();
+        const QString caminho = edtCaminhoArquivo->text().trimmed();
+        if (!caminho.isEmpty()) {
+            if (!QFileInfo(caminho).isFile())
+                throw Error(QStringLiteral("Arquivo informado não localizado. Por favor verifique."));
+            perguntaEImporta(caminho, layout);
+        } else {
+            QFileDialog dialogo(this);
+            dialogo.setOption(QFileDialog::DontUseNativeDialog);
+            dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+            dialogo.setFileMode(QFileDialog::ExistingFile);
+            dialogo.setNameFilter(QStringLiteral("*.*"));
+            if (app().modal().exec(dialogo) == QDialog::Accepted && !dialogo.selectedFiles().isEmpty()) {
+                const QString escolhido = dialogo.selectedFiles().constFirst();
+                edtCaminhoArquivo->setText(escolhido);
+                if (QFileInfo(escolhido).isFile())
+                    perguntaEImporta(escolhido, layout);
+            }
+        }
+    } catch (const SilentAbort&) {
+        edtCaminhoArquivo->clear();
+    } catch (const std::exception& e) {
+        mensagens.show(ui::MsgKind::Error,
+                       QStringLiteral("Falha ao importar o arquivo.\r") + ui::LibraryApp::technicalText(e));
+        edtCaminhoArquivo->clear();
+    }
+
+    if (!MainTable->editing())
+        Altera();
+    habilitaControles(statusAtual());
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
+{
+    if (!btnRemoveArquivo->isEnabled())
+        return;
+    auto& mensagens = app().messages();
+    edtCaminhoArquivo->setFocus(Qt::OtherFocusReason);
+    const QVariant id = idImportacao();
+    const QString sql = QStringLiteral("SELECT ID_IMPORTACAO_PRODUTO_ARQUIVO \"Código\", NOME_ARQUIVO \"Arquivo\"\n"
+                                       "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+                                       " WHERE ID_IMPORTACAO_PRODUTO = %1")
+                            .arg(id.isValid() && !id.isNull() ? QString::number(db::variantToInteger(id))
+                                                              : QStringLiteral("NULL"));
+    const QVariant arquivo = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch);
+
+    const auto finalmente = [this] {
+        edtCaminhoArquivo->clear();
+        habilitaControles(statusAtual());
+    };
+    try {
+        if (arquivo.isValid() && !arquivo.isNull()
+            && mensagens.ask(QStringLiteral("Deseja remover o arquivo selecionado?"), ui::Button::Yes | ui::Button::No)
+                == ui::Button::Yes) {
+            const double chave = db::variantToFloat(arquivo);
+            const QVariant nome = BuscaValor(QStringLiteral("zorla_ven.importacao_produto_arquivo"),
+                                             QStringLiteral("nome_arquivo"),
+                                             QStringLiteral("id_importacao_produto_arquivo"), QString(), chave);
+            edtCaminhoArquivo->setText(nome.isValid() ? db::variantToText(nome) : QString());
+            const QString status = statusAtual();
+            if (status == QLatin1String("D") || status == QLatin1String("P")) {
+                db::Query q;
+                db::Database& banco = q.database();
+                try {
+                    if (!banco.inTransaction())
+                        banco.startTransaction();
+                    q.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM\n"
+                                            " WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = :ID_IMPORTACAO_PRODUTO_ARQUIVO"));
+                    q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(chave);
+                    q.execSQL();
+                    q.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+                                            " WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = :ID_IMPORTACAO_PRODUTO_ARQUIVO"));
+                    q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(chave);
+                    q.execSQL();
+                    banco.commit();
+                    ReabreItens();
+                } catch (const std::exception& e) {
+                    try {
+                        if (banco.inTransaction())
+                            banco.rollback();
+                    } catch (...) {
+                        // The failure of the delete is the one to report.
+                    }
+                    mensagens.show(ui::MsgKind::Error,
+                                   QStringLiteral("Falha ao remover o arquivo selecionado. ") + ui::LibraryApp::technicalText(e),
+                                   QStringLiteral("Erro"));
+                }
+            } else {
+                mensagens.show(ui::MsgKind::Warning,
+                               QStringLiteral("ATENÇÃO! A remoção de arquivos poderá ser feita somente para registros "
+                                              "\"Pendentes\" e \"Divergentes\". Por favor verifique."));
+            }
+        }
+    } catch (...) {
+        finalmente();
+        throw;
+    }
+    finalmente();
+}
+
+// ---- Reports ----
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::B_LayoutClick()
+{
+    VisualizaLayoutArquivo(int(DadosArquivoHeader.id_layout_arquivo_exp_rec), this);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::B_InconsistenciaClick()
+{
+    if (!B_Inconsistencia->isEnabled())
+        return;
+    TF_Preview preview(this);
+    preview.Execute(ppRelInconsistencia);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::btnImprimirClick()
+{
+    TF_Listagem5 listagem;
+    listagem.setOrientation(report::Orientation::Landscape);
+    listagem.CriaRelatorio(*View_ItensImportados);
+    listagem.QRLabel1->text = windowTitle();
+    listagem.Preview();
+}
+
+}  // namespace zorla

@@ -1,0 +1,603 @@
+// The import list and the import detail, driven as the receipt detail drives them: the list created and never
+// shown, its context filled, re-read, and the detail run modally through Novo or Altera.
+#include "ImportFixture.h"
+
+#include "framework/C_PesquisaGlobal5.h"
+#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DbGrid.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <set>
+
+using namespace zorla;
+using zorla::test::ImportSeed;
+
+namespace {
+
+using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
+using Lista = TF_OrdemRecebimentoImportarProduto;
+
+class ImportScreensTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        layout = seed->layout({.descricao = "LAYOUT DAS TELAS", .formato = u'T', .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}}});
+        fornecedor = seed->fornecedor({.razaoSocial = "FRIGORIFICO FORNECEDOR SA", .layout = layout});
+    }
+
+    // The list as the receipt detail prepares it: context, header, re-read.
+    FormPtr<Lista> lista(qint64 importacao = 0, qint64 empresa = 1)
+    {
+        auto l = TF_Global_Form5::create<Lista>(ui::LibraryApp::instance().ownerWindow());
+        l->DadosImportacao = {.empresa = double(empresa),
+                              .fornecedor = double(fornecedor),
+                              .id_layout_arquivo_exp_rec = double(layout),
+                              .id_importacao_produto = double(importacao),
+                              .documento = 4512,
+                              .serie = 3,
+                              .origem = importacao ? QString() : QStringLiteral("R"),
+                              .id_entidade = double(fornecedor)};
+        Detalhe& d = detalhe(*l);
+        d.DadosArquivoHeader = {.empresa = double(empresa),
+                                .fornecedor = double(fornecedor),
+                                .id_layout_arquivo_exp_rec = double(layout),
+                                .documento = 4512,
+                                .serie = 3};
+        d.montaCabecalhoArquivo();
+        l->B_LocalizaClick();
+        return l;
+    }
+    static Detalhe& detalhe(Lista& l) { return *l.F_OrdemRecebimentoImportarProdutoDetalhe; }
+
+    qint64 importacao(const QString& status, std::vector<ImportSeed::Caixa> caixas = {}, qint64 empresa = 1)
+    {
+        return seed->importacao({.empresa = empresa, .fornecedor = fornecedor, .layout = layout, .status = status,
+                                 .caixas = std::move(caixas)});
+    }
+    // Opens the detail on an existing import and runs the step on it.
+    void altera(qint64 id, const std::function<void(Lista&, Detalhe&)>& passo)
+    {
+        auto l = lista(id);
+        modal.enqueue([&](QDialog& dialogo) {
+            auto* d = dynamic_cast<Detalhe*>(&dialogo);
+            ASSERT_NE(d, nullptr);
+            passo(*l, *d);
+        });
+        l->Altera1Click();
+    }
+    // A file in the test's folder.
+    QString arquivo(const QString& nome, const QByteArray& conteudo = "0000000001\r\n")
+    {
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho;
+    }
+    std::string status(qint64 id) { return scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id)); }
+    std::string conta(const std::string& sql) { return scalar("select count(*) from " + sql); }
+
+    qint64 layout = 0;
+    qint64 fornecedor = 0;
+};
+
+// ---- The list ----
+
+TEST_F(ImportScreensTest, TheListHoldsAnImportOncePerDocumentAndSeriesAndFollowsTheContext)
+{
+    const qint64 empresa = seed->empresa({.codigo = 7, .razaoSocial = "EMPRESA DA LISTA", .parametros = false});
+    seed->exec(QStringLiteral("insert into zorla_fis.empresa (codigo_empresa, razao_social) values (8, 'SEM PERMISSAO')"));
+    const qint64 duas = importacao(QStringLiteral("P"), {{.numero = "L1"}, {.numero = "L2"}, {.numero = "L3"}}, empresa);
+    seed->exec(QStringLiteral("update zorla_ven.importacao_produto_item i set numero_documento = case when numero_caixa = 'L1' "
+                              "then 100 else 200 end, serie = 1 from zorla_ven.importacao_produto_arquivo a "
+                              "where a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                              "and a.id_importacao_produto = $1"),
+               {duas});
+    const qint64 vazia = importacao(QStringLiteral("C"), {}, empresa);
+    const qint64 outra = importacao(QStringLiteral("I"), {}, 8);
+
+    const auto linhas = [](Lista& l) {
+        std::vector<std::pair<qint64, QString>> out;
+        for (l.MainTable.first(); !l.MainTable.eof(); l.MainTable.next())
+            out.emplace_back(l.MainTable.field(u"ID_IMPORTACAO_PRODUTO").asInteger(),
+                             l.MainTable.field(u"NUMERO_DOCUMENTO").asString() + u'/' + l.MainTable.field(u"SERIE").asString());
+        return out;
+    };
+    using Linhas = std::vector<std::pair<qint64, QString>>;
+    {
+        auto l = lista(0, empresa);
+        EXPECT_EQ(linhas(*l), (Linhas{{duas, "100/1"}, {duas, "200/1"}, {vazia, "/"}})) << "every import of the company";
+        l->MainTable.first();
+        EXPECT_EQ(l->MainTable.field(u"RAZAO_SOCIAL_EMPRESA").asString(), QStringLiteral("EMPRESA DA LISTA"));
+        EXPECT_EQ(l->MainTable.field(u"RAZAO_SOCIAL_FORNECEDOR").asString(), QStringLiteral("FRIGORIFICO FORNECEDOR SA"));
+    }
+    {
+        auto l = lista(vazia, empresa);
+        EXPECT_EQ(linhas(*l), (Linhas{{vazia, "/"}})) << "that import only";
+        // Back to every import: the block is switched off again.
+        l->DadosImportacao.id_importacao_produto = 0;
+        l->B_LocalizaClick();
+        EXPECT_EQ(l->MainTable.recordCount(), 3);
+    }
+    {
+        auto l = lista(0, 0);
+        std::set<qint64> ids;
+        for (const auto& [id, doc] : linhas(*l))
+            ids.insert(id);
+        EXPECT_TRUE(ids.count(duas) && ids.count(vazia)) << "company 0: every company the user may see";
+        EXPECT_FALSE(ids.count(outra)) << "not a company the user may not see";
+    }
+}
+
+TEST_F(ImportScreensTest, RowsAreColouredByStatusAndTheCurrentRowIsHighlighted)
+{
+    const qint64 empresa = seed->empresa({.codigo = 11, .parametros = false});
+    struct Caso {
+        const char* status;
+        QColor texto;
+    };
+    const Caso casos[] = {{"P", Qt::black}, {"C", QColor(255, 0, 0)}, {"I", QColor(0, 0, 255)}, {"D", QColor(128, 0, 128)}};
+    for (const Caso& c : casos)
+        importacao(QString::fromLatin1(c.status), {}, empresa);
+    importacao(QStringLiteral("P"), {}, empresa);  // the current row, last
+    auto l = lista(0, empresa);
+    ui::DbGrid& grid = *l->View_Importacao;
+    ASSERT_EQ(l->MainTable.recordCount(), 5);
+    l->MainTable.last();
+    for (int linha = 0; linha < 4; ++linha) {
+        SCOPED_TRACE(casos[linha].status);
+        for (int coluna : {0, 4}) {
+            const ui::CellStyle s = grid.cellStyleAt(linha, coluna);
+            EXPECT_EQ(s.foreground, casos[linha].texto);
+            EXPECT_EQ(s.background, grid.palette().color(QPalette::Base)) << "the background stays";
+        }
+    }
+    const ui::CellStyle atual = grid.cellStyleAt(4, 2);
+    EXPECT_EQ(atual.background, QColor(10, 36, 106));
+    EXPECT_EQ(atual.foreground, QColor(Qt::white));
+}
+
+TEST_F(ImportScreensTest, ANewImportTakesTheContextAndItsKeyGoesBackToTheCaller)
+{
+    auto l = lista(0);
+    Detalhe& d = detalhe(*l);
+    qint64 id = 0;
+    modal.enqueue([&](QDialog& dialogo) {
+        ASSERT_EQ(&dialogo, &d);
+        EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Detalhe Importação de Produtos"));
+        db::Query& t = l->MainTable;
+        EXPECT_EQ(t.state(), db::DsState::Insert);
+        id = t.field(u"ID_IMPORTACAO_PRODUTO").asInteger();
+        EXPECT_EQ(qint64(l->DadosImportacao.id_importacao_produto), id) << "the key handed back";
+        EXPECT_EQ(t.field(u"STATUS").asString(), QStringLiteral("P"));
+        EXPECT_EQ(t.field(u"CODIGO_EMPRESA").asInteger(), 1);
+        EXPECT_EQ(t.field(u"CODIGO_FORNECEDOR").asInteger(), fornecedor);
+        EXPECT_EQ(t.field(u"ORIGEM").asString(), QStringLiteral("R"));
+        EXPECT_EQ(t.field(u"USUARIO_CRIACAO").asString(), QString::fromStdString(scalar("select current_user")));
+        EXPECT_FALSE(t.field(u"DATA_CRIACAO").isNull());
+        // The header.
+        EXPECT_EQ(d.lblEmpresa->text(), QStringLiteral("1 - FRIGORIFICO IMPORTADOR LTDA"));
+        EXPECT_EQ(d.lblFornecedor->text(), QStringLiteral("%1 - FRIGORIFICO FORNECEDOR SA").arg(fornecedor));
+        EXPECT_EQ(d.lblLayout->text(), QStringLiteral("%1 - LAYOUT DAS TELAS").arg(layout));
+        EXPECT_EQ(d.lblDocumento->text(), QStringLiteral("4512"));
+        EXPECT_EQ(d.lblSerie->text(), QStringLiteral("3"));
+        // The tool bar, from the left.
+        QStringList botoes;
+        for (QAction* a : d.ToolBar1->actions())
+            if (auto* b = qobject_cast<QToolButton*>(d.ToolBar1->widgetForAction(a)))
+                botoes << b->objectName();
+        EXPECT_EQ(botoes, (QStringList{"B_Novo", "B_Grava", "B_Inconsistencia", "B_Importar", "B_Sair"}));
+        EXPECT_FALSE(d.B_Inconsistencia->isEnabled());
+        EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
+        d.B_Grava->click();
+    });
+    l->Novo1Click();
+    ASSERT_NE(id, 0);
+    const std::string chave = std::to_string(id);
+    EXPECT_EQ(scalar("select concat_ws('|', status, codigo_fornecedor, id_layout_arquivo_exp_rec, coalesce(layout, 'null'), "
+                     "origem) from zorla_ven.importacao_produto where id_importacao_produto = " + chave),
+              "P|" + std::to_string(fornecedor) + "|" + std::to_string(layout) + "|null|R");
+    // Closing the detail of a pending import clears its creation user and date.
+    EXPECT_EQ(scalar("select concat(usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
+                     "where id_importacao_produto = " + chave),
+              "");
+}
+
+TEST_F(ImportScreensTest, ClosingStampsTheCreationByTheImportButtonsCaption)
+{
+    struct Caso {
+        const char* status;
+        bool carimba;
+    };
+    for (const Caso c : {Caso{"I", true}, Caso{"P", false}, Caso{"D", false}}) {
+        SCOPED_TRACE(c.status);
+        const qint64 id = importacao(QString::fromLatin1(c.status));
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set usuario_criacao = 'ANTIGO', "
+                                  "data_criacao = '2020-01-02 03:04:05' where id_importacao_produto = $1"),
+                   {id});
+        altera(id, [&](Lista&, Detalhe& d) {
+            EXPECT_EQ(d.B_Importar->text(), c.carimba ? Detalhe::kDesfazImportacao : Detalhe::kImportar);
+            d.B_Sair->click();
+        });
+        const std::string chave = std::to_string(id);
+        if (c.carimba) {
+            EXPECT_EQ(scalar("select usuario_criacao = current_user and data_criacao > localtimestamp - interval '1 minute' "
+                             "from zorla_ven.importacao_produto where id_importacao_produto = " + chave),
+                      "t");
+        } else {
+            EXPECT_EQ(scalar("select concat(usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
+                             "where id_importacao_produto = " + chave),
+                      "");
+        }
+    }
+}
+
+TEST_F(ImportScreensTest, TheDetailsNovoSavesTheImportAndInsertsAnother)
+{
+    auto l = lista(0);
+    Detalhe& d = detalhe(*l);
+    qint64 primeira = 0, segunda = 0;
+    modal.enqueue([&](QDialog&) {
+        primeira = qint64(l->DadosImportacao.id_importacao_produto);
+        d.B_Novo->click();
+        segunda = qint64(l->DadosImportacao.id_importacao_produto);
+        EXPECT_EQ(l->MainTable.state(), db::DsState::Insert);
+        EXPECT_TRUE(d.Q_ItensImportados.active() && d.Q_ItensImportados.isEmpty());
+        EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
+    });
+    l->Novo1Click();
+    EXPECT_NE(primeira, segunda);
+    EXPECT_EQ(status(primeira), "P") << "the first import was saved";
+    EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(segunda)), "0")
+        << "the second one was left unsaved";
+    EXPECT_EQ(qint64(l->DadosImportacao.id_importacao_produto), segunda) << "the caller gets the second key";
+}
+
+TEST_F(ImportScreensTest, OnlyPendingAndDivergentImportsAreDeleted)
+{
+    for (const char* s : {"I", "C", "P", "D"}) {
+        SCOPED_TRACE(s);
+        const qint64 id = importacao(QString::fromLatin1(s), {{.numero = QStringLiteral("EX-%1").arg(QLatin1String(s))}});
+        auto l = lista(id);
+        messages.clear();
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+        l->B_Exclui->click();
+        const bool apaga = QByteArray("PD").contains(s);
+        const std::string chave = std::to_string(id);
+        EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), apaga ? "0" : "1");
+        EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), apaga ? "0" : "1");
+        if (apaga) {
+            EXPECT_TRUE(messages.messages().isEmpty());
+        } else {
+            EXPECT_EQ(messages.messages(),
+                      QStringList{QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros "
+                                                 "\"Pendentes\" e \"Divergentes\". Por favor verifique.")});
+            EXPECT_EQ(l->MainTable.recordCount(), 1) << "the row is back in the list";
+        }
+    }
+}
+
+// ---- The detail's controls ----
+
+TEST_F(ImportScreensTest, TheControlsFollowTheImportsStatus)
+{
+    struct Estado {
+        bool caminho, grava, importar, arquivos;
+        QString legenda, dica;
+        bool corDeJanela;
+    };
+    const Estado importar{true, true, true, true, Detalhe::kImportar,
+                          QStringLiteral("Importar produtos para a Ordem de Recebimento"), true};
+    const Estado cancelado{false, false, false, false, Detalhe::kImportar,
+                           QStringLiteral("Importar produtos para a Ordem de Recebimento"), false};
+    const Estado importado{false, false, true, false, Detalhe::kDesfazImportacao,
+                           QStringLiteral("Desfazer Importação produtos da Ordem de Recebimento"), false};
+    auto l = lista(0);
+    Detalhe& d = detalhe(*l);
+    const auto estado = [&d] {
+        return Estado{!d.edtCaminhoArquivo->isReadOnly(), d.B_Grava->isEnabled() && d.Grava1->isEnabled(),
+                      d.B_Importar->isEnabled(), d.btnAdicionaArquivo->isEnabled() && d.btnRemoveArquivo->isEnabled(),
+                      d.B_Importar->text(), d.B_Importar->toolTip(),
+                      d.edtCaminhoArquivo->palette().color(QPalette::Base) == d.palette().color(QPalette::Active, QPalette::Base)};
+    };
+    const auto igual = [](const Estado& a, const Estado& b) {
+        return a.caminho == b.caminho && a.grava == b.grava && a.importar == b.importar && a.arquivos == b.arquivos
+            && a.legenda == b.legenda && a.dica == b.dica && a.corDeJanela == b.corDeJanela;
+    };
+    struct Caso {
+        const char* status;
+        const Estado* esperado;  // nullptr: as before
+    };
+    // Each status after each other, so that "unchanged" shows against both kinds of state.
+    for (const char* antes : {"C", "P", "I"}) {
+        for (const Caso c : {Caso{"C", &cancelado}, Caso{"D", &importar}, Caso{"P", &importar}, Caso{"I", &importado},
+                             Caso{"", nullptr}, Caso{"X", nullptr}}) {
+            SCOPED_TRACE(std::string(antes) + " then '" + c.status + "'");
+            d.habilitaControles(QString::fromLatin1(antes));
+            const Estado anterior = estado();
+            d.edtCaminhoArquivo->setText(QStringLiteral("/tmp/qualquer.txt"));
+            d.habilitaControles(QString::fromLatin1(c.status));
+            EXPECT_TRUE(igual(estado(), c.esperado ? *c.esperado : anterior));
+            EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty()) << "the path box is cleared first";
+        }
+    }
+}
+
+// ---- Adding a file ----
+
+TEST_F(ImportScreensTest, ALayoutThatIsNoLongerTheSuppliersIsRefused)
+{
+    const QString aviso = QStringLiteral(
+        "Para importar um arquivo com layout diferente do que ja foi importado nesta Ordem de Recebimento, é "
+        "necessário fazer a exclusão de todos os itens importados e realizar o processo novamente, utilizando sempre "
+        "arquivos de mesmo layout!.\rPor favor verifique.");
+    const qint64 outro = seed->layout({.descricao = "LAYOUT NOVO DO FORNECEDOR"});
+    for (const bool comCaixas : {false, true}) {
+        SCOPED_TRACE(comCaixas ? "with boxes" : "without boxes");
+        const qint64 id = comCaixas ? importacao(QStringLiteral("P"), {{.numero = "LAY-1"}}) : importacao(QStringLiteral("P"));
+        seed->exec(QStringLiteral("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = $1 where codigo_fornecedor = $2"),
+                   {outro, fornecedor});
+        messages.clear();
+        bool aberta = true;
+        int lidos = 0;
+        altera(id, [&](Lista&, Detalhe& d) {
+            d.LeitoresArquivo.registraLeitor(TipoLayout::Virgula, [&](const QString&, int) { ++lidos; });
+            d.edtCaminhoArquivo->setText(arquivo(QStringLiteral("LAYOUT.TXT")));
+            d.btnAdicionaArquivo->click();
+            aberta = d.isVisible();
+        });
+        EXPECT_EQ(messages.messages(), QStringList{aviso});
+        EXPECT_EQ(messages.log().constFirst().kind, ui::MsgKind::Warning);
+        EXPECT_EQ(lidos, 0);
+        EXPECT_EQ(aberta, comCaixas) << "the detail closes only when the import has no boxes";
+        seed->exec(QStringLiteral("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = $1 where codigo_fornecedor = $2"),
+                   {layout, fornecedor});
+    }
+}
+
+TEST_F(ImportScreensTest, AddingAFileSavesTheRowHandsTheFileToItsReaderAndEditsAgain)
+{
+    const qint64 id = importacao(QStringLiteral("P"));
+    const QString caminho = arquivo(QStringLiteral("CAIXAS.TXT"));
+    const std::string chave = std::to_string(id);
+    struct Leitura {
+        QString caminho;
+        int layout = 0;
+        db::DsState estado = db::DsState::Inactive;
+        bool listaVazia = false;
+    };
+    std::vector<Leitura> leituras;
+    altera(id, [&](Lista& l, Detalhe& d) {
+        d.LeitoresArquivo.registraLeitor(TipoLayout::Virgula, [&](const QString& c, int lay) {
+            leituras.push_back({c, lay, l.MainTable.state(), d.Q_Inconsistencia.isEmpty()});
+            // What a reader stores shows in the grid afterwards.
+            seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
+                                      "id_importacao_produto, nome_arquivo) values (nextval('zorla_ven.sq_importacao_produto_arquivo'), $1, 'CAIXAS.TXT')"),
+                       {id});
+            seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, "
+                                      "id_importacao_produto_arquivo, numero_caixa, quantidade, peso_bruto, peso_liquido) "
+                                      "values (nextval('zorla_ven.sq_importacao_produto_item'), "
+                                      "currval('zorla_ven.sq_importacao_produto_arquivo'), 'ADD-1', 2, 1234.5, 1200.25)"));
+        });
+        // A change typed into the row is saved before the reading.
+        l.MainTable.field(u"USUARIO_PROCESSAMENTO").setAsString(QStringLiteral("GRAVADO ANTES"));
+        d.GravaInconsistencia(0, 1, QStringLiteral("ANTERIOR.TXT"), QStringLiteral("1 a 2"), QStringLiteral("x"), QStringLiteral("y"));
+
+        // Typed path, answer No: nothing is read.
+        d.edtCaminhoArquivo->setText(QStringLiteral("  ") + caminho + QStringLiteral(" "));
+        messages.expectQuestion(ui::Button::No, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        EXPECT_TRUE(leituras.empty());
+        EXPECT_EQ(l.MainTable.state(), db::DsState::Edit) << "back in edit";
+        EXPECT_EQ(scalar("select usuario_processamento from zorla_ven.importacao_produto where id_importacao_produto = " + chave),
+                  "GRAVADO ANTES");
+
+        // Typed path, answer Yes.
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        ASSERT_EQ(leituras.size(), 1u);
+        EXPECT_EQ(leituras[0].caminho, caminho);
+        EXPECT_EQ(leituras[0].layout, layout);
+        EXPECT_EQ(leituras[0].estado, db::DsState::Browse) << "the row was saved before the reading";
+        EXPECT_TRUE(leituras[0].listaVazia) << "the list is emptied before each reading";
+        EXPECT_EQ(l.MainTable.state(), db::DsState::Edit);
+        EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+        ASSERT_EQ(d.Q_ItensImportados.recordCount(), 1) << "the boxes are read again";
+        EXPECT_EQ(d.View_ItensImportados->footerText(d.View_ItensImportados->columnOfField(QStringLiteral("PESO_BRUTO"))),
+                  QStringLiteral("1.234,500"));
+        EXPECT_EQ(d.Q_ItensImportados.field(u"PESO_LIQUIDO").displayFormat, QStringLiteral("#,##0.000"));
+
+        // No path: the open-file dialog.
+        modal.enqueue([&](QDialog& dialogo) {
+            auto& f = dynamic_cast<QFileDialog&>(dialogo);
+            EXPECT_EQ(f.nameFilters(), QStringList{QStringLiteral("*.*")});
+            EXPECT_TRUE(f.testOption(QFileDialog::DontUseNativeDialog));
+            f.selectFile(caminho);
+            static_cast<QDialog&>(f).accept();
+        });
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        ASSERT_EQ(leituras.size(), 2u);
+        EXPECT_EQ(leituras[1].caminho, caminho);
+        EXPECT_EQ(d.Q_ItensImportados.recordCount(), 2);
+        EXPECT_EQ(l.MainTable.state(), db::DsState::Edit);
+    });
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+TEST_F(ImportScreensTest, AFailureToAddAFileIsShownAndClearsThePath)
+{
+    const qint64 id = importacao(QStringLiteral("P"));
+    const QString caminho = arquivo(QStringLiteral("RECUSADO.TXT"));
+    struct Caso {
+        const char* nome;
+        QString caminho;
+        bool pergunta;
+        QString erro;
+    };
+    const Caso casos[] = {
+        {"missing file", folder.filePath(QStringLiteral("NAO_EXISTE.TXT")), false,
+         QStringLiteral("Arquivo informado não localizado. Por favor verifique.")},
+        {"no reader for the layout", caminho, true,
+         QStringLiteral("ATENÇÃO! O formato do layout informado não possui leitura de arquivo. Por favor verifique.")},
+    };
+    altera(id, [&](Lista& l, Detalhe& d) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            messages.clear();
+            d.edtCaminhoArquivo->setText(c.caminho);
+            if (c.pergunta)
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
+            EXPECT_EQ(messages.messages().constFirst(), QStringLiteral("Falha ao importar o arquivo.\r") + c.erro);
+            EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+            EXPECT_EQ(l.MainTable.state(), db::DsState::Edit);
+            EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
+        }
+    });
+}
+
+// ---- Removing a file ----
+
+TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndDivergentImports)
+{
+    // A delete the server refuses: a file of that name cannot go.
+    seed->exec(QStringLiteral(
+        "create or replace function zorla_ven.recusa_remocao() returns trigger language plpgsql as $$ begin "
+        "if old.nome_arquivo = 'PRESO.TXT' then raise exception 'arquivo preso pela auditoria'; end if; return old; end $$"));
+    seed->exec(QStringLiteral("drop trigger if exists recusa_remocao on zorla_ven.importacao_produto_arquivo"));
+    seed->exec(QStringLiteral("create trigger recusa_remocao before delete on zorla_ven.importacao_produto_arquivo "
+                              "for each row execute function zorla_ven.recusa_remocao()"));
+    struct Caso {
+        const char* status;
+        const char* nome;
+        bool remove;
+        QString mensagem;
+        QString titulo;
+    };
+    const Caso casos[] = {
+        {"P", "CAIXAS.TXT", true, {}, {}},
+        {"D", "CAIXAS.TXT", true, {}, {}},
+        {"I", "CAIXAS.TXT", false,
+         QStringLiteral("ATENÇÃO! A remoção de arquivos poderá ser feita somente para registros \"Pendentes\" e "
+                        "\"Divergentes\". Por favor verifique."),
+         {}},
+        {"P", "PRESO.TXT", false, QStringLiteral("Falha ao remover o arquivo selecionado. "), QStringLiteral("Erro")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.nome);
+        const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = layout, .status = QString::fromLatin1(c.status),
+                                            .nomeArquivo = QString::fromLatin1(c.nome),
+                                            .caixas = {{.numero = "RM-1"}, {.numero = "RM-2"}}});
+        // A second file that stays.
+        seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
+                                  "id_importacao_produto, nome_arquivo) values (nextval('zorla_ven.sq_importacao_produto_arquivo'), $1, 'OUTRO.TXT')"),
+                   {id});
+        const std::string chave = std::to_string(id);
+        const std::string itens = "zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                                  "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + chave;
+        messages.clear();
+        if (c.status == std::string("I")) {
+            // The remove button is disabled in I: the status rule is checked on the click's handler.
+            altera(id, [&](Lista&, Detalhe& d) {
+                d.btnRemoveArquivo->setEnabled(true);
+                modal.enqueue([&](QDialog& dialogo) {
+                    auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
+                    ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QString::fromLatin1(c.nome)));
+                    p.B_OK->click();
+                });
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+                d.btnRemoveArquivo->click();
+                EXPECT_FALSE(d.btnRemoveArquivo->isEnabled()) << "the controls follow the status again";
+            });
+        } else {
+            altera(id, [&](Lista&, Detalhe& d) {
+                ASSERT_EQ(d.Q_ItensImportados.recordCount(), 2);
+                QStringList oferecidos;
+                modal.enqueue([&](QDialog& dialogo) {
+                    auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
+                    for (p.Query.first(); !p.Query.eof(); p.Query.next())
+                        oferecidos << p.Query.field(u"Arquivo").asString();
+                    ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QString::fromLatin1(c.nome)));
+                    p.B_OK->click();
+                });
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+                d.btnRemoveArquivo->click();
+                QStringList esperados{QString::fromLatin1(c.nome), QStringLiteral("OUTRO.TXT")};
+                oferecidos.sort();
+                esperados.sort();
+                EXPECT_EQ(oferecidos, esperados) << "the import's own files";
+                EXPECT_EQ(d.Q_ItensImportados.recordCount(), c.remove ? 0 : 2);
+                EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+            });
+        }
+        EXPECT_EQ(conta(itens), c.remove ? "0" : "2");
+        EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), c.remove ? "1" : "2");
+        EXPECT_EQ(status(id), c.status) << "removing a file keeps the status";
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty());
+        } else {
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_TRUE(messages.messages().constFirst().startsWith(c.mensagem));
+            if (!c.titulo.isEmpty()) {
+                EXPECT_TRUE(messages.messages().constFirst().contains(QStringLiteral("arquivo preso pela auditoria")));
+                EXPECT_EQ(messages.log().constLast().title, c.titulo);
+                EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
+            } else {
+                EXPECT_EQ(messages.messages().constFirst(), c.mensagem);
+            }
+        }
+    }
+    seed->exec(QStringLiteral("drop trigger recusa_remocao on zorla_ven.importacao_produto_arquivo"));
+}
+
+// ---- Progress ----
+
+TEST_F(ImportScreensTest, TheProgressBarFollowsEveryLineButRepaintsAtMostEveryFiftyMilliseconds)
+{
+    auto l = lista(0);
+    Detalhe& d = detalhe(*l);
+    qint64 agora = 1000;
+    d.Progresso.Relogio = [&agora] { return agora; };
+    EXPECT_FALSE(d.pnlProcessoImportacao->isVisibleTo(&d)) << "hidden until the first reading";
+    d.Progresso.DefineFaixa(1000);
+    d.Progresso.MostraAmpulheta();
+    EXPECT_TRUE(d.Progresso.ampulhetaAtiva());
+    d.Progresso.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
+    EXPECT_TRUE(d.pnlProcessoImportacao->isVisibleTo(&d));
+    EXPECT_EQ(d.lblStatusImportacao->text(), QStringLiteral("Verificando integridade da estrutura do arquivo..."));
+    EXPECT_EQ(d.ProgressBar->maximum(), 1000);
+    for (int i = 0; i < 10; ++i)
+        d.Progresso.Avanca();
+    EXPECT_EQ(d.Progresso.Posicao(), 10) << "the value follows every line";
+    EXPECT_EQ(d.ProgressBar->value(), 0) << "no repaint within 50 ms";
+    agora += 50;
+    d.Progresso.Avanca();
+    EXPECT_EQ(d.ProgressBar->value(), 11);
+    d.Progresso.Avanca();
+    EXPECT_EQ(d.ProgressBar->value(), 11);
+    d.Progresso.MostraStatus(QStringLiteral("Importando Arquivo..."));
+    EXPECT_EQ(d.ProgressBar->value(), 12) << "a new status shows the value at once";
+    d.Progresso.DefinePosicao(1000);
+    EXPECT_EQ(d.ProgressBar->value(), 1000) << "the end shows";
+    d.Progresso.DefinePosicao(0);
+    EXPECT_EQ(d.ProgressBar->value(), 0);
+    d.Progresso.RestauraCursor();
+    EXPECT_FALSE(d.Progresso.ampulhetaAtiva());
+}
+
+}  // namespace
