@@ -46,6 +46,13 @@ const std::vector<DemoLayout>& demoLayouts()
          QStringLiteral("Certificado Sanitário Dranco Beef"), 1, 44, 136},
         {QStringLiteral("ex_impressao_certificado_sanitario_kelvor_alimentos"),
          QStringLiteral("Certificado Sanitário Kelvor Alimentos"), 1, 44, 136},
+        // The small family's guides: Ostrima's as its certificate; Dranco's alternative frame reaches line 49.
+        {QStringLiteral("ex_ImpressaoGuiaTransitoDaskor"), QStringLiteral("Guia de Trânsito Daskor"), 1, 44, 136},
+        {QStringLiteral("ex_impressao_guia_transito_ostrima"), QStringLiteral("Guia de Trânsito Ostrima"), 1, 51, 156},
+        {QStringLiteral("ex_impressao_guia_transito_drancobeef"), QStringLiteral("Guia de Trânsito Dranco Beef"), 1,
+         49, 136},
+        {QStringLiteral("ex_impressao_guia_transito_kelvor_alimentos"),
+         QStringLiteral("Guia de Trânsito Kelvor Alimentos"), 1, 44, 136},
         // One document per invoice; the guide's frame reaches line 39.
         {QStringLiteral("ex_impressao_certificado_sanitario_sarvonanorte"),
          QStringLiteral("Certificado Sanitário SarvonaNorte (por nota)"), 2, 50, 136},
@@ -143,7 +150,8 @@ void DemoCertificateForm::selectOrders(const QList<qint64>& pedidos)
         pedidos_.setRecNo(atual);
 }
 
-void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento)
+void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento,
+                                  qint32 quadroAlternativo)
 {
     zorla::LimpaClausulaIn(0);
     for (qint64 p : pedidos)
@@ -168,7 +176,7 @@ void DemoCertificateForm::prepare(const QList<qint64>& pedidos, const DemoLayout
 
     NumeroDocumento = numeroDocumento;
     QtdePedidos = qint32(pedidos.size());
-    QuadroAlternativo = 0;
+    QuadroAlternativo = quadroAlternativo;
     DeslocamentoColuna = 0;
     TotalQuantidade = 0;
     TotalPeso = 0;

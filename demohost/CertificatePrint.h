@@ -36,8 +36,10 @@ public:
     // The grid's selection: the rows of these orders (Q_Pedidos opened when it is not open yet).
     void selectOrders(const QList<qint64>& pedidos);
     // The host's steps before a print call, for the given orders, sizing the layout's page printer.
-    // Q_Pedidos stays as it is (opened with openPedidos when it is not open yet).
-    void prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento);
+    // Q_Pedidos stays as it is (opened with openPedidos when it is not open yet). quadroAlternativo is the
+    // page frame the user chose (not 0: the alternative one of the layouts that have two).
+    void prepare(const QList<qint64>& pedidos, const DemoLayout& layout, qint32 numeroDocumento,
+                 qint32 quadroAlternativo = 0);
     // The page printer the layout prints on.
     zorla::textprint::TextPagePrinter& printerOf(const DemoLayout& layout)
     {

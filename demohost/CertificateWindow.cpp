@@ -150,6 +150,8 @@ void CertificateWindow::buildControls()
     campos->addRow(QStringLiteral("Hora do lacre:"), AdrockDateTimeEdit3);
     campos->addRow(QStringLiteral("Temperatura:"), temperatura);
     campos->addRow(QString(), CheckBox1);
+    QuadroAlternativo = new QCheckBox(QStringLiteral("Quadro Alternativo"));
+    campos->addRow(QString(), QuadroAlternativo);
 
     Memo1 = new QPlainTextEdit(form_.Memo1().text());
     Memo1->setMaximumHeight(80);
@@ -320,7 +322,7 @@ const zorla::textprint::TextPagePrinter* CertificateWindow::print()
     zorla::textprint::TextPagePrinter& printer = form_.printerOf(layout);
     bool ok = false;
     try {
-        form_.prepare(fillForm(), layout, kNumeroDocumento);
+        form_.prepare(fillForm(), layout, kNumeroDocumento, QuadroAlternativo->isChecked() ? 1 : 0);
         library_.printExport(layout.exportName)(&form_);
         ok = true;
     } catch (const zorla::SilentAbort&) {

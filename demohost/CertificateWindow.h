@@ -77,6 +77,7 @@ public:
     QLineEdit* edObsGeral = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* QuadroAlternativo = nullptr;  // the alternative page frame of the layouts that have two
     QLineEdit* edtPontoEmbarque = nullptr;
     QLineEdit* edtMarca = nullptr;
     QLineEdit* edtEstabelecimentoOrigem = nullptr;

@@ -108,8 +108,9 @@ const QStringList kLayoutsPorNota{QStringLiteral("ex_impressao_certificado_sanit
                                   QStringLiteral("ex_impressao_guia_transito_sarvona")};
 
 // Prints one certificate of the chooser for a load into out/<export>.pdf and out/<export>.txt.
+// With quadroAlternativo not 0 the files are named <export>_alternativo.
 bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout,
-                      const QList<qint64>& pedidos, const QDir& out)
+                      const QList<qint64>& pedidos, const QDir& out, qint32 quadroAlternativo = 0)
 {
     try {
         zorla::db::Database db;
@@ -117,13 +118,14 @@ bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayo
         DemoCertificateForm form(db);
         // The orders are the ones selected in the screen's grid.
         form.selectOrders(pedidos);
-        form.prepare(pedidos, layout, 1001);
+        form.prepare(pedidos, layout, 1001, quadroAlternativo);
         library.printExport(layout.exportName)(&form);
         zorla::textprint::TextPagePrinter& printer = form.printerOf(layout);
         printer.close();
-        const QString pdf = out.filePath(layout.exportName + QStringLiteral(".pdf"));
+        const QString nome = layout.exportName + (quadroAlternativo ? QStringLiteral("_alternativo") : QString());
+        const QString pdf = out.filePath(nome + QStringLiteral(".pdf"));
         zorla::textprint::writePdf(printer, pdf);
-        QFile txt(out.filePath(layout.exportName + QStringLiteral(".txt")));
+        QFile txt(out.filePath(nome + QStringLiteral(".txt")));
         if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error("cannot write " + txt.fileName().toStdString());
         txt.write(zorla::textprint::renderGrid(printer).toUtf8());
@@ -816,6 +818,9 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
         // The per-invoice layouts print the load of two invoices for two clients.
         const QList<qint64> pedidos = kLayoutsPorNota.contains(l.exportName) ? kPedidosPorNota : QList<qint64>{carga};
         ok = printCertificate(library, conn, l, pedidos, out) && ok;
+        // The Dranco guide has a second page layout, chosen by the host's QuadroAlternativo.
+        if (l.exportName == QLatin1String("ex_impressao_guia_transito_drancobeef"))
+            ok = printCertificate(library, conn, l, pedidos, out, 1) && ok;
     }
     ok = showCertificateWindow(window, out) && ok;
     ok = shootBranches(window, out) && ok;

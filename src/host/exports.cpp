@@ -18,6 +18,10 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/U_ImpressaoGuiaTransitoDaskor.h"
+#include "printing/U_ImpressaoGuiaTransitoDrancoBeef.h"
+#include "printing/U_ImpressaoGuiaTransitoKelvorAlimentos.h"
+#include "printing/U_ImpressaoGuiaTransitoOstrima.h"
 #include "printing/U_ImpressaoGuiaTransitoVesmarCarvel.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Idrova.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Kalmere.h"
@@ -157,6 +161,26 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_drancobeef(zorla::TF_Certif
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_kelvor_alimentos(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_kelvor_alimentos(form); });
+}
+
+ZORLA_EXPORT void ex_ImpressaoGuiaTransitoDaskor(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::ImpressaoGuiaTransitoDaskor(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_ostrima(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_ostrima(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_drancobeef(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_drancobeef(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_kelvor_alimentos(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_kelvor_alimentos(form); });
 }
 
 ZORLA_EXPORT void ex_impressao_certificado_sanitario_sarvonanorte(zorla::TF_CertificadoInspecao* form)

@@ -20,6 +20,8 @@ QString coluna(const FrameContext& c, QStringView nome)
     return layout::Texto(c.form.Q_RelatorioFrig(), nome);
 }
 
+}  // namespace
+
 // ImprimeQuadroCertificado, on fixed lines. Columns before the column shift of -5.
 std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
 {
@@ -44,7 +46,7 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
         {42, 103, ImpF64,
          [k = h.consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, k); }},
         // The origin, left blank under METODO_C (the configuration is read at every frame).
-        {43, 40, ImpF64,
+        {LinhaOrigem, ColunaOrigem, ImpF64,
          [](const FrameContext& c) -> Texto {
              if (c.form.CheckBox2().checked())
                  return c.form.edtEstabelecimentoOrigem().text();
@@ -67,8 +69,6 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
         {51, 157, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d); }},
     };
 }
-
-}  // namespace
 
 const smallfamily::Membro& Membro()
 {

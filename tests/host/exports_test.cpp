@@ -86,6 +86,7 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
             own << s;
     own.sort();
     EXPECT_EQ(own, QStringList({"DBSync", "Ex_F_OrdemRecebimento", "LibExit", "ex_ImpressaoCertificadoSanitarioVesmarCarvel",
+                                "ex_ImpressaoGuiaTransitoDaskor",
                                 "ex_ImpressaoGuiaTransitoVesmarCarvel",
                                 "ex_impressao_certificado_sanitario_brisoma",
                                 "ex_impressao_certificado_sanitario_daskor",
@@ -102,6 +103,9 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
                                 "ex_impressao_certificado_sanitario_vesmar",
                                 "ex_impressao_certificado_sanitario_vesmar_rusteca",
                                 "ex_impressao_certificado_sanitario_vesmar_tolvane",
+                                "ex_impressao_guia_transito_drancobeef",
+                                "ex_impressao_guia_transito_kelvor_alimentos",
+                                "ex_impressao_guia_transito_ostrima",
                                 "ex_impressao_guia_transito_plendor",
                                 "ex_impressao_guia_transito_sarvona",
                                 "ex_impressao_guia_transito_vesmar",

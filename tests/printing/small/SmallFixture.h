@@ -3,7 +3,7 @@
 // whose items are "ITEM 01", "ITEM 02", ... (so the report's order is theirs), item i weighing i × 10,5 with
 // i boxes, each item with an entry lot of the company's SIF and the first with one of another SIF as well.
 // The clock is fixed at 07/03/2025 14:30; RDprint1 is sized as the host sizes it for these layouts: 136
-// columns and 44 lines, 156 and 51 for Ostrima.
+// columns and 44 lines, 156 and 51 for Ostrima, 49 lines for the Dranco guide's alternative frame.
 #include "../PrintTest.h"
 
 #include "support/Golden.h"
@@ -17,6 +17,10 @@
 #include "printing/U_ImpressaoCertificadoSanitarioDrancoBeef.h"
 #include "printing/U_ImpressaoCertificadoSanitarioKelvorAlimentos.h"
 #include "printing/U_ImpressaoCertificadoSanitarioOstrima.h"
+#include "printing/U_ImpressaoGuiaTransitoDaskor.h"
+#include "printing/U_ImpressaoGuiaTransitoDrancoBeef.h"
+#include "printing/U_ImpressaoGuiaTransitoKelvorAlimentos.h"
+#include "printing/U_ImpressaoGuiaTransitoOstrima.h"
 
 #include <map>
 #include <memory>
@@ -74,15 +78,25 @@ protected:
     void validade(int i, const QString& texto) { seed->validade(produtos[i].first, produtos[i].second, texto); }
 
     // The page size the host gives the member.
-    static int colunas(Layout layout) { return layout == zorla::impressao_certificado_sanitario_ostrima ? 156 : 136; }
-    static int linhas(Layout layout) { return layout == zorla::impressao_certificado_sanitario_ostrima ? 51 : 44; }
+    static bool ehOstrima(Layout layout)
+    {
+        return layout == zorla::impressao_certificado_sanitario_ostrima || layout == zorla::impressao_guia_transito_ostrima;
+    }
+    static int colunas(Layout layout) { return ehOstrima(layout) ? 156 : 136; }
+    // The Dranco guide's alternative frame reaches line 49.
+    static int linhas(Layout layout, int quadroAlternativo = 0)
+    {
+        if (layout == zorla::impressao_guia_transito_drancobeef && quadroAlternativo != 0)
+            return 49;
+        return ehOstrima(layout) ? 51 : 44;
+    }
 
     // The host's preparation and the call.
     void imprime(Layout layout, QList<qint64> pedidos, zorla::test::PreparoImpressao preparo = {})
     {
         preparo.pedidos = pedidos;
         form->RDprint1().setTamanhoQteColunas(colunas(layout));
-        form->RDprint1().setTamanhoQteLinhas(linhas(layout));
+        form->RDprint1().setTamanhoQteLinhas(linhas(layout, preparo.quadroAlternativo));
         form->prepara(preparo);
         layout(form.get());
     }

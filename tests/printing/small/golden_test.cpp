@@ -3,6 +3,8 @@
 // size the host gives them. No write is refused and no text prints over another.
 #include "SmallFixture.h"
 
+#include <algorithm>
+
 using namespace zorla;
 
 namespace {
@@ -71,6 +73,61 @@ TEST_F(GoldenTest, Members)
             form->ctl.Memo1.setText("CARGA SEM ITENS");
             imprime(m.layout, {seed->pedido({})});
             confere(m, "relatorio_vazio");
+        }
+    }
+}
+
+// The transit guides: one page, several pages, the empty report of the guides that run no edible check and
+// the Dranco guide's alternative page layout. Only the Kelvor guide prints over a text of its own: its
+// "CONTINUA..." covers the end of a temperature longer than six characters, as the plant's form has it.
+TEST_F(GoldenTest, Guides)
+{
+    struct Guia {
+        const char* pasta;
+        void (*layout)(TF_CertificadoInspecao*);
+        int itensPorPagina;
+        qint32 quadro;
+        bool vazio;  // no edible check: an empty report prints
+    };
+    const Guia guias[] = {
+        {"ex_ImpressaoGuiaTransitoDaskor", ImpressaoGuiaTransitoDaskor, 10, 0, false},
+        {"ex_impressao_guia_transito_ostrima", impressao_guia_transito_ostrima, 21, 0, true},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 9, 0, true},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 12, 1, false},
+        {"ex_impressao_guia_transito_kelvor_alimentos", impressao_guia_transito_kelvor_alimentos, 12, 0, true},
+    };
+    for (const Guia& g : guias) {
+        SCOPED_TRACE(g.pasta);
+        const QString sufixo = g.quadro ? QStringLiteral("_alternativo") : QString();
+        const auto confereGuia = [&](const QString& nome) {
+            SCOPED_TRACE(nome.toStdString());
+            EXPECT_EQ(recusas->messages, QStringList{});
+            const QStringList sobrepostos = test::overprints(form->RDprint1());
+            if (g.layout == impressao_guia_transito_kelvor_alimentos)
+                EXPECT_TRUE(std::all_of(sobrepostos.begin(), sobrepostos.end(),
+                                        [](const QString& s) { return s.contains(QStringLiteral("CONTINUA...")); }))
+                    << sobrepostos.join('\n').toStdString();
+            else
+                EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+            EXPECT_TRUE(test::matchesGolden(form->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(g.pasta, nome)));
+        };
+        const int n = g.itensPorPagina;
+
+        prepara();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(g.layout, {pedido(1, 5, 1, observacaoPedido)}, {.quadroAlternativo = g.quadro});
+        confereGuia("uma_pagina" + sufixo);
+
+        prepara();
+        form->ctl.Memo1.setText("MANTER A -18 GRAUS\r\n" + semBrancos(280));
+        imprime(g.layout, {pedido(1, n + 3), pedido(n + 4, n - 5, 1, {}, 5002)}, {.quadroAlternativo = g.quadro});
+        confereGuia("varias_paginas" + sufixo);
+
+        if (g.vazio) {
+            prepara();
+            form->ctl.Memo1.setText("CARGA SEM ITENS");
+            imprime(g.layout, {seed->pedido({})}, {.quadroAlternativo = g.quadro});
+            confereGuia("relatorio_vazio" + sufixo);
         }
     }
 }
