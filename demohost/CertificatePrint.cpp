@@ -59,6 +59,14 @@ const std::vector<DemoLayout>& demoLayouts()
         {QStringLiteral("ex_impressao_certificado_sanitario_mirelda"),
          QStringLiteral("Certificado Sanitário Mirelda (por nota)"), 2, 50, 136},
         {QStringLiteral("ex_impressao_guia_transito_sarvona"), QStringLiteral("Guia de Trânsito Sarvona"), 2, 50, 136},
+        // The form-frame family: the Muriva certificate's year stands at column 150, the Carvel guide's at 143.
+        {QStringLiteral("ex_impressao_certificado_sanitario_muriva"), QStringLiteral("Certificado Sanitário Muriva"), 1,
+         44, 150},
+        {QStringLiteral("ex_ImpressaoGuiaTransitoLintro"), QStringLiteral("Guia de Trânsito Lintro"), 1, 44, 136},
+        {QStringLiteral("ex_impressao_guia_transito_muriva"), QStringLiteral("Guia de Trânsito Muriva"), 1, 44, 136},
+        {QStringLiteral("ex_impressao_guia_transito_carvel"), QStringLiteral("Guia de Trânsito Carvel"), 1, 44, 144},
+        {QStringLiteral("ex_impressao_guia_transito_lintro_berossa"), QStringLiteral("Guia de Trânsito Lintro Berossa"),
+         1, 44, 136},
     };
     return layouts;
 }
@@ -76,6 +84,7 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
        CONCAT(SUBSTR(ZORLA_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO), 1, 100), ' PLACA: ',
               ROMANEIO.PLACA_VEICULO) MEIO_TRANSPORTE,
        ROMANEIO.PLACA_VEICULO, ROMANEIO.PLACA_VEICULO PLACAS, ROMANEIO.NUMERO_LACRE,
+       TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE,
        MIN(NOTA.DATA_EMISSAO) DATA_EMISSAO, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO,
        PROD.SEQUENCIAL_PRODUTO, EMPRESA.CODIGO_EMPRESA, EMPRESA.CIDADE,
        (SELECT MAX(IP.PRODUCAO_VALIDADE_PRODUTO) FROM ZORLA_VEN.ITEM_PEDIDO IP
@@ -93,7 +102,8 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
  GROUP BY PROD.SEQUENCIAL_PRODUTO, PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO, PROD.ESPECIE_VOLUME,
           CLIENTE.RAZAO_SOCIAL, CLIENTE.CIDADE, CLIENTE.UF, EMPRESA.CODIGO_EMPRESA, EMPRESA.RAZAO_SOCIAL,
           EMPRESA.CIDADE, EMPRESA.UF, EMPRESA.ESTABELECIMENTO_ORIGEM, EMPRESA.SIF, EMPRESA.NOME_FANTASIA,
-          ROMANEIO.CODIGO_VEICULO, ROMANEIO.PLACA_VEICULO, ROMANEIO.NUMERO_LACRE, PED.OBSERVACAO_CERTIFICADO,
+          ROMANEIO.CODIGO_VEICULO, ROMANEIO.PLACA_VEICULO, ROMANEIO.NUMERO_LACRE, ROMANEIO.DATA_SAIDA,
+          PED.OBSERVACAO_CERTIFICADO,
           PED.SEQUENCIAL_PEDIDO
  ORDER BY 1, PED.SEQUENCIAL_PEDIDO)";
 

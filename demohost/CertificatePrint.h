@@ -83,6 +83,11 @@ public:
             l.removeAt(i);
             value = l.join(QStringLiteral("\r\n"));
         }
+        // The lines of a text by its hard line breaks, as line() gives them.
+        QStringList linesFor(const QString& t) const override
+        {
+            return t.isEmpty() ? QStringList() : t.split(QStringLiteral("\r\n"));
+        }
     };
     // The selected rows of Q_Pedidos (0-based, in the dataset's order) as they stood before the call.
     struct Grid : zorla::host::MultiSelectGridControl {

@@ -108,9 +108,10 @@ const QStringList kLayoutsPorNota{QStringLiteral("ex_impressao_certificado_sanit
                                   QStringLiteral("ex_impressao_guia_transito_sarvona")};
 
 // Prints one certificate of the chooser for a load into out/<export>.pdf and out/<export>.txt.
-// With quadroAlternativo not 0 the files are named <export>_alternativo.
+// With quadroAlternativo not 0 the files are named <export>_alternativo; a suffix goes behind the name.
 bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout,
-                      const QList<qint64>& pedidos, const QDir& out, qint32 quadroAlternativo = 0)
+                      const QList<qint64>& pedidos, const QDir& out, qint32 quadroAlternativo = 0,
+                      const QString& suffix = {})
 {
     try {
         zorla::db::Database db;
@@ -122,7 +123,8 @@ bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayo
         library.printExport(layout.exportName)(&form);
         zorla::textprint::TextPagePrinter& printer = form.printerOf(layout);
         printer.close();
-        const QString nome = layout.exportName + (quadroAlternativo ? QStringLiteral("_alternativo") : QString());
+        const QString nome =
+            layout.exportName + (quadroAlternativo ? QStringLiteral("_alternativo") : QString()) + suffix;
         const QString pdf = out.filePath(nome + QStringLiteral(".pdf"));
         zorla::textprint::writePdf(printer, pdf);
         QFile txt(out.filePath(nome + QStringLiteral(".txt")));
@@ -136,6 +138,53 @@ bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayo
         std::fprintf(stderr, "demohost: %s: %s\n", qPrintable(layout.exportName), e.what());
         return false;
     }
+}
+
+// The system's billing method (zorla.config_zorla's calculo_faturamento), which several layouts print by:
+// sets it and returns the one it held.
+QString setBillingMethod(PGconn* conn, const QString& method)
+{
+    zorla::db::Database db;
+    db.adopt(conn);
+    QString before;
+    {
+        zorla::db::Query q(&db);
+        q.setSql(QStringLiteral("SELECT calculo_faturamento FROM zorla.config_zorla"));
+        q.open();
+        before = q.isEmpty() ? QString() : q.fieldAt(0).asString();
+        q.close();
+        q.setSql(QStringLiteral("UPDATE zorla.config_zorla SET calculo_faturamento = :METODO"));
+        q.paramByName(u"METODO").setAsString(method);
+        q.execSQL();
+    }
+    db.detach();
+    return before;
+}
+
+// The layouts that print otherwise under METODO_C, printed with it into out/<export>-metodo-c.pdf; the
+// billing method is put back afterwards.
+bool printUnderMetodoC(const LibraryHandle& library, PGconn* conn, const QDir& out)
+{
+    const QStringList layouts{QStringLiteral("ex_impressao_certificado_sanitario_muriva"),
+                              QStringLiteral("ex_ImpressaoGuiaTransitoLintro")};
+    QString before;
+    try {
+        before = setBillingMethod(conn, QStringLiteral("METODO_C"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demohost: METODO_C: %s\n", e.what());
+        return false;
+    }
+    bool ok = true;
+    for (const DemoLayout& l : demoLayouts())
+        if (layouts.contains(l.exportName))
+            ok = printCertificate(library, conn, l, {kCargaOutra}, out, 0, QStringLiteral("-metodo-c")) && ok;
+    try {
+        setBillingMethod(conn, before);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demohost: METODO_C: %s\n", e.what());
+        return false;
+    }
+    return ok;
 }
 
 // The certificate screen with the edible load selected, then its preview of the Vesmar certificate.
@@ -822,6 +871,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
         if (l.exportName == QLatin1String("ex_impressao_guia_transito_drancobeef"))
             ok = printCertificate(library, conn, l, pedidos, out, 1) && ok;
     }
+    ok = printUnderMetodoC(library, conn, out) && ok;
     ok = showCertificateWindow(window, out) && ok;
     ok = shootBranches(window, out) && ok;
     ok = tourReceipt(library, out) && ok;

@@ -55,5 +55,10 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_certificado_sanitario_sarvonanorte",
     "ex_impressao_certificado_sanitario_mirelda",
     "ex_impressao_guia_transito_sarvona",
+    "ex_impressao_certificado_sanitario_muriva",
+    "ex_ImpressaoGuiaTransitoLintro",
+    "ex_impressao_guia_transito_muriva",
+    "ex_impressao_guia_transito_carvel",
+    "ex_impressao_guia_transito_lintro_berossa",
 };
 }  // namespace zorla::host

@@ -29,6 +29,11 @@
 #include "printing/U_Impressao_Guia_Transito_Sarvona.h"
 #include "printing/U_Impressao_Guia_Transito_Vesmar.h"
 #include "printing/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Muriva.h"
+#include "printing/U_ImpressaoGuiaTransitoLintro.h"
+#include "printing/U_ImpressaoGuiaTransitoLintroBerossa.h"
+#include "printing/U_Impressao_Guia_Transito_Carvel.h"
+#include "printing/U_Impressao_Guia_Transito_Muriva.h"
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -196,4 +201,29 @@ ZORLA_EXPORT void ex_impressao_certificado_sanitario_mirelda(zorla::TF_Certifica
 ZORLA_EXPORT void ex_impressao_guia_transito_sarvona(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_guia_transito_sarvona(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_muriva(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_muriva(form); });
+}
+
+ZORLA_EXPORT void ex_ImpressaoGuiaTransitoLintro(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::ImpressaoGuiaTransitoLintro(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_muriva(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_muriva(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_carvel(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_carvel(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_lintro_berossa(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_lintro_berossa(form); });
 }

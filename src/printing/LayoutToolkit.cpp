@@ -189,6 +189,35 @@ std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra)
     return fmt::formatFloat(QStringLiteral("00"), valor);
 }
 
+void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento)
+{
+    db::Query& sif = form.Q_SIF();
+    sif.close();
+    sif.open();
+    struct Restaura {
+        qint32& campo;
+        const qint32 valor;
+        ~Restaura() { campo = valor; }
+    } restaura{deslocamento, deslocamento};
+    for (sif.first(); !sif.eof(); sif.next()) {
+        escreve(form.RDprint1(), linha, coluna + deslocamento, prefixo + Texto(sif, u"SIF"));
+        deslocamento += 5;
+    }
+}
+
+FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura)
+{
+    FatiasPedido f;
+    QString texto = Trim(Texto(form.Q_RelatorioFrig(), u"OBSERVACAO_CERTIFICADO"));
+    if (texto.isEmpty())
+        return f;
+    f.primeira = Fatia(form, texto, largura);
+    texto = Trim(texto);
+    if (!texto.isEmpty())
+        f.segunda = Fatia(form, texto, largura);
+    return f;
+}
+
 int FrameRow::columnFor(const FrameContext& ctx) const
 {
     for (const ColumnAt& c : columns) {

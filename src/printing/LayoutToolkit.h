@@ -104,6 +104,19 @@ std::optional<QString> HoraLacre(TF_CertificadoInspecao& form, Lacre regra = Lac
 enum class Vias { SeMaiorQueZero, Sempre, ComoDigitado };
 std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra = Vias::SeMaiorQueZero);
 
+// The SIF list: closes and reopens the form's Q_SIF, then prints `prefixo` + SIF of each row on `linha` of
+// RDprint1 from `coluna` + `deslocamento`, raising `deslocamento` by 5 after each so that the next one prints
+// 5 columns further right. `deslocamento` is back to its value on return, also when a read or a write fails.
+void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento);
+
+// The order's observation (the report's OBSERVACAO_CERTIFICADO) in two slices: the first `largura`
+// characters of the trimmed text when that is not empty, then the first `largura` of what is left, trimmed,
+// when that is not empty; each trimmed, line breaks as blanks.
+struct FatiasPedido {
+    std::optional<QString> primeira, segunda;
+};
+FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura = 82);
+
 // --- Frames --------------------------------------------------------------------------------------------------
 
 // What a frame is printed for. Columns of a few layouts depend on it.

@@ -77,6 +77,23 @@ void FatiasTextoInteiro::imprime(Loop& loop)
     fatias_.imprime(loop);
 }
 
+LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, int coluna, Write write)
+    : linhas_(linhas), coluna_(coluna), write_(write)
+{
+}
+
+void LinhasComRotulo::imprime(Loop& loop)
+{
+    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+        if (loop.cheia())
+            loop.quebra(FrameOccasion::CompletionPageEnd);
+        if (i == 0 || loop.linhaAtual() == loop.primeiraLinha())
+            loop.escreve(coluna_, RotuloObservacao, write_);
+        loop.escreve(coluna_, QStringLiteral("      ") + linhas_.at(i), write_);
+        loop.avanca();
+    }
+}
+
 QString textoBloco(const QString& observacao, int largura)
 {
     return ReplicaTexto(QStringLiteral("*"), largura) + QStringLiteral("Obs:") + layout::Trim(observacao);

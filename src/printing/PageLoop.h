@@ -159,6 +159,21 @@ private:
     FatiasFixas fatias_;
 };
 
+// Memo lines with a label: each line at `coluna` behind six blanks, one line each, after a page break when
+// the page is full; the label "OBS : " goes at the same column on the first line and on the first line of
+// every page, so that the blanks leave it showing.
+class LinhasComRotulo : public Observacao {
+public:
+    LinhasComRotulo(const QStringList& linhas, int coluna, Write write = layout::ImpF16);
+    void imprime(Loop& loop) override;
+
+private:
+    QStringList linhas_;
+    int coluna_;
+    Write write_;
+};
+inline const QString RotuloObservacao = QStringLiteral("OBS : ");
+
 // The slices a text gives by the rule above (for tests and for strategies that print them otherwise).
 QStringList cortaFatias(const QString& texto, int largura, int maximo = 0);
 

@@ -168,15 +168,15 @@ double NumEditModel::value() const
     return typed ? TNumEdit::parseText(*typed, QStringLiteral("edVias")) : number;
 }
 
-std::vector<MemoModel::Line> MemoModel::lines() const
+std::vector<MemoModel::Line> MemoModel::linesOf(const QString& text) const
 {
     std::vector<Line> out;
-    QString rest = text_;
+    QString rest = text;
     rest.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList hard = rest.split(QLatin1Char('\n'));
     if (hard.size() > 1 && hard.last().isEmpty())
         hard.removeLast();
-    if (text_.isEmpty())
+    if (text.isEmpty())
         hard.clear();
     for (int h = 0; h < hard.size(); ++h) {
         QString s = hard[h];
@@ -186,8 +186,16 @@ std::vector<MemoModel::Line> MemoModel::lines() const
             out.push_back({s.left(cut), false});
             s = s.mid(cut);
         }
-        out.push_back({s, h < hard.size() - 1 || text_.endsWith(QLatin1Char('\n'))});
+        out.push_back({s, h < hard.size() - 1 || text.endsWith(QLatin1Char('\n'))});
     }
+    return out;
+}
+
+QStringList MemoModel::linesFor(const QString& text) const
+{
+    QStringList out;
+    for (const Line& l : linesOf(text))
+        out << l.text;
     return out;
 }
 
@@ -228,6 +236,12 @@ QString BoundMemoModel::line(int index) const
 {
     refresh();
     return shown_.line(index);
+}
+
+QStringList BoundMemoModel::linesFor(const QString& text) const
+{
+    shown_.width = width;
+    return shown_.linesFor(text);
 }
 
 void BoundMemoModel::setText(const QString&)

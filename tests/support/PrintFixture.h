@@ -185,13 +185,15 @@ public:
     int lineCount() const override { return int(lines().size()); }
     QString line(int index) const override;
     void deleteLine(int index) override;
+    QStringList linesFor(const QString& text) const override;
 
 protected:
     struct Line {
         QString text;
         bool hardBreak = false;  // followed by CR LF
     };
-    std::vector<Line> lines() const;
+    std::vector<Line> lines() const { return linesOf(text_); }
+    std::vector<Line> linesOf(const QString& text) const;
     QString text_;
 };
 
@@ -204,6 +206,8 @@ public:
     int lineCount() const override;
     QString line(int index) const override;
     void deleteLine(int) override;
+    // The field's text is not needed: the lines come from the width, as the shown text's do.
+    QStringList linesFor(const QString& text) const override;
 
 private:
     void refresh() const;

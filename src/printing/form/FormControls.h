@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 namespace zorla::host {
@@ -73,6 +74,9 @@ public:
     virtual QString line(int index) const = 0;
     // Removes the line at a 0-based index, with its line break.
     virtual void deleteLine(int index) = 0;
+    // The lines the control would show if it held `text`, by the same breaks and wrap as line(); the
+    // control's own text stays as it is.
+    virtual QStringList linesFor(const QString& text) const = 0;
 };
 
 // A grid over a dataset in which the user selects several rows.

@@ -115,6 +115,25 @@ public:
 
     // The text with each carriage return and line feed replaced by a blank (same length).
     QString RetiraQuebraLinha(const QString& texto) const;
+
+    // The page frames of the form-frame layouts: everything on a page but its item and observation lines,
+    // printed on RDprint1 from the report's current row (the next page's first item at a page break, the
+    // last row at the end), every column shifted by DeslocamentoColuna. METODO_C is read afresh wherever a
+    // text depends on it. The SIF lists close and reopen Q_SIF and print each SIF 5 columns right of the
+    // previous one by raising DeslocamentoColuna, which is back to its value when the frame returns or
+    // fails.
+    //
+    // Transit guides: the full frames of the Lintro and Muriva guides (under METODO_C they first copy
+    // SomaQuantidade and SomaPeso into TotalQuantidade and TotalPeso, and print the order's observation in
+    // two slices of 82), and the reduced frame and the Carvel guide's, which print TotalQuantidade and
+    // TotalPeso as they stand and the year in two digits.
+    void ImprimeQuadroGuiaLintro();
+    void ImprimeQuadroGuiaMuriva();
+    void ImprimeQuadroGuiaReduzido();
+    void ImprimeQuadroGuiaCarvel();
+    // The Muriva certificate's frame: its texts by METODO_C and by the company's IMPRIME_DADOS_CERTIFICADO;
+    // the footer date is edit_data_emissao's, else the report's DATA_EMISSAO.
+    void ImprimeQuadroCertificadoMuriva();
 };
 
 // The document kind letter of AdrockRadioGroup1: "G" for the transit guide (item 0), "C" otherwise.

@@ -1,0 +1,206 @@
+// The form's page frames: the SIF lists and the column shift they walk, the consignee they fall back on, the
+// order's observation in two slices, the two-digit year, and a column shift that moves every frame text and
+// no item text.
+#include "FormFrameFixture.h"
+
+#include <stdexcept>
+
+using namespace zorla;
+
+using FramesTest = FormFrameTest;
+
+TEST_F(FramesTest, SifListUnderMetodoCWalksTheShiftAndPutsItBack)
+{
+    metodoC(true);
+    const qint64 p = pedidoComLotes(1, 2, {"S1", "S2", "S3"});
+    form->prepara({.pedidos = {p}, .deslocamentoColuna = 0});
+    form->ImprimeQuadroGuiaLintro();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 52), ",S1");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 57), ",S2");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 62), ",S3");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 45), std::nullopt) << "no \"S.I.F.\" under METODO_C";
+    EXPECT_EQ(form->DeslocamentoColuna, 0);
+
+    // Reading the third SIF fails: the failure reaches the caller, the shift is back all the same.
+    novoForm();
+    form->prepara({.pedidos = {p}, .deslocamentoColuna = 2});
+    form->Q_SIF().afterScroll = [](db::DataSet& ds) {
+        if (ds.recNo() == 3)
+            throw std::runtime_error("third SIF unreadable");
+    };
+    EXPECT_THROW(form->ImprimeQuadroGuiaLintro(), std::runtime_error);
+    form->Q_SIF().afterScroll = nullptr;
+    EXPECT_EQ(form->DeslocamentoColuna, 2);
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 54), ",S1");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 59), ",S2");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 64), std::nullopt);
+}
+
+TEST_F(FramesTest, SifListWithoutMetodoC)
+{
+    struct Caso {
+        const char* nome;
+        QStringList sifs;
+        std::vector<std::pair<int, QString>> esperado;  // column on line 26, text
+    };
+    const Caso casos[] = {
+        {"empty Q_SIF: the label alone", {}, {{45, "S.I.F."}}},
+        {"two SIFs: each after a blank, 5 columns apart", {"1234", "5678"}, {{45, "S.I.F."}, {50, " 1234"}, {55, " 5678"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fresh();
+        form->prepara({.pedidos = {pedidoComLotes(1, 1, c.sifs)}});
+        form->ImprimeQuadroGuiaLintro();
+        std::vector<std::pair<int, QString>> linha26;
+        for (const auto& r : form->RDprint1().pages().at(0).records)
+            if (r.line == 26)
+                linha26.push_back({r.column, r.text});
+        EXPECT_EQ(linha26, c.esperado);
+        EXPECT_EQ(form->DeslocamentoColuna, 0);
+    }
+}
+
+TEST_F(FramesTest, MurivaFramesListTheSifsOnTheirOwnLine)
+{
+    const qint64 p = pedidoComLotes(1, 1, {"S1", "S2"});
+    form->prepara({.pedidos = {p}});
+    form->ImprimeQuadroGuiaMuriva();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 52), "S.I.F.");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 58), " S1");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 63), " S2");
+
+    novoForm();
+    form->RDprint1().setTamanhoQteColunas(150);
+    form->prepara({.pedidos = {p}});
+    form->ImprimeQuadroCertificadoMuriva();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 52), " S1");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 57), " S2");
+    EXPECT_EQ(form->DeslocamentoColuna, 0);
+}
+
+TEST_F(FramesTest, ConsigneeFallsBackOnTheReferenceOne)
+{
+    const qint64 p = pedido(1, 1);
+    form->prepara({.pedidos = {p}, .consignatarioAnterior = QStringLiteral("CONSIGNATARIO DE REFERENCIA")});
+    form->ImprimeQuadroGuiaLintro();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 25, 98), "CONSIGNATARIO DE REFERENCIA") << "not the report's CONSIGNATARIO";
+
+    novoForm();
+    form->prepara({.pedidos = {p}, .consignatarioAnterior = QStringLiteral("CONSIGNATARIO DE REFERENCIA")});
+    form->ImprimeDiversos = true;
+    form->ImprimeQuadroGuiaReduzido();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 95), "DIVERSOS");
+
+    novoForm();
+    form->ctl.edit_consignatario.value = "  ";
+    form->prepara({.pedidos = {p}});
+    form->ImprimeDiversos = true;
+    form->ImprimeQuadroGuiaCarvel();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 30, 104), "  ") << "a text of blanks is not empty";
+}
+
+TEST_F(FramesTest, OrderObservationInTwoSlicesOf82UnderMetodoC)
+{
+    const QString observacao = semBrancos(100);
+    const qint64 p = pedido(1, 1, "  " + observacao + "\r\n");
+    form->prepara({.pedidos = {p}});
+    form->ImprimeQuadroGuiaLintro();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 30, 15), std::nullopt) << "without METODO_C no observation";
+
+    metodoC(true);
+    novoForm();
+    form->prepara({.pedidos = {p}});
+    form->ImprimeQuadroGuiaLintro();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 30, 15), observacao.left(82));
+    EXPECT_EQ(textAt(Printer::RD1, 1, 31, 15), observacao.mid(82));
+
+    novoForm();
+    form->prepara({.pedidos = {p}});
+    form->ImprimeQuadroGuiaMuriva();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 32, 15), observacao.left(82));
+    EXPECT_EQ(textAt(Printer::RD1, 1, 33, 15), observacao.mid(82));
+}
+
+TEST_F(FramesTest, MetodoCTotalsAreThePageSums)
+{
+    metodoC(true);
+    form->prepara({.pedidos = {pedido(1, 3)}});
+    form->SomaQuantidade = 7;
+    form->SomaPeso = 1234.5;
+    form->ImprimeQuadroGuiaLintro();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 23, 71), "      1.234,500");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 23, 92), "     7,00");
+    EXPECT_EQ(form->TotalQuantidade, 7);
+    EXPECT_EQ(form->TotalPeso, 1234.5);
+
+    // The reduced frame prints the totals as they stand.
+    metodoC(false);
+    novoForm();
+    form->prepara({.pedidos = {pedido(4, 1)}});
+    form->TotalPeso = 10;
+    form->SomaPeso = 99;
+    form->ImprimeQuadroGuiaReduzido();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 22, 71), "         10,000");
+}
+
+TEST_F(FramesTest, ReducedAndCarvelFramesPrintTheYearInTwoDigits)
+{
+    colunas1 = 144;
+    form->prepara({.pedidos = {pedido(1, 1)}});
+    form->RDprint1().setTamanhoQteColunas(144);
+    form->ImprimeQuadroGuiaReduzido();
+    form->ImprimeQuadroGuiaCarvel();
+    EXPECT_EQ(textAt(Printer::RD1, 1, 36, 134), "25");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 40, 143), "25");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 36, 92), "07");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 40, 113), "Março");
+}
+
+// A shift of 3 moves every text of every frame three columns right and leaves the item area where it was,
+// under METODO_C (SIF list, observation) and without it.
+TEST_F(FramesTest, ColumnShiftMovesFrameTextsOnly)
+{
+    struct Membro {
+        const char* nome;
+        Layout layout;
+        int primeiraLinhaQuadro;
+        int colunas;
+    };
+    const Membro membros[] = {
+        {"Lintro guide", ImpressaoGuiaTransitoLintro, 23, 136},
+        {"Muriva guide", impressao_guia_transito_muriva, 23, 136},
+        {"Carvel guide", impressao_guia_transito_carvel, 27, 147},
+        {"Muriva certificate", impressao_certificado_sanitario_muriva, 22, 153},
+    };
+    using Registro = std::tuple<int, int, int, QString>;
+    for (const Membro& m : membros) {
+        for (bool c : {false, true}) {
+            SCOPED_TRACE(std::string(m.nome) + (c ? " under METODO_C" : ""));
+            std::vector<Registro> impressos[2];
+            for (int deslocamento : {0, 3}) {
+                fresh();
+                metodoC(c);
+                colunas1 = m.colunas;
+                form->ctl.Memo1.setText("CARGA PALETIZADA");
+                form->ctl.edObsGeral.value = "OBS GERAL";
+                imprime(m.layout, {pedidoComLotes(1, 3, {"1234", "S2"}, "OBSERVACAO DO PEDIDO")},
+                        {.deslocamentoColuna = deslocamento});
+                EXPECT_EQ(form->DeslocamentoColuna, deslocamento);
+                for (const auto& r : form->RDprint1().pages().at(0).records)
+                    impressos[deslocamento ? 1 : 0].push_back({r.line, r.column, r.flags, r.text});
+            }
+            ASSERT_EQ(impressos[0].size(), impressos[1].size());
+            int quadro = 0;
+            for (size_t i = 0; i < impressos[0].size(); ++i) {
+                auto [linha, coluna, flags, texto] = impressos[0][i];
+                if (linha >= m.primeiraLinhaQuadro) {
+                    coluna += 3;
+                    ++quadro;
+                }
+                EXPECT_EQ(impressos[1][i], Registro(linha, coluna, flags, texto)) << i;
+            }
+            EXPECT_GT(quadro, 15);
+        }
+    }
+}
