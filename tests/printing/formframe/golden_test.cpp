@@ -10,7 +10,7 @@ namespace {
 
 struct Member {
     const char* pasta;
-    PageLoopTest::Layout layout;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
     int itensPorPagina;
     bool metodoC;   // the layout switches on METODO_C
     bool reduzido;  // the layout may print the reduced frame

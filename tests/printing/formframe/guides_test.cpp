@@ -15,7 +15,7 @@ namespace {
 // Where one guide's texts stand.
 struct Guia {
     const char* nome;
-    PageLoopTest::Layout layout;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
     int primeiraLinha;
     int linhasItens;
     int colunaFechamento;
