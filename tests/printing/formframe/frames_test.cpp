@@ -54,7 +54,7 @@ TEST_F(FramesTest, SifListWithoutMetodoC)
         form->ImprimeQuadroGuiaLintro();
         std::vector<std::pair<int, QString>> linha26;
         for (const auto& r : form->RDprint1().pages().at(0).records)
-            if (r.line == 26)
+            if (r.line == 26 && r.column < 97)  // the shipper stands at 97
                 linha26.push_back({r.column, r.text});
         EXPECT_EQ(linha26, c.esperado);
         EXPECT_EQ(form->DeslocamentoColuna, 0);

@@ -71,27 +71,34 @@ TEST_F(GoldenTest, Members)
     for (const Member& m : membros) {
         SCOPED_TRACE(m.pasta);
         const bool certificado = m.layout == impressao_certificado_sanitario_muriva;
-        // The Carvel frame's seal time over the report's departure time, on every page.
-        const auto lacre = [&](int paginas) {
+        // The Carvel frame's seal time over the report's departure time, on every page with a report row.
+        const auto lacre = [&] {
             QStringList l;
             if (m.layout == impressao_guia_transito_carvel)
-                for (int p = 1; p <= paginas; ++p)
+                for (int p = 1; p <= paginas(); ++p)
                     l << QStringLiteral("page %1 line 33 columns 49-53: \"14:30\" under \"06:45:00\"").arg(p);
             return l;
+        };
+        // The certificate's volume kind runs from column 137 (127 under METODO_C) into the column where
+        // "CONTINUA..." and "FINALIZADO   " stand.
+        const auto marcadores = [](int coluna) {
+            return QStringList{
+                QStringLiteral("page 1 line 21 columns %1-%2: \"CAIXA\" under \"CONTINUA...\"").arg(coluna).arg(coluna + 1),
+                QStringLiteral("page 2 line 16 columns %1-%2: \"CAIXA\" under \"FINALIZADO\"").arg(coluna).arg(coluna + 1)};
         };
 
         prepara(false);
         umaPagina(m);
-        confere(m, "uma_pagina", lacre(1));
+        confere(m, "uma_pagina", lacre());
 
         prepara(false);
         variasPaginas(m);
-        confere(m, "varias_paginas", lacre(certificado ? 2 : 3));
+        confere(m, "varias_paginas", certificado ? marcadores(140) : lacre());
 
         prepara(false);
         form->ctl.Memo1.setText("CARGA SEM ITENS");
         imprime(m.layout, {});
-        confere(m, "relatorio_vazio", lacre(1));
+        confere(m, "relatorio_vazio");
 
         if (m.metodoC) {
             prepara(true);
@@ -100,21 +107,31 @@ TEST_F(GoldenTest, Members)
 
             prepara(true);
             variasPaginas(m);
-            confere(m, "metodo_c_varias_paginas");
+            confere(m, "metodo_c_varias_paginas", certificado ? marcadores(130) : QStringList{});
         }
         if (m.reduzido) {
             prepara(false, 1, 0);
             variasPaginas(m);
-            confere(m, "quadro_reduzido");
+            // The reduced frame's totals stand on line 22, the Lintro guide's twelfth item line: a full page
+            // of that guide prints its last item over them.
+            QStringList esperadas;
+            if (m.layout == ImpressaoGuiaTransitoLintro)
+                esperadas << "page 1 line 22 columns 77-82: \"126,000\" under \"1.606,500\""
+                          << "page 1 line 22 columns 96-100: \"12,00\" under \"153,00\""
+                          << "page 1 line 22 columns 108-112: \"CAIXA\" under \"-18 GRAUS\"";
+            confere(m, "quadro_reduzido", esperadas);
         }
         if (m.dados) {
+            // The company's SIF from column 47 under the SIF list from 52.
             prepara(false, 1);
             umaPagina(m);
-            confere(m, "dados_empresa");
+            confere(m, "dados_empresa", {"page 1 line 28 columns 54-56: \"S.I.F. 1234\" under \"1234\""});
 
+            // Under METODO_C the means of transport from column 27 over the company's SIF.
             prepara(true, 1);
             umaPagina(m);
-            confere(m, "dados_empresa_metodo_c");
+            confere(m, "dados_empresa_metodo_c",
+                    {"page 1 line 28 columns 47-57: \"S.I.F. 1234\" under \"CAMINHAO BAU FRIGORIFICO PLACA: ABC1D23\""});
         }
     }
 }

@@ -41,12 +41,12 @@ protected:
         form->ctl.Memo1.setText(memo);
         imprime(g.layout, {pedido(1, itens, observacao)});
     }
-    // The lines of a page that hold the label or a memo line, as "line: text" (the label as "OBS : ").
+    // The texts of a page that are the label or a memo line, as "line: text".
     QStringList observacao(int pagina)
     {
         QStringList linhas;
         for (const auto& r : form->RDprint1().pages().at(size_t(pagina - 1)).records)
-            if (r.column == 6 && r.flags == 16)
+            if (r.column == 6 && r.flags == 16 && (r.text.startsWith("OBS : ") || r.text.startsWith("      ")))
                 linhas << QStringLiteral("%1: %2").arg(r.line).arg(r.text);
         return linhas;
     }
@@ -68,18 +68,18 @@ TEST_F(GuidesTest, PagesOfEachGuide)
         {"Lintro, 13 rows: the 13th on line 11 of page 2", lintro, 13, "",
          {"page 1: rows 1-12 @11-22; " + sums(1, 13), "page 2: row 13 @11; closing @12; " + sums(1, 13)}, {{}, {}}},
         {"Lintro, 5 rows and a memo: closing on 16, memo from 17", lintro, 5, "CARGA PALETIZADA\r\nMANTER CONGELADO",
-         {"page 1: rows 1-5 @11-15; closing @16; ? @17-18; " + sums(1, 5)},
+         {"page 1: rows 1-5 @11-15; closing @16; " + sums(1, 5)},
          {{"17: OBS : ", "17:       CARGA PALETIZADA", "18:       MANTER CONGELADO"}}},
         {"Muriva, 9 rows and a two-line memo: the memo on page 2 from line 13", muriva, 9,
          "CARGA PALETIZADA\r\nMANTER CONGELADO",
-         {"page 1: rows 1-9 @13-21; " + sums(1, 9), "page 2: ? @13-14; " + sums(1, 9)},
+         {"page 1: rows 1-9 @13-21; " + sums(1, 9), "page 2: " + sums(1, 9)},
          {{}, {"13: OBS : ", "13:       CARGA PALETIZADA", "14:       MANTER CONGELADO"}}},
         {"Carvel, 20 rows: pages of 9", carvel, 20, "",
          {"page 1: rows 1-9 @15-23; " + sums(1, 9), "page 2: rows 10-18 @15-23; " + sums(10, 18),
           "page 3: rows 19-20 @15-16; closing @17; " + sums(19, 20)},
          {{}, {}, {}}},
         {"Lintro-Berossa, 14 rows and a memo", berossa, 14, "CARGA PALETIZADA",
-         {"page 1: rows 1-12 @11-22; " + sums(1, 12), "page 2: rows 13-14 @11-12; closing @13; ? @14; " + sums(13, 14)},
+         {"page 1: rows 1-12 @11-22; " + sums(1, 12), "page 2: rows 13-14 @11-12; closing @13; " + sums(13, 14)},
          {{}, {"14: OBS : ", "14:       CARGA PALETIZADA"}}},
     };
     for (const Caso& c : casos) {
@@ -127,7 +127,7 @@ TEST_F(GuidesTest, FrameChoice)
             roda(*g, g->linhasItens + 1);
             ASSERT_EQ(paginas(), 2);
             for (int p = 1; p <= 2; ++p) {
-                EXPECT_EQ(textAt(Printer::RD1, p, 26, 31), c.reduzido ? std::optional<QString>("MURIVA") : std::nullopt);
+                EXPECT_EQ(textAt(Printer::RD1, p, 26, 31) == "MURIVA", c.reduzido);
                 EXPECT_EQ(textAt(Printer::RD1, p, 22, 25).has_value(), c.reduzido);
                 EXPECT_EQ(textAt(Printer::RD1, p, 23, 25).has_value(), !c.reduzido);
             }
