@@ -126,6 +126,61 @@ const char* const kSif = R"(SELECT DISTINCT LE.CODIGO_SIF SIF
 
 }  // namespace
 
+namespace {
+
+// One hard line of the memo as the box wraps it.
+QStringList wrapLine(QString s, int width)
+{
+    QStringList out;
+    while (width > 0 && s.size() > width) {
+        const qsizetype blank = s.left(width + 1).lastIndexOf(QLatin1Char(' '));
+        const qsizetype cut = blank > 0 ? blank + 1 : width;
+        out << s.left(cut);
+        s.remove(0, cut);
+    }
+    out << s;
+    return out;
+}
+
+}  // namespace
+
+QStringList DemoCertificateForm::Memo::linesFor(const QString& t) const
+{
+    QStringList out;
+    if (t.isEmpty())
+        return out;
+    QStringList hard = QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    if (hard.size() > 1 && hard.last().isEmpty())
+        hard.removeLast();
+    for (const QString& h : hard)
+        out << wrapLine(h, width);
+    return out;
+}
+
+void DemoCertificateForm::Memo::deleteLine(int i)
+{
+    // The shown line's characters go, and its hard break when it was the whole hard line.
+    int n = 0;
+    QStringList hard = QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    if (hard.size() > 1 && hard.last().isEmpty())
+        hard.removeLast();
+    QStringList kept;
+    for (const QString& h : hard) {
+        QString line;
+        bool any = false;
+        const QStringList pieces = wrapLine(h, width);
+        for (qsizetype p = 0; p < pieces.size(); ++p, ++n) {
+            if (n == i)
+                continue;
+            line += pieces.at(p);
+            any = true;
+        }
+        if (any || pieces.isEmpty())
+            kept << line;
+    }
+    value = kept.join(QStringLiteral("\r\n"));
+}
+
 DemoCertificateForm::DemoCertificateForm(zorla::db::Database& db, int codigoEmpresa)
     : codigoEmpresa_(codigoEmpresa), relatorio_(&db), empresa_(&db), pedidos_(&db), verifica_(&db), qsif_(&db)
 {

@@ -71,23 +71,17 @@ public:
         int value = 1;
         int itemIndex() const override { return value; }
     };
+    // The "Observações Corpo" box: its lines are the hard lines of its text, each wrapped at `width` characters
+    // as the box shows them (after the last blank within width + 1 characters, else at the width).
     struct Memo : zorla::host::MemoControl {
         QString value;
+        int width = 100;
         QString text() const override { return value; }
         void setText(const QString& t) override { value = t; }
-        int lineCount() const override { return value.isEmpty() ? 0 : int(value.split(QStringLiteral("\r\n")).size()); }
-        QString line(int i) const override { return value.split(QStringLiteral("\r\n")).value(i); }
-        void deleteLine(int i) override
-        {
-            QStringList l = value.split(QStringLiteral("\r\n"));
-            l.removeAt(i);
-            value = l.join(QStringLiteral("\r\n"));
-        }
-        // The lines of a text by its hard line breaks, as line() gives them.
-        QStringList linesFor(const QString& t) const override
-        {
-            return t.isEmpty() ? QStringList() : t.split(QStringLiteral("\r\n"));
-        }
+        int lineCount() const override { return int(linesFor(value).size()); }
+        QString line(int i) const override { return linesFor(value).value(i); }
+        void deleteLine(int i) override;
+        QStringList linesFor(const QString& t) const override;
     };
     // The selected rows of Q_Pedidos (0-based, in the dataset's order) as they stood before the call.
     struct Grid : zorla::host::MultiSelectGridControl {
