@@ -427,7 +427,8 @@ int main(int argc, char** argv)
         imprime("fase: analise (estrutura e chaves)", double(tempos.analise), "ms");
         imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
         imprime("fase: emissao (conteudo e conversoes)", double(tempos.emissao), "ms");
-        imprime("fase: gravacao", double(tempos.gravacao), "ms");
+        imprime("fase: conversoes da gravacao", double(tempos.conversao), "ms");
+        imprime("fase: gravacao (comandos)", double(tempos.gravacao), "ms");
         imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
     }
     rusage uso{};

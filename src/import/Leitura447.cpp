@@ -236,11 +236,14 @@ std::optional<ParadaLeitura> Leitura447::Conteudo(RespostasConsulta& respostas,
     return std::nullopt;
 }
 
-std::optional<ParadaLeitura> Leitura447::Itens(std::vector<ItemImportado>& itens) const
+std::optional<ParadaLeitura> Leitura447::Itens(std::vector<ItemImportado>& itens, qsizetype inicio,
+                                               qsizetype fim) const
 {
     std::optional<ParadaLeitura> parada;
-    itens.reserve(itens.size() + size_t(linhas_.size()));
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    if (fim < 0 || fim > linhas_.size())
+        fim = linhas_.size();
+    itens.reserve(itens.size() + size_t(std::max<qsizetype>(0, fim - inicio)));
+    for (qsizetype i = std::max<qsizetype>(0, inicio); i < fim; ++i) {
         const int numero = int(i) + 1;
         const LinhaFixa linha(linhas_[i]);
         Conversor converte{numero, parada};

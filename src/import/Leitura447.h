@@ -74,7 +74,8 @@ public:
                                           const std::function<void(const Inconsistencia&)>& grava,
                                           const std::function<void()>& avanca = {}) const override;
     // Items without the product's key.
-    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens) const override;
+    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                       qsizetype fim = -1) const override;
 
     static const std::vector<CampoObrigatorio>& Obrigatorios();
     static const std::vector<CampoObrigatorio>& ObrigatoriosAbate();

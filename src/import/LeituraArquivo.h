@@ -155,9 +155,10 @@ public:
     virtual std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const = 0;
-    // Pass 4's conversions into `itens`, one per line; stops at the first value that does not convert,
-    // the items before it kept.
-    virtual std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens) const = 0;
+    // Pass 4's conversions of the lines [inicio, fim) (0-based; fim -1: to the end) into `itens`, one per
+    // line; stops at the first value that does not convert, the items before it kept.
+    virtual std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                               qsizetype fim = -1) const = 0;
 };
 
 // The columns of zorla_ven.importacao_produto_item that the readers fill, besides the keys.

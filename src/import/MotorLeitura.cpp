@@ -229,11 +229,9 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // 7 and 8. Pass 4: the storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
-        std::vector<ItemImportado> itens;
-        const std::optional<ParadaLeitura> paradaItens = layout->Itens(itens);
         tempos_.emissao = relogio.restart();
-        Grava(nome, linhas, itens, paradaItens);
-        tempos_.gravacao = relogio.restart();
+        Grava(nome, linhas, *layout);
+        tempos_.gravacao = relogio.restart() - tempos_.conversao;
 
         // 9. Commit.
         banco->commit();
@@ -332,8 +330,7 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
     return r;
 }
 
-void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, std::vector<ItemImportado>& itens,
-                          const std::optional<ParadaLeitura>& paradaItens)
+void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e) {
@@ -365,9 +362,19 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, std::ve
     insercao.setSql(sqlItens());
     insercao.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
 
-    const size_t lote = size_t(std::max(1, TamanhoLote));
-    for (size_t inicio = 0; inicio < itens.size(); inicio += lote) {
-        const size_t fim = std::min(itens.size(), inicio + lote);
+    // Chunk by chunk: the lines' values converted (a value that does not convert ends the storing at its
+    // line), the products mapped again, the keys taken, the items inserted.
+    const qsizetype lote = std::max(1, TamanhoLote);
+    QElapsedTimer relogio;
+    for (qsizetype linha = 0; linha < linhas.size(); linha += lote) {
+        relogio.start();
+        std::vector<ItemImportado> itens;
+        const std::optional<ParadaLeitura> paradaItens = layout.Itens(itens, linha, linha + lote);
+        tempos_.conversao += relogio.elapsed();
+        const size_t inicio = 0;
+        const size_t fim = itens.size();
+        if (itens.empty())
+            throw Error(paradaItens->texto);
 
         // The product mapping again: a code that no longer maps refuses the file.
         QStringList codigos;
@@ -443,12 +450,11 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, std::ve
         } catch (const std::exception& e) {
             throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), e);
         }
-        progresso_.DefinePosicao(int(fim));
+        progresso_.DefinePosicao(int(linha + qsizetype(fim)));
+        // A value that does not convert: the lines before it were stored, all is undone.
+        if (paradaItens)
+            throw Error(paradaItens->texto);
     }
-
-    // A value of a later line that does not convert: the lines before it were stored, all is undone.
-    if (paradaItens)
-        throw Error(paradaItens->texto);
 }
 
 }  // namespace zorla

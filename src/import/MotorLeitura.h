@@ -53,7 +53,9 @@ struct TelaLeitura {
 
 // How long each stage of the last reading took, in milliseconds, and how many lines it had.
 struct TemposLeitura {
-    qint64 decodificacao = 0, analise = 0, consultas = 0, emissao = 0, gravacao = 0, confirmacao = 0;
+    // decoding; parse (structure and the dry run); lookups; emit (contents); pass 4's conversions; storing
+    // (the statements); commit
+    qint64 decodificacao = 0, analise = 0, consultas = 0, emissao = 0, conversao = 0, gravacao = 0, confirmacao = 0;
     int linhas = 0;
 };
 
@@ -79,8 +81,7 @@ public:
 
 private:
     RespostasTabela Consulta(const ColetaChaves& chaves);
-    void Grava(const QString& nome, const QStringList& linhas, std::vector<ItemImportado>& itens,
-               const std::optional<ParadaLeitura>& paradaItens);
+    void Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout);
     void Refusa();  // the clean-up of a refusal: path selected, status cleared, progress at 0
     void grava(const QString& nome, const Inconsistencia& i);
 
