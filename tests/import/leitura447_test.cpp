@@ -611,20 +611,34 @@ TEST_F(Leitura447Test, AFailureOfAnyStatementLeavesNothingOfTheFile)
     }
 }
 
-TEST_F(Leitura447Test, TheRoundTripsDoNotGrowWithTheLines)
+TEST_F(Leitura447Test, TheRoundTripsDoNotGrowWithTheLinesAndTheSumsAreTheFiles)
 {
-    const auto escreve = [this](const QString& nome, int quantas) {
-        QStringList linhas;
-        for (int i = 0; i < quantas; ++i)
-            linhas << caixa().linha();
-        return arquivo(nome, linhas);
+    const auto escreve = [this](const QString& nome, int quantas, test::Arquivo447& totais) {
+        const QString caminho = folder.filePath(nome);
+        totais = test::Arquivo447::escreve(caminho, quantas, {QStringLiteral("A100"), QStringLiteral("B200")}, true, 30,
+                                           ultimaCaixa + 1);
+        ultimaCaixa += quantas;
+        return caminho;
     };
-    const QString mil = escreve(QStringLiteral("MIL.TXT"), 1000);
-    const QString quatroMil = escreve(QStringLiteral("QUATROMIL.TXT"), 4000);
-    const Resultado r1 = le(mil, importacao(), 1000);
-    const Resultado r4 = le(quatroMil, importacao(), 1000);
-    ASSERT_TRUE(r1.mensagens.isEmpty());
+    test::Arquivo447 t1, t4;
+    const QString mil = escreve(QStringLiteral("MIL.TXT"), 1000, t1);
+    const QString quatroMil = escreve(QStringLiteral("QUATROMIL.TXT"), 4000, t4);
+    const qint64 id1 = importacao();
+    const qint64 id4 = importacao();
+    const Resultado r1 = le(mil, id1, 1000);
+    const Resultado r4 = le(quatroMil, id4, 1000);
+    ASSERT_TRUE(r1.mensagens.isEmpty()) << r1.mensagens.join(u'\n').toStdString();
     ASSERT_TRUE(r4.mensagens.isEmpty());
+    for (const auto& [id, t] : {std::make_pair(id1, t1), std::make_pair(id4, t4)}) {
+        const std::string filtro = " from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                                   "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id);
+        EXPECT_EQ(scalar("select count(*)" + filtro), std::to_string(t.caixas));
+        EXPECT_NEAR(std::stod(scalar("select sum(peso_liquido)" + filtro)), t.liquido, 1e-6);
+        EXPECT_NEAR(std::stod(scalar("select sum(quantidade)" + filtro)), t.quantidade, 1e-6);
+        EXPECT_NEAR(std::stod(scalar("select sum(tara_interna)" + filtro)), t.taraInterna, 1e-6);
+        EXPECT_NEAR(std::stod(scalar("select sum(tara_externa)" + filtro)), t.taraExterna, 1e-6);
+        EXPECT_NEAR(std::stod(scalar("select sum(tara_total)" + filtro)), t.taraInterna + t.taraExterna, 1e-6);
+    }
     // Per chunk of 1,000: the box lookup, and the storing's re-check, keys and insert.
     EXPECT_LE(r4.idasAoServidor - r1.idasAoServidor, 3u * 4u) << r1.idasAoServidor << " " << r4.idasAoServidor;
     EXPECT_LT(r4.idasAoServidor, 30u);
