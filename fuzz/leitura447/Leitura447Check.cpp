@@ -86,6 +86,7 @@ Desfecho le(const QStringList& linhas)
         d.parada = p->texto;
         return d;
     }
+    const qsizetype daEstrutura = d.linhas.size();  // pass 2's rows (lines too long) come first
     RespostasDoHash respostas;
     zorla::ColetaChaves chaves;
     const auto seco = leitura.Conteudo(chaves, [](const zorla::Inconsistencia&) {});
@@ -96,8 +97,9 @@ Desfecho le(const QStringList& linhas)
         require(p->tipo == zorla::ParadaLeitura::Tipo::Conversao, QStringLiteral("pass 3 stops only at a conversion"));
         require(p->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(p->linha)),
                 QStringLiteral("a conversion failure says where: ") + p->texto);
-        for (const QString& l : d.linhas)
-            require(l.section(QLatin1Char('|'), 0, 0).toInt() <= p->linha, QStringLiteral("no row after the stop"));
+        for (qsizetype i = daEstrutura; i < d.linhas.size(); ++i)
+            require(d.linhas[i].section(QLatin1Char('|'), 0, 0).toInt() <= p->linha,
+                    QStringLiteral("no row of pass 3 after its stop"));
         d.tipo = 2;
         d.parada = p->texto;
         return d;
