@@ -4,6 +4,7 @@
 #include "framework/U_Listagem5.h"
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
+#include "import/Leitura447.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
@@ -273,6 +274,8 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     corpo->addWidget(pnlProcessoImportacao);
 
     MontaRelInconsistencia(ppRelInconsistencia, Inconsistencias.Q_Inconsistencia);
+    LeitoresArquivo.registraLeitor(TipoLayout::Arquivo447,
+                                   [this](const QString& caminho, int) { ImportaArquivo447(caminho); });
     edtCaminhoArquivo->setFocus();
 }
 
@@ -440,6 +443,41 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo(const QString& ca
 {
     LeitoresArquivo.ImportaArquivo(MainTable->field(u"CODIGO_EMPRESA").value(),
                                    MainTable->field(u"CODIGO_FORNECEDOR").value(), caminho, layout);
+}
+
+// ---- Readings ----
+
+CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
+{
+    CabecalhoLeitura c;
+    c.fornecedor = MainTable->field(u"CODIGO_FORNECEDOR").asFloat();
+    c.idImportacao = MainTable->field(u"ID_IMPORTACAO_PRODUTO").asFloat();
+    c.idLayout = MainTable->field(u"ID_LAYOUT_ARQUIVO_EXP_REC").asFloat();
+    c.documento = DadosArquivoHeader.documento;
+    c.serie = DadosArquivoHeader.serie;
+    c.MarcaDivergente = [this] {
+        if (!MainTable->editing())
+            MainTable->edit();
+        MainTable->field(u"STATUS").setAsString(QStringLiteral("D"));
+        Grava();
+    };
+    return c;
+}
+
+TelaLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::TelaDaLeitura()
+{
+    TelaLeitura t;
+    t.SelecionaCaminho = [this] { edtCaminhoArquivo->selectAll(); };
+    t.HabilitaInconsistencia = [this] { B_Inconsistencia->setEnabled(true); };
+    t.ClicaInconsistencia = [this] { B_InconsistenciaClick(); };
+    return t;
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo447(const QString& caminho)
+{
+    MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
+    leitor.TamanhoLote = TamanhoLoteLeitura;
+    leitor.Le(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& caminho, int layout)

@@ -30,6 +30,7 @@
 #include "framework/C_DetailGrid5.h"
 #include "import/DadosImportacao.h"
 #include "import/ImportaArquivo.h"
+#include "import/MotorLeitura.h"
 #include "import/ListaInconsistencia.h"
 #include "import/ProgressoImportacao.h"
 #include "platform/db/DataSource.h"
@@ -133,6 +134,10 @@ public:
 
     // The readers of the eight layout types and the classification query Q_TipoLayout.
     ImportaArquivoLayout LeitoresArquivo;
+    // What a reading drives: the status line and progress bar (a test may put its own in).
+    ProgressoImportacao* ProgressoLeitura = &Progresso;
+    // Keys per chunk of a reading's lookups and stored items.
+    int TamanhoLoteLeitura = 5000;
 
     // Fills the header labels from DadosArquivoHeader: company, supplier and layout each as code, " - " and
     // name (looked up by key; empty when there is no row), document and series as plain numbers.
@@ -162,6 +167,11 @@ public:
     static const QString kDesfazImportacao;
 
 private:
+    // The built-in layout of 376 or 447 characters (reader type 0).
+    void ImportaArquivo447(const QString& caminho);
+    // The header, the status "D" and the screen parts a reading of the row being edited drives.
+    CabecalhoLeitura CabecalhoDaLeitura();
+    TelaLeitura TelaDaLeitura();
     // Hands the file to the reader of the layout, for the company and supplier of the row being edited.
     void ImportaArquivo(const QString& caminho, int layout);
     // Whether the supplier's layout (null reads as 0) is this one.

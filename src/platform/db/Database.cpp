@@ -207,10 +207,36 @@ bool Database::inTransaction() const
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
+void Database::failStatement(quint64 n)
+{
+    failAt_ = n;
+    sent_ = 0;
+}
+
+QByteArray Database::nextStatement(const QByteArray& sql, bool* refused)
+{
+    ++sent_;
+    const bool due = failAt_ != 0 && sent_ == failAt_;
+    if (refused)
+        *refused = due;
+    if (!due)
+        return sql;
+    failAt_ = 0;
+    qCDebug(lcDb) << "refusing statement" << sent_ << "for a test:" << sql.left(60);
+    return QByteArray("DO $$BEGIN RAISE EXCEPTION 'falha provocada pelo teste no comando ") + QByteArray::number(sent_)
+        + "'; END$$";
+}
+
+PGresult* Database::exec(PGconn* c, const char* sql)
+{
+    ++roundTrips_;
+    return PQexec(c, nextStatement(sql).constData());
+}
+
 void Database::startTransaction()
 {
     PGconn* c = handle();
-    PgResultPtr r(PQexec(c, "BEGIN"));
+    PgResultPtr r(exec(c, "BEGIN"));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
@@ -220,7 +246,7 @@ void Database::commit()
 {
     PGconn* c = handle();
     const bool wasInError = PQtransactionStatus(c) == PQTRANS_INERROR;
-    PgResultPtr r(PQexec(c, "COMMIT"));
+    PgResultPtr r(exec(c, "COMMIT"));
     if (failed(r.get())) {
         DbError e = errorFrom(c, r.get());
         // A commit refused by the server (a deferred constraint) has rolled the transaction back.
@@ -242,7 +268,7 @@ void Database::commit()
 void Database::rollback()
 {
     PGconn* c = handle();
-    PgResultPtr r(PQexec(c, "ROLLBACK"));
+    PgResultPtr r(exec(c, "ROLLBACK"));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
@@ -262,8 +288,11 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
 
 PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
 {
-    ParamArrays a(params);
-    PgResultPtr r(PQexecParams(c, sql.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+    bool refused = false;
+    const QByteArray text = nextStatement(sql, &refused);
+    ParamArrays a(refused ? std::vector<BindValue>() : params);
+    ++roundTrips_;
+    PgResultPtr r(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
                                a.formats.data(), 0));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
@@ -273,11 +302,14 @@ PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vect
 PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
 {
     // Savepoint, statement and release go in one round trip; only a failure costs a second one.
-    ParamArrays a(params);
+    bool refused = false;
+    const QByteArray text = nextStatement(sql, &refused);
+    ParamArrays a(refused ? std::vector<BindValue>() : params);
     if (!PQenterPipelineMode(c))
         throw errorFrom(c, nullptr);
+    ++roundTrips_;
     bool sent = PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0)
-        && PQsendQueryParams(c, sql.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+        && PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
                              a.formats.data(), 0)
         && PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
     PgResultPtr results[3];
@@ -308,6 +340,7 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
         throw errorFrom(c, results[0].get());
     if (failed(results[1].get())) {
         DbError e = errorFrom(c, results[1].get());
+        ++roundTrips_;
         PgResultPtr undo(PQexec(c, kUndo));
         if (failed(undo.get()))
             qCWarning(lcDb) << "could not undo a failed statement:" << PQresultErrorMessage(undo.get());
@@ -324,13 +357,15 @@ void Database::execScript(const QString& script)
     requireTextWithoutNul(script, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
-    QByteArray text = script.toUtf8();
+    QByteArray text = nextStatement(script.toUtf8());
     if (wrap)
         text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
+    ++roundTrips_;
     PgResultPtr r(PQexec(c, text.constData()));
     if (failed(r.get())) {
         DbError e = errorFrom(c, r.get());
         if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++roundTrips_;
             PgResultPtr undo(PQexec(c, kUndo));
         }
         throw e;

@@ -87,6 +87,18 @@ public:
     // Runs a parameterless text of several statements through the simple protocol.
     void execScript(const QString& script);
 
+    // Round trips to the server made through this object: each wait for the server counts one, whichever
+    // method sends. A statement inside a transaction (savepoint, statement and release pipelined) counts
+    // one, and the undo after its failure one more; begin, commit, rollback and execScript one each.
+    quint64 roundTrips() const { return roundTrips_; }
+
+    // For tests: the n-th statement sent from this call on (1: the next one; begin, commit and rollback
+    // count) is replaced by one that the server refuses, so that the real error path runs, savepoint
+    // included. 0 turns it off. It fires once.
+    void failStatement(quint64 n);
+    // Statements sent since the last failStatement (transaction control included).
+    quint64 statementsSent() const { return sent_; }
+
     void registerDataSet(DataSet* ds);
     void unregisterDataSet(DataSet* ds);
     void closeDataSets();
@@ -99,6 +111,10 @@ private:
     void closeConnection();
     PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
+    // The text to send in place of the next statement: the statement itself, or the refused one when the
+    // test hook is due (then `refused` is set).
+    QByteArray nextStatement(const QByteArray& sql, bool* refused = nullptr);
+    PGresult* exec(PGconn* c, const char* sql);
 
     QString name_;
     PGconn* conn_ = nullptr;
@@ -106,6 +122,9 @@ private:
     bool ownConnectionForbidden_ = false;
     QStringList params_;
     quint64 txGeneration_ = 0;
+    quint64 roundTrips_ = 0;
+    quint64 sent_ = 0;
+    quint64 failAt_ = 0;
     std::vector<DataSet*> dataSets_;
 };
 

@@ -70,6 +70,9 @@ QVariant Field::convert(const QVariant& v) const
         if (v.typeId() == QMetaType::QByteArray)
             return v;
         return QVariant(variantToText(v).toUtf8());
+    case FieldType::TextList:
+    case FieldType::FloatList:
+        return v;
     }
     return v;
 }

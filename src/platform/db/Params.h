@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -35,6 +36,12 @@ public:
     void setAsDate(const QDate& v) { type_ = FieldType::Date; value_ = v; }
     void setAsBoolean(bool v) { type_ = FieldType::Boolean; value_ = v; }
     void setAsBlob(const QByteArray& v) { type_ = FieldType::Blob; value_ = v; }
+    // A list as one array parameter, for "= ANY(:LIST)" and unnest(:LIST). Texts go as text[] (an empty
+    // text is a NULL element, as an empty text parameter is NULL), numbers as numeric[] (NaN is a NULL
+    // element). Each element is written by the array literal's quoting rules, so quotes, backslashes, commas,
+    // braces, blanks and the word NULL reach the server as the texts they are.
+    void setAsTextList(const QStringList& v) { type_ = FieldType::TextList; value_ = v; }
+    void setAsFloatList(const QList<double>& v) { type_ = FieldType::FloatList; value_ = QVariant::fromValue(v); }
 
     QString asString() const;
 
@@ -70,6 +77,11 @@ public:
 private:
     QList<Param> items_;
 };
+
+// The array literal of a list, each text element quoted: {"a","b\\\"c",NULL} for a, b"c and an empty
+// text; {1.5,NULL} for 1.5 and NaN. A text holding NUL is refused; `what` names the list.
+QByteArray textArrayLiteral(const QStringList& items, const QString& what);
+QByteArray floatArrayLiteral(const QList<double>& items);
 
 // The type a value of this kind binds as.
 FieldType fieldTypeOf(const QVariant& v);

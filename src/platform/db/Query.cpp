@@ -17,7 +17,7 @@ namespace {
 // Server type OIDs this layer knows by heart.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
-              kTimestamptz = 1184, kNumeric = 1700;
+              kTimestamptz = 1184, kNumeric = 1700, kTextArray = 1009, kNumericArray = 1231;
 
 QByteArray floatText(double d)
 {
@@ -27,6 +27,46 @@ QByteArray floatText(double d)
         return d > 0 ? "Infinity" : "-Infinity";
     return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
+
+}  // namespace
+
+QByteArray textArrayLiteral(const QStringList& items, const QString& what)
+{
+    QByteArray out("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const QString& item = items[i];
+        if (item.isEmpty()) {
+            out += "NULL";
+            continue;
+        }
+        requireTextWithoutNul(item, what);
+        out += '"';
+        for (const char c : item.toUtf8()) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
+}
+
+QByteArray floatArrayLiteral(const QList<double>& items)
+{
+    QByteArray out("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += std::isnan(items[i]) ? QByteArray("NULL") : floatText(items[i]);
+    }
+    out += '}';
+    return out;
+}
+
+namespace {
 
 double parseDouble(const char* s, int n)
 {
@@ -207,6 +247,16 @@ BindValue bindValue(const Param& p)
         b.binary = true;
         if (!null)
             b.data = v.toByteArray();
+        break;
+    case FieldType::TextList:
+        b.type = kTextArray;
+        if (!null)
+            b.data = textArrayLiteral(v.toStringList(), QStringLiteral("A lista '%1'").arg(p.name()));
+        break;
+    case FieldType::FloatList:
+        b.type = kNumericArray;
+        if (!null)
+            b.data = floatArrayLiteral(v.value<QList<double>>());
         break;
     case FieldType::String:
     case FieldType::Memo:

@@ -1,0 +1,52 @@
+// The decoder and the line splitter of the supplier files: any bytes decode; the lines hold no line break;
+// joined with CR LF and split again they are the same lines; positions never cut a character in half.
+#include "FuzzCheck.h"
+
+#include "import/LeituraArquivo.h"
+#include "platform/format/Text.h"
+
+namespace {
+
+using zorla::fuzz::require;
+
+void check(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString texto = zorla::fmt::decodeText(bytes);
+    require(zorla::fmt::decodeText(bytes) == texto, QStringLiteral("decoding is deterministic"));
+    const QStringList linhas = zorla::SeparaLinhas(texto);
+    qsizetype total = 0;
+    for (const QString& l : linhas) {
+        require(!l.contains(QLatin1Char('\r')) && !l.contains(QLatin1Char('\n')), QStringLiteral("a line holds no break"));
+        total += l.size();
+    }
+    require(total <= texto.size(), QStringLiteral("the lines hold no more than the text"));
+    const QString junto = zorla::JuntaLinhasCrLf(linhas);
+    require(junto.size() == total + 2 * linhas.size(), QStringLiteral("each line gets one CR LF"));
+    require(zorla::SeparaLinhas(junto) == linhas, QStringLiteral("joined with CR LF and split again, the same lines"));
+    require(texto.isEmpty() == linhas.isEmpty(), QStringLiteral("only an empty text has no line"));
+
+    // Every slice of the first lines: its length in characters, whole pairs only.
+    for (qsizetype i = 0; i < std::min<qsizetype>(linhas.size(), 4); ++i) {
+        const zorla::LinhaFixa linha(linhas[i]);
+        require(linha.comprimento() <= linhas[i].size(), QStringLiteral("characters never exceed code units"));
+        QString refeita;
+        for (int p = 1; p <= linha.comprimento(); p += 7) {
+            const QStringView t = linha.trecho(p, 7);
+            require(!t.isEmpty(), QStringLiteral("a slice within the line is not empty"));
+            const QString& l = linhas[i];
+            const qsizetype inicio = t.data() - l.data();
+            const qsizetype fim = inicio + t.size();
+            require(!(inicio > 0 && l[inicio - 1].isHighSurrogate() && l[inicio].isLowSurrogate())
+                        && !(fim < l.size() && l[fim - 1].isHighSurrogate() && l[fim].isLowSurrogate()),
+                    QStringLiteral("a slice never cuts a pair"));
+            refeita += t;
+        }
+        require(refeita == linhas[i], QStringLiteral("the slices put together are the line"));
+        require(linha.trecho(linha.comprimento() + 1, 5).isEmpty(), QStringLiteral("past the end is empty"));
+    }
+}
+
+}  // namespace
+
+ZORLA_FUZZ_TARGET(linhas, check)

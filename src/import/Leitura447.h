@@ -1,0 +1,88 @@
+#pragma once
+// The built-in fixed-width layout of 376 or 447 characters ("Brevanto ERP", files ".TXT"), without the
+// database: the structural rule, the content checks in their order, the tare check, the slaughter block with
+// its three integration lookups, and the item columns. The engine (MotorLeitura.h) runs it between its
+// lookups and its storing; the fuzz target runs it alone.
+//
+// The layout is data: the required fields (position, width, zeros text, position text, message) in check
+// order, and the item columns (position, width, conversion, when they apply). The 218 and 251 layouts take
+// the same code with tables of their own.
+//
+//   structure  fewer than 191 characters: the row "1 a 206" and a stop; more than 447: the row "1 a 447"
+//              and on; only a line of exactly 447 carries the slaughter block (377 to 447).
+//   contents   the eight required fields; the box already imported (182 a 206); the product mapping
+//              (37 a 48); the tare check; on a 447 line the nine slaughter fields and the lookups of the
+//              supplier (434 a 447), species (390 a 398) and age (400 a 408), each only when its untrimmed
+//              key differs from the last one looked up.
+//   items      the N3 fields times 0,001; pallet columns only when CampoInformado says so, their tares
+//              without implied decimals; the slaughter columns on 447 lines.
+
+#include "import/LeituraArquivo.h"
+
+
+namespace zorla {
+
+// A required field: informed when its trimmed text is not empty and differs from the zeros text (no zeros
+// text: any text that is not blank).
+struct CampoObrigatorio {
+    int posicao;
+    int largura;
+    const char16_t* zeros;  // nullptr: only blanks are missing
+    const char16_t* posicaoTexto;
+    const char16_t* mensagem;
+};
+
+// How a column's text becomes its value.
+enum class Conversao {
+    Texto,       // trimmed text
+    Numero,      // number, as written
+    Milesimos,   // number with three implied decimals
+    Data,        // DDMMYYYY
+};
+
+// When a column is written.
+enum class Aplica {
+    Sempre,
+    Abate,        // lines that carry the slaughter block
+    Pallet,       // when CampoInformado says the pallet id is informed
+    TaraPallet,   // with the pallet id and when CampoInformado says the tare itself is informed
+};
+
+struct ColunaFixa {
+    enum class Tipo { Numero, Texto, Data } tipo;
+    int coluna;  // ColunaNumero, ColunaTexto or ColunaData by tipo
+    int posicao;
+    int largura;
+    Conversao conversao;
+    Aplica aplica;
+    const char16_t* zeros;  // the zeros text CampoInformado compares for Pallet and TaraPallet
+};
+
+class Leitura447 : public LayoutLeitura {
+public:
+    // The lines stay the caller's and must outlive the reading.
+    explicit Leitura447(const QStringList& linhas);
+
+    static constexpr int kMinimo = 191;
+    static constexpr int kMaximo = 447;
+
+    QString Extensao() const override { return QStringLiteral(".TXT"); }
+    std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca = {}) const override;
+    // Stops at a tare that does not convert, and at a species or age that does not when it is looked up.
+    std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca = {}) const override;
+    // Items without the product's key.
+    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                       qsizetype fim = -1) const override;
+
+    static const std::vector<CampoObrigatorio>& Obrigatorios();
+    static const std::vector<CampoObrigatorio>& ObrigatoriosAbate();
+    static const std::vector<ColunaFixa>& Colunas();
+
+private:
+    const QStringList& linhas_;
+};
+
+}  // namespace zorla

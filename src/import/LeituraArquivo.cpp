@@ -1,0 +1,238 @@
+#include "import/LeituraArquivo.h"
+
+#include "platform/format/DateFormat.h"
+#include "platform/format/Text.h"
+
+namespace zorla {
+
+// ---- The file's text ----
+
+QStringList SeparaLinhas(const QString& texto)
+{
+    QStringList linhas;
+    const qsizetype n = texto.size();
+    const QChar* d = texto.constData();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        linhas.append(texto.mid(inicio, i - inicio));
+        if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        linhas.append(texto.mid(inicio));
+    return linhas;
+}
+
+QString JuntaLinhasCrLf(const QStringList& linhas)
+{
+    qsizetype total = 0;
+    for (const QString& l : linhas)
+        total += l.size() + 2;
+    QString texto;
+    texto.reserve(total);
+    for (const QString& l : linhas) {
+        texto += l;
+        texto += QLatin1String("\r\n");
+    }
+    return texto;
+}
+
+QString NomeArquivo(const QString& caminho)
+{
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    return barra < 0 ? caminho : caminho.mid(barra + 1);
+}
+
+QString ExtensaoArquivo(const QString& caminho)
+{
+    const QString nome = NomeArquivo(caminho);
+    const qsizetype ponto = nome.lastIndexOf(u'.');
+    return ponto < 0 ? QString() : fmt::upperAscii(nome.mid(ponto));
+}
+
+// ---- A line read by position ----
+
+LinhaFixa::LinhaFixa(QStringView texto) : texto_(texto)
+{
+    int pares = 0;
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto[i].isHighSurrogate() && texto[i + 1].isLowSurrogate()) {
+            ++pares;
+            ++i;
+        }
+    pares_ = pares > 0;
+    comprimento_ = int(texto.size()) - pares;
+}
+
+QStringView LinhaFixa::trecho(int posicao, int largura) const
+{
+    if (posicao < 1 || largura <= 0 || posicao > comprimento_)
+        return {};
+    if (!pares_) {
+        const qsizetype inicio = posicao - 1;
+        return texto_.mid(inicio, std::min<qsizetype>(largura, texto_.size() - inicio));
+    }
+    // Walk to the position's code unit, a pair taking two.
+    const auto avanca = [this](qsizetype i, int caracteres) {
+        while (caracteres > 0 && i < texto_.size()) {
+            if (texto_[i].isHighSurrogate() && i + 1 < texto_.size() && texto_[i + 1].isLowSurrogate())
+                i += 2;
+            else
+                ++i;
+            --caracteres;
+        }
+        return i;
+    };
+    const qsizetype inicio = avanca(0, posicao - 1);
+    const qsizetype fim = avanca(inicio, largura);
+    return texto_.mid(inicio, fim - inicio);
+}
+
+QStringView Apara(QStringView texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto[inicio].unicode() <= u' ')
+        ++inicio;
+    while (fim > inicio && texto[fim - 1].unicode() <= u' ')
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
+bool CampoInformado(const LinhaFixa& linha, int posicao, int largura, QStringView zeros)
+{
+    const QStringView t = linha.trecho(posicao, largura);
+    return !t.isEmpty() && t != zeros;
+}
+
+QString RemoveZerosEsquerda(const QString& texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == u'0')
+        ++i;
+    return i == texto.size() ? texto : texto.mid(i);
+}
+
+// ---- Lookups ----
+
+namespace {
+
+template <typename Lista, typename Valor>
+void anota(QHash<QString, bool>& vistos, const QString& chave, Lista& lista, const Valor& valor)
+{
+    if (vistos.contains(chave))
+        return;
+    vistos.insert(chave, true);
+    lista.push_back(valor);
+}
+
+}  // namespace
+
+std::optional<QString> ColetaChaves::caixaImportada(const QString& caixa)
+{
+    anota(vistasCaixas_, caixa, caixas, caixa);
+    return std::nullopt;
+}
+
+std::optional<double> ColetaChaves::produto(const QString& codigo)
+{
+    anota(vistosCodigos_, codigo, codigos, codigo);
+    return 0.0;
+}
+
+bool ColetaChaves::fornecedorIntegracao(const QString& cnpj)
+{
+    anota(vistosCnpjs_, cnpj, cnpjs, cnpj);
+    return true;
+}
+
+bool ColetaChaves::especieIntegracao(const QString& cnpj, double especie)
+{
+    anota(vistasEspecies_, RespostasTabela::ChavePar(cnpj, especie), especies, std::make_pair(cnpj, especie));
+    return true;
+}
+
+bool ColetaChaves::idadeIntegracao(const QString& cnpj, double idade)
+{
+    anota(vistasIdades_, RespostasTabela::ChavePar(cnpj, idade), idades, std::make_pair(cnpj, idade));
+    return true;
+}
+
+QString RespostasTabela::ChavePar(const QString& cnpj, double numero)
+{
+    return cnpj + QChar(u'\x1f') + QString::number(numero, 'g', 17);
+}
+
+std::optional<QString> RespostasTabela::caixaImportada(const QString& caixa)
+{
+    const auto it = caixas.constFind(caixa);
+    return it == caixas.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+std::optional<double> RespostasTabela::produto(const QString& codigo)
+{
+    const auto it = produtos.constFind(codigo);
+    return it == produtos.constEnd() ? std::nullopt : std::optional<double>(*it);
+}
+
+bool RespostasTabela::fornecedorIntegracao(const QString& cnpj)
+{
+    return cnpjs.contains(cnpj);
+}
+
+bool RespostasTabela::especieIntegracao(const QString& cnpj, double especie)
+{
+    return especies.contains(ChavePar(cnpj, especie));
+}
+
+bool RespostasTabela::idadeIntegracao(const QString& cnpj, double idade)
+{
+    return idades.contains(ChavePar(cnpj, idade));
+}
+
+// ---- Columns ----
+
+const char* NomeColuna(ColunaNumero c)
+{
+    static const char* const nomes[] = {
+        "SEQUENCIA_PESAGEM", "QUANTIDADE", "PESO_BRUTO", "PESO_LIQUIDO", "TARA_INTERNA", "TARA_EXTERNA",
+        "TARA_TOTAL", "SERIE", "NUMERO_DOCUMENTO", "ID_PALLET", "TARA_PALLET", "TARA_RACK", "TARA_STRECH",
+        "TARA_CANTONEIRA", "BANDA", "SEQUENCIA_ABATE", "ID_ESPECIE", "ID_IDADE", "ID_REGISTRO_ABATE"};
+    static_assert(std::size(nomes) == size_t(ColunaNumero::Quantas));
+    return nomes[size_t(c)];
+}
+
+const char* NomeColuna(ColunaTexto c)
+{
+    static const char* const nomes[] = {"CODIGO_PRODUTO_ARQUIVO", "NUMERO_CAIXA", "CODIGO_SIF",
+                                        "SEXO", "DIA", "CNPJ_FORNECEDOR"};
+    static_assert(std::size(nomes) == size_t(ColunaTexto::Quantas));
+    return nomes[size_t(c)];
+}
+
+const char* NomeColuna(ColunaData c)
+{
+    static const char* const nomes[] = {"DATA_PRODUCAO", "DATA_VALIDADE", "DATA_ABATE"};
+    static_assert(std::size(nomes) == size_t(ColunaData::Quantas));
+    return nomes[size_t(c)];
+}
+
+// ---- Conversions ----
+
+QString TextoConversao(const QString& mensagem, int linha, const QString& posicaoTexto)
+{
+    return mensagem + QStringLiteral("\rLinha %1, posição %2").arg(linha).arg(posicaoTexto);
+}
+
+QDate DataDDMMYYYY(QStringView texto)
+{
+    const QString data = texto.left(2).toString() + u'/' + Apara(texto.mid(2, 2)).toString() + u'/'
+        + Apara(texto.mid(4, 4)).toString();
+    return fmt::strToDate(data);
+}
+
+}  // namespace zorla

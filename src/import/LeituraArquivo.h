@@ -1,0 +1,201 @@
+#pragma once
+// What every supplier-file reader shares without the database: the file's lines, the fixed-position
+// slices of a line, the field helpers, and the values a reading hands from its checks to its storing.
+//
+// A reading runs in three stages. Parse and emit (this folder's Leitura* units) need Qt Core and the
+// formats only; the lookups between them and the storing after them are the engine's (MotorLeitura.h).
+// The lookups are answered through RespostasConsulta, so that the emit stage sees only values.
+//
+// Positions count characters: a character outside the Basic Multilingual Plane (a surrogate pair in
+// UTF-16) is one position and is never cut in half.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorla {
+
+// ---- The file's text ----
+
+// The lines of a text, split at CRLF, LF and a lone CR. A final terminator starts no new line; an empty text
+// has no line.
+QStringList SeparaLinhas(const QString& texto);
+// Each line followed by CR and LF: the text a reading stores.
+QString JuntaLinhasCrLf(const QStringList& linhas);
+// The file's name without its folder.
+QString NomeArquivo(const QString& caminho);
+// From the last dot of the file's name (never of a folder), dot included, upper-cased by the ASCII table:
+// ".TXT"; empty when the name has no dot.
+QString ExtensaoArquivo(const QString& caminho);
+
+// ---- A line read by position ----
+
+// One line with its length in characters, read by 1-based position.
+class LinhaFixa {
+public:
+    explicit LinhaFixa(QStringView texto);
+
+    // Characters, a surrogate pair counting one.
+    int comprimento() const { return comprimento_; }
+    // `largura` characters from the 1-based `posicao`, as they stand; shorter or empty past the line's end.
+    QStringView trecho(int posicao, int largura) const;
+
+private:
+    QStringView texto_;
+    int comprimento_ = 0;
+    bool pares_ = false;  // holds a surrogate pair: positions must be walked
+};
+
+// The text without the characters up to the blank (U+0020) at either end, as the original platform's Trim.
+QStringView Apara(QStringView texto);
+
+// CampoInformado: the field's text as it stands is neither empty (the line ends before it) nor the zeros
+// text. A stretch of blanks counts as informed.
+bool CampoInformado(const LinhaFixa& linha, int posicao, int largura, QStringView zeros);
+// Without its leading "0" characters; a text of zeros only, or empty, comes back unchanged.
+QString RemoveZerosEsquerda(const QString& texto);
+
+// ---- What the checks find ----
+
+// One row for the inconsistency list (the file id is always 0 and the file name the reading's).
+struct Inconsistencia {
+    int linha = 0;
+    QString posicao;
+    QString conteudo;
+    QString erro;
+};
+
+// A stop of the checks or of the conversions before the storing.
+struct ParadaLeitura {
+    enum class Tipo {
+        Estrutura,  // a structural fault: its row is written and its message shown in a box of its own
+        Conversao,  // a value that does not convert: the conversion's message and where it stands
+    } tipo;
+    int linha = 0;
+    QString texto;
+};
+
+// The lookups a reading's checks need, answered from the database between parse and emit.
+class RespostasConsulta {
+public:
+    virtual ~RespostasConsulta() = default;
+    // The file name of the first item already holding this box in an import not cancelled.
+    virtual std::optional<QString> caixaImportada(const QString& caixa) = 0;
+    // SEQUENCIAL_PRODUTO of the supplier's product code.
+    virtual std::optional<double> produto(const QString& codigo) = 0;
+    // The slaughter block's integration lookups: whether a row exists.
+    virtual bool fornecedorIntegracao(const QString& cnpj) = 0;
+    virtual bool especieIntegracao(const QString& cnpj, double especie) = 0;
+    virtual bool idadeIntegracao(const QString& cnpj, double idade) = 0;
+};
+
+// The keys a reading looks up, each once, in the order first needed. Answers "found" to everything, so
+// that an emit pass run over it goes exactly as far as the real one will and names every key it needs.
+class ColetaChaves : public RespostasConsulta {
+public:
+    QStringList caixas;
+    QStringList codigos;
+    QStringList cnpjs;
+    std::vector<std::pair<QString, double>> especies;
+    std::vector<std::pair<QString, double>> idades;
+
+    std::optional<QString> caixaImportada(const QString& caixa) override;
+    std::optional<double> produto(const QString& codigo) override;
+    bool fornecedorIntegracao(const QString& cnpj) override;
+    bool especieIntegracao(const QString& cnpj, double especie) override;
+    bool idadeIntegracao(const QString& cnpj, double idade) override;
+
+private:
+    QHash<QString, bool> vistasCaixas_, vistosCodigos_, vistosCnpjs_;
+    QHash<QString, bool> vistasEspecies_, vistasIdades_;
+};
+
+// The answers the engine read, as tables.
+class RespostasTabela : public RespostasConsulta {
+public:
+    QHash<QString, QString> caixas;  // box -> file name
+    QHash<QString, double> produtos;  // code -> SEQUENCIAL_PRODUTO
+    QHash<QString, bool> cnpjs;
+    QHash<QString, bool> especies;  // ChavePar(cnpj, species)
+    QHash<QString, bool> idades;
+
+    static QString ChavePar(const QString& cnpj, double numero);
+
+    std::optional<QString> caixaImportada(const QString& caixa) override;
+    std::optional<double> produto(const QString& codigo) override;
+    bool fornecedorIntegracao(const QString& cnpj) override;
+    bool especieIntegracao(const QString& cnpj, double especie) override;
+    bool idadeIntegracao(const QString& cnpj, double idade) override;
+};
+
+// ---- What the storing writes ----
+
+struct ItemImportado;
+
+// A built-in layout's checks and conversions over the lines of one file (Leitura447 and its kin). Rows go
+// to `grava`; `avanca` is called once a line.
+class LayoutLeitura {
+public:
+    virtual ~LayoutLeitura() = default;
+    // The extension its files must have, as ExtensaoArquivo gives it (".TXT").
+    virtual QString Extensao() const = 0;
+    // Pass 2, the structure. A stop ends the pass at its line, its row written.
+    virtual std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                                   const std::function<void()>& avanca) const = 0;
+    // Pass 3, the contents, with the lookups answered by `respostas`. Stops only at a value that does not
+    // convert.
+    virtual std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                                  const std::function<void(const Inconsistencia&)>& grava,
+                                                  const std::function<void()>& avanca) const = 0;
+    // Pass 4's conversions of the lines [inicio, fim) (0-based; fim -1: to the end) into `itens`, one per
+    // line; stops at the first value that does not convert, the items before it kept.
+    virtual std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                               qsizetype fim = -1) const = 0;
+};
+
+// The columns of zorla_ven.importacao_produto_item that the readers fill, besides the keys.
+enum class ColunaNumero : int {
+    SEQUENCIA_PESAGEM, QUANTIDADE, PESO_BRUTO, PESO_LIQUIDO, TARA_INTERNA, TARA_EXTERNA, TARA_TOTAL, SERIE,
+    NUMERO_DOCUMENTO, ID_PALLET, TARA_PALLET, TARA_RACK, TARA_STRECH, TARA_CANTONEIRA, BANDA, SEQUENCIA_ABATE,
+    ID_ESPECIE, ID_IDADE, ID_REGISTRO_ABATE,
+    Quantas
+};
+enum class ColunaTexto : int { CODIGO_PRODUTO_ARQUIVO, NUMERO_CAIXA, CODIGO_SIF, SEXO, DIA, CNPJ_FORNECEDOR, Quantas };
+enum class ColunaData : int { DATA_PRODUCAO, DATA_VALIDADE, DATA_ABATE, Quantas };
+
+// One item row as a line gives it; an empty value is a column the insert leaves empty.
+struct ItemImportado {
+    int linha = 0;
+    QString codigoProduto;  // the trimmed code the product mapping looks up
+    std::array<std::optional<double>, size_t(ColunaNumero::Quantas)> numeros;
+    std::array<QString, size_t(ColunaTexto::Quantas)> textos;
+    std::array<std::optional<QDate>, size_t(ColunaData::Quantas)> datas;
+
+    std::optional<double>& numero(ColunaNumero c) { return numeros[size_t(c)]; }
+    QString& texto(ColunaTexto c) { return textos[size_t(c)]; }
+    std::optional<QDate>& data(ColunaData c) { return datas[size_t(c)]; }
+};
+
+// The names of the columns, as the insert writes them.
+const char* NomeColuna(ColunaNumero c);
+const char* NomeColuna(ColunaTexto c);
+const char* NomeColuna(ColunaData c);
+
+// ---- Conversions with where they stand ----
+
+// The conversion's own message, a carriage return and "Linha <n>, posição <texto>".
+QString TextoConversao(const QString& mensagem, int linha, const QString& posicaoTexto);
+// A DDMMYYYY text as the date it names: "DD/MM/YYYY" from the first two characters as they stand and the
+// next two and four trimmed, read with the short date format of fmt::formatSettings(). Throws
+// fmt::ConversionError.
+QDate DataDDMMYYYY(QStringView texto);
+
+}  // namespace zorla

@@ -1,0 +1,96 @@
+#pragma once
+// The reading engine of the built-in supplier-file layouts: one file added to one import, checked and then
+// stored whole in one transaction, or refused with its inconsistency list and the import marked divergent.
+// It needs no screen: the import detail hands it the header, the progress and the list through the narrow
+// interfaces below.
+//
+// Steps, in order: open Q_Transacao and begin the transaction; the extension ("Extensão de arquivo
+// inválida!" in a box of its own); the file, read once (byte-order mark, else UTF-8, else Windows-1252) and
+// split into lines ("ERRO! O arquivo está vazio. Por favor verifique." without one); pass 2, the structure
+// (a stop writes its row and shows its message in a box of its own); pass 3, the contents; any row refuses
+// the file ("Existem inconsistências no arquivo. Por favor verifique." CR "Processamento Cancelado !", the
+// report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
+// stop that showed its own), saves the header as "D" and clicks the inconsistency button.
+//
+// No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
+// (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
+// block's integration rows); the storing takes the keys of each chunk of items in one statement and inserts
+// the chunk in one statement, and pass 4's product re-check runs once a chunk. A code that no longer maps
+// in pass 4 writes its row and refuses the file, as pass 3 would.
+
+#include "import/LeituraArquivo.h"
+#include "import/ListaInconsistencia.h"
+#include "import/ProgressoImportacao.h"
+#include "platform/db/Query.h"
+
+#include <functional>
+#include <memory>
+
+namespace zorla {
+
+namespace ui {
+class MessageService;
+}
+
+// The import header a reading adds to.
+struct CabecalhoLeitura {
+    double fornecedor = 0;     // CODIGO_FORNECEDOR
+    double idImportacao = 0;   // ID_IMPORTACAO_PRODUTO
+    double idLayout = 0;       // ID_LAYOUT_ARQUIVO_EXP_REC
+    double documento = 0;
+    double serie = 0;
+    // STATUS "D" saved at once (the detail: edit unless editing, set, Grava). Its failure leaves the
+    // reading and reaches the caller.
+    std::function<void()> MarcaDivergente;
+};
+
+// The screen parts a reading drives besides the progress and the list.
+struct TelaLeitura {
+    std::function<void()> SelecionaCaminho;        // select all the text of the path edit
+    std::function<void()> HabilitaInconsistencia;  // enable the inconsistency button
+    std::function<void()> ClicaInconsistencia;     // its click: the report when the button is enabled
+};
+
+// How long each stage of the last reading took, in milliseconds, and how many lines it had.
+struct TemposLeitura {
+    // decoding; parse (structure and the dry run); lookups; emit (contents); pass 4's conversions; storing
+    // (the statements); commit
+    qint64 decodificacao = 0, analise = 0, consultas = 0, emissao = 0, conversao = 0, gravacao = 0, confirmacao = 0;
+    int linhas = 0;
+};
+
+class MotorLeitura {
+public:
+    // A layout over the file's lines (which outlive it).
+    using FabricaLayout = std::function<std::unique_ptr<LayoutLeitura>(const QStringList& linhas)>;
+
+    MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,
+                  ui::MessageService& mensagens, TelaLeitura tela);
+
+    // The one-row query that opens the reading; its database carries the transaction ("Data_Base").
+    db::Query Q_Transacao;
+
+    // Keys per chunk of lookups and of stored items.
+    int TamanhoLote = 5000;
+
+    // Reads the file at `caminho` with the layout. Returns nothing: the results are the rows stored, the
+    // header's status, the list and the progress.
+    void Le(const QString& caminho, const FabricaLayout& layout);
+
+    const TemposLeitura& tempos() const { return tempos_; }
+
+private:
+    RespostasTabela Consulta(const ColetaChaves& chaves);
+    void Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout);
+    void Refusa();  // the clean-up of a refusal: path selected, status cleared, progress at 0
+    void grava(const QString& nome, const Inconsistencia& i);
+
+    CabecalhoLeitura cabecalho_;
+    ListaInconsistencia& lista_;
+    ProgressoImportacao& progresso_;
+    ui::MessageService& mensagens_;
+    TelaLeitura tela_;
+    TemposLeitura tempos_;
+};
+
+}  // namespace zorla
