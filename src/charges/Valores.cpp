@@ -4,7 +4,6 @@
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
-#include "platform/ui/LibraryApp.h"
 
 #include <cmath>
 #include <limits>
@@ -119,16 +118,6 @@ QDateTime leituraDe(TDateTime valor)
 TDateTime parteData(TDateTime valor)
 {
     return std::trunc(valor);
-}
-
-TDateTime agora()
-{
-    return paraTDateTime(ui::LibraryApp::instance().now());
-}
-
-TDateTime hoje()
-{
-    return parteData(agora());
 }
 
 }  // namespace zorla

@@ -1,0 +1,588 @@
+// Itaú's CNAB 400 collection files (remittance and return), from the bank's published layout "Cobrança
+// Bancária - Intercâmbio Eletrônico de Arquivos (CNAB 400)". Positions count from 1; "9" fields are digits,
+// zero-filled on the left, "X" fields text, aligned left and blank-filled; values have two decimals and no
+// separator; dates are DDMMAA. A field whose content is not known here with certainty is written as the
+// layout's filler (blanks in X fields, zeros in 9 fields) and never read.
+//
+// Remittance header (record 0)
+//   001-001  9(1)   record type "0"                 002-002  9(1)   operation "1" (remittance)
+//   003-009  X(7)   "REMESSA"                       010-011  9(2)   service "01"
+//   012-026  X(15)  "COBRANCA"                      027-030  9(4)   agency
+//   031-032  9(2)   "00"                            033-037  9(5)   account
+//   038-038  9(1)   DAC of agency and account       039-046  X(8)   blanks
+//   047-076  X(30)  company's name                  077-079  9(3)   "341"
+//   080-094  X(15)  "BANCO ITAU SA"                 095-100  9(6)   date of the file
+//   101-394  X(294) blanks                          395-400  9(6)   sequence "000001"
+//
+// Remittance detail (record 1), one per title
+//   001-001  9(1)   "1"                             002-003  9(2)   beneficiary's kind: 01 CPF, 02 CNPJ
+//   004-017  9(14)  beneficiary's CPF/CNPJ          018-021  9(4)   agency
+//   022-023  9(2)   "00"                            024-028  9(5)   account
+//   029-029  9(1)   DAC of agency and account       030-033  X(4)   blanks
+//   034-037  9(4)   instruction to cancel: filler   038-062  X(25)  company's use: SeuNumero
+//   063-070  9(8)   nosso número                    071-083  9(13)  currency quantity: zeros
+//   084-086  9(3)   portfolio                       087-107  X(21)  bank's use: blanks
+//   108-108  X(1)   portfolio code "I"              109-110  9(2)   occurrence code
+//   111-120  X(10)  document number                 121-126  9(6)   due date
+//   127-139  9(13)  face value                      140-142  9(3)   "341"
+//   143-147  9(5)   collecting agency: zeros        148-149  9(2)   document kind
+//   150-150  X(1)   acceptance: A or N              151-156  9(6)   document date
+//   157-158  X(2)   instruction 1: "09" (protest)   159-160  X(2)   instruction 2: filler
+//                   when the title has a protest date, else filler
+//   161-173  9(13)  interest per day                174-179  9(6)   discount until
+//   180-192  9(13)  discount                        193-205  9(13)  IOF
+//   206-218  9(13)  rebate                          219-220  9(2)   payer's kind: 01 CPF, 02 CNPJ
+//   221-234  9(14)  payer's CPF/CNPJ                235-264  X(30)  payer's name
+//   265-274  X(10)  blanks                          275-314  X(40)  street, number and complement
+//   315-326  X(12)  district                        327-334  9(8)   postal code
+//   335-349  X(15)  city                            350-351  X(2)   state
+//   352-381  X(30)  guarantor's name                382-385  X(4)   blanks
+//   386-391  9(6)   interest from                   392-393  9(2)   days from due date to protest
+//   394-394  X(1)   blank                           395-400  9(6)   sequence
+//
+// Remittance trailer (record 9)
+//   001-001  9(1)   "9"                             002-394  X(393) blanks
+//   395-400  9(6)   sequence
+//
+// Return header (record 0); the core has checked "02RETORNO01COBRANCA" at 1-19 and "341" at 77-79
+//   027-030  9(4)   agency                          033-037  9(5)   account
+//   038-038  9(1)   DAC                             047-076  X(30)  company's name
+//   095-100  9(6)   date of the file: DataArquivo   109-113  9(5)   file number: NumeroArquivo
+//
+// Return detail (record 1), one title each
+//   002-003  9(2)   beneficiary's kind              004-017  9(14)  beneficiary's CPF/CNPJ
+//   018-021  9(4)   agency                          024-028  9(5)   account
+//   029-029  9(1)   DAC                             038-062  X(25)  company's use: SeuNumero
+//   063-070  9(8)   nosso número                    083-085  9(3)   portfolio
+//   109-110  9(2)   occurrence code                 111-116  9(6)   occurrence date
+//   117-126  X(10)  document number                 147-152  9(6)   due date
+//   153-165  9(13)  face value                      176-188  9(13)  tariff: ValorDespesaCobranca
+//   215-227  9(13)  IOF                             228-240  9(13)  rebate
+//   241-253  9(13)  discount                        267-279  9(13)  interest and fine
+//   280-292  9(13)  other credits                   296-301  9(6)   credit date
+//   325-354  X(30)  payer's name                    378-385  X(8)   rejection reasons (errors, 4 x 2)
+//   395-400  9(6)   sequence
+// Dates of all zeros or all blanks are no date. Years are 2000 to 2099.
+//
+// Return trailer (record 9): "9" at 1; the records after it may only be blank.
+
+#include "charges/CamposBanco.h"
+#include "charges/bkBancos.h"
+#include "charges/bkCobranca.h"
+#include "platform/DateTime.h"
+#include "platform/Error.h"
+
+#include <QDate>
+
+#include <iterator>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace zorla {
+
+namespace {
+
+constexpr const char* kItau = "341";
+constexpr int kTamanho = 400;
+
+using bancos::campoInvalido;
+using bancos::numero;
+
+// ---- Occurrences ----------------------------------------------------------------------------------------
+
+constexpr const char* kNomesOcorrencia[] = {
+    "toRemessaRegistrar", "toRemessaBaixar", "toRemessaDebitarEmConta", "toRemessaConcederAbatimento",
+    "toRemessaCancelarAbatimento", "toRemessaConcederDesconto", "toRemessaCancelarDesconto",
+    "toRemessaAlterarVencimento", "toRemessaProtestar", "toRemessaCancelarInstrucaoProtesto",
+    "toRemessaDispensarJuros", "toRemessaAlterarNomeEnderecoSacado", "toRemessaAlterarNumeroControle",
+    "toRemessaOutrasOcorrencias", "toRetornoRegistroConfirmado", "toRetornoRegistroRecusado",
+    "toRetornoComandoRecusado", "toRetornoLiquidado", "toRetornoLiquidadoEmCartorio",
+    "toRetornoLiquidadoParcialmente", "toRetornoLiquidadoSaldoRestante", "toRetornoLiquidadoSemRegistro",
+    "toRetornoLiquidadoPorConta", "toRetornoBaixaSolicitada", "toRetornoBaixado", "toRetornoBaixadoPorDevolucao",
+    "toRetornoBaixadoFrancoPagamento", "toRetornoBaixaPorProtesto", "toRetornoRecebimentoInstrucaoBaixar",
+    "toRetornoBaixaOuLiquidacaoEstornada", "toRetornoTituloEmSer", "toRetornoRecebimentoInstrucaoConcederAbatimento",
+    "toRetornoAbatimentoConcedido", "toRetornoRecebimentoInstrucaoCancelarAbatimento", "toRetornoAbatimentoCancelado",
+    "toRetornoRecebimentoInstrucaoConcederDesconto", "toRetornoDescontoConcedido",
+    "toRetornoRecebimentoInstrucaoCancelarDesconto", "toRetornoDescontoCancelado",
+    "toRetornoRecebimentoInstrucaoAlterarDados", "toRetornoDadosAlterados",
+    "toRetornoRecebimentoInstrucaoAlterarVencimento", "toRetornoVencimentoAlterado",
+    "toRetornoAlteracaoDadosNovaEntrada", "toRetornoAlteracaoDadosBaixa", "toRetornoRecebimentoInstrucaoProtestar",
+    "toRetornoProtestado", "toRetornoRecebimentoInstrucaoSustarProtesto", "toRetornoProtestoSustado",
+    "toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente", "toRetornoDebitoEmConta",
+    "toRetornoRecebimentoInstrucaoAlterarNomeSacado", "toRetornoNomeSacadoAlterado",
+    "toRetornoRecebimentoInstrucaoAlterarEnderecoSacado", "toRetornoEnderecoSacadoAlterado",
+    "toRetornoEncaminhadoACartorio", "toRetornoRetiradoDeCartorio", "toRetornoRecebimentoInstrucaoDispensarJuros",
+    "toRetornoJurosDispensados", "toRetornoManutencaoTituloVencido",
+    "toRetornoRecebimentoInstrucaoAlterarTipoCobranca", "toRetornoTipoCobrancaAlterado",
+    "toRetornoDespesasProtesto", "toRetornoDespesasSustacaoProtesto", "toRetornoDebitoCustasAntecipadas",
+    "toRetornoCustasCartorioDistribuidor", "toRetornoCustasEdital", "toRetornoProtestoOuSustacaoEstornado",
+    "toRetornoDebitoTarifas", "toRetornoAcertoDepositaria", "toRetornoOutrasOcorrencias",
+};
+static_assert(std::size(kNomesOcorrencia) == toRetornoOutrasOcorrencias + 1);
+
+struct CodigoOcorrencia {
+    TTipoOcorrencia tipo;
+    const char* codigo;
+};
+
+// What a remittance asks, by the bank's occurrence code. The occurrences not here have no code.
+constexpr CodigoOcorrencia kOcorrenciasRemessa[] = {
+    {toRemessaRegistrar, "01"},                  // entrada de título
+    {toRemessaBaixar, "02"},                     // pedido de baixa
+    {toRemessaConcederAbatimento, "04"},         // concessão de abatimento
+    {toRemessaCancelarAbatimento, "05"},         // cancelamento de abatimento
+    {toRemessaAlterarVencimento, "06"},          // alteração do vencimento
+    {toRemessaAlterarNumeroControle, "07"},      // alteração do uso da empresa
+    {toRemessaProtestar, "09"},                  // protestar
+    {toRemessaCancelarInstrucaoProtesto, "18"},  // sustar o protesto
+    {toRemessaAlterarNomeEnderecoSacado, "31"},  // alteração de outros dados
+    {toRemessaDispensarJuros, "47"},             // dispensa de juros
+};
+
+// What a return reports, by the bank's occurrence code. A code not here is toRetornoOutrasOcorrencias.
+constexpr CodigoOcorrencia kOcorrenciasRetorno[] = {
+    {toRetornoRegistroConfirmado, "02"},          // entrada confirmada
+    {toRetornoRegistroRecusado, "03"},            // entrada rejeitada
+    {toRetornoAlteracaoDadosNovaEntrada, "04"},   // alteração de dados: nova entrada ou dados acatados
+    {toRetornoAlteracaoDadosBaixa, "05"},         // alteração de dados: baixa
+    {toRetornoLiquidado, "06"},                   // liquidação normal
+    {toRetornoLiquidadoParcialmente, "07"},       // liquidação parcial
+    {toRetornoLiquidadoEmCartorio, "08"},         // liquidação em cartório
+    {toRetornoBaixado, "09"},                     // baixa simples
+    {toRetornoBaixado, "10"},                     // baixa por ter sido liquidado
+    {toRetornoTituloEmSer, "11"},                 // em ser
+    {toRetornoAbatimentoConcedido, "12"},         // abatimento concedido
+    {toRetornoAbatimentoCancelado, "13"},         // abatimento cancelado
+    {toRetornoVencimentoAlterado, "14"},          // vencimento alterado
+    {toRetornoComandoRecusado, "15"},             // baixas rejeitadas
+    {toRetornoComandoRecusado, "16"},             // instruções rejeitadas
+    {toRetornoComandoRecusado, "17"},             // alteração/exclusão de dados rejeitada
+    {toRetornoComandoRecusado, "18"},             // instruções/alterações rejeitadas ou pendentes
+    {toRetornoRecebimentoInstrucaoProtestar, "19"},       // recebimento da instrução de protesto
+    {toRetornoRecebimentoInstrucaoSustarProtesto, "20"},  // recebimento da instrução de sustação
+    {toRetornoEncaminhadoACartorio, "23"},                // título enviado a cartório
+    {toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, "24"},
+    {toRetornoDebitoTarifas, "26"},               // tarifa de aviso de cobrança
+    {toRetornoDebitoTarifas, "27"},               // tarifa de extrato de posição
+    {toRetornoDebitoTarifas, "28"},               // tarifa de relação das liquidações
+    {toRetornoDebitoTarifas, "29"},               // tarifa de manutenção de títulos vencidos
+    {toRetornoDebitoTarifas, "30"},               // débito mensal de tarifas
+    {toRetornoBaixaPorProtesto, "32"},            // baixa por ter sido protestado
+    {toRetornoDespesasProtesto, "33"},            // custas de protesto
+    {toRetornoDespesasSustacaoProtesto, "34"},    // custas de sustação
+    {toRetornoCustasCartorioDistribuidor, "35"},  // custas de cartório distribuidor
+    {toRetornoCustasEdital, "36"},                // custas de edital
+};
+
+// ---- Writing fields -------------------------------------------------------------------------------------
+
+// A record of 400 blanks whose fields are written at their positions.
+class Registro {
+public:
+    Registro() : linha_(kTamanho, u' ') {}
+    // Puts the text (exactly tamanho characters) at the 1-based position.
+    void por(int posicao, int tamanho, const QString& texto)
+    {
+        if (texto.size() != tamanho || posicao < 1 || posicao + tamanho - 1 > kTamanho)
+            throw std::logic_error("a field out of its place");
+        std::copy(texto.cbegin(), texto.cend(), linha_.begin() + (posicao - 1));
+    }
+    void porTexto(int posicao, int tamanho, const QString& texto)
+    {
+        por(posicao, tamanho, AjustarTexto(texto, tamanho, true, u' '));
+    }
+    void porLiteral(int posicao, const char* texto)
+    {
+        const QString t = QString::fromLatin1(texto);
+        por(posicao, int(t.size()), t);
+    }
+    const QString& linha() const { return linha_; }
+
+private:
+    QString linha_;
+};
+
+QString zeros(qint64 n, int tamanho)
+{
+    return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0'));
+}
+
+QString sequencia(qsizetype n)
+{
+    if (n > 999999)
+        throw Error(QStringLiteral("O arquivo remessa do banco 341 comporta no máximo 999998 títulos"));
+    return zeros(n, 6);
+}
+
+// An optional number: zeros when blank.
+QString numeroOpcional(const QString& valor, int tamanho, const char* campo)
+{
+    return valor.trimmed().isEmpty() ? QString(tamanho, u'0') : numero(valor, tamanho, campo, kItau);
+}
+
+// An amount in cents, 13 digits; negative or larger amounts do not fit.
+QString valor13(Currency v, const char* campo)
+{
+    const std::int64_t centavos = v.centavos();
+    if (centavos < 0 || centavos > 9'999'999'999'999LL)
+        campoInvalido(campo, kItau, v.formatar(QStringLiteral("#,##0.00")));
+    return zeros(centavos, 13);
+}
+
+// DDMMAA of a date of 2000 to 2099; "000000" for no date.
+QString data6(TDateTime d, const char* campo)
+{
+    if (d == 0)
+        return QStringLiteral("000000");
+    const QDate data = leituraDe(d).date();
+    if (!data.isValid() || data.year() < 2000 || data.year() > 2099)
+        campoInvalido(campo, kItau, QString::number(d));
+    return zeros(data.day(), 2) + zeros(data.month(), 2) + zeros(data.year() % 100, 2);
+}
+
+QString inscricao(const TbkPessoa& p, const char* campo)
+{
+    switch (p.TipoInscricao) {
+    case tiPessoaFisica: return QStringLiteral("01");
+    case tiPessoaJuridica: return QStringLiteral("02");
+    default: campoInvalido(campo, kItau, QString::number(int(p.TipoInscricao)));
+    }
+}
+
+// A text that identifies the title: refused rather than cut when longer than its field.
+QString identificador(const QString& valor, int tamanho, const char* campo)
+{
+    const QString t = AjustarTexto(valor, int(valor.size()) + tamanho, true, u' ').trimmed();
+    if (t.size() > tamanho)
+        campoInvalido(campo, kItau, valor);
+    return AjustarTexto(t, tamanho, true, u' ');
+}
+
+QString especie(TEspecieDocumento e)
+{
+    switch (e) {
+    case edDuplicataMercantil: return QStringLiteral("01");
+    case edNotaPromissoria: return QStringLiteral("02");
+    case edNotaSeguro: return QStringLiteral("03");
+    case edMensalidadeEscolar: return QStringLiteral("04");
+    case edRecibo: return QStringLiteral("05");
+    case edContrato: return QStringLiteral("06");
+    case edCosseguros: return QStringLiteral("07");
+    case edDuplicataServico: return QStringLiteral("08");
+    case edLetraCambio: return QStringLiteral("09");
+    case edNotaDebito: return QStringLiteral("13");
+    default: return QStringLiteral("99");  // diversos
+    }
+}
+
+struct ContaItau {
+    QString agencia;
+    QString conta;
+    QString dac;
+};
+
+ContaItau contaItau(const TbkContaBancaria& c)
+{
+    ContaItau r{numero(c.CodigoAgencia, 4, "CodigoAgencia", kItau), numero(c.NumeroConta, 5, "NumeroConta", kItau),
+                {}};
+    r.dac = Modulo10Boleto(r.agencia + r.conta);
+    const QString dado = c.DigitoConta.trimmed();
+    if (!dado.isEmpty() && dado != r.dac)
+        campoInvalido("DigitoConta", kItau, c.DigitoConta);
+    return r;
+}
+
+QString codigoRemessa(TTipoOcorrencia tipo)
+{
+    for (const CodigoOcorrencia& c : kOcorrenciasRemessa)
+        if (c.tipo == tipo)
+            return QString::fromLatin1(c.codigo);
+    throw Error(QStringLiteral("A ocorrência %1 não tem código de remessa no banco 341").arg(NomeTipoOcorrencia(tipo)));
+}
+
+QString cabecalhoRemessa(const TbkTitulo& primeiro, TDateTime data)
+{
+    const ContaItau c = contaItau(primeiro.Cedente.ContaBancaria);
+    Registro r;
+    r.porLiteral(1, "01REMESSA01");
+    r.porTexto(12, 15, QStringLiteral("COBRANCA"));
+    r.por(27, 4, c.agencia);
+    r.porLiteral(31, "00");
+    r.por(33, 5, c.conta);
+    r.por(38, 1, c.dac);
+    r.porTexto(47, 30, primeiro.Cedente.Nome);
+    r.porLiteral(77, "341");
+    r.porTexto(80, 15, QStringLiteral("BANCO ITAU SA"));
+    r.por(95, 6, data6(data, "DataArquivo"));
+    r.por(395, 6, sequencia(1));
+    return r.linha();
+}
+
+QString detalheRemessa(TbkTitulo& t, qsizetype seq)
+{
+    if (t.Cedente.ContaBancaria.Banco.Codigo() != QLatin1String(kItau))
+        throw Error(QStringLiteral("O título %1 não é do banco 341").arg(t.NossoNumero));
+    const QString ocorrencia = codigoRemessa(t.TipoOcorrencia);
+    const ContaItau c = contaItau(t.Cedente.ContaBancaria);
+
+    // Protest: instruction 09 with the days from the due date.
+    QString instrucao1 = QStringLiteral("  ");
+    QString prazo = QStringLiteral("00");
+    if (t.DataProtesto != 0) {
+        const qint64 dias = leituraDe(t.DataVencimento).date().daysTo(leituraDe(t.DataProtesto).date());
+        if (t.DataVencimento == 0 || dias < 1 || dias > 99)
+            campoInvalido("DataProtesto", kItau, QString::number(t.DataProtesto));
+        instrucao1 = QStringLiteral("09");
+        prazo = zeros(dias, 2);
+    }
+    const TbkEndereco& e = t.Sacado.Endereco;
+
+    Registro r;
+    r.porLiteral(1, "1");
+    r.por(2, 2, inscricao(t.Cedente, "Cedente.TipoInscricao"));
+    r.por(4, 14, numero(t.Cedente.NumeroCPFCGC, 14, "Cedente.NumeroCPFCGC", kItau));
+    r.por(18, 4, c.agencia);
+    r.porLiteral(22, "00");
+    r.por(24, 5, c.conta);
+    r.por(29, 1, c.dac);
+    r.porLiteral(34, "0000");
+    r.por(38, 25, identificador(t.SeuNumero, 25, "SeuNumero"));
+    r.por(63, 8, numeroOpcional(t.NossoNumero, 8, "NossoNumero"));
+    r.por(71, 13, QString(13, u'0'));
+    r.por(84, 3, numero(t.Carteira, 3, "Carteira", kItau));
+    r.porLiteral(108, "I");
+    r.por(109, 2, ocorrencia);
+    r.por(111, 10, identificador(t.NumeroDocumento, 10, "NumeroDocumento"));
+    r.por(121, 6, data6(t.DataVencimento, "DataVencimento"));
+    r.por(127, 13, valor13(t.ValorDocumento, "ValorDocumento"));
+    r.porLiteral(140, "34100000");
+    r.por(148, 2, especie(t.EspecieDocumento));
+    r.porLiteral(150, t.AceiteDocumento == adSim ? "A" : "N");
+    r.por(151, 6, data6(t.DataDocumento, "DataDocumento"));
+    r.por(157, 2, instrucao1);
+    r.por(161, 13, valor13(t.ValorMoraJuros, "ValorMoraJuros"));
+    r.por(174, 6, data6(t.DataDesconto, "DataDesconto"));
+    r.por(180, 13, valor13(t.ValorDesconto, "ValorDesconto"));
+    r.por(193, 13, valor13(t.ValorIOF, "ValorIOF"));
+    r.por(206, 13, valor13(t.ValorAbatimento, "ValorAbatimento"));
+    r.por(219, 2, inscricao(t.Sacado, "Sacado.TipoInscricao"));
+    r.por(221, 14, numero(t.Sacado.NumeroCPFCGC, 14, "Sacado.NumeroCPFCGC", kItau));
+    r.porTexto(235, 30, t.Sacado.Nome);
+    QStringList logradouro;
+    for (const QString& parte : {e.Rua.trimmed(), e.Numero.trimmed(), e.Complemento.trimmed()})
+        if (!parte.isEmpty())
+            logradouro << parte;
+    r.porTexto(275, 40, logradouro.join(u' '));
+    r.porTexto(315, 12, e.Bairro);
+    r.por(327, 8, numeroOpcional(e.CEP, 8, "Sacado.Endereco.CEP"));
+    r.porTexto(335, 15, e.Cidade);
+    r.porTexto(350, 2, e.Estado);
+    r.porTexto(352, 30, t.SacadoAvalista.Nome);
+    r.por(386, 6, data6(t.DataMoraJuros, "DataMoraJuros"));
+    r.por(392, 2, prazo);
+    r.por(395, 6, sequencia(seq));
+    return r.linha();
+}
+
+// ---- Reading fields -------------------------------------------------------------------------------------
+
+class Leitor {
+public:
+    Leitor(const QString& arquivo, const QString& linha, int numero) : arquivo_(arquivo), linha_(linha), numero_(numero)
+    {
+    }
+
+    [[noreturn]] void erro(const QString& oque) const { erroLinha(numero_, arquivo_, oque); }
+    [[noreturn]] static void erroLinha(int numero, const QString& arquivo, const QString& oque)
+    {
+        throw Error(QStringLiteral("Linha %1 do arquivo %2: %3").arg(numero).arg(arquivo, oque));
+    }
+
+    QStringView campo(int posicao, int tamanho) const { return QStringView(linha_).mid(posicao - 1, tamanho); }
+
+    // The text of an X field, blanks at both ends removed.
+    QString texto(int posicao, int tamanho) const { return campo(posicao, tamanho).trimmed().toString(); }
+
+    // The digits of a 9 field, as they stand.
+    QString digitos(int posicao, int tamanho, const char* nome) const
+    {
+        const QStringView v = campo(posicao, tamanho);
+        for (QChar c : v)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                erro(QStringLiteral("o campo %1 (posições %2 a %3) não é numérico: \"%4\"")
+                         .arg(QLatin1String(nome))
+                         .arg(posicao)
+                         .arg(posicao + tamanho - 1)
+                         .arg(v.toString()));
+        return v.toString();
+    }
+
+    qint64 inteiro(int posicao, int tamanho, const char* nome) const
+    {
+        qint64 n = 0;
+        for (QChar c : digitos(posicao, tamanho, nome))
+            n = n * 10 + (c.unicode() - '0');
+        return n;
+    }
+
+    Currency valor(int posicao, const char* nome) const { return Currency::deCentavos(inteiro(posicao, 13, nome)); }
+
+    // DDMMAA; zeros or blanks are no date.
+    TDateTime data(int posicao, const char* nome) const
+    {
+        const QStringView v = campo(posicao, 6);
+        if (v.trimmed().isEmpty() || v == QLatin1String("000000"))
+            return 0;
+        const qint64 n = inteiro(posicao, 6, nome);
+        const QDate d(2000 + int(n % 100), int(n / 100 % 100), int(n / 10000));
+        if (!d.isValid())
+            erro(QStringLiteral("o campo %1 (posições %2 a %3) não é uma data válida: \"%4\"")
+                     .arg(QLatin1String(nome))
+                     .arg(posicao)
+                     .arg(posicao + 5)
+                     .arg(v.toString()));
+        return paraTDateTime(d);
+    }
+
+private:
+    const QString& arquivo_;
+    const QString& linha_;
+    int numero_;
+};
+
+TTipoInscricao tipoInscricao(qint64 codigo)
+{
+    return codigo == 1 ? tiPessoaFisica : codigo == 2 ? tiPessoaJuridica : tiOutro;
+}
+
+TTipoOcorrencia ocorrenciaRetorno(const QString& codigo)
+{
+    for (const CodigoOcorrencia& c : kOcorrenciasRetorno)
+        if (codigo == QLatin1String(c.codigo))
+            return c.tipo;
+    return toRetornoOutrasOcorrencias;
+}
+
+bool semConteudo(const QString& linha)
+{
+    for (QChar c : linha)
+        if (c.unicode() > 0x20 && c.unicode() != 0x1A)  // blanks, control characters, the old end-of-file mark
+            return false;
+    return true;
+}
+
+std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEmpresa)
+{
+    auto t = std::make_unique<TbkTitulo>();
+    TbkContaBancaria& conta = t->Cedente.ContaBancaria;
+    t->Cedente.TipoInscricao = tipoInscricao(l.inteiro(2, 2, "tipo de inscrição da empresa"));
+    t->Cedente.NumeroCPFCGC = l.digitos(4, 14, "inscrição da empresa");
+    t->Cedente.Nome = nomeEmpresa;
+    conta.Banco.setCodigo(QLatin1String(kItau));
+    conta.CodigoAgencia = l.digitos(18, 4, "agência");
+    conta.NumeroConta = l.digitos(24, 5, "conta");
+    conta.DigitoConta = l.digitos(29, 1, "DAC da conta");
+    t->SeuNumero = l.texto(38, 25);
+    t->NossoNumero = l.digitos(63, 8, "nosso número");
+    t->Carteira = l.digitos(83, 3, "carteira");
+    t->OcorrenciaOriginal = l.digitos(109, 2, "código de ocorrência");
+    t->TipoOcorrencia = ocorrenciaRetorno(t->OcorrenciaOriginal);
+    t->DataOcorrencia = l.data(111, "data de ocorrência");
+    t->NumeroDocumento = l.texto(117, 10);
+    t->DataVencimento = l.data(147, "vencimento");
+    t->ValorDocumento = l.valor(153, "valor do título");
+    t->ValorDespesaCobranca = l.valor(176, "tarifa de cobrança");
+    t->ValorIOF = l.valor(215, "valor do IOF");
+    t->ValorAbatimento = l.valor(228, "valor do abatimento");
+    t->ValorDesconto = l.valor(241, "descontos");
+    t->ValorMoraJuros = l.valor(267, "juros de mora e multa");
+    t->ValorOutrosCreditos = l.valor(280, "outros créditos");
+    t->DataCredito = l.data(296, "data de crédito");
+    t->Sacado.Nome = l.texto(325, 30);
+    t->MotivoRejeicaoComando = l.texto(378, 8);
+    l.digitos(395, 6, "número sequencial");
+    return t;
+}
+
+}  // namespace
+
+QString NomeTipoOcorrencia(TTipoOcorrencia tipo)
+{
+    const int i = int(tipo);
+    if (i < 0 || i >= int(std::size(kNomesOcorrencia)))
+        return QString::number(i);
+    return QString::fromLatin1(kNomesOcorrencia[i]);
+}
+
+bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const
+{
+    const TbkTituloList& titulos = ACobranca.Titulos;
+    if (titulos.Count() == 0)
+        return false;
+    const TDateTime data = ACobranca.DataArquivo != 0 ? ACobranca.DataArquivo
+                                                      : paraTDateTime(currentDateTime().date());
+    QStringList linhas;
+    linhas.reserve(titulos.Count() + 2);
+    linhas << cabecalhoRemessa(*titulos.Items(0), data);
+    for (int i = 0; i < titulos.Count(); ++i)
+        linhas << detalheRemessa(*titulos.Items(i), linhas.size() + 1);
+    Registro trailer;
+    trailer.porLiteral(1, "9");
+    trailer.por(395, 6, sequencia(linhas.size() + 1));
+    linhas << trailer.linha();
+
+    ACobranca.DataArquivo = data;
+    Remessa = std::move(linhas);
+    return true;
+}
+
+bool TbkBanco341::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const
+{
+    const QString& arquivo = ACobranca.NomeArquivo;
+    if (ACobranca.LayoutArquivo != laCNAB400)
+        Leitor::erroLinha(1, arquivo, QStringLiteral("o banco 341 lê arquivos retorno apenas no layout CNAB400"));
+    if (Retorno.isEmpty())
+        Leitor::erroLinha(1, arquivo, QStringLiteral("o arquivo está vazio"));
+
+    const Leitor cabecalho(arquivo, Retorno.first(), 1);
+    if (Retorno.first().size() != kTamanho)
+        cabecalho.erro(QStringLiteral("o registro tem %1 caracteres, e não 400").arg(Retorno.first().size()));
+    const TDateTime dataArquivo = cabecalho.data(95, "data de geração");
+    const qint64 numeroArquivo = cabecalho.inteiro(109, 5, "número do arquivo");
+    const QString nomeEmpresa = cabecalho.texto(47, 30);
+
+    std::vector<std::unique_ptr<TbkTitulo>> titulos;
+    titulos.reserve(size_t(Retorno.size()));
+    int trailer = -1;
+    for (int i = 1; i < Retorno.size(); ++i) {
+        const QString& linha = Retorno.at(i);
+        const Leitor l(arquivo, linha, i + 1);
+        if (trailer >= 0) {
+            if (!semConteudo(linha))
+                l.erro(QStringLiteral("há registros depois do trailer (linha %1)").arg(trailer + 1));
+            continue;
+        }
+        if (linha.size() != kTamanho)
+            l.erro(QStringLiteral("o registro tem %1 caracteres, e não 400").arg(linha.size()));
+        const QChar tipo = linha.at(0);
+        if (tipo == QLatin1Char('1'))
+            titulos.push_back(detalheRetorno(l, nomeEmpresa));
+        else if (tipo == QLatin1Char('9'))
+            trailer = i;
+        else
+            l.erro(QStringLiteral("tipo de registro \"%1\" desconhecido").arg(tipo));
+    }
+    if (trailer < 0)
+        Leitor::erroLinha(int(Retorno.size()) + 1, arquivo,
+                          QStringLiteral("o arquivo termina sem o registro trailer (tipo 9)"));
+
+    ACobranca.DataArquivo = dataArquivo;
+    ACobranca.NumeroArquivo = qint32(numeroArquivo);
+    for (const auto& t : titulos)
+        ACobranca.Titulos.Add(*t);
+    return true;
+}
+
+}  // namespace zorla
