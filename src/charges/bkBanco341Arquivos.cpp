@@ -412,7 +412,7 @@ public:
         for (QChar c : v)
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 erro(QStringLiteral("o campo %1 (posições %2 a %3) não é numérico: \"%4\"")
-                         .arg(QLatin1String(nome))
+                         .arg(QString::fromUtf8(nome))
                          .arg(posicao)
                          .arg(posicao + tamanho - 1)
                          .arg(v.toString()));
@@ -439,7 +439,7 @@ public:
         const QDate d(2000 + int(n % 100), int(n / 100 % 100), int(n / 10000));
         if (!d.isValid())
             erro(QStringLiteral("o campo %1 (posições %2 a %3) não é uma data válida: \"%4\"")
-                     .arg(QLatin1String(nome))
+                     .arg(QString::fromUtf8(nome))
                      .arg(posicao)
                      .arg(posicao + 5)
                      .arg(v.toString()));

@@ -366,6 +366,7 @@ TEST_F(ArquivosCobranca, RelatorioDeUmTituloCompleto)
     TbkTitulo t;
     tituloCompleto(t);
     cobranca.Titulos.Add(t);
+    cobranca.Titulos.Items(0)->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;  // Add does not copy it
     EXPECT_TRUE(test::matchesGolden(cobranca.Relatorio().join("\n") + "\n", "goldens/relatorio_completo.txt"));
 }
 
@@ -431,21 +432,21 @@ TEST_F(ArquivosCobranca, RelatorioPessoasCreditoEOcorrencias)
     auto depois = [&](int titulo, const QString& rotulo) {
         int visto = -1;
         for (const QString& l : r) {
-            if (l == QString(80, u'-'))
+            if (l.startsWith(u("Tipo ocorrência")))
                 ++visto;
-            if (visto == titulo - 1 && l.startsWith(rotulo))
+            if (visto == titulo && l.startsWith(rotulo))
                 return l;
         }
         return QStringLiteral("(none)");
     };
-    EXPECT_EQ(depois(0, "Tipo"), u("Tipo ocorrência  : Outra ocorrência não identificada"));
+    EXPECT_EQ(depois(0, u("Tipo ocorrência")), u("Tipo ocorrência  : Outra ocorrência não identificada"));
     EXPECT_EQ(depois(0, " Nome / CPF"), " Nome / CPF      : Ana / 123.456.789-01");
     EXPECT_EQ(depois(0, " Nome / CNPJ"), " Nome / CNPJ     : Frigo / 12.345.678/0001-95");
-    EXPECT_EQ(depois(0, "Valor do"), "(none)");
-    EXPECT_EQ(depois(1, "Tipo"), u("Tipo ocorrência  : Recebimento de instrucão para dispensar juros"));
+    EXPECT_EQ(depois(0, u("Valor do crédito")), "(none)");
+    EXPECT_EQ(depois(1, u("Tipo ocorrência")), u("Tipo ocorrência  : Recebimento de instrucão para dispensar juros"));
     EXPECT_EQ(depois(1, u(" Nome / Inscrição")), u(" Nome / Inscrição: Ana / ABC-1"));
     // 10.000,00 - 1,00 - 20,00 - 30,00 + 4,00 + 0,50 - 0,06
-    EXPECT_EQ(depois(1, "Valor do"), u("Valor do crédito : 9.953,44"));
+    EXPECT_EQ(depois(1, u("Valor do crédito")), u("Valor do crédito : 9.953,44"));
 
     // The 17 occurrences without a text of their own.
     const TTipoOcorrencia semTexto[] = {
@@ -482,7 +483,7 @@ TEST_F(ArquivosCobranca, RelatorioFalhaInteiroParaBancoSemModulo)
     TbkCobranca outra;
     TbkTitulo d;
     d.NossoNumero = "1";
-    d.Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
     outra.Titulos.Add(d);
+    outra.Titulos.Items(0)->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
     EXPECT_EQ(mensagemDe([&] { outra.Relatorio(); }), u("Os boletos para o banco 000 não estão disponíveis"));
 }

@@ -157,7 +157,7 @@ TEST_F(Cnab341, RemessaCampoACampo)
 
     const QByteArray bytes = conteudo(cobranca_.NomeArquivo);
     ASSERT_TRUE(bytes.endsWith("\r\n"));
-    const QList<QByteArray> brutas = bytes.chopped(2).split('\n');
+    const QList<QByteArray> brutas = bytes.chopped(1).split('\n');
     ASSERT_EQ(brutas.size(), 4);
     QStringList linhas;
     for (const QByteArray& l : brutas) {
