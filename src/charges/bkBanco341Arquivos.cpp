@@ -209,10 +209,10 @@ QString zeros(qint64 n, int tamanho)
     return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0'));
 }
 
+constexpr int kMaximoTitulos = 999997;  // the trailer's sequence number has six digits
+
 QString sequencia(qsizetype n)
 {
-    if (n > 999999)
-        throw Error(QStringLiteral("O arquivo remessa do banco 341 comporta no máximo 999998 títulos"));
     return zeros(n, 6);
 }
 
@@ -408,21 +408,13 @@ public:
     // The digits of a 9 field, as they stand.
     QString digitos(int posicao, int tamanho, const char* nome) const
     {
-        const QStringView v = campo(posicao, tamanho);
-        for (QChar c : v)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                erro(QStringLiteral("o campo %1 (posições %2 a %3) não é numérico: \"%4\"")
-                         .arg(QString::fromUtf8(nome))
-                         .arg(posicao)
-                         .arg(posicao + tamanho - 1)
-                         .arg(v.toString()));
-        return v.toString();
+        return numerico(posicao, tamanho, nome).toString();
     }
 
     qint64 inteiro(int posicao, int tamanho, const char* nome) const
     {
         qint64 n = 0;
-        for (QChar c : digitos(posicao, tamanho, nome))
+        for (QChar c : numerico(posicao, tamanho, nome))
             n = n * 10 + (c.unicode() - '0');
         return n;
     }
@@ -447,6 +439,19 @@ public:
     }
 
 private:
+    QStringView numerico(int posicao, int tamanho, const char* nome) const
+    {
+        const QStringView v = campo(posicao, tamanho);
+        for (QChar c : v)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                erro(QStringLiteral("o campo %1 (posições %2 a %3) não é numérico: \"%4\"")
+                         .arg(QString::fromUtf8(nome))
+                         .arg(posicao)
+                         .arg(posicao + tamanho - 1)
+                         .arg(v.toString()));
+        return v;
+    }
+
     const QString& arquivo_;
     const QString& linha_;
     int numero_;
@@ -502,7 +507,7 @@ std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEm
     t->DataCredito = l.data(296, "data de crédito");
     t->Sacado.Nome = l.texto(325, 30);
     t->MotivoRejeicaoComando = l.texto(378, 8);
-    l.digitos(395, 6, "número sequencial");
+    l.inteiro(395, 6, "número sequencial");
     return t;
 }
 
@@ -521,6 +526,8 @@ bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
     const TbkTituloList& titulos = ACobranca.Titulos;
     if (titulos.Count() == 0)
         return false;
+    if (titulos.Count() > kMaximoTitulos)
+        throw Error(QStringLiteral("O arquivo remessa do banco 341 comporta no máximo %1 títulos").arg(kMaximoTitulos));
     const TDateTime data = ACobranca.DataArquivo != 0 ? ACobranca.DataArquivo
                                                       : paraTDateTime(currentDateTime().date());
     QStringList linhas;
