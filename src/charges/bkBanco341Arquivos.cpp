@@ -62,7 +62,8 @@
 //   280-292  9(13)  other credits                   296-301  9(6)   credit date
 //   325-354  X(30)  payer's name                    378-385  X(8)   rejection reasons (errors, 4 x 2)
 //   395-400  9(6)   sequence
-// Dates of all zeros or all blanks are no date. Years are 2000 to 2099.
+// Dates of all zeros or all blanks are no date. Years are 2000 to 2099. The detail does not carry the
+// payer's CPF or CNPJ: a title read has the payer's name and tiOutro.
 //
 // Return trailer (record 9): "9" at 1; the records after it may only be blank.
 
@@ -506,6 +507,7 @@ std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEm
     t->ValorOutrosCreditos = l.valor(280, "outros créditos");
     t->DataCredito = l.data(296, "data de crédito");
     t->Sacado.Nome = l.texto(325, 30);
+    t->Sacado.TipoInscricao = tiOutro;  // the return does not tell the payer's CPF or CNPJ
     t->MotivoRejeicaoComando = l.texto(378, 8);
     l.inteiro(395, 6, "número sequencial");
     return t;

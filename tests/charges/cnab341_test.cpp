@@ -493,6 +493,8 @@ TEST_F(Cnab341, RetornoUmTituloPorOcorrencia)
         EXPECT_EQ(t.ValorMoraJuros, Currency::deCentavos(d.juros));
         EXPECT_EQ(t.ValorOutrosCreditos, Currency::deCentavos(d.outrosCreditos));
         EXPECT_EQ(t.Sacado.Nome, d.sacado);
+        EXPECT_EQ(t.Sacado.TipoInscricao, tiOutro);
+        EXPECT_EQ(t.Sacado.NumeroCPFCGC, "");
         EXPECT_EQ(t.MotivoRejeicaoComando, d.erros);
     }
 }
