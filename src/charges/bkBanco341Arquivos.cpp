@@ -179,43 +179,51 @@ constexpr CodigoOcorrencia kOcorrenciasRetorno[] = {
 
 // ---- Writing fields -------------------------------------------------------------------------------------
 
-// A record of 400 blanks whose fields are written at their positions.
+// A record of 400 blanks whose fields are written at their positions (1-based), in place.
 class Registro {
 public:
-    Registro() : linha_(kTamanho, u' ') {}
-    // Puts the text (exactly tamanho characters) at the 1-based position.
+    Registro() : linha_(kTamanho, u' '), dados_(linha_.data()) {}
+    // The text, exactly tamanho characters.
     void por(int posicao, int tamanho, const QString& texto)
     {
-        if (texto.size() != tamanho || posicao < 1 || posicao + tamanho - 1 > kTamanho)
-            throw std::logic_error("a field out of its place");
-        std::copy(texto.cbegin(), texto.cend(), linha_.begin() + (posicao - 1));
+        lugar(posicao, tamanho, texto.size());
+        std::copy(texto.cbegin(), texto.cend(), dados_ + (posicao - 1));
     }
+    // The text as AjustarTexto makes it: aligned left, blank-filled, cut to the width.
     void porTexto(int posicao, int tamanho, const QString& texto)
     {
         por(posicao, tamanho, AjustarTexto(texto, tamanho, true, u' '));
     }
     void porLiteral(int posicao, const char* texto)
     {
-        const QString t = QString::fromLatin1(texto);
-        por(posicao, int(t.size()), t);
+        const int n = int(qstrlen(texto));
+        lugar(posicao, n, n);
+        for (int i = 0; i < n; ++i)
+            dados_[posicao - 1 + i] = QLatin1Char(texto[i]);
+    }
+    // A number of at most tamanho digits, zero-filled on the left.
+    void porNumero(int posicao, int tamanho, qint64 n)
+    {
+        lugar(posicao, tamanho, tamanho);
+        for (int i = posicao - 2 + tamanho; i >= posicao - 1; --i, n /= 10)
+            dados_[i] = QChar(char16_t(u'0' + n % 10));
+        if (n != 0)
+            throw std::logic_error("a number wider than its field");
     }
     const QString& linha() const { return linha_; }
 
 private:
+    static void lugar(int posicao, int tamanho, qsizetype largura)
+    {
+        if (largura != tamanho || posicao < 1 || posicao + tamanho - 1 > kTamanho)
+            throw std::logic_error("a field out of its place");
+    }
+
     QString linha_;
+    QChar* dados_;
 };
 
-QString zeros(qint64 n, int tamanho)
-{
-    return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0'));
-}
-
 constexpr int kMaximoTitulos = 999997;  // the trailer's sequence number has six digits
-
-QString sequencia(qsizetype n)
-{
-    return zeros(n, 6);
-}
 
 // An optional number: zeros when blank.
 QString numeroOpcional(const QString& valor, int tamanho, const char* campo)
@@ -224,30 +232,34 @@ QString numeroOpcional(const QString& valor, int tamanho, const char* campo)
 }
 
 // An amount in cents, 13 digits; negative or larger amounts do not fit.
-QString valor13(Currency v, const char* campo)
+void porValor(Registro& r, int posicao, Currency v, const char* campo)
 {
     const std::int64_t centavos = v.centavos();
     if (centavos < 0 || centavos > 9'999'999'999'999LL)
         campoInvalido(campo, kItau, v.formatar(QStringLiteral("#,##0.00")));
-    return zeros(centavos, 13);
+    r.porNumero(posicao, 13, centavos);
 }
 
 // DDMMAA of a date of 2000 to 2099; "000000" for no date.
-QString data6(TDateTime d, const char* campo)
+void porData(Registro& r, int posicao, TDateTime d, const char* campo)
 {
-    if (d == 0)
-        return QStringLiteral("000000");
-    const QDate data = leituraDe(d).date();
+    if (d == 0) {
+        r.porLiteral(posicao, "000000");
+        return;
+    }
+    const QDate data = dataDe(d);
     if (!data.isValid() || data.year() < 2000 || data.year() > 2099)
         campoInvalido(campo, kItau, QString::number(d));
-    return zeros(data.day(), 2) + zeros(data.month(), 2) + zeros(data.year() % 100, 2);
+    r.porNumero(posicao, 2, data.day());
+    r.porNumero(posicao + 2, 2, data.month());
+    r.porNumero(posicao + 4, 2, data.year() % 100);
 }
 
-QString inscricao(const TbkPessoa& p, const char* campo)
+const char* inscricao(const TbkPessoa& p, const char* campo)
 {
     switch (p.TipoInscricao) {
-    case tiPessoaFisica: return QStringLiteral("01");
-    case tiPessoaJuridica: return QStringLiteral("02");
+    case tiPessoaFisica: return "01";
+    case tiPessoaJuridica: return "02";
     default: campoInvalido(campo, kItau, QString::number(int(p.TipoInscricao)));
     }
 }
@@ -261,20 +273,20 @@ QString identificador(const QString& valor, int tamanho, const char* campo)
     return AjustarTexto(t, tamanho, true, u' ');
 }
 
-QString especie(TEspecieDocumento e)
+const char* especie(TEspecieDocumento e)
 {
     switch (e) {
-    case edDuplicataMercantil: return QStringLiteral("01");
-    case edNotaPromissoria: return QStringLiteral("02");
-    case edNotaSeguro: return QStringLiteral("03");
-    case edMensalidadeEscolar: return QStringLiteral("04");
-    case edRecibo: return QStringLiteral("05");
-    case edContrato: return QStringLiteral("06");
-    case edCosseguros: return QStringLiteral("07");
-    case edDuplicataServico: return QStringLiteral("08");
-    case edLetraCambio: return QStringLiteral("09");
-    case edNotaDebito: return QStringLiteral("13");
-    default: return QStringLiteral("99");  // diversos
+    case edDuplicataMercantil: return "01";
+    case edNotaPromissoria: return "02";
+    case edNotaSeguro: return "03";
+    case edMensalidadeEscolar: return "04";
+    case edRecibo: return "05";
+    case edContrato: return "06";
+    case edCosseguros: return "07";
+    case edDuplicataServico: return "08";
+    case edLetraCambio: return "09";
+    case edNotaDebito: return "13";
+    default: return "99";  // diversos
     }
 }
 
@@ -295,17 +307,38 @@ ContaItau contaItau(const TbkContaBancaria& c)
     return r;
 }
 
-QString codigoRemessa(TTipoOcorrencia tipo)
+// The account fields of the titles of one remittance, computed again only when the account changes.
+class ContasItau {
+public:
+    const ContaItau& de(const TbkContaBancaria& c)
+    {
+        if (!valida_ || c.CodigoAgencia != agencia_ || c.NumeroConta != conta_ || c.DigitoConta != digito_) {
+            ultima_ = contaItau(c);
+            agencia_ = c.CodigoAgencia;
+            conta_ = c.NumeroConta;
+            digito_ = c.DigitoConta;
+            valida_ = true;
+        }
+        return ultima_;
+    }
+
+private:
+    bool valida_ = false;
+    QString agencia_, conta_, digito_;
+    ContaItau ultima_;
+};
+
+const char* codigoRemessa(TTipoOcorrencia tipo)
 {
     for (const CodigoOcorrencia& c : kOcorrenciasRemessa)
         if (c.tipo == tipo)
-            return QString::fromLatin1(c.codigo);
+            return c.codigo;
     throw Error(QStringLiteral("A ocorrência %1 não tem código de remessa no banco 341").arg(NomeTipoOcorrencia(tipo)));
 }
 
-QString cabecalhoRemessa(const TbkTitulo& primeiro, TDateTime data)
+QString cabecalhoRemessa(const TbkTitulo& primeiro, TDateTime data, ContasItau& contas)
 {
-    const ContaItau c = contaItau(primeiro.Cedente.ContaBancaria);
+    const ContaItau& c = contas.de(primeiro.Cedente.ContaBancaria);
     Registro r;
     r.porLiteral(1, "01REMESSA01");
     r.porTexto(12, 15, QStringLiteral("COBRANCA"));
@@ -316,33 +349,30 @@ QString cabecalhoRemessa(const TbkTitulo& primeiro, TDateTime data)
     r.porTexto(47, 30, primeiro.Cedente.Nome);
     r.porLiteral(77, "341");
     r.porTexto(80, 15, QStringLiteral("BANCO ITAU SA"));
-    r.por(95, 6, data6(data, "DataArquivo"));
-    r.por(395, 6, sequencia(1));
+    porData(r, 95, data, "DataArquivo");
+    r.porNumero(395, 6, 1);
     return r.linha();
 }
 
-QString detalheRemessa(TbkTitulo& t, qsizetype seq)
+QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
 {
     if (t.Cedente.ContaBancaria.Banco.Codigo() != QLatin1String(kItau))
         throw Error(QStringLiteral("O título %1 não é do banco 341").arg(t.NossoNumero));
-    const QString ocorrencia = codigoRemessa(t.TipoOcorrencia);
-    const ContaItau c = contaItau(t.Cedente.ContaBancaria);
+    const char* ocorrencia = codigoRemessa(t.TipoOcorrencia);
+    const ContaItau& c = contas.de(t.Cedente.ContaBancaria);
 
-    // Protest: instruction 09 with the days from the due date.
-    QString instrucao1 = QStringLiteral("  ");
-    QString prazo = QStringLiteral("00");
+    // Protest: instruction 09 with the days from the due date to the protest.
+    qint64 prazo = 0;
     if (t.DataProtesto != 0) {
-        const qint64 dias = leituraDe(t.DataVencimento).date().daysTo(leituraDe(t.DataProtesto).date());
-        if (t.DataVencimento == 0 || dias < 1 || dias > 99)
+        prazo = dataDe(t.DataVencimento).daysTo(dataDe(t.DataProtesto));
+        if (t.DataVencimento == 0 || prazo < 1 || prazo > 99)
             campoInvalido("DataProtesto", kItau, QString::number(t.DataProtesto));
-        instrucao1 = QStringLiteral("09");
-        prazo = zeros(dias, 2);
     }
     const TbkEndereco& e = t.Sacado.Endereco;
 
     Registro r;
     r.porLiteral(1, "1");
-    r.por(2, 2, inscricao(t.Cedente, "Cedente.TipoInscricao"));
+    r.porLiteral(2, inscricao(t.Cedente, "Cedente.TipoInscricao"));
     r.por(4, 14, numero(t.Cedente.NumeroCPFCGC, 14, "Cedente.NumeroCPFCGC", kItau));
     r.por(18, 4, c.agencia);
     r.porLiteral(22, "00");
@@ -351,39 +381,42 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq)
     r.porLiteral(34, "0000");
     r.por(38, 25, identificador(t.SeuNumero, 25, "SeuNumero"));
     r.por(63, 8, numeroOpcional(t.NossoNumero, 8, "NossoNumero"));
-    r.por(71, 13, QString(13, u'0'));
+    r.porNumero(71, 13, 0);
     r.por(84, 3, numero(t.Carteira, 3, "Carteira", kItau));
     r.porLiteral(108, "I");
-    r.por(109, 2, ocorrencia);
+    r.porLiteral(109, ocorrencia);
     r.por(111, 10, identificador(t.NumeroDocumento, 10, "NumeroDocumento"));
-    r.por(121, 6, data6(t.DataVencimento, "DataVencimento"));
-    r.por(127, 13, valor13(t.ValorDocumento, "ValorDocumento"));
+    porData(r, 121, t.DataVencimento, "DataVencimento");
+    porValor(r, 127, t.ValorDocumento, "ValorDocumento");
     r.porLiteral(140, "34100000");
-    r.por(148, 2, especie(t.EspecieDocumento));
+    r.porLiteral(148, especie(t.EspecieDocumento));
     r.porLiteral(150, t.AceiteDocumento == adSim ? "A" : "N");
-    r.por(151, 6, data6(t.DataDocumento, "DataDocumento"));
-    r.por(157, 2, instrucao1);
-    r.por(161, 13, valor13(t.ValorMoraJuros, "ValorMoraJuros"));
-    r.por(174, 6, data6(t.DataDesconto, "DataDesconto"));
-    r.por(180, 13, valor13(t.ValorDesconto, "ValorDesconto"));
-    r.por(193, 13, valor13(t.ValorIOF, "ValorIOF"));
-    r.por(206, 13, valor13(t.ValorAbatimento, "ValorAbatimento"));
-    r.por(219, 2, inscricao(t.Sacado, "Sacado.TipoInscricao"));
+    porData(r, 151, t.DataDocumento, "DataDocumento");
+    if (prazo > 0)
+        r.porLiteral(157, "09");  // protest, prazo days after the due date
+    porValor(r, 161, t.ValorMoraJuros, "ValorMoraJuros");
+    porData(r, 174, t.DataDesconto, "DataDesconto");
+    porValor(r, 180, t.ValorDesconto, "ValorDesconto");
+    porValor(r, 193, t.ValorIOF, "ValorIOF");
+    porValor(r, 206, t.ValorAbatimento, "ValorAbatimento");
+    r.porLiteral(219, inscricao(t.Sacado, "Sacado.TipoInscricao"));
     r.por(221, 14, numero(t.Sacado.NumeroCPFCGC, 14, "Sacado.NumeroCPFCGC", kItau));
     r.porTexto(235, 30, t.Sacado.Nome);
-    QStringList logradouro;
-    for (const QString& parte : {e.Rua.trimmed(), e.Numero.trimmed(), e.Complemento.trimmed()})
-        if (!parte.isEmpty())
-            logradouro << parte;
-    r.porTexto(275, 40, logradouro.join(u' '));
+    QString logradouro = e.Rua.trimmed();
+    for (const QString* parte : {&e.Numero, &e.Complemento}) {
+        const QString p = parte->trimmed();
+        if (!p.isEmpty())
+            logradouro += (logradouro.isEmpty() ? QString() : QStringLiteral(" ")) + p;
+    }
+    r.porTexto(275, 40, logradouro);
     r.porTexto(315, 12, e.Bairro);
     r.por(327, 8, numeroOpcional(e.CEP, 8, "Sacado.Endereco.CEP"));
     r.porTexto(335, 15, e.Cidade);
     r.porTexto(350, 2, e.Estado);
     r.porTexto(352, 30, t.SacadoAvalista.Nome);
-    r.por(386, 6, data6(t.DataMoraJuros, "DataMoraJuros"));
-    r.por(392, 2, prazo);
-    r.por(395, 6, sequencia(seq));
+    porData(r, 386, t.DataMoraJuros, "DataMoraJuros");
+    r.porNumero(392, 2, prazo);
+    r.porNumero(395, 6, seq);
     return r.linha();
 }
 
@@ -534,12 +567,13 @@ bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
                                                       : paraTDateTime(currentDateTime().date());
     QStringList linhas;
     linhas.reserve(titulos.Count() + 2);
-    linhas << cabecalhoRemessa(*titulos.Items(0), data);
+    ContasItau contas;
+    linhas << cabecalhoRemessa(*titulos.Items(0), data, contas);
     for (int i = 0; i < titulos.Count(); ++i)
-        linhas << detalheRemessa(*titulos.Items(i), linhas.size() + 1);
+        linhas << detalheRemessa(*titulos.Items(i), linhas.size() + 1, contas);
     Registro trailer;
     trailer.porLiteral(1, "9");
-    trailer.por(395, 6, sequencia(linhas.size() + 1));
+    trailer.porNumero(395, 6, linhas.size() + 1);
     linhas << trailer.linha();
 
     ACobranca.DataArquivo = data;

@@ -37,15 +37,26 @@ namespace {
 // The lines in Windows-1252, each ended by CR LF, replacing the file as a whole.
 void gravarLinhas(const QString& nomeArquivo, const QStringList& linhas)
 {
-    QByteArray bytes;
     qsizetype tamanho = 0;
     for (const QString& l : linhas)
         tamanho += l.size() + 2;
-    bytes.reserve(tamanho);
+    QByteArray bytes(tamanho, Qt::Uninitialized);
+    char* p = bytes.data();
     for (const QString& l : linhas) {
-        bytes += fmt::encodeWindows1252(l);
-        bytes += "\r\n";
+        bool ascii = true;
+        for (QChar c : l)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {  // what the modules build: the characters are the bytes
+            for (QChar c : l)
+                *p++ = char(c.unicode());
+        } else {  // a Windows-1252 character is one byte too
+            const QByteArray b = fmt::encodeWindows1252(l);
+            p = std::copy(b.cbegin(), b.cend(), p);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
     }
+    bytes.truncate(p - bytes.constData());
     QSaveFile arquivo(nomeArquivo);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
         throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nomeArquivo, arquivo.errorString()));
