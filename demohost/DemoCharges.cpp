@@ -5,11 +5,16 @@
 // bancos.txt: each bank module registered at the library's load, with its name and the operations it offers.
 // codigos.txt: for a sample title of each of the banks 001, 021, 104, 341 and 399, its bar code and
 // digitable line; boleto-<code>.png: its bar image as the component draws it.
+// remessa-341.txt: the CNAB 400 remittance file of three sample titles of bank 341; retorno-341.ret: the
+// return file the bank would answer with (one title confirmed, one paid with tariff and interest, one
+// rejected), written from the layout's positions by the tests' writer; relatorio-341.txt: the report of
+// reading it.
 // pix-brcode.txt: a static BR Code (the receiver's random key, an amount, an order number) and a dynamic one
 // (a payment location), each under a caption, built by the PIX component from a sample receiver. The demo
 // host runs it during its tour with the tour's charges/ folder. It links the library's core directly: the
 // component has no entry point of its own.
 
+#include "charges/Cnab400Teste.h"
 #include "charges/CargaCobranca.h"
 #include "charges/ModuloBanco.h"
 #include "charges/bkCobranca.h"
@@ -129,6 +134,92 @@ bool codigos(const QDir& out)
     return escrever(out, QStringLiteral("codigos.txt"), r) && ok;
 }
 
+// The three sample titles of bank 341 in a remittance, the bank's answer and the report of reading it.
+bool arquivos341(const QDir& out)
+{
+    TbkCobranca remessa;
+    remessa.NomeArquivo = out.filePath(QStringLiteral("remessa-341.txt"));
+    remessa.DataArquivo = paraTDateTime(QDate(2026, 3, 2));
+    TbkTitulo t;
+    t.Cedente.TipoInscricao = tiPessoaJuridica;
+    t.Cedente.NumeroCPFCGC = QStringLiteral("12345678000195");
+    t.Cedente.Nome = QStringLiteral("Frigorífico São Bento Ltda");
+    t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("341"));
+    t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0057");
+    t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345");
+    t.Carteira = QStringLiteral("109");
+    t.EspecieDocumento = edDuplicataMercantil;
+    t.DataDocumento = paraTDateTime(QDate(2026, 3, 2));
+    t.Sacado.TipoInscricao = tiPessoaJuridica;
+    t.Sacado.Endereco.Cidade = QStringLiteral("Campo Grande");
+    t.Sacado.Endereco.Estado = QStringLiteral("MS");
+    const struct {
+        const char* nosso;
+        const char* documento;
+        const char* sacado;
+        const char* cnpj;
+        const char* rua;
+        const char* cep;
+        int dia;
+        qint64 centavos;
+    } amostras[] = {
+        {"1201", "4821/1", "Açougue Boa Carne Ltda", "11222333000181", "Rua 14 de Julho 1500", "79002333", 16, 1538450},
+        {"1202", "4822/1", "Mercado Pantanal S.A.", "22333444000172", "Avenida Afonso Pena 2200", "79002070", 20,
+         842300},
+        {"1203", "4823/1", "Churrascaria Rodeio Ltda", "33444555000163", "Rua Ceará 80", "79020000", 25, 265000},
+    };
+    for (const auto& a : amostras) {
+        t.NossoNumero = QString::fromLatin1(a.nosso);
+        t.SeuNumero = QStringLiteral("PED-") + QString::fromLatin1(a.nosso);
+        t.NumeroDocumento = QString::fromLatin1(a.documento);
+        t.Sacado.Nome = QString::fromUtf8(a.sacado);
+        t.Sacado.NumeroCPFCGC = QString::fromLatin1(a.cnpj);
+        t.Sacado.Endereco.Rua = QString::fromUtf8(a.rua);
+        t.Sacado.Endereco.CEP = QString::fromLatin1(a.cep);
+        t.DataVencimento = paraTDateTime(QDate(2026, 3, a.dia));
+        t.ValorDocumento = Currency::deCentavos(a.centavos);
+        t.ValorMoraJuros = Currency::deCentavos(a.centavos / 3000);  // 1% a month, per day
+        remessa.Titulos.Add(t);
+    }
+    if (!remessa.GerarRemessa())
+        return false;
+    std::printf("demo_charges: %s\n", qPrintable(remessa.NomeArquivo));
+
+    // The bank's answer: the first registered, the second paid late with tariff and interest, the third
+    // refused, with the code of its error.
+    QList<cnab::Detalhe341> detalhes;
+    for (int i = 0; i < 3; ++i) {
+        cnab::Detalhe341 d;
+        d.usoEmpresa = QStringLiteral("PED-") + QString::fromLatin1(amostras[i].nosso);
+        d.nossoNumero = cnab::num(QString::fromLatin1(amostras[i].nosso).toInt(), 8);
+        d.documento = QString::fromLatin1(amostras[i].documento);
+        d.vencimento = QDate(2026, 3, amostras[i].dia);
+        d.valor = amostras[i].centavos;
+        d.sacado = QString::fromUtf8(amostras[i].sacado).toUpper();
+        d.dataOcorrencia = QDate(2026, 3, 3);
+        detalhes << d;
+    }
+    detalhes[0].ocorrencia = QStringLiteral("02");
+    detalhes[0].tarifa = 250;
+    detalhes[1].ocorrencia = QStringLiteral("06");
+    detalhes[1].dataOcorrencia = QDate(2026, 3, 23);
+    detalhes[1].tarifa = 350;
+    detalhes[1].juros = 3 * (amostras[1].centavos / 3000);
+    detalhes[1].principal = detalhes[1].valor + detalhes[1].juros - detalhes[1].tarifa;
+    detalhes[1].credito = QDate(2026, 3, 24);
+    detalhes[2].ocorrencia = QStringLiteral("03");
+    detalhes[2].erros = QStringLiteral("48");
+    const QString retorno = out.filePath(QStringLiteral("retorno-341.ret"));
+    cnab::gravar(retorno, cnab::retorno341(QDate(2026, 3, 24), 1, detalhes));
+    std::printf("demo_charges: %s\n", qPrintable(retorno));
+
+    TbkCobranca leitura;
+    leitura.NomeArquivo = retorno;
+    if (!leitura.LerRetorno())
+        return false;
+    return escrever(out, QStringLiteral("relatorio-341.txt"), leitura.Relatorio().join(QLatin1Char('\n')) + u'\n');
+}
+
 QString brCodes()
 {
     TPixCDLoc pix;
@@ -167,6 +258,7 @@ int main(int argc, char** argv)
         ok = escrever(out, QStringLiteral("bancos.txt"), bancos());
         ok = escrever(out, QStringLiteral("pix-brcode.txt"), brCodes()) && ok;
         ok = codigos(out) && ok;
+        ok = arquivos341(out) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo_charges: %s\n", e.what());
         ok = false;

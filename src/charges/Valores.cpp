@@ -4,7 +4,6 @@
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
-#include "platform/ui/LibraryApp.h"
 
 #include <cmath>
 #include <limits>
@@ -103,32 +102,43 @@ TDateTime paraTDateTime(const QDate& data)
     return data.isValid() ? double(fmt::zeroDate().daysTo(data)) : 0;
 }
 
-QDateTime leituraDe(TDateTime valor)
+namespace {
+
+// The whole days and the milliseconds of the time of a day count; false when it has no reading.
+bool partesDe(TDateTime valor, double& inteiro, qint64& ms)
 {
     if (!std::isfinite(valor) || std::fabs(valor) > 3.0e6)  // beyond 10000 years: no reading
-        return QDateTime();
-    double inteiro = std::trunc(valor);
-    qint64 ms = std::llround(std::fabs(valor - inteiro) * double(kMsPorDia));
+        return false;
+    inteiro = std::trunc(valor);
+    ms = std::llround(std::fabs(valor - inteiro) * double(kMsPorDia));
     if (ms >= kMsPorDia) {  // a fraction a hair below a whole day
         inteiro += valor < 0 ? -1 : 1;
         ms = 0;
     }
+    return true;
+}
+
+}  // namespace
+
+QDateTime leituraDe(TDateTime valor)
+{
+    double inteiro = 0;
+    qint64 ms = 0;
+    if (!partesDe(valor, inteiro, ms))
+        return QDateTime();
     return makeDateTime(fmt::zeroDate().addDays(qint64(inteiro)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QDate dataDe(TDateTime valor)
+{
+    double inteiro = 0;
+    qint64 ms = 0;
+    return partesDe(valor, inteiro, ms) ? fmt::zeroDate().addDays(qint64(inteiro)) : QDate();
 }
 
 TDateTime parteData(TDateTime valor)
 {
     return std::trunc(valor);
-}
-
-TDateTime agora()
-{
-    return paraTDateTime(ui::LibraryApp::instance().now());
-}
-
-TDateTime hoje()
-{
-    return parteData(agora());
 }
 
 }  // namespace zorla

@@ -68,6 +68,8 @@ TDateTime paraTDateTime(const QDateTime& leitura);
 TDateTime paraTDateTime(const QDate& data);
 // The reading of a day count, to the millisecond (a fraction that rounds to a whole day moves to the next).
 QDateTime leituraDe(TDateTime valor);
+// The date of that reading, without building it (an invalid QDate where there is no reading).
+QDate dataDe(TDateTime valor);
 // The date part: the time of day cut off (toward zero, as the day count's whole part).
 TDateTime parteData(TDateTime valor);
 // The application object's clock as a day count, and its date part.

@@ -1,5 +1,6 @@
 #include "charges/bkBancos.h"
 
+#include "charges/CamposBanco.h"
 #include "charges/ModuloBanco.h"
 #include "platform/Error.h"
 
@@ -77,7 +78,7 @@ bool TbkBancoSemArquivos::LerRetorno(TbkCobranca&, const QStringList&) const
 
 // ---- What the five modules share ----------------------------------------------------------------------
 
-namespace {
+namespace bancos {
 
 [[noreturn]] void campoInvalido(const char* campo, const char* banco, const QString& valor)
 {
@@ -104,6 +105,13 @@ QString numero(const QString& valor, int largura, const char* campo, const char*
         campoInvalido(campo, banco, valor);
     return v.size() >= largura ? v.right(largura) : QString(largura - v.size(), u'0') + v;
 }
+
+}  // namespace bancos
+
+namespace {
+
+using bancos::campoInvalido;
+using bancos::numero;
 
 // The digits of a value as given (blanks around it aside), whose count decides a layout; refused when
 // empty or not all digits.

@@ -84,7 +84,8 @@ public:
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
 };
 
-// Itaú: the standard layout and that of the special portfolios.
+// Itaú: the standard layout and that of the special portfolios; CNAB 400 remittance and return files
+// (bkBanco341Arquivos.cpp holds their field tables).
 class TbkBanco341 {
 public:
     QString GetNomeBanco() const;
@@ -92,7 +93,25 @@ public:
     QString CalcularDigitoNossoNumero(TbkTitulo& ATitulo) const;
     void FormatarBoleto(TbkTitulo& ATitulo, QString& AAgenciaCodigoCedente, QString& ANossoNumero,
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
+
+    // The header, one detail record per title and the trailer, 400 characters each, numbered from 1.
+    // Before any line is returned it refuses, with zorla::Error: a title of another bank ("O título <nosso
+    // número> não é do banco 341"), an occurrence the bank has no remittance code for ("A ocorrência <name>
+    // não tem código de remessa no banco 341") and a value that does not fit its field (the modules'
+    // "O campo <field> do título não é válido para o banco 341 (<value>)"). The header's date is
+    // DataArquivo, or today when it is 0 (then written back to DataArquivo).
+    bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const;
+
+    // Reads a CNAB 400 return file: DataArquivo and NumeroArquivo from the header, one title per detail
+    // record (added through TbkTituloList::Add), up to the trailer. Bad input raises "Linha <n> do arquivo
+    // <name>: <what is wrong>" and adds nothing: a record of another length, an unknown record type, a
+    // non-digit in a numeric field, a date that does not exist, no trailer, records after the trailer, a
+    // CNAB 240 file.
+    bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
 };
+
+// The occurrence's name as the code spells it ("toRemessaRegistrar").
+QString NomeTipoOcorrencia(TTipoOcorrencia tipo);
 
 // The abbreviation a boleto prints for a document kind ("DM" for edDuplicataMercantil); empty for the
 // kinds without a common one.

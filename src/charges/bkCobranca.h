@@ -484,6 +484,36 @@ public:
     TLayoutArquivo LayoutArquivo = laCNAB400;
     TTipoMovimento TipoMovimento = tmRetorno;
     TbkTituloList Titulos;
+
+    // Writes the remittance file of Titulos to NomeArquivo through the module of the first title's bank
+    // (the others are not looked at here; a module may refuse them). Raises "Não há títulos para gerar
+    // arquivo remessa. A coleção de títulos está vazia" for an empty list, before any bank is looked at;
+    // sets TipoMovimento to tmRemessa unless it is tmRemessa or tmRemessaTeste. The lines are saved only
+    // when the module answers true, each ended by CR LF, in Windows-1252 (printable ASCII for every field a
+    // module builds through AjustarTexto); the file is replaced as a whole, so a failure while writing
+    // leaves the former file as it was. Returns the module's answer.
+    bool GerarRemessa();
+
+    // Reads the return file NomeArquivo into Titulos, which is emptied first. The bytes are decoded by
+    // fmt::decodeText; lines end at LF, a CR before it removed, and a final line break adds no empty line.
+    // False for a file of fewer than three lines. The first line tells the layout (LayoutArquivo is set
+    // before the test, so a refused file leaves the layout tried, or laOutro): 240 characters with "2" at
+    // position 143 is CNAB 240 with the bank at 1-3; 400 characters beginning "02RETORNO01COBRANCA" is
+    // CNAB 400 with the bank at 77-79. TipoMovimento becomes tmRetorno and the module of the bank, its
+    // three characters as read, reads the lines; returns the module's answer. Raises "O arquivo <name> não
+    // foi localizado", "<name> não é um arquivo de retorno de cobrança com layout CNAB240" (CNAB400,
+    // "CNAB240 ou CNAB400"), the core's messages for a bank without module, or the module's own.
+    bool LerRetorno();
+
+    // The plain-text report of the file data and the titles, one entry per line; each call builds a new
+    // one. Reads the name of every bank shown and, where the account asks for it, the nosso número's check
+    // digit from the bank modules: a bank without module raises their message and no report is returned.
+    QStringList GerarRelatorio() const;
+    QStringList Relatorio() const { return GerarRelatorio(); }
 };
+
+// The lines of a text file as the return reader takes them: split at LF, a CR before the LF removed, no
+// empty line after a final line break.
+QStringList linhasDoArquivo(const QString& texto);
 
 }  // namespace zorla

@@ -1,0 +1,332 @@
+// TbkCobranca's files: the remittance file a bank module writes, the recognition of a return file before
+// its bank's module reads it, and the plain-text report of the file and its titles.
+#include "charges/ModuloBanco.h"
+#include "charges/bkCobranca.h"
+#include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/Text.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zorla {
+
+QStringList linhasDoArquivo(const QString& texto)
+{
+    QStringList linhas;
+    const qsizetype n = texto.size();
+    qsizetype inicio = 0;
+    while (inicio < n) {
+        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        if (fim < 0) {
+            linhas.append(texto.mid(inicio));
+            break;
+        }
+        const qsizetype corte = fim > inicio && texto.at(fim - 1) == QLatin1Char('\r') ? fim - 1 : fim;
+        linhas.append(texto.mid(inicio, corte - inicio));
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+// ---- Remittance --------------------------------------------------------------------------------------------
+
+namespace {
+
+// The lines in Windows-1252, each ended by CR LF, replacing the file as a whole.
+void gravarLinhas(const QString& nomeArquivo, const QStringList& linhas)
+{
+    qsizetype tamanho = 0;
+    for (const QString& l : linhas)
+        tamanho += l.size() + 2;
+    QByteArray bytes(tamanho, Qt::Uninitialized);
+    char* p = bytes.data();
+    for (const QString& l : linhas) {
+        bool ascii = true;
+        for (QChar c : l)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {  // what the modules build: the characters are the bytes
+            for (QChar c : l)
+                *p++ = char(c.unicode());
+        } else {  // a Windows-1252 character is one byte too
+            const QByteArray b = fmt::encodeWindows1252(l);
+            p = std::copy(b.cbegin(), b.cend(), p);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    bytes.truncate(p - bytes.constData());
+    QSaveFile arquivo(nomeArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nomeArquivo, arquivo.errorString()));
+}
+
+}  // namespace
+
+bool TbkCobranca::GerarRemessa()
+{
+    if (Titulos.Count() == 0)
+        throw Error(QStringLiteral("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
+    QStringList remessa;
+    if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste)
+        TipoMovimento = tmRemessa;
+    const QString banco = Titulos.Items(0)->Cedente.ContaBancaria.Banco.Codigo();
+    const bool gerou = ChamadaBanco::gerarRemessa(banco, *this, remessa);
+    if (gerou)
+        gravarLinhas(NomeArquivo, remessa);
+    return gerou;
+}
+
+// ---- Return ------------------------------------------------------------------------------------------------
+
+bool TbkCobranca::LerRetorno()
+{
+    Titulos.Clear();
+    if (!QFileInfo::exists(NomeArquivo))
+        throw Error(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
+    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(NomeArquivo));
+    if (retorno.size() < 3)
+        return false;
+
+    const QString& cabecalho = retorno.first();
+    QString banco;
+    if (cabecalho.size() == 240) {
+        LayoutArquivo = laCNAB240;
+        if (cabecalho.at(142) != QLatin1Char('2'))
+            throw Error(NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
+        banco = cabecalho.left(3);
+    } else if (cabecalho.size() == 400) {
+        LayoutArquivo = laCNAB400;
+        if (!cabecalho.startsWith(QLatin1String("02RETORNO01COBRANCA")))
+            throw Error(NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
+        banco = cabecalho.mid(76, 3);
+    } else {
+        LayoutArquivo = laOutro;
+        throw Error(NomeArquivo
+                    + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
+    }
+    TipoMovimento = tmRetorno;
+    return ChamadaBanco::lerRetorno(banco, *this, retorno);
+}
+
+// ---- Report ------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct TextoOcorrencia {
+    TTipoOcorrencia tipo;
+    const char* texto;
+};
+
+// What the report says of each occurrence; the 17 that are not here are "Outra ocorrência não identificada".
+constexpr TextoOcorrencia kTextosOcorrencia[] = {
+    {toRemessaRegistrar, "Registrar o título no banco"},
+    {toRemessaBaixar, "Baixar o título no banco"},
+    {toRemessaDebitarEmConta, "Debitar em conta"},
+    {toRemessaConcederAbatimento, "Conceder abatimento"},
+    {toRemessaCancelarAbatimento, "Cancelar abatimento"},
+    {toRemessaConcederDesconto, "Conceder desconto"},
+    {toRemessaCancelarDesconto, "Cancelar desconto"},
+    {toRemessaAlterarVencimento, "Alterar vencimento"},
+    {toRemessaProtestar, "Protestar o título"},
+    {toRemessaCancelarInstrucaoProtesto, "Cancelar instrução de protesto"},
+    {toRemessaDispensarJuros, "Dispensar juros"},
+    {toRemessaAlterarNomeEnderecoSacado, "Alterar nome e endereço do sacado"},
+    {toRemessaOutrasOcorrencias, "Outras ocorrências de remessa"},
+    {toRetornoRegistroConfirmado, "Registro do título foi confirmado"},
+    {toRetornoRegistroRecusado, "Registro do título foi recusado"},
+    {toRetornoComandoRecusado, "Comando recusado"},
+    {toRetornoLiquidado, "O título foi liquidado"},
+    {toRetornoBaixado, "O título foi baixado"},
+    {toRetornoRecebimentoInstrucaoBaixar, "Recebimento de instrução para baixar título"},
+    {toRetornoBaixaOuLiquidacaoEstornada, "Baixa / liquidação estornada"},
+    {toRetornoTituloEmSer, "Título em ser"},
+    {toRetornoRecebimentoInstrucaoConcederAbatimento, "Recebimento de instrução para conceder abatimento"},
+    {toRetornoAbatimentoConcedido, "Abatimento concedido"},
+    {toRetornoRecebimentoInstrucaoCancelarAbatimento, "Recebimento de instrução para cancelar abatimento"},
+    {toRetornoAbatimentoCancelado, "Abatimento cancelado"},
+    {toRetornoRecebimentoInstrucaoConcederDesconto, "Recebimento de instrução para conceder desconto"},
+    {toRetornoDescontoConcedido, "Desconto concedido"},
+    {toRetornoRecebimentoInstrucaoCancelarDesconto, "Recebimento de instrução para cancelar desconto"},
+    {toRetornoDescontoCancelado, "Desconto cancelado"},
+    {toRetornoRecebimentoInstrucaoAlterarDados, "Recebimento de instrução para alterar dados"},
+    {toRetornoDadosAlterados, "Dados alterados"},
+    {toRetornoRecebimentoInstrucaoAlterarVencimento, "Recebimento de instrução para alterar vencimento"},
+    {toRetornoVencimentoAlterado, "Vencimento alterado"},
+    {toRetornoRecebimentoInstrucaoProtestar, "Recebimento de instrução para protestar título"},
+    {toRetornoProtestado, "Título protestado"},
+    {toRetornoRecebimentoInstrucaoSustarProtesto, "Recebimento de instrução para sustar protesto"},
+    {toRetornoProtestoSustado, "Protesto sustado"},
+    {toRetornoDebitoEmConta, "Debitado em conta"},
+    {toRetornoRecebimentoInstrucaoAlterarNomeSacado, "Recebimento de instrução para alterar nome do sacado"},
+    {toRetornoNomeSacadoAlterado, "Nome do sacado alterado"},
+    {toRetornoRecebimentoInstrucaoAlterarEnderecoSacado, "Recebimento instrução para alterar endereço do sacado"},
+    {toRetornoEnderecoSacadoAlterado, "Endereço do sacado alterado"},
+    {toRetornoEncaminhadoACartorio, "Título encaminhado para cartório"},
+    {toRetornoRetiradoDeCartorio, "Título retirado do cartório"},
+    {toRetornoRecebimentoInstrucaoDispensarJuros, "Recebimento de instrucão para dispensar juros"},
+    {toRetornoJurosDispensados, "Juros dispensados"},
+    {toRetornoManutencaoTituloVencido, "Manutenção de título vencido"},
+    {toRetornoRecebimentoInstrucaoAlterarTipoCobranca, "Recebimento de instrução para alterar tipo de cobrança"},
+    {toRetornoTipoCobrancaAlterado, "Tipo de cobrança alterado"},
+    {toRetornoDespesasProtesto, "Despesas com protesto"},
+    {toRetornoDespesasSustacaoProtesto, "Despesas com sustação de protesto"},
+    {toRetornoProtestoOuSustacaoEstornado, "Protesto ou sustação estornado"},
+    {toRetornoDebitoTarifas, "Débito de tarifas"},
+    {toRetornoOutrasOcorrencias, "Outra ocorrência de retorno"},
+};
+
+QString textoOcorrencia(TTipoOcorrencia tipo)
+{
+    for (const TextoOcorrencia& t : kTextosOcorrencia)
+        if (t.tipo == tipo)
+            return QString::fromUtf8(t.texto);
+    return QStringLiteral("Outra ocorrência não identificada");
+}
+
+QString dataCurta(TDateTime d)
+{
+    return fmt::formatDateTime(QStringLiteral("ddddd"), leituraDe(d));
+}
+
+QString valor(Currency v)
+{
+    return v.formatar(QStringLiteral("#,##0.00"));
+}
+
+bool preenchido(const QString& texto)
+{
+    return !texto.trimmed().isEmpty();
+}
+
+// The lines of a beneficiary (cedente non-null) or payer.
+void linhasPessoa(QStringList& r, const TbkPessoa& p, const TbkCedente* cedente)
+{
+    switch (p.TipoInscricao) {
+    case tiPessoaFisica:
+        // Eleven places: "123.456.789-01".
+        r << QStringLiteral(" Nome / CPF      : ") + p.Nome + QStringLiteral(" / ")
+                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), p.NumeroCPFCGC);
+        break;
+    case tiPessoaJuridica:
+        r << QStringLiteral(" Nome / CNPJ     : ") + p.Nome + QStringLiteral(" / ")
+                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "), p.NumeroCPFCGC);
+        break;
+    case tiOutro:
+        r << QStringLiteral(" Nome / Inscrição: ") + p.Nome + QStringLiteral(" / ") + p.NumeroCPFCGC;
+        break;
+    }
+    const TbkEndereco& e = p.Endereco;
+    if (preenchido(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.texto() + e.CEP.texto()))
+        r << QStringLiteral(" Endereço        : ") + e.Rua + u' ' + e.Numero + u' ' + e.Complemento
+                + QStringLiteral(" - ") + e.Bairro + QStringLiteral(" - ") + e.Cidade + QStringLiteral(" - ")
+                + e.Estado.texto() + QStringLiteral(" - ") + AplicarMascara(QStringLiteral("#####\\-##;0; "), e.CEP);
+    const TbkContaBancaria& c = p.ContaBancaria;
+    if (preenchido(c.Banco.Codigo()))
+        r << QStringLiteral(" Banco/Ag./Conta : ") + c.Banco.Codigo() + u'-' + c.Banco.Digito() + QStringLiteral(" - ")
+                + c.Banco.Nome() + QStringLiteral(" / ") + c.CodigoAgencia.trimmed() + QStringLiteral(" / ")
+                + c.NumeroConta.trimmed() + u'-' + c.DigitoConta.trimmed();
+    if (cedente && preenchido(cedente->CodigoCedente + cedente->DigitoCodigoCedente))
+        r << QStringLiteral(" Código cedente  : ") + cedente->CodigoCedente.trimmed() + u'-'
+                + cedente->DigitoCodigoCedente.trimmed();
+}
+
+void linhasTitulo(QStringList& r, TbkTitulo& t)
+{
+    r << QString() << QStringLiteral("Tipo ocorrência  : ") + textoOcorrencia(t.TipoOcorrencia);
+    if (preenchido(t.MotivoRejeicaoComando))
+        r << QStringLiteral("Motivo rejeição  : ") + t.MotivoRejeicaoComando;
+    if (preenchido(t.SeuNumero))
+        r << QStringLiteral("Seu número       : ") + t.SeuNumero;
+    if (preenchido(t.NossoNumero)) {
+        QString nosso = t.NossoNumero;
+        if (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1)
+            nosso += u'-' + t.CalcularDigitoNossoNumero();
+        r << QStringLiteral("Nosso número     : ") + nosso;
+    }
+    if (preenchido(t.Carteira))
+        r << QStringLiteral("Carteira         : ") + t.Carteira;
+    if (preenchido(t.NumeroDocumento))
+        r << QStringLiteral("Número documento : ") + t.NumeroDocumento;
+
+    const struct {
+        const char* rotulo;
+        TDateTime data;
+    } datas[] = {{"Data documento   : ", t.DataDocumento},
+                 {"Data vencimento  : ", t.DataVencimento},
+                 {"Data ocorrência  : ", t.DataOcorrencia},
+                 {"Data crédito     : ", t.DataCredito}};
+    for (const auto& d : datas)
+        if (d.data != 0)
+            r << QString::fromUtf8(d.rotulo) + dataCurta(d.data);
+
+    const Currency zero;
+    r << QStringLiteral("Valor documento  : ") + valor(t.ValorDocumento);
+    if (t.ValorDespesaCobranca > zero)
+        r << QStringLiteral("Despesa cobrança : ") + valor(t.ValorDespesaCobranca);
+    if (t.DataAbatimento != 0)
+        r << QStringLiteral("Abatimento até   : ") + dataCurta(t.DataAbatimento);
+    if (t.ValorAbatimento > zero)
+        r << QStringLiteral("Valor abatimento : ") + valor(t.ValorAbatimento);
+    if (t.ValorDesconto > zero) {
+        if (t.DataDesconto != 0)
+            r << QStringLiteral("Desconto até     : ") + dataCurta(t.DataDesconto)
+              << QStringLiteral("Vr. desconto/dia : ") + valor(t.ValorDesconto);
+        else
+            r << QStringLiteral("Valor desconto   : ") + valor(t.ValorDesconto);
+    }
+    if (t.ValorMoraJuros > zero) {
+        if (t.DataMoraJuros != 0)
+            r << QStringLiteral("Juros a partir de: ") + dataCurta(t.DataMoraJuros)
+              << QStringLiteral("Valor juros/dia  : ") + valor(t.ValorMoraJuros);
+        else
+            r << QStringLiteral("Valor mora/juros : ") + valor(t.ValorMoraJuros);
+    }
+    if (t.ValorOutrosCreditos > zero)
+        r << QStringLiteral("Outros acréscimos: ") + valor(t.ValorOutrosCreditos);
+    if (t.ValorIOF > zero)
+        r << QStringLiteral("Valor IOF        : ") + valor(t.ValorIOF);
+    if (t.DataCredito != 0)
+        r << QStringLiteral("Valor do crédito : ")
+                + valor(t.ValorDocumento - t.ValorDespesaCobranca - t.ValorAbatimento - t.ValorDesconto
+                        + t.ValorMoraJuros + t.ValorOutrosCreditos - t.ValorOutrasDespesas);
+    if (t.DataProtesto != 0)
+        r << QStringLiteral("Protestar em     : ") + dataCurta(t.DataProtesto);
+    if (t.DataBaixa != 0)
+        r << QStringLiteral("Baixar em        : ") + dataCurta(t.DataBaixa);
+
+    r << QStringLiteral("CEDENTE");
+    linhasPessoa(r, t.Cedente, &t.Cedente);
+    r << QStringLiteral("SACADO");
+    linhasPessoa(r, t.Sacado, nullptr);
+
+    QString instrucoes;
+    for (const QString& l : t.Instrucoes)
+        instrucoes += l + u'\n';
+    if (preenchido(instrucoes))
+        r << QStringLiteral("<INSTRUÇÕES>     :") << instrucoes;
+    r << QString() << QString(80, u'-');
+}
+
+}  // namespace
+
+QStringList TbkCobranca::GerarRelatorio() const
+{
+    static const char* const kLayouts[] = {"Layout do arquivo: CNAB240", "Layout do arquivo: CNAB400",
+                                           "Layout do arquivo: Outro"};
+    static const char* const kMovimentos[] = {"Tipo de movimento: Remessa", "Tipo de movimento: Retorno",
+                                              "Tipo de movimento: Remessa - Teste",
+                                              "Tipo de movimento: Retorno - Teste", "Tipo de movimento: Outro"};
+    QStringList r;
+    r << QString(80, u'=') << QString() << QStringLiteral("Nome do arquivo  : ") + NomeArquivo
+      << QStringLiteral("Número do arquivo: ") + QString::number(NumeroArquivo)
+      << QStringLiteral("Data do arquivo  : ") + fmt::formatDateTime(QStringLiteral("c"), leituraDe(DataArquivo))
+      << QString::fromUtf8(kLayouts[LayoutArquivo]) << QString::fromUtf8(kMovimentos[TipoMovimento]) << QString()
+      << QString(80, u'=');
+    for (int i = 0; i < Titulos.Count(); ++i)
+        linhasTitulo(r, *Titulos.Items(i));
+    return r;
+}
+
+}  // namespace zorla
