@@ -113,9 +113,9 @@ const PecaCopias kGradeCopias[] = {
     {{"linhaVMoeda2", "linhaVMoeda2_2", "linhaVMoeda2_3"}, {Tipo::LinhaV, 405, 111, 1, 25}},
     {{"linhaMoeda", "linhaMoeda2", "linhaMoeda3"}, {Tipo::LinhaH, 0, 136, kGradeDireita, 1}},
     // 6. Instructions with the PIX QR code; the right-hand column of values.
-    {{"lblInstrucoes", "lblInstrucoes2", "lblInstrucoes3"}, {Tipo::Rotulo, 4, 137, 500, 9, L6("Instruções")}},
+    {{"lblInstrucoes", "lblInstrucoes2", "lblInstrucoes3"}, {Tipo::Rotulo, 4, 136, 500, 9, L6("Instruções")}},
     {{"txtInstrucoes", "txtInstrucoes2", "txtInstrucoes3"},
-     {Tipo::Memo, 8, 143, 502, 105, 7, false, Align::Left,
+     {Tipo::Memo, 8, 145, 502, 105, 7, false, Align::Left,
       "Linha 1\nLinha 2\nLinha 3\nLinha 4\nLinha 5\nLinha 6\nLinha 7\nLinha 8\nLinha 9"}},
     {{"ImgQRCode", "ImgQRCode2", "ImgQRCode3"}, {Tipo::Imagem, 381, 140, 123, 97}},
     {{"lblDescontoAbatimento", "lblDescontoAbatimento2", "lblDescontoAbatimento3"}, {Tipo::Rotulo, 516, 137, 170, 9, L6("(-) Desconto/Abatimento")}},

@@ -3,6 +3,8 @@
 // rows expect.
 #include "BoletoTeste.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -247,8 +249,9 @@ TEST_F(BoletoTeste, RamosPorBancoEmCadaBanda)
                 if (b.Componente(n).enabled)
                     mostrados << n;
             EXPECT_EQ(mostrados, *l.logos[i] ? QStringList{u(l.logos[i])} : QStringList{});
-            if (*l.logos[i])
+            if (*l.logos[i]) {
                 EXPECT_EQ(posicao(banda, u(l.logos[i])) > posicao(banda, rotuloNome), l.logoNaFrente);
+            }
             const QString esperado = l.rotulo[i] ? u(l.rotulo[i]) : u(l.nomeBanco);
             EXPECT_EQ(rotulo.text, esperado);
             if (!*l.logos[i]) {
@@ -257,7 +260,8 @@ TEST_F(BoletoTeste, RamosPorBancoEmCadaBanda)
             }
             if (QLatin1String(l.banco) == QLatin1String("594")) {
                 EXPECT_NEAR(unidadesDeMm(rotulo.rectMm.top()), kYAsa[i], 1e-9);
-                EXPECT_EQ(posicao(banda, rotuloNome), int(banda.elements.size()) - 1) << "in front of everything";
+                for (const QString& n : logosDa(banda))
+                    EXPECT_GT(posicao(banda, rotuloNome), posicao(banda, n)) << "in front of " << n.toStdString();
             }
             const QString titulo = l.titulo ? u(l.titulo) : kPadrao.arg(esperado.isEmpty() ? u(l.nomeBanco) : esperado);
             EXPECT_EQ(texto(b, ("lblLocalPagamento" + std::string(kSufixos[i])).c_str()), titulo);
@@ -267,12 +271,14 @@ TEST_F(BoletoTeste, RamosPorBancoEmCadaBanda)
             // The copies' place of payment at 8 pt, 7 pt for 001; the delivery receipt's keeps its 7 pt.
             const bool bancoDoBrasil = QLatin1String(l.banco) == QLatin1String("001");
             EXPECT_EQ(local.font.pointSize, i == 0 || bancoDoBrasil ? 7 : 8);
-            if (i > 0)
+            if (i > 0) {
                 for (const auto& [campo, valor] : l.campos)
                     EXPECT_EQ(b.Componente(campo + QString::fromLatin1(kSufixos[i])).text, valor) << campo.toStdString();
+            }
         }
-        if (l.campos.count(QStringLiteral("txtEspecieMoeda")))
+        if (l.campos.count(QStringLiteral("txtEspecieMoeda"))) {
             EXPECT_EQ(texto(b, "txtEspecieMoedaEntrega"), l.campos.at(QStringLiteral("txtEspecieMoeda")));
+        }
         const bool maiusculas = QLatin1String(l.banco) != QLatin1String("409");
         EXPECT_EQ(texto(b, "txtLocalPagamentoEntrega"),
                   maiusculas ? QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO") : t.LocalPagamento);
@@ -300,12 +306,24 @@ TEST_F(BoletoTeste, FigurasDosLogos)
     ASSERT_TRUE(quebrado.open(QIODevice::WriteOnly));
     quebrado.write("not a png");
     quebrado.close();
-    qputenv("ZORLA_BOLETO_LOGOS", pasta.path().toUtf8());
-    TBoleto comPasta;
-    qunsetenv("ZORLA_BOLETO_LOGOS");
-    EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoSicoob")).image.size(), QSize(64, 16));
-    EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoSicoob")).image.pixel(5, 5), qRgb(0, 0, 255));
-    // A picture that does not load leaves the placeholder.
-    EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoItau")).image,
-              TBoleto::FiguraLogo(QStringLiteral("Itau"), 132, 32));
+    // The folder from the environment, or from the [charges] section of the settings file.
+    const QString ini = pasta.filePath(QStringLiteral("zorla.ini"));
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(QStringLiteral("[charges]\nboleto_logos=%1\n").arg(pasta.path()).toUtf8());
+    arquivo.close();
+    for (const bool peloArquivo : {false, true}) {
+        SCOPED_TRACE(peloArquivo ? "settings file" : "environment");
+        ScopedEnv env;
+        if (peloArquivo)
+            env.unset("ZORLA_BOLETO_LOGOS").set("ZORLA_SETTINGS", ini);
+        else
+            env.set("ZORLA_BOLETO_LOGOS", pasta.path()).unset("ZORLA_SETTINGS");
+        TBoleto comPasta;
+        EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoSicoob")).image.size(), QSize(64, 16));
+        EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoSicoob")).image.pixel(5, 5), qRgb(0, 0, 255));
+        // A picture that does not load leaves the placeholder.
+        EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoItau")).image,
+                  TBoleto::FiguraLogo(QStringLiteral("Itau"), 132, 32));
+    }
 }

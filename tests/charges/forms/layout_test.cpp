@@ -16,14 +16,16 @@ using boleto_teste::preencherTitulo;
 
 namespace {
 
-// zbarimg's output for an image; binary keeps the symbol's bytes as they are.
-QByteArray zbar(const QImage& imagem, bool binario)
+// zbarimg's output for the symbols of one kind in an image ("i25" or "qrcode"); binary keeps the symbol's
+// bytes as they are.
+QByteArray zbar(const QImage& imagem, const char* simbologia, bool binario)
 {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("codigo.png"));
     if (!imagem.save(arquivo))
         return "cannot save";
-    QStringList args{QStringLiteral("--raw"), QStringLiteral("-q")};
+    QStringList args{QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                     QStringLiteral("-S%1.enable").arg(QString::fromLatin1(simbologia))};
     if (binario)
         args << QStringLiteral("-Sbinary");
     args << arquivo;
@@ -89,7 +91,7 @@ TEST_F(BoletoTeste, PaginasDosTitulosEmArquivosDeReferencia)
         for (const report::DisplayItem& it : doc.page(doc.pageCount() - 1).items)
             if (it.kind == report::DisplayItem::Kind::Image && it.rectMm.width() == barras.rectMm.width())
                 topo = it.rectMm.top() - barras.rectMm.top();
-        EXPECT_NEAR(unidadesDeMm(720) - topo, 0, mmDeUnidades(1));
+        EXPECT_NEAR(topo, mmDeUnidades(720), mmDeUnidades(1));
         if (atualizando)
             for (int p = 0; p < doc.pageCount(); ++p)
                 report::renderPage(doc, p, 96).save(
@@ -97,8 +99,8 @@ TEST_F(BoletoTeste, PaginasDosTitulosEmArquivosDeReferencia)
     }
 }
 
-// The compensation copy's region of the page image, scaled three times without smoothing, reads back as the
-// title's bar code; the QR symbol of a copy reads back as the BR Code, byte for byte.
+// The compensation copy's region of the page image, drawn three times as large (288 dpi) without smoothing,
+// reads back as the title's bar code; the QR symbol of a copy reads back as the BR Code, byte for byte.
 TEST_F(BoletoTeste, CodigosLidosNaImagemDaPagina)
 {
     for (const Titulo& caso : kTitulos) {
@@ -109,11 +111,10 @@ TEST_F(BoletoTeste, CodigosLidosNaImagemDaPagina)
         TBoleto b;
         t.PrepararBoleto(b);
         const report::Document doc = b.Relatorio.layout();
-        const QImage pagina = report::renderPage(doc, doc.pageCount() - 1, 96);
-        ASSERT_EQ(pagina.size(), QSize(794, 1123));
-        const QImage ficha = pagina.copy(0, 720, pagina.width(), pagina.height() - 720);
-        const QImage ampliada = ficha.scaled(ficha.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        EXPECT_EQ(QString::fromLatin1(zbar(ampliada, false)).trimmed(), t.CodigoBarra()->Codigo);
+        ASSERT_EQ(report::renderPage(doc, doc.pageCount() - 1, 96).size(), QSize(794, 1123));
+        const QImage pagina = report::renderPage(doc, doc.pageCount() - 1, 3 * 96);
+        const QImage ficha = pagina.copy(0, 3 * 720, pagina.width(), pagina.height() - 3 * 720);
+        EXPECT_EQ(QString::fromLatin1(zbar(ficha, "i25", false)).trimmed(), t.CodigoBarra()->Codigo);
 
         if (t.QRCodePix.QrCode.isEmpty())
             continue;
@@ -125,7 +126,7 @@ TEST_F(BoletoTeste, CodigosLidosNaImagemDaPagina)
         const QRectF caixa = qr.rectMm.translated(origem).adjusted(-2, -2, 2, 2);
         const QImage recorte = alta.copy(QRect(int(caixa.left() * px), int(caixa.top() * px), int(caixa.width() * px),
                                                int(caixa.height() * px)));
-        const QByteArray lido = zbar(recorte, true);
+        const QByteArray lido = zbar(recorte, "qrcode", true);
         EXPECT_EQ(lido, t.QRCodePix.QrCode.toUtf8()) << lido.toStdString();
         EXPECT_TRUE(lido.startsWith("000201"));
     }

@@ -134,7 +134,8 @@ TEST(FormBands, BringToFrontAndSendToBackChangeTheDrawingOrder)
         b.addLabel(QString::fromLatin1(n), {0, 0, 20, 5}, QString::fromLatin1(n));
     auto order = [&] {
         QString s;
-        for (const DisplayItem& it : r.layout().page(0).items)
+        const Document doc = r.layout();
+        for (const DisplayItem& it : doc.page(0).items)
             s += it.text;
         return s;
     };
