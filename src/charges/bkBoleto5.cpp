@@ -465,27 +465,14 @@ struct TextosBanco {
     bool semRegistroLimpaValores = false;    // CobrancaRegistrada 0: portfolio, values and two labels cleared
 };
 
-TextosBanco textos(const char* banco)
-{
-    TextosBanco t;
-    t.banco = banco;
-    return t;
-}
-
 const TextosBanco kTextosBanco[] = {
-    [] { auto t = textos("001"); t.ptLocalPagamento = 7; return t; }(),
-    [] { auto t = textos("409"); t.localPagamentoComoEsta = true; return t; }(),
-    [] {
-        auto t = textos("399");
-        t.agenciaSoCodigoCedente = true;
-        t.especieDocumento = "PD";
-        t.moeda = "REAL";
-        t.semRegistroLimpaBaixa = true;
-        return t;
-    }(),
-    [] { auto t = textos("329"); t.instrucoesDoTituloPrimeiro = true; return t; }(),
-    [] { auto t = textos("033"); t.carteira101 = "RCR"; return t; }(),
-    [] { auto t = textos("341"); t.semRegistroLimpaValores = true; return t; }(),
+    {.banco = "001", .ptLocalPagamento = 7},
+    {.banco = "409", .localPagamentoComoEsta = true},
+    {.banco = "399", .agenciaSoCodigoCedente = true, .especieDocumento = "PD", .moeda = "REAL",
+     .semRegistroLimpaBaixa = true},
+    {.banco = "329", .instrucoesDoTituloPrimeiro = true},
+    {.banco = "033", .carteira101 = "RCR"},
+    {.banco = "341", .semRegistroLimpaValores = true},
 };
 
 template <class Linha, std::size_t N>
@@ -608,8 +595,6 @@ void Preenchimento::executar()
     nossoNumero_ = conta.ImprimirDigitoBoleto == 1 ? t_.NossoNumero + QLatin1Char('-') + t_.DigitoNossoNumero()
                                                    : t_.NossoNumero;
     carteira_ = t_.Carteira;
-    especie_.clear();
-    usoBanco_.clear();
     cip_ = conta.CIP;
     ChamadaBanco::formatarBoleto(t_, agenciaCodigo_, nossoNumero_, carteira_, especie_, usoBanco_);
 
@@ -817,12 +802,12 @@ void Preenchimento::codigoBanco()
 void Preenchimento::cedente()
 {
     const QString nome = maiusculas(t_.Cedente.Nome);
-    QString texto_ = nome;
+    QString impresso = nome;
     if (correspondente_ == QLatin1String("707"))
-        texto_ = nome + QStringLiteral(" / BANCO DAYCOVAL S.A");
+        impresso = nome + QStringLiteral(" / BANCO DAYCOVAL S.A");
     else if (correspondente_ == QLatin1String("637") && !t_.Cedente.NumeroCPFCGC.isEmpty() && banda_ != Entrega)
-        texto_ = nome + QStringLiteral("      CNPJ: ") + t_.Cedente.NumeroCPFCGC;
-    texto(QStringLiteral("txtNomeCedente"), texto_);
+        impresso = nome + QStringLiteral("      CNPJ: ") + t_.Cedente.NumeroCPFCGC;
+    texto(QStringLiteral("txtNomeCedente"), impresso);
 }
 
 // The address line and where the name and its label sit, per copy.

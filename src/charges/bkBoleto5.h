@@ -19,7 +19,7 @@
 // Each band holds one logo image per logo family, stacked at its top-left corner, with the family's
 // picture at design time: the file <family>.png of the folder named by the deployment setting
 // ZORLA_BOLETO_LOGOS when it loads, otherwise a neutral placeholder (a thin frame with the family's name).
-// TbkTitulo::PrepararBoleto (below) fills the form.
+// TbkTitulo::PrepararBoleto (bkCobranca.h) fills the form; its per-bank rows sit beside it in bkBoleto5.cpp.
 
 #include "platform/report/BandReport.h"
 
