@@ -150,6 +150,11 @@ bool boletosImpressos(const QDir& out)
         t.DataDocumento = paraTDateTime(QDate(2025, 2, 14));
         t.ValorDocumento = Currency::deCentavos(153845);
         a->preencher(t);
+        // The agency and account that Banco do Brasil prints in the beneficiary's box.
+        t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0057");
+        t.Cedente.ContaBancaria.DigitoAgencia = QStringLiteral("1");
+        t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345");
+        t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("7");
         t.NumeroDocumento = QStringLiteral("4821/1");
         t.ImprimeComprovanteEntrega = aSim;
         t.ImprimeFichaRegistro = tSim;
