@@ -10,17 +10,22 @@
 // rejected), written from the layout's positions by the tests' writer; relatorio-341.txt: the report of
 // reading it.
 // pix-brcode.txt: a static BR Code (the receiver's random key, an amount, an order number) and a dynamic one
-// (a payment location), each under a caption, built by the PIX component from a sample receiver. The demo
+// (a payment location), each under a caption, built by the PIX component from a sample receiver.
+// boleto-impresso-<code>.png: the printed boleto TBoleto of a sample title of 341 (the logo in front of an
+// empty bank name), 001 (the name at 10 pt, the place of payment at 7 pt) and 399 (the generic logo under
+// the name, "PD", "REAL"), each page at 96 dpi (a second page gets the suffix "-2"). The demo
 // host runs it during its tour with the tour's charges/ folder. It links the library's core directly: the
 // component has no entry point of its own.
 
 #include "charges/Cnab400Teste.h"
 #include "charges/CargaCobranca.h"
 #include "charges/ModuloBanco.h"
+#include "charges/bkBoleto5.h"
 #include "charges/bkCobranca.h"
 #include "charges/pix/PixCDLoc.h"
+#include "platform/report/Render.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -220,6 +225,62 @@ bool arquivos341(const QDir& out)
     return escrever(out, QStringLiteral("relatorio-341.txt"), leitura.Relatorio().join(QLatin1Char('\n')) + u'\n');
 }
 
+// The printed boletos of a sample title of 341, 001 and 399 (the last unregistered, the titles of 399 whose
+// bar code the component computes), with all four bands.
+bool boletosImpressos(const QDir& out)
+{
+    bool ok = true;
+    for (const char* banco : {"341", "001", "399"}) {
+        const Amostra* a = nullptr;
+        for (const Amostra& x : kAmostras)
+            if (qstrcmp(x.banco, banco) == 0)
+                a = &x;
+        TbkTitulo t;
+        t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(banco));
+        t.DataVencimento = paraTDateTime(QDate(2025, 3, 1));
+        t.DataDocumento = paraTDateTime(QDate(2025, 2, 14));
+        t.ValorDocumento = Currency::deCentavos(153845);
+        a->preencher(t);
+        // The agency and account that Banco do Brasil prints in the beneficiary's box.
+        t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0057");
+        t.Cedente.ContaBancaria.DigitoAgencia = QStringLiteral("1");
+        t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345");
+        t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("7");
+        t.NumeroDocumento = QStringLiteral("4821/1");
+        t.ImprimeComprovanteEntrega = aSim;
+        t.ImprimeFichaRegistro = tSim;
+        t.Cedente.Nome = QStringLiteral("Frigorífico São Bento Ltda");
+        t.Cedente.EnderecoCedente = QStringLiteral("Rodovia BR-163, km 12 - Distrito Industrial - Campo Grande/MS");
+        t.Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
+        t.Sacado.Nome = QStringLiteral("Açougue Boa Carne Ltda");
+        t.Sacado.TipoInscricao = tiPessoaJuridica;
+        t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000110");
+        t.Sacado.Endereco.Rua = QStringLiteral("Rua das Acácias");
+        t.Sacado.Endereco.Numero = QStringLiteral("150");
+        t.Sacado.Endereco.Bairro = QStringLiteral("Centro");
+        t.Sacado.Endereco.Cidade = QStringLiteral("Dourados");
+        t.Sacado.Endereco.Estado = QStringLiteral("MS");
+        t.Sacado.Endereco.CEP = QStringLiteral("79800000");
+        t.Instrucoes << QStringLiteral("Não receber após 30 dias do vencimento");
+        t.GeraObsevacaoPadraoVariaveis = 1;
+        t.ValorMoraJuros = Currency::deCentavos(51);
+        TBoleto boleto;
+        t.PrepararBoleto(boleto);
+        const report::Document doc = boleto.Relatorio.layout();
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QString nome = QStringLiteral("boleto-impresso-%1%2.png")
+                                     .arg(QString::fromLatin1(banco), p == 0 ? QString() : QStringLiteral("-%1").arg(p + 1));
+            if (!report::renderPage(doc, p, 96).save(out.filePath(nome))) {
+                std::fprintf(stderr, "demo_charges: cannot write %s\n", qPrintable(out.filePath(nome)));
+                ok = false;
+            } else {
+                std::printf("demo_charges: %s\n", qPrintable(out.filePath(nome)));
+            }
+        }
+    }
+    return ok;
+}
+
 QString brCodes()
 {
     TPixCDLoc pix;
@@ -241,7 +302,11 @@ QString brCodes()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Text is drawn into the page images: a GUI application, offscreen when there is no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: demo_charges OUTDIR\n");
         return 2;
@@ -259,6 +324,7 @@ int main(int argc, char** argv)
         ok = escrever(out, QStringLiteral("pix-brcode.txt"), brCodes()) && ok;
         ok = codigos(out) && ok;
         ok = arquivos341(out) && ok;
+        ok = boletosImpressos(out) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo_charges: %s\n", e.what());
         ok = false;

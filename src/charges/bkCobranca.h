@@ -310,6 +310,7 @@ public:
 };
 
 class TbkTituloList;
+class TBoleto;
 
 class TbkTitulo : public QObject {
     Q_OBJECT
@@ -399,6 +400,12 @@ public:
     // CobrancaRegistrada and GeraObsevacaoPadraoVariaveis. DataJuliana, ChaveASBACE, EmissaoQrCode,
     // QRCodePix, TipoImpressaoBoleto, Name, Tag and the owner stay as they are.
     void Assign(const TbkTitulo& ATitulo);
+
+    // Fills the printed boleto TBoleto from the title (bkBoleto5.cpp); the boleto outputs create the form,
+    // call it and free the form. Raises before the first write to the form when NossoNumero is empty, zero
+    // or no number, when the check digit or the bank's name cannot be had; a bar-code failure raises from
+    // the payer's receipt or the compensation copy and leaves the form partly filled.
+    void PrepararBoleto(TBoleto& ABoleto);
 
 private:
     friend class TbkTituloList;

@@ -37,12 +37,14 @@ DeploymentSettings DeploymentSettings::load()
         ini.endGroup();
         ini.beginGroup(QStringLiteral("charges"));
         s.pixCaFile = ini.value(QStringLiteral("pix_ca_file"), s.pixCaFile).toString();
+        s.boletoLogos = ini.value(QStringLiteral("boleto_logos"), s.boletoLogos).toString();
     }
     override(s.serverName, "ZORLA_SERVER_NAME");
     override(s.userName, "ZORLA_USER_NAME");
     override(s.password, "ZORLA_PASSWORD");
     override(s.rolePassword, "ZORLA_ROLE_PASSWORD");
     override(s.pixCaFile, "ZORLA_PIX_CA_FILE");
+    override(s.boletoLogos, "ZORLA_BOLETO_LOGOS");
     return s;
 }
 

@@ -12,6 +12,9 @@
 //                        decides), so the library never sends it
 //   ZORLA_PIX_CA_FILE    PEM file of the CA certificates trusted for the PIX providers' servers (section
 //                        [charges], key pix_ca_file); empty: the system's CA bundle
+//   ZORLA_BOLETO_LOGOS   folder of the banks' logo pictures for the printed boletos, one PNG per logo family
+//                        ("Itau.png", "Sicoob.png", ...; section [charges], key boleto_logos); empty, or a
+//                        picture that does not load: a neutral placeholder with the family's name
 // None of the database settings is needed when the host hands its session over. Passwords are never logged or shown.
 
 #include <QString>
@@ -24,6 +27,7 @@ struct DeploymentSettings {
     QString password;
     QString rolePassword;
     QString pixCaFile;
+    QString boletoLogos;
 
     // Reads the environment (and the settings file it names). Raises zorla::Error when ZORLA_SETTINGS
     // names a file that cannot be read.

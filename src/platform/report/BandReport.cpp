@@ -83,6 +83,26 @@ bool Band::remove(const QString& name)
     return true;
 }
 
+bool Band::bringToFront(const QString& name)
+{
+    auto it = std::find_if(elements.begin(), elements.end(),
+                           [&](const Element& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == elements.end())
+        return false;
+    std::rotate(it, it + 1, elements.end());
+    return true;
+}
+
+bool Band::sendToBack(const QString& name)
+{
+    auto it = std::find_if(elements.begin(), elements.end(),
+                           [&](const Element& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == elements.end())
+        return false;
+    std::rotate(elements.begin(), it, it + 1);
+    return true;
+}
+
 double Band::rightEdgeMm() const
 {
     double r = 0;
@@ -161,6 +181,7 @@ private:
     QRectF content_;
     double y_ = 0;
     double bodyLimit_ = 0;
+    double footerHeight_ = 0;
     bool bodyOnPage_ = false;
     struct PendingCount {
         int page;
@@ -260,12 +281,28 @@ bool Layouter::build(Band& band, Placed& out)
         }
         case Element::Kind::Memo: {
             const double lh = metrics_.lineHeightMm(e.font);
-            const QStringList lines = metrics_.wrap(e.font, textOf(e), rc.width());
+            QStringList lines;
+            // A justified paragraph's last line stays left-aligned.
+            std::vector<bool> paragraphEnd;
+            if (e.align == Align::Justify) {
+                QString text = textOf(e);
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                text.replace(u'\r', u'\n');
+                if (!text.isEmpty())
+                    for (const QString& para : text.split(u'\n')) {
+                        const QStringList part = metrics_.wrap(e.font, para, rc.width());
+                        for (int i = 0; i < part.size(); ++i)
+                            paragraphEnd.push_back(i == part.size() - 1);
+                        lines += part;
+                    }
+            } else {
+                lines = metrics_.wrap(e.font, textOf(e), rc.width());
+            }
             for (int i = 0; i < lines.size(); ++i) {
                 DisplayItem it;
                 it.text = lines[i];
                 it.font = e.font;
-                it.align = e.align;
+                it.align = e.align == Align::Justify && paragraphEnd[i] ? Align::Left : e.align;
                 it.clip = true;
                 it.rectMm = QRectF(rc.left(), rc.top() + i * lh, rc.width(), lh);
                 out.items.push_back(std::move(it));
@@ -305,6 +342,7 @@ bool Layouter::build(Band& band, Placed& out)
             it.rectMm = rc;
             it.imageId = doc_.addImage(e.image);
             it.stretch = e.stretch;
+            it.smooth = e.smooth;
             out.items.push_back(std::move(it));
             break;
         }
@@ -349,10 +387,14 @@ void Layouter::startPage()
     doc_.pages().emplace_back();
     y_ = content_.top();
     bodyOnPage_ = false;
-    double footer = 0;
+    footerHeight_ = 0;
     for (Band* b : bandsOf(BandKind::PageFooter))
-        footer += b->heightMm;
-    bodyLimit_ = content_.bottom() - footer;
+        footerHeight_ += b->heightMm;
+    double foot = 0;
+    for (Band* b : bandsOf(BandKind::Summary))
+        if (b->atPageFoot)
+            foot += b->heightMm;
+    bodyLimit_ = content_.bottom() - footerHeight_ - foot;
     if (doc_.pageCount() > 1 || r_.options.firstPageHeader)
         printBands(BandKind::PageHeader);
     if (doc_.pageCount() == 1)
@@ -391,6 +433,19 @@ void Layouter::printBand(Band& band)
     Placed p;
     if (!build(band, p))
         return;
+    if (band.atPageFoot && band.kind == BandKind::Summary) {
+        // Its bottom on the bottom of the content area, on a new page when the page is full up to there.
+        const double top = content_.bottom() - footerHeight_ - p.height;
+        if (bodyOnPage_ && y_ > top + 1e-9) {
+            finishPage(false);
+            startPage();
+        }
+        const double at = std::max(y_, top);
+        place(p, at);
+        y_ = at + p.height;
+        bodyOnPage_ = true;
+        return;
+    }
     const bool body = band.kind != BandKind::PageHeader && band.kind != BandKind::ColumnHeader;
     if (body && bodyOnPage_ && y_ + p.height > bodyLimit_ + 1e-9) {
         finishPage(false);
@@ -422,6 +477,7 @@ Document Layouter::run()
         r_.progress(0, total);
 
     startPage();
+    printBands(BandKind::SubDetail);
     if (hasRows) {
         int done = 0;
         for (ds->first(); !ds->eof(); ds->next()) {

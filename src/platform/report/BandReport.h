@@ -3,10 +3,17 @@
 //
 // Bands print in this order: on every page the page header (on the first page only when
 // firstPageHeader is set), then on the first page the title, then on every page the column header;
-// one detail band per row of the dataset; the summary once after the last row; the page footer at the
-// bottom of every page (of the last page only when lastPageFooter is set). A band that does not fit
-// above the footer starts a new page. A memo stretches its band to hold all its lines; a band is never
-// split between pages.
+// the sub-detail bands once each, in their order, without a dataset; one detail band per row of the
+// dataset; the summary once after the last row; the page footer at the bottom of every page (of the last
+// page only when lastPageFooter is set). A band that does not fit above the footer starts a new page. A
+// memo stretches its band to hold all its lines; a band is never split between pages.
+//
+// A summary band set atPageFoot sits at the foot of the page instead, its bottom on the bottom of the
+// content area (above the page footer); every page keeps its place free, so a band that would reach into
+// it starts a new page.
+//
+// Within a band, elements are drawn in their order: a later element covers an earlier one
+// (bringToFront and sendToBack change the order).
 //
 // A report whose dataset has no rows (or that has no dataset) prints its bands without detail when
 // printIfEmpty is set, and no page at all otherwise. Layout opens an inactive dataset and puts the
@@ -33,7 +40,7 @@ class DataSet;
 
 namespace zorla::report {
 
-enum class BandKind { PageHeader, Title, ColumnHeader, Detail, Summary, PageFooter };
+enum class BandKind { PageHeader, Title, ColumnHeader, Detail, Summary, PageFooter, SubDetail };
 enum class SysKind { Date, DateTime, PageNumber, PageCount };
 // Lines run through the middle of their rectangle.
 enum class ShapeKind { HorizontalLine, VerticalLine, Rectangle, Ellipse };
@@ -62,6 +69,8 @@ struct Element {
     Formatter format;  // for data fields, memos and dates; empty: the default
     QImage image;
     bool stretch = false;  // image scaled to the rectangle
+    // Image scaled with smoothing; bar and QR codes clear it so that their modules keep sharp edges.
+    bool smooth = true;
     bool enabled = true;
 };
 
@@ -77,6 +86,7 @@ public:
     QString name;
     double heightMm;
     bool enabled = true;
+    bool atPageFoot = false;  // a summary band at the foot of the page
     BeforePrint beforePrint;
     std::deque<Element> elements;
 
@@ -90,6 +100,11 @@ public:
 
     Element* find(const QString& name);
     bool remove(const QString& name);
+    // Move the element to the end of the band's order (drawn over the others) or to its start (drawn
+    // under them); false when the band has no such element. References to the band's elements refer to
+    // other elements afterwards: find them again by name.
+    bool bringToFront(const QString& name);
+    bool sendToBack(const QString& name);
     // The right edge of the rightmost element (0 when the band is empty).
     double rightEdgeMm() const;
 

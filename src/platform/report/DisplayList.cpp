@@ -32,6 +32,7 @@ QString alignName(Align a)
     case Align::Left: return QStringLiteral("left");
     case Align::Right: return QStringLiteral("right");
     case Align::Center: return QStringLiteral("center");
+    case Align::Justify: return QStringLiteral("justify");
     }
     return {};
 }
@@ -84,11 +85,12 @@ QString Document::toText() const
                 break;
             case DisplayItem::Kind::Image: {
                 const QImage img = image(it.imageId);
-                out += QStringLiteral("  image %1 %2 %3x%4%5\n")
+                out += QStringLiteral("  image %1 %2 %3x%4%5%6\n")
                            .arg(rectText(it.rectMm), it.imageId)
                            .arg(img.width())
                            .arg(img.height())
-                           .arg(it.stretch ? QStringLiteral(" stretch") : QString());
+                           .arg(it.stretch ? QStringLiteral(" stretch") : QString(),
+                                it.smooth ? QString() : QStringLiteral(" sharp"));
                 break;
             }
             }

@@ -22,7 +22,8 @@ struct ReportFont {
     bool operator==(const ReportFont&) const = default;
 };
 
-enum class Align { Left, Right, Center };
+// Justify spreads the words of a memo line over its width; the last line of a paragraph stays left.
+enum class Align { Left, Right, Center, Justify };
 
 struct DisplayItem {
     enum class Kind { Text, Line, Rect, Ellipse, Image };
@@ -38,6 +39,7 @@ struct DisplayItem {
     double penWidthMm = 0.0;
     QString imageId;
     bool stretch = false;  // image scaled to the rectangle; otherwise drawn at its own size from the corner
+    bool smooth = true;    // image scaled with smoothing
 };
 
 struct Page {

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -37,6 +38,32 @@ void paintAll(QPainter& painter, const Document& doc, NewPage newPage)
     }
 }
 
+// One line with its words spread so that it fills the rectangle's width; a line of one word stays left.
+void drawJustified(QPainter& painter, const QRectF& rc, const QString& text, bool clip)
+{
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    const int flags = Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine | (clip ? 0 : Qt::TextDontClip);
+    if (words.size() < 2) {
+        painter.drawText(rc, flags, text);
+        return;
+    }
+    const QFontMetricsF fm(painter.font(), painter.device());
+    double used = 0;
+    for (const QString& w : words)
+        used += fm.horizontalAdvance(w);
+    const double gap = std::max(fm.horizontalAdvance(u' '), (rc.width() - used) / (words.size() - 1));
+    painter.save();
+    if (clip)
+        painter.setClipRect(rc, Qt::IntersectClip);
+    double x = rc.left();
+    for (const QString& w : words) {
+        const double width = fm.horizontalAdvance(w);
+        painter.drawText(QRectF(x, rc.top(), width + 1, rc.height()), flags | Qt::TextDontClip, w);
+        x += width + gap;
+    }
+    painter.restore();
+}
+
 }  // namespace
 
 void paintPage(QPainter& painter, const Document& doc, int pageIndex)
@@ -59,6 +86,10 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
         case DisplayItem::Kind::Text: {
             painter.setPen(Qt::black);
             painter.setFont(toQFont(it.font));
+            if (it.align == Align::Justify) {
+                drawJustified(painter, rc, it.text, it.clip);
+                break;
+            }
             int flags = Qt::AlignTop | Qt::TextSingleLine;
             flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
             if (!it.clip)
@@ -82,6 +113,7 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
             const QImage img = doc.image(it.imageId);
             if (img.isNull())
                 break;
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, it.smooth);
             if (it.stretch) {
                 painter.drawImage(rc, img);
             } else {

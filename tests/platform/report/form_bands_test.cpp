@@ -1,0 +1,183 @@
+// Bands and elements of designed forms: sub-detail bands printed once, a summary at the page's foot,
+// justified memos, the drawing order within a band and images scaled without smoothing.
+#include "GoldenText.h"
+
+#include "platform/report/BandReport.h"
+#include "platform/report/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace zorla::report;
+using zorla::test::matchesGolden;
+
+namespace {
+
+const DisplayItem* findText(const Page& p, const QString& text)
+{
+    for (const DisplayItem& it : p.items)
+        if (it.kind == DisplayItem::Kind::Text && it.text == text)
+            return &it;
+    return nullptr;
+}
+
+int pageOf(const Document& doc, const QString& text)
+{
+    for (int i = 0; i < doc.pageCount(); ++i)
+        if (findText(doc.page(i), text))
+            return i;
+    return -1;
+}
+
+// A form without dataset: a title band, three sub-detail bands and a summary at the page's foot, each
+// with a label naming it; heights in mm.
+void buildForm(BandReport& r, double title, const std::vector<double>& subs, double summary)
+{
+    r.page = PageSetup::a4(Orientation::Portrait, {10, 10, 10, 10});
+    r.addBand(BandKind::Title, QStringLiteral("T"), title).addLabel(QStringLiteral("lT"), {0, 0, 50, 5}, QStringLiteral("título"));
+    // Declared before the sub-details: the foot summary still prints last.
+    Band& s = r.addBand(BandKind::Summary, QStringLiteral("S"), summary);
+    s.atPageFoot = true;
+    s.addLabel(QStringLiteral("lS"), {0, 0, 50, 5}, QStringLiteral("rodapé"));
+    for (std::size_t i = 0; i < subs.size(); ++i)
+        r.addBand(BandKind::SubDetail, QStringLiteral("D%1").arg(i), subs[i])
+            .addLabel(QStringLiteral("lD%1").arg(i), {0, 0, 50, 5}, QStringLiteral("sub %1").arg(i));
+}
+
+}  // namespace
+
+TEST(FormBands, SubDetailsPrintOnceInOrderAndTheSummarySitsAtThePageFoot)
+{
+    BandReport r;
+    buildForm(r, 40, {60, 50, 70}, 100);
+    const Document doc = r.layout();
+    EXPECT_TRUE(matchesGolden(doc.toText(), QStringLiteral("form_bands.txt")));
+    // 10 + 40 + 60 + 50 = 160 fits above the summary's place (277 - 100 = 177); the third sub-detail
+    // (to 230) would reach into it and goes to page 2, where the summary sits at the foot.
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_NEAR(findText(doc.page(0), QStringLiteral("título"))->rectMm.top(), 10, 0.01);
+    EXPECT_NEAR(findText(doc.page(0), QStringLiteral("sub 0"))->rectMm.top(), 50, 0.01);
+    EXPECT_NEAR(findText(doc.page(0), QStringLiteral("sub 1"))->rectMm.top(), 110, 0.01);
+    EXPECT_NEAR(findText(doc.page(1), QStringLiteral("sub 2"))->rectMm.top(), 10, 0.01);
+    EXPECT_NEAR(findText(doc.page(1), QStringLiteral("rodapé"))->rectMm.top(), 287 - 100, 0.01);
+
+    // Without the third sub-detail (disabled) everything fits on one page, the summary still at the foot.
+    r.band(QStringLiteral("D2"))->enabled = false;
+    const Document one = r.layout();
+    ASSERT_EQ(one.pageCount(), 1);
+    EXPECT_EQ(pageOf(one, QStringLiteral("sub 2")), -1);
+    EXPECT_NEAR(findText(one.page(0), QStringLiteral("rodapé"))->rectMm.top(), 187, 0.01);
+
+    // A summary that is not at the foot follows the last band, as before.
+    r.band(QStringLiteral("S"))->atPageFoot = false;
+    const Document flow = r.layout();
+    EXPECT_NEAR(findText(flow.page(0), QStringLiteral("rodapé"))->rectMm.top(), 160, 0.01);
+}
+
+TEST(FormBands, SummaryAtTheFootAfterAFullPageStartsANewOne)
+{
+    // The bands fill the page below the summary's place only through a band taller than what is left:
+    // the summary then goes to a page of its own, at its foot.
+    BandReport r;
+    buildForm(r, 150, {}, 150);
+    const Document doc = r.layout();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(pageOf(doc, QStringLiteral("título")), 0);
+    EXPECT_EQ(pageOf(doc, QStringLiteral("rodapé")), 1);
+    EXPECT_NEAR(findText(doc.page(1), QStringLiteral("rodapé"))->rectMm.top(), 137, 0.01);
+}
+
+TEST(FormBands, JustifiedMemoSpreadsEveryLineButAParagraphsLast)
+{
+    BandReport r;
+    Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 40);
+    Element& m = b.addMemo(QStringLiteral("M"), {0, 0, 60, 30}, {},
+                           QStringLiteral("Conceder desconto de R$ 10,00 para pagamento até o vencimento do título "
+                                          "e cobrar juros de mora por dia de atraso\nSegunda linha"));
+    m.align = Align::Justify;
+    const Document doc = r.layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    std::vector<const DisplayItem*> lines;
+    for (const DisplayItem& it : doc.page(0).items)
+        lines.push_back(&it);
+    ASSERT_GE(lines.size(), 4u);
+    // The first paragraph's lines but its last are justified; each paragraph's last line is left.
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i)
+        EXPECT_EQ(lines[i]->align, Align::Justify) << lines[i]->text.toStdString();
+    EXPECT_EQ(lines[lines.size() - 2]->align, Align::Left);
+    EXPECT_EQ(lines.back()->align, Align::Left);
+    EXPECT_EQ(lines.back()->text, QStringLiteral("Segunda linha"));
+    EXPECT_TRUE(doc.toText().contains(QStringLiteral(" justify clip \"Conceder")));
+
+    // Painted, the justified line's ink reaches its right edge; the paragraph's last line does not.
+    const QImage page = renderPage(doc, 0, 300);
+    auto inkRight = [&](const DisplayItem& it) {
+        const double px = 300 / 25.4;
+        const int top = int(it.rectMm.top() * px) + 1, bottom = int(it.rectMm.bottom() * px) - 1;
+        int right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = int(it.rectMm.left() * px); x < int(it.rectMm.right() * px) + 2 && x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    right = std::max(right, x);
+        return right / px;
+    };
+    EXPECT_NEAR(inkRight(*lines[0]), lines[0]->rectMm.right(), 1.0);
+    EXPECT_LT(inkRight(*lines.back()), lines.back()->rectMm.right() - 10);
+}
+
+TEST(FormBands, BringToFrontAndSendToBackChangeTheDrawingOrder)
+{
+    BandReport r;
+    Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 20);
+    for (const char* n : {"a", "b", "c"})
+        b.addLabel(QString::fromLatin1(n), {0, 0, 20, 5}, QString::fromLatin1(n));
+    auto order = [&] {
+        QString s;
+        const Document doc = r.layout();
+        for (const DisplayItem& it : doc.page(0).items)
+            s += it.text;
+        return s;
+    };
+    EXPECT_EQ(order(), QStringLiteral("abc"));
+    EXPECT_TRUE(b.bringToFront(QStringLiteral("A")));
+    EXPECT_EQ(order(), QStringLiteral("bca"));
+    EXPECT_TRUE(b.sendToBack(QStringLiteral("c")));
+    EXPECT_EQ(order(), QStringLiteral("cba"));
+    EXPECT_TRUE(b.bringToFront(QStringLiteral("a")));
+    EXPECT_EQ(order(), QStringLiteral("cba"));
+    EXPECT_FALSE(b.bringToFront(QStringLiteral("x")));
+    EXPECT_FALSE(b.sendToBack(QStringLiteral("x")));
+    EXPECT_EQ(b.find(QStringLiteral("b"))->text, QStringLiteral("b"));
+}
+
+TEST(FormBands, ImagesWithoutSmoothingKeepTheirModulesBlackAndWhite)
+{
+    // Two pixels, black and white, stretched over 20 mm.
+    QImage bars(2, 1, QImage::Format_RGB32);
+    bars.setPixel(0, 0, qRgb(0, 0, 0));
+    bars.setPixel(1, 0, qRgb(255, 255, 255));
+    BandReport r;
+    Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 20);
+    b.addImage(QStringLiteral("smooth"), {0, 0, 20, 5}, bars, true);
+    b.addImage(QStringLiteral("sharp"), {0, 10, 20, 5}, bars, true).smooth = false;
+    const Document doc = r.layout();
+    const QString text = doc.toText();
+    EXPECT_TRUE(text.contains(QStringLiteral("2x1 stretch sharp\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2x1 stretch\n"))) << text.toStdString();
+
+    const QImage page = renderPage(doc, 0, 300);
+    auto greys = [&](double topMm) {
+        const double px = 300 / 25.4;
+        const int y = int((topMm + 2.5) * px);
+        int n = 0;
+        for (int x = int(r.page.marginsMm.left() * px); x < int((r.page.marginsMm.left() + 20) * px); ++x) {
+            const int g = qGray(page.pixel(x, y));
+            n += g > 10 && g < 245;
+        }
+        return n;
+    };
+    const double top = r.page.marginsMm.top();
+    EXPECT_GT(greys(top), 5) << "smoothing blends the two pixels";
+    EXPECT_EQ(greys(top + 10), 0);
+}
