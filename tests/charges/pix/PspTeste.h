@@ -19,6 +19,7 @@ using namespace zorla;
 using loopback::LoopbackBank;
 using loopback::Request;
 using loopback::Response;
+using loopback::TPixCDPSPBancoTeste;
 using loopback::TPixCDPSPBancoTestePublico;
 
 inline const loopback::TestPki& pki() { return loopback::TestPki::shared(); }

@@ -6,6 +6,7 @@
 #include "loopback/Compression.h"
 #include "loopback/ConnectProxy.h"
 #include "loopback/Socket.h"
+#include "platform/format/DateFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -521,8 +522,9 @@ TEST(TPixCDPSP, TransportFailuresAnswerFalseWithTheClientsError)
         EXPECT_EQ(p.title, c.psp.Http().lastError());
         EXPECT_EQ(p.detail, QString());
         EXPECT_TRUE(c.linhas.contains(QStringLiteral("  ResultCode:0")));
-        if (bank)
+        if (bank) {
             EXPECT_TRUE(bank->requests().empty());
+        }
     }
 }
 
