@@ -39,6 +39,7 @@ struct Cenario {
         pix.setTimeOut(20000);  // a fault fails the test, never hangs it
         pix.QuandoGravarLog = [this](const QString& linha, bool&) { linhas << linha; };
         psp.setPkPixCD(&pix);
+        linhas.clear();  // the link's line
         psp.URLBase = bank.url(QStringLiteral("/base/"));
         psp.URLToken = bank.url(QStringLiteral("/oauth/token"));
         psp.setClientID(QStringLiteral("cliente-1"));
@@ -67,6 +68,13 @@ inline Response token(const QByteArray& valor, int expiraEm = 3600)
 
 inline const QByteArray kLocation =
     R"({"id":123,"txid":"fe7834b4060c488a9b0f89811be5f5cf","location":"pix.example.com/qr/v2/827e3a8b","tipoCob":"cob","criacao":"2020-03-11T21:19:51.013Z"})";
+
+// The first header line the PSP wrote: libcurl puts its Host line before the caller's lines.
+inline QByteArray primeiroCabecalho(const Request& pedido)
+{
+    const QList<QByteArray>& linhas = pedido.headerLines;
+    return linhas.value(linhas.value(0).startsWith("Host:") ? 1 : 0);
+}
 
 // The paths the bank saw, in order.
 inline QStringList caminhos(const LoopbackBank& bank)

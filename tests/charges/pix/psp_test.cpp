@@ -222,7 +222,7 @@ TEST(TPixCDPSP, HeadersTimeOutsAndTheUrl)
     const std::vector<Request> pedidos = bank.requests();
     ASSERT_EQ(pedidos.size(), 4u);
     EXPECT_EQ(pedidos[0].requestLine, "GET /base/loc/12%203 HTTP/1.1");
-    EXPECT_EQ(pedidos[0].headerLines.value(0), "Authorization:Bearer tok-manual");
+    EXPECT_EQ(primeiroCabecalho(pedidos[0]), "Authorization:Bearer tok-manual");
     EXPECT_EQ(pedidos[1].requestLine, "GET /base/loc/7 HTTP/1.1");
     EXPECT_EQ(pedidos[1].header("Authorization"), QByteArray());
     for (const Request& p : pedidos)
@@ -295,7 +295,7 @@ TEST(TPixCDPSP, RedirectsByStatusMethodAndLocation)
         EXPECT_EQ(status, 200);
         EXPECT_EQ(corpo, "{\"ok\":1}");
         EXPECT_EQ(pedidos[1].requestLine, QByteArray(k.segundo));
-        EXPECT_EQ(pedidos[1].headerLines.value(0), "Authorization:Bearer tok-manual");
+        EXPECT_EQ(primeiroCabecalho(pedidos[1]), "Authorization:Bearer tok-manual");
         EXPECT_EQ(pedidos[1].body, k.comCorpo ? QByteArray("{\"a\":1}") : QByteArray());
         EXPECT_EQ(pedidos[1].header("Content-Type"), k.comCorpo ? QByteArray("application/json") : QByteArray());
         EXPECT_EQ(pedidos[1].headerLines.count("Accept-Encoding: gzip, compress, deflate"), 1);
@@ -394,7 +394,7 @@ TEST(TPixCDPSP, AuthenticationTokensAndTheirRenewal)
         EXPECT_EQ(pedidos[0].body, "grant_type=client_credentials&client_id=cliente-1&client_secret=segredo-1");
         EXPECT_EQ(pedidos[0].header("Content-Type"), "application/x-www-form-urlencoded");
         EXPECT_EQ(pedidos[0].header("Authorization"), QByteArray());
-        EXPECT_EQ(pedidos[3].headerLines.value(0), "Authorization:Bearer tok-b");
+        EXPECT_EQ(primeiroCabecalho(pedidos[3]), "Authorization:Bearer tok-b");
     }
     {
         SCOPED_TRACE("a manual token without validity does not count");
@@ -405,7 +405,7 @@ TEST(TPixCDPSP, AuthenticationTokensAndTheirRenewal)
         c.psp.OnDepoisAutenticar = [&](const QString& t, const QDateTime&) { depois << t; };
         EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("1")));
         EXPECT_EQ(depois, QStringList(QStringLiteral("tok-servidor")));
-        EXPECT_EQ(bank.requests().at(1).headerLines.value(0), "Authorization:Bearer tok-servidor");
+        EXPECT_EQ(primeiroCabecalho(bank.requests().at(1)), "Authorization:Bearer tok-servidor");
         EXPECT_TRUE(c.linhas.filter(QStringLiteral("autenticação manual")).isEmpty());
     }
     {
@@ -423,7 +423,7 @@ TEST(TPixCDPSP, AuthenticationTokensAndTheirRenewal)
         EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("2")));  // renewed: valid for an hour
         EXPECT_EQ(depois, QStringList(QStringLiteral("tok-renovado")));
         EXPECT_EQ(caminhos(bank).filter(QStringLiteral("token")).size(), 1);
-        EXPECT_EQ(bank.requests().at(1).headerLines.value(0), "Authorization:Bearer tok-renovado");
+        EXPECT_EQ(primeiroCabecalho(bank.requests().at(1)), "Authorization:Bearer tok-renovado");
         EXPECT_TRUE(c.linhas.contains(QStringLiteral("Efetuada autenticação manual\r\n - Validade: ")
                                       + fmt::formatDateTime(QStringLiteral("c"), vencido)));
         EXPECT_TRUE(c.linhas.contains(QStringLiteral("RenovarToken")));
@@ -685,7 +685,7 @@ TEST(TPixCDPSP, NoSecretReachesTheLog)
     ASSERT_EQ(pedidos.size(), 6u);
     EXPECT_TRUE(pedidos[0].body.contains(segredoCanario.toLatin1()));
     EXPECT_EQ(pedidos[1].header("x-sandbox-token"), tokenCanario.toLatin1());
-    EXPECT_EQ(pedidos[2].headerLines.value(0), "Authorization:Bearer " + tokenCanario.toLatin1());
+    EXPECT_EQ(primeiroCabecalho(pedidos[2]), "Authorization:Bearer " + tokenCanario.toLatin1());
     EXPECT_EQ(pedidos[2].clientSubject, QStringLiteral("CN=cliente-pfx"));
     ASSERT_FALSE(proxy.tunnels().empty());
     EXPECT_FALSE(proxy.tunnels()[0].proxyAuthorization.isEmpty());
