@@ -16,6 +16,9 @@
 // the name, "PD", "REAL"), each page at 96 dpi (a second page gets the suffix "-2"). The demo
 // host runs it during its tour with the tour's charges/ folder. It links the library's core directly: the
 // component has no entry point of its own.
+// pix.log: the PIX component's log at level 4 while its PSP creates a payment location and reads it back from
+// the loopback test bank (a TLS server on 127.0.0.1 started here, trusted through ZORLA_PIX_CA_FILE pointed at
+// its CA): the token request, the location calls with their headers and bodies, and none of the secrets.
 
 #include "charges/Cnab400Teste.h"
 #include "charges/CargaCobranca.h"
@@ -24,11 +27,16 @@
 #include "charges/bkCobranca.h"
 #include "charges/pix/PixCDLoc.h"
 #include "platform/report/Render.h"
+#include "loopback/Compression.h"
+#include "loopback/LoopbackBank.h"
+#include "loopback/PspBancoTeste.h"
+#include "loopback/TestPki.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -298,6 +306,56 @@ QString brCodes()
         + QStringLiteral("\n\nBR Code dinâmico (location da cobrança, R$ 153.845,00)\n") + dinamico + QLatin1Char('\n');
 }
 
+// A location created and read back through the test bank's provider; the log goes to pix.log.
+bool locationNoBancoDeTeste(const QDir& out)
+{
+    using namespace zorla::loopback;
+    const QByteArray location = R"({"id":7716,"txid":"fe7834b4060c488a9b0f89811be5f5cf",)"
+                                R"("location":"pix.exemplo.com.br/qr/v2/9d36b84f-c70b-478f-b95c-12729b90ca25",)"
+                                R"("tipoCob":"cob","criacao":"2025-03-05T14:07:09.042-03:00"})";
+    LoopbackBank banco({
+        {200, "OK", {"Content-Type: application/json"}, R"({"access_token":"demo-token-9f2c","expires_in":3600})"},
+        {201, "Created", {"Content-Type: application/json", "Content-Encoding: gzip"}, gzipped(location)},
+        {200, "OK", {"Content-Type: application/json"}, location},
+    });
+    QTemporaryDir pasta;
+    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
+    QFile arquivoCa(ca);
+    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(TestPki::shared().caPem) < 0) {
+        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+        return false;
+    }
+    arquivoCa.close();
+    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
+
+    const QString log = out.filePath(QStringLiteral("pix.log"));
+    QFile::remove(log);
+    TPixCDLoc pix(nullptr, QStringLiteral("PixCDLoc1"));
+    pix.setArqLOG(log);
+    pix.setNivelLog(4);
+    pix.setTimeOut(20000);
+    pix.Recebedor().setNome(QStringLiteral("Frigorífico São Bento Ltda"));
+    pix.Recebedor().setCidade(QStringLiteral("Campo Grande"));
+    TPixCDPSPBancoTeste psp(nullptr, QStringLiteral("PSPBancoTeste1"));
+    psp.URLBase = banco.url(QStringLiteral("/api/pix/v2/"));
+    psp.URLToken = banco.url(QStringLiteral("/oauth/token"));
+    psp.setClientID(QStringLiteral("cliente-demo"));
+    psp.setClientSecret(QStringLiteral("segredo-demo-4b1e"));
+    psp.setCertificado(TestPki::shared().clientPem.certificate);
+    psp.setChavePrivada(TestPki::shared().clientPem.key);
+    pix.setPSP(&psp);
+
+    const bool criada = psp.epLoc().CriarLocation(QStringLiteral("pedido-4821"));
+    const bool lida = criada && psp.epLoc().ConsultarLocation(QString::number(psp.epLoc().LocCompleta().id));
+    if (!criada || !lida) {
+        std::fprintf(stderr, "demo_charges: the test bank's location failed: %s\n",
+                     qPrintable(psp.epLoc().Problema().title));
+        return false;
+    }
+    std::printf("demo_charges: %s\n", qPrintable(log));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -325,6 +383,7 @@ int main(int argc, char** argv)
         ok = codigos(out) && ok;
         ok = arquivos341(out) && ok;
         ok = boletosImpressos(out) && ok;
+        ok = locationNoBancoDeTeste(out) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo_charges: %s\n", e.what());
         ok = false;

@@ -86,7 +86,49 @@ TPixCDLoc::TPixCDLoc(QObject* owner, const QString& name) : QObject(owner)
     setObjectName(name);
 }
 
-TPixCDLoc::~TPixCDLoc() = default;
+TPixCDLoc::~TPixCDLoc()
+{
+    if (psp_ && psp_->pkPixCD_ == this)
+        psp_->pkPixCD_ = nullptr;
+}
+
+void TPixCDLoc::setPSP(TPixCDPSP* value)
+{
+    if (value == psp_)
+        return;
+    RegistrarLog(value ? QStringLiteral("Atribuindo PSP: ") + value->ClassName() + QStringLiteral(", Nome: ")
+                             + value->objectName()
+                       : QStringLiteral("Atribuindo PSP: Nil"),
+                 1);
+    TPixCDPSP* anterior = psp_;
+    psp_ = value;
+    classePSP_ = value ? value->ClassName() : QString();
+    if (anterior && anterior->PkPixCD() == this)
+        anterior->setPkPixCD(nullptr);
+    if (value)
+        value->setPkPixCD(this);
+}
+
+void TPixCDLoc::PSPDestruido(TPixCDPSP* psp)
+{
+    if (psp != psp_)
+        return;
+    RegistrarLog(QStringLiteral("Removendo PSP: ") + classePSP_ + QStringLiteral(", Nome: ") + psp->objectName(), 1);
+    psp_ = nullptr;
+    classePSP_.clear();
+}
+
+void TPixCDLoc::VerificarPSPAtribuido()
+{
+    if (!psp_)
+        DispararExcecao(EPkPixException(QStringLiteral("Componente PkPSP não atribuido")));
+}
+
+QString TPixCDLoc::GerarQRCodeEstatico(Currency Valor, const QString& infoAdicional, const QString& TxId)
+{
+    VerificarPSPAtribuido();
+    return GerarQRCodeEstatico(psp_->ChavePIX(), Valor, infoAdicional, TxId);
+}
 
 void TPixCDLoc::RegistrarLog(const QString& ALinha, quint8 aNivelLog)
 {

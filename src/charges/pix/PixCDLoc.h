@@ -8,8 +8,12 @@
 //   "dd/mm/yy hh:nn:ss:zzz - text" CR LF
 // with the application object's clock and the format settings' date and time separators, in UTF-8. A
 // missing file is created, a missing folder is not; a line that cannot be written is dropped without error.
-// Levels: 1 the calls that build codes and every exception raised here, 2 to 4 more detail of the PSP's
-// requests.
+// Levels: 1 the calls that build codes, every exception raised here and the PSP's link, 2 to 4 more detail of
+// the PSP's requests.
+//
+// The component is linked to one PSP (charges/pix/PixCDPSP.h), which reads its time-out, proxy, environment
+// and log level and logs through it. Either side may be written (setPSP here, TPixCDPSP::setPkPixCD there);
+// each keeps the other in step, and only the linked object's destruction drops the link ("Removendo PSP").
 
 #include "charges/pix/Currency.h"
 #include "charges/pix/PkPixException.h"
@@ -20,6 +24,8 @@
 #include <functional>
 
 namespace zorla {
+
+class TPixCDPSP;
 
 enum TPkPixCDAmbienteLoc { ambTeste, ambProducao, ambPreProducao };
 
@@ -117,6 +123,11 @@ public:
 
     TPkGravarLog QuandoGravarLog;
 
+    // The linked PSP. Writing another one logs "Atribuindo PSP: " with its class name and ", Nome: " and its
+    // name (or "Atribuindo PSP: Nil"), unlinks the former PSP and links the new one from its side too.
+    TPixCDPSP* PSP() const { return psp_; }
+    void setPSP(TPixCDPSP* value);
+
     // The log entry point of the component and its PSP.
     void RegistrarLog(const QString& ALinha, quint8 aNivelLog = 1);
 
@@ -126,13 +137,21 @@ public:
     // line ended by CR LF; it is logged before it is raised.
     QString GerarQRCodeEstatico(const QString& ChavePix, Currency Valor, const QString& infoAdicional = {},
                                 const QString& TxId = {});
+    // The same with the linked PSP's ChavePIX; without a PSP, EPkPixException "Componente PkPSP não
+    // atribuido", logged first.
+    QString GerarQRCodeEstatico(Currency Valor, const QString& infoAdicional = {}, const QString& TxId = {});
     // A dynamic BR Code for a payment location; the transaction id and the amount only when given (the
     // amount when it is not 0). A missing receiver name or city raises as above.
     QString GerarQRCodeDinamico(const QString& Location, const QString& TxID = {}, Currency Valor = {});
 
 private:
+    friend class TPixCDPSP;
+
     // Logs the exception's class name and message at level 1, then raises it.
     [[noreturn]] void DispararExcecao(const EPkPixException& e);
+    void VerificarPSPAtribuido();
+    // The linked PSP is being destroyed.
+    void PSPDestruido(TPixCDPSP* psp);
     void GravarLogArquivo(const QString& ALinha);
     QString problemasRecebedor() const;
 
@@ -143,6 +162,12 @@ private:
     TPkPixCDAmbienteLoc ambiente_ = ambTeste;
     QString arqLog_;
     quint8 nivelLog_ = 1;
+    TPixCDPSP* psp_ = nullptr;
+    QString classePSP_;  // the linked PSP's class name, still known while it is destroyed
 };
 
 }  // namespace zorla
+
+// The rest of the unit: the PSP and its endpoints.
+#include "charges/pix/PixCDPSP.h"
+#include "charges/pix/PixEndPoint.h"

@@ -1,4 +1,5 @@
-// The demo's charge program leaves pix-brcode.txt with a static and a dynamic BR Code that walk cleanly.
+// The demo's charge program leaves pix-brcode.txt with a static and a dynamic BR Code that walk cleanly, and
+// pix.log with the location calls to the test bank and none of the secrets.
 #include "EmvWalker.h"
 
 #include <gtest/gtest.h>
@@ -32,5 +33,16 @@ TEST(DemoCharges, WritesTwoSoundBrCodes)
     EXPECT_EQ(c.valor.value(QStringLiteral("59")), QStringLiteral("Frigorifico Sao Bento Ltd"));
     EXPECT_EQ(c.valor.value(QStringLiteral("54")), QStringLiteral("153845.00"));
     EXPECT_EQ(pixtest::problemasEMV(codigos[1], {true, true}, &c), QStringList()) << qPrintable(codigos[1]);
+
+    QFile log(pasta + QStringLiteral("/pix.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    for (const char* linha : {" - Atribuindo PSP: TPixCDPSPBancoTeste, Nome: PSPBancoTeste1\r\n",
+                              " - CriarLocation( pedido-4821 )\r\n", " - ConsultarLocation( 7716 )\r\n",
+                              " - TransmitirHttp( POST, https://127.0.0.1:", "    Decompress Content",
+                              "Http.Sock.SSL.Certificate: ", "Authorization:***", " - GerarQRCodeDinamico( "})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha;
+    for (const char* segredo : {"demo-token-9f2c", "segredo-demo-4b1e", "BEGIN"})
+        EXPECT_FALSE(texto.contains(QString::fromUtf8(segredo))) << segredo;
 #endif
 }

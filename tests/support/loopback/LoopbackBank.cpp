@@ -209,7 +209,9 @@ void LoopbackBank::serve(int fd)
     const Response& response = script_[answered_++];
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     bool hasLength = false;
-    for (const QByteArray& line : response.headers) {
+    const QByteArray self = options_.address + ':' + QByteArray::number(port_);
+    for (QByteArray line : response.headers) {
+        line.replace("{self}", self);
         out += line + "\r\n";
         hasLength = hasLength || line.toLower().startsWith("content-length:");
     }

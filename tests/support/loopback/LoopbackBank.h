@@ -28,7 +28,8 @@ namespace zorla::loopback {
 struct Response {
     int status = 200;
     QByteArray reason = "OK";
-    QList<QByteArray> headers;  // "Name: value"; Content-Length is added unless one is given
+    QList<QByteArray> headers;  // "Name: value"; Content-Length is added unless one is given; "{self}" in a
+                                // line stands for this bank's "address:port" (a redirect to itself)
     QByteArray body;
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+// TPkPIXProblema: what a PIX server says about a request it refused, its problem object (RFC 7807 with the
+// PIX API's list of violations):
+//   {"type": "https://pix.bcb.gov.br/api/v2/error/CobOperacaoInvalida", "title": "Cobrança inválida.",
+//    "status": 400, "detail": "...", "correlationId": "...",
+//    "violacoes": [{"razao": "...", "propriedade": "cob.valor.original", "valor": "..."}]}
+// Reading (setAsJSON) follows charges/pix/PixJson.h: it raises JsonError and then leaves the object as it
+// was. AsJSON writes the members that are set, in the order above.
+
+#include "charges/pix/JsonError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace zorla {
+
+struct TPkPIXViolacao {
+    QString razao;
+    QString propriedade;
+    QString valor;
+
+    bool operator==(const TPkPIXViolacao&) const = default;
+};
+
+class TPkPIXProblema {
+public:
+    QString type;
+    QString title;
+    int status = 0;
+    QString detail;
+    QString correlationId;
+    QList<TPkPIXViolacao> violacoes;
+
+    void Clear() { *this = TPkPIXProblema(); }
+    bool IsEmpty() const;
+
+    QString AsJSON() const;
+    void setAsJSON(const QByteArray& json);
+};
+
+}  // namespace zorla

@@ -1,0 +1,88 @@
+#pragma once
+// What the PSP tests share: a PIX component linked to the loopback bank's provider, trusting the test CA,
+// with every log line it passes kept (and its file, when asked for).
+
+#include "charges/pix/PixCDLoc.h"
+#include "loopback/LoopbackBank.h"
+#include "loopback/PspBancoTeste.h"
+#include "loopback/TestPki.h"
+#include "platform/ui/LibraryApp.h"
+#include "support/ScopedEnv.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace pixtest {
+
+using namespace zorla;
+using loopback::LoopbackBank;
+using loopback::Request;
+using loopback::Response;
+using loopback::TPixCDPSPBancoTeste;
+using loopback::TPixCDPSPBancoTestePublico;
+
+inline const loopback::TestPki& pki() { return loopback::TestPki::shared(); }
+
+// A PIX component at the given log level and its provider pointed at the bank ("/base/" and "/oauth/token").
+// The manual token (OnAntesAutenticar) is set unless the test wants the provider's token requests.
+struct Cenario {
+    ScopedEnv env;
+    QStringList linhas;  // before the two objects: the PSP's destruction still logs
+    TPixCDLoc pix;
+    TPixCDPSPBancoTestePublico psp;
+
+    explicit Cenario(const LoopbackBank& bank, quint8 nivelLog = 4, bool tokenManual = true)
+    {
+        env.set("ZORLA_PIX_CA_FILE", pki().caFile).unset("ZORLA_SETTINGS");
+        pix.setNivelLog(nivelLog);
+        pix.setTimeOut(20000);  // a fault fails the test, never hangs it
+        pix.QuandoGravarLog = [this](const QString& linha, bool&) { linhas << linha; };
+        psp.setPkPixCD(&pix);
+        linhas.clear();  // the link's line
+        psp.URLBase = bank.url(QStringLiteral("/base/"));
+        psp.URLToken = bank.url(QStringLiteral("/oauth/token"));
+        psp.setClientID(QStringLiteral("cliente-1"));
+        psp.setClientSecret(QStringLiteral("segredo-1"));
+        if (tokenManual)
+            psp.OnAntesAutenticar = [](QString& token, QDateTime& validade) {
+                token = QStringLiteral("tok-manual");
+                validade = ui::LibraryApp::instance().now().addSecs(3600);
+            };
+    }
+
+    QString log() const { return linhas.join(QLatin1Char('\n')); }
+};
+
+inline Response json(int status, const QByteArray& reason, const QByteArray& body, QList<QByteArray> headers = {})
+{
+    headers.prepend("Content-Type: application/json");
+    return {status, reason, headers, body};
+}
+
+inline Response token(const QByteArray& valor, int expiraEm = 3600)
+{
+    return json(200, "OK", R"({"access_token":")" + valor + R"(","token_type":"Bearer","expires_in":)"
+                               + QByteArray::number(expiraEm) + "}");
+}
+
+inline const QByteArray kLocation =
+    R"({"id":123,"txid":"fe7834b4060c488a9b0f89811be5f5cf","location":"pix.example.com/qr/v2/827e3a8b","tipoCob":"cob","criacao":"2020-03-11T21:19:51.013Z"})";
+
+// The first header line the PSP wrote: libcurl puts its Host line before the caller's lines.
+inline QByteArray primeiroCabecalho(const Request& pedido)
+{
+    const QList<QByteArray>& linhas = pedido.headerLines;
+    return linhas.value(linhas.value(0).startsWith("Host:") ? 1 : 0);
+}
+
+// The paths the bank saw, in order.
+inline QStringList caminhos(const LoopbackBank& bank)
+{
+    QStringList r;
+    for (const Request& q : bank.requests())
+        r << QString::fromLatin1(q.requestLine);
+    return r;
+}
+
+}  // namespace pixtest
