@@ -45,6 +45,8 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <cstdio>
 #include <functional>
@@ -766,6 +768,177 @@ bool tourPallets(QDialog& lista, const QDir& out)
     return gerou && ok;
 }
 
+// Return order 8 and receipt 73 (erpdb/demo/73_devolucao_formas_entrada.sql), driven as a user does it. One
+// timer per level of modal window (a step that opens a window waits for it, and with it its timer): the
+// detail, the windows it opens, and the message boxes and print dialog above those; each window's steps run
+// once (a property marks them done).
+//   order 8:  the return panel shot, a bulletin picked through its search, another vehicle typed, "Permitir
+//             receber produtos não programados" ticked and one entry mode added, saved;
+//   order 73: the items of the demo invoice generated, the pre-receipt report previewed and printed to a
+//             PDF file.
+bool tourReturnAndItems(QDialog& lista, const QDir& out)
+{
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    bool ok = true;
+    int passo = 0;  // which order's detail is driven: 0 the return, 1 the receipt
+    bool gerou = false, pdfSalvo = false;
+    QElapsedTimer relogio;
+    const auto primeiraVez = [](QWidget* w, const char* marca) {
+        if (w->property(marca).toBool())
+            return false;
+        w->setProperty(marca, true);
+        return true;
+    };
+    const auto passoJanela = [&](int nivel) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        const bool caixa = qobject_cast<QMessageBox*>(modal) || qobject_cast<QPrintDialog*>(modal);
+        const bool detalheAberto = modal->objectName() == QLatin1String("F_OrdemRecebimentoDetalhe");
+        if ((nivel == 3) != caixa || (nivel == 1) != detalheAberto)
+            return;
+        if (relogio.elapsed() > 4 * kPrazoDetalheMs) {
+            std::fprintf(stderr, "demohost: closing %s (time limit)\n", qPrintable(modal->objectName()));
+            ok = false;
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::printf("demohost: returns and items: %s\n", qPrintable(box->text()));
+            if (box->text().startsWith(QStringLiteral("Deseja gerar"))) {
+                box->done(QMessageBox::Yes);
+                return;
+            }
+            if (box->icon() == QMessageBox::Critical || box->icon() == QMessageBox::Warning)
+                ok = false;
+            box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+            return;
+        }
+        if (auto* impressao = qobject_cast<QPrintDialog*>(modal)) {
+            // The preview's print dialog: the report goes to a PDF file instead of a printer.
+            const QString pdf = out.filePath(QStringLiteral("42-pre-receipt-report.pdf"));
+            impressao->printer()->setOutputFormat(QPrinter::PdfFormat);
+            impressao->printer()->setOutputFileName(pdf);
+            impressao->done(QDialog::Accepted);
+            pdfSalvo = true;
+            std::printf("demohost: %s\n", qPrintable(pdf));
+            return;
+        }
+        const QString nome = modal->objectName();
+        if (nome == QLatin1String("F_PesquisaGlobal5")) {
+            // The first bulletin offered (only those without a batch are).
+            if (auto* okBotao = modal->findChild<QToolButton*>(QStringLiteral("B_OK")))
+                okBotao->click();
+            return;
+        }
+        if (nome == QLatin1String("F_OrdemRecebimentoDetalheFormaEntrada")) {
+            if (!primeiraVez(modal, "tourFeito"))
+                return;
+            modal->resize(modal->size().expandedTo(QSize(700, 460)));
+            if (auto* destino = modal->findChild<QLineEdit*>(QStringLiteral("DBEdt_Destino")))
+                typeAndLeave(*destino, QStringLiteral("1"));
+            ok = save(*modal, out, QStringLiteral("43-entry-mode.png")) && ok;
+            if (auto* grava = modal->findChild<QToolButton*>(QStringLiteral("B_Grava")))
+                grava->click();
+            return;
+        }
+        if (nome == QLatin1String("F_OrdemRecebimentoDetalheGerarItens")) {
+            if (!primeiraVez(modal, "tourFeito"))
+                return;
+            if (auto* destino = modal->findChild<QLineEdit*>(QStringLiteral("DBEdt_Destino")))
+                typeAndLeave(*destino, QStringLiteral("1"));
+            ok = save(*modal, out, QStringLiteral("44-generate-items.png")) && ok;
+            if (auto* gerar = modal->findChild<QPushButton*>(QStringLiteral("btnGerar"))) {
+                gerou = true;
+                gerar->click();
+            }
+            return;
+        }
+        if (nome == QLatin1String("F_Preview")) {
+            if (!primeiraVez(modal, "tourFeito"))
+                return;
+            modal->resize(1000, 800);
+            QApplication::processEvents();
+            ok = save(*modal, out, QStringLiteral("45-pre-receipt-preview.png")) && ok;
+            if (auto* imprime = modal->findChild<QToolButton*>(QStringLiteral("B_Imprime")))
+                imprime->click();
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        if (nome != QLatin1String("F_OrdemRecebimentoDetalhe") || !primeiraVez(modal, "tourFeito"))
+            return;
+        auto* detalhe = qobject_cast<QDialog*>(modal);
+        detalhe->resize(detalhe->size().expandedTo(QSize(1000, 680)));
+        QApplication::processEvents();
+        if (passo == 0) {
+            ok = save(*detalhe, out, QStringLiteral("40-return-panel.png")) && ok;
+            if (auto* boletim = detalhe->findChild<QToolButton*>(QStringLiteral("btnDevolucaoBO")))
+                boletim->click();
+            if (auto* abas = detalhe->findChild<QTabWidget*>(QStringLiteral("pgDevolucao")))
+                abas->setCurrentIndex(1);
+            // The search has closed: the detail takes the keyboard again before the field is typed into.
+            detalhe->activateWindow();
+            QApplication::processEvents();
+            if (auto* veiculo = detalhe->findChild<QLineEdit*>(QStringLiteral("edtDevolucaoVeiculo"))) {
+                veiculo->setFocus(Qt::OtherFocusReason);
+                veiculo->selectAll();
+                veiculo->del();
+                typeAndLeave(*veiculo, QStringLiteral("7302"));
+            }
+            std::printf("demohost: return: bulletin %s (%s), client %s, vehicle %s %s\n",
+                        qPrintable(textOf(*detalhe, "edtDevolucaoBO")), qPrintable(textOf(*detalhe, "edtDevolucaoDescBO")),
+                        qPrintable(textOf(*detalhe, "edtDevolucaoNomeCliente")), qPrintable(textOf(*detalhe, "edtDevolucaoVeiculo")),
+                        qPrintable(textOf(*detalhe, "edtDevolucaoPlaca")));
+            ok = save(*detalhe, out, QStringLiteral("41-return-panel-changed.png")) && ok;
+            // Products not programmed, allowed and one entry mode added (the return's tab shows them).
+            if (auto* abas = detalhe->findChild<QTabWidget*>(QStringLiteral("pgDevolucao")))
+                abas->setCurrentIndex(0);
+            if (auto* permite = detalhe->findChild<QCheckBox*>(QStringLiteral("ChkRecepcaoFormaEntradaDev")))
+                permite->click();
+            if (auto* adiciona = detalhe->findChild<QPushButton*>(QStringLiteral("Btn_AdicionaItensNaoProgramadosDev")))
+                adiciona->click();
+            ok = save(*detalhe, out, QStringLiteral("47-return-entry-modes.png")) && ok;
+            if (auto* grava = detalhe->findChild<QToolButton*>(QStringLiteral("B_Grava")))
+                grava->click();
+            if (detalhe->isVisible()) {
+                std::fprintf(stderr, "demohost: the return order was not saved\n");
+                ok = false;
+                detalhe->reject();
+            }
+            return;
+        }
+        if (auto* importar = detalhe->findChild<QPushButton*>(QStringLiteral("btnImportarItens")))
+            importar->click();
+        ok = save(*detalhe, out, QStringLiteral("46-detail-generated-items.png")) && ok;
+        if (auto* relatorio = detalhe->findChild<QToolButton*>(QStringLiteral("B_PreRecebimento")))
+            relatorio->click();
+        detalhe->reject();
+    };
+    QTimer timers[3];
+    for (int nivel = 1; nivel <= 3; ++nivel) {
+        timers[nivel - 1].setInterval(100);
+        QObject::connect(&timers[nivel - 1], &QTimer::timeout, [&passoJanela, nivel] { passoJanela(nivel); });
+    }
+    for (const int id : {8, 73}) {
+        if (!grid || !altera || !selectOrder(*grid, id) || !altera->isEnabled()) {
+            std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", id);
+            return false;
+        }
+        relogio.start();
+        for (QTimer& t : timers)
+            t.start();
+        altera->click();
+        for (QTimer& t : timers)
+            t.stop();
+        ++passo;
+    }
+    if (!gerou || !pdfSalvo)
+        std::fprintf(stderr, "demohost: the items were not generated or the report not printed\n");
+    return ok && gerou && pdfSalvo;
+}
+
 // The receipt-order list as a user meets it: shown from the menu (not modal, so the tour can drive it), a
 // status box unticked, Localiza, Novo, and a save refused for want of an entity.
 bool tourReceipt(const LibraryHandle& library, const QDir& out)
@@ -836,6 +1009,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
     ok = tourPallets(*lista, out) && ok;
+    ok = tourReturnAndItems(*lista, out) && ok;
     lista->close();
     return ok;
 }

@@ -78,8 +78,7 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
     Q_NotaEntradaParametro.setObjectName(QStringLiteral("Q_NotaEntradaParametro"));
     Q_NotaEntradaParametro.setSql(recebimento::sql::notaEntradaParametro());
     Q_NotaEntradaParametro.beforeOpen = [this](db::DataSet&) { Q_NotaEntradaParametroBeforeOpen(); };
-    Q_DevolucaoFisica.setObjectName(QStringLiteral("Q_DevolucaoFisica"));
-    DS_DevolucaoFisica.setDataSet(&Q_DevolucaoFisica);
+    preparaDevolucaoFisica();
 
     setBotaoVisivel(B_Print, false);
     Imprime1->setVisible(false);
@@ -182,6 +181,7 @@ TF_OrdemRecebimento::~TF_OrdemRecebimento()
 {
     // Hooks that reach this form must not outlive it; the base closes MainTable.
     MainTable.beforeClose = nullptr;
+    Q_DevolucaoFisica.close();
     Q_Parametros.close();
     Q_ParametroMateriais.close();
     Q_NotaEntradaParametro.close();

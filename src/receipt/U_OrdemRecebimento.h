@@ -14,6 +14,7 @@
 // was typed and what the earlier steps set.
 
 #include "framework/C_EntryGrid5.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/MessageService.h"
 #include "receipt/OrdemRecebimentoCodigos.h"
 
@@ -83,9 +84,13 @@ public:
     db::Query Q_ParametroMateriais;
     db::Query Q_NotaEntradaParametro;
     QVariant codigoPaisEmpresa;
-    // The return batch of the order (type "D"), which the detail's return panel edits.
+    // The return batch of the order (type "D"), which the detail's return panel edits: one row of
+    // zorla_ven.lote_devolucao with what the panel shows of its bulletin, client, entry note, driver,
+    // carrier and vehicle. Cached updates, applied right after each post and delete, inside the order's
+    // save when there is one.
     db::Query Q_DevolucaoFisica;
     db::DataSource DS_DevolucaoFisica;
+    db::UpdateSql UPD_DevolucaoFisica;
     // An order the next opening keeps in the list whatever its status (null: none). The detail
     // sets it for one re-read so that it never loses its order to the status boxes.
     QVariant IdRecepcaoMantida;
@@ -143,6 +148,15 @@ public:
     // "Paletizar" cannot be cleared while programmed products require palletization.
     void VerificaPaletizacaoObrigatoria();
 
+    // The return batch (U_OrdemRecebimentoDevolucao.cpp).
+    // Closes Q_DevolucaoFisica and opens it again on the batch of the current order.
+    void AbreDevolucaoFisica();
+    void Q_DevolucaoFisicaAfterOpen();
+    void Q_DevolucaoFisicaAfterInsert();
+    void Q_DevolucaoFisicaAfterPost();
+    void Q_DevolucaoFisicaAfterDelete();
+    void Q_DevolucaoFisicaBeforeDelete();
+
     // The export asks the list's first showing to keep a failure for it (FalhaAoMostrar) instead of
     // reporting it, and to close again; the export then frees the list and raises it to the host.
     bool RepassaFalhaAoMostrar = false;
@@ -155,6 +169,7 @@ public:
     static const QString kMascaraChaveAcesso;
 
 private:
+    void preparaDevolucaoFisica();
     void mostra();
     void ajustaColunas();
     template <class Detalhe>

@@ -39,15 +39,20 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
 {
     constroiTela();
     preparaItensProgramados();
+    preparaFormasEntrada();
+    preparaGerarItens();
+    preparaRelatorio();
     preparaRastreabilidade();
     preparaPaletizar();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
 {
+    // The batch belongs to the order this detail edited.
+    Lista.Q_DevolucaoFisica.close();
     for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_RecepcaoItemProgramado,
                          &Q_RecepcaoFormaEntrada, &Q_ConsistenciaLeitura, &Q_ConferenciaFechamento,
-                         &Q_RastreabilidadeAbate, &Q_TipoPallet, &Q_ModeloPallet})
+                         &Q_RastreabilidadeAbate, &Q_TipoPallet, &Q_ModeloPallet, &Q_BuscaItens, &Q_Relatorio})
         q->close();
 }
 
@@ -322,13 +327,6 @@ void TF_OrdemRecebimentoDetalhe::ConfiguraTipoRecepcao(const QString& tipo)
     Btn_OrdemCompra->setEnabled(compra);
 }
 
-void TF_OrdemRecebimentoDetalhe::ConfiguraPaineisDevolucao(const QString& tipo)
-{
-    const bool devolucao = tipo == rec::tipo::Devolucao;
-    pnlDevolucao->setVisible(devolucao);
-    pnlRecepcao->setVisible(!devolucao);
-}
-
 void TF_OrdemRecebimentoDetalhe::DBLookupComboBox1CloseUp()
 {
     const QString tipo = DBLookupComboBox1->keyValue().toString().trimmed();
@@ -400,16 +398,20 @@ void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
 // ---- Searches ----
 
 void TF_OrdemRecebimentoDetalhe::pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador,
-                                           const char* nomeCampo, void (TF_OrdemRecebimentoDetalhe::*saida)())
+                                           const char* nomeCampo, void (TF_OrdemRecebimentoDetalhe::*saida)(),
+                                           db::DataSource* fonte)
 {
+    if (!fonte)
+        fonte = &Lista.DS_MainTable;
     campo->setFocus(Qt::OtherFocusReason);
     const QVariant valor = F_PesquisaGlobal5->Open(sql, resultado, padrao, operador, pgWordSearch);
     if (!valor.isValid() || valor.isNull())
         return;
-    Lista.DS_MainTable.edit();
-    if (!editando())
+    fonte->edit();
+    db::DataSet* ds = fonte->dataSet();
+    if (!ds || !ds->editing())
         return;
-    ordem().field(QString::fromLatin1(nomeCampo)).setValue(valor);
+    ds->field(QString::fromLatin1(nomeCampo)).setValue(valor);
     if (saida)
         (this->*saida)();
 }

@@ -21,6 +21,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/report/BandReport.h"
 #include "receipt/U_OrdemRecebimento.h"
 
 #include <QPointer>
@@ -245,6 +246,39 @@ public:
     // The programmed-item form while it is open (its label box takes part in the checks before a post).
     QPointer<TF_OrdemRecebimentoDetalheItemProgramado> F_ItemProgramado;
 
+    // Products not programmed (U_OrdemRecebimentoDetalheFormasEntrada.cpp): Q_RecepcaoFormaEntrada's
+    // statement, update object and events, the buttons of both tabs (the Dev twins on the same handlers),
+    // the double click of both grids and the two check boxes.
+    db::UpdateSql Upd_RecepcaoFormaEntrada;
+    static QString SqlFormasEntrada();
+    void Btn_AdicionaItensNaoProgramadosClick();
+    void Btn_ModificaItensNaoProgramadosClick();
+    void Btn_ExcluirItensNaoProgramadosClick();
+    void View_ItensNaoProgramadosDblClick() { Btn_ModificaItensNaoProgramadosClick(); }
+    void ChkRecepcaoFormaEntradaClick();
+    void ChkRecepcaoFormaEntradaDevClick();
+    void Q_RecepcaoFormaEntradaBeforeOpen();
+    void Q_RecepcaoFormaEntradaAfterOpen();
+    void Q_RecepcaoFormaEntradaBeforeInsert();
+    void Q_RecepcaoFormaEntradaAfterInsert();
+    void Q_RecepcaoFormaEntradaBeforePost();
+    void Q_RecepcaoFormaEntradaAfterPost();
+
+    // Items generated from the document (U_OrdemRecebimentoDetalheGerarItens.cpp): the items of the
+    // invoice whose access key the receipt holds (tipo 'N') or of the return's bulletin (tipo 'D').
+    db::Query Q_BuscaItens;
+    static QString SqlBuscaItens();
+    void btnImportarItensClick();
+
+    // The pre-receipt report (U_OrdemRecebimentoDetalhePreRecebimento.cpp): one A4 page per order listing
+    // its programmed products with empty "Quantidade" and "Temperatura" cells, shown in the preview. The
+    // company logo is loaded once per detail.
+    db::Query Q_Relatorio;
+    report::BandReport Relatorio;
+    static QString SqlRelatorio();
+    void B_PreRecebimentoClick();
+    void RelatorioBeforePrint();
+
     // Traced pieces (U_OrdemRecebimentoDetalheRastreabilidade.cpp): Q_RastreabilidadeAbate's statement,
     // update object and events, the tab's configuration, the piece buttons, the marks, the slaughter grid's
     // searches and the direct insert of copies and imported pieces. A posted piece is written at once: in
@@ -327,8 +361,27 @@ public:
     void HabilitaControlesRecepcao(bool habilita);
     void HabilitaChaveAcesso();
     void ConfiguraTipoRecepcao(const QString& tipo);
-    // The panels of the type: the return panel for "D", the receipt panel otherwise.
+    // The panels of the type: the return panel for "D", with the order's return batch read again (its
+    // opening puts it into edit or insert) and the closing grid; the receipt panel otherwise, with the
+    // batch query closed.
     void ConfiguraPaineisDevolucao(const QString& tipo);
+
+    // The return panel (U_OrdemRecebimentoDevolucao.cpp): the bulletin's exit (Q_Boletim: a bulletin of
+    // the order's company marked for physical reception and without another order's batch), the exits of
+    // driver, carrier and vehicle, and the four searches (F3 in each field clicks its button).
+    static QString SqlBoletim();
+    QString SqlPesquisaBoletim() const;
+    static QString SqlPesquisaMotorista();
+    static QString SqlPesquisaTransportadoraDevolucao();
+    static QString SqlPesquisaVeiculo();
+    void edtDevolucaoBOExit();
+    void edtDevolucaoMotoristaExit();
+    void edtDevolucaoTranspontadoraExit();
+    void edtDevolucaoVeiculoExit();
+    void btnDevolucaoBOClick();
+    void btnDevolucaoMotoristaClick();
+    void btnDevolucaoTransportadoraClick();
+    void btnDevolucaoVeiculoClick();
     // Add buttons of products not programmed by the flag; modify and delete follow them.
     void HabilitaItensNaoProgramados(bool habilita);
     bool VerificaFormaRecepcaoFornecedor();
@@ -377,10 +430,21 @@ private:
     // Opens the search dialog and, when a row was chosen, writes it into the field and runs the exit step.
     // The entity of the key's issuer; none: the message, number, series and entity cleared, a silent abort.
     QVariant entidadeDaChave(const QString& chave);
+    // The field is the order's, or that of the dataset of fonte (the return batch's).
     void pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador, const char* nomeCampo,
-                  void (TF_OrdemRecebimentoDetalhe::*saida)());
+                  void (TF_OrdemRecebimentoDetalhe::*saida)(), db::DataSource* fonte = nullptr);
+    // The list's return batch.
+    db::Query& lote();
+    void focaSePuder(QWidget* w);
 
     void preparaItensProgramados();
+    void preparaFormasEntrada();
+    void preparaGerarItens();
+    void preparaRelatorio();
+    bool logotipoCarregado_ = false;
+    // The modify and delete buttons of products not programmed after an action.
+    void botoesFormasEntrada(bool excluiSeLiberada);
+    double proximaFormaEntrada_ = 0;
     void preparaRastreabilidade();
     // Step C: the receipt saved when in edit, the traced-piece editor on a new or the current piece.
     void abreEditorPeca(bool novo);

@@ -617,6 +617,10 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     saida(DBEdt_AlmoxarifadoPadraoDev, &TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit);
     saida(DBEdt_Habilitacao, &TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit);
     saida(DBEdt_ChaveAcessoNFe, &TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit);
+    saida(edtDevolucaoBO, &TF_OrdemRecebimentoDetalhe::edtDevolucaoBOExit);
+    saida(edtDevolucaoMotorista, &TF_OrdemRecebimentoDetalhe::edtDevolucaoMotoristaExit);
+    saida(edtDevolucaoTranspontadora, &TF_OrdemRecebimentoDetalhe::edtDevolucaoTranspontadoraExit);
+    saida(edtDevolucaoVeiculo, &TF_OrdemRecebimentoDetalhe::edtDevolucaoVeiculoExit);
     auto clique = [this](QAbstractButton* botao, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
         connect(botao, &QAbstractButton::clicked, this,
                 [this, handler] { ui::LibraryApp::instance().guard([this, handler] { (this->*handler)(); }); });
@@ -627,6 +631,10 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     clique(Btn_AlmoxarifadoPadraoDev, &TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick);
     clique(Btn_Habilitacao, &TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick);
     clique(Btn_OrdemCompra, &TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick);
+    clique(btnDevolucaoBO, &TF_OrdemRecebimentoDetalhe::btnDevolucaoBOClick);
+    clique(btnDevolucaoMotorista, &TF_OrdemRecebimentoDetalhe::btnDevolucaoMotoristaClick);
+    clique(btnDevolucaoTransportadora, &TF_OrdemRecebimentoDetalhe::btnDevolucaoTransportadoraClick);
+    clique(btnDevolucaoVeiculo, &TF_OrdemRecebimentoDetalhe::btnDevolucaoVeiculoClick);
 
     const std::pair<QWidget*, QAbstractButton*> pesquisas[] = {
         {DBEdt_Entidade, Btn_Entidade},
@@ -636,6 +644,10 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
         {DBEdt_Habilitacao, Btn_Habilitacao},
         {DBEdt_OrdemCompraAno, Btn_OrdemCompra},
         {DBEdt_OrdemCompra, Btn_OrdemCompra},
+        {edtDevolucaoBO, btnDevolucaoBO},
+        {edtDevolucaoMotorista, btnDevolucaoMotorista},
+        {edtDevolucaoTranspontadora, btnDevolucaoTransportadora},
+        {edtDevolucaoVeiculo, btnDevolucaoVeiculo},
     };
     teclaPesquisa_ = new ui::SearchKey(this);
     for (const auto& [campo, botao] : pesquisas)

@@ -93,7 +93,19 @@ void TF_OrdemRecebimento::MainTableBeforePost()
 
     // 1. For the after-post step.
     estadoAntesPost_ = t.state();
-    // 2. The return batch's copy-in comes with the return batch of the order.
+    // 2. A return takes its date, client, carrier and plate from its batch.
+    if (tipo == rec::tipo::Devolucao) {
+        db::Query& lote = Q_DevolucaoFisica;
+        // A type set without the detail's type box has not read its batch yet.
+        if (!lote.active())
+            AbreDevolucaoFisica();
+        campo("DATA_RECEPCAO").setValue(lote.field(u"DATA").value());
+        campo("CODIGO_ENTIDADE").setValue(lote.field(u"CODIGO_CLIENTE").value());
+        if (F_OrdemRecebimentoDetalhe)
+            F_OrdemRecebimentoDetalhe->SaidaEntidade();
+        campo("SEQUENCIAL_TRANSPORTADORA").setValue(lote.field(u"SEQUENCIAL_TRANSPORTADORA").value());
+        campo("PLACA_VEICULO").setValue(lote.field(u"PLACA_VEICULO").value());
+    }
     // 3, 4. Mandatory date and entity.
     if (campo("DATA_RECEPCAO").isNull())
         Para(ui::MsgKind::Error, QStringLiteral("O campo Data Recepção é obrigatório. Por favor, verifique!"),
@@ -253,12 +265,29 @@ void TF_OrdemRecebimento::MainTableAfterPost()
 {
     TF_EntryGrid5::MainTableAfterPost();
     MainTable.applyUpdates();
-    // 3. The return batch follows the order with the return batch of the order.
+    // 3. The return batch follows the order: posted (and applied) for a return, deleted for another type.
+    db::Query& lote = Q_DevolucaoFisica;
+    if (MainTable.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Devolucao) {
+        AbreDevolucaoFisica();
+        if (!lote.isEmpty())
+            lote.remove();
+    } else if (lote.active()) {
+        // Its after-post step applies it; a batch posted by a save that failed is applied again here.
+        if (lote.editing())
+            lote.post();
+        else
+            lote.applyUpdates();
+        lote.edit();
+    }
 }
 
 void TF_OrdemRecebimento::MainTableBeforeDelete()
 {
-    // The return batch of the order is deleted with it; that step comes with the return batch.
+    db::Query& lote = Q_DevolucaoFisica;
+    AbreDevolucaoFisica();
+    lote.cancel();
+    if (!lote.isEmpty())
+        lote.remove();
 }
 
 void TF_OrdemRecebimento::ValidarNotaEntrada()

@@ -71,6 +71,26 @@ insert into zorla_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) v
   (1, 1, 'CAMARA FRIA 1'), (7, 2, 'CAMARA DOIS'), (8, 2, 'ALMOX BRC');
 select setval('zorla_ven.sq_recepcao_produto', 100000);
 insert into zorla_pec.destino_abate (id_destino_abate, descricao, tipo_destino, ativo) values (60, 'SIF 60', 'P', 1);
+-- Returns: bulletins of company 1 for client 102 (7001 and 7002 marked for physical reception, 7002 with an
+-- entry note; 7003 not marked), one of company 2 (7004); drivers; vehicles active (7101, 7102) and
+-- inactive (7103), each with its row in zorla_fro.veiculo.
+update zorla_fin.cliente set nome_fantazia = 'DEVOLUCAO FANTASIA' where codigo_cliente = 102;
+insert into zorla_ven.categoria_pedido (codigo_categoria_pedido, refaturamento) values (1, 0), (2, 1);
+insert into zorla_ven.pedido (sequencial_pedido, codigo_cliente, codigo_categoria_pedido) values
+  (7001, 102, 1), (7002, 102, 2), (7003, 102, 1), (7004, 102, 1);
+insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, especie, nota_entrada, serie, codigo_cliente)
+  values (7002, 1, 'NFD', 88002, '3', 102);
+insert into zorla_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, codigo_empresa, data, sequencial_pedido,
+  codigo_cliente, operacao, gera_recepcao_fisica, sequencial_nota_entrada) values
+  (7001, 1, '2026-11-20', 7001, 102, 'I', 1, null), (7002, 1, '2026-11-21', 7002, 102, 'P', 1, 7002),
+  (7003, 1, '2026-11-22', 7003, 102, 'I', 0, null), (7004, 2, '2026-11-23', 7004, 102, 'I', 1, null);
+insert into zorla_rh.funcionario (codigo_funcionario, nome) values (7201, 'MOTORISTA UM'), (7202, 'MOTORISTA DOIS');
+insert into zorla_fis.bem (id_bem, descricao) values (7101, 'CAMINHAO UM'), (7102, 'CAMINHAO DOIS'), (7103, 'CAMINHAO VELHO');
+insert into zorla_fro.equipamento (codigo_equipamento, numero_placa, ativo_inativo, id_bem) values
+  (7101, 'AAA1A11', 'A', 7101), (7102, 'BBB2B22', 'A', 7102), (7103, 'CCC3C33', 'I', 7103);
+insert into zorla_fro.veiculo (codigo_veiculo, descricao_equipamento) values
+  (7101, 'CAMINHAO BAU REFRIGERADO COM NOME LONGO DEMAIS'), (7102, 'VAN REFRIGERADA'), (7103, 'CAMINHAO BAIXADO');
+insert into zorla_ven.parametro_equipamento (codigo_equipamento, codigo_motorista) values (7101, 7201);
 )SQL");
     }
     static void TearDownTestSuite()
@@ -80,7 +100,8 @@ insert into zorla_pec.destino_abate (id_destino_abate, descricao, tipo_destino, 
     }
     void SetUp() override
     {
-        testDb->exec("delete from zorla_ven.recepcao_produto");
+        testDb->exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao; "
+                     "delete from zorla_ven.recepcao_forma_entrada");
         host = testDb->connect();
         exec("select pkg_zorla.set_empresa(1)");
         exec("select pkg_zorla.set_direitos(0, 0, 0)");

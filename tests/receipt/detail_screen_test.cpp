@@ -346,7 +346,9 @@ QWidget* campoDoBotao(TF_OrdemRecebimentoDetalhe& d, QToolButton* botao)
     const std::pair<QToolButton*, QWidget*> pares[] = {
         {d.Btn_Entidade, d.DBEdt_Entidade}, {d.Btn_Transportadora, d.DBEdt_Transportadora},
         {d.Btn_AlmoxarifadoPadrao, d.DBEdt_AlmoxarifadoPadrao}, {d.Btn_Habilitacao, d.DBEdt_Habilitacao},
-        {d.Btn_OrdemCompra, d.DBEdt_OrdemCompra}};
+        {d.Btn_OrdemCompra, d.DBEdt_OrdemCompra}, {d.btnDevolucaoBO, d.edtDevolucaoBO},
+        {d.btnDevolucaoMotorista, d.edtDevolucaoMotorista}, {d.btnDevolucaoTransportadora, d.edtDevolucaoTranspontadora},
+        {d.btnDevolucaoVeiculo, d.edtDevolucaoVeiculo}};
     for (const auto& [b, campo] : pares)
         if (b == botao)
             return campo;
@@ -364,6 +366,7 @@ TEST_F(DetalheTest, HeaderSearchesOfferTheirRowsAndAChosenRowRunsTheFieldsExit)
         std::set<QString> oferecidos;  // every row's identifying value
         QString escolhido;
         std::vector<std::pair<const char*, QString>> depois;  // fields of the order afterwards
+        bool devolucao = false;  // a return order, whose return batch's fields are the ones searched
     };
     const Caso casos[] = {
         {"entity", &TF_OrdemRecebimentoDetalhe::Btn_Entidade, "CPF/CNPJ", 2, "Código",
@@ -378,10 +381,28 @@ TEST_F(DetalheTest, HeaderSearchesOfferTheirRowsAndAChosenRowRunsTheFieldsExit)
         {"approved open purchase orders of the supplier and its branches", &TF_OrdemRecebimentoDetalhe::Btn_OrdemCompra,
          "Ordem Compra", 0, "Ordem Compra", {"2026/000001", "2026/000004"}, "2026/000004",
          {{"ANO_ORDEM_COMPRA", "2026"}, {"NUMERO_ORDEM_COMPRA", "4"}}},
+        // The return panel: only the company's marked bulletins that no batch holds (this order's holds 7001).
+        {"bulletins without a batch", &TF_OrdemRecebimentoDetalhe::btnDevolucaoBO, "Data", 2, "Número", {"7002"}, "7002",
+         {{"ID_BOLETIM_OCORRENCIA_DEV", "7002"}, {"CODIGO_CLIENTE", "102"}, {"NOME_FANTASIA_CLIENTE", "DEVOLUCAO FANTASIA"},
+          {"DESC_BOLETIM_OCORRENCIA", "Pedido: 7002 - Parcial"}, {"REFATURAMENTO", "1"}},
+         true},
+        {"drivers", &TF_OrdemRecebimentoDetalhe::btnDevolucaoMotorista, "Nome", 0, "Código", {"7201", "7202"}, "7202",
+         {{"CODIGO_MOTORISTA", "7202"}, {"NOME_MOTORISTA", "MOTORISTA DOIS"}}, true},
+        {"carriers of the return", &TF_OrdemRecebimentoDetalhe::btnDevolucaoTransportadora, "Razão Social", 0, "Código",
+         {"200", "201"}, "200", {{"SEQUENCIAL_TRANSPORTADORA", "200"}, {"RAZAO_TRANSPORTADORA", "TRANSPORTES ATIVOS"}}, true},
+        {"active vehicles", &TF_OrdemRecebimentoDetalhe::btnDevolucaoVeiculo, "Descrição", 0, "Código", {"7101", "7102"},
+         "7102", {{"CODIGO_VEICULO", "7102"}, {"DESCRICAO_EQUIPAMENTO", "VAN REFRIGERADA"}, {"PLACA_VEICULO", "BBB2B22"}},
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        ordem(42, 1, "utiliza_rastreabilidade_abate = 1");
+        if (c.devolucao) {
+            ordem(42, 1, "utiliza_rastreabilidade_abate = 1", 1, 1102, "D");
+            exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, "
+                 "codigo_cliente, id_recepcao_produto) values (4201, current_date, 7001, 102, 42)");
+        } else {
+            ordem(42, 1, "utiliza_rastreabilidade_abate = 1");
+        }
         auto f = lista();
         std::set<QString> oferecidos;
         QString padrao;
@@ -402,9 +423,12 @@ TEST_F(DetalheTest, HeaderSearchesOfferTheirRowsAndAChosenRowRunsTheFieldsExit)
                 ASSERT_TRUE(p.Query.locate(chave, c.escolhido));
                 p.B_OK->click();
             });
+            if (c.devolucao)
+                d.pgDevolucao->setCurrentWidget(botao == d.btnDevolucaoBO ? d.TbSItensDevolucao : d.TbSOutrasInformacoesDev);
             botao->click();
             for (const auto& [nome, valor] : c.depois)
-                depois.push_back(campo(d, nome));
+                depois.push_back(c.devolucao ? d.Lista.Q_DevolucaoFisica.field(QString::fromLatin1(nome)).asString()
+                                             : campo(d, nome));
         });
         EXPECT_TRUE(focoNoCampo);
         EXPECT_EQ(padrao, QString::fromUtf8(c.colunaPadrao));
@@ -413,7 +437,7 @@ TEST_F(DetalheTest, HeaderSearchesOfferTheirRowsAndAChosenRowRunsTheFieldsExit)
         ASSERT_EQ(depois.size(), c.depois.size());
         for (size_t i = 0; i < depois.size(); ++i)
             EXPECT_EQ(depois[i], c.depois[i].second) << c.depois[i].first;
-        exec("delete from zorla_ven.recepcao_produto");
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
     }
 }
 

@@ -53,7 +53,34 @@ struct Caso {
     const char* consulta = nullptr;             // after a save: a value of the stored order ...
     const char* esperado = nullptr;             // ... and what it must be
     const char* formaEntradaDepois = nullptr;   // after a refusal: FORMA_ENTRADA as the earlier steps left it
+    std::function<void(TF_OrdemRecebimentoDetalhe&)> tela = {};  // on the detail after the preparation
 };
+
+// Chooses the type in the detail's type box as the user does.
+void escolheTipo(TF_OrdemRecebimentoDetalhe& d, const char* tipo)
+{
+    for (int k = 0; k < d.DBLookupComboBox1->count(); ++k)
+        if (d.DBLookupComboBox1->keyAt(k).toString() == QLatin1String(tipo)) {
+            d.DBLookupComboBox1->setCurrentIndex(k);
+            emit d.DBLookupComboBox1->activated(k);
+            return;
+        }
+    ADD_FAILURE() << "type " << tipo << " is not offered";
+}
+
+// A return of client 102: type D chosen, bulletin 7001 taken into its batch, and the batch's fields.
+std::function<void(TF_OrdemRecebimentoDetalhe&)> devolucao(std::initializer_list<std::pair<const char*, QVariant>> lote = {})
+{
+    std::vector<std::pair<const char*, QVariant>> v(lote);
+    return [v](TF_OrdemRecebimentoDetalhe& d) {
+        escolheTipo(d, "D");
+        db::DataSet& l = d.Lista.Q_DevolucaoFisica;
+        l.field(u"ID_BOLETIM_OCORRENCIA_DEV").setValue(7001);
+        d.edtDevolucaoBOExit();
+        for (const auto& [nome, valor] : v)
+            l.field(QString::fromLatin1(nome)).setValue(valor);
+    };
+}
 
 const QString kChaveObrigatoria = QStringLiteral("É necessário informar o número da Chave de Acesso NFe. Por favor, verifique!");
 const QString kOrdemCompra = QStringLiteral("A ordem de compra é campo obrigatório. Por favor, verifique!");
@@ -95,7 +122,7 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
         {"key required", {semChave}, com({}), kChaveObrigatoria, ui::MsgKind::Error, "TbSConsultaFechamento", "DBEdt_ChaveAcessoNFe"},
         {"key required, cancelled NF-e too", {semChave}, com({{"TIPO_RECEPCAO", "N"}}), kChaveObrigatoria,
          ui::MsgKind::Error, "TbSConsultaFechamento", "DBEdt_ChaveAcessoNFe"},
-        {"key required, return exempt", {semChave}, com({{"TIPO_RECEPCAO", "D"}}), {}},
+        {"key required, return exempt", {semChave}, com({}), {}, {}, {}, {}, nullptr, nullptr, nullptr, devolucao()},
         {"entry note already closed", {semChave}, com({{"NUMERO_NOTA_ENTRADA", 5001}, {"SERIE", "1"}}),
          "Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!", ui::MsgKind::Warning,
          "TbSConsultaFechamento", "DBEdt_ChaveAcessoNFe"},
@@ -113,7 +140,7 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
         // Purchase order.
         {"purchase order required", {comOC}, com({}), kOrdemCompra, ui::MsgKind::Error, "TbSConsultaFechamento", "DBEdt_OrdemCompra"},
         {"purchase order: the year alone will do", {comOC}, com({{"ANO_ORDEM_COMPRA", 2025}}), {}},
-        {"purchase order: return exempt", {comOC}, com({{"TIPO_RECEPCAO", "D"}}), {}},
+        {"purchase order: return exempt", {comOC}, com({}), {}, {}, {}, {}, nullptr, nullptr, nullptr, devolucao()},
         {"purchase order: cancelled NF-e exempt", {comOC}, com({{"TIPO_RECEPCAO", "N"}}), {}},
         // Warehouse.
         {"warehouse required", {}, com({{"CODIGO_ALMOXARIFADO", QVariant()}}), kAlmoxarifado, ui::MsgKind::Error,
@@ -169,6 +196,20 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
          nullptr, nullptr, "M"},
         {"BRC complete", {comBRC, homologado}, com({{"TIPO_RECEPCAO", "I"}, {"NUMERO_ORDEM_COMPRA", 55}}), {}, {}, {}, {},
          "select forma_entrada", "M"},
+        // Returns: the batch gives date, client, carrier and plate; the entity's exit names the client.
+        {"return takes date, client, carrier and plate from its batch", {comTransp, comPlaca}, com({}), {}, {}, {}, {},
+         "select concat_ws('|', tipo_recepcao, id_entidade, sequencial_transportadora, placa_veiculo, "
+         "data_recepcao = current_date - 2, (select count(*) from zorla_ven.lote_devolucao l "
+         "where l.id_recepcao_produto = recepcao_produto.id_recepcao_produto and l.id_boletim_ocorrencia_dev = 7001 "
+         "and l.codigo_cliente = 102 and l.data = current_date - 2))",
+         "D|1102|200|QBD1A23|t|1", nullptr,
+         devolucao({{"SEQUENCIAL_TRANSPORTADORA", 200}, {"PLACA_VEICULO", "QBD1A23"},
+                    {"DATA", QDateTime(QDate::currentDate().addDays(-2), QTime(0, 0))}})},
+        {"return without a bulletin has no client", {}, com({}), "O campo entidade é obrigatório. Por favor, verifique!",
+         ui::MsgKind::Error, "TbSConsultaFechamento", "DBLookupComboBox1", nullptr, nullptr, nullptr,
+         [](TF_OrdemRecebimentoDetalhe& d) { escolheTipo(d, "D"); }},
+        {"return whose batch carries no carrier", {comTransp}, com({{"SEQUENCIAL_TRANSPORTADORA", 200}}), kTransportadora,
+         ui::MsgKind::Warning, "TbSOutrasInformacoes", "DBLookupComboBox1", nullptr, nullptr, nullptr, devolucao()},
         // Pallets.
         {"pallet model required", {}, com({{"PALETIZAR", 1}, {"TIPO_PALLET", "M"}}), "É necessário informar o Modelo do Pallet!"},
         {"label-read pallets keep no model", {}, com({{"PALETIZAR", 1}, {"TIPO_PALLET", "E"}, {"ID_MODELO_PALLET", 5}}), {}, {},
@@ -183,7 +224,7 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
              "obrig_inf_transp_recepcao = 0, solicita_placa_recepcao = 0 where codigo_empresa = 1");
         exec("update zorla_mat.parametro_materiais set utiliza_normativa_brc = 0 where codigo_empresa = 1");
         exec("delete from zorla_mat.brc_homolog_fornecedor");
-        exec("delete from zorla_ven.recepcao_produto");
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
         for (const std::string& s : c.sql)
             exec(s);
         f->Reabre();
@@ -193,6 +234,8 @@ TEST_F(SaveRulesTest, ChecksRefuseInTheirOrderWithTheirTabAndFocus)
         noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
             d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
             c.preparo(d.Lista.MainTable);
+            if (c.tela)
+                c.tela(d);
             d.B_Grava->click();
             aba = d.PageControl1->currentWidget()->objectName();
             foco = nomeDe(d.focusWidget());

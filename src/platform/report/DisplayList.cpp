@@ -71,7 +71,8 @@ QString Document::toText() const
             case DisplayItem::Kind::Text:
                 out += QStringLiteral("  text %1 %2 %3pt%4 %5%6 %7\n")
                            .arg(rectText(it.rectMm), quoted(it.font.family), QString::number(it.font.pointSize),
-                                it.font.bold ? QStringLiteral(" bold") : QString(), alignName(it.align),
+                                QString(it.font.bold ? QStringLiteral(" bold") : QString()) + (it.font.italic ? QStringLiteral(" italic") : QString()),
+                                alignName(it.align),
                                 it.clip ? QStringLiteral(" clip") : QString(), quoted(it.text));
                 break;
             case DisplayItem::Kind::Line:

@@ -18,6 +18,7 @@ struct ReportFont {
     QString family = QStringLiteral("Arial");
     double pointSize = 10.0;
     bool bold = false;
+    bool italic = false;
 
     bool operator==(const ReportFont&) const = default;
 };

@@ -12,6 +12,7 @@ QFont toQFont(const ReportFont& f)
     QFont q(f.family);
     q.setPointSizeF(f.pointSize);
     q.setBold(f.bold);
+    q.setItalic(f.italic);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setStyleStrategy(QFont::PreferOutline);
     return q;

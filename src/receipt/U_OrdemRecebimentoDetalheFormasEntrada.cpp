@@ -1,0 +1,280 @@
+// The products not programmed of the receipt-order detail: the query of both grids, its events, the add,
+// modify and delete buttons that run the entry-mode form, and the check boxes that allow them.
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
+
+#include "framework/U_ZORLA.h"
+#include "platform/Error.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/LibraryApp.h"
+#include "receipt/U_OrdemRecebimentoDetalheFormaEntrada.h"
+
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace zorla {
+
+namespace {
+
+ui::LibraryApp& app()
+{
+    return ui::LibraryApp::instance();
+}
+
+// The columns the library writes.
+const char* const kColunasFormaEntrada[] = {
+    "ID_RECEPCAO_FORMA_ENTRADA", "ID_RECEPCAO_PRODUTO", "CODIGO_ALMOXARIFADO", "ID_DESTINO_RECEPCAO_PRODUTO",
+    "FORMA_ENTRADA", "ID_CATEGORIA_RECEPCAO_PRODUTO", "ID_TABELA_PCP", "PROGRAMA_QUANTIDADE", "QUANTIDADE_PROGRAMADA",
+    "PALETIZAR", "IMPRIMIR_ETIQUETA", "GANCHEIRA", "QUANTIDADE_GANCHEIRA"};
+
+}  // namespace
+
+QString TF_OrdemRecebimentoDetalhe::SqlFormasEntrada()
+{
+    return QStringLiteral(
+        "SELECT RFE.id_recepcao_forma_entrada, RFE.id_recepcao_produto, RFE.codigo_almoxarifado,\n"
+        "       RFE.id_destino_recepcao_produto, RFE.forma_entrada, RFE.id_categoria_recepcao_produto,\n"
+        "       RFE.id_tabela_pcp, RFE.programa_quantidade, RFE.quantidade_programada, RFE.paletizar,\n"
+        "       RFE.imprimir_etiqueta, RFE.gancheira, RFE.quantidade_gancheira,\n"
+        "       A.nome nome_almoxarifado,\n"
+        "       D.tipo_estoque, D.descricao descricao_destino, D.codigo_destino,\n"
+        "       CAT.codigo_categoria, CAT.descricao descricao_categoria,\n"
+        "       PCP.descricao descricao_tabela_pcp,\n"
+        "       CASE RFE.forma_entrada WHEN 'L' THEN 'Leitor' WHEN 'B' THEN 'Balança'\n"
+        "                              WHEN 'P' THEN 'Peso Padrão' ELSE 'Manual' END descricao_forma_entrada,\n"
+        "       CASE WHEN D.tipo_estoque = 'P' THEN NULL ELSE C.descricao END descricao_camara,\n"
+        "       CASE WHEN D.tipo_estoque = 'P' THEN NULL ELSE E.descricao END descricao_endereco,\n"
+        "       CASE WHEN RFE.id_tabela_pcp IS NOT NULL THEN concat('OP ', RFE.id_tabela_pcp)\n"
+        "            WHEN D.tipo_estoque = 'E' THEN E.descricao\n"
+        "            ELSE C.descricao END descricao_camara_endereco\n"
+        "  FROM zorla_ven.recepcao_forma_entrada RFE\n"
+        "  LEFT JOIN zorla_ven.recepcao_produto RP ON RP.id_recepcao_produto = RFE.id_recepcao_produto\n"
+        "  LEFT JOIN zorla_mat.almoxarifado A ON A.codigo_almoxarifado = RFE.codigo_almoxarifado\n"
+        "                                    AND A.codigo_empresa = RP.codigo_empresa\n"
+        "  LEFT JOIN zorla_ven.destino_recepcao_produto D ON D.id_destino_recepcao_produto = RFE.id_destino_recepcao_produto\n"
+        "  LEFT JOIN zorla_mat.camara C ON C.id_camara = D.id_camara\n"
+        "  LEFT JOIN zorla_mat.endereco_almoxarifado E ON E.id_endereco_almoxarifado = D.id_endereco_almoxarifado\n"
+        "  LEFT JOIN zorla_ven.categoria_recepcao_produto CAT\n"
+        "         ON CAT.id_categoria_recepcao_produto = RFE.id_categoria_recepcao_produto\n"
+        "  LEFT JOIN zorla_pcp.tabela_pcp PCP ON PCP.id_tabela_pcp = RFE.id_tabela_pcp\n"
+        " WHERE RFE.id_recepcao_produto = :id_recepcao_produto\n"
+        " ORDER BY D.descricao");
+}
+
+void TF_OrdemRecebimentoDetalhe::preparaFormasEntrada()
+{
+    db::Query& q = Q_RecepcaoFormaEntrada;
+    q.setSql(SqlFormasEntrada());
+    q.setCachedUpdates(true);
+    q.setUpdateObject(&Upd_RecepcaoFormaEntrada);
+    QStringList colunas, novos, atribuicoes;
+    for (const char* c : kColunasFormaEntrada) {
+        const QString coluna = QString::fromLatin1(c);
+        colunas << coluna.toLower();
+        novos << QLatin1Char(':') + coluna;
+        atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
+    }
+    const QString separador = QStringLiteral(",\n       ");
+    Upd_RecepcaoFormaEntrada.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_forma_entrada\n   SET ")
+                                               + atribuicoes.join(separador)
+                                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+    Upd_RecepcaoFormaEntrada.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_forma_entrada\n       (")
+                                               + colunas.join(separador) + QStringLiteral(")\nVALUES (")
+                                               + novos.join(separador) + QLatin1Char(')'));
+    Upd_RecepcaoFormaEntrada.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_forma_entrada\n"
+                                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+    q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeOpen(); };
+    q.afterOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterOpen(); };
+    q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeInsert(); };
+    q.afterInsert = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterInsert(); };
+    q.beforePost = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforePost(); };
+    q.afterPost = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterPost(); };
+
+    auto clique = [this](QPushButton* botao, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
+        connect(botao, &QPushButton::clicked, this, [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
+    };
+    for (QPushButton* b : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev})
+        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensNaoProgramadosClick);
+    for (QPushButton* b : {Btn_ModificaItensNaoProgramados, Btn_ModificaItensNaoProgramadosDev})
+        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_ModificaItensNaoProgramadosClick);
+    for (QPushButton* b : {Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick);
+    for (ui::DbGrid* g : {View_ItensNaoProgramados, View_ItensNaoProgramadosDev})
+        connect(g, &QAbstractItemView::doubleClicked, this,
+                [this] { app().guard([this] { View_ItensNaoProgramadosDblClick(); }); });
+    ChkRecepcaoFormaEntrada->onClick = [this] { ChkRecepcaoFormaEntradaClick(); };
+    ChkRecepcaoFormaEntradaDev->onClick = [this] { ChkRecepcaoFormaEntradaDevClick(); };
+}
+
+// ---- The check boxes ----
+
+namespace {
+
+// The box's state written into the receipt before its handler acts on it.
+void gravaMarca(db::DataSet& ordem, ui::DbCheckBox* caixa)
+{
+    const int valor = caixa->isChecked() ? 1 : 0;
+    if (ordem.editing() && ordem.field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() != valor)
+        ordem.field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").setAsFloat(valor);
+}
+
+}  // namespace
+
+void TF_OrdemRecebimentoDetalhe::ChkRecepcaoFormaEntradaClick()
+{
+    gravaMarca(ordem(), ChkRecepcaoFormaEntrada);
+    HabilitaItensNaoProgramados(ChkRecepcaoFormaEntrada->isChecked());
+}
+
+void TF_OrdemRecebimentoDetalhe::ChkRecepcaoFormaEntradaDevClick()
+{
+    gravaMarca(ordem(), ChkRecepcaoFormaEntradaDev);
+    HabilitaItensNaoProgramados(ChkRecepcaoFormaEntradaDev->isChecked());
+}
+
+// ---- The query's events ----
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforeOpen()
+{
+    Q_RecepcaoFormaEntrada.paramByName(u"id_recepcao_produto").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterOpen()
+{
+    const bool linhas = !Q_RecepcaoFormaEntrada.isEmpty();
+    for (QPushButton* b : {Btn_ModificaItensNaoProgramados, Btn_ModificaItensNaoProgramadosDev,
+                           Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+        b->setEnabled(linhas);
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforeInsert()
+{
+    // The key is read before the row exists: a sequence that fails inserts nothing.
+    proximaFormaEntrada_ = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_RECEPCAO_FORMA_ENTRADA"));
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterInsert()
+{
+    db::Query& q = Q_RecepcaoFormaEntrada;
+    const auto daOrdem = [&](const char16_t* campo) { q.field(campo).setValue(ordem().field(campo).value()); };
+    const auto zeroSeNulo = [&](const char16_t* campo) {
+        const db::Field& f = ordem().field(campo);
+        q.field(campo).setAsFloat(f.isNull() ? 0 : f.asFloat());
+    };
+    q.field(u"ID_RECEPCAO_FORMA_ENTRADA").setAsFloat(proximaFormaEntrada_);
+    daOrdem(u"ID_RECEPCAO_PRODUTO");
+    daOrdem(u"FORMA_ENTRADA");
+    daOrdem(u"DESCRICAO_FORMA_ENTRADA");
+    q.field(u"PROGRAMA_QUANTIDADE").setAsFloat(0);
+    zeroSeNulo(u"PALETIZAR");
+    q.field(u"IMPRIMIR_ETIQUETA").setAsFloat(0);
+    q.field(u"GANCHEIRA").setAsFloat(0);
+    zeroSeNulo(u"CODIGO_ALMOXARIFADO");
+    daOrdem(u"NOME_ALMOXARIFADO");
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforePost()
+{
+    db::Query& q = Q_RecepcaoFormaEntrada;
+    const auto recusa = [](const QString& texto) {
+        app().messages().show(ui::MsgKind::Error, texto);
+        throw SilentAbort();
+    };
+    const QString ordemProducao = QStringLiteral("O campo Ordem Produção deve ser informado. Por favor, verifique!");
+    // 1 to 3.
+    if (q.field(u"CODIGO_ALMOXARIFADO").isNull())
+        recusa(QStringLiteral("O campo Almoxarifado é obrigatório. Por favor, verifique!"));
+    if (q.field(u"CODIGO_DESTINO").isNull())
+        recusa(QStringLiteral("O campo Destino é obrigatório. Por favor, verifique!"));
+    if (q.field(u"TIPO_ESTOQUE").asString() == QLatin1String("P") && q.field(u"ID_TABELA_PCP").isNull())
+        recusa(ordemProducao);
+    // 4. A programmed quantity.
+    if (q.field(u"PROGRAMA_QUANTIDADE").asFloat() > 0) {
+        const db::Field& quantidade = q.field(u"QUANTIDADE_PROGRAMADA");
+        if (quantidade.isNull())
+            recusa(QStringLiteral("O campo Quantidade Programada deve ser informado. Por favor, verifique!"));
+        if (quantidade.asFloat() <= 0)
+            recusa(QStringLiteral("O campo Quantidade Programada deve ser maior que 0 (Zero). Por favor, verifique!"));
+        if (q.field(u"ID_TABELA_PCP").isNull())
+            recusa(ordemProducao);
+    }
+    // 5. Hooks.
+    if (q.field(u"GANCHEIRA").asFloat() > 0) {
+        const db::Field& quantidade = q.field(u"QUANTIDADE_GANCHEIRA");
+        if (quantidade.isNull())
+            recusa(QStringLiteral("O campo Quantidade Gancheira deve ser informado. Por favor, verifique!"));
+        if (quantidade.asFloat() <= 0)
+            recusa(QStringLiteral("O campo Quantidade Gancheira deve ser maior que 0 (Zero). Por favor, verifique!"));
+    }
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterPost()
+{
+    // The receipt takes the destination of its first entry mode; the form's save applies the entry mode.
+    if (ordem().editing() && ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull())
+        ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO")
+            .setValue(Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+}
+
+// ---- Buttons ----
+
+void TF_OrdemRecebimentoDetalhe::botoesFormasEntrada(bool excluiSeLiberada)
+{
+    const bool linhas = Q_RecepcaoFormaEntrada.active() && !Q_RecepcaoFormaEntrada.isEmpty();
+    const bool exclui = linhas && (excluiSeLiberada || ordem().field(u"LIBERADA_RECEPCAO").asFloat() == 0);
+    Btn_ModificaItensNaoProgramados->setEnabled(linhas);
+    Btn_ModificaItensNaoProgramadosDev->setEnabled(linhas);
+    Btn_ExcluirItensNaoProgramados->setEnabled(exclui);
+    Btn_ExcluirItensNaoProgramadosDev->setEnabled(exclui);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensNaoProgramadosClick()
+{
+    if (editando()) {
+        Grava();
+        ordem().edit();
+    }
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
+    const auto depois = qScopeGuard([&] {
+        form.reset();
+        app().guard([this] {
+            botoesFormasEntrada(true);
+            if (ordem().state() == db::DsState::Edit) {
+                Grava();
+                ordem().edit();
+            }
+        });
+    });
+    form->NovoRegistro(Q_RecepcaoFormaEntrada);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_ModificaItensNaoProgramadosClick()
+{
+    // Nothing to change in an empty grid (a change of no row would insert one).
+    if (!Q_RecepcaoFormaEntrada.active() || Q_RecepcaoFormaEntrada.isEmpty())
+        return;
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
+    const auto depois = qScopeGuard([&] {
+        form.reset();
+        botoesFormasEntrada(false);
+    });
+    if (editavel())
+        form->AlteraRegistro(Q_RecepcaoFormaEntrada);
+    else
+        form->ConsultaRegistro(Q_RecepcaoFormaEntrada);
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick()
+{
+    // Nothing to delete in an empty grid.
+    if (!Q_RecepcaoFormaEntrada.active() || Q_RecepcaoFormaEntrada.isEmpty())
+        return;
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
+    const auto depois = qScopeGuard([&] {
+        form.reset();
+        app().guard([this] { botoesFormasEntrada(true); });
+    });
+    form->ExcluiRegistro(Q_RecepcaoFormaEntrada);
+}
+
+}  // namespace zorla

@@ -1,0 +1,268 @@
+// Programmed items generated from the document: the invoice of the receipt's access key (or, without an
+// entry note, the outgoing note of that key) and the bulletin of a return, the warnings before the window
+// opens, and the window's run in one transaction against the test server.
+#include "ReceiptFixture.h"
+
+#include "platform/db/Field.h"
+#include "platform/ui/DbControls.h"
+#include "receipt/ControlesItemRecepcao.h"
+#include "receipt/U_OrdemRecebimentoDetalheGerarItens.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <set>
+
+using namespace zorla;
+
+namespace {
+
+using Janela = TF_OrdemRecebimentoDetalheGerarItens;
+
+const char* const kChave = "51261233009911002506550010000782001100782002";
+const char* const kChaveSaida = "51261233009911002506550010000783001100783009";
+const char* const kChaveDupla = "51261233009911002506550010000784001100784005";
+
+class GenerateTest : public ReceiptTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ReceiptTest::SetUpTestSuite();
+        testDb->exec(R"SQL(
+insert into zorla_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) values (10, 1, 'ALMOX DEZ');
+insert into zorla_mat.camara (id_camara, descricao) values (1, 'CAMARA 1');
+insert into zorla_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, descricao) values (100, 10, 'RUA A');
+insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, tipo_estoque,
+  atualiza_estoque, id_camara, id_endereco_almoxarifado, ativo) values (501, 1, 'ESTOQUE DEZ', 'E', 1, 1, 100, 1);
+insert into zorla_ven.categoria_recepcao_produto (id_categoria_recepcao_produto, codigo_categoria, descricao) values
+  (11, 1, 'BOVINO');
+insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, movimentacao_producao, codigo_material) values
+  (1, 1001, 'PRODUTO UM', 'A', 601), (2, 1002, 'PRODUTO DOIS', 'A', 602), (3, 1003, 'PRODUTO TRES', 'A', 603),
+  (4, 1004, 'PRODUTO QUATRO A', 'A', 604), (5, 1005, 'PRODUTO QUATRO B', 'A', 604);
+insert into zorla_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, especie, nota_entrada, serie,
+  codigo_fornecedor, chave_acesso_nfe) values
+  (8001, 1, 'NFE', 78200, '1', 100, '51261233009911002506550010000782001100782002'),
+  (8002, 1, 'NFE', 78400, '1', 100, '51261233009911002506550010000784001100784005');
+insert into zorla_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, quantidade,
+  codigo_unidade_medida) values
+  (1, 8001, 601, 10, 'KG'), (2, 8001, 602, 20, 'KG'), (3, 8001, 603, 30, 'KG'), (4, 8002, 604, 40, 'KG');
+insert into zorla_mat.nota_saida (sequencial_nota_saida, nota_saida, serie, codigo_empresa, chave_acesso_nfe) values
+  (8101, 78300, '1', 1, '51261233009911002506550010000783001100783009');
+insert into zorla_ven.item_saida_produto (sequencial_item_saida_produto, sequencial_nota_saida, sequencial_produto,
+  quantidade, codigo_unidade_medida) values (1, 8101, 2, 5, 'CX');
+insert into zorla_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev_item, id_boletim_ocorrencia_dev,
+  sequencial_produto, codigo_unidade_medida, quantidade, peso) values
+  (1, 7001, 1, 'KG', 2, 40.5), (2, 7001, 1, 'KG', 3, 60.25), (3, 7001, 3, 'CX', 4, 80);
+)SQL");
+    }
+
+    void TearDown() override
+    {
+        exec("delete from zorla_ven.recepcao_item_programado");
+        ReceiptTest::TearDown();
+    }
+
+    void naOrdem(TF_OrdemRecebimento& f, int id, std::function<void(TF_OrdemRecebimentoDetalhe&)> step)
+    {
+        ASSERT_TRUE(f.MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) << "order " << id << " is listed";
+        noDetalhe(std::move(step));
+        f.B_Altera->click();
+    }
+
+    void naJanela(std::function<void(Janela&)> step)
+    {
+        modal.enqueue([step = std::move(step)](QDialog& d) { step(dynamic_cast<Janela&>(d)); });
+    }
+
+    static db::Field& campo(Janela& j, const char* nome)
+    {
+        return j.Detalhe.Q_RecepcaoItemProgramado.field(QString::fromLatin1(nome));
+    }
+    static void escreve(Janela& j, const char* nome, const QVariant& valor, void (ControlesItemRecepcao::*saida)())
+    {
+        campo(j, nome).setValue(valor);
+        ui::LibraryApp::instance().guard([&] { (j.Controles.*saida)(); });
+    }
+
+    int itens() { return std::stoi(scalar("select count(*) from zorla_ven.recepcao_item_programado")); }
+};
+
+}  // namespace
+
+TEST_F(GenerateTest, ThreeInvoiceItemsGiveThreeItemsWithTheSettingsTypedOnce)
+{
+    ordem(90, 1, std::string("codigo_almoxarifado = 10, paletizar = 1, tipo_pallet = 'E', chave_acesso_nfe = '") + kChave + "'");
+    auto f = lista();
+    bool fechada = false, importar = true, pallets = false;
+    QStringList formas;
+    naOrdem(*f, 90, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naJanela([&](Janela& j) {
+            EXPECT_EQ(j.windowTitle(), "Detalhe Ordem Recebimento - Gerar Itens");
+            EXPECT_EQ(j.Detalhe.Q_RecepcaoItemProgramado.state(), db::DsState::Insert) << "a pending item to fill";
+            formas = j.Controles.rgFormaEntrada->items();
+            j.Controles.rgFormaEntrada->button(1)->click();  // Balança
+            escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+            campo(j, "IMPRIMIR_ETIQUETA").setValue(1);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja gerar os itens programados conforme a Nota?"));
+            j.btnGerar->click();
+            fechada = !j.isVisible();
+        });
+        d.btnImportarItens->click();
+        importar = d.btnImportarItens->isEnabled() || d.btnImportarItensDev->isEnabled();
+        pallets = d.btnGerarPallets->isEnabled();
+        EXPECT_EQ(d.Q_RecepcaoItemProgramado.recordCount(), 3) << "the detail reads the items again";
+    });
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(fechada);
+    EXPECT_EQ(formas, QStringList({"Leitor", "Balança", "Manual"}));
+    EXPECT_FALSE(importar);
+    EXPECT_TRUE(pallets);
+    EXPECT_EQ(scalar("select string_agg(concat_ws('|', sequencial_produto, forma_entrada, codigo_almoxarifado, "
+                     "id_destino_recepcao_produto, coalesce(id_categoria_recepcao_produto::text, '-'), imprimir_etiqueta, "
+                     "paletizar, tipo_pallet), ' ' order by sequencial_produto) from zorla_ven.recepcao_item_programado"),
+              "1|B|10|501|-|1|1|E 2|B|10|501|-|1|1|E 3|B|10|501|-|1|1|E")
+        << "a weighing category left empty stays empty on every item";
+}
+
+TEST_F(GenerateTest, ARefusedOrFailingItemLeavesNoItemOfTheRunAndTheWindowCloses)
+{
+    ordem(91, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");
+    auto f = lista();
+    // An empty destination refuses the first item.
+    naOrdem(*f, 91, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naJanela([&](Janela& j) {
+            messages.expectQuestion(ui::Button::Yes);
+            j.btnGerar->click();
+            EXPECT_FALSE(j.isVisible());
+        });
+        d.btnImportarItens->click();
+        EXPECT_TRUE(d.btnImportarItens->isEnabled());
+    });
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("O campo Destino é obrigatório. Por favor, verifique!")});
+    EXPECT_EQ(itens(), 0);
+
+    // The third item fails in the database: the first two go too.
+    exec("alter table zorla_ven.recepcao_item_programado add constraint teste_produto check (sequencial_produto <> 3)");
+    messages.clear();
+    naOrdem(*f, 91, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naJanela([&](Janela& j) {
+            escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+            messages.expectQuestion(ui::Button::Yes);
+            j.btnGerar->click();
+        });
+        d.btnImportarItens->click();
+    });
+    exec("alter table zorla_ven.recepcao_item_programado drop constraint teste_produto");
+    ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.messages().front().startsWith("Erro: ")) << messages.messages().front().toStdString();
+    EXPECT_TRUE(messages.messages().front().contains("teste_produto"));
+    EXPECT_EQ(itens(), 0);
+    EXPECT_FALSE(DataModule_Library->Database1.inTransaction());
+}
+
+TEST_F(GenerateTest, NoLeavesTheWindowOpenWithNothingWritten)
+{
+    ordem(92, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");
+    auto f = lista();
+    bool aberta = false;
+    naOrdem(*f, 92, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naJanela([&](Janela& j) {
+            escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+            messages.expectQuestion(ui::Button::No);
+            j.btnGerar->click();
+            aberta = j.isVisible();
+        });
+        d.btnImportarItens->click();
+    });
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(itens(), 0);
+}
+
+TEST_F(GenerateTest, AReturnTakesTheBulletinsItemsAndOffersReaderAndScaleOnly)
+{
+    ordem(93, 1, "codigo_almoxarifado = 10", 1, 1102, "D");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+         "id_recepcao_produto) values (9301, current_date, 7001, 102, 93)");
+    auto f = lista();
+    QStringList formas;
+    QString quantidades;
+    naOrdem(*f, 93, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naJanela([&](Janela& j) {
+            formas = j.Controles.rgFormaEntrada->items();
+            escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+            messages.expectQuestion(ui::Button::Yes,
+                                    QStringLiteral("Deseja gerar os itens programados conforme o Boletim de Ocorrência?"));
+            j.btnGerar->click();
+        });
+        d.btnImportarItensDev->click();
+        QStringList q;
+        for (d.Q_BuscaItens.first(); !d.Q_BuscaItens.eof(); d.Q_BuscaItens.next())
+            q << d.Q_BuscaItens.field(u"SEQUENCIAL_PRODUTO").asString() + QLatin1Char(':')
+                    + QString::number(d.Q_BuscaItens.field(u"QUANTIDADE").asFloat());
+        q.sort();
+        quantidades = q.join(u' ');
+    });
+    EXPECT_EQ(formas, QStringList({"Leitor", "Balança"}));
+    EXPECT_EQ(quantidades, "1:100.75 3:4") << "weights summed for KG, quantities otherwise";
+    EXPECT_EQ(scalar("select string_agg(sequencial_produto::text, ' ' order by sequencial_produto) from zorla_ven.recepcao_item_programado"),
+              "1 3");
+}
+
+TEST_F(GenerateTest, TheDocumentMustHaveItemsBeforeTheWindowOpens)
+{
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        QVariant chave;
+        QString mensagem;          // empty: the window opens
+        const char* produtos;      // the document's products, when the window opens
+    };
+    const Caso casos[] = {
+        {"no key", "C", QVariant(), QStringLiteral("Atenção! É Necessário informar a chave de acesso! ")},
+        {"a key of blanks", "C", QStringLiteral("   "), QStringLiteral("Atenção! Não foi encontrado a NF para essa chave de Acesso! ")},
+        {"a key of no invoice", "C", QStringLiteral("51261233009911002506550010000999001100999001"),
+         QStringLiteral("Atenção! Não foi encontrado a NF para essa chave de Acesso! ")},
+        {"the outgoing note when no entry note has the key", "C", QString::fromLatin1(kChaveSaida), {}, "2"},
+        {"a material of two products gives both", "C", QString::fromLatin1(kChaveDupla), {}, "4 5"},
+        {"a bulletin without items", "D", QVariant(),
+         QStringLiteral("Atenção! Não foi encontrado itens para o Boletim de Ocorrência informado! ")},
+    };
+    auto f = lista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
+        ordem(94, 1, "codigo_almoxarifado = 10", 1, std::string(c.tipo) == "D" ? 1102 : 1100, c.tipo);
+        if (std::string(c.tipo) == "D")
+            exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+                 "id_recepcao_produto) values (9401, current_date, 7002, 102, 94)");
+        f->Reabre();
+        messages.clear();
+        const int antes = int(modal.shown().size());
+        QString produtos;
+        naOrdem(*f, 94, [&](TF_OrdemRecebimentoDetalhe& d) {
+            if (c.chave.isValid())
+                d.Lista.MainTable.field(u"CHAVE_ACESSO_NFE").setValue(c.chave);
+            if (!c.mensagem.isEmpty()) {
+                (std::string(c.tipo) == "D" ? d.btnImportarItensDev : d.btnImportarItens)->click();
+                return;
+            }
+            naJanela([](Janela&) {});
+            d.btnImportarItens->click();
+            QStringList p;
+            for (d.Q_BuscaItens.first(); !d.Q_BuscaItens.eof(); d.Q_BuscaItens.next())
+                p << d.Q_BuscaItens.field(u"SEQUENCIAL_PRODUTO").asString();
+            p.sort();
+            produtos = p.join(u' ');
+        });
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+            EXPECT_EQ(int(modal.shown().size()), antes + 2) << "the detail and the window";
+            EXPECT_EQ(produtos, c.produtos);
+        } else {
+            EXPECT_EQ(messages.messages(), QStringList{c.mensagem});
+            EXPECT_EQ(int(modal.shown().size()), antes + 1) << "no window";
+        }
+        EXPECT_EQ(itens(), 0);
+    }
+}
