@@ -179,11 +179,13 @@ public:
                                     "returning id_importacao_produto"));
     }
 
-    // The previous rows of the measured import gone and the tables vacuumed: every repetition starts alike.
+    // The previous rows of the measured import gone and the tables vacuumed and analysed: every repetition
+    // starts alike, with the same plans (statistics left by an autovacuum that ran during the previous
+    // reading would have the planner weigh rows that are gone).
     void limpa()
     {
         executa(c_, "delete from zorla_ven.importacao_produto where id_importacao_produto > 100000");
-        executa(c_, "vacuum zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, "
+        executa(c_, "vacuum analyze zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, "
                     "zorla_ven.importacao_produto");
     }
 

@@ -1,5 +1,6 @@
 // The decoder and the line splitter of the supplier files: any bytes decode; the lines hold no line break;
-// joined with CR LF and split again they are the same lines; positions never cut a character in half.
+// joined with CR LF and split again they are the same lines; split straight from the bytes they are the same
+// lines, and joined in UTF-8 the same text; positions never cut a character in half.
 #include "FuzzCheck.h"
 
 #include "import/LeituraArquivo.h"
@@ -25,6 +26,8 @@ void check(const std::uint8_t* data, std::size_t size)
     require(junto.size() == total + 2 * linhas.size(), QStringLiteral("each line gets one CR LF"));
     require(zorla::SeparaLinhas(junto) == linhas, QStringLiteral("joined with CR LF and split again, the same lines"));
     require(texto.isEmpty() == linhas.isEmpty(), QStringLiteral("only an empty text has no line"));
+    require(zorla::LinhasDoArquivo(bytes) == linhas, QStringLiteral("the lines split from the bytes are the text's"));
+    require(zorla::JuntaLinhasCrLfUtf8(linhas) == junto.toUtf8(), QStringLiteral("the stored text in UTF-8 is the joined text's"));
 
     // Every slice of the first lines: its length in characters, whole pairs only.
     for (qsizetype i = 0; i < std::min<qsizetype>(linhas.size(), 4); ++i) {

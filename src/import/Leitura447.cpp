@@ -20,33 +20,39 @@ bool informado(QStringView aparado, const char16_t* zeros)
     return !aparado.isEmpty() && (!zeros || aparado != QStringView(zeros));
 }
 
-// A number read from a trimmed text; a text that is not one stops the reading where it stands.
+// A number read from a trimmed text; a text that is not one stops the reading where it stands. The
+// position's text is only built for the message.
 struct Conversor {
     int linha;
     std::optional<ParadaLeitura>& parada;
 
+    template <typename Valor, typename Converte, typename Posicao>
+    std::optional<Valor> tenta(Converte converte, Posicao posicaoTexto)
+    {
+        try {
+            return converte();
+        } catch (const fmt::ConversionError& e) {
+            parada = ParadaLeitura{ParadaLeitura::Tipo::Conversao, linha,
+                                   TextoConversao(e.message(), linha, posicaoTexto())};
+            return std::nullopt;
+        }
+    }
+
     std::optional<double> numero(QStringView texto, const QString& posicaoTexto)
     {
-        try {
-            return fmt::strToFloat(Apara(texto).toString());
-        } catch (const fmt::ConversionError& e) {
-            parada = ParadaLeitura{ParadaLeitura::Tipo::Conversao, linha,
-                                   TextoConversao(e.message(), linha, posicaoTexto)};
-            return std::nullopt;
-        }
+        return tenta<double>([&] { return fmt::strToFloat(Apara(texto).toString()); },
+                             [&] { return posicaoTexto; });
     }
-    std::optional<QDate> data(QStringView texto, const QString& posicaoTexto)
+    std::optional<double> numero(QStringView texto, int posicao, int largura)
     {
-        try {
-            return DataDDMMYYYY(texto);
-        } catch (const fmt::ConversionError& e) {
-            parada = ParadaLeitura{ParadaLeitura::Tipo::Conversao, linha,
-                                   TextoConversao(e.message(), linha, posicaoTexto)};
-            return std::nullopt;
-        }
+        return tenta<double>([&] { return fmt::strToFloat(Apara(texto).toString()); },
+                             [&] { return posicaoDe(posicao, largura); });
+    }
+    std::optional<QDate> data(QStringView texto, int posicao, int largura)
+    {
+        return tenta<QDate>([&] { return DataDDMMYYYY(texto); }, [&] { return posicaoDe(posicao, largura); });
     }
 };
-
 }  // namespace
 
 const std::vector<CampoObrigatorio>& Leitura447::Obrigatorios()
@@ -277,14 +283,14 @@ std::optional<ParadaLeitura> Leitura447::Itens(std::vector<ItemImportado>& itens
                 item.textos[size_t(c.coluna)] = Apara(texto).toString();
                 break;
             case ColunaFixa::Tipo::Data: {
-                const std::optional<QDate> d = converte.data(texto, posicaoDe(c.posicao, c.largura));
+                const std::optional<QDate> d = converte.data(texto, c.posicao, c.largura);
                 if (!d)
                     return parada;
                 item.datas[size_t(c.coluna)] = d;
                 break;
             }
             case ColunaFixa::Tipo::Numero: {
-                const std::optional<double> v = converte.numero(texto, posicaoDe(c.posicao, c.largura));
+                const std::optional<double> v = converte.numero(texto, c.posicao, c.largura);
                 if (!v)
                     return parada;
                 item.numeros[size_t(c.coluna)] = c.conversao == Conversao::Milesimos ? *v / 1000.0 : *v;

@@ -27,6 +27,42 @@ QStringList SeparaLinhas(const QString& texto)
     return linhas;
 }
 
+QStringList LinhasDoArquivo(const QByteArray& bytes)
+{
+    if (!fmt::isAscii(bytes))
+        return SeparaLinhas(fmt::decodeText(bytes));
+    QStringList linhas;
+    const qsizetype n = bytes.size();
+    const char* d = bytes.constData();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        linhas.append(QString::fromLatin1(d + inicio, i - inicio));
+        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        linhas.append(QString::fromLatin1(d + inicio, n - inicio));
+    return linhas;
+}
+
+QByteArray JuntaLinhasCrLfUtf8(const QStringList& linhas)
+{
+    qsizetype total = 0;
+    for (const QString& l : linhas)
+        total += l.size() + 2;
+    QByteArray texto;
+    texto.reserve(total);  // exact for ASCII; grows for other characters
+    for (const QString& l : linhas) {
+        texto += l.toUtf8();
+        texto += "\r\n";
+    }
+    return texto;
+}
+
 QString JuntaLinhasCrLf(const QStringList& linhas)
 {
     qsizetype total = 0;

@@ -28,8 +28,13 @@ namespace zorla {
 // The lines of a text, split at CRLF, LF and a lone CR. A final terminator starts no new line; an empty text
 // has no line.
 QStringList SeparaLinhas(const QString& texto);
+// The lines of a file's bytes: SeparaLinhas of their text (fmt::decodeText), split straight from the bytes
+// when they are plain ASCII, the usual case, so a large file is not copied once more as a whole.
+QStringList LinhasDoArquivo(const QByteArray& bytes);
 // Each line followed by CR and LF: the text a reading stores.
 QString JuntaLinhasCrLf(const QStringList& linhas);
+// The same text in UTF-8, built without the whole text in between.
+QByteArray JuntaLinhasCrLfUtf8(const QStringList& linhas);
 // The file's name without its folder.
 QString NomeArquivo(const QString& caminho);
 // From the last dot of the file's name (never of a folder), dot included, upper-cased by the ASCII table:

@@ -184,7 +184,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             }
             QElapsedTimer relogio;
             relogio.start();
-            l = SeparaLinhas(fmt::readTextFile(caminho));
+            l = LinhasDoArquivo(fmt::readFileBytes(caminho));
             tempos_.decodificacao = relogio.elapsed();
             return l;
         }();
@@ -347,7 +347,7 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(cabecalho_.idLayout);
         q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
-        q.paramByName(u"ARQUIVO").setAsString(JuntaLinhasCrLf(linhas));
+        q.paramByName(u"ARQUIVO").setAsUtf8Text(JuntaLinhasCrLfUtf8(linhas));
         q.execSQL();
     } catch (const std::exception& e) {
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e);

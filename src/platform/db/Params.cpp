@@ -60,11 +60,15 @@ bool Param::isNull() const
 {
     if (!value_.isValid() || value_.isNull())
         return true;
+    if (value_.typeId() == QMetaType::QByteArray && type_ == FieldType::String)
+        return value_.toByteArray().isEmpty();
     return value_.typeId() == QMetaType::QString && value_.toString().isEmpty();
 }
 
 QString Param::asString() const
 {
+    if (value_.typeId() == QMetaType::QByteArray && type_ == FieldType::String)
+        return QString::fromUtf8(value_.toByteArray());
     return value_.isValid() ? value_.toString() : QString();
 }
 

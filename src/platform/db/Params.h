@@ -30,6 +30,8 @@ public:
     void clear() { value_ = QVariant(); }
 
     void setAsString(const QString& v) { type_ = FieldType::String; value_ = v; }
+    // A text already in UTF-8, sent as it stands (a large text is not converted again); empty is NULL.
+    void setAsUtf8Text(const QByteArray& v) { type_ = FieldType::String; value_ = v; }
     void setAsInteger(qint64 v) { type_ = FieldType::Integer; value_ = v; }
     void setAsFloat(double v) { type_ = FieldType::Float; value_ = v; }
     void setAsDateTime(const QDateTime& v) { type_ = FieldType::DateTime; value_ = v; }

@@ -264,7 +264,15 @@ BindValue bindValue(const Param& p)
     default: {
         // Untyped: the server reads it as it would a literal. An empty text is NULL.
         b.type = 0;
-        if (!null) {
+        if (!null && v.typeId() == QMetaType::QByteArray) {
+            // Text handed over already in UTF-8.
+            const QByteArray bytes = v.toByteArray();
+            if (bytes.contains('\0'))
+                requireTextWithoutNul(QString(QChar(u'\0')), QStringLiteral("O parâmetro '%1'").arg(p.name()));
+            if (bytes.isEmpty())
+                return b;
+            b.data = bytes;
+        } else if (!null) {
             const QString s = v.typeId() == QMetaType::QString ? v.toString() : variantToText(v);
             requireTextWithoutNul(s, QStringLiteral("O parâmetro '%1'").arg(p.name()));
             if (!s.isEmpty())

@@ -301,7 +301,9 @@ std::optional<QDate> scanDate(Scanner& sc, const FormatSettings& fs)
     if (!(sc.number(n1, l1) && sc.character(fs.dateSeparator) && sc.number(n2, l2)))
         return std::nullopt;
     const DateOrder order = dateOrder(fs.shortDateFormat);
-    const int currentYear = QDate::currentDate().year();
+    // Asked only when the text leaves the year out or gives two digits: reading the clock goes through
+    // the time zone, a file lookup each time, and a file of dates calls this once per field.
+    const auto currentYear = [] { return QDate::currentDate().year(); };
     int y, m, d, yearLength;
     if (sc.character(fs.dateSeparator)) {
         if (!sc.number(n3, l3))
@@ -312,9 +314,9 @@ std::optional<QDate> scanDate(Scanner& sc, const FormatSettings& fs)
         case DateOrder::YMD: y = n1, m = n2, d = n3, yearLength = l1; break;
         }
         if (yearLength <= 2)
-            y = expandTwoDigitYear(y, currentYear, fs.twoDigitYearCenturyWindow);
+            y = expandTwoDigitYear(y, currentYear(), fs.twoDigitYearCenturyWindow);
     } else {
-        y = currentYear;
+        y = currentYear();
         if (order == DateOrder::DMY)
             d = n1, m = n2;
         else

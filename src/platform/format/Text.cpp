@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstdint>
+#include <cstring>
+
 namespace zorla::fmt {
 
 QString upperAscii(const QString& text)
@@ -73,11 +76,36 @@ QByteArray encodeWindows1252(const QString& text)
     return out;
 }
 
+namespace {
+
+// Where the first byte at or above 0x80 is (end when none), eight bytes at a time.
+const unsigned char* firstNonAscii(const unsigned char* p, const unsigned char* end)
+{
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+        p += 8;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p;
+}
+
+}  // namespace
+
+bool isAscii(const QByteArray& bytes)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
+    return firstNonAscii(begin, begin + bytes.size()) == begin + bytes.size();
+}
+
 bool isValidUtf8(const QByteArray& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
-    while (p < end) {
+    while ((p = firstNonAscii(p, end)) < end) {
         const unsigned char b = *p;
         if (b < 0x80) {
             ++p;
@@ -123,20 +151,27 @@ QString decodeText(const QByteArray& bytes)
                                QStringConverter::Flag::Stateless);
         return decoder.decode(QByteArrayView(bytes).sliced(2));
     }
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);  // plain ASCII: the same text, converted faster
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return decodeWindows1252(bytes);
 }
 
-QString readTextFile(const QString& path)
+QByteArray readFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(platformText(PlatformMsg::CannotOpenFile).arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(platformText(PlatformMsg::CannotOpenFile).arg(path, file.errorString()));
-    return decodeText(bytes);
+    return bytes;
+}
+
+QString readTextFile(const QString& path)
+{
+    return decodeText(readFileBytes(path));
 }
 
 }  // namespace zorla::fmt

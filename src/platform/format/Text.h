@@ -28,6 +28,12 @@ QByteArray encodeWindows1252(const QString& text);
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(const QByteArray& bytes);
 
+// True when every byte is below 0x80: the same text in ASCII, Latin-1, Windows-1252 and UTF-8.
+bool isAscii(const QByteArray& bytes);
+
+// A whole file's bytes. Throws zorla::Error "Cannot open file "<path>". <reason>" when the file cannot be read.
+QByteArray readFileBytes(const QString& path);
+
 // Reads a whole file through decodeText. Throws zorla::Error "Cannot open file "<path>". <reason>" when the
 // file cannot be read.
 QString readTextFile(const QString& path);

@@ -62,6 +62,30 @@ TEST_F(DbTest, ATextListFindsWhatTheOneValueQueryFinds)
     EXPECT_THROW(eco.open(), zorla::Error);
 }
 
+// A text handed over in UTF-8 is stored as the same text given as a string.
+TEST_F(DbTest, AUtf8TextIsTheSameTextAsAString)
+{
+    Query eco(db.get());
+    eco.setSql(QStringLiteral("select :T::text"));
+    for (const QString& t : {QStringLiteral("ação ç𝄞 \"'\\ {x}\r\n"), QStringLiteral(" "), QString()}) {
+        SCOPED_TRACE(t.toStdString());
+        eco.paramByName(u"T").setAsString(t);
+        const QString comoTexto = coluna(eco);
+        eco.paramByName(u"T").setAsUtf8Text(t.toUtf8());
+        EXPECT_EQ(eco.params()[0].asString(), t);
+        EXPECT_EQ(eco.params()[0].isNull(), t.isEmpty());
+        EXPECT_EQ(coluna(eco), comoTexto);
+    }
+    EXPECT_EQ(coluna(eco), QStringLiteral("<null>"));
+    eco.paramByName(u"T").setAsUtf8Text(QByteArray("a\0b", 3));
+    try {
+        eco.open();
+        ADD_FAILURE() << "a NUL went through";
+    } catch (const zorla::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("O parâmetro 'T'"))) << e.message().toStdString();
+    }
+}
+
 TEST_F(DbTest, AFloatListIsANumericArray)
 {
     Query eco(db.get());

@@ -52,6 +52,33 @@ TEST(DecodeText, MarkThenUtf8ThenWindows1252)
         EXPECT_EQ(decodeText(c.bytes), c.expected) << c.name;
 }
 
+// The ASCII scan goes eight bytes at a time: a byte from 0x80 up is seen wherever it falls in the word
+// and in the tail, and a character of several bytes is checked across word boundaries.
+TEST(DecodeText, EveryPositionAcrossTheEightByteWords)
+{
+    for (int at = 0; at < 19; ++at) {
+        SCOPED_TRACE(at);
+        QByteArray bytes(19, 'x');
+        EXPECT_TRUE(isAscii(bytes));
+        bytes[at] = '\x7F';
+        EXPECT_TRUE(isAscii(bytes));
+        bytes[at] = '\x80';
+        EXPECT_FALSE(isAscii(bytes));
+        EXPECT_FALSE(isValidUtf8(bytes));
+        EXPECT_EQ(decodeText(bytes)[at], QChar(0x20AC));
+        if (at + 1 < bytes.size()) {
+            bytes[at] = '\xC3';
+            bytes[at + 1] = '\xA7';
+            EXPECT_FALSE(isAscii(bytes));
+            EXPECT_TRUE(isValidUtf8(bytes));
+            const QString text = decodeText(bytes);
+            EXPECT_EQ(text.size(), 18);
+            EXPECT_EQ(text[at], u'ç');
+        }
+    }
+    EXPECT_TRUE(isAscii(QByteArray()));
+}
+
 TEST(DecodeText, Windows1252CoversEveryByte)
 {
     QByteArray all;
