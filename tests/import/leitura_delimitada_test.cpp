@@ -369,3 +369,26 @@ TEST_F(LeituraDelimitadaTest, AFailureOfAnyStatementLeavesNothingOfTheFile)
         seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
     }
 }
+
+TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
+{
+    // The fields of the demo's layout 5 (erpdb/demo/65_layouts_arquivo.sql) and the supplier's codes.
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("XXXXXXXXXXXXXXXXXXXXXXXXX")},
+                                          {C("CODIGO_PRODUTO"), C("XXXXXXXXXXXX")},
+                                          {C("DATA_PRODUCAO"), C("DD/MM/YYYY")},
+                                          {C("DATA_VALIDADE"), C("DD/MM/YYYY")},
+                                          {C("PESO"), C("999999.999")},
+                                          {C("PESO_BRUTO"), C("999999.999")},
+                                          {C("TARA_CAIXA"), C("999999.999")},
+                                          {C("QTDE_PC_CX"), C("999999")},
+                                          {C("CODIGO_SIF"), C("XXXXXX")}});
+    for (const char* codigo : {"AR-COXAO", "AR-PATINHO", "AR-MUSCULO"})
+        seed->produto({.fornecedor = fornecedor, .codigoFornecedor = C(codigo)});
+    const qint64 id = importacao();
+    const Resultado r = le(QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/33_ARAGUAIA_NF3071.TXT"), id, idLayout);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) || ' ' || count(distinct numero_caixa) || ' ' || min(to_char(data_validade, 'DD/MM/YYYY')) "
+                     "|| ' ' || sum(tara_externa) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                     "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
+              "20 20 01/03/2027 17.000");
+}
