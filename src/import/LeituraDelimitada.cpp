@@ -343,6 +343,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
             const qsizetype lote = std::max(1, TamanhoLote);
             db::Query q(banco);
             const auto consulta = [&](const QString& sql, const char16_t* parametro, const QStringList& chaves,
+                                      const std::function<bool(const Verificacao&)>& daConsulta,
                                       const std::function<void(db::Query&)>& le) {
                 q.setSql(sql);
                 q.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
@@ -362,7 +363,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
                             return h;
                         }();
                         for (const Verificacao& v : verificacoes)
-                            if (naParte.contains(v.valor)) {
+                            if (daConsulta(v) && naParte.contains(v.valor)) {
                                 Refusa();
                                 throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + textoDe(e)
                                             + onde(v.linha, itens.colunas[size_t(v.coluna)].campo) + u'\r'
@@ -372,12 +373,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
                     }
                 }
             };
-            consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, [&](db::Query& r) {
+            const auto daCaixa = [&](const Verificacao& v) { return itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA"; };
+            const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
+            consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](db::Query& r) {
                 const QString caixa = r.fieldAt(0).asString();
                 if (!caixas.contains(caixa))
                     caixas.insert(caixa, r.fieldAt(1).asString());
             });
-            consulta(kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chavesProduto, [&](db::Query& r) {
+            consulta(kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chavesProduto, doProduto, [&](db::Query& r) {
                 const QString codigo = r.fieldAt(0).asString();
                 if (!produtos.contains(codigo))
                     produtos.insert(codigo, r.fieldAt(1).asFloat());

@@ -354,6 +354,7 @@ TEST_F(LeituraDelimitadaTest, AFailureOfAnyStatementLeavesNothingOfTheFile)
     }
     const quint64 comandos = banco().statementsSent();
     ASSERT_GT(comandos, 6u);
+    QStringList lugares;  // where the failures of the content check's lookups stand
     for (quint64 n = 1; n <= comandos; ++n) {
         SCOPED_TRACE(n);
         const qint64 id = importacao();
@@ -366,8 +367,13 @@ TEST_F(LeituraDelimitadaTest, AFailureOfAnyStatementLeavesNothingOfTheFile)
         EXPECT_EQ(arquivos(id), "0");
         EXPECT_EQ(coluna(id, "1"), "");
         EXPECT_EQ(status(id), "D");
+        if (r.mensagens[0].startsWith(kFalhaLinha))
+            lugares << r.mensagens[0].section(u'\r', -2, -2);
         seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
     }
+    // Boxes looked up two at a time: a failing chunk names the first line that needed it.
+    EXPECT_EQ(lugares, (QStringList{C("Linha 0, campo NUMERO_CAIXA"), C("Linha 2, campo NUMERO_CAIXA"),
+                                    C("Linha 4, campo NUMERO_CAIXA"), C("Linha 0, campo CODIGO_PRODUTO")}));
 }
 
 TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
