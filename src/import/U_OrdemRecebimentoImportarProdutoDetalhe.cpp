@@ -5,6 +5,7 @@
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
 #include "import/Leitura447.h"
+#include "import/LeituraDelimitada.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
@@ -276,6 +277,12 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     MontaRelInconsistencia(ppRelInconsistencia, Inconsistencias.Q_Inconsistencia);
     LeitoresArquivo.registraLeitor(TipoLayout::Arquivo447,
                                    [this](const QString& caminho, int) { ImportaArquivo447(caminho); });
+    LeitoresArquivo.registraLeitor(TipoLayout::PontoVirgula, [this](const QString& caminho, int layout) {
+        ImportaArquivoDelimitado(caminho, layout, u';');
+    });
+    LeitoresArquivo.registraLeitor(TipoLayout::Virgula, [this](const QString& caminho, int layout) {
+        ImportaArquivoDelimitado(caminho, layout, u',');
+    });
     edtCaminhoArquivo->setFocus();
 }
 
@@ -478,6 +485,18 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo447(const QString&
     MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
     leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.Le(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const QString& caminho, int layout,
+                                                                          QChar delimitador)
+{
+    LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
+                             TelaDaLeitura());
+    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (delimitador == u',')
+        leitor.ImportaArquivoVirgula(caminho, layout);
+    else
+        leitor.ImportaArquivoPontoVirgula(caminho, layout);
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& caminho, int layout)

@@ -169,6 +169,9 @@ public:
 private:
     // The built-in layout of 376 or 447 characters (reader type 0).
     void ImportaArquivo447(const QString& caminho);
+    // The delimited user layouts: ImportaArquivoVirgula (",", type 6) and ImportaArquivoPontoVirgula (";",
+    // type 5).
+    void ImportaArquivoDelimitado(const QString& caminho, int layout, QChar delimitador);
     // The header, the status "D" and the screen parts a reading of the row being edited drives.
     CabecalhoLeitura CabecalhoDaLeitura();
     TelaLeitura TelaDaLeitura();

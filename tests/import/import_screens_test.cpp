@@ -454,6 +454,8 @@ TEST_F(ImportScreensTest, AFailureToAddAFileIsShownAndClearsThePath)
          QStringLiteral("ATENÇÃO! O formato do layout informado não possui leitura de arquivo. Por favor verifique.")},
     };
     altera(id, [&](Lista& l, Detalhe& d) {
+        // The comma layout's reader taken out: a layout of a type without one.
+        d.LeitoresArquivo.registraLeitor(TipoLayout::Virgula, {});
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
             messages.clear();

@@ -1,0 +1,368 @@
+// Importing a semicolon file of a user-defined layout (format P: box, product, two dates, three weights)
+// against a bulk COPY of exactly the rows it stored, side by side in one run, into a database with history.
+// The target: the reading within 2.0 times the COPY. Besides the ratio it prints the round trips per box
+// next to what a statement per value would cost (4 a box plus one per date value).
+//
+//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N]
+//
+// Each run checks what it measured: the stored items' count and sums equal the writer's. The server is the
+// one the PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
+#include "import/LeituraDelimitada.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace zorla;
+
+namespace {
+
+[[noreturn]] void falha(const std::string& texto)
+{
+    std::fprintf(stderr, "bench_importacao_usuario: %s\n", texto.c_str());
+    std::exit(1);
+}
+
+PGconn* conecta(const std::string& banco)
+{
+    PGconn* c = PQconnectdb(("dbname=" + banco).c_str());
+    if (PQstatus(c) != CONNECTION_OK)
+        falha(std::string("connection failed: ") + PQerrorMessage(c));
+    return c;
+}
+
+void executa(PGconn* c, const std::string& sql)
+{
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+        falha(sql.substr(0, 200) + "\n" + PQresultErrorMessage(r));
+    PQclear(r);
+}
+
+std::string valor(PGconn* c, const std::string& sql)
+{
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        falha(sql.substr(0, 200) + "\n" + PQresultErrorMessage(r));
+    std::string v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
+constexpr int kLayout = 900;
+constexpr int kProdutos = 200;
+
+void preparaBanco(const std::string& banco, qint64 historico)
+{
+    const char* modelo = std::getenv("ZORLA_BENCH_TEMPLATE");
+    if (!modelo)
+        modelo = std::getenv("ZORLA_TEST_TEMPLATE");
+    PGconn* admin = conecta("postgres");
+    executa(admin, "drop database if exists " + banco);
+    executa(admin, "create database " + banco + " template " + (modelo ? modelo : "zorla_bench"));
+    PQfinish(admin);
+    PGconn* c = conecta(banco);
+    const std::string h = std::to_string(historico);
+    executa(c, "insert into zorla_fis.empresa (codigo_empresa, razao_social) values (1, 'BENCH')");
+    executa(c, "insert into zorla_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cpf_cnpj) "
+               "select i, i, 'FORNECEDOR ' || i, 1, lpad(i::text, 14, '9') from generate_series(1, 5) i");
+    executa(c, "insert into zorla_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, "
+               "id_layout_arquivo_exp_rec) select i, i, 'FORNECEDOR ' || i, lpad(i::text, 14, '9'), "
+               + std::to_string(kLayout) + " from generate_series(1, 5) i");
+    executa(c, "insert into zorla_ven.layout_arquivo_exp_rec (id_layout_arquivo_exp_rec, descricao, recepcao, formato) "
+               "values (" + std::to_string(kLayout) + ", 'PONTO E VIRGULA', 1, 'P')");
+    executa(c, "insert into zorla_ven.layout_exp_rec_campos (id_layout_exp_rec_campos, id_layout_arquivo_exp_rec, campo, "
+               "formato, ordem) select 9000 + o, " + std::to_string(kLayout) + ", c, f, o from (values "
+               "(1, 'NUMERO_CAIXA', 'XXXXXXXXXX'), (2, 'CODIGO_PRODUTO', 'XXXXXXXX'), (3, 'DATA_PRODUCAO', 'DD/MM/YYYY'), "
+               "(4, 'DATA_VALIDADE', 'DD/MM/YYYY'), (5, 'PESO', '999999.999'), (6, 'PESO_BRUTO', '999999,99'), "
+               "(7, 'TARA_CAIXA', '9999,999')) v(o, c, f)");
+    executa(c, "insert into zorla_mat.material (codigo_material, descricao) select i, 'MATERIAL ' || i "
+               "from generate_series(1, 1000) i");
+    executa(c, "insert into zorla_ven.produto (sequencial_produto, codigo_produto, codigo_material, descricao) "
+               "select i, i, i, 'PRODUTO ' || i from generate_series(1, 1000) i");
+    executa(c, "insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) "
+               "select i, 1, 'P' || lpad(i::text, 7, '0') from generate_series(1, 1000) i");
+    executa(c, "insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_empresa, codigo_fornecedor, status, "
+               "id_layout_arquivo_exp_rec, origem) select i, 1, 1 + i % 5, (array['P','I','D','C'])[1 + i % 4], "
+               + std::to_string(kLayout) + ", 'R' from generate_series(1, 100) i");
+    executa(c, "insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto, "
+               "nome_arquivo, id_layout_arquivo_exp_rec, arquivo) select i, i, 'HISTORICO_' || i || '.TXT', "
+               + std::to_string(kLayout) + ", 'texto' from generate_series(1, 100) i");
+    executa(c, "insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+               "numero_caixa, codigo_produto_arquivo, sequencial_produto, peso_liquido, data_producao) "
+               "select i, 1 + i % 100, 'H' || lpad(i::text, 9, '0'), 'P0000001', 1, 20.5, date '2025-01-01' "
+               "from generate_series(1, " + h + ") i");
+    executa(c, "select setval('zorla_ven.sq_importacao_produto', 100000), "
+               "setval('zorla_ven.sq_importacao_produto_arquivo', 100000), "
+               "setval('zorla_ven.sq_importacao_produto_item', " + h + " + 1000)");
+    executa(c, "analyze");
+    PQfinish(c);
+}
+
+struct Totais {
+    qint64 caixas = 0;
+    double liquido = 0, bruto = 0, tara = 0;
+};
+
+Totais escreve(const QString& caminho, qint64 caixas)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        falha("cannot write the file");
+    Totais t;
+    QByteArray bloco;
+    for (qint64 i = 0; i < caixas; ++i) {
+        const int liquido = 10000 + int(i % 5000);  // grams
+        const int bruto = 1100 + int(i % 700);      // hundredths
+        const int tara = 500 + int(i % 90);         // hundredths
+        bloco += QStringLiteral("U%1;P%2;%3/02/2026;%4/08/2026;%5.%6;%7;%8\r\n")
+                     .arg(i, 9, 10, QLatin1Char('0'))
+                     .arg(1 + i % kProdutos, 7, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                     .arg(liquido / 1000)
+                     .arg(liquido % 1000, 3, 10, QLatin1Char('0'))
+                     .arg(bruto)
+                     .arg(tara)
+                     .toLatin1();
+        t.liquido += liquido / 1000.0;
+        t.bruto += bruto / 100.0;
+        t.tara += tara / 100.0;
+        if (bloco.size() > (1 << 20)) {
+            f.write(bloco);
+            bloco.clear();
+        }
+    }
+    f.write(bloco);
+    t.caixas = caixas;
+    return t;
+}
+
+class ProgressoNulo : public ProgressoImportacao {
+public:
+    void MostraStatus(const QString&) override {}
+    void DefineFaixa(int) override { v_ = 0; }
+    void DefinePosicao(int v) override { v_ = v; }
+    int Posicao() const override { return v_; }
+    void MostraAmpulheta() override {}
+    void RestauraCursor() override {}
+
+private:
+    int v_ = 0;
+};
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+const char* kColunas = "numero_caixa, codigo_produto_arquivo, data_producao, data_validade, peso_liquido, peso_bruto, "
+                       "tara_externa, sequencial_produto";
+
+qint64 novaImportacao(PGconn* c)
+{
+    return std::stoll(valor(c, "insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_empresa, "
+                               "codigo_fornecedor, status, id_layout_arquivo_exp_rec, origem) values "
+                               "(nextval('zorla_ven.sq_importacao_produto'), 1, 1, 'P', " + std::to_string(kLayout)
+                               + ", 'R') returning id_importacao_produto"));
+}
+
+void limpa(PGconn* c)
+{
+    executa(c, "delete from zorla_ven.importacao_produto_item where id_importacao_produto_arquivo in (select "
+               "id_importacao_produto_arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto > 100000)");
+    executa(c, "delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto > 100000");
+    executa(c, "delete from zorla_ven.importacao_produto where id_importacao_produto > 100000");
+    executa(c, "vacuum zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, zorla_ven.importacao_produto");
+}
+
+// What a reading stored, as COPY text, and the file's text.
+void guarda(PGconn* c, qint64 importacao, std::vector<std::string>& linhas, std::string& texto)
+{
+    const std::string sql = "copy (select " + std::string(kColunas) + " from zorla_ven.importacao_produto_item i join "
+                            "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                            "a.id_importacao_produto = " + std::to_string(importacao)
+                            + " order by i.id_importacao_produto_item) to stdout";
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COPY_OUT)
+        falha(PQresultErrorMessage(r));
+    PQclear(r);
+    linhas.clear();
+    char* buffer = nullptr;
+    int n;
+    while ((n = PQgetCopyData(c, &buffer, 0)) > 0) {
+        linhas.emplace_back(buffer, size_t(n));
+        PQfreemem(buffer);
+    }
+    PQclear(PQgetResult(c));
+    texto = valor(c, "select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                         + std::to_string(importacao));
+}
+
+// The baseline: the same file row and a COPY of the same item rows, keys from the same sequences; committed.
+double copia(PGconn* c, qint64 importacao, const std::vector<std::string>& linhas, const std::string& texto)
+{
+    QElapsedTimer t;
+    t.start();
+    executa(c, "begin");
+    const std::string arquivo = valor(c, "select nextval('zorla_ven.sq_importacao_produto_arquivo')");
+    const char* params[] = {arquivo.c_str(), texto.c_str()};
+    const std::string insere = "insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
+                               "id_importacao_produto, id_layout_arquivo_exp_rec, nome_arquivo, arquivo) values ($1, "
+                               + std::to_string(importacao) + ", " + std::to_string(kLayout) + ", 'CAIXAS.TXT', $2)";
+    PGresult* r = PQexecParams(c, insere.c_str(), 2, nullptr, params, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        falha(PQresultErrorMessage(r));
+    PQclear(r);
+    r = PQexec(c, ("select nextval('zorla_ven.sq_importacao_produto_item') from generate_series(1, "
+                   + std::to_string(linhas.size()) + ")").c_str());
+    std::vector<std::string> chaves;
+    for (int i = 0; i < PQntuples(r); ++i)
+        chaves.emplace_back(PQgetvalue(r, i, 0));
+    PQclear(r);
+    r = PQexec(c, ("copy zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+                   + std::string(kColunas) + ") from stdin").c_str());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        falha(PQresultErrorMessage(r));
+    PQclear(r);
+    std::string bloco;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        bloco += chaves[i] + '\t' + arquivo + '\t' + linhas[i];
+        if (bloco.size() > (1u << 20)) {
+            PQputCopyData(c, bloco.data(), int(bloco.size()));
+            bloco.clear();
+        }
+    }
+    PQputCopyData(c, bloco.data(), int(bloco.size()));
+    PQputCopyEnd(c, nullptr);
+    while ((r = PQgetResult(c))) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            falha(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    executa(c, "commit");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void confere(PGconn* c, qint64 importacao, const Totais& t)
+{
+    const std::string soma = valor(c, "select count(*) || ' ' || sum(peso_liquido) || ' ' || sum(peso_bruto) || ' ' || "
+                                      "sum(tara_externa) || ' ' || count(data_validade) from zorla_ven.importacao_produto_item i "
+                                      "join zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) "
+                                      "where a.id_importacao_produto = " + std::to_string(importacao));
+    qint64 n = 0, datas = 0;
+    double liquido = 0, bruto = 0, tara = 0;
+    if (std::sscanf(soma.c_str(), "%lld %lf %lf %lf %lld", &n, &liquido, &bruto, &tara, &datas) != 5)
+        falha("no items stored: " + soma);
+    const auto perto = [](double a, double b) { return std::fabs(a - b) < 1e-6 * std::max(1.0, std::fabs(b)); };
+    if (n != t.caixas || datas != t.caixas || !perto(liquido, t.liquido) || !perto(bruto, t.bruto) || !perto(tara, t.tara))
+        falha("the stored items do not add up to the file's: " + soma);
+}
+
+void imprime(const char* nome, double medido, const char* unidade)
+{
+    std::printf("%-52s %12.4f %s\n", nome, medido, unidade);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qint64 caixas = 100000, historico = 200000;
+    int repeticoes = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            falha("missing value after " + a);
+        const qint64 n = std::atoll(argv[++i]);
+        if (a == "--caixas")
+            caixas = n;
+        else if (a == "--historico")
+            historico = n;
+        else if (a == "--repeticoes")
+            repeticoes = int(n);
+        else
+            falha("unknown argument " + a);
+    }
+    QTemporaryDir pasta;
+    const std::string banco = "bench_importacao_usuario";
+    preparaBanco(banco, historico);
+    PGconn* c = conecta(banco);
+    db::Database base(QStringLiteral("Data_Base"));
+    base.adopt(c);
+    const QString caminho = pasta.filePath(QStringLiteral("CAIXAS.TXT"));
+    const Totais totais = escreve(caminho, caixas);
+
+    std::vector<double> leituras, copias;
+    quint64 idas = 0;
+    std::vector<std::string> linhas;
+    std::string texto;
+    TemposLeitura tempos;
+    limpa(c);
+    for (int r = 0; r < repeticoes; ++r) {
+        const auto le = [&] {
+            const qint64 id = novaImportacao(c);
+            ListaInconsistencia lista;
+            ProgressoNulo progresso;
+            ui::ScriptedMessageService mensagens;
+            CabecalhoLeitura cabecalho;
+            cabecalho.fornecedor = 1;
+            cabecalho.idImportacao = double(id);
+            cabecalho.idLayout = kLayout;
+            cabecalho.MarcaDivergente = [] {};
+            LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+            const quint64 antes = base.roundTrips();
+            QElapsedTimer t;
+            t.start();
+            leitor.ImportaArquivoPontoVirgula(caminho, kLayout);
+            leituras.push_back(double(t.nsecsElapsed()) / 1e6);
+            idas = base.roundTrips() - antes;
+            tempos = leitor.tempos();
+            if (!mensagens.messages().isEmpty())
+                falha("the reading showed: " + mensagens.messages().join(u'\n').toStdString());
+            confere(c, id, totais);
+            if (linhas.empty())
+                guarda(c, id, linhas, texto);
+            limpa(c);
+        };
+        const auto base0 = [&] {
+            copias.push_back(copia(c, novaImportacao(c), linhas, texto));
+            limpa(c);
+        };
+        le();  // the COPY needs the rows of a first reading
+        base0();
+    }
+    const double leitura = mediana(leituras), copiaMs = mediana(copias);
+    std::printf("-- semicolon user layout: %lld boxes, 2 DATA and 3 REAL fields\n", qlonglong(caixas));
+    imprime("leitura / COPY (alvo <= 2.0)", leitura / copiaMs, "");
+    imprime("idas ao servidor por caixa", double(idas) / double(caixas), "");
+    imprime("idas por caixa, um comando por valor (4 + 2 datas)", 6.0, "");
+    imprime("leitura, mediana", leitura, "ms");
+    imprime("COPY, mediana", copiaMs, "ms");
+    imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
+    imprime("fase: conteudo (campos e conversoes)", double(tempos.analise), "ms");
+    imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
+    imprime("fase: linhas da lista", double(tempos.emissao), "ms");
+    imprime("fase: gravacao", double(tempos.gravacao), "ms");
+    imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
+    base.detach();
+    PQfinish(c);
+    PGconn* admin = conecta("postgres");
+    executa(admin, "drop database if exists " + banco);
+    PQfinish(admin);
+    return 0;
+}

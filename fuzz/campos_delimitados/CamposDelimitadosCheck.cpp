@@ -1,0 +1,49 @@
+// The cutting of a delimited line from any bytes: the first byte chooses the delimiter, the rest is the
+// line. Fields never hold the delimiter; joined again they are the line; the count of delimiters agrees
+// with PosicaoDelimitador; ProximoCampo never returns a delimiter, a control character or an empty text.
+#include "FuzzCheck.h"
+
+#include "import/ValorCampo.h"
+
+namespace {
+
+using zorla::fuzz::require;
+
+void check(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    static const char16_t delimitadores[] = {u';', u',', u'|', u'\t'};
+    const QChar d = delimitadores[data[0] % 4];
+    const QString linha = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const int quantos = int(linha.count(d));
+
+    QStringList campos;
+    for (int n = 1; n <= quantos + 1; ++n) {
+        const QString campo = zorla::RetornaCampoDelimitado(n, linha, QString(d));
+        require(!campo.contains(d), QStringLiteral("field %1 holds the delimiter").arg(n));
+        campos << campo;
+    }
+    require(campos.join(d) == linha, QStringLiteral("the fields joined are not the line"));
+    require(zorla::RetornaCampoDelimitado(quantos + 3, linha, QString(d)) == campos.last(),
+            QStringLiteral("past the last delimiter: not the last field"));
+    require(zorla::RetornaCampoDelimitado(0, linha, QString(d)) == campos.first(), QStringLiteral("n 0 is not field 1"));
+
+    for (int n = 1; n <= quantos + 2; ++n)
+        require((zorla::PosicaoDelimitador(n, linha, d) == 0) == (n > quantos),
+                QStringLiteral("PosicaoDelimitador(%1) with %2 delimiters").arg(n).arg(quantos));
+
+    int posicao = 0;
+    for (int k = 0; k <= quantos + 2; ++k) {
+        const int antes = posicao;
+        const QString campo = zorla::ProximoCampo(linha, posicao, d);
+        require(posicao > antes, QStringLiteral("the position did not move"));
+        require(!campo.isEmpty(), QStringLiteral("an empty field"));
+        for (const QChar c : campo)
+            require(c != d && c.unicode() >= 32, QStringLiteral("a field holds a delimiter or control character"));
+    }
+}
+
+}  // namespace
+
+ZORLA_FUZZ_TARGET(campos_delimitados, check)

@@ -1,0 +1,66 @@
+#pragma once
+// The values of a user-defined layout, without the database: cutting a delimited line into its fields,
+// reading a date under a layout mask, and converting a raw value by its field's kind.
+//
+// The date reader stands in for the database's TO_DATE on the mask elements layouts use (DD, MM, YYYY, YY,
+// HH24, HH, HH12, MI, SS, FM and punctuation), with the server's string-to-date rules:
+//   - a number element takes up to its width in digits; fewer are fine when a non-digit follows;
+//   - punctuation of the mask may be left out when the digits before it were all given ("25022022" under
+//     "DD/MM/YYYY"); any character that is neither a letter nor a digit matches a punctuation mark;
+//   - the time fields at the end of the mask may be left out of the text;
+//   - elements are read case-insensitively ("dd/mm/yyyy" is the same mask);
+//   - refused: a day, month or year of 0, a day past its month's end, an hour, minute or second out of
+//     range, a letter where a digit is due, an element missing before the trailing time fields, and any
+//     text left over after the mask. A mask element outside that list refuses every value.
+// A missing day counts as 1, a missing month or year as the current ones, as the server does.
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <optional>
+
+namespace zorla {
+
+// The kinds of a layout field, as the field list derives them from the mask.
+inline constexpr char16_t kTipoData[] = u"DATA";
+inline constexpr char16_t kTipoReal[] = u"REAL";
+inline constexpr char16_t kTipoTexto[] = u"STRING";
+
+// The date `valor` names under `mascara`. Throws fmt::ConversionError
+// "'<valor>' is not a valid date for the mask '<mascara>'".
+QDate ConverteData(QStringView valor, QStringView mascara);
+std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara);
+
+// One raw value by its field's kind:
+//   "DATA"  the date under the mask, as a zone-free reading at midnight (a QDateTime: a time of day in
+//           the mask is read and dropped; an empty text gives an invalid QDateTime, no date);
+//   "REAL"  without "." in the mask: the trimmed value read with the workstation's decimal separator,
+//           times 0.01 (a double); with ".": the text with every "," turned into "." (a QString);
+//   other   the value as it stands, blanks included (a QString).
+// Throws fmt::ConversionError for a date or a number that does not convert.
+QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara);
+
+// Whether the server reads `texto` as a number: [blanks][sign]digits[.digits][e[sign]digits][blanks], a
+// lone "." part allowed on either side of the digits. Used to find, while parsing, the value an insert
+// that binds it as a number will refuse.
+bool TextoNumerico(QStringView texto);
+
+// Field n (from 1; 0 or less counts as 1) of a line whose fields are separated by `delimitador`, nothing
+// quoted. An empty field is an empty text; with fewer than n-1 delimiters, the text after the last one.
+// "A;;C": "A", "", "C" for 1, 2, 3, and "C" for 5; "A;B;": "" for 3.
+QString RetornaCampoDelimitado(int n, const QString& texto, const QString& delimitador);
+
+// The delimiter searched n times from the left (0 or less counts as 1), each search in the text after the
+// one before; the position (from 1) found by the last search, within the text it searched. 0 exactly when
+// the line holds fewer than n delimiters.
+int PosicaoDelimitador(int n, QStringView linha, QChar delimitador);
+
+// The next field of a delimited line: the position moves one character on, then characters are taken
+// while the line goes on and the character is neither the delimiter nor a control character (below 32,
+// the tab among them); the position stays on the character that stopped it. Nothing taken gives "0".
+// `posicao` counts from 1 and starts at 0 for every line.
+QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador);
+
+}  // namespace zorla

@@ -1,0 +1,400 @@
+// The delimited user layouts read by their engine on the real server: the structure pass, the content
+// check, the line-failure text with its line and field, the storing of only the layout's columns, and all
+// or nothing under a failing statement.
+#include "ImportFixture.h"
+
+#include "import/LeituraDelimitada.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/format/FormatSettings.h"
+
+#include <QFile>
+
+using namespace zorla;
+
+namespace {
+
+class ProgressoTeste : public ProgressoImportacao {
+public:
+    QStringList status;
+    int valor = 0;
+    int maximo = 0;
+    void MostraStatus(const QString& texto) override { status << texto; }
+    void DefineFaixa(int m) override
+    {
+        maximo = m;
+        valor = 0;
+    }
+    void DefinePosicao(int v) override { valor = v; }
+    int Posicao() const override { return valor; }
+    void MostraAmpulheta() override {}
+    void RestauraCursor() override {}
+};
+
+struct Resultado {
+    QStringList linhas;  // "LINHA|POSICAO|CONTEUDO|ERRO"
+    QStringList mensagens;
+    QStringList status;
+    bool divergente = false;
+    bool habilitado = false;
+};
+
+using Campos = std::vector<test::ImportSeed::Campo>;
+
+QString C(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+}  // namespace
+
+class LeituraDelimitadaTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        fornecedor = seed->fornecedor({});
+        produto = seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    }
+
+    // Box, product, production date, net weight (with "."), gross weight (hundredths), pieces.
+    static Campos camposPadrao()
+    {
+        return {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")},  {C("CODIGO_PRODUTO"), C("XXXX")},
+                {C("DATA_PRODUCAO"), C("DD/MM/YYYY")}, {C("PESO"), C("9999.999")},
+                {C("PESO_BRUTO"), C("99999,99")},      {C("QTDE_PC_CX"), C("999")}};
+    }
+    qint64 layout(QChar formato = u'P', const Campos& campos = camposPadrao())
+    {
+        return seed->layout({.formato = formato, .campos = campos});
+    }
+    qint64 importacao(qint64 doFornecedor = 0, const QString& status = C("P"))
+    {
+        return seed->importacao({.fornecedor = doFornecedor ? doFornecedor : fornecedor, .status = status});
+    }
+    QString caixa() { return QStringLiteral("D%1").arg(++ultimaCaixa); }
+    QString arquivo(const QString& nome, const QStringList& linhas)
+    {
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        return caminho;
+    }
+    static db::Database& banco() { return *db::Database::find(u"Data_Base"); }
+
+    Resultado le(const QString& caminho, qint64 id, qint64 idLayout, QChar delimitador = u';', int lote = 5000)
+    {
+        ProgressoTeste p;
+        ListaInconsistencia lista;
+        Resultado r;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        cabecalho.MarcaDivergente = [&] {
+            r.divergente = true;
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'D' where id_importacao_produto = $1"), {id});
+        };
+        TelaLeitura tela{.SelecionaCaminho = {}, .HabilitaInconsistencia = [&] { r.habilitado = true; }, .ClicaInconsistencia = {}};
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, p, messages, tela);
+        leitor.TamanhoLote = lote;
+        if (delimitador == u',')
+            leitor.ImportaArquivoVirgula(caminho, int(idLayout));
+        else
+            leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
+        r.mensagens = messages.messages().mid(antes);
+        r.status = p.status;
+        EXPECT_FALSE(banco().inTransaction());
+        db::MemDataSet& q = lista.Q_Inconsistencia;
+        for (q.first(); !q.eof(); q.next())
+            r.linhas << QStringLiteral("%1|%2|%3|%4")
+                            .arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
+                                 q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
+        return r;
+    }
+    std::string status(qint64 id)
+    {
+        return scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id));
+    }
+    std::string coluna(qint64 id, const std::string& expr)
+    {
+        return scalar("select coalesce(string_agg(coalesce((" + expr + ")::text, '-'), '|' order by i.id_importacao_produto_item), '') "
+                      "from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                      "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id));
+    }
+    std::string arquivos(qint64 id)
+    {
+        return scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id));
+    }
+
+    static inline qint64 ultimaCaixa = 330000;
+    qint64 fornecedor = 0;
+    qint64 produto = 0;
+};
+
+const QString kCancelado = QStringLiteral("Processamento Cancelado !");
+const QString kFalhaLinha = QStringLiteral("Falha ao importar o arquivo. Verifique se o arquivo possui cabeçalho!\rErro: ");
+
+TEST_F(LeituraDelimitadaTest, ACleanFileStoresOnlyTheLayoutsColumnsBoundByKind)
+{
+    const qint64 idLayout = layout();
+    const QString a = caixa(), b = caixa();
+    const QStringList linhas{a + C(";A100;25/02/2022;12,5;1234;  7 "), b + C(";A100;01032022;3.25;5;0")};
+    const qint64 id = importacao();
+    const Resultado r = le(arquivo(C("caixas.txt"), linhas), id, idLayout);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+    EXPECT_EQ(r.status.last(), C("Importação do Arquivo Concluída!"));
+    EXPECT_EQ(status(id), "P");
+    EXPECT_EQ(scalar("select id_layout_arquivo_exp_rec from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                     + std::to_string(id)),
+              std::to_string(idLayout));
+    EXPECT_EQ(coluna(id, "numero_caixa"), (a + u'|' + b).toStdString());
+    EXPECT_EQ(coluna(id, "sequencial_produto = " + std::to_string(produto)), "true|true");
+    EXPECT_EQ(coluna(id, "to_char(data_producao, 'DD/MM/YYYY')"), "25/02/2022|01/03/2022");
+    EXPECT_EQ(coluna(id, "peso_liquido || ' ' || peso_bruto || ' [' || quantidade || ']'"), "12.5 12.34 [7]|3.25 0.05 [0]");
+    EXPECT_EQ(coluna(id, "concat_ws(',', data_validade, tara_total, sequencia_pesagem, unidade_medida)"), "|")
+        << "columns the layout does not carry stay empty";
+}
+
+TEST_F(LeituraDelimitadaTest, TheStructurePassRefusesTheFirstFaultyLine)
+{
+    struct Caso {
+        const char* nome;
+        Campos campos;
+        QStringList linhas;
+        QChar delimitador;
+        QString linha;     // the row expected
+        QString mensagem;  // the box
+    };
+    const Campos cinco{{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}, {C("DIA"), C("X")}, {C("BANDA"), C("X")}, {C("CODIGO_SIF"), C("X")}};
+    const Campos um{{C("SEXO"), C("X")}};
+    const QString menos = C("Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (4)");
+    const QString mais = C("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (4)");
+    const Caso casos[] = {
+        {"three semicolons of four", cinco, {C("1;2;3;4;5"), C("1;2;3;4")}, u';', C("1|Padrão|| ") + menos + C(" "), menos},
+        {"five semicolons", cinco, {C("1;2;3;4;5;6")}, u';', C("0|Padrão|| ") + mais + C(" "), mais},
+        {"a blank last line", cinco, {C("1;2;3;4;5"), C("")}, u';',
+         C("1|Padrão|| Layout fora do Padrão. Náo encontrado Delimitador \";\" "),
+         C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+        {"a one-field layout without delimiter", um, {C("M")}, u',',
+         C("0|Padrão|| Layout fora do Padrão. Náo encontrado Delimitador \",\" "),
+         C("Layout fora do Padrão. Náo encontrado Delimitador \",\"")},
+        {"a one-field layout with one", um, {C("M,")}, u',',
+         C("0|Padrão|| Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (0) "),
+         C("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (0)")},
+        {"decimal commas in the comma reader", cinco, {C("1,2,3,4,5,5")}, u',', C("0|Padrão|| ") + mais + C(" "), mais},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.delimitador == u',' ? u'T' : u'P', c.campos);
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("estrutura.txt"), c.linhas), id, idLayout, c.delimitador);
+        EXPECT_EQ(r.linhas, QStringList{c.linha});
+        EXPECT_EQ(r.mensagens, QStringList{c.mensagem});
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
+}
+
+TEST_F(LeituraDelimitadaTest, TheExtensionFollowsTheFormat)
+{
+    struct Caso {
+        QChar formato;
+        const char* nome;
+        bool aceito;
+    };
+    const Caso casos[] = {{u'E', "x.csv", true}, {u'E', "x.txt", false}, {u'P', "x.csv", false}, {u'P', "x.TXT", true}, {u'T', "x.txt", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.formato, {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+        const qint64 id = importacao();
+        const QChar d = c.formato == u'T' ? u',' : u';';
+        const Resultado r = le(arquivo(C(c.nome), {caixa() + d + C("M")}), id, idLayout, d);
+        if (c.aceito)
+            EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        else
+            EXPECT_EQ(r.mensagens, QStringList{C("Extensão de arquivo inválida!")});
+    }
+}
+
+TEST_F(LeituraDelimitadaTest, TheContentChecksListEveryFault)
+{
+    const qint64 idLayout = layout();
+    // A box of an earlier file of the same supplier, one of another supplier, one of a cancelled import.
+    const QString minha = caixa(), outra = caixa(), cancelada = caixa();
+    const qint64 outroFornecedor = seed->fornecedor({});
+    seed->importacao({.fornecedor = fornecedor, .nomeArquivo = C("ANTERIOR.TXT"), .caixas = {{.numero = minha}}});
+    seed->importacao({.fornecedor = outroFornecedor, .caixas = {{.numero = outra}}});
+    seed->importacao({.fornecedor = fornecedor, .status = C("C"), .caixas = {{.numero = cancelada}}});
+    const QStringList linhas{
+        minha + C(";A100;25/02/2022;1.5;100;1"),
+        outra + C(";A100;25/02/2022;1.5;100;1"),
+        cancelada + C(";B999;25/02/2022;000000;100;000000"),
+        C("0000000000;000000000000;25/02/2022;;100;1"),
+        C(";A100;25/02/2022;1.5;100;1"),
+    };
+    const qint64 id = importacao();
+    const Resultado r = le(arquivo(C("conteudo.txt"), linhas), id, idLayout);
+    EXPECT_EQ(r.linhas, (QStringList{
+                            C("0|Número Cai|%1|A Caixa número (%1) já foi importada no arquivo (ANTERIOR.TXT)").arg(minha),
+                            C("2|Cód. Produ|B999|Produto (B999) não configurado para o fornecedor (Cadastro de Materiais -> Aba Compra -> Grupo Fornecedores)!  Linha (2)"),
+                            C("2|Peso Líqui|000000|Peso Líquido não informado"),
+                            C("2|Quantidade|000000|Quantidade não informada ou deve ser maior do que ZERO"),
+                            C("3|Número Cai|0000000000|Número da Caixa não informado"),
+                            C("3|Cód. Produ|000000000000|Código do Produto não informado"),
+                        }))
+        << r.linhas.join(u'\n').toStdString()
+        << "an empty field reads \"0\": an empty weight counts as informed, an empty box is box 0; the list "
+           "cuts positions to ten characters";
+    EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+    EXPECT_TRUE(r.habilitado);
+    EXPECT_EQ(status(id), "D");
+    EXPECT_EQ(arquivos(id), "0");
+}
+
+TEST_F(LeituraDelimitadaTest, AFailureNamesItsLineAndFieldAndStoresNothing)
+{
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QString mensagem;
+    };
+    const QString a = caixa(), b = caixa(), c = caixa();
+    const Caso casos[] = {
+        {"a header over a date field",
+         {C("CAIXA;PRODUTO;PRODUCAO;PESO;BRUTO;PECAS"), a + C(";A100;25/02/2022;1.5;100;1")},
+         kFalhaLinha + C("'PRODUCAO' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
+        {"31 February on line 1",
+         {b + C(";A100;25/02/2022;1.5;100;1"), c + C(";A100;31/02/2022;1.5;100;1")},
+         kFalhaLinha + C("'31/02/2022' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 1, campo DATA_PRODUCAO\r") + kCancelado},
+        {"an empty date reads 0",
+         {b + C(";A100;;1.5;100;1")},
+         kFalhaLinha + C("'0' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
+        {"hundredths that are no number",
+         {b + C(";A100;25/02/2022;1.5;1x;1")},
+         kFalhaLinha + C("'1x' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + kCancelado},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("falha.txt"), k.linhas), id, layout());
+        EXPECT_EQ(r.mensagens, QStringList{k.mensagem}) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
+
+    // "12a.5" under a mask with ".": the content pass takes it, the insert refuses it, and the text says where.
+    const qint64 id = importacao();
+    QStringList linhas;
+    for (int i = 0; i < 7; ++i)
+        linhas << caixa() + (i == 5 ? C(";A100;25/02/2022;12a.5;100;1") : C(";A100;25/02/2022;1.5;100;1"));
+    const Resultado r = le(arquivo(C("peso.txt"), linhas), id, layout(), u';', 3);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.mensagens[0].endsWith(C("\rLinha 5, campo PESO\r") + kCancelado)) << r.mensagens[0].toStdString();
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(coluna(id, "1"), "");
+}
+
+TEST_F(LeituraDelimitadaTest, LayoutEdgesDuplicatesAndCuts)
+{
+    {
+        SCOPED_TRACE("TARA_CAIXA with TARA_EXTERNA");
+        const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("TARA_CAIXA"), C("9.9")}, {C("TARA_EXTERNA"), C("9.9")}});
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("dup.txt"), {caixa() + C(";1;2")}), id, idLayout);
+        EXPECT_EQ(r.mensagens, QStringList{C("Campo TARA_EXTERNA está duplicado! Verifique o Layout de Importação!")});
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    {
+        SCOPED_TRACE("BRANCOS twice, an unknown name, no product, a quote, a tab, 65 characters");
+        const qint64 idLayout = layout(u'P', {{C("BRANCOS"), C("X")},
+                                              {C("NUMERO_CAIXA"), C("X")},
+                                              {C("PESO_TARA_TOTAL"), C("X")},
+                                              {C("BRANCOS"), C("X")},
+                                              {C("CODIGO_SIF"), C("X")},
+                                              {C("SEXO"), C("X")},
+                                              {C("DIA"), C("X")}});
+        const qint64 id = importacao();
+        const QString longo = QString(65, u'L');
+        const QString a = caixa(), b = caixa();
+        const Resultado r = le(arquivo(C("bordas.txt"), {C("x;") + a + C(";y;\"1;2\";M"),  // five fields, quotes split
+                                                         C("x;") + b + C(";y;") + longo + C("\tT;Z;W")}),
+                               id, idLayout);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "concat_ws('/', numero_caixa, codigo_sif, sexo, dia, sequencial_produto)"),
+                  (a + C("/\"1/2\"/M/0|") + b + C("/") + QString(60, u'L') + C("/T/Z/0")).toStdString());
+    }
+}
+
+TEST_F(LeituraDelimitadaTest, HostileTextOnlyChangesTheValuesStored)
+{
+    const QString hostil = C("x\"'); drop table zorla_ven.importacao_produto_item; --");
+    const qint64 idLayout = layout(u'T', {{C("NUMERO_CAIXA\"; --"), C("X")}, {C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("'X'); --")}});
+    const qint64 id = importacao();
+    const QString a = caixa();
+    const Resultado r = le(arquivo(C("hostil.txt"), {a + C(",") + hostil}), id, idLayout, u',');
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(coluna(id, "numero_caixa || '|' || sexo"), (a + u'|' + hostil).toStdString());
+}
+
+TEST_F(LeituraDelimitadaTest, AFailureOfAnyStatementLeavesNothingOfTheFile)
+{
+    const qint64 idLayout = layout();
+    QStringList linhas;
+    for (int i = 0; i < 5; ++i)
+        linhas << caixa() + C(";A100;25/02/2022;1.5;100;1");
+    const QString caminho = arquivo(C("cinco.txt"), linhas);
+    banco().failStatement(0);
+    {
+        const qint64 id = importacao();
+        ASSERT_TRUE(le(caminho, id, idLayout, u';', 2).mensagens.isEmpty());
+        seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+    const quint64 comandos = banco().statementsSent();
+    ASSERT_GT(comandos, 6u);
+    QStringList lugares;  // where the failures of the content check's lookups stand
+    for (quint64 n = 1; n <= comandos; ++n) {
+        SCOPED_TRACE(n);
+        const qint64 id = importacao();
+        banco().failStatement(n);
+        const Resultado r = le(caminho, id, idLayout, u';', 2);
+        banco().failStatement(0);
+        ASSERT_EQ(r.mensagens.size(), 1);
+        EXPECT_TRUE(r.mensagens[0].contains(C("falha provocada pelo teste")) || r.mensagens[0].startsWith(C("Sequence ")))
+            << r.mensagens[0].toStdString();
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(coluna(id, "1"), "");
+        EXPECT_EQ(status(id), "D");
+        if (r.mensagens[0].startsWith(kFalhaLinha))
+            lugares << r.mensagens[0].section(u'\r', -2, -2);
+        seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+    // Boxes looked up two at a time: a failing chunk names the first line that needed it.
+    EXPECT_EQ(lugares, (QStringList{C("Linha 0, campo NUMERO_CAIXA"), C("Linha 2, campo NUMERO_CAIXA"),
+                                    C("Linha 4, campo NUMERO_CAIXA"), C("Linha 0, campo CODIGO_PRODUTO")}));
+}
+
+TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
+{
+    // The fields of the demo's layout 5 (erpdb/demo/65_layouts_arquivo.sql) and the supplier's codes.
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("XXXXXXXXXXXXXXXXXXXXXXXXX")},
+                                          {C("CODIGO_PRODUTO"), C("XXXXXXXXXXXX")},
+                                          {C("DATA_PRODUCAO"), C("DD/MM/YYYY")},
+                                          {C("DATA_VALIDADE"), C("DD/MM/YYYY")},
+                                          {C("PESO"), C("999999.999")},
+                                          {C("PESO_BRUTO"), C("999999.999")},
+                                          {C("TARA_CAIXA"), C("999999.999")},
+                                          {C("QTDE_PC_CX"), C("999999")},
+                                          {C("CODIGO_SIF"), C("XXXXXX")}});
+    for (const char* codigo : {"AR-COXAO", "AR-PATINHO", "AR-MUSCULO"})
+        seed->produto({.fornecedor = fornecedor, .codigoFornecedor = C(codigo)});
+    const qint64 id = importacao();
+    const Resultado r = le(QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/33_ARAGUAIA_NF3071.TXT"), id, idLayout);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) || ' ' || count(distinct numero_caixa) || ' ' || min(to_char(data_validade, 'DD/MM/YYYY')) "
+                     "|| ' ' || sum(tara_externa) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                     "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
+              "20 20 01/03/2027 17.000");
+}
