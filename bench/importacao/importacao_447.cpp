@@ -4,6 +4,12 @@
 // several suppliers and statuses, 10,000 product mappings). The target: the reading within 2.0 times the
 // COPY, with well under one round trip per box and a time per box that stays flat as the file grows.
 //
+// Then the generation of the expected boxes of the 447 file's import (shipping list, one expected box per
+// item, the links and the import row, one transaction) against a COPY of the same expected-box rows plus
+// the same link update, also in one transaction, alternating, the median of the repetitions; target within
+// 2.0 times the COPY. The undo of each generation is timed too, without a baseline. The run checks one
+// expected box per item, each item linked to its own.
+//
 //   bench_importacao_447 [--caixas N] [--historico N] [--mapeamentos N] [--repeticoes N] [--escala]
 //                        [--grande] [--escala-pequena] [--planos]
 //
@@ -13,6 +19,7 @@
 // PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
 
+#include "import/ConsistenciaImportacao.h"
 #include "import/Leitura447.h"
 #include "import/MotorLeitura.h"
 #include "platform/db/Database.h"
@@ -140,6 +147,11 @@ void preparaBanco(const std::string& banco, const Opcoes& o)
     executa(c, "select setval('zorla_ven.sq_importacao_produto', 100000), "
                "setval('zorla_ven.sq_importacao_produto_arquivo', 100000), "
                "setval('zorla_ven.sq_importacao_produto_item', " + h + " + 1000)");
+    // The movement type of the expected boxes.
+    executa(c, "insert into zorla_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada) "
+               "values (700, 'RECEPCAO IMPORTACAO', 'REC') on conflict do nothing");
+    executa(c, "insert into zorla_pcp.parametros (codigo_empresa, recepcao_importacao_produto, desmontar_pallet_ler_etq_exp) "
+               "values (1, 700, 0) on conflict (codigo_empresa) do update set recepcao_importacao_produto = 700");
     executa(c, "analyze");
     PQfinish(c);
 }
@@ -287,6 +299,131 @@ public:
         return double(t.nsecsElapsed()) / 1e6;
     }
 
+    struct Geracao {
+        double ms = 0;
+        quint64 idas = 0;
+        double desfazMs = 0;
+    };
+
+    // One generation of the import's expected boxes as "Importar" makes it, its check, then its undo
+    // (timed apart). The import is left "P" with no expected boxes.
+    Geracao gera(qint64 importacao, qint64 caixas)
+    {
+        Geracao g;
+        const std::string id = std::to_string(importacao);
+        const quint64 idas = banco_.roundTrips();
+        QElapsedTimer t;
+        t.start();
+        banco_.startTransaction();
+        DadosGeracaoConsistencia dados;
+        dados.idImportacao = double(importacao);
+        dados.empresa = 1;
+        dados.documento = 4512;
+        dados.serie = 3;
+        dados.desmontarPallet = RetornaDesmontarPallet(1);
+        const double romaneio = GeraConsistenciaImportacao(dados);
+        db::Query linha;
+        linha.setSql(QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO SET STATUS = 'I', DATA_IMPORTACAO = "
+                                    "CAST(clock_timestamp() AS timestamp(0)), USUARIO_PROCESSAMENTO = current_user, "
+                                    "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO WHERE ID_IMPORTACAO_PRODUTO = :ID"));
+        linha.paramByName(u"SEQUENCIAL_ROMANEIO").setAsFloat(romaneio);
+        linha.paramByName(u"ID").setAsFloat(double(importacao));
+        linha.execSQL();
+        banco_.commit();
+        g.ms = double(t.nsecsElapsed()) / 1e6;
+        g.idas = banco_.roundTrips() - idas;
+
+        const std::string r = QString::number(qlonglong(romaneio)).toStdString();
+        const std::string conta = valor(c_, "select (select count(*) from zorla_ven.consistencia_item_recepcao where "
+                                            "sequencial_romaneio = " + r + ") || ' ' || count(*) from "
+                                            "zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                                            "using (id_importacao_produto_arquivo) join zorla_ven.consistencia_item_recepcao c "
+                                            "using (id_consistencia_item_recepcao) where a.id_importacao_produto = " + id
+                                            + " and c.numero_caixa = i.numero_caixa and c.sequencial_romaneio = " + r);
+        if (conta != std::to_string(caixas) + " " + std::to_string(caixas))
+            falha("not one expected box per item: " + conta);
+        if (guardadas_.empty())
+            guardaCaixas(r);
+
+        t.restart();
+        banco_.startTransaction();
+        DesfazConsistenciaImportacao(double(importacao), romaneio);
+        linha.setSql(QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO SET STATUS = 'P', DATA_IMPORTACAO = NULL, "
+                                    "USUARIO_PROCESSAMENTO = NULL WHERE ID_IMPORTACAO_PRODUTO = :ID"));
+        linha.paramByName(u"ID").setAsFloat(double(importacao));
+        linha.execSQL();
+        banco_.commit();
+        g.desfazMs = double(t.nsecsElapsed()) / 1e6;
+        if (valor(c_, "select count(*) from zorla_ven.consistencia_item_recepcao where sequencial_romaneio = " + r) != "0")
+            falha("the undo left expected boxes");
+        return g;
+    }
+
+    // The baseline: in one transaction, keys from the sequence in one statement, a COPY of the same
+    // expected-box rows and the same link update; committed, then taken away again (untimed).
+    double copiaCaixas(qint64 importacao)
+    {
+        const std::string id = std::to_string(importacao);
+        QElapsedTimer t;
+        t.start();
+        executa(c_, "begin");
+        PGresult* r = PQexec(c_, ("select nextval('zorla_ven.sq_consistencia_item_recepcao') from generate_series(1, "
+                                  + std::to_string(guardadas_.size()) + ")").c_str());
+        std::string chaves = "{";
+        std::vector<std::string> ks;
+        ks.reserve(guardadas_.size());
+        for (int i = 0; i < PQntuples(r); ++i) {
+            ks.emplace_back(PQgetvalue(r, i, 0));
+            if (i)
+                chaves += ',';
+            chaves += ks.back();
+        }
+        chaves += '}';
+        PQclear(r);
+        r = PQexec(c_, ("copy zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, " + std::string(kColunasCaixa)
+                        + ") from stdin").c_str());
+        if (PQresultStatus(r) != PGRES_COPY_IN)
+            falha(PQresultErrorMessage(r));
+        PQclear(r);
+        std::string bloco;
+        for (size_t i = 0; i < guardadas_.size(); ++i) {
+            bloco += ks[i];
+            bloco += '\t';
+            bloco += guardadas_[i];
+            if (bloco.size() > (1u << 20)) {
+                PQputCopyData(c_, bloco.data(), int(bloco.size()));
+                bloco.clear();
+            }
+        }
+        PQputCopyData(c_, bloco.data(), int(bloco.size()));
+        PQputCopyEnd(c_, nullptr);
+        r = PQgetResult(c_);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            falha(PQresultErrorMessage(r));
+        PQclear(r);
+        while ((r = PQgetResult(c_)))
+            PQclear(r);
+        const char* params[] = {chaves.c_str()};
+        const std::string liga = "update zorla_ven.importacao_produto_item i set id_consistencia_item_recepcao = k.chave "
+                                 "from (select id_importacao_produto_item, row_number() over (order by "
+                                 "id_importacao_produto_item) n from zorla_ven.importacao_produto_item ii join "
+                                 "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                                 "a.id_importacao_produto = " + id + ") o join unnest($1::numeric[]) with ordinality "
+                                 "k(chave, n) using (n) where i.id_importacao_produto_item = o.id_importacao_produto_item";
+        r = PQexecParams(c_, liga.c_str(), 1, nullptr, params, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            falha(PQresultErrorMessage(r));
+        PQclear(r);
+        executa(c_, "commit");
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        executa(c_, "update zorla_ven.importacao_produto_item i set id_consistencia_item_recepcao = null from "
+                    "zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo = "
+                    "i.id_importacao_produto_arquivo and a.id_importacao_produto = " + id);
+        executa(c_, "delete from zorla_ven.consistencia_item_recepcao where id_consistencia_item_recepcao = any('"
+                    + chaves + "'::numeric[])");
+        return ms;
+    }
+
     // The stored items against the writer's totals.
     void confere(qint64 importacao, const test::Arquivo447& esperado)
     {
@@ -305,6 +442,33 @@ public:
     }
 
 private:
+    // The expected-box rows of the first generation as COPY text, without their key.
+    void guardaCaixas(const std::string& romaneio)
+    {
+        PGresult* r = PQexec(c_, ("copy (select " + std::string(kColunasCaixa) + " from zorla_ven.consistencia_item_recepcao "
+                                  "where sequencial_romaneio = " + romaneio + " order by id_consistencia_item_recepcao) to stdout")
+                                     .c_str());
+        if (PQresultStatus(r) != PGRES_COPY_OUT)
+            falha(PQresultErrorMessage(r));
+        PQclear(r);
+        char* buffer = nullptr;
+        int n;
+        while ((n = PQgetCopyData(c_, &buffer, 0)) > 0) {
+            guardadas_.emplace_back(buffer, size_t(n));
+            PQfreemem(buffer);
+        }
+        PQclear(PQgetResult(c_));
+    }
+
+    static constexpr const char* kColunasCaixa =
+        "codigo_empresa_origem, codigo_empresa_destino, sequencial_romaneio, numero_caixa, data_producao, data_impressa, "
+        "sequencial_produto, peso, tipo_movimento, especie_movimento, estorno, segunda_via, reprocessamento, reimpressao, "
+        "quantidade, tara_total, tara_embalagem, tara_caixa, data_validade, numero_documento, numero_nota_saida, serie, "
+        "banda, sequencia_abate, data_abate, id_especie, sexo, id_idade, dia, id_registro_abate, cnpj_fornecedor, "
+        "id_pallet, sequencial_produto_pallet, destino_pallet, desmontar_automatico_pallet, tipo_pallet, tara_pallet, "
+        "tara_rack_pallet, tara_strech_pallet, tara_cantoneira_pallet, codigo_sif";
+    std::vector<std::string> guardadas_;
+
     class ProgressoNulo : public ProgressoImportacao {
     public:
         void MostraStatus(const QString&) override {}
@@ -433,6 +597,41 @@ int main(int argc, char** argv)
         imprime("fase: gravacao (comandos)", double(tempos.gravacao), "ms");
         imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
     }
+    {
+        // The expected boxes of the 447 file's import.
+        const Entrada& e = entradas.front();
+        bancada.limpa();
+        const qint64 id = bancada.novaImportacao();
+        bancada.le(e.caminho, id);
+        std::vector<double> geracoes, copias, desfeitas;
+        quint64 idas = 0;
+        for (int r = 0; r < o.repeticoes; ++r) {
+            const auto gera = [&] {
+                const Bancada::Geracao g = bancada.gera(id, o.caixas);
+                geracoes.push_back(g.ms);
+                desfeitas.push_back(g.desfazMs);
+                idas = g.idas;
+            };
+            if (r % 2 == 0) {
+                gera();
+                copias.push_back(bancada.copiaCaixas(id));
+            } else {
+                // The COPY takes the rows of the first generation.
+                copias.push_back(bancada.copiaCaixas(id));
+                gera();
+            }
+        }
+        const double geracao = mediana(geracoes);
+        const double copiaMs = mediana(copias);
+        std::printf("-- expected boxes of file 447: %lld boxes\n", qlonglong(o.caixas));
+        imprime("geracao / COPY (alvo <= 2.0)", geracao / copiaMs, "");
+        imprime("idas ao servidor por caixa na geracao", double(idas) / double(o.caixas), "");
+        imprime("geracao, mediana", geracao, "ms");
+        imprime("COPY das caixas e ligacoes, mediana", copiaMs, "ms");
+        imprime("desfazer a importacao, mediana", mediana(desfeitas), "ms");
+        bancada.limpa();
+    }
+
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     pico = double(uso.ru_maxrss) / 1024.0;

@@ -1,6 +1,7 @@
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 
 #include "framework/U_ZORLA.h"
+#include "import/ConsistenciaImportacao.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
@@ -103,6 +104,8 @@ TF_OrdemRecebimentoImportarProduto::TF_OrdemRecebimentoImportarProduto(QWidget* 
     UPD_MainTable.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO\n"
                                                    " WHERE ID_IMPORTACAO_PRODUTO = :OLD_ID_IMPORTACAO_PRODUTO"));
     // The rules must stop the post and the delete: they run unguarded, inside the editor's save.
+    B_Filtro->setText(QStringLiteral("&Cancelar"));
+    B_Filtro->setToolTip(QStringLiteral("Cancelar o Registro Selecionado"));
     MainTable.afterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
     MainTable.beforePost = [this](db::DataSet&) { MainTableBeforePost(); };
     MainTable.beforeDelete = [this](db::DataSet&) { MainTableBeforeDelete(); };
@@ -275,6 +278,54 @@ void TF_OrdemRecebimentoImportarProduto::View_ImportacaoDblClick()
 void TF_OrdemRecebimentoImportarProduto::B_ExcluiClick()
 {
     F_OrdemRecebimentoImportarProdutoDetalhe->ExcluiRegistro(MainTable);
+}
+
+// ---- Cancel ----
+
+void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
+{
+    if (!B_Filtro->isEnabled() || !MainTable.active() || MainTable.isEmpty())
+        return;
+    auto& mensagens = app().messages();
+    if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
+        != ui::Button::Yes)
+        return;
+    const QString status = MainTable.field(u"STATUS").asString();
+    if (status != QLatin1String("D") && status != QLatin1String("P")) {
+        mensagens.show(ui::MsgKind::Warning,
+                       QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros \"Pendentes\" e "
+                                      "\"Divergentes\". Por favor verifique."));
+        return;
+    }
+    // The row and the delete of its shipping list are one transaction: a failure leaves both as they were.
+    db::Database& banco = MainTable.database();
+    try {
+        if (!banco.inTransaction())
+            banco.startTransaction();
+        MainTable.edit();
+        MainTable.field(u"STATUS").setAsString(QStringLiteral("C"));
+        const QVariant romaneio = MainTable.field(u"SEQUENCIAL_ROMANEIO").value();
+        MainTable.field(u"SEQUENCIAL_ROMANEIO").clear();
+        MainTable.post();
+        MainTable.applyUpdates();
+        if (romaneio.isValid() && !romaneio.isNull())
+            ExcluiRomaneio(romaneio);
+        banco.commit();
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        try {
+            if (banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the cancel is the one to report.
+        }
+        MainTable.cancelUpdates();
+        mensagens.show(ui::MsgKind::Error, ui::LibraryApp::technicalText(e), QStringLiteral("Erro"));
+        return;
+    }
+    MainTable.commitUpdates();
+    B_LocalizaClick();
 }
 
 // ---- Rules ----

@@ -19,6 +19,9 @@
 // Row colours: the current row white on RGB(10, 36, 106); the others keep their background and take the
 // colour of their status as text colour: P black, C red, I blue, D purple.
 //
+// "&Cancelar" (B_FiltroClick) cancels the current import after a question: only "P" and "D" imports; the
+// row becomes "C" without its shipping list, and the list is deleted, both in one transaction.
+//
 // The filter panel (company, field, operator, content, status boxes) is set up when the list is shown;
 // the list reads it nowhere: B_LocalizaClick uses the context.
 
@@ -75,6 +78,7 @@ public:
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
+    void B_FiltroClick() override;
     void MainTableAfterInsert();
     void MainTableBeforePost();
     void MainTableBeforeDelete();

@@ -4,6 +4,7 @@
 #include "framework/U_Listagem5.h"
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
+#include "import/ConsistenciaImportacao.h"
 #include "import/Leitura447.h"
 #include "import/LeituraDelimitada.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
@@ -150,6 +151,7 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
                              QStringLiteral("Relatório de Inconsistências"), 95);
     B_Importar = botao("B_Importar", kImportar, kDicaImportar, 120);
     connect(B_Inconsistencia, &QToolButton::clicked, this, [this] { app().guard([this] { B_InconsistenciaClick(); }); });
+    connect(B_Importar, &QToolButton::clicked, this, [this] { app().guard([this] { B_ImportarClick(); }); });
 
     auto* corpo = new QVBoxLayout(clientArea());
     corpo->setContentsMargins(4, 4, 4, 4);
@@ -629,6 +631,137 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
         throw;
     }
     finalmente();
+}
+
+// ---- Expected boxes ----
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::B_ImportarClick()
+{
+    const auto releConsistencia = [this] {
+        if (ReabreConsistenciaRecepcao)
+            ReabreConsistenciaRecepcao();
+    };
+    try {
+        if (B_Importar->isEnabled()) {
+            if (!Q_ItensImportados.active() || Q_ItensImportados.isEmpty()) {
+                app().messages().show(ui::MsgKind::Error, QStringLiteral("Não Existem itens a serem importados!"));
+            } else {
+                if (B_Importar->text() == kImportar)
+                    GeraConsistenciaItemRecepcao();
+                else
+                    DesfazImportacao();
+                habilitaControles(statusAtual());
+            }
+        }
+    } catch (...) {
+        releConsistencia();
+        throw;
+    }
+    releConsistencia();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraErro(const std::exception& e)
+{
+    app().messages().show(ui::MsgKind::Error, ui::LibraryApp::technicalText(e), QStringLiteral("Erro"));
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
+{
+    db::Query& linha = *MainTable;
+    db::Database& banco = linha.database();
+    try {
+        if (!banco.inTransaction())
+            banco.startTransaction();
+        const QString status = linha.field(u"STATUS").asString();
+        if (status != QLatin1String("D") && status != QLatin1String("P"))
+            throw Error(QStringLiteral("ATENÇÃO! Para Gerar Consistencia Item Recepção a importação de produtos\r\n"
+                                       "deverá estar com a situação Pendente ou Divergente. Por favor verifique."));
+        DadosGeracaoConsistencia dados;
+        dados.idImportacao = linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat();
+        dados.empresa = linha.field(u"CODIGO_EMPRESA").asFloat();
+        dados.romaneio = linha.field(u"SEQUENCIAL_ROMANEIO").value();
+        dados.documento = DadosArquivoHeader.documento;
+        dados.serie = DadosArquivoHeader.serie;
+        // Asked once: the parameter cannot change inside the transaction.
+        dados.desmontarPallet = RetornaDesmontarPallet(db::variantToFloat(EmpresaAtual()));
+        const double romaneio = GeraConsistenciaImportacao(dados);
+
+        // The row goes with the boxes: saved in the same transaction, which its save commits.
+        const QDateTime agora = DataHoraServidor();
+        const QString usuario = UsuarioBanco();
+        if (!linha.editing())
+            linha.edit();
+        linha.field(u"STATUS").setAsString(QStringLiteral("I"));
+        linha.field(u"DATA_IMPORTACAO").setAsDateTime(agora);
+        linha.field(u"USUARIO_PROCESSAMENTO").setAsString(usuario);
+        linha.field(u"SEQUENCIAL_ROMANEIO").setAsFloat(romaneio);
+        Grava();
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        try {
+            if (banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the generation is the one to report.
+        }
+        mostraErro(e);
+        // Nothing of the generation is left: the row goes back to what the database holds, as "D".
+        linha.cancelUpdates();
+        linha.edit();
+        linha.field(u"STATUS").setAsString(QStringLiteral("D"));
+        try {
+            Grava();
+        } catch (...) {
+            // The row shows what the database still holds.
+            linha.cancelUpdates();
+            Altera();
+            throw;
+        }
+    }
+    if (!linha.editing())
+        Altera();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
+{
+    db::Query& linha = *MainTable;
+    db::Database& banco = linha.database();
+    try {
+        if (!banco.inTransaction())
+            banco.startTransaction();
+        const QVariant romaneio = linha.field(u"SEQUENCIAL_ROMANEIO").value();
+        if (const std::optional<QString> recusa = RomaneioUtilizadoNaRecepcao(romaneio))
+            throw Error(*recusa);
+        try {
+            DesfazConsistenciaImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), romaneio);
+            if (!linha.editing())
+                linha.edit();
+            linha.field(u"STATUS").setAsString(QStringLiteral("P"));
+            linha.field(u"DATA_IMPORTACAO").clear();
+            linha.field(u"USUARIO_PROCESSAMENTO").clear();
+            Grava();
+        } catch (const SilentAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw Error(QStringLiteral("Falha ao desfazer importação dos produtos. Erro: ")
+                        + ui::LibraryApp::technicalText(e));
+        }
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        try {
+            if (banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the undo is the one to report.
+        }
+        // The import keeps its status and boxes: the row goes back to what the database holds.
+        linha.cancelUpdates();
+        mostraErro(e);
+    }
+    if (!linha.editing())
+        Altera();
 }
 
 // ---- Reports ----

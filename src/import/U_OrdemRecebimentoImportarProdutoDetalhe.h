@@ -26,6 +26,10 @@
 // the row is back in edit afterwards. Removing a file deletes its boxes and its row in one transaction
 // (only in P and D). The readers write their problems into the inconsistency list (Inconsistencias), shown
 // by the Inconsistências button as a report.
+//
+// Importar (B_ImportarClick) turns the stored boxes into the receipt order's expected boxes, in one
+// transaction with the import row saved as "I"; a failure leaves nothing of it and saves the row as "D".
+// Captioned "&Desfaz Importação" it removes them again, unless a receipt order uses the shipping list.
 
 #include "framework/C_DetailGrid5.h"
 #include "import/DadosImportacao.h"
@@ -162,6 +166,13 @@ public:
     // Reads the boxes again for the key of the row being edited.
     void ReabreItens();
 
+    // Generates (caption "&Importar") or undoes the expected boxes, then sets the controls for the row's
+    // status; with no boxes only the error "Não Existem itens a serem importados!". Whatever happens,
+    // ReabreConsistenciaRecepcao runs afterwards.
+    void B_ImportarClick();
+    // Re-reads the receipt detail's expected-against-read view; set by the receipt detail, empty otherwise.
+    std::function<void()> ReabreConsistenciaRecepcao;
+
     // The texts of the import button.
     static const QString kImportar;
     static const QString kDesfazImportacao;
@@ -187,6 +198,14 @@ private:
     QVariant idImportacao() const;
     // Reads and imports the file after "Deseja importar o arquivo?".
     void perguntaEImporta(const QString& caminho, int layout);
+    // The generation: shipping list, expected boxes, links and the row as "I", committed together by the
+    // row's save; on failure the error box, and the row saved as "D" with nothing else changed.
+    void GeraConsistenciaItemRecepcao();
+    // The undo: links cleared, expected boxes deleted and the row back to "P", committed together by the
+    // row's save; refused while a receipt order uses the shipping list. The shipping list is kept.
+    void DesfazImportacao();
+    // Shows a failure of the generation or the undo in an error box captioned "Erro".
+    void mostraErro(const std::exception& e);
 };
 
 }  // namespace zorla

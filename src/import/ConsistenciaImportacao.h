@@ -1,0 +1,65 @@
+#pragma once
+// The expected boxes of an import: what "Importar" and "Desfaz Importação" of the import detail write, and
+// the shipping list the cancel of the import list deletes. No screen here: the detail owns the transaction,
+// the checks on its row and the messages; these routines run their statements inside the caller's
+// transaction on the library's session (Data_Base) and throw on failure.
+//
+// A generation writes, for an import whose items are stored, one shipping list (zorla_ven.romaneio) unless
+// the import already names one, then one expected box (zorla_ven.consistencia_item_recepcao) per item of
+// every file of the import, in the order of the items' keys, and links each item to its box. The boxes and
+// the links are one statement, whatever the number of boxes.
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace zorla {
+
+// The movement type the expected boxes are written with (zorla_pcp.parametros.recepcao_importacao_produto).
+struct TipoMovimentoImportacao {
+    QVariant codigo;   // CODIGO_TIPO_MOVIMENTACAO
+    QVariant especie;  // ESPECIE_RELACIONADA
+};
+
+// What a generation needs of the import and of the receipt order it feeds.
+struct DadosGeracaoConsistencia {
+    double idImportacao = 0;
+    double empresa = 0;       // the import's company
+    QVariant romaneio;        // the import's shipping list; null: a new one is made
+    double documento = 0;     // the receipt order's entry-note number
+    double serie = 0;         // and its series
+    double desmontarPallet = 0;  // RetornaDesmontarPallet of the session's company
+};
+
+// desmontar_pallet_ler_etq_exp of the company's production parameters, 0 without a row (null reads as 0).
+double RetornaDesmontarPallet(double empresa);
+
+// The movement type of the company's parameters; none when the company has no parameters row or its
+// parameter names no movement type.
+std::optional<TipoMovimentoImportacao> TipoMovimentoImportacaoDaEmpresa(double empresa);
+
+// The error of a company without that parameter.
+QString TextoSemTipoMovimento();
+
+// Inserts the shipping list of an import's company and returns its key (next value of SQ_ROMANEIO).
+double InsereRomaneioImportacao(double empresa);
+
+// Writes the expected boxes of every item of the import and links each item to its box. Null item values
+// stay null in the box. Returns the number of boxes written.
+qint64 GravaConsistenciaItens(const DadosGeracaoConsistencia& dados, const TipoMovimentoImportacao& tipo);
+
+// The whole generation but the import row: the movement type (throws the parameter's error without one),
+// the shipping list when the import names none, the boxes and the links. Returns the shipping list.
+double GeraConsistenciaImportacao(DadosGeracaoConsistencia dados);
+
+// The refusal of an undo: the message naming the receipt order that uses the shipping list, or nothing.
+std::optional<QString> RomaneioUtilizadoNaRecepcao(const QVariant& romaneio);
+
+// Clears the links of every item of the import and deletes the expected boxes of the shipping list.
+void DesfazConsistenciaImportacao(double idImportacao, const QVariant& romaneio);
+
+// Deletes a shipping list.
+void ExcluiRomaneio(const QVariant& romaneio);
+
+}  // namespace zorla
