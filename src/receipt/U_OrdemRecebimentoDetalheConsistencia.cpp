@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zorla {
@@ -209,13 +210,15 @@ void TF_OrdemRecebimentoDetalhe::preparaConsistencia()
 
 namespace {
 
-// The order's id, series and document number into q.
+// The order's id, series and document number into those of q's parameters its statement names.
 void parametrosDaOrdem(db::Query& q, db::Query& ordem)
 {
-    const db::Field& id = ordem.field(u"ID_RECEPCAO_PRODUTO");
-    numeroOuNulo(q.paramByName(u"id_recepcao_produto"), id.value());
-    q.paramByName(u"serie").setAsString(ordem.field(u"SERIE").asString());
-    numeroOuNulo(q.paramByName(u"numero_documento"), ordem.field(u"NUMERO_NOTA_ENTRADA").value());
+    if (db::Param* p = q.params().find(u"id_recepcao_produto"))
+        numeroOuNulo(*p, ordem.field(u"ID_RECEPCAO_PRODUTO").value());
+    if (db::Param* p = q.params().find(u"serie"))
+        p->setAsString(ordem.field(u"SERIE").asString());
+    if (db::Param* p = q.params().find(u"numero_documento"))
+        numeroOuNulo(*p, ordem.field(u"NUMERO_NOTA_ENTRADA").value());
 }
 
 }  // namespace

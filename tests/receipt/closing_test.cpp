@@ -5,6 +5,10 @@
 #include "ReceiptFixture.h"
 
 #include "platform/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
+
+#include <map>
 
 #include <QPushButton>
 #include <QToolButton>
@@ -293,7 +297,7 @@ TEST_F(ClosingTest, TheUndoOfAReturnDeletesItsReturnItems)
 {
     ordemFechamento(306, F4, "D");
     exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, id_recepcao_produto, id_boletim_ocorrencia_dev, "
-         "codigo_cliente) values (3061, 306, 7001, 102)");
+         "codigo_cliente, data) values (3061, 306, 7001, 102, current_date)");
     exec("insert into zorla_ven.item_lote_devolucao (id_lote_devolucao, id_item_lote_devolucao, sequencial_produto, peso) "
          "values (3061, 8801, 501, 5), (3061, 8802, 501, 6)");
     // A box naming a return item of another order's batch is passed over.
@@ -307,7 +311,7 @@ TEST_F(ClosingTest, TheUndoOfAReturnDeletesItsReturnItems)
     naOrdem(306, [&](TF_OrdemRecebimentoDetalhe& d) {
         d.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
         messages.expectQuestion(ui::Button::Yes);
-        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
     });
     EXPECT_EQ(scalar("select string_agg(id_item_lote_devolucao::text, ',') from zorla_ven.item_lote_devolucao"), "8803");
     EXPECT_EQ(scalar("select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
@@ -373,9 +377,10 @@ INSTANTIATE_TEST_SUITE_P(
               "alter sequence zorla_ven.sq_item_recepcao_produto maxvalue 50002",
               "alter sequence zorla_ven.sq_item_recepcao_produto no maxvalue"},
         Falha{"DestinationLookup", false,
-              "alter table zorla_mat.camara enable row level security; "
-              "create policy p on zorla_mat.camara using (teste.falha_camara(id_camara))",
-              "drop policy p on zorla_mat.camara; alter table zorla_mat.camara disable row level security"},
+              "alter table zorla_mat.camara rename to camara_base; "
+              "create view zorla_mat.camara as select * from zorla_mat.camara_base where teste.falha_camara(id_camara); "
+              "grant select on zorla_mat.camara to zorla_user",
+              "drop view zorla_mat.camara; alter table zorla_mat.camara_base rename to camara"},
         Falha{"ItemInsert", false,
               "create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
               "when (new.numero_caixa = 'B3') execute function teste.falha()",
@@ -503,7 +508,8 @@ TEST_P(ReleaseTest, TheChecksByReceptionFormImportReaderItemsAndBoxes)
         ASSERT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma a Liberação para a Recepção?"));
         const QString r = roda([&] { d.B_LiberarRecepcaoClick(); });
-        const QString esperado = QString::fromUtf8(c.resultado).arg(codigo(c.fornecedor));
+        QString esperado = QString::fromUtf8(c.resultado);
+        esperado.replace(QStringLiteral("%1"), QString::number(codigo(c.fornecedor)));
         if (esperado.isEmpty()) {
             EXPECT_EQ(r, "");
             EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
@@ -547,13 +553,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClosingTest, ReleaseRefusalsBeforeTheQuestionNoStillRefreshesAndAClosedOrderStaysReleased)
 {
     // No items nor entry modes: refused before the question.
-    ordem(340, 1, "numero_nota_entrada = 7001, serie = '1'", 1, entidade(F3), "C", "B");
+    ordem(340, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1, liberada_recepcao = 0", 1,
+          entidade(F3), "C", "B");
     naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
-        EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }),
-                  "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou um item não programado.");
+        const QString semItens = roda([&] { d.B_LiberarRecepcaoClick(); });
+        EXPECT_EQ(semItens, QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou "
+                                           "um item não programado."));
         // No: nothing written, the controls refreshed.
         exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
              "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (3401, 340, 501, 'B', 9001)");
+        d.Q_RecepcaoItemProgramado.close();
+        d.Q_RecepcaoItemProgramado.open();
         d.Btn_AdicionaItensProgramados->setEnabled(false);
         messages.expectQuestion(ui::Button::No, QStringLiteral("Confirma a Liberação"));
         EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "");
@@ -563,15 +573,14 @@ TEST_F(ClosingTest, ReleaseRefusalsBeforeTheQuestionNoStillRefreshesAndAClosedOr
     EXPECT_EQ(linhaOrdem(340), "0|f||f|");
 
     // A finished-product piece of a product not programmed blocks and names it.
-    exec("update zorla_ven.recepcao_produto set tipo_rastreabilidade = 'P', utiliza_rastreabilidade_abate = 1 "
-         "where id_recepcao_produto = 340");
+    exec("update zorla_ven.recepcao_produto set tipo_rastreabilidade = 'P' where id_recepcao_produto = 340");
     exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
          "sequencial_produto, origem) values (3401, 340, 501, 'M'), (3402, 340, 502, 'M')");
     naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
         messages.expectQuestion(ui::Button::Yes);
         EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }),
-                  "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ALCATRA ) nos itens programados.Pois o "
-                  "mesmo se encontra nos produtos rastreados!");
+                  QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ALCATRA ) nos itens "
+                                 "programados.Pois o mesmo se encontra nos produtos rastreados!"));
     });
     EXPECT_EQ(linhaOrdem(340), "0|f||f|");
     exec("delete from zorla_pcp.recepcao_item_rastreado");
@@ -600,4 +609,134 @@ TEST_F(ClosingTest, ReleaseRefusalsBeforeTheQuestionNoStillRefreshesAndAClosedOr
         EXPECT_TRUE(d.DBCkBPaletizar->isEnabled());
     });
     EXPECT_EQ(linhaOrdem(340), "0|f||f|");
+}
+
+// ---- Views ----
+
+TEST_F(ClosingTest, TheConsistencyAndClosingViewsAndTheirWindows)
+{
+    ordemFechamento(350, F4);
+    exec("update zorla_ven.recepcao_item_programado set forma_entrada = 'B' where id_recepcao_produto = 350 "
+         "and sequencial_produto = 502");
+    caixa(1, 501, "E1", "10", "2");
+    caixa(2, 501, "E2", "null", "null");
+    caixa(3, 502, "E3", "12", "3");
+    // Received: two of 501 (one without quantity, one of them read as box E1), one of 502 by scale, one of
+    // 503 not expected; 503's and 501's are reader products.
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, "
+         "numero_caixa, peso, quantidade, forma_entrada, id_destino_recepcao_produto) values "
+         "(60001, 350, 501, 'E1', 5, 3, 'L', 9001), (60002, 350, 501, 'Z2', 4, null, 'L', 9001), "
+         "(60003, 350, 502, 'Z3', 6, 4, 'B', 9001), (60004, 350, 503, 'Z4', 7, 1, 'L', 9002)");
+    auto linhas = [](db::Query& q, std::initializer_list<const char*> campos) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList l;
+            for (const char* c : campos)
+                l << q.field(QString::fromLatin1(c)).asString();
+            out << l.join(u'|');
+        }
+        return out.join(u',').toStdString();
+    };
+    naOrdem(350, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& c = d.Q_ConsistenciaLeitura;
+        ASSERT_TRUE(c.active());
+        // Expected-only and read-only products show 0 on the other side; no quantity counts 1, no weight 0.
+        EXPECT_EQ(linhas(c, {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC", "QUANTIDADE_REC"}),
+                  "502|12|3|0|0,503|0|0|7|1,501|10|3|9|4");
+        EXPECT_EQ(c.field(u"PESO_CONS").displayFormat, "###,###,##0.000");
+        EXPECT_EQ(c.field(u"QUANTIDADE_REC").displayFormat, "###,###,##0");
+
+        db::Query& f = d.Q_ConferenciaFechamento;
+        f.close();
+        f.open();
+        EXPECT_EQ(linhas(f, {"CODIGO_PRODUTO", "DESCRICAO_FORMA_ENTRADA", "CODIGO_DESTINO", "DESCRICAO_CAMARA_ENDERECO",
+                             "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA", "PESO", "QUANTIDADE", "UNIDADE"}),
+                  "502|Balança|1|CAMARA FRIA A|12|3|6|4|KG,"
+                  "503|Leitor|2|CAMARA FRIA B|||7|1|KG,"
+                  "501|Leitor|1|CAMARA FRIA A|10|1|9|1|KG");
+        EXPECT_EQ(f.field(u"QUANTIDADE").displayFormat, "###,###,##0");
+
+        // A return adds no read boxes.
+        exec("update zorla_ven.recepcao_produto set tipo_recepcao = 'D' where id_recepcao_produto = 350");
+        c.close();
+        c.open();
+        EXPECT_EQ(linhas(c, {"CODIGO_PRODUTO", "PESO_REC", "QUANTIDADE_REC"}), "502|0|0,501|0|0");
+        exec("update zorla_ven.recepcao_produto set tipo_recepcao = 'C' where id_recepcao_produto = 350");
+        c.close();
+        c.open();
+
+        // The consistency window: the boxes of the current product with what was read for each.
+        c.locate(QStringLiteral("CODIGO_PRODUTO"), 501);
+        modal.enqueue([&](QDialog& w) {
+            auto& j = dynamic_cast<TF_OrdemRecebimentoDetalheConsistenciaItem&>(w);
+            EXPECT_EQ(j.windowTitle(), "Detalhe Ordem de Recebimento Consistência Leitura");
+            EXPECT_EQ(linhas(j.Q_Item_Recepcao, {"NUMERO_CAIXA", "PESO_CONSISTENCIA", "QUANTIDADE", "PESO_RECEPCAO",
+                                                 "QUANTIDADE_RECEPCAO"}),
+                      "E1|10|2|5|3,E2||||");
+            EXPECT_EQ(j.DBEdt_Produto->text(), "501 - PICANHA");
+            w.close();
+        });
+        d.btnDetalhesConsistenciaLeitura->click();
+
+        // The closing window: pallet 'I' items first, newest first, numbered before that order; totals and
+        // averages; the optional columns by parameter.
+        exec("insert into zorla_pcp.pallet (id_pallet, situacao) values (71, 'I'), (72, 'I'), (73, 'F')");
+        exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+             "sequencial_produto, numero_caixa, peso, quantidade, id_destino_recepcao_produto, id_pallet) values "
+             "(60005, 350, 501, 'P5', 6, 2, null, 72)");
+        exec("update zorla_ven.item_recepcao_produto set id_pallet = 71 where id_item_recepcao_produto = 60002");
+        exec("update zorla_ven.item_recepcao_produto set id_pallet = 73 where id_item_recepcao_produto = 60001");
+        exec("update zorla_ven.parametros set utiliza_data_validade_recepcao = 1, utiliza_numero_lote_recepcao = 0, "
+             "solicita_sif_compra_produtos = 1, utiliza_leitura_etq_fornecedor = 0 where codigo_empresa = 1");
+        f.close();
+        f.open();
+        ASSERT_TRUE(f.locate(QStringLiteral("CODIGO_PRODUTO"), 501));
+        modal.enqueue([&](QDialog& w) {
+            auto& j = dynamic_cast<TF_OrdemRecebimentoDetalheFechamentoItem&>(w);
+            EXPECT_EQ(j.windowTitle(), "Detalhe Ordem de Recebimento Produtos Recepcionados");
+            EXPECT_EQ(linhas(j.Q_Item_Recepcao, {"ID_ITEM_RECEPCAO_PRODUTO", "QUANTIDADE_PC", "ORDEM"}),
+                      "60005|1|0,60002|1|0,60001|1|1");
+            // SEQUENCIA numbers the rows as the server gives them, before that order.
+            QStringList sequencias = QString::fromStdString(linhas(j.Q_Item_Recepcao, {"SEQUENCIA"})).split(u',');
+            sequencias.sort();
+            EXPECT_EQ(sequencias.join(u','), "1,2,3");
+            j.Q_Item_Recepcao.first();
+            EXPECT_EQ(j.DBEdt_PesoTotal->text().toStdString(), "15,000");
+            EXPECT_EQ(j.Q_Item_Recepcao.field(u"QUANTIDADE_PC_TOTAL").asFloat(), 3);
+            EXPECT_EQ(j.Q_Item_Recepcao.field(u"PESO_MEDIO_CAIXA").asFloat(), 5);
+            std::map<QString, bool> visivel;
+            for (int i = 0; i < j.View_Item->columnCount(); ++i)
+                visivel[j.View_Item->column(i).fieldName] = j.View_Item->column(i).visible;
+            EXPECT_TRUE(visivel[QStringLiteral("DATA_VALIDADE")]);
+            EXPECT_FALSE(visivel[QStringLiteral("NUMERO_LOTE")]);
+            EXPECT_TRUE(visivel[QStringLiteral("SIF")]) << "a purchase";
+            EXPECT_FALSE(visivel[QStringLiteral("ETIQUETA_FORNECEDOR")]);
+            EXPECT_FALSE(j.B_Grava->isEnabled());
+            j.B_Altera->click();
+            w.close();
+        });
+        d.Btn_DetalheRecepcao->click();
+
+        // Averages 0 on a zero divisor: a product counted by quantity whose only item has none.
+        exec("update zorla_ven.item_recepcao_produto set quantidade = 0 where id_item_recepcao_produto = 60003");
+        db::Query q;
+        q.setSql(TF_OrdemRecebimentoDetalheFechamentoItem::SqlItemRecepcao());
+        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(350);
+        q.paramByName(u"SEQUENCIAL_PRODUTO").setAsFloat(502);
+        q.paramByName(u"ID_DESTINO_RECEPCAO_PRODUTO").setAsFloat(9001);
+        q.open();
+        EXPECT_EQ(linhas(q, {"PESO_TOTAL", "QUANTIDADE_PC_TOTAL", "PESO_MEDIO_PECA", "QUANTIDADE_CAIXA_TOTAL",
+                             "PESO_MEDIO_CAIXA"}),
+                  "6|0|0|1|6");
+        // An empty view opens an empty window.
+        exec("delete from zorla_ven.item_recepcao_produto where id_recepcao_produto = 350");
+        f.close();
+        f.open();
+        modal.enqueue([&](QDialog& w) {
+            EXPECT_TRUE(dynamic_cast<TF_OrdemRecebimentoDetalheFechamentoItem&>(w).Q_Item_Recepcao.isEmpty());
+            w.close();
+        });
+        d.Btn_DetalheRecepcaoDev->click();
+    });
+    exec("delete from zorla_pcp.pallet");
 }
