@@ -44,6 +44,8 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
     preparaRelatorio();
     preparaRastreabilidade();
     preparaPaletizar();
+    preparaEncerramento();
+    preparaConsistencia();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
@@ -52,7 +54,8 @@ TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
     Lista.Q_DevolucaoFisica.close();
     for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_RecepcaoItemProgramado,
                          &Q_RecepcaoFormaEntrada, &Q_ConsistenciaLeitura, &Q_ConferenciaFechamento,
-                         &Q_RastreabilidadeAbate, &Q_TipoPallet, &Q_ModeloPallet, &Q_BuscaItens, &Q_Relatorio})
+                         &Q_RastreabilidadeAbate, &Q_TipoPallet, &Q_ModeloPallet, &Q_BuscaItens, &Q_Relatorio,
+                         &Q_Item_Recepcao, &Q_DestinoRecepcao, &Q_Transacao})
         q->close();
 }
 

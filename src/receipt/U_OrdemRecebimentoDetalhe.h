@@ -336,6 +336,33 @@ public:
     void Q_TipoPalletAfterScroll();
     void btnGerarPalletsClick();
 
+    // Release to the floor and closing (U_OrdemRecebimentoDetalheEncerramento.cpp). The release toggles
+    // LIBERADA_RECEPCAO after its checks; the closing (suppliers that send every box in a file) records
+    // the document's expected boxes as received items and closes the order in one transaction, and its
+    // undo reverses and deletes them. Q_Item_Recepcao: the expected boxes of the order's document.
+    db::Query Q_Item_Recepcao;
+    db::Query Q_DestinoRecepcao;
+    db::Query Q_Transacao;
+    static QString SqlItemRecepcao();
+    static QString SqlDestinoRecepcao();
+    void B_LiberarRecepcaoClick();
+    void VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor);
+    void ValidarConsistenciaEntradaCompra();
+    void B_EncerrarRecepcaoClick();
+    void GravaLogLeituraEtiqueta(const QString& chave, const QString& codbar, const QString& processo,
+                                 const QString& terminal);
+    void EstornaItemRecepcao(const QString& tipoRecepcao, double idItemRecepcaoProduto, double codigoEmpresa);
+
+    // The reading consistency and the closing check (U_OrdemRecebimentoDetalheConsistencia.cpp).
+    static QString SqlConsistenciaLeitura();
+    static QString SqlConferenciaFechamento();
+    void Q_ConsistenciaLeituraBeforeOpen();
+    void Q_ConsistenciaLeituraAfterOpen();
+    void Q_ConferenciaFechamentoBeforeOpen();
+    void Q_ConferenciaFechamentoAfterOpen();
+    void btnDetalhesConsistenciaLeituraClick();
+    void Btn_DetalheRecepcaoClick();
+
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
     void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
@@ -459,6 +486,17 @@ private:
     // The piece being posted changes only its mark.
     bool soMarcaPostada_ = false;
     void preparaPaletizar();
+    void preparaEncerramento();
+    void preparaConsistencia();
+    // Release and its undo: the row posted and applied with the columns set.
+    void gravaLiberacao(bool libera);
+    // After a release, its undo or a No: the controls and the traced-piece buttons.
+    void aposLiberacao();
+    void encerra();
+    void desfazEncerramento();
+    // A failed closing or undo: the transaction rolled back, the row back to what the database holds and
+    // both captions as they were.
+    void desfazFalha(const QString& legendaLiberar, const QString& legendaEncerrar);
     // Moves the pallet-type list to the order's type, when it has one.
     void acompanhaTipoPallet();
     // The buttons of the programmed items after an add or a delete.

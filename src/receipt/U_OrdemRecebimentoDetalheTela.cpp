@@ -203,8 +203,10 @@ void colunasFechamento(ui::DbGrid* g)
     Construtor::colunas(g, {{"PESO_PROGRAMADO", "Quantidade"}, {"UNIDADE", "Und."}, {"QUANTIDADE_PROGRAMADA", "Volumes"}},
                         programado);
     Construtor::colunas(g, {{"PESO", "Quantidade"}, {"UNIDADE", "Und."}, {"QUANTIDADE", "Volumes"}}, recebido);
-    for (const char* soma : {"PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA", "PESO", "QUANTIDADE"})
+    for (const char* soma : {"PESO_PROGRAMADO", "PESO"})
         g->setFooter(QString::fromLatin1(soma), ui::Summary::Sum, QStringLiteral("###,###,##0.000"));
+    for (const char* soma : {"QUANTIDADE_PROGRAMADA", "QUANTIDADE"})
+        g->setFooter(QString::fromLatin1(soma), ui::Summary::Sum, QStringLiteral("###,###,##0"));
     g->applyColumns();
 }
 

@@ -1,0 +1,628 @@
+// Release to the floor, closing and their undo.
+//
+// The release ("&Liberar Recepção" / "&Desativar Recepção") only toggles the order's three release columns,
+// through the list's cached update like any save. The closing ("&Encerrar Recepção" / "&Desfazer
+// Encerramento") is for suppliers that send every box in a file: each expected box of the order's document
+// becomes a received item, linked back from the box, and the order is released and closed, all in one
+// transaction; the undo reverses the items of this order only and reopens it. A failed closing or undo
+// leaves nothing in the database and puts the order's row back as the database holds it.
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
+
+#include "framework/U_ZORLA.h"
+#include "platform/Error.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/LibraryApp.h"
+#include "receipt/OrdemRecebimentoCodigos.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace zorla {
+
+namespace rec = recebimento;
+
+namespace {
+
+const QString LegendaLiberar = QStringLiteral("&Liberar Recepção");
+const QString LegendaDesativar = QStringLiteral("&Desativar Recepção");
+const QString LegendaEncerrar = QStringLiteral("&Encerrar Recepção");
+const QString LegendaDesfazer = QStringLiteral("&Desfazer Encerramento");
+
+ui::MessageService& mensagens()
+{
+    return ui::LibraryApp::instance().messages();
+}
+
+bool confirma(const QString& pergunta)
+{
+    return mensagens().ask(pergunta, ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+}
+
+// A number the way the messages show codes: no decimals when whole.
+QString numero(double v)
+{
+    return QString::number(v, 'f', v == double(qint64(v)) ? 0 : 6);
+}
+
+// A date-time field bound as a timestamp, or null.
+void dataOuNulo(db::Param& p, const db::Field& f)
+{
+    if (f.isNull())
+        p.clear();
+    else
+        p.setAsDateTime(f.asDateTime());
+}
+
+// A numeric field bound as a number, or null.
+void numeroOuNulo(db::Param& p, const db::Field& f)
+{
+    if (f.isNull())
+        p.clear();
+    else
+        p.setAsFloat(f.asFloat());
+}
+
+}  // namespace
+
+void TF_OrdemRecebimentoDetalhe::preparaEncerramento()
+{
+    Q_Item_Recepcao.setObjectName(QStringLiteral("Q_Item_Recepcao"));
+    Q_Item_Recepcao.setSql(SqlItemRecepcao());
+    Q_DestinoRecepcao.setObjectName(QStringLiteral("Q_DestinoRecepcao"));
+    Q_DestinoRecepcao.setSql(SqlDestinoRecepcao());
+    Q_Transacao.setObjectName(QStringLiteral("Q_Transacao"));
+    Q_Transacao.setSql(QStringLiteral("select 1 from dual"));
+    connect(B_LiberarRecepcao, &QToolButton::clicked, this,
+            [this] { ui::LibraryApp::instance().guard([this] { B_LiberarRecepcaoClick(); }); });
+    connect(B_EncerrarRecepcao, &QToolButton::clicked, this,
+            [this] { ui::LibraryApp::instance().guard([this] { B_EncerrarRecepcaoClick(); }); });
+}
+
+// ---- Release ----
+
+void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
+{
+    // 1.
+    if (ordem().editing())
+        Grava();
+    db::Query& o = ordem();
+    // 2.
+    if (B_LiberarRecepcao->text() == LegendaLiberar) {
+        // 3.
+        if (o.field(u"CODIGO_ENTIDADE").asFloat() == 0)
+            throw Error(QStringLiteral("É Necessário preencher o fornecedor para poder liberar o recebimento"));
+        // 4.
+        if (!possuiItensProgramados()
+            && !possuiLinhas(Q_RecepcaoFormaEntrada, QStringLiteral("zorla_ven.recepcao_forma_entrada")))
+            throw Error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou "
+                                       "um item não programado."));
+        // 5.
+        if (confirma(QStringLiteral("Confirma a Liberação para a Recepção?"))) {
+            // 6.
+            if (VerificaFormaRecepcaoFornecedor()
+                && FformaRecepcaoFornecedor == int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorArquivo))
+                VerificaImportacaoArquivo(o.field(u"ID_RECEPCAO_PRODUTO").asFloat(), o.field(u"CODIGO_ENTIDADE").asFloat());
+            // 7.
+            ValidarConsistenciaEntradaCompra();
+            // 8.
+            if (o.field(u"TIPO_RASTREABILIDADE").asString() == rec::tipo_rastreabilidade::ProdutoAcabado) {
+                reabre(Q_RastreabilidadeAbate);
+                db::Query programado;
+                programado.setSql(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_item_programado\n"
+                                                 " WHERE id_recepcao_produto = :id_recepcao_produto\n"
+                                                 "   AND sequencial_produto = :sequencial_produto"));
+                for (Q_RastreabilidadeAbate.first(); !Q_RastreabilidadeAbate.eof(); Q_RastreabilidadeAbate.next()) {
+                    programado.close();
+                    programado.paramByName(u"id_recepcao_produto").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
+                    numeroOuNulo(programado.paramByName(u"sequencial_produto"),
+                                 Q_RastreabilidadeAbate.field(u"SEQUENCIAL_PRODUTO"));
+                    programado.open();
+                    if (programado.isEmpty())
+                        throw Error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ")
+                                    + Q_RastreabilidadeAbate.field(u"DESCRICAO_PRODUTO").asString()
+                                    + QStringLiteral(" ) nos itens programados.Pois o mesmo se encontra nos produtos "
+                                                     "rastreados!"));
+                }
+            }
+            // 9, 10.
+            gravaLiberacao(true);
+            // 11.
+            B_LiberarRecepcao->setText(LegendaDesativar);
+            DBCkBPaletizar->setEnabled(false);
+        }
+    } else {
+        // 12.
+        if (confirma(QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"))) {
+            // 13.
+            if (!o.field(u"DATA_ENCERRAMENTO").isNull()) {
+                mensagens().show(ui::MsgKind::Error,
+                                 QStringLiteral("Atenção! Recepção encontra-se Encerrada, não é permitido Desativar "
+                                                "Recepção. Por favor, verifique!"));
+                throw SilentAbort();
+            }
+            // 14, 15.
+            gravaLiberacao(false);
+            // 16.
+            B_LiberarRecepcao->setText(LegendaLiberar);
+            DBCkBPaletizar->setEnabled(true);
+        }
+    }
+    // 17-19.
+    aposLiberacao();
+}
+
+void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
+{
+    db::Query& o = ordem();
+    o.edit();
+    o.field(u"LIBERADA_RECEPCAO").setAsFloat(libera ? 1 : 0);
+    if (libera) {
+        o.field(u"DATA_LIBERACAO_RECEPCAO").setAsDateTime(DataHoraServidor());
+        o.field(u"USUARIO_LIBERACAO_RECEPCAO").setAsString(UsuarioBanco());
+    } else {
+        o.field(u"DATA_LIBERACAO_RECEPCAO").clear();
+        o.field(u"USUARIO_LIBERACAO_RECEPCAO").clear();
+    }
+    // The list's after-post step applies the row.
+    o.post();
+    try {
+        o.applyUpdates();
+        o.commitUpdates();
+    } catch (const Error& e) {
+        o.cancelUpdates();
+        mensagens().show(ui::MsgKind::Error, e.message());
+        throw;
+    }
+    o.edit();
+}
+
+void TF_OrdemRecebimentoDetalhe::aposLiberacao()
+{
+    db::Query& o = ordem();
+    HabilitaControlesRecepcao(o.field(u"LIBERADA_RECEPCAO").asFloat() == 0);
+    ExibeSituacao();
+    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
+        return;
+    reabre(Q_RastreabilidadeAbate);
+    QString origem;
+    if (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.isEmpty()) {
+        Q_RastreabilidadeAbate.first();
+        origem = Q_RastreabilidadeAbate.field(u"ORIGEM").asString();
+    }
+    const bool utiliza = o.field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
+    const bool liberar = B_LiberarRecepcao->text() == LegendaLiberar;
+    Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && liberar);
+    Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza && liberar);
+}
+
+void TF_OrdemRecebimentoDetalhe::VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT rp.id_importacao_produto, coalesce(ip.status, 'P') status\n"
+                            "  FROM zorla_ven.recepcao_produto rp\n"
+                            "  JOIN zorla_ven.importacao_produto ip ON ip.id_importacao_produto = rp.id_importacao_produto\n"
+                            " WHERE rp.id_recepcao_produto = :id_recepcao"));
+    q.paramByName(u"id_recepcao").setAsFloat(idRecepcao);
+    q.open();
+    if (!q.isEmpty() && q.field(u"STATUS").asString() == QLatin1String("I"))
+        return;
+    mensagens().show(ui::MsgKind::Error,
+                     QStringLiteral("O fornecedor ") + numero(codigoFornecedor)
+                         + QStringLiteral(" está configurado para Recepcionar Materiais/Produtos pela Etiqueta ")
+                         + QStringLiteral(" do Fornecedor usando dados do arquivo, e o arquivo não foi importado! Para "
+                                          "prosseguir, realize a importação do arquivo"));
+    throw SilentAbort();
+}
+
+void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
+{
+    db::Query& o = ordem();
+    // 1.
+    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
+        return;
+    // 2.
+    auto temLeitor = [](db::Query& itens, const QString& tabela, double id) {
+        if (itens.active()) {
+            for (itens.first(); !itens.eof(); itens.next())
+                if (itens.field(u"FORMA_ENTRADA").asString() == rec::forma_entrada::Leitor)
+                    return true;
+            return false;
+        }
+        db::Query q;
+        q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE id_recepcao_produto = :id AND forma_entrada = 'L'").arg(tabela));
+        q.paramByName(u"id").setAsFloat(id);
+        q.open();
+        return !q.isEmpty();
+    };
+    const double id = o.field(u"ID_RECEPCAO_PRODUTO").asFloat();
+    if (!temLeitor(Q_RecepcaoItemProgramado, QStringLiteral("zorla_ven.recepcao_item_programado"), id)
+        && !temLeitor(Q_RecepcaoFormaEntrada, QStringLiteral("zorla_ven.recepcao_forma_entrada"), id))
+        return;
+    if (FformaRecepcaoFornecedor != int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorCodbar)) {
+        // 3.
+        db::Query q;
+        q.setSql(QStringLiteral(
+            "SELECT IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
+            "  FROM zorla_ven.consistencia_item_recepcao IR, zorla_ven.importacao_produto_item IPI,\n"
+            "       zorla_ven.importacao_produto_arquivo IPA, zorla_ven.importacao_produto IP\n"
+            " WHERE IR.NUMERO_DOCUMENTO = :NUMERO_NOTA_ENTRADA\n"
+            "   AND IR.SERIE = :SERIE\n"
+            "   AND IR.ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
+            "   AND IPI.ID_CONSISTENCIA_ITEM_RECEPCAO = IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
+            "   AND IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
+            "   AND IPA.ID_IMPORTACAO_PRODUTO = IP.ID_IMPORTACAO_PRODUTO\n"
+            "   AND IP.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE\n"
+            "UNION ALL\n"
+            "SELECT IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
+            "  FROM zorla_ven.consistencia_item_recepcao IR\n"
+            " WHERE IR.NUMERO_DOCUMENTO = :NUMERO_NOTA_ENTRADA\n"
+            "   AND IR.SERIE = :SERIE\n"
+            "   AND IR.ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
+            "   AND IR.CODIGO_EMPRESA_ORIGEM IN (SELECT E.codigo_empresa\n"
+            "                                      FROM zorla_fis.empresa E, zorla_mat.fornecedor F\n"
+            "                                     WHERE E.cgc = F.cgc\n"
+            "                                       AND F.codigo_fornecedor = :CODIGO_ENTIDADE)"));
+        numeroOuNulo(q.paramByName(u"NUMERO_NOTA_ENTRADA"), o.field(u"NUMERO_NOTA_ENTRADA"));
+        q.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
+        numeroOuNulo(q.paramByName(u"CODIGO_ENTIDADE"), o.field(u"CODIGO_ENTIDADE"));
+        q.open();
+        if (q.isEmpty()) {
+            mensagens().show(ui::MsgKind::Warning,
+                             QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para Ordem de Recebimento de Compra de Produtos e "
+                                            "que possuem itens com forma de entrada leitor, é obrigatório a importação "
+                                            "do arquivo de etiquetas. Por favor, verifique!"));
+            throw SilentAbort();
+        }
+    } else {
+        // 4.
+        db::Query q;
+        q.setSql(QStringLiteral("SELECT 1\n"
+                                "  FROM zorla_ven.LAYOUT_ETIQUETA_TERC_CAMPOS TC, zorla_ven.V_ETIQUETA_TERCEIROS_CAMPOS EC,\n"
+                                "       zorla_ven.LAYOUT_ETIQUETA_TERCEIROS LT\n"
+                                " WHERE TC.CAMPO = EC.CAMPO\n"
+                                "   AND TC.ID_LAYOUT_ETIQUETA_TERCEIROS = LT.ID_LAYOUT_ETIQUETA_TERCEIROS\n"
+                                "   AND TC.ID_LAYOUT_ETIQUETA_TERCEIROS = :ID_LAYOUT\n"
+                                "   AND TC.CAMPO = :CAMPO"));
+        q.paramByName(u"ID_LAYOUT").setAsFloat(idLayoutEtiqueta);
+        q.paramByName(u"CAMPO").setAsString(QStringLiteral("NUMERO_CAIXA"));
+        q.open();
+        if (q.isEmpty()) {
+            mensagens().show(ui::MsgKind::Warning,
+                             QStringLiteral("O Fornecedor ") + o.field(u"CODIGO_ENTIDADE").asString()
+                                 + QStringLiteral(" está configurado para \"Recepcionar pela etiqueta do fornecedor "
+                                                  "usando dados do codbar\", e o Layout da etiqueta não possui o campo "
+                                                  "Número Caixa parametrizado. Por favor, verifique o Cadastro de "
+                                                  "Layout de Etiqueta de Terceiro!"));
+            throw SilentAbort();
+        }
+    }
+}
+
+// ---- Closing ----
+
+QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
+{
+    // ID_ITEM_ESTORNO: the item the box's link names when it is one of this order's (a received item, or
+    // for a return an item of its return batches), else this order's received item of the box's number;
+    // the undo touches nothing else. ID_ITEM_RECEBIDO: this order's received item of the box's number,
+    // when the box was already recorded.
+    return QStringLiteral(
+        "SELECT cir.*, p.codigo_produto,\n"
+        "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
+        "            THEN trim(concat(to_char(rastreado.sif, '0000'), to_char(rastreado.data_abate, 'DDMMYY'), 'ØØØØ'))\n"
+        "            ELSE pkg_parametros.formata_cod_rastreabilidade(cir.codigo_empresa_destino, rastreado.sif,\n"
+        "                                                            rastreado.data_abate, 0)\n"
+        "       END rastreabilidade,\n"
+        "       irp.id_item_recepcao_produto id_item_recebido,\n"
+        "       CASE WHEN :tipo_recepcao = 'D'\n"
+        "            THEN (SELECT il.id_item_lote_devolucao\n"
+        "                    FROM zorla_ven.item_lote_devolucao il\n"
+        "                    JOIN zorla_ven.lote_devolucao l ON l.id_lote_devolucao = il.id_lote_devolucao\n"
+        "                   WHERE il.id_item_lote_devolucao = cir.id_item_recepcao_produto\n"
+        "                     AND l.id_recepcao_produto = :id_recepcao_produto)\n"
+        "            ELSE coalesce((SELECT i.id_item_recepcao_produto\n"
+        "                             FROM zorla_ven.item_recepcao_produto i\n"
+        "                            WHERE i.id_item_recepcao_produto = cir.id_item_recepcao_produto\n"
+        "                              AND i.id_recepcao_produto = :id_recepcao_produto),\n"
+        "                          irp.id_item_recepcao_produto)\n"
+        "       END id_item_estorno\n"
+        "  FROM zorla_ven.consistencia_item_recepcao cir\n"
+        "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
+        "  LEFT JOIN LATERAL (SELECT i.id_item_recepcao_produto, i.id_recepcao_item_rastreado\n"
+        "                       FROM zorla_ven.item_recepcao_produto i\n"
+        "                      WHERE i.numero_caixa = cir.numero_caixa\n"
+        "                        AND i.id_recepcao_produto = :id_recepcao_produto\n"
+        "                      ORDER BY i.id_item_recepcao_produto\n"
+        "                      LIMIT 1) irp ON true\n"
+        "  LEFT JOIN zorla_pcp.recepcao_item_rastreado rastreado\n"
+        "         ON rastreado.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado\n"
+        "  LEFT JOIN zorla_pcp.parametros parametros ON parametros.codigo_empresa = cir.codigo_empresa_destino\n"
+        " WHERE cir.numero_documento = :numero_documento\n"
+        "   AND cir.serie = :serie\n"
+        " ORDER BY cir.sequencial_produto, cir.numero_caixa");
+}
+
+QString TF_OrdemRecebimentoDetalhe::SqlDestinoRecepcao()
+{
+    // Every occurrence of a name takes its one value; product 0 takes every product.
+    return QStringLiteral(
+        "SELECT DISTINCT d.id_destino_recepcao_produto, d.codigo_destino, d.descricao,\n"
+        "       CASE WHEN d.tipo_estoque = 'P' THEN concat('OP ', rip.id_tabela_pcp)\n"
+        "            ELSE coalesce(c.descricao, d.descricao) END descricao_estoque\n"
+        "  FROM zorla_ven.recepcao_item_programado rip\n"
+        "  JOIN zorla_ven.recepcao_produto rp ON rp.id_recepcao_produto = rip.id_recepcao_produto\n"
+        "  JOIN zorla_ven.destino_recepcao_produto d ON d.id_destino_recepcao_produto = rip.id_destino_recepcao_produto\n"
+        "  LEFT JOIN zorla_mat.camara c ON c.id_camara = d.id_camara\n"
+        " WHERE rip.id_recepcao_produto = CAST(:id_recepcao_produto AS numeric)\n"
+        "   AND (rip.sequencial_produto = CAST(:sequencial_produto AS numeric) OR CAST(:sequencial_produto AS numeric) = 0)\n"
+        "   AND rip.forma_entrada = CAST(:forma_entrada AS varchar)\n"
+        "   AND coalesce(rip.data_recepcao, rp.data_recepcao) = CAST(:data_recepcao AS timestamp)\n"
+        "UNION ALL\n"
+        "SELECT DISTINCT d.id_destino_recepcao_produto, d.codigo_destino, d.descricao,\n"
+        "       CASE WHEN d.tipo_estoque = 'P' THEN concat('OP ', rfe.id_tabela_pcp)\n"
+        "            ELSE coalesce(c.descricao, d.descricao) END descricao_estoque\n"
+        "  FROM zorla_ven.recepcao_forma_entrada rfe\n"
+        "  JOIN zorla_ven.recepcao_produto rp ON rp.id_recepcao_produto = rfe.id_recepcao_produto\n"
+        "  JOIN zorla_ven.destino_recepcao_produto d ON d.id_destino_recepcao_produto = rfe.id_destino_recepcao_produto\n"
+        "  LEFT JOIN zorla_mat.camara c ON c.id_camara = d.id_camara\n"
+        " WHERE rfe.id_recepcao_produto = CAST(:id_recepcao_produto AS numeric)\n"
+        "   AND rfe.forma_entrada = CAST(:forma_entrada AS varchar)\n"
+        "   AND rp.data_recepcao = CAST(:data_recepcao AS timestamp)\n"
+        " ORDER BY descricao_estoque");
+}
+
+void TF_OrdemRecebimentoDetalhe::GravaLogLeituraEtiqueta(const QString& chave, const QString& codbar,
+                                                         const QString& processo, const QString& terminal)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("INSERT INTO zorla.log_leitura_etiqueta\n"
+                            "       (id_log_leitura_etiqueta, usuario, data, terminal, codbar, chave, processo)\n"
+                            "VALUES (nextval('zorla.sq_log_leitura_etiqueta'), trim(current_user),\n"
+                            "        clock_timestamp()::timestamp(0), :terminal, :codbar, :chave, :processo)"));
+    q.paramByName(u"terminal").setAsString(terminal);
+    q.paramByName(u"codbar").setAsString(codbar);
+    q.paramByName(u"chave").setAsString(chave);
+    q.paramByName(u"processo").setAsString(processo);
+    q.execSQL();
+}
+
+void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const QString& tipoRecepcao, double idItemRecepcaoProduto,
+                                                     double codigoEmpresa)
+{
+    db::Query estorno;
+    estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
+    estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(idItemRecepcaoProduto);
+    estorno.execSQL();
+
+    db::Query empresa;
+    empresa.setSql(QStringLiteral("select pkg_zorla.set_empresa(:CODIGO_EMPRESA)"));
+    empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+    empresa.execSQL();
+
+    for (const QString& sql :
+         {QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
+                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_CHAVE\n"
+                         "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"),
+          QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
+                         " WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_CHAVE\n"
+                         "   AND CAST(:tipo_recepcao AS varchar) = 'D'")}) {
+        db::Query apaga;
+        apaga.setSql(sql);
+        apaga.paramByName(u"ID_CHAVE").setAsFloat(idItemRecepcaoProduto);
+        apaga.paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
+        apaga.execSQL();
+    }
+}
+
+void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
+{
+    db::Query& o = ordem();
+    // 1.
+    Q_Item_Recepcao.close();
+    Q_Item_Recepcao.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
+    Q_Item_Recepcao.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
+    numeroOuNulo(Q_Item_Recepcao.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
+    Q_Item_Recepcao.paramByName(u"TIPO_RECEPCAO").setAsString(o.field(u"TIPO_RECEPCAO").asString().trimmed());
+    Q_Item_Recepcao.open();
+    if (Q_Item_Recepcao.isEmpty()) {
+        mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
+        throw SilentAbort();
+    }
+    // 2.
+    if (B_EncerrarRecepcao->text() == LegendaEncerrar)
+        encerra();
+    else
+        desfazEncerramento();
+}
+
+void TF_OrdemRecebimentoDetalhe::desfazFalha(const QString& legendaLiberar, const QString& legendaEncerrar)
+{
+    db::Database& banco = Q_Transacao.database();
+    try {
+        if (banco.inTransaction())
+            banco.rollback();
+    } catch (...) {
+        // The failure that stopped the operation is the one reported.
+    }
+    Q_Transacao.close();
+    B_LiberarRecepcao->setText(legendaLiberar);
+    B_EncerrarRecepcao->setText(legendaEncerrar);
+    // The row goes back to what the database holds: nothing of the operation stays pending for a later save.
+    try {
+        db::Query& o = ordem();
+        o.cancel();
+        o.cancelUpdates();
+        AtualizaRecepcao();
+    } catch (...) {
+    }
+}
+
+void TF_OrdemRecebimentoDetalhe::encerra()
+{
+    // 3.
+    if (!confirma(QStringLiteral("Confirma o Encerramento para da Recepção?")))
+        return;
+    const QString legendaLiberar = B_LiberarRecepcao->text();
+    // 4.
+    Q_Transacao.close();
+    Q_Transacao.open();
+    db::Database& banco = Q_Transacao.database();
+    if (!banco.inTransaction())
+        banco.startTransaction();
+    db::Query& o = ordem();
+    try {
+        const double id = o.field(u"ID_RECEPCAO_PRODUTO").asFloat();
+        const bool devolucao = o.field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::Devolucao;
+        const bool log = Lista.AtivaControleLogEtiqueta();
+        const QString estacao = NomeEstacao();
+        const QString usuario = UsuarioBanco();
+        db::Query insere;
+        insere.setSql(QStringLiteral(
+            "INSERT INTO zorla_ven.item_recepcao_produto\n"
+            "       (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, numero_caixa,\n"
+            "        codigo_almoxarifado, quantidade, peso, forma_entrada, usuario, data_producao,\n"
+            "        id_destino_recepcao_produto, tara_total, tara_embalagem, tara_caixa, data_abate, data_validade,\n"
+            "        sif, numero_nota_entrada, nome_terminal, data_recepcionada)\n"
+            "VALUES (:id_item_recepcao_produto, :id_recepcao_produto, :sequencial_produto, :numero_caixa,\n"
+            "        :codigo_almoxarifado, :quantidade, :peso, :forma_entrada, :usuario, :data_producao,\n"
+            "        :id_destino_recepcao_produto, :tara_total, :tara_embalagem, :tara_caixa, :data_abate, :data_validade,\n"
+            "        :sif, :numero_nota_entrada, :nome_terminal, :data_recepcionada)"));
+        db::Query liga;
+        liga.setSql(QStringLiteral("UPDATE zorla_ven.consistencia_item_recepcao\n"
+                                   "   SET id_item_recepcao_produto = :id_item_recepcao_produto\n"
+                                   " WHERE id_consistencia_item_recepcao = :id_consistencia_item_recepcao"));
+        db::Query& caixa = Q_Item_Recepcao;
+        // 5.
+        for (caixa.first(); !caixa.eof(); caixa.next()) {
+            // A box this order already recorded is not recorded again.
+            if (!caixa.field(u"ID_ITEM_RECEBIDO").isNull())
+                continue;
+            // 5.1.
+            if (log)
+                GravaLogLeituraEtiqueta(numero(id), caixa.field(u"NUMERO_CAIXA").asString(), QStringLiteral("RECEPCAO"),
+                                        estacao);
+            // 5.2.
+            Q_DestinoRecepcao.close();
+            Q_DestinoRecepcao.paramByName(u"id_recepcao_produto").setAsFloat(id);
+            numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
+            Q_DestinoRecepcao.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
+            dataOuNulo(Q_DestinoRecepcao.paramByName(u"data_recepcao"), o.field(u"DATA_RECEPCAO"));
+            Q_DestinoRecepcao.open();
+            if (Q_DestinoRecepcao.isEmpty())
+                throw Error(QStringLiteral("Não foi encontrado destino para o produto ")
+                            + caixa.field(u"CODIGO_PRODUTO").asString() + QStringLiteral(", caixa ")
+                            + caixa.field(u"NUMERO_CAIXA").asString()
+                            + QStringLiteral(". Verifique os itens programados e as formas de entrada."));
+            const double destino = Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat();
+            Q_DestinoRecepcao.close();
+            // 5.3.
+            const double item = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
+            insere.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
+            insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
+            numeroOuNulo(insere.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
+            insere.paramByName(u"numero_caixa").setAsString(caixa.field(u"NUMERO_CAIXA").asString());
+            numeroOuNulo(insere.paramByName(u"codigo_almoxarifado"), o.field(u"CODIGO_ALMOXARIFADO"));
+            numeroOuNulo(insere.paramByName(u"quantidade"), caixa.field(u"QUANTIDADE"));
+            numeroOuNulo(insere.paramByName(u"peso"), caixa.field(u"PESO"));
+            insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
+            insere.paramByName(u"usuario").setAsString(usuario);
+            dataOuNulo(insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"));
+            insere.paramByName(u"id_destino_recepcao_produto").setAsFloat(destino);
+            numeroOuNulo(insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"));
+            numeroOuNulo(insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"));
+            numeroOuNulo(insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"));
+            dataOuNulo(insere.paramByName(u"data_abate"), caixa.field(u"DATA_ABATE"));
+            dataOuNulo(insere.paramByName(u"data_validade"), caixa.field(u"DATA_VALIDADE"));
+            insere.paramByName(u"sif").setAsString(caixa.field(u"CODIGO_SIF").asString());
+            numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
+            insere.paramByName(u"nome_terminal").setAsString(estacao);
+            dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
+            insere.execSQL();
+            // The box names its received item, so that the undo finds it. A return's boxes name return
+            // items, which its undo deletes.
+            if (!devolucao) {
+                liga.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
+                liga.paramByName(u"id_consistencia_item_recepcao")
+                    .setAsFloat(caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat());
+                liga.execSQL();
+            }
+        }
+        // 6.
+        o.edit();
+        o.field(u"DATA_LIBERACAO_RECEPCAO").setAsDateTime(DataHoraServidor());
+        o.field(u"USUARIO_LIBERACAO_RECEPCAO").setAsString(usuario);
+        o.field(u"LIBERADA_RECEPCAO").setAsFloat(1);
+        o.field(u"DATA_ENCERRAMENTO").setAsDateTime(DataHoraServidor());
+        o.field(u"USUARIO_ENCERRAMENTO").setAsString(usuario);
+        o.post();
+        o.applyUpdates();
+        // 7.
+        B_LiberarRecepcao->setText(LegendaDesativar);
+        // 8.
+        if (banco.inTransaction())
+            banco.commit();
+        o.commitUpdates();
+        Q_Transacao.close();
+    } catch (const SilentAbort&) {
+        desfazFalha(legendaLiberar, LegendaEncerrar);
+        throw;
+    } catch (const Error& e) {
+        desfazFalha(legendaLiberar, LegendaEncerrar);
+        throw Error(e.message());
+    }
+    // 9.
+    B_EncerrarRecepcao->setText(LegendaDesfazer);
+    AtualizaRecepcao();
+}
+
+void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
+{
+    // 10.
+    if (!confirma(QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?")))
+        return;
+    const QString legendaLiberar = B_LiberarRecepcao->text();
+    // 11.
+    Q_Transacao.close();
+    Q_Transacao.open();
+    db::Database& banco = Q_Transacao.database();
+    if (!banco.inTransaction())
+        banco.startTransaction();
+    db::Query& o = ordem();
+    try {
+        const QString tipo = o.field(u"TIPO_RECEPCAO").asString().trimmed();
+        const double empresa = o.field(u"CODIGO_EMPRESA").asFloat();
+        // 12. Only this order's items: a box of another supplier's document of the same number and series
+        // names another order's item, which stays.
+        db::Query& caixa = Q_Item_Recepcao;
+        for (caixa.first(); !caixa.eof(); caixa.next())
+            if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
+                EstornaItemRecepcao(tipo, caixa.field(u"ID_ITEM_ESTORNO").asFloat(), empresa);
+        // 13.
+        o.edit();
+        o.field(u"DATA_LIBERACAO_RECEPCAO").clear();
+        o.field(u"USUARIO_LIBERACAO_RECEPCAO").clear();
+        o.field(u"DATA_ENCERRAMENTO").clear();
+        o.field(u"USUARIO_ENCERRAMENTO").clear();
+        o.field(u"LIBERADA_RECEPCAO").setAsFloat(0);
+        o.post();
+        o.applyUpdates();
+        B_LiberarRecepcao->setText(LegendaLiberar);
+        // 14.
+        if (banco.inTransaction())
+            banco.commit();
+        o.commitUpdates();
+        Q_Transacao.close();
+    } catch (const SilentAbort&) {
+        desfazFalha(legendaLiberar, LegendaDesfazer);
+        throw;
+    } catch (const Error& e) {
+        desfazFalha(legendaLiberar, LegendaDesfazer);
+        throw Error(e.message());
+    }
+    // 15.
+    B_EncerrarRecepcao->setText(LegendaEncerrar);
+    AtualizaRecepcao();
+}
+
+}  // namespace zorla

@@ -1,0 +1,742 @@
+// Release to the floor, closing and their undo, on the detail of orders of suppliers of every reception
+// form: the release's refusals, the closing's received items, links, log rows and batches, the undo of one
+// order among two of the same document, and all or nothing when any statement of a closing or an undo
+// fails on its last box.
+#include "ReceiptFixture.h"
+
+#include "platform/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
+
+#include <map>
+
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace zorla;
+
+namespace {
+
+// Suppliers by reception form: entity id = 1400 + n, code 400 + n.
+enum Fornecedor { F0 = 0, F1ComCaixa = 1, F1SemCaixa = 2, F2 = 3, F3 = 4, F4 = 5, FNula = 6, F4Outro = 7 };
+
+int entidade(Fornecedor f) { return 1400 + int(f); }
+int codigo(Fornecedor f) { return 400 + int(f); }
+
+}  // namespace
+
+class ClosingTest : public ReceiptTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ReceiptTest::SetUpTestSuite();
+        // Every supplier shares the tax number of company 2, so that boxes sent by company 2 count as sent
+        // by a group company for any of them.
+        testDb->exec(R"SQL(
+insert into zorla_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cpf_cnpj)
+  select 1400 + n, 400 + n, 'FORNECEDOR ' || n, 1, null from generate_series(0, 7) n;
+insert into zorla_mat.fornecedor (codigo_fornecedor, id_entidade, cgc, forma_recepcao_prod_mat, id_layout_etiqueta_terceiros)
+  values (400, 1400, '22222222000122', 0, null), (401, 1401, '22222222000122', 1, 1),
+         (402, 1402, '22222222000122', 1, 2), (403, 1403, '22222222000122', 2, null),
+         (404, 1404, '22222222000122', 3, null), (405, 1405, '22222222000122', 4, null),
+         (406, 1406, '22222222000122', null, null), (407, 1407, '22222222000122', 4, null);
+insert into zorla_ven.layout_etiqueta_terceiros (id_layout_etiqueta_terceiros, descricao) values (1, 'COM CAIXA'), (2, 'SEM CAIXA');
+insert into zorla_ven.layout_etiqueta_terc_campos (id_layout_etiqueta_terc_campos, id_layout_etiqueta_terceiros, campo)
+  values (1, 1, 'NUMERO_CAIXA'), (2, 1, 'PESO'), (3, 2, 'PESO');
+insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, descricao_faturamento,
+  codigo_unidade_medida, apuracao_quantidade_expedida) values
+  (501, 501, 'PICANHA', 'PICANHA RESFRIADA', 'KG', '0'), (502, 502, 'ALCATRA', 'ALCATRA RESFRIADA', 'KG', '1'),
+  (503, 503, 'COSTELA', 'COSTELA CONGELADA', 'KG', '0');
+insert into zorla_mat.camara (id_camara, descricao) values (1, 'CAMARA FRIA A'), (2, 'CAMARA FRIA B');
+insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, tipo_estoque,
+  id_camara, ativo) values (9001, 1, 'ESTOQUE A', 'E', 1, 1), (9002, 2, 'ESTOQUE B', 'E', 2, 1);
+select setval('zorla_ven.sq_item_recepcao_produto', 50000);
+create schema if not exists teste;
+create or replace function teste.falha() returns trigger language plpgsql as $$
+begin
+  raise exception 'falha de teste em %', tg_table_name;
+end $$;
+-- Fails on the chamber of product 503 once the closing has logged its box B3.
+create or replace function teste.falha_camara(p_id numeric) returns boolean language plpgsql as $$
+begin
+  if p_id = 2 and exists (select 1 from zorla.log_leitura_etiqueta where codbar = 'B3') then
+    raise exception 'falha de teste no destino';
+  end if;
+  return true;
+end $$;
+grant usage on schema teste to zorla_user;
+)SQL");
+    }
+
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        for (const char* t : {"zorla_ven.recepcao_item_programado", "zorla_ven.consistencia_item_recepcao",
+                              "zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada", "zorla.log_leitura_etiqueta",
+                              "pkg_lote_entrada.estorno_consumo", "zorla_ven.item_lote_devolucao",
+                              "zorla_ven.importacao_produto_item", "zorla_ven.importacao_produto_arquivo",
+                              "zorla_ven.importacao_produto", "zorla_pcp.recepcao_item_rastreado"})
+            exec(std::string("delete from ") + t);
+        exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 0 where codigo_empresa = 1");
+        exec("select setval('zorla_ven.sq_item_recepcao_produto', 50000)");
+    }
+
+    // An order of the supplier for document 7001 series 1, programmed with products 501 to 503 by reader to
+    // destination 9001 (product 503 to 9002).
+    void ordemFechamento(int id, Fornecedor f, const char* tipo = "C", bool programa = true)
+    {
+        ordem(id, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1", 1, entidade(f), tipo, "L");
+        if (programa)
+            for (int produto : {501, 502, 503})
+                exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                     "sequencial_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado) values ("
+                     + std::to_string(id * 10 + produto - 500) + ", " + std::to_string(id) + ", " + std::to_string(produto)
+                     + ", 'L', " + (produto == 503 ? "9002" : "9001") + ", 1)");
+    }
+
+    // An expected box of document 7001 series 1.
+    void caixa(int id, int produto, const std::string& numero, const std::string& peso = "10.5",
+               const std::string& quantidade = "2", const std::string& extra = {})
+    {
+        exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+             "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) values ("
+             + std::to_string(id) + ", 7001, '1', " + std::to_string(produto) + ", '" + numero + "', " + peso + ", "
+             + quantidade + ", '2026-12-01 00:00', '2027-03-01 00:00', '45')");
+        if (!extra.empty())
+            exec("update zorla_ven.consistencia_item_recepcao set " + extra
+                 + " where id_consistencia_item_recepcao = " + std::to_string(id));
+    }
+
+    // Runs the handler as the button does, giving "" when it ends well, "silent" for a silent stop and the
+    // failure's text otherwise.
+    static QString roda(const std::function<void()>& acao)
+    {
+        try {
+            acao();
+            return {};
+        } catch (const SilentAbort&) {
+            return QStringLiteral("silent");
+        } catch (const Error& e) {
+            return e.message();
+        }
+    }
+
+    // Opens the detail of the order and runs step on it.
+    void naOrdem(int id, std::function<void(TF_OrdemRecebimentoDetalhe&)> step)
+    {
+        auto f = lista();
+        ASSERT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", id)) << "order " << id << " is listed";
+        bool mostrado = false;
+        noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
+            mostrado = true;
+            step(d);
+            if (d.Lista.MainTable.editing())
+                d.Lista.MainTable.cancel();
+        });
+        f->B_AlteraClick();
+        EXPECT_TRUE(mostrado);
+    }
+
+    std::string linhaOrdem(int id)
+    {
+        return scalar("select concat(liberada_recepcao, '|', data_liberacao_recepcao is not null, '|', "
+                      "usuario_liberacao_recepcao, '|', data_encerramento is not null, '|', usuario_encerramento) "
+                      "from zorla_ven.recepcao_produto where id_recepcao_produto = " + std::to_string(id));
+    }
+
+    // What an operation may leave behind, as one text.
+    std::string estado()
+    {
+        return scalar("select concat_ws(' / ', "
+                      "(select string_agg(concat(id_item_recepcao_produto, ':', id_recepcao_produto, ':', numero_caixa), ',' "
+                      "  order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto), "
+                      "(select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                      "  order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao), "
+                      "(select count(*) from zorla.log_leitura_etiqueta), "
+                      "(select count(*) from zorla_pcp.lote_entrada), "
+                      "(select count(*) from pkg_lote_entrada.estorno_consumo), "
+                      "(select string_agg(concat_ws('|', id_recepcao_produto, liberada_recepcao, data_liberacao_recepcao, "
+                      "  usuario_liberacao_recepcao, data_encerramento, usuario_encerramento), ',' order by id_recepcao_produto) "
+                      "  from zorla_ven.recepcao_produto))");
+    }
+};
+
+// ---- Closing ----
+
+TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
+{
+    ordemFechamento(301, F4);
+    caixa(1, 502, "C0002", "12.25", "3");
+    caixa(2, 501, "C0009", "10.5", "2");
+    caixa(3, 501, "C0001", "8", "null");
+    exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+    naOrdem(301, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_TRUE(d.B_EncerrarRecepcao->isVisible());
+        ASSERT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 301) << "the detail stays on its order";
+        EXPECT_FALSE(d.Lista.MainTable.field(u"DATA_ENCERRAMENTO").isNull());
+
+        // Product, then box number; new ids of the sequence; the box's data typed, the order's own.
+        EXPECT_EQ(scalar("select string_agg(concat_ws('|', id_item_recepcao_produto, sequencial_produto, numero_caixa, "
+                         "peso, coalesce(quantidade::text, ''), codigo_almoxarifado, forma_entrada, id_destino_recepcao_produto, "
+                         "to_char(data_producao, 'YYYY-MM-DD HH24:MI'), to_char(data_validade, 'YYYY-MM-DD'), sif, "
+                         "numero_nota_entrada, usuario = current_user, data_recepcionada = current_date - 1), ',' "
+                         "order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto"),
+                  "50001|501|C0001|8||1|L|9001|2026-12-01 00:00|2027-03-01|45|7001|t|t,"
+                  "50002|501|C0009|10.5|2|1|L|9001|2026-12-01 00:00|2027-03-01|45|7001|t|t,"
+                  "50003|502|C0002|12.25|3|1|L|9001|2026-12-01 00:00|2027-03-01|45|7001|t|t");
+        EXPECT_EQ(scalar("select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                         "order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao"),
+                  "1>50003,2>50002,3>50001");
+        EXPECT_EQ(scalar("select string_agg(concat_ws('|', codbar, chave, processo, usuario = current_user), ',' "
+                         "order by id_log_leitura_etiqueta) from zorla.log_leitura_etiqueta"),
+                  "C0001|301|RECEPCAO|t,C0009|301|RECEPCAO|t,C0002|301|RECEPCAO|t");
+        EXPECT_EQ(linhaOrdem(301), "1|t|" + scalar("select current_user") + "|t|" + scalar("select current_user"));
+
+        // A second closing finds every box recorded and adds nothing.
+        const std::string antes = estado();
+        d.B_EncerrarRecepcao->setText(QStringLiteral("&Encerrar Recepção"));
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Encerramento"));
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "3");
+        EXPECT_EQ(scalar("select count(*) from zorla.log_leitura_etiqueta"), "3");
+
+        // The undo: batches reversed, items deleted, links cleared, open and not released.
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_pcp.lote_entrada"), "0");
+        EXPECT_EQ(scalar("select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
+                         "from pkg_lote_entrada.estorno_consumo"),
+                  "50001,50002,50003");
+        EXPECT_EQ(scalar("select count(id_item_recepcao_produto) from zorla_ven.consistencia_item_recepcao"), "0");
+        EXPECT_EQ(linhaOrdem(301), "0|f||f|");
+        EXPECT_EQ(scalar("select pkg_zorla.get_empresa()"), "1");
+    });
+}
+
+TEST_F(ClosingTest, TheClosingWritesNoLogRowsWithoutTheParameterAndTheDetailOffersTheUndoWhenShownAgain)
+{
+    ordemFechamento(302, F4);
+    caixa(1, 501, "A1");
+    naOrdem(302, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+    });
+    EXPECT_EQ(scalar("select count(*) from zorla.log_leitura_etiqueta"), "0");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "1");
+    naOrdem(302, [&](TF_OrdemRecebimentoDetalhe& d) {
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento") << "the batches made for the items";
+    });
+}
+
+TEST_F(ClosingTest, NoBoxesAnsweringNoAndABoxWithoutDestinationLeaveNothing)
+{
+    ordemFechamento(303, F4);
+    naOrdem(303, [&](TF_OrdemRecebimentoDetalhe& d) {
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "silent");
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Não foi importado um arquivo!")});
+    });
+    caixa(1, 501, "B1");
+    caixa(2, 503, "B2");
+    exec("delete from zorla_ven.recepcao_item_programado where sequencial_produto = 503");
+    const std::string antes = estado();
+    naOrdem(303, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::No);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(estado(), antes);
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }),
+                  "Não foi encontrado destino para o produto 503, caixa B2. Verifique os itens programados e as formas "
+                  "de entrada.");
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
+        EXPECT_EQ(estado(), antes);
+    });
+}
+
+TEST_F(ClosingTest, TheUndoLeavesAnotherSuppliersOrderOfTheSameDocumentAlone)
+{
+    ordemFechamento(304, F4);
+    ordemFechamento(305, F4Outro);
+    caixa(1, 501, "X1");
+    caixa(2, 501, "X2");
+    for (int id : {304, 305})
+        naOrdem(id, [&](TF_OrdemRecebimentoDetalhe& d) {
+            messages.expectQuestion(ui::Button::Yes);
+            EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+    // The boxes now name the second order's items.
+    ASSERT_EQ(scalar("select string_agg(i.id_recepcao_produto::text, ',') from zorla_ven.consistencia_item_recepcao c "
+                     "join zorla_ven.item_recepcao_produto i using (id_item_recepcao_produto)"),
+              "305,305");
+    naOrdem(304, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+    });
+    EXPECT_EQ(scalar("select string_agg(concat(id_recepcao_produto, ':', numero_caixa), ',' order by numero_caixa) "
+                     "from zorla_ven.item_recepcao_produto"),
+              "305:X1,305:X2");
+    EXPECT_EQ(scalar("select count(*) from zorla_pcp.lote_entrada l join zorla_ven.item_recepcao_produto i "
+                     "using (id_item_recepcao_produto) where i.id_recepcao_produto = 305"),
+              "2");
+    EXPECT_EQ(linhaOrdem(304), "0|f||f|");
+    EXPECT_EQ(scalar("select data_encerramento is not null from zorla_ven.recepcao_produto where id_recepcao_produto = 305"),
+              "t");
+}
+
+TEST_F(ClosingTest, TheUndoOfAReturnDeletesItsReturnItems)
+{
+    ordemFechamento(306, F4, "D");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, id_recepcao_produto, id_boletim_ocorrencia_dev, "
+         "codigo_cliente, data) values (3061, 306, 7001, 102, current_date)");
+    exec("insert into zorla_ven.item_lote_devolucao (id_lote_devolucao, id_item_lote_devolucao, sequencial_produto, peso) "
+         "values (3061, 8801, 501, 5), (3061, 8802, 501, 6)");
+    // A box naming a return item of another order's batch is passed over.
+    exec("insert into zorla_ven.item_lote_devolucao (id_lote_devolucao, id_item_lote_devolucao, sequencial_produto, peso) "
+         "values (null, 8803, 501, 7)");
+    caixa(1, 501, "R1", "5", "1", "id_item_recepcao_produto = 8801");
+    caixa(2, 501, "R2", "6", "1", "id_item_recepcao_produto = 8802");
+    caixa(3, 501, "R3", "7", "1", "id_item_recepcao_produto = 8803");
+    exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_encerramento = current_date, "
+         "usuario_encerramento = 'ZORLA' where id_recepcao_produto = 306");
+    naOrdem(306, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar("select string_agg(id_item_lote_devolucao::text, ',') from zorla_ven.item_lote_devolucao"), "8803");
+    EXPECT_EQ(scalar("select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
+                     "from pkg_lote_entrada.estorno_consumo"),
+              "8801,8802");
+    EXPECT_EQ(linhaOrdem(306), "0|f||f|");
+}
+
+// ---- All or nothing ----
+
+struct Falha {
+    const char* nome;
+    bool desfaz;         // on the undo rather than the closing
+    const char* prepara;  // SQL making the statement fail on the last box (B3)
+    const char* limpa;
+};
+
+class ClosingFailureTest : public ClosingTest, public ::testing::WithParamInterface<Falha> {};
+
+TEST_P(ClosingFailureTest, AFailureOnTheLastBoxLeavesNothingAndASaveAfterwardsChangesNothing)
+{
+    const Falha& c = GetParam();
+    ordemFechamento(310, F4);
+    caixa(1, 501, "B1");
+    caixa(2, 501, "B2");
+    caixa(3, 503, "B3");
+    exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+    if (c.desfaz)
+        naOrdem(310, [&](TF_OrdemRecebimentoDetalhe& d) {
+            messages.expectQuestion(ui::Button::Yes);
+            ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+    messages.clear();
+    const std::string antes = estado();
+    exec(c.prepara);
+    naOrdem(310, [&](TF_OrdemRecebimentoDetalhe& d) {
+        const QString legenda = d.B_EncerrarRecepcao->text();
+        const QString liberar = d.B_LiberarRecepcao->text();
+        ASSERT_EQ(legenda, c.desfaz ? "&Desfazer Encerramento" : "&Encerrar Recepção");
+        messages.expectQuestion(ui::Button::Yes);
+        const QString erro = roda([&] { d.B_EncerrarRecepcaoClick(); });
+        EXPECT_TRUE(erro.contains("falha de teste") || erro.contains("SQ_ITEM_RECEPCAO_PRODUTO")) << erro.toStdString();
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), legenda);
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), liberar);
+        EXPECT_EQ(estado(), antes);
+        exec(c.limpa);
+        // Nothing of the operation waits in the row for the next save.
+        EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 310);
+        EXPECT_EQ(roda([&] { d.B_GravaClick(); }), "");
+        EXPECT_EQ(estado(), antes);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ClosingFailureTest,
+    ::testing::Values(
+        Falha{"LogRow", false,
+              "create trigger t before insert on zorla.log_leitura_etiqueta for each row when (new.codbar = 'B3') "
+              "execute function teste.falha()",
+              "drop trigger t on zorla.log_leitura_etiqueta"},
+        Falha{"SequenceRead", false,
+              "select setval('zorla_ven.sq_item_recepcao_produto', 50000, true); "
+              "alter sequence zorla_ven.sq_item_recepcao_produto maxvalue 50002",
+              "alter sequence zorla_ven.sq_item_recepcao_produto no maxvalue"},
+        Falha{"DestinationLookup", false,
+              "alter table zorla_mat.camara rename to camara_base; "
+              "create view zorla_mat.camara as select * from zorla_mat.camara_base where teste.falha_camara(id_camara); "
+              "grant select on zorla_mat.camara to zorla_user",
+              "drop view zorla_mat.camara; alter table zorla_mat.camara_base rename to camara"},
+        Falha{"ItemInsert", false,
+              "create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
+              "when (new.numero_caixa = 'B3') execute function teste.falha()",
+              "drop trigger t on zorla_ven.item_recepcao_produto"},
+        Falha{"BoxLink", false,
+              "create trigger t before update on zorla_ven.consistencia_item_recepcao for each row "
+              "when (new.numero_caixa = 'B3') execute function teste.falha()",
+              "drop trigger t on zorla_ven.consistencia_item_recepcao"},
+        Falha{"OrderUpdate", false,
+              "create trigger t before update on zorla_ven.recepcao_produto for each row "
+              "when (new.data_encerramento is not null and old.data_encerramento is null) execute function teste.falha()",
+              "drop trigger t on zorla_ven.recepcao_produto"},
+        Falha{"Reversal", true,
+              "create trigger t before insert on pkg_lote_entrada.estorno_consumo for each row "
+              "when (new.id_item_recepcao_produto = 50003) execute function teste.falha()",
+              "drop trigger t on pkg_lote_entrada.estorno_consumo"},
+        Falha{"Delete", true,
+              "create trigger t before delete on zorla_ven.item_recepcao_produto for each row "
+              "when (old.numero_caixa = 'B3') execute function teste.falha()",
+              "drop trigger t on zorla_ven.item_recepcao_produto"},
+        Falha{"UndoOrderUpdate", true,
+              "create trigger t before update on zorla_ven.recepcao_produto for each row "
+              "when (new.data_encerramento is null and old.data_encerramento is not null) execute function teste.falha()",
+              "drop trigger t on zorla_ven.recepcao_produto"}),
+    [](const ::testing::TestParamInfo<Falha>& info) { return std::string(info.param.nome); });
+
+// ---- Traceability code of the expected boxes ----
+
+TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
+{
+    ordemFechamento(320, F4);
+    caixa(1, 501, "T1");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, sif, data_abate, "
+         "origem) values (9901, 320, 45, '2024-03-05', 'M')");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+         "id_recepcao_item_rastreado) values (9901, 320, 'T1', 9901)");
+    exec("update zorla_ven.consistencia_item_recepcao set codigo_empresa_destino = 1");
+    auto codigo = [&] {
+        db::Query q;
+        q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
+        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(320);
+        q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
+        q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
+        q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
+        q.open();
+        return q.field(u"RASTREABILIDADE").asString();
+    };
+    naOrdem(320, [&](TF_OrdemRecebimentoDetalhe&) {
+        EXPECT_EQ(codigo(), QString::fromUtf8("0045050324ØØØØ"));
+        EXPECT_EQ(codigo().size(), 14);
+        exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
+        EXPECT_EQ(codigo(), "20240305-0045");
+        exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1");
+    });
+}
+
+// ---- Release ----
+
+enum class Import { Nenhuma, P, D, C, I };
+enum class Leitor { Programado, SoFormaEntrada, Nenhum };
+enum class Caixas { DaImportacao, DoGrupo, Nenhuma };
+
+struct CasoLiberacao {
+    const char* nome;
+    Fornecedor fornecedor;
+    Import importacao;
+    Leitor leitor;
+    Caixas caixas;
+    const char* resultado;  // "" released, or the refusal's text (start)
+};
+
+const char* const RecusaImportacao = "O fornecedor %1 está configurado para Recepcionar Materiais/Produtos pela Etiqueta  do "
+                                     "Fornecedor usando dados do arquivo, e o arquivo não foi importado! Para prosseguir, "
+                                     "realize a importação do arquivo";
+const char* const RecusaCaixas = "OPERAÇÃO NÃO PERMITIDA! Para Ordem de Recebimento de Compra de Produtos e que possuem "
+                                 "itens com forma de entrada leitor, é obrigatório a importação do arquivo de etiquetas. "
+                                 "Por favor, verifique!";
+const char* const RecusaLayout = "O Fornecedor %1 está configurado para \"Recepcionar pela etiqueta do fornecedor usando "
+                                 "dados do codbar\", e o Layout da etiqueta não possui o campo Número Caixa parametrizado. "
+                                 "Por favor, verifique o Cadastro de Layout de Etiqueta de Terceiro!";
+
+class ReleaseTest : public ClosingTest, public ::testing::WithParamInterface<CasoLiberacao> {};
+
+TEST_P(ReleaseTest, TheChecksByReceptionFormImportReaderItemsAndBoxes)
+{
+    const CasoLiberacao& c = GetParam();
+    ordem(330, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1", 1, entidade(c.fornecedor), "C", "L");
+    const char* forma = c.leitor == Leitor::Programado ? "L" : "B";
+    exec(std::string("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                     "sequencial_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado) values "
+                     "(3301, 330, 501, '") + forma + "', 9001, 1)");
+    if (c.leitor == Leitor::SoFormaEntrada)
+        exec("insert into zorla_ven.recepcao_forma_entrada (id_recepcao_forma_entrada, id_recepcao_produto, forma_entrada, "
+             "id_destino_recepcao_produto, codigo_almoxarifado) values (3301, 330, 'L', 9001, 1)");
+    if (c.importacao != Import::Nenhuma) {
+        const char* status = c.importacao == Import::P ? "P" : c.importacao == Import::D ? "D" : c.importacao == Import::C ? "C" : "I";
+        exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_fornecedor, status) values (3301, "
+             + std::to_string(codigo(c.fornecedor)) + ", '" + status + "')");
+        exec("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto) "
+             "values (3301, 3301)");
+        exec("update zorla_ven.recepcao_produto set id_importacao_produto = 3301 where id_recepcao_produto = 330");
+    }
+    if (c.caixas == Caixas::DaImportacao) {
+        if (c.importacao == Import::Nenhuma) {
+            exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_fornecedor, status) values "
+                 "(3302, " + std::to_string(codigo(c.fornecedor)) + ", 'I')");
+            exec("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto) "
+                 "values (3301, 3302)");
+        }
+        caixa(1, 501, "L1");
+        exec("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+             "id_consistencia_item_recepcao) values (1, 3301, 1)");
+    } else if (c.caixas == Caixas::DoGrupo) {
+        caixa(1, 501, "L1", "10", "1", "codigo_empresa_origem = 2");
+    }
+    // A box of another supplier's import of the same document counts for nobody else.
+    exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_fornecedor, status) values (3399, 999, 'I')");
+    exec("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto) values (3399, 3399)");
+    caixa(99, 501, "OUTRO");
+    exec("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+         "id_consistencia_item_recepcao) values (99, 3399, 99)");
+
+    const std::string antes = linhaOrdem(330);
+    naOrdem(330, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma a Liberação para a Recepção?"));
+        const QString r = roda([&] { d.B_LiberarRecepcaoClick(); });
+        QString esperado = QString::fromUtf8(c.resultado);
+        esperado.replace(QStringLiteral("%1"), QString::number(codigo(c.fornecedor)));
+        if (esperado.isEmpty()) {
+            EXPECT_EQ(r, "");
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+            EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+            EXPECT_FALSE(d.DBCkBPaletizar->isEnabled());
+        } else {
+            EXPECT_EQ(r, "silent");
+            EXPECT_EQ(messages.messages(), QStringList{esperado});
+            EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
+        }
+    });
+    if (QString::fromUtf8(c.resultado).isEmpty())
+        EXPECT_EQ(linhaOrdem(330), "1|t|" + scalar("select current_user") + "|f|");
+    else
+        EXPECT_EQ(linhaOrdem(330), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReleaseTest,
+    ::testing::Values(
+        CasoLiberacao{"Form0NoImport", F0, Import::Nenhuma, Leitor::Programado, Caixas::DaImportacao, RecusaImportacao},
+        CasoLiberacao{"Form0Pending", F0, Import::P, Leitor::Programado, Caixas::DaImportacao, RecusaImportacao},
+        CasoLiberacao{"Form0Divergent", F0, Import::D, Leitor::Nenhum, Caixas::Nenhuma, RecusaImportacao},
+        CasoLiberacao{"Form0Cancelled", F0, Import::C, Leitor::Programado, Caixas::DaImportacao, RecusaImportacao},
+        CasoLiberacao{"Form0Imported", F0, Import::I, Leitor::Programado, Caixas::DaImportacao, ""},
+        CasoLiberacao{"Form0ImportedNoBoxes", F0, Import::I, Leitor::Programado, Caixas::Nenhuma, RecusaCaixas},
+        CasoLiberacao{"Form0ImportedNoReader", F0, Import::I, Leitor::Nenhum, Caixas::Nenhuma, ""},
+        CasoLiberacao{"Form1LayoutWithBox", F1ComCaixa, Import::Nenhuma, Leitor::Programado, Caixas::Nenhuma, ""},
+        CasoLiberacao{"Form1LayoutWithoutBox", F1SemCaixa, Import::Nenhuma, Leitor::Programado, Caixas::DaImportacao, RecusaLayout},
+        CasoLiberacao{"Form1EntryModeReader", F1SemCaixa, Import::Nenhuma, Leitor::SoFormaEntrada, Caixas::Nenhuma, RecusaLayout},
+        CasoLiberacao{"Form1NoReader", F1SemCaixa, Import::Nenhuma, Leitor::Nenhum, Caixas::Nenhuma, ""},
+        CasoLiberacao{"Form2GroupBoxes", F2, Import::Nenhuma, Leitor::Programado, Caixas::DoGrupo, ""},
+        CasoLiberacao{"Form2ImportBoxes", F2, Import::P, Leitor::Programado, Caixas::DaImportacao, ""},
+        CasoLiberacao{"Form2NoBoxes", F2, Import::Nenhuma, Leitor::Programado, Caixas::Nenhuma, RecusaCaixas},
+        CasoLiberacao{"Form3EntryModeReaderNoBoxes", F3, Import::Nenhuma, Leitor::SoFormaEntrada, Caixas::Nenhuma, RecusaCaixas},
+        CasoLiberacao{"Form3NoReader", F3, Import::Nenhuma, Leitor::Nenhum, Caixas::Nenhuma, ""},
+        CasoLiberacao{"FormNoneGroupBoxes", FNula, Import::Nenhuma, Leitor::Programado, Caixas::DoGrupo, ""},
+        CasoLiberacao{"FormNoneNoBoxes", FNula, Import::I, Leitor::SoFormaEntrada, Caixas::Nenhuma, RecusaCaixas}),
+    [](const ::testing::TestParamInfo<CasoLiberacao>& info) { return std::string(info.param.nome); });
+
+TEST_F(ClosingTest, ReleaseRefusalsBeforeTheQuestionNoStillRefreshesAndAClosedOrderStaysReleased)
+{
+    // No items nor entry modes: refused before the question.
+    ordem(340, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1, liberada_recepcao = 0", 1,
+          entidade(F3), "C", "B");
+    naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
+        const QString semItens = roda([&] { d.B_LiberarRecepcaoClick(); });
+        EXPECT_EQ(semItens, QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou "
+                                           "um item não programado."));
+        // No: nothing written, the controls refreshed.
+        exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+             "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (3401, 340, 501, 'B', 9001)");
+        d.Q_RecepcaoItemProgramado.close();
+        d.Q_RecepcaoItemProgramado.open();
+        d.Btn_AdicionaItensProgramados->setEnabled(false);
+        messages.expectQuestion(ui::Button::No, QStringLiteral("Confirma a Liberação"));
+        EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "");
+        EXPECT_TRUE(d.Btn_AdicionaItensProgramados->isEnabled()) << "the controls follow the open order";
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
+    });
+    EXPECT_EQ(linhaOrdem(340), "0|f||f|");
+
+    // A finished-product piece of a product not programmed blocks and names it.
+    exec("update zorla_ven.recepcao_produto set tipo_rastreabilidade = 'P' where id_recepcao_produto = 340");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
+         "sequencial_produto, origem) values (3401, 340, 501, 'M'), (3402, 340, 502, 'M')");
+    naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }),
+                  QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ALCATRA ) nos itens "
+                                 "programados.Pois o mesmo se encontra nos produtos rastreados!"));
+    });
+    EXPECT_EQ(linhaOrdem(340), "0|f||f|");
+    exec("delete from zorla_pcp.recepcao_item_rastreado");
+
+    // Released and closed: undoing the release is refused with every column untouched.
+    exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = current_date, "
+         "usuario_liberacao_recepcao = 'ZORLA', data_encerramento = current_date, usuario_encerramento = 'ZORLA', "
+         "tipo_rastreabilidade = null where id_recepcao_produto = 340");
+    const std::string fechada = linhaOrdem(340);
+    naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"));
+        EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "silent");
+        EXPECT_EQ(messages.messages().last(),
+                  "Atenção! Recepção encontra-se Encerrada, não é permitido Desativar Recepção. Por favor, verifique!");
+    });
+    EXPECT_EQ(linhaOrdem(340), fechada);
+
+    // Released and open: the undo clears the release.
+    exec("update zorla_ven.recepcao_produto set data_encerramento = null, usuario_encerramento = null "
+         "where id_recepcao_produto = 340");
+    naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
+        EXPECT_TRUE(d.DBCkBPaletizar->isEnabled());
+    });
+    EXPECT_EQ(linhaOrdem(340), "0|f||f|");
+}
+
+// ---- Views ----
+
+TEST_F(ClosingTest, TheConsistencyAndClosingViewsAndTheirWindows)
+{
+    ordemFechamento(350, F4);
+    exec("update zorla_ven.recepcao_item_programado set forma_entrada = 'B' where id_recepcao_produto = 350 "
+         "and sequencial_produto = 502");
+    caixa(1, 501, "E1", "10", "2");
+    caixa(2, 501, "E2", "null", "null");
+    caixa(3, 502, "E3", "12", "3");
+    // Received: two of 501 (one without quantity, one of them read as box E1), one of 502 by scale, one of
+    // 503 not expected; 503's and 501's are reader products.
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, "
+         "numero_caixa, peso, quantidade, forma_entrada, id_destino_recepcao_produto) values "
+         "(60001, 350, 501, 'E1', 5, 3, 'L', 9001), (60002, 350, 501, 'Z2', 4, null, 'L', 9001), "
+         "(60003, 350, 502, 'Z3', 6, 4, 'B', 9001), (60004, 350, 503, 'Z4', 7, 1, 'L', 9002)");
+    auto linhas = [](db::Query& q, std::initializer_list<const char*> campos) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList l;
+            for (const char* c : campos)
+                l << q.field(QString::fromLatin1(c)).asString();
+            out << l.join(u'|');
+        }
+        return out.join(u',').toStdString();
+    };
+    naOrdem(350, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& c = d.Q_ConsistenciaLeitura;
+        ASSERT_TRUE(c.active());
+        // Expected-only and read-only products show 0 on the other side; no quantity counts 1, no weight 0.
+        EXPECT_EQ(linhas(c, {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC", "QUANTIDADE_REC"}),
+                  "502|12|3|0|0,503|0|0|7|1,501|10|3|9|4");
+        EXPECT_EQ(c.field(u"PESO_CONS").displayFormat, "###,###,##0.000");
+        EXPECT_EQ(c.field(u"QUANTIDADE_REC").displayFormat, "###,###,##0");
+
+        db::Query& f = d.Q_ConferenciaFechamento;
+        f.close();
+        f.open();
+        EXPECT_EQ(linhas(f, {"CODIGO_PRODUTO", "DESCRICAO_FORMA_ENTRADA", "CODIGO_DESTINO", "DESCRICAO_CAMARA_ENDERECO",
+                             "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA", "PESO", "QUANTIDADE", "UNIDADE"}),
+                  "502|Balança|1|CAMARA FRIA A|12|3|6|4|KG,"
+                  "503|Leitor|2|CAMARA FRIA B|||7|1|KG,"
+                  "501|Leitor|1|CAMARA FRIA A|10|1|9|1|KG");
+        EXPECT_EQ(f.field(u"QUANTIDADE").displayFormat, "###,###,##0");
+
+        // A return adds no read boxes.
+        exec("update zorla_ven.recepcao_produto set tipo_recepcao = 'D' where id_recepcao_produto = 350");
+        c.close();
+        c.open();
+        EXPECT_EQ(linhas(c, {"CODIGO_PRODUTO", "PESO_REC", "QUANTIDADE_REC"}), "502|0|0,501|0|0");
+        exec("update zorla_ven.recepcao_produto set tipo_recepcao = 'C' where id_recepcao_produto = 350");
+        c.close();
+        c.open();
+
+        // The consistency window: the boxes of the current product with what was read for each.
+        c.locate(QStringLiteral("CODIGO_PRODUTO"), 501);
+        modal.enqueue([&](QDialog& w) {
+            auto& j = dynamic_cast<TF_OrdemRecebimentoDetalheConsistenciaItem&>(w);
+            EXPECT_EQ(j.windowTitle(), "Detalhe Ordem de Recebimento Consistência Leitura");
+            EXPECT_EQ(linhas(j.Q_Item_Recepcao, {"NUMERO_CAIXA", "PESO_CONSISTENCIA", "QUANTIDADE", "PESO_RECEPCAO",
+                                                 "QUANTIDADE_RECEPCAO"}),
+                      "E1|10|2|5|3,E2||||");
+            EXPECT_EQ(j.DBEdt_Produto->text(), "501 - PICANHA");
+            w.close();
+        });
+        d.btnDetalhesConsistenciaLeitura->click();
+
+        // The closing window: pallet 'I' items first, newest first, numbered before that order; totals and
+        // averages; the optional columns by parameter.
+        exec("insert into zorla_pcp.pallet (id_pallet, situacao) values (71, 'I'), (72, 'I'), (73, 'F')");
+        exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+             "sequencial_produto, numero_caixa, peso, quantidade, id_destino_recepcao_produto, id_pallet) values "
+             "(60005, 350, 501, 'P5', 6, 2, null, 72)");
+        exec("update zorla_ven.item_recepcao_produto set id_pallet = 71 where id_item_recepcao_produto = 60002");
+        exec("update zorla_ven.item_recepcao_produto set id_pallet = 73 where id_item_recepcao_produto = 60001");
+        exec("update zorla_ven.parametros set utiliza_data_validade_recepcao = 1, utiliza_numero_lote_recepcao = 0, "
+             "solicita_sif_compra_produtos = 1, utiliza_leitura_etq_fornecedor = 0 where codigo_empresa = 1");
+        f.close();
+        f.open();
+        ASSERT_TRUE(f.locate(QStringLiteral("CODIGO_PRODUTO"), 501));
+        modal.enqueue([&](QDialog& w) {
+            auto& j = dynamic_cast<TF_OrdemRecebimentoDetalheFechamentoItem&>(w);
+            EXPECT_EQ(j.windowTitle(), "Detalhe Ordem de Recebimento Produtos Recepcionados");
+            EXPECT_EQ(linhas(j.Q_Item_Recepcao, {"ID_ITEM_RECEPCAO_PRODUTO", "QUANTIDADE_PC", "ORDEM"}),
+                      "60005|1|0,60002|1|0,60001|1|1");
+            // SEQUENCIA numbers the rows as the server gives them, before that order.
+            QStringList sequencias = QString::fromStdString(linhas(j.Q_Item_Recepcao, {"SEQUENCIA"})).split(u',');
+            sequencias.sort();
+            EXPECT_EQ(sequencias.join(u','), "1,2,3");
+            j.Q_Item_Recepcao.first();
+            EXPECT_EQ(j.DBEdt_PesoTotal->text().toStdString(), "15,000");
+            EXPECT_EQ(j.Q_Item_Recepcao.field(u"QUANTIDADE_PC_TOTAL").asFloat(), 3);
+            EXPECT_EQ(j.Q_Item_Recepcao.field(u"PESO_MEDIO_CAIXA").asFloat(), 5);
+            std::map<QString, bool> visivel;
+            for (int i = 0; i < j.View_Item->columnCount(); ++i)
+                visivel[j.View_Item->column(i).fieldName] = j.View_Item->column(i).visible;
+            EXPECT_TRUE(visivel[QStringLiteral("DATA_VALIDADE")]);
+            EXPECT_FALSE(visivel[QStringLiteral("NUMERO_LOTE")]);
+            EXPECT_TRUE(visivel[QStringLiteral("SIF")]) << "a purchase";
+            EXPECT_FALSE(visivel[QStringLiteral("ETIQUETA_FORNECEDOR")]);
+            EXPECT_FALSE(j.B_Grava->isEnabled());
+            j.B_Altera->click();
+            w.close();
+        });
+        d.Btn_DetalheRecepcao->click();
+
+        // Averages 0 on a zero divisor: a product counted by quantity whose only item has none.
+        exec("update zorla_ven.item_recepcao_produto set quantidade = 0 where id_item_recepcao_produto = 60003");
+        db::Query q;
+        q.setSql(TF_OrdemRecebimentoDetalheFechamentoItem::SqlItemRecepcao());
+        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(350);
+        q.paramByName(u"SEQUENCIAL_PRODUTO").setAsFloat(502);
+        q.paramByName(u"ID_DESTINO_RECEPCAO_PRODUTO").setAsFloat(9001);
+        q.open();
+        EXPECT_EQ(linhas(q, {"PESO_TOTAL", "QUANTIDADE_PC_TOTAL", "PESO_MEDIO_PECA", "QUANTIDADE_CAIXA_TOTAL",
+                             "PESO_MEDIO_CAIXA"}),
+                  "6|0|0|1|6");
+        // An empty view opens an empty window.
+        exec("delete from zorla_ven.item_recepcao_produto where id_recepcao_produto = 350");
+        f.close();
+        f.open();
+        modal.enqueue([&](QDialog& w) {
+            EXPECT_TRUE(dynamic_cast<TF_OrdemRecebimentoDetalheFechamentoItem&>(w).Q_Item_Recepcao.isEmpty());
+            w.close();
+        });
+        d.Btn_DetalheRecepcaoDev->click();
+    });
+    exec("delete from zorla_pcp.pallet");
+}
