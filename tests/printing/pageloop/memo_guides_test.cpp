@@ -220,8 +220,9 @@ TEST_F(MemoGuidesTest, HolbrenaFrame)
     EXPECT_EQ(at(54, 107), "Março");
     EXPECT_EQ(at(54, 127), "2025");
     for (const auto& r : form->RDprint2().pages()[0].records)
-        if (r.line >= 42 && r.line <= 50)
+        if (r.line >= 42 && r.line <= 50) {
             EXPECT_EQ(r.flags, 128) << r.line << " " << r.column;
+        }
 
     // An empty seal number prints nothing there; copies at 0 print "00"; the billing date when no date is typed.
     empresa.dataFaturamento = QDateTime(QDate(2024, 12, 20), QTime(0, 0));
@@ -383,8 +384,9 @@ TEST_F(MemoGuidesTest, QuarnelTypeMemoLines)
                   " " + (g == &aldrino ? curta : JustificaTexto(curta, 72)));
         const int fonte = g == &quarnelPara ? 16 : 64;
         for (const auto& r : form->RDprint2().pages()[0].records)
-            if (r.line >= linha && r.line <= linha + 1)
+            if (r.line >= linha && r.line <= linha + 1) {
                 EXPECT_EQ(r.flags, fonte);
+            }
     }
 }
 
