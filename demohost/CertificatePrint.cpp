@@ -67,6 +67,12 @@ const std::vector<DemoLayout>& demoLayouts()
         {QStringLiteral("ex_impressao_guia_transito_carvel"), QStringLiteral("Guia de Trânsito Carvel"), 1, 44, 144},
         {QStringLiteral("ex_impressao_guia_transito_lintro_berossa"), QStringLiteral("Guia de Trânsito Lintro Berossa"),
          1, 44, 136},
+        // The guides that print the memo's lines under "OBS:", on the second printer; Holbrena on its tall page.
+        {QStringLiteral("ex_impressao_guia_transito_holbrena"), QStringLiteral("Guia de Trânsito Holbrena"), 2, 68, 136},
+        {QStringLiteral("ex_impressao_guia_transito_quarnel"), QStringLiteral("Guia de Trânsito Quarnel"), 2, 50, 136},
+        {QStringLiteral("ex_impressao_guia_transito_quarnel_para"), QStringLiteral("Guia de Trânsito Quarnel Pará"), 2,
+         50, 136},
+        {QStringLiteral("ex_impressao_guia_transito_aldrino"), QStringLiteral("Guia de Trânsito Aldrino"), 2, 50, 136},
     };
     return layouts;
 }
@@ -87,6 +93,7 @@ const char* const kRelatorio = R"(SELECT COALESCE(PROD.DESCRICAO_CERTIFICADO, PR
        TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE,
        MIN(NOTA.DATA_EMISSAO) DATA_EMISSAO, PED.OBSERVACAO_CERTIFICADO, PED.SEQUENCIAL_PEDIDO,
        PROD.SEQUENCIAL_PRODUTO, EMPRESA.CODIGO_EMPRESA, EMPRESA.CIDADE,
+       PROD.ESPECIE_VOLUME EMBALAGEM, SUM(ITEM.QUANTIDADE) NUMERO_VOLUMES,
        (SELECT MAX(IP.PRODUCAO_VALIDADE_PRODUTO) FROM ZORLA_VEN.ITEM_PEDIDO IP
          WHERE IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO
            AND IP.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO) producao_validade_produto

@@ -109,6 +109,25 @@ const QStringList kLayoutsPorNota{QStringLiteral("ex_impressao_certificado_sanit
                                   QStringLiteral("ex_impressao_certificado_sanitario_mirelda"),
                                   QStringLiteral("ex_impressao_guia_transito_sarvona")};
 
+// The guides that print Memo1's lines, and the memo the tour gives them.
+const QStringList kLayoutsMemo{QStringLiteral("ex_impressao_guia_transito_holbrena"),
+                               QStringLiteral("ex_impressao_guia_transito_quarnel"),
+                               QStringLiteral("ex_impressao_guia_transito_quarnel_para"),
+                               QStringLiteral("ex_impressao_guia_transito_aldrino")};
+const QString kMemoLongo = QStringLiteral(
+    "CARGA TRANSPORTADA EM VEICULO FRIGORIFICO LACRADO, HIGIENIZADO ANTES DO CARREGAMENTO E COM TERMOGRAFO EM "
+    "FUNCIONAMENTO DURANTE TODO O PERCURSO.\r\n"
+    "MANTER A TEMPERATURA DO BAU ENTRE -18 E -12 GRAUS CELSIUS; NAO ABRIR O BAU FORA DO ESTABELECIMENTO DE DESTINO "
+    "SEM A PRESENCA DO SERVICO DE INSPECAO.\r\n"
+    "OS PRODUTOS FORAM INSPECIONADOS E ESTAO ACONDICIONADOS EM CAIXAS DE PAPELAO ONDULADO COM ROTULAGEM COMPLETA, "
+    "CARIMBO DO SERVICO DE INSPECAO FEDERAL E DATA DE VALIDADE.\r\n"
+    "EM CASO DE AVARIA DO EQUIPAMENTO DE FRIO, O MOTORISTA DEVE COMUNICAR IMEDIATAMENTE O EXPEDIDOR E O "
+    "DESTINATARIO E REGISTRAR A OCORRENCIA NESTA GUIA.\r\n"
+    "O LACRE SO PODE SER ROMPIDO PELO RECEBEDOR, QUE CONFERE O NUMERO DO LACRE E A TEMPERATURA NA CHEGADA E "
+    "ANOTA AMBOS NO VERSO DA GUIA.\r\n"
+    "DOCUMENTO EMITIDO EM TRES VIAS: A PRIMEIRA ACOMPANHA A CARGA, A SEGUNDA FICA COM O EXPEDIDOR E A TERCEIRA "
+    "COM O SERVICO DE INSPECAO DO ESTABELECIMENTO DE ORIGEM.");
+
 // Prints one certificate of the chooser for a load into out/<export>.pdf and out/<export>.txt.
 // With quadroAlternativo not 0 the files are named <export>_alternativo; a suffix goes behind the name.
 bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayout& layout,
@@ -122,6 +141,12 @@ bool printCertificate(const LibraryHandle& library, PGconn* conn, const DemoLayo
         // The orders are the ones selected in the screen's grid.
         form.selectOrders(pedidos);
         form.prepare(pedidos, layout, 1001, quadroAlternativo);
+        // The guides that print the memo's own lines get a memo that fills a page, in a box as wide as their
+        // observation lines.
+        if (kLayoutsMemo.contains(layout.exportName)) {
+            form.memo1_.width = 70;
+            form.memo1_.value = kMemoLongo;
+        }
         library.printExport(layout.exportName)(&form);
         zorla::textprint::TextPagePrinter& printer = form.printerOf(layout);
         printer.close();

@@ -60,5 +60,9 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_guia_transito_muriva",
     "ex_impressao_guia_transito_carvel",
     "ex_impressao_guia_transito_lintro_berossa",
+    "ex_impressao_guia_transito_holbrena",
+    "ex_impressao_guia_transito_quarnel",
+    "ex_impressao_guia_transito_quarnel_para",
+    "ex_impressao_guia_transito_aldrino",
 };
 }  // namespace zorla::host

@@ -34,6 +34,10 @@
 #include "printing/U_ImpressaoGuiaTransitoLintroBerossa.h"
 #include "printing/U_Impressao_Guia_Transito_Carvel.h"
 #include "printing/U_Impressao_Guia_Transito_Muriva.h"
+#include "printing/U_Impressao_Guia_Transito_Holbrena.h"
+#include "printing/U_Impressao_Guia_Transito_Quarnel.h"
+#include "printing/U_Impressao_Guia_Transito_Quarnel_Para.h"
+#include "printing/U_Impressao_Guia_Transito_Aldrino.h"
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -226,4 +230,24 @@ ZORLA_EXPORT void ex_impressao_guia_transito_carvel(zorla::TF_CertificadoInspeca
 ZORLA_EXPORT void ex_impressao_guia_transito_lintro_berossa(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_guia_transito_lintro_berossa(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_holbrena(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_holbrena(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_quarnel(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_quarnel(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_quarnel_para(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_quarnel_para(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_aldrino(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_aldrino(form); });
 }

@@ -123,6 +123,7 @@ FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura = 82);
 enum class FrameOccasion {
     ItemPageEnd,        // page end while the items print
     CompletionPageEnd,  // page end while the observation or the completion of the last page runs
+    ObservationPageEnd, // page end between two memo lines of the observation
     InvoiceEnd,         // end of an invoice (per-invoice layouts)
     LastFrame,          // the frame of the last page
 };

@@ -77,19 +77,41 @@ void FatiasTextoInteiro::imprime(Loop& loop)
     fatias_.imprime(loop);
 }
 
+QString textoLinhaMemo(const LinhasMemo& regra, const QString& linha)
+{
+    switch (regra.texto) {
+    case LinhasMemo::Texto::Recuado:
+        break;
+    case LinhasMemo::Texto::Justificado:
+        return QLatin1Char(' ') + JustificaTexto(linha, regra.largura);
+    case LinhasMemo::Texto::Cortado:
+        return QLatin1Char(' ') + linha.left(regra.largura);
+    }
+    return QStringLiteral("      ") + linha;
+}
+
+LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, const LinhasMemo& regra) : linhas_(linhas), regra_(regra)
+{
+}
+
 LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, int coluna, Write write)
-    : linhas_(linhas), coluna_(coluna), write_(write)
+    : LinhasComRotulo(linhas, LinhasMemo{.rotulo = RotuloObservacao,
+                                         .colunaRotulo = coluna,
+                                         .writeRotulo = write,
+                                         .colunaTexto = coluna,
+                                         .writeTexto = write,
+                                         .texto = LinhasMemo::Texto::Recuado})
 {
 }
 
 void LinhasComRotulo::imprime(Loop& loop)
 {
     for (qsizetype i = 0; i < linhas_.size(); ++i) {
-        if (loop.cheia())
-            loop.quebra(FrameOccasion::CompletionPageEnd);
+        if (loop.cheia(regra_.linhas))
+            loop.quebra(FrameOccasion::ObservationPageEnd);
         if (i == 0 || loop.linhaAtual() == loop.primeiraLinha())
-            loop.escreve(coluna_, RotuloObservacao, write_);
-        loop.escreve(coluna_, QStringLiteral("      ") + linhas_.at(i), write_);
+            loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo);
+        loop.escreve(regra_.colunaTexto, textoLinhaMemo(regra_, linhas_.at(i)), regra_.writeTexto);
         loop.avanca();
     }
 }

@@ -159,18 +159,37 @@ private:
     FatiasFixas fatias_;
 };
 
-// Memo lines with a label: each line at `coluna` behind six blanks, one line each, after a page break when
-// the page is full; the label "OBS : " goes at the same column on the first line and on the first line of
-// every page, so that the blanks leave it showing.
+// Memo lines with a label, one printed line each, after a page break (occasion ObservationPageEnd) when the
+// observation area is full; the label goes on the memo's first line and on the first line of every page the
+// observation continues on. What differs between layouts is data:
+struct LinhasMemo {
+    enum class Texto {
+        Recuado,      // six blanks and the line, at the label's column, so that the blanks leave the label showing
+        Justificado,  // one blank and JustificaTexto of the line to `largura` (a longer line is cut to it)
+        Cortado,      // one blank and the first `largura` characters of the line
+    };
+    QString rotulo;
+    int colunaRotulo = 0;
+    Write writeRotulo = layout::ImpF16;
+    int colunaTexto = 0;
+    Write writeTexto = layout::ImpF16;
+    Texto texto = Texto::Recuado;
+    int largura = 0;
+    std::optional<int> linhas;  // rows of the observation area a page; empty: the item rows
+};
+// The text a memo line prints as by the rule.
+QString textoLinhaMemo(const LinhasMemo& regra, const QString& linha);
+
 class LinhasComRotulo : public Observacao {
 public:
+    LinhasComRotulo(const QStringList& linhas, const LinhasMemo& regra);
+    // The form-frame guides' lines: "OBS : " and the lines behind six blanks, both at `coluna`.
     LinhasComRotulo(const QStringList& linhas, int coluna, Write write = layout::ImpF16);
     void imprime(Loop& loop) override;
 
 private:
     QStringList linhas_;
-    int coluna_;
-    Write write_;
+    LinhasMemo regra_;
 };
 inline const QString RotuloObservacao = QStringLiteral("OBS : ");
 

@@ -1,0 +1,101 @@
+#include "printing/MemoLineGuide.h"
+
+#include "platform/Error.h"
+#include "printing/U_RotinasImpressao.h"
+
+namespace zorla::memoguide {
+
+namespace {
+
+Cabecalho leCabecalho(TF_CertificadoInspecao& form, const Membro& m)
+{
+    db::Query& relatorio = form.Q_RelatorioFrig();
+    Cabecalho h;
+    if (m.cabecalhos == Membro::Cabecalhos::Edits) {
+        h.consignatario = layout::Cabecalho(form.edit_consignatario(), relatorio, u"CONSIGNATARIO");
+        h.remetente = layout::Cabecalho(form.edit_remetente(), relatorio, u"REMETENTE");
+        h.embarcador = layout::Cabecalho(form.edit_embarcador(), relatorio, u"EMBARCADOR");
+    } else {
+        h.consignatario = layout::Texto(relatorio, u"CONSIGNATARIO");
+    }
+    return h;
+}
+
+QDateTime data(TF_CertificadoInspecao& form, Membro::Data regra)
+{
+    db::Query& relatorio = form.Q_RelatorioFrig();
+    const auto faturamento = [&relatorio] {
+        return DataFaturamento(relatorio.isEmpty() ? QVariant() : relatorio.field(u"CODIGO_EMPRESA").value());
+    };
+    switch (regra) {
+    case Membro::Data::EditOuEmissao:
+        return layout::DataEmissao(form, [&relatorio] { return layout::Data(relatorio, u"data_emissao"); });
+    case Membro::Data::EditOuFaturamento:
+        return layout::DataEmissao(form, faturamento);
+    case Membro::Data::Faturamento:
+        break;
+    }
+    return faturamento();
+}
+
+void imprime(TF_CertificadoInspecao& f, const Membro& m, Cabecalho& h)
+{
+    db::Query& relatorio = f.Q_RelatorioFrig();
+    host::MemoControl& memo = f.Memo1();
+
+    // Step 3.
+    const QString pedido = layout::Texto(relatorio, u"OBSERVACAO_CERTIFICADO");
+    if (!layout::Trim(pedido).isEmpty())
+        memo.setText(layout::Trim((m.juncaoAparada ? layout::Trim(memo.text()) : memo.text()) + QLatin1Char(' ')
+                                  + pedido));
+    QStringList linhas;
+    for (int i = 0; i < memo.lineCount(); ++i)
+        linhas << memo.line(i);
+
+    // Step 4.
+    h.data = data(f, m.data);
+
+    // Steps 5 to 8.
+    textprint::TextPagePrinter& impressora = f.RDprint2();
+    const std::vector<layout::FrameRow> quadro = m.quadro(h);
+    pageloop::Loop loop(m.pagina, {relatorio, impressora,
+                                   [&](layout::FrameOccasion o, const pageloop::Totais& t) {
+                                       layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
+                                   },
+                                   layout::VerificaDiversosPrimeiraLinha(f)});
+    pageloop::LinhasComRotulo observacao(linhas, m.observacao);
+    loop.executa(!linhas.isEmpty(), observacao);
+}
+
+}  // namespace
+
+void run(TF_CertificadoInspecao* form, const Membro& m)
+{
+    if (!form)
+        throw Error(QStringLiteral("O formulário do certificado não foi informado."));
+    TF_CertificadoInspecao& f = *form;
+
+    // Steps 1 and 2.
+    pageloop::ajusta(f.RDprint2(), m.ajuste);
+    f.Q_RelatorioFrig().first();
+    Cabecalho h = leCabecalho(f, m);
+    host::MemoControl& memo = f.Memo1();
+    const QString guardado = memo.text();
+    const QString devolvido = m.memoAparado ? layout::Trim(guardado) : guardado;
+
+    try {
+        imprime(f, m, h);
+    } catch (...) {
+        memo.setText(devolvido);
+        throw;
+    }
+
+    // Step 9.
+    if (m.limpaDiversos) {
+        f.DiversosVerificado = false;
+        f.ImprimeDiversos = false;
+    }
+    memo.setText(devolvido);
+}
+
+}  // namespace zorla::memoguide

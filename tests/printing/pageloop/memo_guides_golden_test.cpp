@@ -1,0 +1,81 @@
+// Golden pages of the guides that print Memo1's lines under "OBS:", one folder per export: one page, several
+// pages, an empty report and a memo long enough to run over a page, on RDprint2 at the host's 136 columns
+// (Holbrena on its 68-line page). No write is refused and nothing prints over another text.
+#include "PageLoopFixture.h"
+
+#include "printing/U_Impressao_Guia_Transito_Aldrino.h"
+#include "printing/U_Impressao_Guia_Transito_Holbrena.h"
+#include "printing/U_Impressao_Guia_Transito_Quarnel.h"
+#include "printing/U_Impressao_Guia_Transito_Quarnel_Para.h"
+
+using namespace zorla;
+
+namespace {
+
+struct Guia {
+    const char* pasta;
+    void (*layout)(zorla::TF_CertificadoInspecao*);
+    int itensPorPagina;
+};
+
+const Guia guias[] = {
+    {"ex_impressao_guia_transito_holbrena", impressao_guia_transito_holbrena, 19},
+    {"ex_impressao_guia_transito_quarnel", impressao_guia_transito_quarnel, 10},
+    {"ex_impressao_guia_transito_quarnel_para", impressao_guia_transito_quarnel_para, 14},
+    {"ex_impressao_guia_transito_aldrino", impressao_guia_transito_aldrino, 10},
+};
+
+const QString observacaoPedido = QStringLiteral(
+    "PRODUTO INSPECIONADO PELO SERVICO DE INSPECAO FEDERAL, TRANSPORTADO EM VEICULO LACRADO E HIGIENIZADO.");
+
+}  // namespace
+
+class MemoGuidesGoldenTest : public PageLoopTest {
+protected:
+    void prepara()
+    {
+        fresh();
+        colunas2 = 136;
+        // The host's memo wraps its lines at the box's width.
+        form->ctl.Memo1.width = 70;
+    }
+    void confere(const Guia& g, const char* nome)
+    {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(recusas2->messages, QStringList{});
+        const QStringList sobrepostos = test::overprints(form->RDprint2());
+        EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+        EXPECT_TRUE(test::matchesGolden(form->RDprint2(), QStringLiteral("goldens/%1/%2.txt").arg(g.pasta, nome)));
+    }
+};
+
+TEST_F(MemoGuidesGoldenTest, Guides)
+{
+    for (const Guia& g : guias) {
+        SCOPED_TRACE(g.pasta);
+
+        prepara();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(g.layout, {pedido(1, 5, observacaoPedido)});
+        confere(g, "uma_pagina");
+
+        prepara();
+        form->ctl.Memo1.setText("CARGA PALETIZADA\r\nMANTER A -18 GRAUS");
+        imprime(g.layout, {pedido(1, g.itensPorPagina + 3, observacaoPedido), pedido(g.itensPorPagina + 4, 2, {}, 5002)});
+        confere(g, "varias_paginas");
+
+        prepara();
+        form->ctl.Memo1.setText("CARGA SEM ITENS");
+        imprime(g.layout, {});
+        confere(g, "relatorio_vazio");
+
+        // Two items short of a full page, so that the memo runs over to the next page.
+        prepara();
+        QStringList frases;
+        for (int i = 1; i <= 30; ++i)
+            frases << QStringLiteral("FRASE %1 DA OBSERVACAO DA CARGA,").arg(i);
+        form->ctl.Memo1.setText(frases.join(' '));
+        imprime(g.layout, {pedido(1, g.itensPorPagina - 2, observacaoPedido)});
+        confere(g, "memo_longo");
+    }
+}
