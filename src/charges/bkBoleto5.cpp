@@ -5,7 +5,6 @@
 #include "charges/bkBoleto104.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkCobranca.h"
-#include "charges/bkSaidaBoleto.h"
 #include "framework/DeploymentSettings.h"
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
@@ -564,8 +563,9 @@ std::vector<std::pair<QString, int>> nomesDe(const char* nome, unsigned copias)
 }
 
 // The form's differences from the standard grid, applied after the grid is built.
-void aplicarModelo(TBoleto& f, const DadosModelo& d, const QString& pasta)
+void aplicarModelo(TBoleto& f, const DadosModelo& d, const DeploymentSettings& ajustes)
 {
+    const QString& pasta = ajustes.boletoLogos;
     Band* bandas[4] = {&f.QRBandComprovanteEntrega, &f.QRSubDetail1, &f.QRFichaRegistro, &f.bandDetalhe};
     f.QRSubDetail1.heightMm = mmDeUnidades(d.alturaRecibo);
     f.bandDetalhe.heightMm = mmDeUnidades(d.alturaCompensacao);
@@ -633,7 +633,7 @@ void aplicarModelo(TBoleto& f, const DadosModelo& d, const QString& pasta)
                                 figuraLogo(QString::fromLatin1(l.familia), l.w[b], l.h, pasta), true);
         }
     if (d.modelo == Modelo::Banco104) {
-        const QString linhas = DeploymentSettings::load().boleto104Atendimento;
+        const QString& linhas = ajustes.boleto104Atendimento;
         f.Componente(QStringLiteral("QRMemo1")).text =
             linhas.split(QLatin1Char('|')).join(QLatin1Char('\n')).trimmed();
     }
@@ -661,7 +661,6 @@ TBoleto::TBoleto(Modelo m)
                                            QMarginsF(esquerda, topo, 210.0 - mmDeUnidades(762), topo));
     Relatorio.options.printIfEmpty = true;
     bandDetalhe.atPageFoot = true;
-    Impressora = ImpressorasBoleto::servico().atual();
 
     for (const PecaEntrega& p : kComprovanteEntrega)
         adicionar(QRBandComprovanteEntrega, QString::fromLatin1(p.nome), p.peca, 0);
@@ -673,14 +672,15 @@ TBoleto::TBoleto(Modelo m)
     for (const PecaPropria& p : kPecasProprias)
         adicionar(*copias[p.copia], QString::fromLatin1(p.nome), p.peca, 0);
 
-    const QString pasta = DeploymentSettings::load().boletoLogos;
+    const DeploymentSettings ajustes = DeploymentSettings::load();
+    const QString& pasta = ajustes.boletoLogos;
     const DadosModelo* d = dadosDe(m);
     if (!d) {
         adicionarLogos(QRBandComprovanteEntrega, 0, 3, 10, pasta);
         for (int c = 0; c < 3; ++c)
             adicionarLogos(*copias[c], c + 1, 1, 2 + kDeslocamentoCopia[c], pasta);
     } else {
-        aplicarModelo(*this, *d, pasta);
+        aplicarModelo(*this, *d, ajustes);
     }
     if (!d || d->ganchoBarras)
         bandDetalhe.beforePrint = [this](Band& banda, bool& imprime) { bandDetalheBeforePrint(banda, imprime); };

@@ -65,8 +65,7 @@ public:
     // The picture a logo family's images hold at design time.
     static QImage FiguraLogo(const QString& familia, double larguraUnidades, double alturaUnidades);
 
-    // The printer the form prints on: the printer service's current printer when the form is created
-    // (bkSaidaBoleto.h).
+    // The printer the form prints on; empty: the printer service's current printer (bkSaidaBoleto.h).
     QString Impressora;
 
     // The bar image the fill drew for the compensation copy; bandDetalheBeforePrint gives it back to

@@ -60,6 +60,12 @@ QImage emPretoEBranco(const QImage& imagem)
     return imagem.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
 }
 
+// The form's printer, the printer service's current one unless another was chosen.
+QString impressoraDe(const TBoleto& f)
+{
+    return f.Impressora.isEmpty() ? ImpressorasBoleto::servico().atual() : f.Impressora;
+}
+
 void preview(const report::Document& documento, const QString& titulo)
 {
     QWidget* dono = ui::LibraryApp::instance().ownerWindow();
@@ -129,7 +135,7 @@ void TbkTitulo::Visualizar()
 void TbkTitulo::Imprimir()
 {
     const std::unique_ptr<TBoleto> f = CriarBoleto();
-    ImpressorasBoleto::servico().imprimir(f->Relatorio.layout(), f->Impressora, f->Relatorio.title);
+    ImpressorasBoleto::servico().imprimir(f->Relatorio.layout(), impressoraDe(*f), f->Relatorio.title);
 }
 
 QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao)
@@ -157,7 +163,7 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
     report::writePdf(documento, nome, f->Relatorio.title);
 
     if (Operacao.startsWith(u'I'))
-        ImpressorasBoleto::servico().imprimir(documento, f->Impressora, f->Relatorio.title);
+        ImpressorasBoleto::servico().imprimir(documento, impressoraDe(*f), f->Relatorio.title);
     else if (Operacao.startsWith(u'V'))
         preview(documento, f->Relatorio.title);
     return nome;
