@@ -11,9 +11,12 @@
 // reading it.
 // pix-brcode.txt: a static BR Code (the receiver's random key, an amount, an order number) and a dynamic one
 // (a payment location), each under a caption, built by the PIX component from a sample receiver.
-// boleto-impresso-<code>.png: the printed boleto TBoleto of a sample title of 341 (the logo in front of an
-// empty bank name), 001 (the name at 10 pt, the place of payment at 7 pt) and 399 (the generic logo under
-// the name, "PD", "REAL"), each page at 96 dpi (a second page gets the suffix "-2"). The demo
+// boleto-impresso-<code>.png: the printed boleto of a sample title of 341 (the logo in front of an empty
+// bank name), 001 (the name at 10 pt, the place of payment at 7 pt), 021 (its own form with the ASBACE key),
+// 104 (its own form, with service lines of plainly fictitious numbers) and 399's unregistered titles (the
+// "CNR" form), each on the form its bank calls for, with all four bands, each page at 96 dpi (a second page
+// gets the suffix "-2"); boleto-impresso-<code>.pdf: the same boletos written by GerarPDF; boleto-imagem-341.png and
+// ficha-compensacao-341.png: the 341 title's ImagemBoleto and ImagemFichaCompensacao. The demo
 // host runs it during its tour with the tour's charges/ folder. It links the library's core directly: the
 // component has no entry point of its own.
 // pix.log: the PIX component's log at level 4 while its PSP creates a payment location and reads it back from
@@ -24,6 +27,7 @@
 #include "charges/CargaCobranca.h"
 #include "charges/ModuloBanco.h"
 #include "charges/bkBoleto5.h"
+#include "charges/bkSaidaBoleto.h"
 #include "charges/bkCobranca.h"
 #include "charges/pix/PixCDLoc.h"
 #include "platform/report/Render.h"
@@ -233,59 +237,100 @@ bool arquivos341(const QDir& out)
     return escrever(out, QStringLiteral("relatorio-341.txt"), leitura.Relatorio().join(QLatin1Char('\n')) + u'\n');
 }
 
-// The printed boletos of a sample title of 341, 001 and 399 (the last unregistered, the titles of 399 whose
-// bar code the component computes), with all four bands.
+// A sample title of the bank with all four bands.
+void tituloImpresso(TbkTitulo& t, const char* banco)
+{
+    const Amostra* a = nullptr;
+    for (const Amostra& x : kAmostras)
+        if (qstrcmp(x.banco, banco) == 0)
+            a = &x;
+    t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(banco));
+    t.DataVencimento = paraTDateTime(QDate(2025, 3, 1));
+    t.DataDocumento = paraTDateTime(QDate(2025, 2, 14));
+    t.ValorDocumento = Currency::deCentavos(153845);
+    a->preencher(t);
+    // The agency and account that Banco do Brasil prints in the beneficiary's box.
+    t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0057");
+    t.Cedente.ContaBancaria.DigitoAgencia = QStringLiteral("1");
+    t.Cedente.ContaBancaria.NumeroConta = QString::fromLatin1(qstrcmp(banco, "021") == 0 ? "123456" : "12345");
+    t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("7");
+    t.NumeroDocumento = QStringLiteral("4821/1");
+    t.ImprimeComprovanteEntrega = aSim;
+    t.ImprimeFichaRegistro = tSim;
+    t.Cedente.Nome = QStringLiteral("Frigorífico São Bento Ltda");
+    t.Cedente.RazaoSocial = QStringLiteral("Frigorífico São Bento Ltda");
+    t.Cedente.NumeroCPFCGC = QStringLiteral("12345678000195");
+    t.Cedente.EnderecoCedente = QStringLiteral("Rodovia BR-163, km 12 - Distrito Industrial - Campo Grande/MS");
+    t.Cedente.Endereco.Rua = QStringLiteral("Rodovia BR-163, km 12");
+    t.Cedente.Endereco.Complemento = QStringLiteral("Distrito Industrial - Campo Grande/MS");
+    t.Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
+    t.Sacado.Nome = QStringLiteral("Açougue Boa Carne Ltda");
+    t.Sacado.TipoInscricao = tiPessoaJuridica;
+    t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000110");
+    t.Sacado.Endereco.Rua = QStringLiteral("Rua das Acácias");
+    t.Sacado.Endereco.Numero = QStringLiteral("150");
+    t.Sacado.Endereco.Bairro = QStringLiteral("Centro");
+    t.Sacado.Endereco.Cidade = QStringLiteral("Dourados");
+    t.Sacado.Endereco.Estado = QStringLiteral("MS");
+    t.Sacado.Endereco.CEP = QStringLiteral("79800000");
+    t.Parcela = QStringLiteral("1/3");
+    t.Instrucoes << QStringLiteral("Não receber após 30 dias do vencimento");
+    t.GeraObsevacaoPadraoVariaveis = 1;
+    t.ValorMoraJuros = Currency::deCentavos(51);
+}
+
+bool salvar(const QImage& imagem, const QDir& out, const QString& nome)
+{
+    if (!imagem.save(out.filePath(nome))) {
+        std::fprintf(stderr, "demo_charges: cannot write %s\n", qPrintable(out.filePath(nome)));
+        return false;
+    }
+    std::printf("demo_charges: %s\n", qPrintable(out.filePath(nome)));
+    return true;
+}
+
+// The printed boletos of a sample title of each bank, on the form its bank calls for: the pages as PNG and
+// the boleto as GerarPDF writes it.
 bool boletosImpressos(const QDir& out)
 {
-    bool ok = true;
-    for (const char* banco : {"341", "001", "399"}) {
-        const Amostra* a = nullptr;
-        for (const Amostra& x : kAmostras)
-            if (qstrcmp(x.banco, banco) == 0)
-                a = &x;
+    // The 104 form's service lines: plainly fictitious numbers, as a plant would set from its bank's material.
+    qputenv("ZORLA_BOLETO_104_ATENDIMENTO",
+            QStringLiteral("SAC: 0800 000 0000 (número fictício de demonstração)|Para pessoas com deficiência "
+                           "auditiva ou de fala: 0800 000 0001 (fictício)|Ouvidoria: 0800 000 0002 (fictício)")
+                .toUtf8());
+    // GerarPDF writes into the temporary folder: one of the demo's own, the files moved into OUTDIR after.
+    QTemporaryDir temporaria;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporaria.path().toLocal8Bit());
+    bool ok = temporaria.isValid();
+    for (const char* banco : {"341", "001", "021", "104", "399"}) {
         TbkTitulo t;
-        t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(banco));
-        t.DataVencimento = paraTDateTime(QDate(2025, 3, 1));
-        t.DataDocumento = paraTDateTime(QDate(2025, 2, 14));
-        t.ValorDocumento = Currency::deCentavos(153845);
-        a->preencher(t);
-        // The agency and account that Banco do Brasil prints in the beneficiary's box.
-        t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("0057");
-        t.Cedente.ContaBancaria.DigitoAgencia = QStringLiteral("1");
-        t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345");
-        t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("7");
-        t.NumeroDocumento = QStringLiteral("4821/1");
-        t.ImprimeComprovanteEntrega = aSim;
-        t.ImprimeFichaRegistro = tSim;
-        t.Cedente.Nome = QStringLiteral("Frigorífico São Bento Ltda");
-        t.Cedente.EnderecoCedente = QStringLiteral("Rodovia BR-163, km 12 - Distrito Industrial - Campo Grande/MS");
-        t.Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
-        t.Sacado.Nome = QStringLiteral("Açougue Boa Carne Ltda");
-        t.Sacado.TipoInscricao = tiPessoaJuridica;
-        t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000110");
-        t.Sacado.Endereco.Rua = QStringLiteral("Rua das Acácias");
-        t.Sacado.Endereco.Numero = QStringLiteral("150");
-        t.Sacado.Endereco.Bairro = QStringLiteral("Centro");
-        t.Sacado.Endereco.Cidade = QStringLiteral("Dourados");
-        t.Sacado.Endereco.Estado = QStringLiteral("MS");
-        t.Sacado.Endereco.CEP = QStringLiteral("79800000");
-        t.Instrucoes << QStringLiteral("Não receber após 30 dias do vencimento");
-        t.GeraObsevacaoPadraoVariaveis = 1;
-        t.ValorMoraJuros = Currency::deCentavos(51);
-        TBoleto boleto;
-        t.PrepararBoleto(boleto);
-        const report::Document doc = boleto.Relatorio.layout();
-        for (int p = 0; p < doc.pageCount(); ++p) {
-            const QString nome = QStringLiteral("boleto-impresso-%1%2.png")
-                                     .arg(QString::fromLatin1(banco), p == 0 ? QString() : QStringLiteral("-%1").arg(p + 1));
-            if (!report::renderPage(doc, p, 96).save(out.filePath(nome))) {
-                std::fprintf(stderr, "demo_charges: cannot write %s\n", qPrintable(out.filePath(nome)));
-                ok = false;
-            } else {
-                std::printf("demo_charges: %s\n", qPrintable(out.filePath(nome)));
-            }
+        tituloImpresso(t, banco);
+        const std::unique_ptr<TBoleto> boleto = t.CriarBoleto();
+        const report::Document doc = boleto->Relatorio.layout();
+        for (int p = 0; p < doc.pageCount(); ++p)
+            ok = salvar(report::renderPage(doc, p, 96), out,
+                        QStringLiteral("boleto-impresso-%1%2.png")
+                            .arg(QString::fromLatin1(banco), p == 0 ? QString() : QStringLiteral("-%1").arg(p + 1)))
+                 && ok;
+        if (qstrcmp(banco, "001") == 0)
+            continue;  // one PDF per form
+        QStringList mensagem;
+        const QString pdf = t.GerarPDF(QStringLiteral("N"), QStringLiteral("A"), mensagem);
+        const QString destino = out.filePath(QStringLiteral("boleto-impresso-%1.pdf").arg(QString::fromLatin1(banco)));
+        QFile::remove(destino);
+        if (!QFile::rename(pdf, destino) && !(QFile::copy(pdf, destino) && QFile::remove(pdf))) {
+            std::fprintf(stderr, "demo_charges: cannot write %s\n", qPrintable(destino));
+            ok = false;
+        } else {
+            std::printf("demo_charges: %s\n", qPrintable(destino));
+        }
+        if (qstrcmp(banco, "341") == 0) {
+            ok = salvar(t.ImagemBoleto(), out, QStringLiteral("boleto-imagem-341.png")) && ok;
+            ok = salvar(t.ImagemFichaCompensacao(), out, QStringLiteral("ficha-compensacao-341.png")) && ok;
         }
     }
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
     return ok;
 }
 

@@ -33,11 +33,16 @@ public:
     // Menu "Recebimento": the receipt-order list, modal and not.
     QAction* OrdemRecebimento1 = nullptr;
     QAction* OrdemRecebimentoNaoModal1 = nullptr;
+    // Menu "Cobrança": the preview of a sample boleto of bank 341, through the charge component.
+    QAction* BoletoDemonstracao1 = nullptr;
 
     // The "About the library" box, not yet shown.
     QMessageBox* createAboutBox();
     // The certificate screen, not yet shown; throws when its orders cannot be read.
     std::unique_ptr<CertificateWindow> createCertificateWindow();
+
+    // Shows the sample boleto's preview (modal); a failure is shown in a message box.
+    void showSampleBoleto();
 
 private:
     HostInfo info_;

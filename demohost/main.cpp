@@ -1039,6 +1039,30 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     return ok;
 }
 
+// Cobrança > Boleto de demonstração: the preview of the sample boleto, saved from a timer of its modal loop.
+bool tourBoleto(HostMainWindow& window, const QDir& out)
+{
+    bool ok = true;
+    bool mostrou = false;
+    QTimer::singleShot(500, [&] {
+        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        mostrou = true;
+        preview->showNormal();
+        preview->resize(1100, 900);
+        QApplication::processEvents();
+        ok = save(*preview, out, QStringLiteral("40-boleto-preview.png"));
+        preview->reject();
+    });
+    window.BoletoDemonstracao1->trigger();
+    if (!mostrou) {
+        std::fprintf(stderr, "demohost: the sample boleto showed no preview\n");
+        ok = false;
+    }
+    return ok;
+}
+
 int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
 {
     const QString outName = qEnvironmentVariable("ZORLA_DEMO_OUT", QStringLiteral("demo-out"));
@@ -1074,6 +1098,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
     ok = showCertificateWindow(window, out) && ok;
     ok = shootBranches(window, out) && ok;
     ok = tourReceipt(library, out) && ok;
+    ok = tourBoleto(window, out) && ok;
     window.close();
     ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
     ok = saveCharges(out) && ok;

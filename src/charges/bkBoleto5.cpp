@@ -1,6 +1,9 @@
 #include "charges/bkBoleto5.h"
 
 #include "charges/ModuloBanco.h"
+#include "charges/bkBoleto021.h"
+#include "charges/bkBoleto104.h"
+#include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkCobranca.h"
 #include "framework/DeploymentSettings.h"
 #include "platform/Error.h"
@@ -11,7 +14,10 @@
 #include <QDir>
 #include <QPainter>
 
+#include <cmath>
 #include <iterator>
+#include <limits>
+#include <span>
 
 namespace zorla {
 
@@ -346,6 +352,293 @@ void adicionarLogos(Band& banda, int indiceBanda, double x, double y, const QStr
     }
 }
 
+
+// ---- The other forms as differences from the standard one ---------------------------------------------
+
+using Modelo = TBoleto::Modelo;
+
+constexpr double K = std::numeric_limits<double>::quiet_NaN();  // kept as designed
+constexpr unsigned kRecibo = 1, kFicha = 2, kCompensacao = 4, kCopias = 7;
+
+// A component changed: every field given (not NaN, not nullptr) replaces the design's. With copias the name
+// is the payer's receipt's name of a grid row and the change applies to those copies, each at its own
+// offset; without, the name is the component's own and y is relative to its band.
+struct Mudanca {
+    const char* nome;
+    unsigned copias = 0;
+    double x = K, y = K, w = K, h = K;
+    double pt = K;
+    const char* texto = nullptr;
+    int alinhamento = -1;  // an Align, -1 kept
+};
+
+// A component removed (same naming as Mudanca).
+struct Remocao {
+    const char* nome;
+    unsigned copias = 0;
+};
+
+// A logo image per band ("" where the band has none), with its picture's family and place per band.
+// segundo: an image the fill clears.
+struct LogoModelo {
+    const char* familia;
+    const char* nomes[4];
+    double w[4], h;
+    double x[4], y[4];
+    bool segundo = false;
+};
+
+// A component of one band that only this form has (band 0 the delivery receipt, 1 to 3 the copies).
+struct PecaModelo {
+    int banda;
+    const char* nome;
+    Peca peca;
+    bool desativado = false;
+};
+
+struct DadosModelo {
+    Modelo modelo;
+    double alturaRecibo, alturaCompensacao;
+    std::span<const Remocao> remocoes;
+    std::span<const Mudanca> mudancas;
+    std::span<const PecaCopias> novasCopias;
+    std::span<const PecaModelo> novas;
+    std::span<const LogoModelo> logos;
+    // The payer's receipt's rows from this y on move down by this much (room for the beneficiary's address).
+    double deslocarReciboDesde = K, deslocamentoRecibo = 0;
+    bool ganchoBarras = true;  // bandDetalheBeforePrint
+};
+
+#define L6(txt) 6, false, Align::Left, txt
+
+// Bank 021.
+const Remocao kRemocoes021[] = {
+    {"txtNomeBanco", kCopias}, {"txtNomeBancoEntrega"}, {"ImgQRCode", kCopias},
+};
+const Mudanca kMudancas021[] = {
+    {.nome = "lblLocalPagamento", .copias = kCopias,
+     .texto = "Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)"},
+    {.nome = "txtInstrucoes", .copias = kCopias, .y = 143, .h = 96},
+    {.nome = "txtInstrucoes", .copias = kRecibo | kCompensacao, .alinhamento = int(Align::Justify)},
+};
+const PecaCopias kNovas021[] = {
+    {{"txtChaveASBACE1", "txtChaveASBACE2", "txtChaveASBACE3"}, {Tipo::Rotulo, 8, 239, 504, 12, 6, true, Align::Left, "CHAVE ASBACE: "}},
+};
+const LogoModelo kLogos021[] = {
+    {"Banestes", {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1", "imgNomeBancoBanestes2", "imgNomeBancoBanestes3"},
+     {131, 131, 131, 131}, 32, {3, 2, 2, 2}, {10, 2, 0, 4}},
+};
+
+// Bank 399, unregistered titles.
+const Remocao kRemocoesSemRegistro[] = {
+    {"ImgQRCode", kCopias}, {"lblCIP", kCopias}, {"txtCIP"}, {"txtCip2"}, {"txtCIP3"},
+    {"txtEnderecoCedente", kCopias}, {"lblReciboPagador"}, {"txtLinhaDigitavel"},
+};
+const Mudanca kMudancasSemRegistro[] = {
+    {.nome = "lblNomeCedente", .copias = kCopias, .texto = "Cedente"},
+    {.nome = "lblNomeCedenteEntrega", .texto = "Cedente"},
+    {.nome = "txtNomeCedente", .copias = kCopias, .x = 8, .y = 71, .w = 502},
+    {.nome = "lblAgenciaCodigoCedente", .copias = kCopias, .texto = "Agência/Código Cedente"},
+    {.nome = "lblAgenciaCodigoCedenteEntrega", .texto = "Agência/Código Cedente"},
+    {.nome = "lblSacado", .copias = kCopias, .texto = "Sacado"},
+    {.nome = "lblSacadoEntrega", .texto = "Sacado"},
+    {.nome = "lblSacadoCPFCGC", .copias = kCopias, .texto = "CPF/CNPJ do Sacado"},
+    {.nome = "lblDataDocumento", .copias = kCopias, .texto = "Data de Emissão"},
+    {.nome = "lblInstrucoes", .copias = kCopias,
+     .texto = "Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do cedente.)"},
+    {.nome = "lblVencimento", .copias = kCopias, .x = 608, .w = 80},
+    {.nome = "txtDataVencimento", .copias = kCopias, .x = 615, .w = 98, .alinhamento = int(Align::Center)},
+    {.nome = "txtUsoBanco", .copias = kCopias, .w = 117},
+    {.nome = "lblReciboSacado", .x = 413, .y = 14, .w = 289, .h = 19, .pt = 12, .texto = "Recibo do Sacado"},
+    {.nome = "lblCheque3", .texto = "banco sacado."},
+    {.nome = "imgCodigoBarras3", .x = 0, .y = 316, .w = 389, .h = 49},
+    {.nome = "txtNomeBancoEntrega", .pt = 9},
+};
+const PecaCopias kNovasSemRegistro[] = {
+    {{"lblParcela", "lblParcela2", "lblParcela3"}, {Tipo::Rotulo, 516, 36, 80, 9, L6("Parcela")}},
+    {{"txtParcela", "txtParcela2", "txtParcela3"}, {Tipo::Rotulo, 519, 46, 78, 13, 9, true, Align::Center}},
+    {{"linhaParcela", "linhaParcela2", "linhaParcela3"}, {Tipo::LinhaV, 604, 35, 1, 25}},
+};
+const PecaModelo kPecasSemRegistro[] = {
+    {1, "QRLabel5", {Tipo::Rotulo, 110, 14, 400, 19, 12, false, Align::Right, "CNR - COBRANÇA NÃO REGISTRADA"}},
+    {1, "txtCedenteRuaNumeroComplementoBairro", {Tipo::Rotulo, 8, 86, 475, 12, 8}},
+    {1, "txtCedenteCEPEstado", {Tipo::Rotulo, 8, 100, 475, 12, 8}},
+    {1, "lbUsoBanco", {Tipo::Rotulo, 516, 87, 170, 9, L6("Para Uso do Banco")}},
+    {1, "imgNomeBanco3", {Tipo::Imagem, 1, 392, 108, 27}, true},
+};
+const LogoModelo kLogosSemRegistro[] = {
+    {"Generico", {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco03"},
+     {108, 108, 108, 108}, 27, {17, 17, 17, 17}, {14, 6, 4, 8}},
+    {"Real", {"imgNomeBancoEntregaReal", "imgNomeBancoReal", "imgNomeBancoReal2", "imgNomeBancoReal3"},
+     {132, 132, 132, 132}, 32, {3, 2, 2, 2}, {10, 2, 0, 4}, true},
+};
+
+// Bank 104.
+const Remocao kRemocoes104[] = {
+    {"ImgQRCode", kCopias}, {"lblCIP", kCopias}, {"txtCIP"}, {"txtCip2"}, {"txtCIP3"},
+    {"lblReciboPagador"}, {"txtLinhaDigitavel"},
+};
+const Mudanca kMudancas104[] = {
+    {.nome = "lblLocalPagamento", .copias = kCopias, .texto = "Local de Pagamento"},
+    {.nome = "lblDataDocumento", .copias = kCopias, .x = 10},
+    {.nome = "txtDataDocumento", .copias = kFicha | kCompensacao, .x = 8, .w = 100},
+    {.nome = "txtDataDocumento", .copias = kRecibo, .x = 1, .w = 100},
+    {.nome = "lblNumeroDocumento", .copias = kCopias, .x = 115, .w = 115},
+    {.nome = "txtNumeroDocumento", .copias = kCopias, .x = 113, .w = 117},
+    {.nome = "lblEspecieDocumento", .copias = kCopias, .x = 236, .w = 74},
+    {.nome = "txtEspecieDocumento", .copias = kCopias, .x = 234, .w = 76},
+    {.nome = "lblAceite", .copias = kCopias, .x = 316, .w = 66},
+    {.nome = "txtAceite", .copias = kCopias, .x = 314, .w = 68},
+    {.nome = "lblDataProcessamento", .copias = kCopias, .x = 388, .w = 118},
+    {.nome = "txtDataProcessamento", .copias = kCopias, .x = 386, .w = 120},
+    {.nome = "lblUsoBanco", .copias = kCopias, .x = 4, .w = 105},
+    {.nome = "txtUsoBanco", .copias = kCopias, .x = 2, .w = 107},
+    {.nome = "lblCarteira", .copias = kCopias, .x = 115, .w = 55},
+    {.nome = "txtCarteira", .copias = kCopias, .x = 113, .w = 57},
+    {.nome = "lblEspecieMoeda", .copias = kCopias, .x = 174, .w = 56, .texto = "Espécie Moeda"},
+    {.nome = "txtEspecieMoeda", .copias = kCopias, .x = 172, .w = 58},
+    {.nome = "lblQuantidadeMoeda", .copias = kCopias, .x = 236, .w = 146, .texto = "Quantidade Moeda "},
+    {.nome = "txtQuantidadeMoeda", .copias = kCopias, .x = 234, .w = 148},
+    {.nome = "lblValorMoeda", .copias = kCopias, .x = 388, .w = 118, .texto = "xValor"},
+    {.nome = "txtValorMoeda", .copias = kCopias, .x = 386, .w = 120},
+    {.nome = "linhaVDocumento1", .copias = kCopias, .x = 110},
+    {.nome = "linhaVDocumento2", .copias = kCopias, .x = 231, .h = 25},
+    {.nome = "linhaVDocumento3", .copias = kCopias, .x = 311, .h = 25},
+    {.nome = "linhaVDocumento4", .copias = kCopias, .x = 383},
+    {.nome = "linhaVMoeda1", .copias = kCopias, .x = 170},
+    {.nome = "linhaVMoeda2", .copias = kCopias, .x = 231},
+    {.nome = "lblDescontoAbatimento", .copias = kCopias, .texto = "(-) Desconto"},
+    {.nome = "lblOutrasDeducoes", .copias = kCopias, .texto = "(-) Outras Deduções/Abatimentos"},
+    {.nome = "lblMoraMulta", .copias = kCopias, .texto = "(+) Mora/Multa/Juros"},
+    {.nome = "txtInstrucoes", .copias = kCopias, .w = 500, .h = 105, .pt = 6},
+    {.nome = "lblReciboSacado", .x = 581, .y = 1, .w = 125, .h = 19, .pt = 9, .texto = "Recibo do Pagador"},
+    {.nome = "imgCodigoBarras3", .x = 21, .y = 316, .w = 413, .h = 50},
+    {.nome = "txtNomeBancoEntrega", .x = 3, .y = 15, .w = 137, .h = 16, .pt = 9},
+    {.nome = "linhaCorte", .y = 384},
+};
+const PecaCopias kNovas104[] = {
+    {{"linhaVMoeda3", "linhaVMoeda3_2", "linhaVMoeda3_3"}, {Tipo::LinhaV, 383, 111, 1, 25}},
+};
+const PecaModelo kPecas104[] = {
+    {1, "txtLinhaDigitavel4", {Tipo::Rotulo, 224, 16, 481, 19, 12, false, Align::Center}},
+    {1, "QRMemo1", {Tipo::Memo, 43, 343, 633, 36, 7, false, Align::Center, ""}},
+    {1, "imgNomeBancox3", {Tipo::Imagem, 1, 394, 132, 32}, true},
+};
+const LogoModelo kLogos104[] = {
+    {"Caixa", {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco3"},
+     {136, 134, 132, 132}, 32, {3, 1, 1, 1}, {3, 2, -1, 2}},
+};
+
+#undef L6
+
+const DadosModelo kModelos[] = {
+    {Modelo::Banco021, 367, 378, kRemocoes021, kMudancas021, kNovas021, {}, kLogos021},
+    {Modelo::SemRegistro, 388, 378, kRemocoesSemRegistro, kMudancasSemRegistro, kNovasSemRegistro, kPecasSemRegistro,
+     kLogosSemRegistro, 85, 30, false},
+    {Modelo::Banco104, 390, 380, kRemocoes104, kMudancas104, kNovas104, kPecas104, kLogos104},
+};
+
+const DadosModelo* dadosDe(Modelo m)
+{
+    for (const DadosModelo& d : kModelos)
+        if (d.modelo == m)
+            return &d;
+    return nullptr;
+}
+
+// The names a Mudanca or Remocao stands for, with the copy (0 to 2) of each, -1 for a single component.
+std::vector<std::pair<QString, int>> nomesDe(const char* nome, unsigned copias)
+{
+    std::vector<std::pair<QString, int>> r;
+    if (!copias) {
+        r.emplace_back(QString::fromLatin1(nome), -1);
+        return r;
+    }
+    for (const PecaCopias& p : kGradeCopias)
+        if (qstrcmp(p.nomes[0], nome) == 0)
+            for (int c = 0; c < 3; ++c)
+                if ((copias & (1u << c)) && *p.nomes[c])
+                    r.emplace_back(QString::fromLatin1(p.nomes[c]), c);
+    return r;
+}
+
+// The form's differences from the standard grid, applied after the grid is built.
+void aplicarModelo(TBoleto& f, const DadosModelo& d, const DeploymentSettings& ajustes)
+{
+    const QString& pasta = ajustes.boletoLogos;
+    Band* bandas[4] = {&f.QRBandComprovanteEntrega, &f.QRSubDetail1, &f.QRFichaRegistro, &f.bandDetalhe};
+    f.QRSubDetail1.heightMm = mmDeUnidades(d.alturaRecibo);
+    f.bandDetalhe.heightMm = mmDeUnidades(d.alturaCompensacao);
+
+    for (const Remocao& r : d.remocoes)
+        for (const auto& [nome, copia] : nomesDe(r.nome, r.copias))
+            f.BandaDe(nome).remove(nome);
+    for (const PecaCopias& p : d.novasCopias)
+        for (int c = 0; c < 3; ++c)
+            adicionar(*bandas[c + 1], QString::fromLatin1(p.nomes[c]), p.peca, kDeslocamentoCopia[c]);
+    for (const Mudanca& mu : d.mudancas)
+        for (const auto& [nome, copia] : nomesDe(mu.nome, mu.copias)) {
+            Element& e = f.Componente(nome);
+            const double dy = copia < 0 ? 0 : kDeslocamentoCopia[copia];
+            // Lines keep their half-unit offset from the rectangle they were given.
+            const double meio = e.kind == Element::Kind::Shape
+                                        && e.shape == report::ShapeKind::VerticalLine ? 0.5 : 0;
+            if (!std::isnan(mu.x))
+                e.rectMm.moveLeft(mmDeUnidades(mu.x - meio));
+            if (!std::isnan(mu.y))
+                e.rectMm.moveTop(mmDeUnidades(mu.y + dy - (e.kind == Element::Kind::Shape && !meio ? 0.5 : 0)));
+            if (!std::isnan(mu.w))
+                e.rectMm.setWidth(mmDeUnidades(mu.w));
+            if (!std::isnan(mu.h))
+                e.rectMm.setHeight(mmDeUnidades(mu.h));
+            if (!std::isnan(mu.pt))
+                e.font.pointSize = mu.pt;
+            if (mu.texto)
+                e.text = QString::fromUtf8(mu.texto);
+            if (mu.alinhamento >= 0)
+                e.align = Align(mu.alinhamento);
+        }
+
+    if (!std::isnan(d.deslocarReciboDesde)) {
+        const double desde = mmDeUnidades(d.deslocarReciboDesde), passo = mmDeUnidades(d.deslocamentoRecibo);
+        for (Element& e : f.QRSubDetail1.elements) {
+            if (e.rectMm.top() >= desde)
+                e.rectMm.translate(0, passo);
+            else if (e.rectMm.bottom() > desde)
+                e.rectMm.setHeight(e.rectMm.height() + passo);
+        }
+        // The cut line stays inside the band.
+        Element& corte = f.Componente(QStringLiteral("linhaCorte"));
+        corte.rectMm.moveTop(f.QRSubDetail1.heightMm - mmDeUnidades(3.5));
+    }
+    for (const PecaModelo& p : d.novas) {
+        adicionar(*bandas[p.banda], QString::fromLatin1(p.nome), p.peca, 0);
+        if (p.desativado)
+            f.Componente(QString::fromLatin1(p.nome)).enabled = false;
+    }
+    // The images only this form has hold a picture, like the logos, but stay disabled.
+    for (const PecaModelo& p : d.novas)
+        if (p.peca.tipo == Tipo::Imagem)
+            f.Componente(QString::fromLatin1(p.nome)).image =
+                figuraLogo(QStringLiteral("Logo"), p.peca.w, p.peca.h, pasta);
+
+    // The logos, over everything of their band but the labels added after them.
+    for (const LogoModelo& l : d.logos)
+        for (int b = 0; b < 4; ++b) {
+            if (!*l.nomes[b])
+                continue;
+            const QString nome = QString::fromLatin1(l.nomes[b]);
+            bandas[b]->addImage(nome,
+                                QRectF(mmDeUnidades(l.x[b]), mmDeUnidades(l.y[b]), mmDeUnidades(l.w[b]), mmDeUnidades(l.h)),
+                                figuraLogo(QString::fromLatin1(l.familia), l.w[b], l.h, pasta), true);
+        }
+    if (d.modelo == Modelo::Banco104) {
+        const QString& linhas = ajustes.boleto104Atendimento;
+        f.Componente(QStringLiteral("QRMemo1")).text =
+            linhas.split(QLatin1Char('|')).join(QLatin1Char('\n')).trimmed();
+    }
+}
+
 }  // namespace
 
 QImage TBoleto::FiguraLogo(const QString& familia, double larguraUnidades, double alturaUnidades)
@@ -353,8 +646,11 @@ QImage TBoleto::FiguraLogo(const QString& familia, double larguraUnidades, doubl
     return figuraLogo(familia, larguraUnidades, alturaUnidades, DeploymentSettings::load().boletoLogos);
 }
 
-TBoleto::TBoleto()
-    : QRBandComprovanteEntrega(Relatorio.addBand(BandKind::Title, QStringLiteral("QRBandComprovanteEntrega"), mmDeUnidades(187))),
+TBoleto::TBoleto() : TBoleto(Modelo::Padrao) {}
+
+TBoleto::TBoleto(Modelo m)
+    : modelo(m),
+      QRBandComprovanteEntrega(Relatorio.addBand(BandKind::Title, QStringLiteral("QRBandComprovanteEntrega"), mmDeUnidades(187))),
       QRSubDetail1(Relatorio.addBand(BandKind::SubDetail, QStringLiteral("QRSubDetail1"), mmDeUnidades(367))),
       QRFichaRegistro(Relatorio.addBand(BandKind::SubDetail, QStringLiteral("QRFichaRegistro"), mmDeUnidades(339))),
       bandDetalhe(Relatorio.addBand(BandKind::Summary, QStringLiteral("bandDetalhe"), mmDeUnidades(378)))
@@ -376,11 +672,31 @@ TBoleto::TBoleto()
     for (const PecaPropria& p : kPecasProprias)
         adicionar(*copias[p.copia], QString::fromLatin1(p.nome), p.peca, 0);
 
-    const QString pasta = DeploymentSettings::load().boletoLogos;
-    adicionarLogos(QRBandComprovanteEntrega, 0, 3, 10, pasta);
-    for (int c = 0; c < 3; ++c)
-        adicionarLogos(*copias[c], c + 1, 1, 2 + kDeslocamentoCopia[c], pasta);
+    const DeploymentSettings ajustes = DeploymentSettings::load();
+    const QString& pasta = ajustes.boletoLogos;
+    const DadosModelo* d = dadosDe(m);
+    if (!d) {
+        adicionarLogos(QRBandComprovanteEntrega, 0, 3, 10, pasta);
+        for (int c = 0; c < 3; ++c)
+            adicionarLogos(*copias[c], c + 1, 1, 2 + kDeslocamentoCopia[c], pasta);
+    } else {
+        aplicarModelo(*this, *d, ajustes);
+    }
+    if (!d || d->ganchoBarras)
+        bandDetalhe.beforePrint = [this](Band& banda, bool& imprime) { bandDetalheBeforePrint(banda, imprime); };
 }
+
+void TBoleto::bandDetalheBeforePrint(Band& banda, bool&)
+{
+    if (FiguraCodigoBarras.isNull())
+        return;
+    if (Element* barras = banda.find(QStringLiteral("imgCodigoBarras3")))
+        barras->image = FiguraCodigoBarras;
+}
+
+TBoleto021::TBoleto021() : TBoleto(Modelo::Banco021) {}
+TBoletoSemRegistro::TBoletoSemRegistro() : TBoleto(Modelo::SemRegistro) {}
+TBoleto104::TBoleto104() : TBoleto(Modelo::Banco104) {}
 
 Element& TBoleto::Componente(const QString& nome)
 {
@@ -541,9 +857,65 @@ QString documento(const TbkPessoa& p)
     return p.NumeroCPFCGC;
 }
 
+// What the fill does differently per form.
+struct Regras {
+    Modelo modelo;
+    bool ramosBanco;  // the standard form's logo families, PIX QR and per-bank rows
+    // The bank-name label: written with the bank's name (and emptied again when nomeApagado); none on the
+    // form when !rotuloNome.
+    bool rotuloNome, nomeApagado;
+    const char* localPagamento;  // the heading of every band; nullptr: the per-bank rows; "": as designed
+    bool localPagamento8pt;      // the copies' txtLocalPagamento set to 8 pt (the rows decide when ramosBanco)
+    enum { NomeCopias, NomeSoFicha, NomeComCnpj } nome;
+    enum { EnderecoCopias, EnderecoSemCompensacao, EnderecoRuaComplemento } endereco;
+    bool reciboLinhaDigitavel;   // the receipt rule on the payer's receipt
+    const char* responsabilidadeBeneficiario;
+    const char* responsabilidadeSacador;
+    const char* responsabilidadeSacadorFicha;
+    bool cip;
+    bool chaveAsbace;
+    bool digitoNossoNumero;      // the check digit printed when the account asks for it
+    bool agenciaSoCodigo;
+    bool limpaCopias;            // acceptance, document kind, processing date and write-off code cleared on the copies
+    const char* moeda;           // nullptr: the per-bank rows
+    int linhas320;               // lines the correspondent 320 adds: 3 from the first, 2 without it, 0 none
+    bool tituloSemBranco;        // "Cobrança - n - bank - Sacado: ..." (else " Cobrança - n  bank - Sacado: ...")
+    bool parcela;
+    bool linhaDigitavel4;
+};
+
+#define RESP_TODAS "Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do "
+
+const Regras kRegras[] = {
+    {Modelo::Padrao, true, true, false, nullptr, false, Regras::NomeCopias, Regras::EnderecoCopias, true,
+     RESP_TODAS "beneficiário.)", RESP_TODAS "Sacador/Avalista.)", RESP_TODAS "Sacador/Avalista.)",
+     true, false, true, false, false, nullptr, 3, false, false, false},
+    {Modelo::Banco021, false, false, false, "", true, Regras::NomeSoFicha, Regras::EnderecoSemCompensacao, true,
+     RESP_TODAS "beneficiário.)", RESP_TODAS "Sacador/Avalista.)", RESP_TODAS "Sacador/Avalista.)",
+     true, true, true, false, false, "R$", 0, false, false, false},
+    {Modelo::SemRegistro, false, true, false, "Local de Pagamento (Pagar preferencialmente em agência do HSBC)", false,
+     Regras::NomeComCnpj, Regras::EnderecoRuaComplemento, false,
+     RESP_TODAS "beneficiário.)", RESP_TODAS "Sacador/Avalista.)", RESP_TODAS "Sacador/Avalista.)",
+     false, false, false, true, true, "REAL", 2, true, true, false},
+    {Modelo::Banco104, false, true, true, "Local de Pagamento", false, Regras::NomeCopias, Regras::EnderecoCopias, false,
+     "Instruções (Texto de Responsabilidade do Beneficiário)", "Instruções (Texto de Responsabilidade do Sacador/Avalista)",
+     "Instruções (Texto de Responsabilidade do Sacador/Avalista.)",
+     false, false, true, false, false, "R$", 3, false, false, true},
+};
+
+#undef RESP_TODAS
+
+const Regras& regrasDe(Modelo m)
+{
+    for (const Regras& r : kRegras)
+        if (r.modelo == m)
+            return r;
+    return kRegras[0];
+}
+
 class Preenchimento {
 public:
-    Preenchimento(TbkTitulo& titulo, TBoleto& boleto) : t_(titulo), f_(boleto) {}
+    Preenchimento(TbkTitulo& titulo, TBoleto& boleto) : t_(titulo), f_(boleto), r_(regrasDe(boleto.modelo)) {}
 
     void executar();
 
@@ -555,11 +927,16 @@ private:
     {
         e.rectMm.moveTo(x < 0 ? e.rectMm.left() : mmDeUnidades(x), mmDeUnidades(y));
     }
-    Band& banda() { return f_.BandaDe(QStringLiteral("txtNomeBanco") + QLatin1String(kSufixos[banda_])); }
+    Band& banda()
+    {
+        Band* bandas[4] = {&f_.QRBandComprovanteEntrega, &f_.QRSubDetail1, &f_.QRFichaRegistro, &f_.bandDetalhe};
+        return *bandas[banda_];
+    }
     int copia() const { return banda_ - 1; }  // 0, 1, 2 for the three copies
 
     void preencherBanda(Banda b);
     void logos();
+    void logosModelo();
     void qrPix();
     void ramoBanco();
     void localPagamento();
@@ -572,6 +949,7 @@ private:
 
     TbkTitulo& t_;
     TBoleto& f_;
+    const Regras& r_;
     Banda banda_ = Entrega;
     QString banco_, correspondente_, nomeBanco_;
     const TextosBanco* textosBanco_ = nullptr;
@@ -584,16 +962,18 @@ void Preenchimento::executar()
     TbkContaBancaria& conta = t_.Cedente.ContaBancaria;
     banco_ = AjustarTexto(conta.Banco.Codigo(), 3, false, u'0');
     correspondente_ = conta.BancoCorrespondente;
-    textosBanco_ = linhaDe(kTextosBanco, banco_);
+    // The per-bank rows belong to the standard form alone.
+    textosBanco_ = r_.ramosBanco ? linhaDe(kTextosBanco, banco_) : nullptr;
 
     // The texts worked out before anything is written to the form.
-    agenciaCodigo_ = textosBanco_ && textosBanco_->agenciaSoCodigoCedente
+    agenciaCodigo_ = r_.agenciaSoCodigo || (textosBanco_ && textosBanco_->agenciaSoCodigoCedente)
                          ? t_.Cedente.CodigoCedente
                          : conta.CodigoAgencia + QLatin1Char('/') + t_.Cedente.CodigoCedente;
     if (t_.NossoNumero.isEmpty() || fmt::strToFloat(t_.NossoNumero) == 0)
         throw Error(QStringLiteral("Nosso Número em branco ou Inválido (") + t_.NossoNumero + QStringLiteral(")!"));
-    nossoNumero_ = conta.ImprimirDigitoBoleto == 1 ? t_.NossoNumero + QLatin1Char('-') + t_.DigitoNossoNumero()
-                                                   : t_.NossoNumero;
+    nossoNumero_ = r_.digitoNossoNumero && conta.ImprimirDigitoBoleto == 1
+                       ? t_.NossoNumero + QLatin1Char('-') + t_.DigitoNossoNumero()
+                       : t_.NossoNumero;
     carteira_ = t_.Carteira;
     cip_ = conta.CIP;
     ChamadaBanco::formatarBoleto(t_, agenciaCodigo_, nossoNumero_, carteira_, especie_, usoBanco_);
@@ -621,18 +1001,22 @@ void Preenchimento::executar()
     }
     if (!tituloPrimeiro)
         instrucoes_ += t_.Instrucoes;
-    if (correspondente_ == QLatin1String("320")) {
+    if (correspondente_ == QLatin1String("320") && r_.linhas320 > 0) {
         const TbkEndereco& e = t_.Cedente.Endereco;
-        instrucoes_ << QStringLiteral("Titulo cedido fiduciariamente, não pagar diretamente a ") + t_.Cedente.RazaoSocial
-                    << t_.Cedente.RazaoSocial + QStringLiteral(" CNPJ: ") + t_.Cedente.NumeroCPFCGC
+        if (r_.linhas320 == 3)
+            instrucoes_ << QStringLiteral("Titulo cedido fiduciariamente, não pagar diretamente a ") + t_.Cedente.RazaoSocial;
+        instrucoes_ << t_.Cedente.RazaoSocial + QStringLiteral(" CNPJ: ") + t_.Cedente.NumeroCPFCGC
                     << e.Rua + QStringLiteral(", ") + e.Numero + QStringLiteral(" - ") + e.CEP.texto() + u' ' + e.Bairro
                            + u' ' + e.Cidade + u' ' + e.Estado.texto();
     }
 
     // The first write: the bank's name fails here when the bank has no module.
     nomeBanco_ = conta.Banco.Nome();
-    f_.Relatorio.title = QStringLiteral(" Cobrança - ") + t_.NumeroDocumento + QStringLiteral("  ") + nomeBanco_
-                         + QStringLiteral(" - Sacado: ") + t_.Sacado.Nome;
+    f_.Relatorio.title = r_.tituloSemBranco
+                             ? QStringLiteral("Cobrança - ") + t_.NumeroDocumento + QStringLiteral(" - ") + nomeBanco_
+                                   + QStringLiteral(" - Sacado: ") + t_.Sacado.Nome
+                             : QStringLiteral(" Cobrança - ") + t_.NumeroDocumento + QStringLiteral("  ") + nomeBanco_
+                                   + QStringLiteral(" - Sacado: ") + t_.Sacado.Nome;
 
     f_.QRBandComprovanteEntrega.enabled = t_.ImprimeComprovanteEntrega == aSim;
     if (f_.QRBandComprovanteEntrega.enabled)
@@ -648,45 +1032,60 @@ void Preenchimento::preencherBanda(Banda b)
 {
     banda_ = b;
     const bool ehCopia = b != Entrega;
-    c(QStringLiteral("txtNomeBanco")).text = nomeBanco_;
-    logos();
-    if (ehCopia)
-        qrPix();
-    ramoBanco();
-    localPagamento();
+    if (r_.rotuloNome)
+        c(QStringLiteral("txtNomeBanco")).text = r_.ramosBanco ? nomeBanco_ : t_.Cedente.ContaBancaria.Banco.Nome();
+    if (r_.ramosBanco) {
+        logos();
+        if (ehCopia)
+            qrPix();
+        ramoBanco();
+        localPagamento();
+    } else {
+        logosModelo();
+        if (*r_.localPagamento)
+            texto(QStringLiteral("lblLocalPagamento"), QString::fromUtf8(r_.localPagamento));
+    }
     codigoBanco();
 
     const bool comoEsta = textosBanco_ && textosBanco_->localPagamentoComoEsta;
     Element& local = c(QStringLiteral("txtLocalPagamento"));
-    if (ehCopia)
+    if (ehCopia && r_.ramosBanco)
         local.font.pointSize = textosBanco_ ? textosBanco_->ptLocalPagamento : 8;
+    else if (ehCopia && r_.localPagamento8pt)
+        local.font.pointSize = 8;
     local.text = comoEsta ? t_.LocalPagamento : maiusculas(t_.LocalPagamento);
     texto(QStringLiteral("txtDataVencimento"), data(t_.DataVencimento));
+    if (ehCopia && r_.parcela)
+        texto(QStringLiteral("txtParcela"), t_.Parcela);
     cedente();
     if (ehCopia)
         endereco();
     texto(QStringLiteral("txtAgenciaCodigoCedente"), agenciaCodigo_);
-    if (b == Recibo)
+    if (b == Recibo && r_.reciboLinhaDigitavel)
         recibo();
     if (ehCopia) {
+        const bool sacador = t_.Cedente.ContaBancaria.BoletoResponsabilidade == QLatin1String("S");
         texto(QStringLiteral("lblInstrucoes"),
-              t_.Cedente.ContaBancaria.BoletoResponsabilidade != QLatin1String("S")
-                  ? QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva "
-                                   "responsabilidade do beneficiário.)")
-                  : QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva "
-                                   "responsabilidade do Sacador/Avalista.)"));
+              QString::fromUtf8(!sacador      ? r_.responsabilidadeBeneficiario
+                                : b == Ficha ? r_.responsabilidadeSacadorFicha
+                                             : r_.responsabilidadeSacador));
         texto(QStringLiteral("txtDataDocumento"), data(t_.DataDocumento));
     }
     texto(QStringLiteral("txtNumeroDocumento"), t_.NumeroDocumento);
     if (ehCopia) {
-        const char* cipNomes[3] = {"txtCIP", "txtCip2", "txtCIP3"};
-        nomeado(QString::fromLatin1(cipNomes[copia()])).text = cip_;
-        texto(QStringLiteral("txtEspecieDocumento"), textosBanco_ && textosBanco_->especieDocumento
+        if (r_.cip) {
+            const char* cipNomes[3] = {"txtCIP", "txtCip2", "txtCIP3"};
+            nomeado(QString::fromLatin1(cipNomes[copia()])).text = cip_;
+        }
+        texto(QStringLiteral("txtEspecieDocumento"), r_.limpaCopias ? QString()
+                                                     : textosBanco_ && textosBanco_->especieDocumento
                                                          ? QString::fromLatin1(textosBanco_->especieDocumento)
                                                          : especie_);
-        texto(QStringLiteral("txtAceite"), t_.AceiteDocumento == adSim ? QStringLiteral("S") : QStringLiteral("N"));
+        texto(QStringLiteral("txtAceite"), r_.limpaCopias             ? QString()
+                                           : t_.AceiteDocumento == adSim ? QStringLiteral("S")
+                                                                         : QStringLiteral("N"));
     }
-    texto(QStringLiteral("txtDataProcessamento"), data(hoje()));
+    texto(QStringLiteral("txtDataProcessamento"), ehCopia && r_.limpaCopias ? QString() : data(hoje()));
     texto(QStringLiteral("txtNossoNumero"), nossoNumero_);
     if (ehCopia) {
         texto(QStringLiteral("txtUsoBanco"), usoBanco_);
@@ -694,8 +1093,9 @@ void Preenchimento::preencherBanda(Banda b)
                                                  ? QString::fromLatin1(textosBanco_->carteira101)
                                                  : carteira_);
     }
-    texto(QStringLiteral("txtEspecieMoeda"),
-          textosBanco_ && textosBanco_->moeda ? QString::fromLatin1(textosBanco_->moeda) : QStringLiteral("R$"));
+    texto(QStringLiteral("txtEspecieMoeda"), r_.moeda ? QString::fromLatin1(r_.moeda)
+                                             : textosBanco_ && textosBanco_->moeda ? QString::fromLatin1(textosBanco_->moeda)
+                                                                                   : QStringLiteral("R$"));
     if (ehCopia) {
         texto(QStringLiteral("txtQuantidadeMoeda"), {});
         texto(QStringLiteral("txtValorMoeda"), {});
@@ -703,6 +1103,13 @@ void Preenchimento::preencherBanda(Banda b)
     texto(QStringLiteral("txtValorDocumento"), valor(t_.ValorDocumento));
     if (ehCopia) {
         texto(QStringLiteral("txtInstrucoes"), instrucoes_.join(u'\n'));
+        if (r_.chaveAsbace) {
+            // The key is this title's: the bar code is read before the line is written (reading it sets
+            // ChaveASBACE), whatever the receipt rule did before.
+            t_.CodigoBarra();
+            nomeado(QStringLiteral("txtChaveASBACE") + QString::number(copia() + 1)).text =
+                QStringLiteral("CHAVE ASBACE: ") + t_.ChaveASBACE;
+        }
         texto(QStringLiteral("txtValorDescontoAbatimento"),
               t_.DescontoAbatimento > Currency() ? valor(t_.DescontoAbatimento) : QString());
         texto(QStringLiteral("txtValorCobrado"), t_.ValorCobrado > Currency() ? valor(t_.ValorCobrado) : QString());
@@ -713,7 +1120,7 @@ void Preenchimento::preencherBanda(Banda b)
     }
     sacado();
     if (ehCopia) {
-        texto(QStringLiteral("txtCodigoBaixa"), nossoNumero_);
+        texto(QStringLiteral("txtCodigoBaixa"), r_.limpaCopias ? QString() : nossoNumero_);
         const bool semRegistro = t_.CobrancaRegistrada == 0;
         if (semRegistro && textosBanco_ && textosBanco_->semRegistroLimpaBaixa)
             texto(QStringLiteral("txtCodigoBaixa"), {});
@@ -725,12 +1132,39 @@ void Preenchimento::preencherBanda(Banda b)
     if (b == Recibo || b == Compensacao)
         avalista();
     if (b == Compensacao) {
-        const std::unique_ptr<TbkCobCodBar> codigo = t_.CodigoBarra();
+        // The 104 form reads the bar code again for its payer's receipt and for the image.
+        std::unique_ptr<TbkCobCodBar> codigo = t_.CodigoBarra();
         texto(QStringLiteral("txtLinhaDigitavel"), codigo->LinhaDigitavel());
+        if (r_.linhaDigitavel4) {
+            nomeado(QStringLiteral("txtLinhaDigitavel4")).text = t_.CodigoBarra()->LinhaDigitavel();
+            codigo = t_.CodigoBarra();
+        }
         Element& barras = nomeado(QStringLiteral("imgCodigoBarras3"));
         barras.image = codigo->Imagem();
         barras.enabled = true;
+        f_.FiguraCodigoBarras = barras.image;
     }
+}
+
+// The forms with fixed logos: the bank's logo given back (over the name label, which the 104 form
+// empties); a second logo cleared.
+void Preenchimento::logosModelo()
+{
+    const DadosModelo* d = dadosDe(f_.modelo);
+    for (const LogoModelo& l : d->logos) {
+        if (!*l.nomes[banda_])
+            continue;
+        const QString nome = QString::fromLatin1(l.nomes[banda_]);
+        Element& img = nomeado(nome);
+        if (l.segundo) {
+            img.image = QImage();
+        } else {
+            img.enabled = true;
+            banda().bringToFront(nome);
+        }
+    }
+    if (r_.nomeApagado)
+        c(QStringLiteral("txtNomeBanco")).text.clear();
 }
 
 // Every logo of the band emptied; the bank branch may give one its design picture back.
@@ -802,24 +1236,37 @@ void Preenchimento::codigoBanco()
 void Preenchimento::cedente()
 {
     const QString nome = maiusculas(t_.Cedente.Nome);
+    const QString& cnpj = t_.Cedente.NumeroCPFCGC;
     QString impresso = nome;
-    if (correspondente_ == QLatin1String("707"))
+    const bool regraCorrespondente = r_.nome != Regras::NomeSoFicha || banda_ == Ficha;
+    if (correspondente_ == QLatin1String("707") && regraCorrespondente)
         impresso = nome + QStringLiteral(" / BANCO DAYCOVAL S.A");
-    else if (correspondente_ == QLatin1String("637") && !t_.Cedente.NumeroCPFCGC.isEmpty() && banda_ != Entrega)
-        impresso = nome + QStringLiteral("      CNPJ: ") + t_.Cedente.NumeroCPFCGC;
+    else if (banda_ == Entrega || !regraCorrespondente)
+        impresso = nome;
+    else if (!cnpj.isEmpty() && (r_.nome == Regras::NomeComCnpj || correspondente_ == QLatin1String("637")))
+        impresso = nome + QStringLiteral("      CNPJ: ") + cnpj;
     texto(QStringLiteral("txtNomeCedente"), impresso);
 }
 
 // The address line and where the name and its label sit, per copy.
 void Preenchimento::endereco()
 {
+    if (r_.endereco == Regras::EnderecoRuaComplemento) {
+        // Only the payer's receipt has the beneficiary's two address lines.
+        if (banda_ == Recibo) {
+            nomeado(QStringLiteral("txtCedenteRuaNumeroComplementoBairro")).text = t_.Cedente.Endereco.Rua;
+            nomeado(QStringLiteral("txtCedenteCEPEstado")).text = t_.Cedente.Endereco.Complemento;
+        }
+        return;
+    }
     static constexpr double kLinha[3] = {74, 72, 76};
     static constexpr double kNomeCom[3] = {61, 59, 63}, kRotuloCom[3] = {63, 61, 65};
     static constexpr double kNomeSem[3] = {71, 68, 72}, kRotuloSem[3] = {61, 59, 61};
     const int i = copia();
     Element& linha = c(QStringLiteral("txtEnderecoCedente"));
     mover(linha, -1, kLinha[i]);
-    const bool tem = !t_.Cedente.EnderecoCedente.isEmpty();
+    const bool tem = !t_.Cedente.EnderecoCedente.isEmpty()
+                     && !(r_.endereco == Regras::EnderecoSemCompensacao && banda_ == Compensacao);
     if (tem) {
         linha.text = t_.Cedente.EnderecoCedente;
         linha.enabled = true;
@@ -893,6 +1340,21 @@ void Preenchimento::avalista()
 }  // namespace
 
 void TbkTitulo::PrepararBoleto(TBoleto& ABoleto)
+{
+    Preenchimento(*this, ABoleto).executar();
+}
+
+void TbkTitulo::PrepararBoleto021(TBoleto021& ABoleto)
+{
+    Preenchimento(*this, ABoleto).executar();
+}
+
+void TbkTitulo::PrepararBoletoSemRegistro(TBoletoSemRegistro& ABoleto)
+{
+    Preenchimento(*this, ABoleto).executar();
+}
+
+void TbkTitulo::PrepararBoleto104(TBoleto104& ABoleto)
 {
     Preenchimento(*this, ABoleto).executar();
 }

@@ -20,6 +20,10 @@
 // picture at design time: the file <family>.png of the folder named by the deployment setting
 // ZORLA_BOLETO_LOGOS when it loads, otherwise a neutral placeholder (a thin frame with the family's name).
 // TbkTitulo::PrepararBoleto (bkCobranca.h) fills the form; its per-bank rows sit beside it in bkBoleto5.cpp.
+//
+// The forms of bank 021 (bkBoleto021.h), of bank 104 (bkBoleto104.h) and of bank 399's unregistered titles
+// (bkBoleto5SemRegistro.h) are this grid with their own differences, listed as data in bkBoleto5.cpp; one
+// fill serves the four, with what differs per form held in a table of rules.
 
 #include "platform/report/BandReport.h"
 
@@ -36,9 +40,15 @@ constexpr double unidadesDeMm(double mm) { return mm * 96.0 / 25.4; }
 
 class TBoleto {
 public:
+    // Which of the four forms: the grid's differences and the fill's rules.
+    enum class Modelo { Padrao, Banco021, SemRegistro, Banco104 };
+
     TBoleto();
+    virtual ~TBoleto() = default;
     TBoleto(const TBoleto&) = delete;
     TBoleto& operator=(const TBoleto&) = delete;
+
+    const Modelo modelo;
 
     report::BandReport Relatorio;
     report::Band& QRBandComprovanteEntrega;
@@ -54,6 +64,17 @@ public:
 
     // The picture a logo family's images hold at design time.
     static QImage FiguraLogo(const QString& familia, double larguraUnidades, double alturaUnidades);
+
+    // The printer the form prints on; empty: the printer service's current printer (bkSaidaBoleto.h).
+    QString Impressora;
+
+    // The bar image the fill drew for the compensation copy; bandDetalheBeforePrint gives it back to
+    // imgCodigoBarras3 before the band prints (the forms of 021, 104 and the standard one).
+    QImage FiguraCodigoBarras;
+
+protected:
+    explicit TBoleto(Modelo m);
+    void bandDetalheBeforePrint(report::Band& banda, bool& imprime);
 };
 
 }  // namespace zorla

@@ -311,6 +311,9 @@ public:
 
 class TbkTituloList;
 class TBoleto;
+class TBoleto021;
+class TBoleto104;
+class TBoletoSemRegistro;
 
 class TbkTitulo : public QObject {
     Q_OBJECT
@@ -406,6 +409,34 @@ public:
     // or no number, when the check digit or the bank's name cannot be had; a bar-code failure raises from
     // the payer's receipt or the compensation copy and leaves the form partly filled.
     void PrepararBoleto(TBoleto& ABoleto);
+    // The same fill for the forms of bank 021, of bank 399's unregistered titles and of bank 104, with
+    // their own rules (bkBoleto5.cpp). 021's key lines always show this title's key: the bar code is read
+    // before they are written.
+    void PrepararBoleto021(TBoleto021& ABoleto);
+    void PrepararBoletoSemRegistro(TBoletoSemRegistro& ABoleto);
+    void PrepararBoleto104(TBoleto104& ABoleto);
+
+    // ---- The boleto's outputs (bkSaidaBoleto.cpp) ----
+    // Each creates the form the title's bank calls for, fills it and frees it on every path: "399" with
+    // CobrancaRegistrada 0 TBoletoSemRegistro, "104" TBoleto104, "021" TBoleto021, any other TBoleto.
+    // The chosen form, created and filled; the caller owns it.
+    std::unique_ptr<TBoleto> CriarBoleto();
+    // The report's preview, modal; the form is freed when it closes.
+    void Visualizar();
+    // Prints on the form's printer.
+    void Imprimir();
+    // Writes the boleto as a PDF file in the temporary folder (QDir::tempPath(), which honours TMPDIR) named
+    // "Tit" + NossoNumero + NumeroDocumento + the digits of now + ".pdf", and returns its full name. In the
+    // two fields every "/", "\" and control character becomes "_", so the file stays in that folder. The
+    // instruction lines printed replace MensagemInstrucao's. Operacao "I" also prints, "V" also previews.
+    // Unless OrigemGeracao is "A", the form's printer becomes the first installed printer whose name
+    // contains "PDF" (any case). On a failure the result is empty and the failure goes on.
+    QString GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao);
+    // Page 1 of the standard form TBoleto, whatever the bank, at 96 dots per inch, one bit per pixel (a
+    // threshold, no dithering). The reader owns the image.
+    QImage ImagemBoleto();
+    // The compensation copy: the rectangle (35, 720) to (762, H) of ImagemBoleto stretched into W x (H - 719).
+    QImage ImagemFichaCompensacao();
 
 private:
     friend class TbkTituloList;

@@ -38,6 +38,8 @@ DeploymentSettings DeploymentSettings::load()
         ini.beginGroup(QStringLiteral("charges"));
         s.pixCaFile = ini.value(QStringLiteral("pix_ca_file"), s.pixCaFile).toString();
         s.boletoLogos = ini.value(QStringLiteral("boleto_logos"), s.boletoLogos).toString();
+        // An unquoted value with commas reads as a list: joined back as written.
+        s.boleto104Atendimento = ini.value(QStringLiteral("boleto_104_atendimento")).toStringList().join(QStringLiteral(", "));
     }
     override(s.serverName, "ZORLA_SERVER_NAME");
     override(s.userName, "ZORLA_USER_NAME");
@@ -45,6 +47,7 @@ DeploymentSettings DeploymentSettings::load()
     override(s.rolePassword, "ZORLA_ROLE_PASSWORD");
     override(s.pixCaFile, "ZORLA_PIX_CA_FILE");
     override(s.boletoLogos, "ZORLA_BOLETO_LOGOS");
+    override(s.boleto104Atendimento, "ZORLA_BOLETO_104_ATENDIMENTO");
     return s;
 }
 

@@ -15,6 +15,10 @@
 //   ZORLA_BOLETO_LOGOS   folder of the banks' logo pictures for the printed boletos, one PNG per logo family
 //                        ("Itau.png", "Sicoob.png", ...; section [charges], key boleto_logos); empty, or a
 //                        picture that does not load: a neutral placeholder with the family's name
+//   ZORLA_BOLETO_104_ATENDIMENTO  the service lines that bank 104's printed boleto shows under the payer's
+//                        receipt, separated by "|" (section [charges], key boleto_104_atendimento), taken
+//                        from the bank's current collection material; empty by default: no telephone
+//                        number from memory prints on a payment document
 // None of the database settings is needed when the host hands its session over. Passwords are never logged or shown.
 
 #include <QString>
@@ -28,6 +32,7 @@ struct DeploymentSettings {
     QString rolePassword;
     QString pixCaFile;
     QString boletoLogos;
+    QString boleto104Atendimento;
 
     // Reads the environment (and the settings file it names). Raises zorla::Error when ZORLA_SETTINGS
     // names a file that cannot be read.

@@ -1,0 +1,203 @@
+#include "charges/bkSaidaBoleto.h"
+
+#include "charges/bkBoleto021.h"
+#include "charges/bkBoleto104.h"
+#include "charges/bkBoleto5.h"
+#include "charges/bkBoleto5SemRegistro.h"
+#include "charges/bkCobranca.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/FormatSettings.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Render.h"
+#include "platform/ui/LibraryApp.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPrinterInfo>
+
+#include <memory>
+
+namespace zorla {
+
+namespace {
+
+ImpressorasBoleto*& servicoInstalado()
+{
+    static ImpressorasBoleto* s = nullptr;
+    return s;
+}
+
+// The PDF's name from a field of the title: a path separator or a control character would take the file
+// out of the temporary folder (or into one that does not exist).
+QString paraNomeArquivo(const QString& campo)
+{
+    QString r = campo;
+    for (QChar& c : r)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    return r;
+}
+
+// The digits of now in the regional short date and long time formats; the time is left out at exactly
+// midnight.
+QString digitosAgora()
+{
+    const QDateTime agora = ui::LibraryApp::instance().now();
+    const fmt::FormatSettings& fs = fmt::formatSettings();
+    QString texto = fmt::formatDateTime(fs.shortDateFormat, agora);
+    if (agora.time() != QTime(0, 0))
+        texto += u' ' + fmt::formatDateTime(fs.longTimeFormat, agora);
+    QString digitos;
+    for (QChar c : texto)
+        if (c >= u'0' && c <= u'9')
+            digitos += c;
+    return digitos;
+}
+
+// One bit per pixel by a threshold: the bars keep solid edges.
+QImage emPretoEBranco(const QImage& imagem)
+{
+    return imagem.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+// The form's printer, the printer service's current one unless another was chosen.
+QString impressoraDe(const TBoleto& f)
+{
+    return f.Impressora.isEmpty() ? ImpressorasBoleto::servico().atual() : f.Impressora;
+}
+
+void preview(const report::Document& documento, const QString& titulo)
+{
+    QWidget* dono = ui::LibraryApp::instance().ownerWindow();
+    report::PreviewWindow janela(std::make_shared<const report::Document>(documento),
+                                 {true, report::ReportViewer::ZoomMode::WholePage, titulo}, dono);
+    janela.showModal();
+}
+
+}  // namespace
+
+QStringList ImpressorasBoleto::instaladas() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString ImpressorasBoleto::atual() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void ImpressorasBoleto::imprimir(const report::Document& documento, const QString& impressora, const QString& titulo)
+{
+    report::printOn(documento, impressora, titulo);
+}
+
+ImpressorasBoleto& ImpressorasBoleto::servico()
+{
+    static ImpressorasBoleto sistema;
+    ImpressorasBoleto* s = servicoInstalado();
+    return s ? *s : sistema;
+}
+
+void ImpressorasBoleto::definirServico(ImpressorasBoleto* servico)
+{
+    servicoInstalado() = servico;
+}
+
+std::unique_ptr<TBoleto> TbkTitulo::CriarBoleto()
+{
+    const QString banco = Cedente.ContaBancaria.Banco.Codigo();
+    std::unique_ptr<TBoleto> f;
+    if (banco == QLatin1String("399") && CobrancaRegistrada == 0) {
+        auto b = std::make_unique<TBoletoSemRegistro>();
+        PrepararBoletoSemRegistro(*b);
+        f = std::move(b);
+    } else if (banco == QLatin1String("104")) {
+        auto b = std::make_unique<TBoleto104>();
+        PrepararBoleto104(*b);
+        f = std::move(b);
+    } else if (banco == QLatin1String("021")) {
+        auto b = std::make_unique<TBoleto021>();
+        PrepararBoleto021(*b);
+        f = std::move(b);
+    } else {
+        f = std::make_unique<TBoleto>();
+        PrepararBoleto(*f);
+    }
+    return f;
+}
+
+void TbkTitulo::Visualizar()
+{
+    const std::unique_ptr<TBoleto> f = CriarBoleto();
+    preview(f->Relatorio.layout(), f->Relatorio.title);
+}
+
+void TbkTitulo::Imprimir()
+{
+    const std::unique_ptr<TBoleto> f = CriarBoleto();
+    ImpressorasBoleto::servico().imprimir(f->Relatorio.layout(), impressoraDe(*f), f->Relatorio.title);
+}
+
+QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao)
+{
+    QString pasta = QDir::tempPath();
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    const QString nome = pasta + QStringLiteral("Tit") + paraNomeArquivo(NossoNumero) + paraNomeArquivo(NumeroDocumento)
+                         + digitosAgora() + QStringLiteral(".pdf");
+
+    const std::unique_ptr<TBoleto> f = CriarBoleto();
+    MensagemInstrucao.clear();
+    const QString instrucoes = f->Componente(QStringLiteral("txtInstrucoes")).text;
+    if (!instrucoes.isEmpty())
+        MensagemInstrucao = instrucoes.split(u'\n');
+
+    // The export: a printer whose name says PDF, unless the call comes from an automatic generation.
+    if (OrigemGeracao != QLatin1String("A"))
+        for (const QString& impressora : ImpressorasBoleto::servico().instaladas())
+            if (impressora.toUpper().contains(QLatin1String("PDF"))) {
+                f->Impressora = impressora;
+                break;
+            }
+    const report::Document documento = f->Relatorio.layout();
+    report::writePdf(documento, nome, f->Relatorio.title);
+
+    if (Operacao.startsWith(u'I'))
+        ImpressorasBoleto::servico().imprimir(documento, impressoraDe(*f), f->Relatorio.title);
+    else if (Operacao.startsWith(u'V'))
+        preview(documento, f->Relatorio.title);
+    return nome;
+}
+
+QImage TbkTitulo::ImagemBoleto()
+{
+    TBoleto f;
+    PrepararBoleto(f);
+    // At 96 dots per inch one pixel is one module of the bars: the picture prints at its own size, since
+    // stretching it by a fraction of a pixel per module would widen some narrow bars and no reader would
+    // read the code.
+    report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
+    barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
+    const QImage pagina = report::renderPage(f.Relatorio.layout(), 0, 96);
+    return emPretoEBranco(pagina);
+}
+
+QImage TbkTitulo::ImagemFichaCompensacao()
+{
+    const QImage boleto = ImagemBoleto();
+    const int w = boleto.width(), h = boleto.height();
+    QImage ficha = boleto.copy(QRect(35, 720, 762 - 35, h - 720))
+                       .convertToFormat(QImage::Format_RGB32)
+                       .scaled(w, h - 719, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The bars go back unstretched where the stretch put them (see ImagemBoleto), so that they stay readable.
+    const QImage barras = CodigoBarra()->Imagem();
+    if (!barras.isNull() && h > 720 + 316 + barras.height()) {
+        const int topo = 316;
+        QPainter p(&ficha);
+        p.fillRect(QRect(0, topo - 1, (barras.width() * w + 726) / 727 + 2, barras.height() + 3), Qt::white);
+        p.drawImage(0, topo, barras);
+    }
+    return emPretoEBranco(ficha);
+}
+
+}  // namespace zorla

@@ -1,0 +1,296 @@
+// The boleto's outputs: the form each bank calls for, the PDF file (read back with poppler and zbarimg),
+// print and preview through a recording printer service and the scripted modal driver, the page images.
+#include "BoletoTeste.h"
+
+#include "charges/bkBoleto021.h"
+#include "charges/bkBoleto104.h"
+#include "charges/bkBoleto5SemRegistro.h"
+#include "charges/bkSaidaBoleto.h"
+#include "platform/Error.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Render.h"
+#include "platform/ui/LibraryApp.h"
+#include "platform/ui/ModalDriver.h"
+#include "support/Golden.h"
+#include "support/Poppler.h"
+#include "support/ScopedEnv.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <typeinfo>
+
+using namespace zorla;
+using boleto_teste::preencherTitulo;
+
+namespace {
+
+// The printers of a machine without printers, and every print sent to them.
+class ImpressorasGravadas : public ImpressorasBoleto {
+public:
+    QStringList nomes{QStringLiteral("Laser 1"), QStringLiteral("My pdf printer")};
+    struct Impressao {
+        QString impressora;
+        int paginas;
+    };
+    std::vector<Impressao> impressoes;
+
+    QStringList instaladas() const override { return nomes; }
+    QString atual() const override { return nomes.value(0); }
+    void imprimir(const report::Document& d, const QString& impressora, const QString&) override
+    {
+        impressoes.push_back({impressora, d.pageCount()});
+    }
+};
+
+QByteArray zbar(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                        QStringLiteral("-Si25.enable"), arquivo});
+    if (!p.waitForStarted(20000) || !p.waitForFinished(60000))
+        return "zbarimg (zbar-tools, tools/bootstrap) did not run";
+    return p.readAllStandardOutput().trimmed();
+}
+
+// The compensation copy of an image, three times as large without smoothing, read by zbarimg. The bars
+// start at the image's left edge: a white margin gives the reader its quiet zone.
+QByteArray codigoNaImagem(const QImage& imagem, const QString& pasta)
+{
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("ficha.png"));
+    QImage grande(imagem.width() * 3 + 60, imagem.height() * 3, QImage::Format_RGB32);
+    grande.fill(Qt::white);
+    QPainter(&grande).drawImage(30, 0, imagem.convertToFormat(QImage::Format_RGB32)
+                                           .scaled(imagem.width() * 3, imagem.height() * 3, Qt::IgnoreAspectRatio,
+                                                   Qt::FastTransformation));
+    grande.save(arquivo);
+    return zbar(arquivo);
+}
+
+struct Banco {
+    const char* codigo;
+    qint32 registrada;
+    const std::type_info& forma;
+};
+
+class SaidaTeste : public BoletoTeste {
+protected:
+    void SetUp() override
+    {
+        BoletoTeste::SetUp();
+        // The tagging module under each bank's name: the form, not the bank's own rules, is what is tried.
+        for (const char* b : {"021", "104", "399", "341"})
+            marcadores.push_back(std::make_unique<RegistroBancoTemporario>(
+                QStringLiteral("TbkBanco") + QString::fromLatin1(b), ClasseModuloBanco::de<boleto_teste::ModuloMarcador>()));
+        ImpressorasBoleto::definirServico(&impressoras);
+        ui::LibraryApp::instance().setModalDriver(&modal);
+        env.set("TMPDIR", pasta.path());
+    }
+    void TearDown() override
+    {
+        ui::LibraryApp::instance().setModalDriver(nullptr);
+        ImpressorasBoleto::definirServico(nullptr);
+        marcadores.clear();
+        BoletoTeste::TearDown();
+    }
+
+    QStringList arquivos() const { return QDir(pasta.path()).entryList(QDir::Files); }
+
+    std::vector<std::unique_ptr<RegistroBancoTemporario>> marcadores;
+    ImpressorasGravadas impressoras;
+    ui::ScriptedModalDriver modal;
+    QTemporaryDir pasta;
+    ScopedEnv env;
+};
+
+}  // namespace
+
+TEST_F(SaidaTeste, FormaEscolhidaPeloBanco)
+{
+    const Banco casos[] = {
+        {"399", 0, typeid(TBoletoSemRegistro)}, {"399", 1, typeid(TBoleto)}, {"104", 0, typeid(TBoleto104)},
+        {"104", 1, typeid(TBoleto104)},         {"021", 1, typeid(TBoleto021)}, {"341", 1, typeid(TBoleto)},
+    };
+    for (const Banco& caso : casos) {
+        SCOPED_TRACE(std::string(caso.codigo) + " " + std::to_string(caso.registrada));
+        TbkTitulo t;
+        preencherTitulo(t);
+        t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(caso.codigo));
+        t.CobrancaRegistrada = caso.registrada;
+        const std::unique_ptr<TBoleto> f = t.CriarBoleto();
+        EXPECT_EQ(typeid(*f), caso.forma);
+        // Filled: the bar code is on the compensation copy.
+        EXPECT_EQ(f->Componente(QStringLiteral("txtLinhaDigitavel3")).text, t.CodigoBarra()->LinhaDigitavel());
+    }
+}
+
+TEST_F(SaidaTeste, NomeDoArquivoPdf)
+{
+    struct Caso {
+        const char* numero;
+        QDateTime agora;
+        const char* nome;
+    };
+    const Caso casos[] = {
+        {"45", QDateTime(QDate(2026, 12, 13), QTime(20, 42, 12)), "Tit1234513122026204212.pdf"},
+        {"45", QDateTime(QDate(2026, 12, 13), QTime(0, 0)), "Tit1234513122026.pdf"},
+        {"45", QDateTime(QDate(2026, 12, 13), QTime(0, 0, 1)), "Tit1234513122026000001.pdf"},
+        // The separators of a free-text document number stay in the name, not in the path.
+        {"../x/1", QDateTime(QDate(2026, 12, 13), QTime(20, 42, 12)), "Tit123.._x_113122026204212.pdf"},
+        {"a\\b\tc", QDateTime(QDate(2026, 12, 13), QTime(20, 42, 12)), "Tit123a_b_c13122026204212.pdf"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ui::LibraryApp::instance().setNow(caso.agora);
+        TbkTitulo t;
+        preencherTitulo(t);
+        t.NossoNumero = QStringLiteral("123");
+        t.NumeroDocumento = QString::fromLatin1(caso.numero);
+        QStringList mensagem{QStringLiteral("linha antiga")};
+        const QString nome = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+        EXPECT_EQ(nome, pasta.path() + u'/' + QString::fromLatin1(caso.nome));
+        EXPECT_TRUE(QFileInfo::exists(nome));
+        EXPECT_EQ(mensagem, t.Instrucoes);
+    }
+    EXPECT_EQ(arquivos().size(), 5);
+}
+
+TEST_F(SaidaTeste, OperacaoEImpressoraDoPdf)
+{
+    struct Caso {
+        const char* operacao;
+        const char* origem;
+        int impressoes, previews;
+        const char* impressora;
+    };
+    const Caso casos[] = {
+        {"I", "A", 1, 0, "Laser 1"},
+        {"Imprimir", "M", 1, 0, "My pdf printer"},
+        {"V", "A", 0, 1, nullptr},
+        {"X", "A", 0, 0, nullptr},
+        {"", "", 0, 0, nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.operacao) + "/" + caso.origem);
+        impressoras.impressoes.clear();
+        const int mostrados = int(modal.shown().size());
+        if (caso.previews)
+            modal.enqueue([](QDialog& d) {
+                EXPECT_NE(qobject_cast<report::PreviewWindow*>(&d), nullptr);
+                d.reject();
+            });
+        TbkTitulo t;
+        preencherTitulo(t);
+        t.ImprimeFichaRegistro = tSim;
+        t.ImprimeComprovanteEntrega = aSim;
+        QStringList mensagem;
+        EXPECT_FALSE(t.GerarPDF(QString::fromLatin1(caso.operacao), QString::fromLatin1(caso.origem), mensagem).isEmpty());
+        ASSERT_EQ(int(impressoras.impressoes.size()), caso.impressoes);
+        if (caso.impressoes) {
+            EXPECT_EQ(impressoras.impressoes[0].impressora, QString::fromLatin1(caso.impressora));
+            EXPECT_EQ(impressoras.impressoes[0].paginas, 2);
+        }
+        EXPECT_EQ(int(modal.shown().size()) - mostrados, caso.previews);
+    }
+    modal.verify();
+
+    // Imprimir prints on the form's printer; Visualizar shows one preview.
+    impressoras.impressoes.clear();
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.Imprimir();
+    ASSERT_EQ(impressoras.impressoes.size(), 1u);
+    EXPECT_EQ(impressoras.impressoes[0].impressora, QStringLiteral("Laser 1"));
+    modal.enqueue([](QDialog& d) { d.reject(); });
+    t.Visualizar();
+    modal.verify();
+}
+
+TEST_F(SaidaTeste, FalhaDoPreenchimentoNaoDeixaArquivo)
+{
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("777"));
+    QStringList mensagem{QStringLiteral("antes")};
+    EXPECT_THROW(t.GerarPDF(QStringLiteral("I"), QStringLiteral("A"), mensagem), Error);
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_TRUE(impressoras.impressoes.empty());
+    EXPECT_THROW(t.Imprimir(), Error);
+    EXPECT_THROW(t.Visualizar(), Error);
+    EXPECT_THROW(t.ImagemBoleto(), Error);
+    modal.verify();
+}
+
+// Each form as a PDF: A4 pages, its text findable, its bar code readable on a rendered page.
+TEST_F(SaidaTeste, PdfDeCadaForma)
+{
+    struct Forma {
+        const char* banco;
+        qint32 registrada;
+        const char* copia;
+    };
+    const Forma formas[] = {{"341", 1, "Recibo do Pagador"}, {"021", 1, "Recibo do Pagador"},
+                            {"399", 0, "Recibo do Sacado"}, {"104", 1, "Recibo do Pagador"}};
+    for (const Forma& forma : formas) {
+        for (const bool quatro : {false, true}) {
+            SCOPED_TRACE(std::string(forma.banco) + (quatro ? " quatro bandas" : " padrão"));
+            TbkTitulo t;
+            preencherTitulo(t);
+            t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(forma.banco));
+            t.CobrancaRegistrada = forma.registrada;
+            if (quatro) {
+                t.ImprimeComprovanteEntrega = aSim;
+                t.ImprimeFichaRegistro = tSim;
+            }
+            QStringList mensagem;
+            const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+            const test::poppler::Info info = test::poppler::info(pdf);
+            EXPECT_EQ(info.pages, quatro ? 2 : 1);
+            EXPECT_EQ(info.pointSize, QSizeF(595, 842));
+            const QString texto = test::poppler::layoutText(pdf);
+            EXPECT_TRUE(texto.contains(t.CodigoBarra()->LinhaDigitavel())) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("AÇOUGUE BOA CARNE LTDA")));
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(forma.copia)));
+            EXPECT_TRUE(texto.contains(QStringLiteral("Ficha de Compensação")));
+            if (quatro) {
+                EXPECT_TRUE(texto.contains(QStringLiteral("Comprovante de Entrega")));
+                EXPECT_TRUE(texto.contains(QStringLiteral("Ficha de Registro")));
+                continue;
+            }
+            const QString prefixo = QDir(pasta.path()).filePath(QStringLiteral("pagina"));
+            test::poppler::run(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefixo});
+            const QImage pagina(prefixo + QStringLiteral(".png"));
+            ASSERT_FALSE(pagina.isNull());
+            // The compensation copy, from y 700 of the 1123-unit page.
+            const QImage ficha = pagina.copy(0, pagina.height() * 700 / 1123, pagina.width(), pagina.height() * 423 / 1123);
+            EXPECT_EQ(QString::fromLatin1(codigoNaImagem(ficha, pasta.path())), t.CodigoBarra()->Codigo);
+        }
+    }
+}
+
+TEST_F(SaidaTeste, ImagensDoBoleto)
+{
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("104"));
+    const QImage boleto = t.ImagemBoleto();
+    EXPECT_EQ(boleto.size(), QSize(794, 1123));
+    EXPECT_EQ(boleto.depth(), 1);
+    // The standard form whatever the bank: the page of TBoleto filled for this title.
+    TBoleto padrao;
+    t.PrepararBoleto(padrao);
+    report::Element& barras = padrao.Componente(QStringLiteral("imgCodigoBarras3"));
+    barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
+    const QImage esperado = report::renderPage(padrao.Relatorio.layout(), 0, 96)
+                                .convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
+    EXPECT_EQ(boleto, esperado);
+
+    EXPECT_EQ(QString::fromLatin1(codigoNaImagem(boleto.copy(35, 720, 727, 403), pasta.path())), t.CodigoBarra()->Codigo);
+    const QImage ficha = t.ImagemFichaCompensacao();
+    EXPECT_EQ(ficha.size(), QSize(794, 404));
+    EXPECT_EQ(ficha.depth(), 1);
+    EXPECT_EQ(QString::fromLatin1(codigoNaImagem(ficha, pasta.path())), t.CodigoBarra()->Codigo);
+}
