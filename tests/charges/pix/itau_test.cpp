@@ -330,7 +330,7 @@ TEST(TPixCDPSPItau, AMissingHostSettingRaisesBeforeAnythingIsSent)
 
 TEST(TPixCDPSPItau, CorrelationIdAndSandboxStatusCode)
 {
-    LoopbackBank bank({token("tok-1"), json(200, "OK", kLocation), json(200, "OK", kLocation), json(200, "OK", kLocation),
+    LoopbackBank bank({token("tok-1"), json(200, "OK", kLocation), json(200, "OK", kLocation), json(201, "Created", kLocation),
                        texto("CERTIFICADO")},
                       em("127.0.0.2"));
     Itau c(ambPreProducao, bank, 1);
@@ -452,6 +452,7 @@ TEST(TPixCDPSPItau, TheCertificateSigningRequest)
                         .startsWith(QStringLiteral("EPkPSPException: Não foi possível ler a chave privada: ")));
         TPixCDPSPItau outro;
         outro.setPkPixCD(&c.pix);
+        outro.setClientID(QStringLiteral("cliente-341"));
         EXPECT_EQ(mensagemDe([&] { outro.GerarCertificadoCSR(); }), QStringLiteral("EPkPSPException: Chave privada não carregada"));
         outro.setChavePrivada("-----BEGIN PRIVATE KEY-----\nnada\n-----END PRIVATE KEY-----\n");
         EXPECT_TRUE(mensagemDe([&] { outro.GerarCertificadoCSR(); })
