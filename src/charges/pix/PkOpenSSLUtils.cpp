@@ -11,6 +11,9 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <memory>
+#include <utility>
+
 namespace zorla {
 
 namespace {

@@ -10,8 +10,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 struct evp_pkey_st;  // OpenSSL's EVP_PKEY
 
 namespace zorla {
