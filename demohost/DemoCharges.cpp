@@ -19,9 +19,11 @@
 // ficha-compensacao-341.png: the 341 title's ImagemBoleto and ImagemFichaCompensacao. The demo
 // host runs it during its tour with the tour's charges/ folder. It links the library's core directly: the
 // component has no entry point of its own.
-// pix.log: the PIX component's log at level 4 while its PSP creates a payment location and reads it back from
-// the loopback test bank (a TLS server on 127.0.0.1 started here, trusted through ZORLA_PIX_CA_FILE pointed at
-// its CA): the token request, the location calls with their headers and bodies, and none of the secrets.
+// pix.log: the PIX component's log at level 4 while bank 341's provider (TPixCDPSPItau, in the sandbox
+// environment) creates a payment location and reads it back from the loopback test bank (a TLS server on
+// 127.0.0.1 started here, named by the provider's three host settings and trusted through ZORLA_PIX_CA_FILE
+// pointed at its CA): the token request, the location calls with their headers and bodies, and none of the
+// secrets. pix.csr: the certificate signing request the provider builds for the bank from its private key.
 
 #include "charges/Cnab400Teste.h"
 #include "charges/CargaCobranca.h"
@@ -30,10 +32,10 @@
 #include "charges/bkSaidaBoleto.h"
 #include "charges/bkCobranca.h"
 #include "charges/pix/PixCDLoc.h"
+#include "charges/pix/PixCDPSPItau.h"
 #include "platform/report/Render.h"
 #include "loopback/Compression.h"
 #include "loopback/LoopbackBank.h"
-#include "loopback/PspBancoTeste.h"
 #include "loopback/TestPki.h"
 
 #include <QApplication>
@@ -351,7 +353,8 @@ QString brCodes()
         + QStringLiteral("\n\nBR Code dinâmico (location da cobrança, R$ 153.845,00)\n") + dinamico + QLatin1Char('\n');
 }
 
-// A location created and read back through the test bank's provider; the log goes to pix.log.
+// A location created and read back through bank 341's provider on the test bank; the log goes to pix.log
+// and the provider's certificate signing request to pix.csr.
 bool locationNoBancoDeTeste(const QDir& out)
 {
     using namespace zorla::loopback;
@@ -372,6 +375,10 @@ bool locationNoBancoDeTeste(const QDir& out)
     }
     arquivoCa.close();
     qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
+    // The bank's three hosts, as a deployment names them, all on the test bank.
+    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
+    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
+        qputenv(nome, host);
 
     const QString log = out.filePath(QStringLiteral("pix.log"));
     QFile::remove(log);
@@ -379,11 +386,12 @@ bool locationNoBancoDeTeste(const QDir& out)
     pix.setArqLOG(log);
     pix.setNivelLog(4);
     pix.setTimeOut(20000);
+    pix.setAmbiente(ambTeste);
     pix.Recebedor().setNome(QStringLiteral("Frigorífico São Bento Ltda"));
     pix.Recebedor().setCidade(QStringLiteral("Campo Grande"));
-    TPixCDPSPBancoTeste psp(nullptr, QStringLiteral("PSPBancoTeste1"));
-    psp.URLBase = banco.url(QStringLiteral("/api/pix/v2/"));
-    psp.URLToken = banco.url(QStringLiteral("/oauth/token"));
+    pix.Recebedor().setUF(QStringLiteral("MS"));
+    pix.DadosAutomacao().NomeAplicacao = QStringLiteral("Zorla Cobranca");
+    TPixCDPSPItau psp(nullptr, QStringLiteral("PSPItau1"));
     psp.setClientID(QStringLiteral("cliente-demo"));
     psp.setClientSecret(QStringLiteral("segredo-demo-4b1e"));
     psp.setCertificado(TestPki::shared().clientPem.certificate);
@@ -398,7 +406,7 @@ bool locationNoBancoDeTeste(const QDir& out)
         return false;
     }
     std::printf("demo_charges: %s\n", qPrintable(log));
-    return true;
+    return escrever(out, QStringLiteral("pix.csr"), psp.GerarCertificadoCSR());
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ DeploymentSettings DeploymentSettings::load()
         ini.endGroup();
         ini.beginGroup(QStringLiteral("charges"));
         s.pixCaFile = ini.value(QStringLiteral("pix_ca_file"), s.pixCaFile).toString();
+        s.pixItauAuthHost = ini.value(QStringLiteral("pix_itau_auth_host"), s.pixItauAuthHost).toString();
+        s.pixItauApiHost = ini.value(QStringLiteral("pix_itau_api_host"), s.pixItauApiHost).toString();
+        s.pixItauPortalHost = ini.value(QStringLiteral("pix_itau_portal_host"), s.pixItauPortalHost).toString();
         s.boletoLogos = ini.value(QStringLiteral("boleto_logos"), s.boletoLogos).toString();
         // An unquoted value with commas reads as a list: joined back as written.
         s.boleto104Atendimento = ini.value(QStringLiteral("boleto_104_atendimento")).toStringList().join(QStringLiteral(", "));
@@ -46,6 +49,9 @@ DeploymentSettings DeploymentSettings::load()
     override(s.password, "ZORLA_PASSWORD");
     override(s.rolePassword, "ZORLA_ROLE_PASSWORD");
     override(s.pixCaFile, "ZORLA_PIX_CA_FILE");
+    override(s.pixItauAuthHost, "ZORLA_PIX_ITAU_AUTH_HOST");
+    override(s.pixItauApiHost, "ZORLA_PIX_ITAU_API_HOST");
+    override(s.pixItauPortalHost, "ZORLA_PIX_ITAU_PORTAL_HOST");
     override(s.boletoLogos, "ZORLA_BOLETO_LOGOS");
     override(s.boleto104Atendimento, "ZORLA_BOLETO_104_ATENDIMENTO");
     return s;

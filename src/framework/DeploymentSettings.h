@@ -12,6 +12,11 @@
 //                        decides), so the library never sends it
 //   ZORLA_PIX_CA_FILE    PEM file of the CA certificates trusted for the PIX providers' servers (section
 //                        [charges], key pix_ca_file); empty: the system's CA bundle
+//   ZORLA_PIX_ITAU_AUTH_HOST, ZORLA_PIX_ITAU_API_HOST, ZORLA_PIX_ITAU_PORTAL_HOST
+//                        bank 341's PIX hosts, each "host" or "host:port" (section [charges], keys
+//                        pix_itau_auth_host, pix_itau_api_host, pix_itau_portal_host): the authentication
+//                        and API hosts of production and the developer portal's host of the sandbox; no
+//                        default, the provider refuses to send without the one it needs
 //   ZORLA_BOLETO_LOGOS   folder of the banks' logo pictures for the printed boletos, one PNG per logo family
 //                        ("Itau.png", "Sicoob.png", ...; section [charges], key boleto_logos); empty, or a
 //                        picture that does not load: a neutral placeholder with the family's name
@@ -31,6 +36,9 @@ struct DeploymentSettings {
     QString password;
     QString rolePassword;
     QString pixCaFile;
+    QString pixItauAuthHost;
+    QString pixItauApiHost;
+    QString pixItauPortalHost;
     QString boletoLogos;
     QString boleto104Atendimento;
 
