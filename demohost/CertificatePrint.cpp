@@ -73,6 +73,10 @@ const std::vector<DemoLayout>& demoLayouts()
         {QStringLiteral("ex_impressao_guia_transito_quarnel_para"), QStringLiteral("Guia de Trânsito Quarnel Pará"), 2,
          50, 136},
         {QStringLiteral("ex_impressao_guia_transito_aldrino"), QStringLiteral("Guia de Trânsito Aldrino"), 2, 50, 136},
+        {QStringLiteral("ex_impressao_guia_transito_sarvonanorte"), QStringLiteral("Guia de Trânsito SarvonaNorte"), 2,
+         50, 136},
+        {QStringLiteral("ex_impressao_guia_transito_mireldabeef"), QStringLiteral("Guia de Trânsito Mireldabeef (por nota)"),
+         2, 50, 136},
     };
     return layouts;
 }

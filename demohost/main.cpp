@@ -107,13 +107,16 @@ constexpr qint64 kCargaPorNota = 9420;
 const QList<qint64> kPedidosPorNota{9420, 9421};
 const QStringList kLayoutsPorNota{QStringLiteral("ex_impressao_certificado_sanitario_sarvonanorte"),
                                   QStringLiteral("ex_impressao_certificado_sanitario_mirelda"),
-                                  QStringLiteral("ex_impressao_guia_transito_sarvona")};
+                                  QStringLiteral("ex_impressao_guia_transito_sarvona"),
+                                  QStringLiteral("ex_impressao_guia_transito_mireldabeef")};
 
 // The guides that print Memo1's lines, and the memo the tour gives them.
 const QStringList kLayoutsMemo{QStringLiteral("ex_impressao_guia_transito_holbrena"),
                                QStringLiteral("ex_impressao_guia_transito_quarnel"),
                                QStringLiteral("ex_impressao_guia_transito_quarnel_para"),
-                               QStringLiteral("ex_impressao_guia_transito_aldrino")};
+                               QStringLiteral("ex_impressao_guia_transito_aldrino"),
+                               QStringLiteral("ex_impressao_guia_transito_sarvonanorte"),
+                               QStringLiteral("ex_impressao_guia_transito_mireldabeef")};
 const QString kMemoLongo = QStringLiteral(
     "CARGA TRANSPORTADA EM VEICULO FRIGORIFICO LACRADO, HIGIENIZADO ANTES DO CARREGAMENTO E COM TERMOGRAFO EM "
     "FUNCIONAMENTO DURANTE TODO O PERCURSO.\r\n"

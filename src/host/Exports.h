@@ -64,5 +64,7 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_guia_transito_quarnel",
     "ex_impressao_guia_transito_quarnel_para",
     "ex_impressao_guia_transito_aldrino",
+    "ex_impressao_guia_transito_sarvonanorte",
+    "ex_impressao_guia_transito_mireldabeef",
 };
 }  // namespace zorla::host

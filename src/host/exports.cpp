@@ -38,6 +38,8 @@
 #include "printing/U_Impressao_Guia_Transito_Quarnel.h"
 #include "printing/U_Impressao_Guia_Transito_Quarnel_Para.h"
 #include "printing/U_Impressao_Guia_Transito_Aldrino.h"
+#include "printing/U_Impressao_Guia_Transito_SarvonaNorte.h"
+#include "printing/U_Impressao_Guia_Transito_Mirelda.h"
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -250,4 +252,14 @@ ZORLA_EXPORT void ex_impressao_guia_transito_quarnel_para(zorla::TF_CertificadoI
 ZORLA_EXPORT void ex_impressao_guia_transito_aldrino(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_guia_transito_aldrino(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_sarvonanorte(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_sarvonanorte(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_mireldabeef(zorla::TF_CertificadoInspecao* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_mireldabeef(form); });
 }

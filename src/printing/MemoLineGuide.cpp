@@ -1,5 +1,6 @@
 #include "printing/MemoLineGuide.h"
 
+#include "framework/Rotinas.h"
 #include "platform/Error.h"
 #include "printing/U_RotinasImpressao.h"
 
@@ -34,6 +35,8 @@ QDateTime data(TF_CertificadoInspecao& form, Membro::Data regra)
         return layout::DataEmissao(form, faturamento);
     case Membro::Data::Faturamento:
         break;
+    case Membro::Data::Hoje:
+        return layout::Hoje();
     }
     return faturamento();
 }
@@ -44,13 +47,20 @@ void imprime(TF_CertificadoInspecao& f, const Membro& m, Cabecalho& h)
     host::MemoControl& memo = f.Memo1();
 
     // Step 3.
-    const QString pedido = layout::Texto(relatorio, u"OBSERVACAO_CERTIFICADO");
-    if (!layout::Trim(pedido).isEmpty())
-        memo.setText(layout::Trim((m.juncaoAparada ? layout::Trim(memo.text()) : memo.text()) + QLatin1Char(' ')
-                                  + pedido));
     QStringList linhas;
-    for (int i = 0; i < memo.lineCount(); ++i)
-        linhas << memo.line(i);
+    bool memoComLinha = false;
+    if (m.enchimento) {
+        memoComLinha = memo.lineCount() > 0;
+        linhas = preenche(memo, *m.enchimento).linhas;
+    } else {
+        const QString pedido = layout::Texto(relatorio, u"OBSERVACAO_CERTIFICADO");
+        if (!layout::Trim(pedido).isEmpty())
+            memo.setText(layout::Trim((m.juncaoAparada ? layout::Trim(memo.text()) : memo.text())
+                                      + QLatin1Char(' ') + pedido));
+        for (int i = 0; i < memo.lineCount(); ++i)
+            linhas << memo.line(i);
+        memoComLinha = !linhas.isEmpty();
+    }
 
     // Step 4.
     h.data = data(f, m.data);
@@ -64,10 +74,46 @@ void imprime(TF_CertificadoInspecao& f, const Membro& m, Cabecalho& h)
                                    },
                                    layout::VerificaDiversosPrimeiraLinha(f)});
     pageloop::LinhasComRotulo observacao(linhas, m.observacao);
-    loop.executa(!linhas.isEmpty(), observacao);
+    loop.executa(memoComLinha, observacao);
 }
 
 }  // namespace
+
+QString textoDasLinhas(const QString& texto, const QStringList& linhas, int n)
+{
+    if (linhas.size() <= n)
+        return texto;
+    qsizetype pos = 0;
+    for (int i = 0; i < n; ++i) {
+        const QString& linha = linhas.at(i);
+        if (QStringView(texto).mid(pos).startsWith(linha)) {
+            pos += linha.size();
+        } else {
+            // A memo that leaves out a character at its wraps: the line where it is next found.
+            const qsizetype achada = texto.indexOf(linha, pos);
+            if (achada < 0)
+                return texto;
+            pos = achada + linha.size();
+        }
+        const QStringView resto = QStringView(texto).mid(pos);
+        if (resto.startsWith(u"\r\n"))
+            pos += 2;
+        else if (resto.startsWith(u'\n') || resto.startsWith(u'\r'))
+            pos += 1;
+    }
+    return texto.left(pos);
+}
+
+MemoPreenchido preenche(const host::MemoControl& memo, const Enchimento& e)
+{
+    MemoPreenchido r;
+    const QString texto = layout::Trim(memo.text()) + ReplicaTexto(e.texto, e.vezes);
+    r.linhas = memo.linesFor(texto);
+    r.texto = textoDasLinhas(texto, r.linhas, e.maximoLinhas);
+    if (r.linhas.size() > e.maximoLinhas)
+        r.linhas.erase(r.linhas.begin() + e.maximoLinhas, r.linhas.end());
+    return r;
+}
 
 void run(TF_CertificadoInspecao* form, const Membro& m)
 {

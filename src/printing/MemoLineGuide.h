@@ -1,6 +1,6 @@
 #pragma once
 // The flow of the self-contained transit guides that print their observation from Memo1's own lines (the
-// Holbrena, Quarnel, Quarnel-Para and Aldrino guides), on RDprint2. One print:
+// Holbrena, Quarnel, Quarnel-Para, Aldrino and SarvonaNorte guides), on RDprint2. One print:
 //   1. the member's settings of RDprint2 (they stay on the host's printer); the report's first row;
 //   2. the header values, read once on the first row: consignee, sender and shipper from their override
 //      edits (the edit's untrimmed text when it is not blank once trimmed) or the report, or the consignee
@@ -18,15 +18,38 @@
 // Memo1 gets its kept text back (trimmed, for the members that say so) at the end and also when any step
 // after 3 fails: a second print must not join the order's observation twice. The failure then reaches the
 // caller with the pages written so far, and the DIVERSOS fields are left as they were.
+//
+// The members that fill the observation (SarvonaNorte) replace step 3: the observation is the lines the memo
+// would show for its trimmed text followed by a filler, the first few of them (preenche below); Memo1 is
+// not written, and the closing line of step 6 asks whether Memo1 itself has a line.
 
 #include "printing/PageLoop.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
 #include <QDateTime>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zorla::memoguide {
+
+// The observation filled up to a fixed number of memo lines: the memo's trimmed text followed by `texto`
+// repeated `vezes` times, in the lines the memo would show for it, its first `maximoLinhas`.
+struct Enchimento {
+    QString texto;
+    int vezes = 0;
+    int maximoLinhas = 0;
+};
+struct MemoPreenchido {
+    QStringList linhas;
+    QString texto;  // the text those lines hold
+};
+// Asks the memo for the lines of the filled text; the memo's own text stays as it is.
+MemoPreenchido preenche(const host::MemoControl& memo, const Enchimento& enchimento);
+// The part of `texto` that the first `n` of its memo lines `linhas` hold: the text cut at the end of line n,
+// its line break included; the whole text when it has no more than n lines.
+QString textoDasLinhas(const QString& texto, const QStringList& linhas, int n);
 
 struct Cabecalho {
     QString consignatario, remetente, embarcador;
@@ -45,7 +68,10 @@ struct Membro {
         EditOuEmissao,     // edit_data_emissao, else the first row's data_emissao
         EditOuFaturamento, // edit_data_emissao, else the company's billing date
         Faturamento,       // the company's billing date
+        Hoje,              // today
     } data = Data::EditOuEmissao;
+    // Set: the observation is Memo1's filled lines instead of step 3's.
+    std::optional<Enchimento> enchimento;
     // Step 3 joins Memo1's text trimmed (true) or as it stands (false) before the blank and the observation.
     bool juncaoAparada = true;
     bool memoAparado = false;     // Memo1 gets its kept text back trimmed

@@ -86,11 +86,21 @@ QString textoLinhaMemo(const LinhasMemo& regra, const QString& linha)
         return QLatin1Char(' ') + JustificaTexto(linha, regra.largura);
     case LinhasMemo::Texto::Cortado:
         return QLatin1Char(' ') + linha.left(regra.largura);
+    case LinhasMemo::Texto::Fatia:
+        break;
     }
     return QStringLiteral("      ") + linha;
 }
 
-LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, const LinhasMemo& regra) : linhas_(linhas), regra_(regra)
+QString fatiaLinhaMemo(const LinhasMemo& regra, const QString& texto, int indice)
+{
+    if (regra.largura <= 0 || indice < 0 || indice >= regra.fatias)
+        return {};
+    return RetiraQuebraLinha(layout::Trim(texto.mid(qsizetype(indice) * regra.largura, regra.largura)));
+}
+
+LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, const LinhasMemo& regra, const QString& texto)
+    : linhas_(linhas), regra_(regra), texto_(texto)
 {
 }
 
@@ -111,7 +121,12 @@ void LinhasComRotulo::imprime(Loop& loop)
             loop.quebra(FrameOccasion::ObservationPageEnd);
         if (i == 0 || loop.linhaAtual() == loop.primeiraLinha())
             loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo);
-        loop.escreve(regra_.colunaTexto, textoLinhaMemo(regra_, linhas_.at(i)), regra_.writeTexto);
+        if (regra_.texto != LinhasMemo::Texto::Fatia) {
+            loop.escreve(regra_.colunaTexto, textoLinhaMemo(regra_, linhas_.at(i)), regra_.writeTexto);
+        } else if (const QString fatia = fatiaLinhaMemo(regra_, texto_, int(i)); !fatia.isEmpty()) {
+            // A line past the slices, or past the text's end, only takes its line.
+            loop.escreve(regra_.colunaTexto, fatia, regra_.writeTexto);
+        }
         loop.avanca();
     }
 }

@@ -167,6 +167,8 @@ struct LinhasMemo {
         Recuado,      // six blanks and the line, at the label's column, so that the blanks leave the label showing
         Justificado,  // one blank and JustificaTexto of the line to `largura` (a longer line is cut to it)
         Cortado,      // one blank and the first `largura` characters of the line
+        Fatia,        // not the line: slice k (from 0) of the text the lines hold, its `largura` characters from
+                      // k × largura, trimmed, line breaks as blanks; only the first `fatias` lines carry one
     };
     QString rotulo;
     int colunaRotulo = 0;
@@ -176,13 +178,17 @@ struct LinhasMemo {
     Texto texto = Texto::Recuado;
     int largura = 0;
     std::optional<int> linhas;  // rows of the observation area a page; empty: the item rows
+    int fatias = 0;             // Fatia: the lines that carry a slice
 };
-// The text a memo line prints as by the rule.
+// The text a memo line prints as by the rule (Recuado, Justificado, Cortado).
 QString textoLinhaMemo(const LinhasMemo& regra, const QString& linha);
+// Slice `indice` (from 0) of `texto` by the Fatia rule; empty past the rule's `fatias` or the text's end.
+QString fatiaLinhaMemo(const LinhasMemo& regra, const QString& texto, int indice);
 
 class LinhasComRotulo : public Observacao {
 public:
-    LinhasComRotulo(const QStringList& linhas, const LinhasMemo& regra);
+    // `texto`: the text the lines hold, for the Fatia rule.
+    LinhasComRotulo(const QStringList& linhas, const LinhasMemo& regra, const QString& texto = {});
     // The form-frame guides' lines: "OBS : " and the lines behind six blanks, both at `coluna`.
     LinhasComRotulo(const QStringList& linhas, int coluna, Write write = layout::ImpF16);
     void imprime(Loop& loop) override;
@@ -190,6 +196,7 @@ public:
 private:
     QStringList linhas_;
     LinhasMemo regra_;
+    QString texto_;
 };
 inline const QString RotuloObservacao = QStringLiteral("OBS : ");
 

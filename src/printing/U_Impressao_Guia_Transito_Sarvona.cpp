@@ -111,6 +111,19 @@ void TrocaSQLRelatorio(db::Query& relatorio)
     relatorio.open();
 }
 
+const pageloop::Pagina& Pagina()
+{
+    static const pageloop::Pagina pagina{
+        .primeiraLinha = 12,
+        .linhasItens = 15,
+        .item = {pageloop::TextoItem(5, QStringLiteral("DESCRICAO")), pageloop::PesoItem(76, 15),
+                 pageloop::QuantidadeItem(96, 9), pageloop::TextoItem(115, QStringLiteral("NATUREZA_VOLUME"))},
+        .marcador = {pageloop::Marcador::Linha::Nenhuma},
+        .fechamento = {74, 5, layout::ImpF16},
+    };
+    return pagina;
+}
+
 }  // namespace U_Impressao_Guia_Transito_Sarvona
 
 namespace {
@@ -125,19 +138,6 @@ using Texto = std::optional<QString>;
 constexpr int LarguraBloco = 126;
 constexpr int ColunaBloco = 5;
 constexpr int LinhasItens = 15;
-
-const pageloop::Pagina& Pagina()
-{
-    static const pageloop::Pagina pagina{
-        .primeiraLinha = 12,
-        .linhasItens = LinhasItens,
-        .item = {pageloop::TextoItem(5, QStringLiteral("DESCRICAO")), pageloop::PesoItem(76, 15),
-                 pageloop::QuantidadeItem(96, 9), pageloop::TextoItem(115, QStringLiteral("NATUREZA_VOLUME"))},
-        .marcador = {pageloop::Marcador::Linha::Nenhuma},
-        .fechamento = {74, 5, ImpF16},
-    };
-    return pagina;
-}
 
 struct Cabecalho {
     QString consignatario, remetente, embarcador;
@@ -226,7 +226,7 @@ void impressao_guia_transito_sarvona(TF_CertificadoInspecao* form)
     bool blocoNoPe = false;
     std::optional<pageloop::Loop> loop;
     const std::function<void()> verificaDiversos = layout::VerificaDiversosPrimeiraLinha(f);
-    loop.emplace(Pagina(), pageloop::Ligacoes{relatorio, impressora,
+    loop.emplace(U::Pagina(), pageloop::Ligacoes{relatorio, impressora,
                                               [&](FrameOccasion o, const pageloop::Totais& t) {
                                                   layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
                                               },

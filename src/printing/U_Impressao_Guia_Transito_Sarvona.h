@@ -13,6 +13,7 @@
 // texts start up to column 128 and reach column 131.
 
 #include "platform/db/Query.h"
+#include "printing/PageLoop.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ namespace U_Impressao_Guia_Transito_Sarvona {
 QString SqlRelatorio();
 // Closes the report, puts the guide's SQL in and opens it.
 void TrocaSQLRelatorio(db::Query& relatorio);
+// Its page: 15 item lines from line 12 (description at 5, weight at 76, boxes at 96, packaging at 115), no
+// "CONTINUA...", a closing line of 74 "*" at column 5 in font 16.
+const pageloop::Pagina& Pagina();
 
 }  // namespace U_Impressao_Guia_Transito_Sarvona
 

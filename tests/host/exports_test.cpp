@@ -111,12 +111,14 @@ TEST(LibraryExports, ExactlyTheEntryPoints)
                                 "ex_impressao_guia_transito_holbrena",
                                 "ex_impressao_guia_transito_kelvor_alimentos",
                                 "ex_impressao_guia_transito_lintro_berossa",
+                                "ex_impressao_guia_transito_mireldabeef",
                                 "ex_impressao_guia_transito_muriva",
                                 "ex_impressao_guia_transito_ostrima",
                                 "ex_impressao_guia_transito_plendor",
                                 "ex_impressao_guia_transito_quarnel",
                                 "ex_impressao_guia_transito_quarnel_para",
                                 "ex_impressao_guia_transito_sarvona",
+                                "ex_impressao_guia_transito_sarvonanorte",
                                 "ex_impressao_guia_transito_vesmar",
                                 "ex_impressao_guia_transito_vesmar_tolvane"})) << own.join(' ').toStdString();
 }
