@@ -36,16 +36,18 @@ protected:
     }
 
     // The slices the guide prints for the memo when it has no line breaks: the memo's first 10 lines of its
-    // trimmed text and the filler hold their characters one after the other; the first five pieces of 126.
+    // trimmed text and the filler hold their characters one after the other; a piece of 126 beside each of
+    // the first five lines.
     QStringList fatiasEsperadas()
     {
         const QString memo = form->ctl.Memo1.text();
         if (memo.isEmpty())
             return {};
         const QString texto = layout::Trim(memo) + ReplicaTexto(" X", 2016);
-        const QString dezLinhas = form->ctl.Memo1.linesFor(texto).mid(0, 10).join(QString());
+        const QStringList linhas = form->ctl.Memo1.linesFor(texto).mid(0, 10);
+        const QString dezLinhas = linhas.join(QString());
         QStringList f;
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < std::min<int>(5, int(linhas.size())); ++k)
             if (const QString s = layout::Trim(dezLinhas.mid(k * 126, 126)); !s.isEmpty())
                 f << s;
         return f;
