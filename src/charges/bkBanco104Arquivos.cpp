@@ -48,7 +48,7 @@
 //   110-117  9(8)   document date                   118-118  9(1)   interest: 1 per day, 3 none
 //   119-126  9(8)   interest from                   127-141  9(15)  interest per day
 //   142-142  9(1)   discount: 1 fixed until the date, 0 none
-//   143-150  9(8)   discount until                  151-165  9(15)  discount
+//   143-150  9(8)   discount until (due date if none) 151-165  9(15)  discount
 //   166-180  9(15)  IOF                             181-195  9(15)  rebate
 //   196-220  X(25)  company's use: SeuNumero        221-221  9(1)   protest: 1 calendar days, 3 none
 //   222-223  9(2)   days to protest                 224-224  9(1)   write-off: 1 after days, 2 none
@@ -463,6 +463,7 @@ std::unique_ptr<TbkTitulo> segmentoT(const Leitor& l, const Empresa& empresa)
     conta.CodigoAgencia = l.digitos(18, 5, "agência");
     conta.DigitoAgencia = l.texto(23, 1);
     t->Cedente.CodigoCedente = l.digitos(24, 6, "código do beneficiário");
+    t->Cedente.DigitoCodigoCedente = bancos::beneficiarioCaixa(*t).right(1);
     t->NossoNumero = l.digitos(41, 17, "nosso número");
     if (t->NossoNumero.startsWith(u'2'))
         t->CobrancaRegistrada = 0;
@@ -625,6 +626,8 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
             }
             continue;
         }
+        if (tipo != u'3' && tipo != u'5')
+            l.erro(QStringLiteral("registro do tipo \"%1\" dentro do lote %2, que não tem trailer").arg(tipo).arg(lote));
         if (loteLinha != lote)
             l.erro(QStringLiteral("o registro é do lote %1 dentro do lote %2").arg(loteLinha).arg(lote));
         ++registrosLote;
@@ -644,13 +647,11 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
             } else {
                 l.erro(QStringLiteral("segmento \"%1\" inesperado num arquivo retorno").arg(segmento));
             }
-        } else if (tipo == u'5') {
+        } else {  // the batch trailer
             const qint64 conta = l.inteiro(18, 6, "quantidade de registros do lote");
             if (conta != registrosLote)
                 l.erro(QStringLiteral("o trailer do lote conta %1 registros, e o lote tem %2").arg(conta).arg(registrosLote));
             lote = -1;
-        } else {
-            l.erro(QStringLiteral("registro do tipo \"%1\" dentro do lote %2, que não tem trailer").arg(tipo).arg(lote));
         }
     }
     if (trailer < 0)

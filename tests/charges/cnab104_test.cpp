@@ -596,6 +596,9 @@ TEST_F(Cnab104, RetornoUmTituloPorMovimento)
         EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
         EXPECT_EQ(t.Cedente.Nome, "FRIGORIFICO SAO BENTO LTDA");
         EXPECT_EQ(t.Cedente.CodigoCedente, d.beneficiario);
+        if (i == 0) {
+            EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "0");  // 123456: weighted sum 77, remainder 0
+        }
         EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "104");
         EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, d.agencia);
         EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, d.digitoAgencia);
