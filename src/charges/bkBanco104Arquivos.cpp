@@ -439,8 +439,8 @@ struct Empresa {
     QString nome;
 };
 
-// A CPF or CNPJ of 15 digits with the zeros its kind does not use cut off (11 digits for a CPF, 14 for a
-// CNPJ, when those zeros are there).
+// A CPF or CNPJ with the zeros its kind does not use cut off (11 digits for a CPF, 14 for a CNPJ, when
+// those zeros are there); another kind of inscription keeps the field's digits.
 QString inscricaoLida(const QString& digitos, TTipoInscricao tipo)
 {
     const qsizetype usados = tipo == tiPessoaFisica ? 11 : tipo == tiPessoaJuridica ? 14 : digitos.size();
@@ -578,7 +578,7 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
         cabecalho.erro(QStringLiteral("a primeira linha não é o header do arquivo (lote 0000, registro 0)"));
     Empresa empresa;
     empresa.tipo = arquivos::tipoInscricao(cabecalho.inteiro(18, 1, "tipo de inscrição da empresa"));
-    empresa.inscricao = inscricaoLida(QLatin1Char('0') + cabecalho.digitos(19, 14, "inscrição da empresa"), empresa.tipo);
+    empresa.inscricao = inscricaoLida(cabecalho.digitos(19, 14, "inscrição da empresa"), empresa.tipo);
     empresa.nome = cabecalho.texto(73, 30);
     const TDateTime dataArquivo = cabecalho.data8(144, "data de geração");
     const TDateTime horaArquivo = cabecalho.hora(152, "hora de geração");
