@@ -9,6 +9,10 @@
 // return file the bank would answer with (one title confirmed, one paid with tariff and interest, one
 // rejected), written from the layout's positions by the tests' writer; relatorio-341.txt: the report of
 // reading it.
+// remessa-104.txt: the CNAB 240 remittance of three sample titles of bank 104 (segments P and Q, and R for
+// the title with instruction lines); retorno-104.ret: the bank's CNAB 240 answer (one title confirmed, one
+// paid with tariff and interest, one refused), written from the layout's positions by the tests' writer;
+// relatorio-104.txt: the report of reading it.
 // pix-brcode.txt: a static BR Code (the receiver's random key, an amount, an order number) and a dynamic one
 // (a payment location), each under a caption, built by the PIX component from a sample receiver.
 // boleto-impresso-<code>.png: the printed boleto of a sample title of 341 (the logo in front of an empty
@@ -25,6 +29,7 @@
 // pointed at its CA): the token request, the location calls with their headers and bodies, and none of the
 // secrets. pix.csr: the certificate signing request the provider builds for the bank from its private key.
 
+#include "charges/Cnab240Teste.h"
 #include "charges/Cnab400Teste.h"
 #include "charges/CargaCobranca.h"
 #include "charges/ModuloBanco.h"
@@ -40,6 +45,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -239,6 +245,71 @@ bool arquivos341(const QDir& out)
     return escrever(out, QStringLiteral("relatorio-341.txt"), leitura.Relatorio().join(QLatin1Char('\n')) + u'\n');
 }
 
+// The three sample titles of bank 104 in a CNAB 240 remittance, the bank's answer and the report of reading it.
+bool arquivos104(const QDir& out)
+{
+    TbkCobranca remessa;
+    remessa.NomeArquivo = out.filePath(QStringLiteral("remessa-104.txt"));
+    remessa.DataArquivo = paraTDateTime(QDateTime(QDate(2026, 3, 2), QTime(17, 45, 0)));
+    remessa.NumeroArquivo = 1;
+    TbkTitulo t;
+    t.Cedente.TipoInscricao = tiPessoaJuridica;
+    t.Cedente.NumeroCPFCGC = QStringLiteral("12345678000195");
+    t.Cedente.Nome = QStringLiteral("Frigorífico São Bento Ltda");
+    t.Cedente.CodigoCedente = QStringLiteral("123456");
+    t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("104"));
+    t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral("1234");
+    t.Cedente.ContaBancaria.DigitoAgencia = QStringLiteral("5");
+    t.EspecieDocumento = edDuplicataMercantil;
+    t.DataDocumento = paraTDateTime(QDate(2026, 3, 2));
+    t.Sacado.TipoInscricao = tiPessoaJuridica;
+    t.Sacado.Endereco.Cidade = QStringLiteral("Campo Grande");
+    t.Sacado.Endereco.Estado = QStringLiteral("MS");
+    const struct {
+        const char* nosso;
+        const char* documento;
+        const char* sacado;
+        const char* cnpj;
+        const char* rua;
+        const char* cep;
+        int dia;
+        qint64 centavos;
+        const char* instrucao;
+    } amostras[] = {
+        {"1201", "4821/1", "Açougue Boa Carne Ltda", "11222333000181", "Rua 14 de Julho 1500", "79002333", 16, 1538450,
+         "Não receber após 30 dias do vencimento"},
+        {"1202", "4822/1", "Mercado Pantanal S.A.", "22333444000172", "Avenida Afonso Pena 2200", "79002070", 20,
+         842300, ""},
+        {"1203", "4823/1", "Churrascaria Rodeio Ltda", "33444555000163", "Rua Ceará 80", "79020000", 25, 265000, ""},
+    };
+    for (const auto& a : amostras) {
+        t.NossoNumero = QString::fromLatin1(a.nosso);
+        t.SeuNumero = QStringLiteral("PED-") + QString::fromLatin1(a.nosso);
+        t.NumeroDocumento = QString::fromLatin1(a.documento);
+        t.Sacado.Nome = QString::fromUtf8(a.sacado);
+        t.Sacado.NumeroCPFCGC = QString::fromLatin1(a.cnpj);
+        t.Sacado.Endereco.Rua = QString::fromUtf8(a.rua);
+        t.Sacado.Endereco.CEP = QString::fromLatin1(a.cep);
+        t.DataVencimento = paraTDateTime(QDate(2026, 3, a.dia));
+        t.ValorDocumento = Currency::deCentavos(a.centavos);
+        t.ValorMoraJuros = Currency::deCentavos(a.centavos / 3000);  // 1% a month, per day
+        t.Instrucoes = QStringList{QString::fromUtf8(a.instrucao)};
+        remessa.Titulos.Add(t);
+    }
+    if (!remessa.GerarRemessa())
+        return false;
+    std::printf("demo_charges: %s\n", qPrintable(remessa.NomeArquivo));
+
+    const QString retorno = out.filePath(QStringLiteral("retorno-104.ret"));
+    cnab::gravar(retorno, cnab::retornoDemo104());
+    std::printf("demo_charges: %s\n", qPrintable(retorno));
+    TbkCobranca leitura;
+    leitura.NomeArquivo = retorno;
+    if (!leitura.LerRetorno())
+        return false;
+    return escrever(out, QStringLiteral("relatorio-104.txt"), leitura.Relatorio().join(QLatin1Char('\n')) + u'\n');
+}
+
 // A sample title of the bank with all four bands.
 void tituloImpresso(TbkTitulo& t, const char* banco)
 {
@@ -435,6 +506,7 @@ int main(int argc, char** argv)
         ok = escrever(out, QStringLiteral("pix-brcode.txt"), brCodes()) && ok;
         ok = codigos(out) && ok;
         ok = arquivos341(out) && ok;
+        ok = arquivos104(out) && ok;
         ok = boletosImpressos(out) && ok;
         ok = locationNoBancoDeTeste(out) && ok;
     } catch (const std::exception& e) {

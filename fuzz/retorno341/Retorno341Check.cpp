@@ -1,7 +1,7 @@
 // Arbitrary bytes as a return file read by TbkCobranca::LerRetorno: the core's recognition of the layout
-// and bank, then bank 341's CNAB 400 reader. Checks that the only failures are the reading's own messages,
-// that every title read keeps its texts within the widths of their fields, and that the same bytes read
-// twice give the same outcome.
+// and bank, then bank 341's CNAB 400 reader or bank 104's CNAB 240 reader. Checks that the only failures
+// are the reading's own messages, that every title read keeps its texts within the widths of their fields,
+// and that the same bytes read twice give the same outcome.
 #include "FuzzCheck.h"
 
 #include "charges/ModuloBanco.h"
@@ -61,23 +61,28 @@ Leitura ler(const QByteArray& bytes)
         fuzz::require(cobranca.Titulos.Count() == 0, QStringLiteral("titles left by a file read as nothing"));
     for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
         const TbkTitulo& t = *cobranca.Titulos.Items(i);
+        // The widths of the fields each bank's return carries them in: 341's CNAB 400, 104's CNAB 240.
+        const bool caixa = t.Cedente.ContaBancaria.Banco.Codigo() == QLatin1String("104");
         const struct {
             const char* campo;
             const QString& texto;
             int largura;
         } campos[] = {
             {"SeuNumero", t.SeuNumero, 25},
-            {"NossoNumero", t.NossoNumero, 8},
-            {"Carteira", t.Carteira, 3},
-            {"NumeroDocumento", t.NumeroDocumento, 10},
+            {"NossoNumero", t.NossoNumero, caixa ? 17 : 8},
+            {"Carteira", t.Carteira, caixa ? 1 : 3},
+            {"NumeroDocumento", t.NumeroDocumento, caixa ? 11 : 10},
             {"OcorrenciaOriginal", t.OcorrenciaOriginal, 2},
-            {"MotivoRejeicaoComando", t.MotivoRejeicaoComando, 8},
-            {"Sacado.Nome", t.Sacado.Nome, 30},
+            {"MotivoRejeicaoComando", t.MotivoRejeicaoComando, caixa ? 10 : 8},
+            {"Sacado.Nome", t.Sacado.Nome, caixa ? 40 : 30},
+            {"Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, caixa ? 15 : 0},
             {"Cedente.Nome", t.Cedente.Nome, 30},
             {"Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14},
-            {"CodigoAgencia", t.Cedente.ContaBancaria.CodigoAgencia, 4},
-            {"NumeroConta", t.Cedente.ContaBancaria.NumeroConta, 5},
-            {"DigitoConta", t.Cedente.ContaBancaria.DigitoConta, 1},
+            {"Cedente.CodigoCedente", t.Cedente.CodigoCedente, caixa ? 6 : 0},
+            {"CodigoAgencia", t.Cedente.ContaBancaria.CodigoAgencia, caixa ? 5 : 4},
+            {"DigitoAgencia", t.Cedente.ContaBancaria.DigitoAgencia, caixa ? 1 : 0},
+            {"NumeroConta", t.Cedente.ContaBancaria.NumeroConta, caixa ? 0 : 5},
+            {"DigitoConta", t.Cedente.ContaBancaria.DigitoConta, caixa ? 0 : 1},
         };
         for (const auto& c : campos)
             fuzz::require(c.texto.size() <= c.largura,

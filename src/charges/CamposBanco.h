@@ -3,6 +3,10 @@
 
 #include <QString>
 
+namespace zorla {
+class TbkTitulo;
+}
+
 namespace zorla::bancos {
 
 // Raises "O campo <field> do título não é válido para o banco <code> (<value>)".
@@ -12,5 +16,15 @@ namespace zorla::bancos {
 // left. An empty value, a non-digit or more significant digits than the field holds is refused with
 // campoInvalido.
 QString numero(const QString& valor, int largura, const char* campo, const char* banco);
+
+// CAIXA (104): the nosso número of a title, its 15 digits and the 17 of the bank's layout (the two
+// constants, registered or not and issued by the beneficiary, before them); the beneficiary's code of 6
+// digits followed by its check digit. Refused with campoInvalido as the boleto refuses them.
+struct NossoNumeroCaixa {
+    QString sequencia;  // 15 digits
+    QString completo;   // 17 digits
+};
+NossoNumeroCaixa nossoNumeroCaixa(const TbkTitulo& t);
+QString beneficiarioCaixa(const TbkTitulo& t);
 
 }  // namespace zorla::bancos

@@ -67,6 +67,7 @@
 //
 // Return trailer (record 9): "9" at 1; the records after it may only be blank.
 
+#include "charges/ArquivoBanco.h"
 #include "charges/CamposBanco.h"
 #include "charges/bkBancos.h"
 #include "charges/bkCobranca.h"
@@ -88,8 +89,37 @@ namespace {
 constexpr const char* kItau = "341";
 constexpr int kTamanho = 400;
 
+using arquivos::CodigoOcorrencia;
+using arquivos::Leitor;
+using arquivos::Registro;
 using bancos::campoInvalido;
 using bancos::numero;
+
+// The shared writers with this bank's code and record length.
+QString numeroOpcional(const QString& valor, int tamanho, const char* campo)
+{
+    return arquivos::numeroOpcional(valor, tamanho, campo, kItau);
+}
+
+void porValor(Registro& r, int posicao, Currency v, const char* campo)
+{
+    arquivos::porValor(r, posicao, 13, v, campo, kItau);
+}
+
+void porData(Registro& r, int posicao, TDateTime d, const char* campo)
+{
+    arquivos::porData(r, posicao, d, false, campo, kItau);
+}
+
+const char* inscricao(const TbkPessoa& p, const char* campo)
+{
+    return arquivos::inscricao(p, campo, kItau) == 1 ? "01" : "02";
+}
+
+QString identificador(const QString& valor, int tamanho, const char* campo)
+{
+    return arquivos::identificador(valor, tamanho, campo, kItau);
+}
 
 // ---- Occurrences ----------------------------------------------------------------------------------------
 
@@ -122,11 +152,6 @@ constexpr const char* kNomesOcorrencia[] = {
     "toRetornoDebitoTarifas", "toRetornoAcertoDepositaria", "toRetornoOutrasOcorrencias",
 };
 static_assert(std::size(kNomesOcorrencia) == toRetornoOutrasOcorrencias + 1);
-
-struct CodigoOcorrencia {
-    TTipoOcorrencia tipo;
-    const char* codigo;
-};
 
 // What a remittance asks, by the bank's occurrence code. The occurrences not here have no code.
 constexpr CodigoOcorrencia kOcorrenciasRemessa[] = {
@@ -179,99 +204,7 @@ constexpr CodigoOcorrencia kOcorrenciasRetorno[] = {
 
 // ---- Writing fields -------------------------------------------------------------------------------------
 
-// A record of 400 blanks whose fields are written at their positions (1-based), in place.
-class Registro {
-public:
-    Registro() : linha_(kTamanho, u' '), dados_(linha_.data()) {}
-    // The text, exactly tamanho characters.
-    void por(int posicao, int tamanho, const QString& texto)
-    {
-        lugar(posicao, tamanho, texto.size());
-        std::copy(texto.cbegin(), texto.cend(), dados_ + (posicao - 1));
-    }
-    // The text as AjustarTexto makes it: aligned left, blank-filled, cut to the width.
-    void porTexto(int posicao, int tamanho, const QString& texto)
-    {
-        por(posicao, tamanho, AjustarTexto(texto, tamanho, true, u' '));
-    }
-    void porLiteral(int posicao, const char* texto)
-    {
-        const int n = int(qstrlen(texto));
-        lugar(posicao, n, n);
-        for (int i = 0; i < n; ++i)
-            dados_[posicao - 1 + i] = QLatin1Char(texto[i]);
-    }
-    // A number of at most tamanho digits, zero-filled on the left.
-    void porNumero(int posicao, int tamanho, qint64 n)
-    {
-        lugar(posicao, tamanho, tamanho);
-        for (int i = posicao - 2 + tamanho; i >= posicao - 1; --i, n /= 10)
-            dados_[i] = QChar(char16_t(u'0' + n % 10));
-        if (n != 0)
-            throw std::logic_error("a number wider than its field");
-    }
-    const QString& linha() const { return linha_; }
-
-private:
-    static void lugar(int posicao, int tamanho, qsizetype largura)
-    {
-        if (largura != tamanho || posicao < 1 || posicao + tamanho - 1 > kTamanho)
-            throw std::logic_error("a field out of its place");
-    }
-
-    QString linha_;
-    QChar* dados_;
-};
-
 constexpr int kMaximoTitulos = 999997;  // the trailer's sequence number has six digits
-
-// An optional number: zeros when blank.
-QString numeroOpcional(const QString& valor, int tamanho, const char* campo)
-{
-    return valor.trimmed().isEmpty() ? QString(tamanho, u'0') : numero(valor, tamanho, campo, kItau);
-}
-
-// An amount in cents, 13 digits; negative or larger amounts do not fit.
-void porValor(Registro& r, int posicao, Currency v, const char* campo)
-{
-    const std::int64_t centavos = v.centavos();
-    if (centavos < 0 || centavos > 9'999'999'999'999LL)
-        campoInvalido(campo, kItau, v.formatar(QStringLiteral("#,##0.00")));
-    r.porNumero(posicao, 13, centavos);
-}
-
-// DDMMAA of a date of 2000 to 2099; "000000" for no date.
-void porData(Registro& r, int posicao, TDateTime d, const char* campo)
-{
-    if (d == 0) {
-        r.porLiteral(posicao, "000000");
-        return;
-    }
-    const QDate data = dataDe(d);
-    if (!data.isValid() || data.year() < 2000 || data.year() > 2099)
-        campoInvalido(campo, kItau, QString::number(d));
-    r.porNumero(posicao, 2, data.day());
-    r.porNumero(posicao + 2, 2, data.month());
-    r.porNumero(posicao + 4, 2, data.year() % 100);
-}
-
-const char* inscricao(const TbkPessoa& p, const char* campo)
-{
-    switch (p.TipoInscricao) {
-    case tiPessoaFisica: return "01";
-    case tiPessoaJuridica: return "02";
-    default: campoInvalido(campo, kItau, QString::number(int(p.TipoInscricao)));
-    }
-}
-
-// A text that identifies the title: refused rather than cut when longer than its field.
-QString identificador(const QString& valor, int tamanho, const char* campo)
-{
-    const QString t = AjustarTexto(valor, int(valor.size()) + tamanho, true, u' ').trimmed();
-    if (t.size() > tamanho)
-        campoInvalido(campo, kItau, valor);
-    return AjustarTexto(t, tamanho, true, u' ');
-}
 
 const char* especie(TEspecieDocumento e)
 {
@@ -328,18 +261,10 @@ private:
     ContaItau ultima_;
 };
 
-const char* codigoRemessa(TTipoOcorrencia tipo)
-{
-    for (const CodigoOcorrencia& c : kOcorrenciasRemessa)
-        if (c.tipo == tipo)
-            return c.codigo;
-    throw Error(QStringLiteral("A ocorrência %1 não tem código de remessa no banco 341").arg(NomeTipoOcorrencia(tipo)));
-}
-
 QString cabecalhoRemessa(const TbkTitulo& primeiro, TDateTime data, ContasItau& contas)
 {
     const ContaItau& c = contas.de(primeiro.Cedente.ContaBancaria);
-    Registro r;
+    Registro r(kTamanho);
     r.porLiteral(1, "01REMESSA01");
     r.porTexto(12, 15, QStringLiteral("COBRANCA"));
     r.por(27, 4, c.agencia);
@@ -358,7 +283,7 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
 {
     if (t.Cedente.ContaBancaria.Banco.Codigo() != QLatin1String(kItau))
         throw Error(QStringLiteral("O título %1 não é do banco 341").arg(t.NossoNumero));
-    const char* ocorrencia = codigoRemessa(t.TipoOcorrencia);
+    const char* ocorrencia = arquivos::codigoRemessa(kOcorrenciasRemessa, t.TipoOcorrencia, kItau);
     const ContaItau& c = contas.de(t.Cedente.ContaBancaria);
 
     // Protest: instruction 09 with the days from the due date to the protest.
@@ -370,7 +295,7 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
     }
     const TbkEndereco& e = t.Sacado.Endereco;
 
-    Registro r;
+    Registro r(kTamanho);
     r.porLiteral(1, "1");
     r.porLiteral(2, inscricao(t.Cedente, "Cedente.TipoInscricao"));
     r.por(4, 14, numero(t.Cedente.NumeroCPFCGC, 14, "Cedente.NumeroCPFCGC", kItau));
@@ -402,13 +327,7 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
     r.porLiteral(219, inscricao(t.Sacado, "Sacado.TipoInscricao"));
     r.por(221, 14, numero(t.Sacado.NumeroCPFCGC, 14, "Sacado.NumeroCPFCGC", kItau));
     r.porTexto(235, 30, t.Sacado.Nome);
-    QString logradouro = e.Rua.trimmed();
-    for (const QString* parte : {&e.Numero, &e.Complemento}) {
-        const QString p = parte->trimmed();
-        if (!p.isEmpty())
-            logradouro += (logradouro.isEmpty() ? QString() : QStringLiteral(" ")) + p;
-    }
-    r.porTexto(275, 40, logradouro);
+    r.porTexto(275, 40, arquivos::logradouro(e));
     r.porTexto(315, 12, e.Bairro);
     r.por(327, 8, numeroOpcional(e.CEP, 8, "Sacado.Endereco.CEP"));
     r.porTexto(335, 15, e.Cidade);
@@ -420,103 +339,11 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
     return r.linha();
 }
 
-// ---- Reading fields -------------------------------------------------------------------------------------
-
-class Leitor {
-public:
-    Leitor(const QString& arquivo, const QString& linha, int numero) : arquivo_(arquivo), linha_(linha), numero_(numero)
-    {
-    }
-
-    [[noreturn]] void erro(const QString& oque) const { erroLinha(numero_, arquivo_, oque); }
-    [[noreturn]] static void erroLinha(int numero, const QString& arquivo, const QString& oque)
-    {
-        throw Error(QStringLiteral("Linha %1 do arquivo %2: %3").arg(numero).arg(arquivo, oque));
-    }
-
-    QStringView campo(int posicao, int tamanho) const { return QStringView(linha_).mid(posicao - 1, tamanho); }
-
-    // The text of an X field, blanks at both ends removed.
-    QString texto(int posicao, int tamanho) const { return campo(posicao, tamanho).trimmed().toString(); }
-
-    // The digits of a 9 field, as they stand.
-    QString digitos(int posicao, int tamanho, const char* nome) const
-    {
-        return numerico(posicao, tamanho, nome).toString();
-    }
-
-    qint64 inteiro(int posicao, int tamanho, const char* nome) const
-    {
-        qint64 n = 0;
-        for (QChar c : numerico(posicao, tamanho, nome))
-            n = n * 10 + (c.unicode() - '0');
-        return n;
-    }
-
-    Currency valor(int posicao, const char* nome) const { return Currency::deCentavos(inteiro(posicao, 13, nome)); }
-
-    // DDMMAA; zeros or blanks are no date.
-    TDateTime data(int posicao, const char* nome) const
-    {
-        const QStringView v = campo(posicao, 6);
-        if (v.trimmed().isEmpty() || v == QLatin1String("000000"))
-            return 0;
-        const qint64 n = inteiro(posicao, 6, nome);
-        const QDate d(2000 + int(n % 100), int(n / 100 % 100), int(n / 10000));
-        if (!d.isValid())
-            erro(QStringLiteral("o campo %1 (posições %2 a %3) não é uma data válida: \"%4\"")
-                     .arg(QString::fromUtf8(nome))
-                     .arg(posicao)
-                     .arg(posicao + 5)
-                     .arg(v.toString()));
-        return paraTDateTime(d);
-    }
-
-private:
-    QStringView numerico(int posicao, int tamanho, const char* nome) const
-    {
-        const QStringView v = campo(posicao, tamanho);
-        for (QChar c : v)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                erro(QStringLiteral("o campo %1 (posições %2 a %3) não é numérico: \"%4\"")
-                         .arg(QString::fromUtf8(nome))
-                         .arg(posicao)
-                         .arg(posicao + tamanho - 1)
-                         .arg(v.toString()));
-        return v;
-    }
-
-    const QString& arquivo_;
-    const QString& linha_;
-    int numero_;
-};
-
-TTipoInscricao tipoInscricao(qint64 codigo)
-{
-    return codigo == 1 ? tiPessoaFisica : codigo == 2 ? tiPessoaJuridica : tiOutro;
-}
-
-TTipoOcorrencia ocorrenciaRetorno(const QString& codigo)
-{
-    for (const CodigoOcorrencia& c : kOcorrenciasRetorno)
-        if (codigo == QLatin1String(c.codigo))
-            return c.tipo;
-    return toRetornoOutrasOcorrencias;
-}
-
-bool semConteudo(const QString& linha)
-{
-    for (QChar c : linha)
-        if (c.unicode() > 0x20 && c.unicode() != 0x1A)  // blanks, control characters, the old end-of-file mark
-            return false;
-    return true;
-}
-
 std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEmpresa)
 {
     auto t = std::make_unique<TbkTitulo>();
     TbkContaBancaria& conta = t->Cedente.ContaBancaria;
-    t->Cedente.TipoInscricao = tipoInscricao(l.inteiro(2, 2, "tipo de inscrição da empresa"));
+    t->Cedente.TipoInscricao = arquivos::tipoInscricao(l.inteiro(2, 2, "tipo de inscrição da empresa"));
     t->Cedente.NumeroCPFCGC = l.digitos(4, 14, "inscrição da empresa");
     t->Cedente.Nome = nomeEmpresa;
     conta.Banco.setCodigo(QLatin1String(kItau));
@@ -527,7 +354,7 @@ std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEm
     t->NossoNumero = l.digitos(63, 8, "nosso número");
     t->Carteira = l.digitos(83, 3, "carteira");
     t->OcorrenciaOriginal = l.digitos(109, 2, "código de ocorrência");
-    t->TipoOcorrencia = ocorrenciaRetorno(t->OcorrenciaOriginal);
+    t->TipoOcorrencia = arquivos::ocorrenciaRetorno(kOcorrenciasRetorno, t->OcorrenciaOriginal);
     t->DataOcorrencia = l.data(111, "data de ocorrência");
     t->NumeroDocumento = l.texto(117, 10);
     t->DataVencimento = l.data(147, "vencimento");
@@ -571,7 +398,7 @@ bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
     linhas << cabecalhoRemessa(*titulos.Items(0), data, contas);
     for (int i = 0; i < titulos.Count(); ++i)
         linhas << detalheRemessa(*titulos.Items(i), linhas.size() + 1, contas);
-    Registro trailer;
+    Registro trailer(kTamanho);
     trailer.porLiteral(1, "9");
     trailer.porNumero(395, 6, linhas.size() + 1);
     linhas << trailer.linha();
@@ -603,7 +430,7 @@ bool TbkBanco341::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
         const QString& linha = Retorno.at(i);
         const Leitor l(arquivo, linha, i + 1);
         if (trailer >= 0) {
-            if (!semConteudo(linha))
+            if (!arquivos::semConteudo(linha))
                 l.erro(QStringLiteral("há registros depois do trailer (linha %1)").arg(trailer + 1));
             continue;
         }

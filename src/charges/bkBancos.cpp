@@ -290,10 +290,9 @@ QString digitosASBACE(const QString& chave23)
 
 constexpr const char* kCaixa = "104";
 
-struct NossoNumeroCaixa {
-    QString sequencia;  // 15 digits
-    QString completo;   // 17 digits
-};
+}  // namespace
+
+namespace bancos {
 
 NossoNumeroCaixa nossoNumeroCaixa(const TbkTitulo& t)
 {
@@ -316,6 +315,14 @@ QString beneficiarioCaixa(const TbkTitulo& t)
         campoInvalido("DigitoCodigoCedente", kCaixa, t.Cedente.DigitoCodigoCedente);
     return codigo + digito;
 }
+
+}  // namespace bancos
+
+namespace {
+
+using bancos::beneficiarioCaixa;
+using bancos::nossoNumeroCaixa;
+using bancos::NossoNumeroCaixa;
 
 // ---- 341 Itaú -------------------------------------------------------------------------------------------------
 //

@@ -74,7 +74,8 @@ public:
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
 };
 
-// CAIXA: the SIGCB layout for beneficiary codes of 6 digits. Cedente7posicoes is not read.
+// CAIXA: the SIGCB layout for beneficiary codes of 6 digits. Cedente7posicoes is not read. CNAB 240
+// remittance and return files (bkBanco104Arquivos.cpp holds their field tables).
 class TbkBanco104 {
 public:
     QString GetNomeBanco() const;
@@ -82,6 +83,21 @@ public:
     QString CalcularDigitoNossoNumero(TbkTitulo& ATitulo) const;
     void FormatarBoleto(TbkTitulo& ATitulo, QString& AAgenciaCodigoCedente, QString& ANossoNumero,
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
+
+    // The file header, batches of a header, the segments P and Q of every title (and R when it has
+    // instruction lines) and a trailer, and the file trailer, 240 characters each. A batch holds at most
+    // 99,999 records; more titles open further batches. Before any line is returned it refuses, with
+    // zorla::Error: a title of another bank ("O título <nosso número> não é do banco 104"), an occurrence
+    // without a movement code ("A ocorrência <name> não tem código de remessa no banco 104") and a value that
+    // does not fit its field ("O campo <field> do título não é válido para o banco 104 (<value>)").
+    // NumeroArquivo is the file's sequence number; DataArquivo its date and time, or the application's clock
+    // when it is 0 (then written back to DataArquivo).
+    bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const;
+
+    // Reads a CNAB 240 return file: DataArquivo and NumeroArquivo from the file header, then every batch,
+    // one title per segment T joined with the segment U after it, up to the file trailer. Bad input raises
+    // "Linha <n> do arquivo <name>: <what is wrong>" and adds nothing.
+    bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
 };
 
 // Itaú: the standard layout and that of the special portfolios; CNAB 400 remittance and return files

@@ -1,0 +1,741 @@
+// Bank 104's CNAB 240 files: the remittance written field by field against the layout's positions (tables of
+// this test's own), return files written by the test-side writer read into titles, and the report of the
+// demo's return.
+#include "Cnab240Teste.h"
+#include "CobrancaTeste.h"
+
+#include "charges/bkBancos.h"
+#include "charges/bkCobranca.h"
+#include "platform/Error.h"
+#include "platform/format/FormatSettings.h"
+#include "platform/ui/LibraryApp.h"
+#include "support/Golden.h"
+
+#include <QDate>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace zorla;
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString mensagemDe(const std::function<void()>& chamada)
+{
+    try {
+        chamada();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+QByteArray conteudo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+TDateTime dia(int a, int m, int d)
+{
+    return paraTDateTime(QDate(a, m, d));
+}
+
+// One field of a record as the layout places it, and what it must hold.
+struct Campo {
+    const char* nome;
+    int posicao;
+    int tamanho;
+    QString esperado;
+};
+
+void conferir(const QString& linha, const QList<Campo>& campos)
+{
+    int fim = 0;
+    for (const Campo& c : campos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(c.posicao, fim + 1) << "the table leaves a gap or overlaps";
+        EXPECT_EQ(c.esperado.size(), c.tamanho);
+        EXPECT_EQ(cnab::campo(linha, c.posicao, c.tamanho), c.esperado);
+        fim = c.posicao + c.tamanho - 1;
+    }
+    EXPECT_EQ(fim, 240);
+}
+
+QString b(int n)
+{
+    return QString(n, u' ');
+}
+
+QString z(int n)
+{
+    return QString(n, u'0');
+}
+
+// The fields every record begins with: bank, batch, record type and, for a detail, its sequence, segment
+// and movement code.
+QList<Campo> inicio(const char* lote, const char* tipo)
+{
+    return {{"banco", 1, 3, "104"}, {"lote", 4, 4, lote}, {"tipo de registro", 8, 1, tipo}};
+}
+
+QList<Campo> detalhe(const char* sequencia, const char* segmento, const char* movimento)
+{
+    return inicio("0001", "3")
+        + QList<Campo>{{"sequência no lote", 9, 5, sequencia},
+                       {"segmento", 14, 1, segmento},
+                       {"branco", 15, 1, b(1)},
+                       {"código de movimento", 16, 2, movimento}};
+}
+
+void beneficiario(TbkTitulo& t)
+{
+    t.Cedente.TipoInscricao = tiPessoaJuridica;
+    t.Cedente.NumeroCPFCGC = "12345678000195";
+    t.Cedente.Nome = u("Frigorífico São Bento Ltda");
+    t.Cedente.CodigoCedente = "123456";
+    t.Cedente.ContaBancaria.Banco.setCodigo("104");
+    t.Cedente.ContaBancaria.CodigoAgencia = "1234";
+    t.Cedente.ContaBancaria.DigitoAgencia = "5";
+}
+
+void tituloCompleto(TbkTitulo& t)
+{
+    beneficiario(t);
+    t.Cedente.DigitoCodigoCedente = "0";
+    t.SeuNumero = "PED-4821";
+    t.NossoNumero = "123";
+    t.NumeroDocumento = "4821/1";
+    t.DataVencimento = dia(2026, 3, 10);
+    t.ValorDocumento = Currency::deCentavos(153845);
+    t.EspecieDocumento = edDuplicataMercantil;
+    t.AceiteDocumento = adSim;
+    t.DataDocumento = dia(2026, 2, 10);
+    t.DataProtesto = dia(2026, 3, 20);
+    t.DataBaixa = dia(2026, 4, 9);
+    t.ValorMoraJuros = Currency::deCentavos(51);
+    t.DataMoraJuros = dia(2026, 3, 11);
+    t.DataDesconto = dia(2026, 3, 5);
+    t.ValorDesconto = Currency::deCentavos(1500);
+    t.ValorIOF = Currency::deCentavos(123);
+    t.ValorAbatimento = Currency::deCentavos(1000);
+    t.Sacado.TipoInscricao = tiPessoaFisica;
+    t.Sacado.NumeroCPFCGC = "12345678901";
+    t.Sacado.Nome = u("João da Conceição");
+    t.Sacado.Endereco.Rua = "Rua das Flores";
+    t.Sacado.Endereco.Numero = "100";
+    t.Sacado.Endereco.Complemento = "Apto 12";
+    t.Sacado.Endereco.Bairro = u("Jardim América do Sul");
+    t.Sacado.Endereco.CEP = "79800000";
+    t.Sacado.Endereco.Cidade = "Dourados";
+    t.Sacado.Endereco.Estado = "MS";
+    t.SacadoAvalista.TipoInscricao = tiPessoaJuridica;
+    t.SacadoAvalista.NumeroCPFCGC = "22333444000172";
+    t.SacadoAvalista.Nome = u("Cooperativa Agropecuária Vale Verde");
+    t.Instrucoes = QStringList{u("Não receber após 30 dias"), "  ", u("Protestar após 10 dias"), "Terceira linha"};
+}
+
+void tituloMinimo(TbkTitulo& t)
+{
+    beneficiario(t);
+    t.DataVencimento = dia(2026, 4, 1);
+    t.ValorDocumento = Currency::deCentavos(1000);
+    t.Sacado.NumeroCPFCGC = "12345678901";
+}
+
+class Cnab104 : public ComponenteCarregado {
+protected:
+    void SetUp() override
+    {
+        ComponenteCarregado::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        cobranca_.NomeArquivo = dir_.filePath("remessa-104.txt");
+        cobranca_.DataArquivo = paraTDateTime(QDateTime(QDate(2026, 3, 6), QTime(14, 30, 5)));
+        cobranca_.NumeroArquivo = 27;
+    }
+    void TearDown() override
+    {
+        ui::LibraryApp::instance().setNow(QDateTime());
+        ComponenteCarregado::TearDown();
+    }
+
+    // The lines of the file written, each checked to be 240 printable ASCII characters ended by CR LF.
+    QStringList linhasGravadas(const QString& caminho)
+    {
+        const QByteArray bytes = conteudo(caminho);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        QStringList linhas;
+        for (const QByteArray& l : bytes.chopped(1).split('\n')) {
+            EXPECT_TRUE(l.endsWith('\r'));
+            const QByteArray corpo = l.chopped(1);
+            EXPECT_EQ(corpo.size(), 240);
+            for (char c : corpo)
+                EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << int(c);
+            linhas << QString::fromLatin1(corpo);
+        }
+        return linhas;
+    }
+
+    QTemporaryDir dir_;
+    TbkCobranca cobranca_;
+};
+
+}  // namespace
+
+TEST_F(Cnab104, RemessaCampoACampo)
+{
+    TbkTitulo t;
+    tituloCompleto(t);
+    cobranca_.Titulos.Add(t);
+    TbkTitulo m;
+    tituloMinimo(m);
+    cobranca_.Titulos.Add(m);
+    ASSERT_TRUE(cobranca_.GerarRemessa());
+
+    const QStringList linhas = linhasGravadas(cobranca_.NomeArquivo);
+    ASSERT_EQ(linhas.size(), 9);  // header, batch header, P Q R, P Q, batch trailer, file trailer
+    const QString empresa = "FRIGORIFICO SAO BENTO LTDA" + b(4);
+
+    conferir(linhas.at(0), inicio("0000", "0") + QList<Campo>{
+        {"brancos", 9, 9, b(9)},
+        {"tipo de inscrição", 18, 1, "2"},
+        {"CNPJ", 19, 14, "12345678000195"},
+        {"zeros", 33, 20, z(20)},
+        {"agência", 53, 5, "01234"},
+        {"dígito da agência", 58, 1, "5"},
+        {"código do beneficiário", 59, 6, "123456"},
+        {"zeros", 65, 8, z(8)},
+        {"nome da empresa", 73, 30, empresa},
+        {"nome do banco", 103, 30, "CAIXA ECONOMICA FEDERAL" + b(7)},
+        {"brancos", 133, 10, b(10)},
+        {"remessa", 143, 1, "1"},
+        {"data de geração", 144, 8, "06032026"},
+        {"hora de geração", 152, 6, "143005"},
+        {"NSA", 158, 6, "000027"},
+        {"versão do layout", 164, 3, "050"},
+        {"densidade", 167, 5, z(5)},
+        {"reservado ao banco", 172, 20, b(20)},
+        {"situação do arquivo", 192, 20, "REMESSA-PRODUCAO" + b(4)},
+        {"brancos", 212, 29, b(29)},
+    });
+
+    conferir(linhas.at(1), inicio("0001", "1") + QList<Campo>{
+        {"operação", 9, 1, "R"},
+        {"serviço", 10, 2, "01"},
+        {"zeros", 12, 2, "00"},
+        {"versão do lote", 14, 3, "030"},
+        {"branco", 17, 1, b(1)},
+        {"tipo de inscrição", 18, 1, "2"},
+        {"CNPJ", 19, 15, "012345678000195"},
+        {"convênio", 34, 6, "123456"},
+        {"zeros", 40, 14, z(14)},
+        {"agência", 54, 5, "01234"},
+        {"dígito da agência", 59, 1, "5"},
+        {"código do beneficiário", 60, 6, "123456"},
+        {"zeros", 66, 8, z(8)},
+        {"nome da empresa", 74, 30, empresa},
+        {"mensagens 1 e 2", 104, 80, b(80)},
+        {"número da remessa", 184, 8, "00000027"},
+        {"data de gravação", 192, 8, "06032026"},
+        {"data do crédito", 200, 8, z(8)},
+        {"brancos", 208, 33, b(33)},
+    });
+
+    conferir(linhas.at(2), detalhe("00001", "P", "01") + QList<Campo>{
+        {"agência", 18, 5, "01234"},
+        {"dígito da agência", 23, 1, "5"},
+        {"código do beneficiário", 24, 6, "123456"},
+        {"zeros", 30, 11, z(11)},
+        {"nosso número", 41, 17, "14000000000000123"},
+        {"carteira", 58, 1, "1"},
+        {"cadastramento", 59, 1, "1"},
+        {"tipo de documento", 60, 1, "2"},
+        {"emissão do boleto", 61, 1, "2"},
+        {"entrega do boleto", 62, 1, "0"},
+        {"número do documento", 63, 11, "4821/1" + b(5)},
+        {"brancos", 74, 4, b(4)},
+        {"vencimento", 78, 8, "10032026"},
+        {"valor nominal", 86, 15, "000000000153845"},
+        {"agência cobradora", 101, 5, z(5)},
+        {"dígito da cobradora", 106, 1, "0"},
+        {"espécie", 107, 2, "02"},
+        {"aceite", 109, 1, "A"},
+        {"data de emissão", 110, 8, "10022026"},
+        {"código de juros", 118, 1, "1"},
+        {"juros a partir de", 119, 8, "11032026"},
+        {"juros por dia", 127, 15, "000000000000051"},
+        {"código do desconto", 142, 1, "1"},
+        {"desconto até", 143, 8, "05032026"},
+        {"desconto", 151, 15, "000000000001500"},
+        {"IOF", 166, 15, "000000000000123"},
+        {"abatimento", 181, 15, "000000000001000"},
+        {"uso da empresa", 196, 25, "PED-4821" + b(17)},
+        {"código de protesto", 221, 1, "1"},
+        {"dias para protesto", 222, 2, "10"},
+        {"código de baixa", 224, 1, "1"},
+        {"dias para baixa", 225, 3, "030"},
+        {"moeda", 228, 2, "09"},
+        {"zeros", 230, 10, z(10)},
+        {"branco", 240, 1, b(1)},
+    });
+
+    conferir(linhas.at(3), detalhe("00002", "Q", "01") + QList<Campo>{
+        {"tipo de inscrição do pagador", 18, 1, "1"},
+        {"CPF do pagador", 19, 15, "000012345678901"},
+        {"nome do pagador", 34, 40, "JOAO DA CONCEICAO" + b(23)},
+        {"endereço", 74, 40, "RUA DAS FLORES 100 APTO 12" + b(14)},
+        {"bairro", 114, 15, "JARDIM AMERICA "},
+        {"CEP", 129, 8, "79800000"},
+        {"cidade", 137, 15, "DOURADOS" + b(7)},
+        {"UF", 152, 2, "MS"},
+        {"tipo de inscrição do avalista", 154, 1, "2"},
+        {"CNPJ do avalista", 155, 15, "022333444000172"},
+        {"nome do avalista", 170, 40, "COOPERATIVA AGROPECUARIA VALE VERDE" + b(5)},
+        {"banco correspondente", 210, 3, z(3)},
+        {"brancos", 213, 28, b(28)},
+    });
+
+    conferir(linhas.at(4), detalhe("00003", "R", "01") + QList<Campo>{
+        {"descontos 2 e 3, multa", 18, 72, z(72)},
+        {"informação ao pagador", 90, 10, b(10)},
+        {"mensagem 3", 100, 40, cnab::txt("NAO RECEBER APOS 30 DIAS", 40)},
+        {"mensagem 4", 140, 40, cnab::txt("PROTESTAR APOS 10 DIAS", 40)},
+        {"brancos", 180, 61, b(61)},
+    });
+
+    conferir(linhas.at(5), detalhe("00004", "P", "01") + QList<Campo>{
+        {"agência", 18, 5, "01234"},
+        {"dígito da agência", 23, 1, "5"},
+        {"código do beneficiário", 24, 6, "123456"},
+        {"zeros", 30, 11, z(11)},
+        {"nosso número", 41, 17, z(17)},
+        {"carteira", 58, 1, "1"},
+        {"cadastramento", 59, 1, "1"},
+        {"tipo de documento", 60, 1, "2"},
+        {"emissão do boleto", 61, 1, "2"},
+        {"entrega do boleto", 62, 1, "0"},
+        {"número do documento", 63, 11, b(11)},
+        {"brancos", 74, 4, b(4)},
+        {"vencimento", 78, 8, "01042026"},
+        {"valor nominal", 86, 15, "000000000001000"},
+        {"agência cobradora", 101, 5, z(5)},
+        {"dígito da cobradora", 106, 1, "0"},
+        {"espécie", 107, 2, "17"},
+        {"aceite", 109, 1, "N"},
+        {"data de emissão", 110, 8, z(8)},
+        {"código de juros", 118, 1, "3"},
+        {"juros a partir de", 119, 8, z(8)},
+        {"juros por dia", 127, 15, z(15)},
+        {"código do desconto", 142, 1, "0"},
+        {"desconto até", 143, 8, z(8)},
+        {"desconto", 151, 15, z(15)},
+        {"IOF", 166, 15, z(15)},
+        {"abatimento", 181, 15, z(15)},
+        {"uso da empresa", 196, 25, b(25)},
+        {"código de protesto", 221, 1, "3"},
+        {"dias para protesto", 222, 2, "00"},
+        {"código de baixa", 224, 1, "2"},
+        {"dias para baixa", 225, 3, "000"},
+        {"moeda", 228, 2, "09"},
+        {"zeros", 230, 10, z(10)},
+        {"branco", 240, 1, b(1)},
+    });
+
+    conferir(linhas.at(6), detalhe("00005", "Q", "01") + QList<Campo>{
+        {"tipo de inscrição do pagador", 18, 1, "1"},
+        {"CPF do pagador", 19, 15, "000012345678901"},
+        {"nome do pagador", 34, 40, b(40)},
+        {"endereço", 74, 40, b(40)},
+        {"bairro", 114, 15, b(15)},
+        {"CEP", 129, 8, z(8)},
+        {"cidade", 137, 15, b(15)},
+        {"UF", 152, 2, b(2)},
+        {"tipo de inscrição do avalista", 154, 1, "0"},
+        {"CNPJ do avalista", 155, 15, z(15)},
+        {"nome do avalista", 170, 40, b(40)},
+        {"banco correspondente", 210, 3, z(3)},
+        {"brancos", 213, 28, b(28)},
+    });
+
+    conferir(linhas.at(7), inicio("0001", "5") + QList<Campo>{
+        {"brancos", 9, 9, b(9)},
+        {"registros do lote", 18, 6, "000007"},
+        {"totais", 24, 69, z(69)},
+        {"brancos", 93, 148, b(148)},
+    });
+
+    conferir(linhas.at(8), inicio("9999", "9") + QList<Campo>{
+        {"brancos", 9, 9, b(9)},
+        {"lotes", 18, 6, "000001"},
+        {"registros", 24, 6, "000009"},
+        {"brancos", 30, 211, b(211)},
+    });
+}
+
+// A title not registered carries the modality 24; a test file says so in its header; without a file date
+// the header takes the application's clock, and keeps it in DataArquivo.
+TEST_F(Cnab104, RemessaSemRegistroDeTesteComARelogioDaAplicacao)
+{
+    ui::LibraryApp::instance().setNow(QDateTime(QDate(2026, 5, 4), QTime(8, 9, 10)));
+    cobranca_.DataArquivo = 0;
+    cobranca_.TipoMovimento = tmRemessaTeste;
+    TbkTitulo t;
+    tituloMinimo(t);
+    t.CobrancaRegistrada = 0;
+    t.NossoNumero = "24000000000000777";
+    t.EmissaoBoleto = ebBancoEmite;
+    for (int i = 0; i < 3; ++i)
+        cobranca_.Titulos.Add(t);
+    ASSERT_TRUE(cobranca_.GerarRemessa());
+    EXPECT_EQ(cobranca_.TipoMovimento, tmRemessaTeste);
+    EXPECT_EQ(cobranca_.DataArquivo, paraTDateTime(QDateTime(QDate(2026, 5, 4), QTime(8, 9, 10))));
+
+    const QStringList linhas = linhasGravadas(cobranca_.NomeArquivo);
+    ASSERT_EQ(linhas.size(), 10);
+    EXPECT_EQ(cnab::campo(linhas.at(0), 144, 14), "04052026080910");
+    EXPECT_EQ(cnab::campo(linhas.at(0), 192, 20), "REMESSA-TESTE" + b(7));
+    EXPECT_EQ(cnab::campo(linhas.at(1), 192, 8), "04052026");
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const QString& l = linhas.at(2 + i);
+        EXPECT_EQ(cnab::campo(l, 9, 5), cnab::num(i + 1, 5));
+        EXPECT_EQ(cnab::campo(l, 14, 1), i % 2 ? "Q" : "P");
+        if (i % 2 == 0) {
+            EXPECT_EQ(cnab::campo(l, 41, 19), "240000000000007771" "2");
+            EXPECT_EQ(cnab::campo(l, 61, 2), "11");
+        }
+    }
+    EXPECT_EQ(cnab::campo(linhas.at(8), 18, 6), "000008");
+    EXPECT_EQ(cnab::campo(linhas.at(9), 18, 12), "000001000010");
+}
+
+// The occurrence of each title through one table; an occurrence without a code is refused.
+TEST_F(Cnab104, OcorrenciasDaRemessa)
+{
+    const QMap<TTipoOcorrencia, QString> codigos = {
+        {toRemessaRegistrar, "01"},          {toRemessaBaixar, "02"},
+        {toRemessaConcederAbatimento, "04"}, {toRemessaCancelarAbatimento, "05"},
+        {toRemessaAlterarVencimento, "06"},  {toRemessaConcederDesconto, "07"},
+        {toRemessaCancelarDesconto, "08"},   {toRemessaProtestar, "09"},
+        {toRemessaCancelarInstrucaoProtesto, "11"}, {toRemessaAlterarNomeEnderecoSacado, "31"},
+    };
+    for (int o = 0; o <= toRetornoOutrasOcorrencias; ++o) {
+        const auto tipo = TTipoOcorrencia(o);
+        SCOPED_TRACE(NomeTipoOcorrencia(tipo).toStdString());
+        TbkCobranca k;
+        k.NomeArquivo = dir_.filePath("ocorrencia.txt");
+        k.DataArquivo = dia(2026, 3, 6);
+        TbkTitulo t;
+        tituloMinimo(t);
+        t.TipoOcorrencia = tipo;
+        t.Instrucoes = QStringList{"Linha"};
+        k.Titulos.Add(t);
+        if (codigos.contains(tipo)) {
+            ASSERT_TRUE(k.GerarRemessa());
+            const QStringList linhas = linhasGravadas(k.NomeArquivo);
+            ASSERT_EQ(linhas.size(), 7);
+            for (int i = 2; i <= 4; ++i)
+                EXPECT_EQ(cnab::campo(linhas.at(i), 16, 2), codigos.value(tipo));
+        } else {
+            EXPECT_EQ(mensagemDe([&] { k.GerarRemessa(); }),
+                      u("A ocorrência %1 não tem código de remessa no banco 104").arg(NomeTipoOcorrencia(tipo)));
+        }
+    }
+}
+
+// A list the module refuses leaves an existing file as it was.
+TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
+{
+    {
+        QFile f(cobranca_.NomeArquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("REMESSA ANTERIOR\r\n");
+    }
+    const struct {
+        const char* caso;
+        std::function<void(TbkTitulo&)> mudar;
+        const char* mensagem;
+    } casos[] = {
+        {"outro banco", [](TbkTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("341"); t.NossoNumero = "777"; },
+         "O título 777 não é do banco 104"},
+        {"valor grande demais", [](TbkTitulo& t) { t.ValorDocumento = Currency::deCentavos(1'000'000'000'000'000LL); },
+         "O campo ValorDocumento do título não é válido para o banco 104 (10.000.000.000.000,00)"},
+        {"valor negativo", [](TbkTitulo& t) { t.ValorIOF = Currency::deCentavos(-1); },
+         "O campo ValorIOF do título não é válido para o banco 104 (-0,01)"},
+        {"nosso número longo", [](TbkTitulo& t) { t.NossoNumero = "1234567890123456"; },
+         "O campo NossoNumero do título não é válido para o banco 104 (1234567890123456)"},
+        {"documento longo", [](TbkTitulo& t) { t.NumeroDocumento = "123456789012"; },
+         "O campo NumeroDocumento do título não é válido para o banco 104 (123456789012)"},
+        {"seu número longo", [](TbkTitulo& t) { t.SeuNumero = QString(26, u'A'); },
+         "O campo SeuNumero do título não é válido para o banco 104 (AAAAAAAAAAAAAAAAAAAAAAAAAA)"},
+        {"beneficiário com dígito errado", [](TbkTitulo& t) { t.Cedente.DigitoCodigoCedente = "7"; },
+         "O campo DigitoCodigoCedente do título não é válido para o banco 104 (7)"},
+        {"agência longa", [](TbkTitulo& t) { t.Cedente.ContaBancaria.CodigoAgencia = "123456"; },
+         "O campo CodigoAgencia do título não é válido para o banco 104 (123456)"},
+        {"CPF com letra", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "123.456"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (123.456)"},
+        {"inscrição de outro tipo", [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiOutro; },
+         "O campo Sacado.TipoInscricao do título não é válido para o banco 104 (2)"},
+        {"avalista sem tipo", [](TbkTitulo& t) { t.SacadoAvalista.Nome = "X"; t.SacadoAvalista.TipoInscricao = tiOutro; },
+         "O campo SacadoAvalista.TipoInscricao do título não é válido para o banco 104 (2)"},
+        {"protesto antes do vencimento", [](TbkTitulo& t) { t.DataProtesto = dia(2026, 3, 1); },
+         "O campo DataProtesto do título não é válido para o banco 104 (46082)"},
+        {"baixa sem vencimento", [](TbkTitulo& t) { t.DataVencimento = 0; t.DataBaixa = dia(2026, 3, 1); },
+         "O campo DataBaixa do título não é válido para o banco 104 (46082)"},
+        {"vencimento antes de 1900", [](TbkTitulo& t) { t.DataVencimento = -1; },
+         "O campo DataVencimento do título não é válido para o banco 104 (-1)"},
+        {"sem beneficiário", [](TbkTitulo& t) { t.Cedente.CodigoCedente = ""; },
+         "O campo CodigoCedente do título não é válido para o banco 104 ()"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        cobranca_.Titulos.Clear();
+        TbkTitulo bom;
+        tituloMinimo(bom);
+        cobranca_.Titulos.Add(bom);
+        TbkTitulo ruim;
+        tituloMinimo(ruim);
+        c.mudar(ruim);
+        cobranca_.Titulos.Add(ruim);
+        cobranca_.Titulos.Add(bom);
+        EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }), u(c.mensagem));
+        EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
+    }
+    // The file's own sequence number does not fit its six digits.
+    cobranca_.Titulos.Clear();
+    TbkTitulo bom;
+    tituloMinimo(bom);
+    cobranca_.Titulos.Add(bom);
+    cobranca_.NumeroArquivo = 1'000'000;
+    EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+              u("O campo NumeroArquivo do título não é válido para o banco 104 (1000000)"));
+    EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
+}
+
+// ---- Return ------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The layout's movement codes and the occurrence each means, as this test reads the layout.
+const struct {
+    const char* codigo;
+    TTipoOcorrencia tipo;
+} kRetorno[] = {
+    {"02", toRetornoRegistroConfirmado}, {"03", toRetornoRegistroRecusado}, {"06", toRetornoLiquidado},
+    {"07", toRetornoRecebimentoInstrucaoConcederDesconto}, {"08", toRetornoRecebimentoInstrucaoCancelarDesconto},
+    {"09", toRetornoBaixado}, {"11", toRetornoTituloEmSer}, {"12", toRetornoRecebimentoInstrucaoConcederAbatimento},
+    {"13", toRetornoRecebimentoInstrucaoCancelarAbatimento}, {"14", toRetornoRecebimentoInstrucaoAlterarVencimento},
+    {"15", toRetornoBaixadoFrancoPagamento}, {"17", toRetornoLiquidadoSemRegistro},
+    {"19", toRetornoRecebimentoInstrucaoProtestar}, {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+    {"23", toRetornoEncaminhadoACartorio}, {"24", toRetornoRetiradoDeCartorio}, {"25", toRetornoBaixaPorProtesto},
+    {"26", toRetornoComandoRecusado}, {"27", toRetornoRecebimentoInstrucaoAlterarDados},
+    {"28", toRetornoDebitoTarifas}, {"30", toRetornoComandoRecusado},
+    // codes the reader does not know
+    {"01", toRetornoOutrasOcorrencias}, {"04", toRetornoOutrasOcorrencias}, {"99", toRetornoOutrasOcorrencias},
+};
+
+}  // namespace
+
+TEST_F(Cnab104, RetornoUmTituloPorMovimento)
+{
+    QList<cnab::Detalhe104> lote1, lote2;
+    for (qsizetype i = 0; i < qsizetype(std::size(kRetorno)); ++i) {
+        cnab::Detalhe104 d;
+        d.movimento = kRetorno[i].codigo;
+        d.agencia = cnab::num(1234 + i % 2, 5);
+        d.digitoAgencia = i % 2 ? "X" : "5";
+        d.beneficiario = cnab::num(123456 + i, 6);
+        d.nossoNumero = (i % 3 ? "14" : "24") + cnab::num(5000 + i, 15);
+        d.carteira = i % 2 ? "2" : "1";
+        d.documento = QStringLiteral("NF%1/1").arg(i);
+        d.vencimento = QDate(2026, 4, 1).addDays(i);
+        d.valor = 100000 + i;
+        d.usoEmpresa = QStringLiteral("PED-%1").arg(i);
+        d.tipoInscricao = i % 2 ? "1" : "2";
+        d.inscricao = i % 2 ? "12345678901" : "11222333000181";
+        d.sacado = QStringLiteral("SACADO %1").arg(i);
+        d.tarifa = 350 + i;
+        d.motivos = i == 1 ? "0845" : "";
+        d.juros = 40 + i;
+        d.desconto = 30 + i;
+        d.abatimento = 20 + i;
+        d.iof = 10 + i;
+        d.pago = 99000 + i;
+        d.liquido = 98000 + i;
+        d.outrasDespesas = 60 + i;
+        d.outrosCreditos = 50 + i;
+        d.ocorrencia = QDate(2026, 3, 1).addDays(i);
+        d.credito = i % 3 ? QDate(2026, 3, 2).addDays(i) : QDate();
+        (i < 10 ? lote1 : lote2) << d;
+    }
+    const QString arquivo = dir_.filePath("retorno.ret");
+    cnab::gravar(arquivo, cnab::retorno104(QDate(2026, 3, 12), QTime(7, 15, 30), 345, {lote1, lote2}));
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    EXPECT_EQ(k.DataArquivo, paraTDateTime(QDateTime(QDate(2026, 3, 12), QTime(7, 15, 30))));
+    EXPECT_EQ(k.NumeroArquivo, 345);
+    EXPECT_EQ(k.LayoutArquivo, laCNAB240);
+    EXPECT_EQ(k.TipoMovimento, tmRetorno);
+    const QList<cnab::Detalhe104> detalhes = lote1 + lote2;
+    ASSERT_EQ(k.Titulos.Count(), detalhes.size());
+    for (int i = 0; i < k.Titulos.Count(); ++i) {
+        SCOPED_TRACE(kRetorno[i].codigo);
+        const cnab::Detalhe104& d = detalhes.at(i);
+        const TbkTitulo& t = *k.Titulos.Items(i);
+        EXPECT_EQ(t.OcorrenciaOriginal, kRetorno[i].codigo);
+        EXPECT_EQ(t.TipoOcorrencia, kRetorno[i].tipo);
+        EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
+        EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+        EXPECT_EQ(t.Cedente.Nome, "FRIGORIFICO SAO BENTO LTDA");
+        EXPECT_EQ(t.Cedente.CodigoCedente, d.beneficiario);
+        if (i == 0) {
+            EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "0");  // 123456: weighted sum 77, remainder 0
+        }
+        EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "104");
+        EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, d.agencia);
+        EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, d.digitoAgencia);
+        EXPECT_EQ(t.NossoNumero, d.nossoNumero);
+        EXPECT_EQ(t.CobrancaRegistrada, d.nossoNumero.startsWith("24") ? 0 : 1);
+        EXPECT_EQ(t.Carteira, d.carteira);
+        EXPECT_EQ(t.NumeroDocumento, d.documento);
+        EXPECT_EQ(t.DataVencimento, paraTDateTime(d.vencimento));
+        EXPECT_EQ(t.ValorDocumento, Currency::deCentavos(d.valor));
+        EXPECT_EQ(t.SeuNumero, d.usoEmpresa);
+        EXPECT_EQ(t.Sacado.TipoInscricao, i % 2 ? tiPessoaFisica : tiPessoaJuridica);
+        EXPECT_EQ(t.Sacado.NumeroCPFCGC, d.inscricao);
+        EXPECT_EQ(t.Sacado.Nome, d.sacado);
+        EXPECT_EQ(t.ValorDespesaCobranca, Currency::deCentavos(d.tarifa));
+        EXPECT_EQ(t.MotivoRejeicaoComando, d.motivos);
+        EXPECT_EQ(t.ValorMoraJuros, Currency::deCentavos(d.juros));
+        EXPECT_EQ(t.ValorDesconto, Currency::deCentavos(d.desconto));
+        EXPECT_EQ(t.ValorAbatimento, Currency::deCentavos(d.abatimento));
+        EXPECT_EQ(t.ValorIOF, Currency::deCentavos(d.iof));
+        EXPECT_EQ(t.ValorCobrado, Currency::deCentavos(d.pago));
+        EXPECT_EQ(t.ValorOutrasDespesas, Currency::deCentavos(d.outrasDespesas));
+        EXPECT_EQ(t.ValorOutrosCreditos, Currency::deCentavos(d.outrosCreditos));
+        EXPECT_EQ(t.DataOcorrencia, paraTDateTime(d.ocorrencia));
+        EXPECT_EQ(t.DataCredito, d.credito.isValid() ? paraTDateTime(d.credito) : 0);
+    }
+}
+
+// Bad input names its line and adds nothing.
+TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
+{
+    const QString arquivo = dir_.filePath("retorno.ret");
+    const QString f = arquivo;
+    cnab::Detalhe104 d;
+    d.vencimento = QDate(2026, 4, 1);
+    d.valor = 12345;
+    // 1 header, 2 batch header, 3-8 three T/U pairs, 9 batch trailer, 10 file trailer
+    const QStringList bom = cnab::retorno104(QDate(2026, 3, 12), QTime(7, 0), 7, {d, d, d});
+    ASSERT_EQ(bom.size(), 10);
+
+    const struct {
+        const char* caso;
+        std::function<void(QStringList&)> estragar;
+        QString mensagem;
+    } casos[] = {
+        {"segmento curto", [](QStringList& l) { l[3].chop(1); },
+         u("Linha 4 do arquivo %1: o registro tem 239 caracteres, e não 240").arg(f)},
+        {"linha de CNAB 400", [](QStringList& l) { l[4] += QString(160, u' '); },
+         u("Linha 5 do arquivo %1: o registro tem 400 caracteres, e não 240").arg(f)},
+        {"outro banco", [](QStringList& l) { l[5].replace(0, 3, "341"); },
+         u("Linha 6 do arquivo %1: o registro é do banco \"341\", e não do 104").arg(f)},
+        {"letra no valor", [](QStringList& l) { l[2][90] = u'A'; },
+         u("Linha 3 do arquivo %1: o campo valor nominal (posições 83 a 97) não é numérico: \"00000000A012345\"")
+             .arg(f)},
+        {"branco no valor pago", [](QStringList& l) { l[3][80] = u' '; },
+         u("Linha 4 do arquivo %1: o campo valor pago (posições 78 a 92) não é numérico: \"000 00000000000\"").arg(f)},
+        {"data que não existe", [](QStringList& l) { l[4].replace(74, 8, "30022026"); },
+         u("Linha 5 do arquivo %1: o campo vencimento (posições 75 a 82) não é uma data válida: \"30022026\"").arg(f)},
+        {"hora do arquivo inválida", [](QStringList& l) { l[0].replace(151, 6, "250000"); },
+         u("Linha 1 do arquivo %1: o campo hora de geração (posições 152 a 157) não é uma hora válida: \"250000\"")
+             .arg(f)},
+        {"U antes do T", [](QStringList& l) { l.swapItemsAt(2, 3); },
+         u("Linha 3 do arquivo %1: o registro é o 1º do lote, e não o 2º").arg(f)},
+        {"T sem U", [](QStringList& l) { l.removeAt(5); },
+         u("Linha 6 do arquivo %1: o segmento T da linha 5 não é seguido do seu segmento U").arg(f)},
+        {"T sem U no fim do lote", [](QStringList& l) { l.removeAt(7); },
+         u("Linha 8 do arquivo %1: o segmento T da linha 7 não é seguido do seu segmento U").arg(f)},
+        {"U sem T", [](QStringList& l) { l[2][13] = u'U'; l.removeAt(3); },
+         u("Linha 3 do arquivo %1: segmento U sem o segmento T antes dele").arg(f)},
+        {"segmento de remessa", [](QStringList& l) { l[2][13] = u'P'; },
+         u("Linha 3 do arquivo %1: segmento \"P\" inesperado num arquivo retorno").arg(f)},
+        {"registro de outro lote", [](QStringList& l) { l[6].replace(3, 4, "0002"); },
+         u("Linha 7 do arquivo %1: o registro é do lote 2 dentro do lote 1").arg(f)},
+        {"trailer do lote com outra conta", [](QStringList& l) { l[8].replace(17, 6, "000009"); },
+         u("Linha 9 do arquivo %1: o trailer do lote conta 9 registros, e o lote tem 8").arg(f)},
+        {"trailer do arquivo com outra conta de registros", [](QStringList& l) { l[9].replace(23, 6, "000011"); },
+         u("Linha 10 do arquivo %1: o trailer do arquivo conta 11 registros, e o arquivo tem 10").arg(f)},
+        {"trailer do arquivo com outra conta de lotes", [](QStringList& l) { l[9].replace(17, 6, "000002"); },
+         u("Linha 10 do arquivo %1: o trailer do arquivo conta 2 lotes, e o arquivo tem 1").arg(f)},
+        {"sem trailer do arquivo", [](QStringList& l) { l.removeLast(); },
+         u("Linha 10 do arquivo %1: o arquivo termina sem o registro trailer do arquivo (tipo 9)").arg(f)},
+        {"sem trailer do lote", [](QStringList& l) { l.removeAt(8); },
+         u("Linha 9 do arquivo %1: registro do tipo \"9\" dentro do lote 1, que não tem trailer").arg(f)},
+        {"detalhe fora de lote", [](QStringList& l) { l.removeAt(1); },
+         u("Linha 2 do arquivo %1: registro do tipo \"3\" fora de um lote").arg(f)},
+        {"registro depois do trailer", [](QStringList& l) { l << l[2]; },
+         u("Linha 11 do arquivo %1: há registros depois do trailer do arquivo (linha 10)").arg(f)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QStringList linhas = bom;
+        c.estragar(linhas);
+        cnab::gravar(arquivo, linhas);
+        TbkCobranca k;
+        k.NomeArquivo = arquivo;
+        EXPECT_EQ(mensagemDe([&] { k.LerRetorno(); }), c.mensagem);
+        EXPECT_EQ(k.Titulos.Count(), 0);
+        EXPECT_EQ(k.NumeroArquivo, 0);
+        EXPECT_EQ(k.DataArquivo, 0);
+    }
+
+    // Blank lines and the old end-of-file mark after the trailer are no records.
+    QStringList comFim = bom;
+    comFim << "" << "   " << QString(QChar(0x1A));
+    cnab::gravar(arquivo, comFim);
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    EXPECT_EQ(k.Titulos.Count(), 3);
+    EXPECT_EQ(k.NumeroArquivo, 7);
+}
+
+// A CNAB 400 return of bank 341 whose header names 104 reaches this module, which refuses it.
+TEST_F(Cnab104, RetornoCnab400DeOutroBancoRecusado)
+{
+    cnab::Detalhe341 d;
+    d.vencimento = QDate(2026, 4, 1);
+    QStringList linhas = cnab::retorno341(QDate(2026, 3, 12), 7, {d, d});
+    linhas[0].replace(76, 3, "104");
+    const QString arquivo = dir_.filePath("retorno-400.ret");
+    cnab::gravar(arquivo, linhas);
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    EXPECT_EQ(mensagemDe([&] { k.LerRetorno(); }),
+              u("Linha 1 do arquivo %1: o banco 104 lê arquivos retorno apenas no layout CNAB240").arg(arquivo));
+    EXPECT_EQ(k.LayoutArquivo, laCNAB400);
+    EXPECT_EQ(k.Titulos.Count(), 0);
+}
+
+// What the module writes it reads back: a remittance's titles, answered by the bank with the same fields.
+TEST_F(Cnab104, RelatorioDoRetornoDaDemonstracao)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});  // the Brazilian defaults
+    const QString arquivo = dir_.filePath("retorno-104.ret");
+    cnab::gravar(arquivo, cnab::retornoDemo104());
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    k.NomeArquivo = "retorno-104.ret";  // the report names the file as the demo's folder holds it
+    EXPECT_TRUE(test::matchesGolden(k.Relatorio().join("\n") + "\n", "goldens/relatorio_104.txt"));
+}
