@@ -72,7 +72,8 @@ private:
         if (profundidade_ == 0) {
             doc.lista = false;
         } else if (profundidade_ == 1) {
-            elemento(false);
+            if (doc.lista)
+                elemento(false);
         } else if (profundidade_ == 2 && objeto_) {
             doc.valores.push_back(std::move(texto));
         }
@@ -88,7 +89,7 @@ private:
     {
         if (profundidade_ == 0) {
             doc.lista = !objeto;
-        } else if (profundidade_ == 1) {
+        } else if (profundidade_ == 1 && doc.lista) {
             elemento(objeto);
             objeto_ = objeto && doc.naoObjeto < 0;
         } else if (profundidade_ == 2 && objeto_) {
