@@ -3,7 +3,13 @@
 // file's encodings, the failures naming their place, and all or nothing under a failing statement.
 #include "LeituraUsuarioFixture.h"
 
+#include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/Text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -399,5 +405,53 @@ TEST_F(LeituraFixaJsonTest, TheDemoFilesOfTheFixedAndJsonLayoutsReadClean)
                          "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
                          "a.id_importacao_produto = " + std::to_string(id)),
                   c.esperado);
+    }
+}
+
+TEST_F(LeituraFixaJsonTest, TheImportDetailHandsFixedAndJsonFilesToTheirReaders)
+{
+    using Lista = TF_OrdemRecebimentoImportarProduto;
+    using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
+    const Campos campos{{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("CODIGO_PRODUTO"), C("XXXX")}};
+    const struct {
+        QChar formato;
+        QString nome;
+        QByteArray conteudo;
+    } casos[] = {
+        {u'F', C("FIXO.TXT"), "FX000001A100\r\nFX000002A100\r\n"},
+        {u'J', C("CAIXAS.JSON"), "[{\"c\": \"JS000001\", \"p\": \"A100\"}, {\"c\": \"JS000002\", \"p\": \"A100\"}]"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato.toLatin1());
+        const qint64 idLayout = seed->layout({.descricao = QStringLiteral("USUARIO"), .formato = c.formato, .campos = campos});
+        const qint64 doFornecedor = seed->fornecedor({.layout = idLayout});
+        seed->produto({.fornecedor = doFornecedor, .codigoFornecedor = C("A100")});
+        const qint64 id = seed->importacao({.fornecedor = doFornecedor, .layout = idLayout, .status = C("P")});
+        const QString caminho = bytes(c.nome, c.conteudo);
+
+        auto l = TF_Global_Form5::create<Lista>(ui::LibraryApp::instance().ownerWindow());
+        l->DadosImportacao = {.empresa = 1, .fornecedor = double(doFornecedor), .id_layout_arquivo_exp_rec = double(idLayout),
+                              .id_importacao_produto = double(id), .documento = 4512, .serie = 1,
+                              .origem = QString(), .id_entidade = double(doFornecedor)};
+        Detalhe& detalhe = *l->F_OrdemRecebimentoImportarProdutoDetalhe;
+        detalhe.DadosArquivoHeader = {.empresa = 1, .fornecedor = double(doFornecedor),
+                                      .id_layout_arquivo_exp_rec = double(idLayout), .documento = 4512, .serie = 1};
+        detalhe.montaCabecalhoArquivo();
+        l->B_LocalizaClick();
+        modal.enqueue([&](QDialog& dialogo) {
+            auto* d = dynamic_cast<Detalhe*>(&dialogo);
+            ASSERT_NE(d, nullptr);
+            EXPECT_FALSE(d->memoJSON->isVisible());
+            EXPECT_TRUE(d->memoJSON->toPlainText().contains(C("\"FILIAL_SERIE_NUMERO_VOLUME\"")));
+            d->edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d->btnAdicionaArquivo->click();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+            EXPECT_EQ(d->Q_ItensImportados.recordCount(), 2);
+            EXPECT_EQ(d->lblStatusImportacao->text(), kConcluida);
+        });
+        l->Altera1Click();
+        EXPECT_EQ(arquivos(id), "1");
+        EXPECT_EQ(coluna(id, "left(numero_caixa, 2)"), c.formato == u'F' ? "FX|FX" : "JS|JS");
     }
 }
