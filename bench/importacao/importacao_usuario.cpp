@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,15 +215,16 @@ qint64 novaImportacao(PGconn* c, int layout)
                                + ", 'R') returning id_importacao_produto"));
 }
 
-// The peak resident memory since the last reset, in MB; the reset lets each reading be measured alone.
-double picoMemoria()
+// A line of /proc/self/status in MB: "VmRSS:" the resident memory now, "VmHWM:" its peak since the last
+// reset, which lets each reading be measured alone.
+double memoria(const char* chave)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (linha.startsWith(chave))
+            return linha.mid(qsizetype(std::strlen(chave))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -386,8 +388,8 @@ int main(int argc, char** argv)
                 cabecalho.MarcaDivergente = [] {};
                 LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
                 const quint64 antes = base.roundTrips();
-                const double memoriaAntes = picoMemoria();
                 zeraPicoMemoria();
+                const double memoriaAntes = memoria("VmRSS:");
                 QElapsedTimer t;
                 t.start();
                 if (formato == 'F')
@@ -397,7 +399,7 @@ int main(int argc, char** argv)
                 else
                     leitor.ImportaArquivoPontoVirgula(caminho, layout);
                 leituras.push_back(double(t.nsecsElapsed()) / 1e6);
-                picos.push_back(picoMemoria() - std::min(memoriaAntes, picoMemoria()));
+                picos.push_back(memoria("VmHWM:") - memoriaAntes);
                 idas = base.roundTrips() - antes;
                 tempos = leitor.tempos();
                 if (!mensagens.messages().isEmpty())
