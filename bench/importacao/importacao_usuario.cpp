@@ -1,9 +1,11 @@
-// Importing a semicolon file of a user-defined layout (format P: box, product, two dates, three weights)
-// against a bulk COPY of exactly the rows it stored, side by side in one run, into a database with history.
-// The target: the reading within 2.0 times the COPY. Besides the ratio it prints the round trips per box
-// next to what a statement per value would cost (4 a box plus one per date value).
+// Importing a file of a user-defined layout (box, product, two dates, three weights) against a bulk COPY of
+// exactly the rows it stored, side by side in one run, into a database with history, in three formats: P
+// (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
+// about 350 bytes each, with a description the layout drops). The target: each reading within 2.0 times its
+// COPY. Besides the ratio it prints the round trips per box next to what a statement per value would cost
+// (4 a box plus one per date value, and one per REAL value in format F), and the reading's peak memory.
 //
-//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N]
+//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJ]
 //
 // Each run checks what it measured: the stored items' count and sums equal the writer's. The server is the
 // one the PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,7 +64,12 @@ std::string valor(PGconn* c, const std::string& sql)
     return v;
 }
 
-constexpr int kLayout = 900;
+constexpr int kLayout = 900;  // P; F is 901 and J 902
+
+int layoutDe(char formato)
+{
+    return formato == 'P' ? kLayout : formato == 'F' ? kLayout + 1 : kLayout + 2;
+}
 constexpr int kProdutos = 200;
 
 void preparaBanco(const std::string& banco, qint64 historico)
@@ -82,12 +90,17 @@ void preparaBanco(const std::string& banco, qint64 historico)
                "id_layout_arquivo_exp_rec) select i, i, 'FORNECEDOR ' || i, lpad(i::text, 14, '9'), "
                + std::to_string(kLayout) + " from generate_series(1, 5) i");
     executa(c, "insert into zorla_ven.layout_arquivo_exp_rec (id_layout_arquivo_exp_rec, descricao, recepcao, formato) "
-               "values (" + std::to_string(kLayout) + ", 'PONTO E VIRGULA', 1, 'P')");
+               "values (" + std::to_string(kLayout) + ", 'PONTO E VIRGULA', 1, 'P'), (" + std::to_string(kLayout + 1)
+               + ", 'LARGURA FIXA', 1, 'F'), (" + std::to_string(kLayout + 2) + ", 'JSON', 1, 'J')");
     executa(c, "insert into zorla_ven.layout_exp_rec_campos (id_layout_exp_rec_campos, id_layout_arquivo_exp_rec, campo, "
-               "formato, ordem) select 9000 + o, " + std::to_string(kLayout) + ", c, f, o from (values "
+               "formato, ordem) select 9000 + 10 * l + o, " + std::to_string(kLayout) + " + l, c, "
+               "case when l = 1 and f = 'DD/MM/YYYY' then 'DDMMYYYY' else f end, o "
+               "from generate_series(0, 2) l, (values "
                "(1, 'NUMERO_CAIXA', 'XXXXXXXXXX'), (2, 'CODIGO_PRODUTO', 'XXXXXXXX'), (3, 'DATA_PRODUCAO', 'DD/MM/YYYY'), "
                "(4, 'DATA_VALIDADE', 'DD/MM/YYYY'), (5, 'PESO', '999999.999'), (6, 'PESO_BRUTO', '999999,99'), "
                "(7, 'TARA_CAIXA', '9999,999')) v(o, c, f)");
+    executa(c, "insert into zorla_ven.layout_exp_rec_campos (id_layout_exp_rec_campos, id_layout_arquivo_exp_rec, campo, "
+               "formato, ordem) values (9028, " + std::to_string(kLayout + 2) + ", 'DESCRICAO', 'X', 8)");
     executa(c, "insert into zorla_mat.material (codigo_material, descricao) select i, 'MATERIAL ' || i "
                "from generate_series(1, 1000) i");
     executa(c, "insert into zorla_ven.produto (sequencial_produto, codigo_produto, codigo_material, descricao) "
@@ -116,7 +129,7 @@ struct Totais {
     double liquido = 0, bruto = 0, tara = 0;
 };
 
-Totais escreve(const QString& caminho, qint64 caixas)
+Totais escreve(const QString& caminho, qint64 caixas, char formato)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -127,16 +140,36 @@ Totais escreve(const QString& caminho, qint64 caixas)
         const int liquido = 10000 + int(i % 5000);  // grams
         const int bruto = 1100 + int(i % 700);      // hundredths
         const int tara = 500 + int(i % 90);         // hundredths
-        bloco += QStringLiteral("U%1;P%2;%3/02/2026;%4/08/2026;%5.%6;%7;%8\r\n")
-                     .arg(i, 9, 10, QLatin1Char('0'))
-                     .arg(1 + i % kProdutos, 7, 10, QLatin1Char('0'))
-                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                     .arg(liquido / 1000)
-                     .arg(liquido % 1000, 3, 10, QLatin1Char('0'))
-                     .arg(bruto)
-                     .arg(tara)
-                     .toLatin1();
+        const QString caixa = QStringLiteral("U%1").arg(i, 9, 10, QLatin1Char('0'));
+        const QString produto = QStringLiteral("P%1").arg(1 + i % kProdutos, 7, 10, QLatin1Char('0'));
+        const QString dia = QStringLiteral("%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        if (formato == 'F') {
+            // The net weight with its separator, the gross without (hundredths), the tare with.
+            const auto z = [](qint64 v, int largura) { return QStringLiteral("%1").arg(v, largura, 10, QLatin1Char('0')); };
+            bloco += (caixa + produto + dia + QStringLiteral("022026") + dia + QStringLiteral("082026")
+                      + z(liquido / 1000, 6) + u'.' + z(liquido % 1000, 3) + z(bruto, 8) + z(tara / 100, 4) + u','
+                      + z(tara % 100 * 10, 3) + QStringLiteral("\r\n"))
+                         .toLatin1();
+        } else if (formato == 'J') {
+            bloco += QStringLiteral("%1  {\n    \"NUMERO_CAIXA\": \"%2\",\n    \"CODIGO_PRODUTO\": \"%3\",\n"
+                                    "    \"DATA_PRODUCAO\": \"%4/02/2026\",\n    \"DATA_VALIDADE\": \"%4/08/2026\",\n"
+                                    "    \"PESO\": %5.%6,\n    \"PESO_BRUTO\": %7,\n    \"TARA_CAIXA\": %8,\n"
+                                    "    \"DESCRICAO\": \"CORTE BOVINO RESFRIADO EMBALADO A VACUO - CAIXA %2 - LOTE %4\"\n  }")
+                         .arg(i == 0 ? QStringLiteral("[\n") : QStringLiteral(",\n"), caixa, produto, dia)
+                         .arg(liquido / 1000)
+                         .arg(liquido % 1000, 3, 10, QLatin1Char('0'))
+                         .arg(bruto)
+                         .arg(tara)
+                         .toUtf8();
+        } else {
+            bloco += QStringLiteral("%1;%2;%3/02/2026;%3/08/2026;%4.%5;%6;%7\r\n")
+                         .arg(caixa, produto, dia)
+                         .arg(liquido / 1000)
+                         .arg(liquido % 1000, 3, 10, QLatin1Char('0'))
+                         .arg(bruto)
+                         .arg(tara)
+                         .toLatin1();
+        }
         t.liquido += liquido / 1000.0;
         t.bruto += bruto / 100.0;
         t.tara += tara / 100.0;
@@ -145,6 +178,8 @@ Totais escreve(const QString& caminho, qint64 caixas)
             bloco.clear();
         }
     }
+    if (formato == 'J')
+        bloco += caixas > 0 ? "\n]\n" : "[]\n";
     f.write(bloco);
     t.caixas = caixas;
     return t;
@@ -172,12 +207,32 @@ double mediana(std::vector<double> v)
 const char* kColunas = "numero_caixa, codigo_produto_arquivo, data_producao, data_validade, peso_liquido, peso_bruto, "
                        "tara_externa, sequencial_produto";
 
-qint64 novaImportacao(PGconn* c)
+qint64 novaImportacao(PGconn* c, int layout)
 {
     return std::stoll(valor(c, "insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_empresa, "
                                "codigo_fornecedor, status, id_layout_arquivo_exp_rec, origem) values "
-                               "(nextval('zorla_ven.sq_importacao_produto'), 1, 1, 'P', " + std::to_string(kLayout)
+                               "(nextval('zorla_ven.sq_importacao_produto'), 1, 1, 'P', " + std::to_string(layout)
                                + ", 'R') returning id_importacao_produto"));
+}
+
+// A line of /proc/self/status in MB: "VmRSS:" the resident memory now, "VmHWM:" its peak since the last
+// reset, which lets each reading be measured alone.
+double memoria(const char* chave)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(chave))
+            return linha.mid(qsizetype(std::strlen(chave))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void zeraPicoMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 void limpa(PGconn* c)
@@ -213,7 +268,7 @@ void guarda(PGconn* c, qint64 importacao, std::vector<std::string>& linhas, std:
 }
 
 // The baseline: the same file row and a COPY of the same item rows, keys from the same sequences; committed.
-double copia(PGconn* c, qint64 importacao, const std::vector<std::string>& linhas, const std::string& texto)
+double copia(PGconn* c, qint64 importacao, int layout, const std::vector<std::string>& linhas, const std::string& texto)
 {
     QElapsedTimer t;
     t.start();
@@ -222,7 +277,7 @@ double copia(PGconn* c, qint64 importacao, const std::vector<std::string>& linha
     const char* params[] = {arquivo.c_str(), texto.c_str()};
     const std::string insere = "insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
                                "id_importacao_produto, id_layout_arquivo_exp_rec, nome_arquivo, arquivo) values ($1, "
-                               + std::to_string(importacao) + ", " + std::to_string(kLayout) + ", 'CAIXAS.TXT', $2)";
+                               + std::to_string(importacao) + ", " + std::to_string(layout) + ", 'CAIXAS.TXT', $2)";
     PGresult* r = PQexecParams(c, insere.c_str(), 2, nullptr, params, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         falha(PQresultErrorMessage(r));
@@ -284,12 +339,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qint64 caixas = 100000, historico = 200000;
     int repeticoes = 3;
+    std::string formatos = "PFJ";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc)
             falha("missing value after " + a);
-        const qint64 n = std::atoll(argv[++i]);
-        if (a == "--caixas")
+        const std::string v = argv[++i];
+        const qint64 n = std::atoll(v.c_str());
+        if (a == "--formatos")
+            formatos = v;
+        else if (a == "--caixas")
             caixas = n;
         else if (a == "--historico")
             historico = n;
@@ -304,61 +363,78 @@ int main(int argc, char** argv)
     PGconn* c = conecta(banco);
     db::Database base(QStringLiteral("Data_Base"));
     base.adopt(c);
-    const QString caminho = pasta.filePath(QStringLiteral("CAIXAS.TXT"));
-    const Totais totais = escreve(caminho, caixas);
+    for (const char formato : formatos) {
+        const int layout = layoutDe(formato);
+        const QString caminho = pasta.filePath(formato == 'J' ? QStringLiteral("CAIXAS.JSON") : QStringLiteral("CAIXAS.TXT"));
+        const Totais totais = escreve(caminho, caixas, formato);
+        const double tamanho = double(QFile(caminho).size()) / 1048576.0;
 
-    std::vector<double> leituras, copias;
-    quint64 idas = 0;
-    std::vector<std::string> linhas;
-    std::string texto;
-    TemposLeitura tempos;
-    limpa(c);
-    for (int r = 0; r < repeticoes; ++r) {
-        const auto le = [&] {
-            const qint64 id = novaImportacao(c);
-            ListaInconsistencia lista;
-            ProgressoNulo progresso;
-            ui::ScriptedMessageService mensagens;
-            CabecalhoLeitura cabecalho;
-            cabecalho.fornecedor = 1;
-            cabecalho.idImportacao = double(id);
-            cabecalho.idLayout = kLayout;
-            cabecalho.MarcaDivergente = [] {};
-            LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-            const quint64 antes = base.roundTrips();
-            QElapsedTimer t;
-            t.start();
-            leitor.ImportaArquivoPontoVirgula(caminho, kLayout);
-            leituras.push_back(double(t.nsecsElapsed()) / 1e6);
-            idas = base.roundTrips() - antes;
-            tempos = leitor.tempos();
-            if (!mensagens.messages().isEmpty())
-                falha("the reading showed: " + mensagens.messages().join(u'\n').toStdString());
-            confere(c, id, totais);
-            if (linhas.empty())
-                guarda(c, id, linhas, texto);
-            limpa(c);
-        };
-        const auto base0 = [&] {
-            copias.push_back(copia(c, novaImportacao(c), linhas, texto));
-            limpa(c);
-        };
-        le();  // the COPY needs the rows of a first reading
-        base0();
+        std::vector<double> leituras, copias, picos;
+        quint64 idas = 0;
+        std::vector<std::string> linhas;
+        std::string texto;
+        TemposLeitura tempos;
+        limpa(c);
+        for (int r = 0; r < repeticoes; ++r) {
+            const auto le = [&] {
+                const qint64 id = novaImportacao(c, layout);
+                ListaInconsistencia lista;
+                ProgressoNulo progresso;
+                ui::ScriptedMessageService mensagens;
+                CabecalhoLeitura cabecalho;
+                cabecalho.fornecedor = 1;
+                cabecalho.idImportacao = double(id);
+                cabecalho.idLayout = layout;
+                cabecalho.MarcaDivergente = [] {};
+                LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+                const quint64 antes = base.roundTrips();
+                zeraPicoMemoria();
+                const double memoriaAntes = memoria("VmRSS:");
+                QElapsedTimer t;
+                t.start();
+                if (formato == 'F')
+                    leitor.ImportaArquivoFixo(caminho, layout);
+                else if (formato == 'J')
+                    leitor.ImportaArquivoJSON(caminho, layout);
+                else
+                    leitor.ImportaArquivoPontoVirgula(caminho, layout);
+                leituras.push_back(double(t.nsecsElapsed()) / 1e6);
+                picos.push_back(memoria("VmHWM:") - memoriaAntes);
+                idas = base.roundTrips() - antes;
+                tempos = leitor.tempos();
+                if (!mensagens.messages().isEmpty())
+                    falha("the reading showed: " + mensagens.messages().join(u'\n').toStdString());
+                confere(c, id, totais);
+                if (linhas.empty())
+                    guarda(c, id, linhas, texto);
+                limpa(c);
+            };
+            const auto base0 = [&] {
+                copias.push_back(copia(c, novaImportacao(c, layout), layout, linhas, texto));
+                limpa(c);
+            };
+            le();  // the COPY needs the rows of a first reading
+            base0();
+        }
+        const double leitura = mediana(leituras), copiaMs = mediana(copias);
+        const char* nome = formato == 'F' ? "fixed-width" : formato == 'J' ? "JSON" : "semicolon";
+        std::printf("-- %s user layout: %lld boxes, 2 DATA and 3 REAL fields, %.1f MB\n", nome, qlonglong(caixas),
+                    tamanho);
+        imprime("leitura / COPY (alvo <= 2.0)", leitura / copiaMs, "");
+        imprime("idas ao servidor por caixa", double(idas) / double(std::max<qint64>(1, caixas)), "");
+        imprime(formato == 'F' ? "idas por caixa, um comando por valor (4 + 2 datas + 3 reais)"
+                               : "idas por caixa, um comando por valor (4 + 2 datas)",
+                formato == 'F' ? 9.0 : 6.0, "");
+        imprime("leitura, mediana", leitura, "ms");
+        imprime("COPY, mediana", copiaMs, "ms");
+        imprime("pico de memoria da leitura, acima do anterior (mediana)", mediana(picos), "MB");
+        imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
+        imprime("fase: estrutura e conteudo (campos e conversoes)", double(tempos.analise), "ms");
+        imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
+        imprime("fase: linhas da lista", double(tempos.emissao), "ms");
+        imprime("fase: gravacao", double(tempos.gravacao), "ms");
+        imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
     }
-    const double leitura = mediana(leituras), copiaMs = mediana(copias);
-    std::printf("-- semicolon user layout: %lld boxes, 2 DATA and 3 REAL fields\n", qlonglong(caixas));
-    imprime("leitura / COPY (alvo <= 2.0)", leitura / copiaMs, "");
-    imprime("idas ao servidor por caixa", double(idas) / double(caixas), "");
-    imprime("idas por caixa, um comando por valor (4 + 2 datas)", 6.0, "");
-    imprime("leitura, mediana", leitura, "ms");
-    imprime("COPY, mediana", copiaMs, "ms");
-    imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
-    imprime("fase: conteudo (campos e conversoes)", double(tempos.analise), "ms");
-    imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
-    imprime("fase: linhas da lista", double(tempos.emissao), "ms");
-    imprime("fase: gravacao", double(tempos.gravacao), "ms");
-    imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
     base.detach();
     PQfinish(c);
     PGconn* admin = conecta("postgres");

@@ -1,6 +1,8 @@
 #include "import/LeituraDelimitada.h"
 
 #include "framework/U_ZORLA.h"
+#include "import/LeituraFixa.h"
+#include "import/LeituraJSON.h"
 #include "import/ValorCampo.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
@@ -24,7 +26,8 @@ const QString kInconsistencias = QStringLiteral("Existem inconsistências no arq
 const QString kFalhaLinha =
     QStringLiteral("Falha ao importar o arquivo. Verifique se o arquivo possui cabeçalho!");
 const QString kFalhaItens = QStringLiteral("Falha ao gravar os itens do arquivo.");
-constexpr int kLarguraColuna = 60;
+const QString kNaoLista =
+    QStringLiteral("ATENÇÃO! O arquivo JSON deve conter uma lista de objetos. Por favor verifique.");
 
 // The box already imported for the same supplier, and the product mapping, for a list of keys; the key
 // column leads.
@@ -98,9 +101,10 @@ QString textoDe(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-QString onde(int linha, const QString& campo)
+// Where a failure stands: the line (from 0), or the JSON object (from 1), and the layout field.
+QString onde(bool objeto, int linha, const QString& campo)
 {
-    return QStringLiteral("\rLinha %1, campo %2").arg(linha).arg(campo);
+    return (objeto ? QStringLiteral("\rObjeto %1, campo %2") : QStringLiteral("\rLinha %1, campo %2")).arg(linha).arg(campo);
 }
 
 struct Finalmente {
@@ -118,6 +122,7 @@ struct LeituraDelimitada::Coluna {
     QString mascara;
     QString campo;  // the layout field's name
     const Checagem* checagem;
+    bool grava = true;  // named in the insert
 };
 
 // The item rows: per row its line, per cell the row's text and the text the insert binds.
@@ -150,12 +155,22 @@ LeituraDelimitada::LeituraDelimitada(CabecalhoLeitura cabecalho, ListaInconsiste
 
 void LeituraDelimitada::ImportaArquivoVirgula(const QString& caminho, int idLayout)
 {
-    Le(caminho, idLayout, u',');
+    Le(caminho, idLayout, Formato::Virgula);
 }
 
 void LeituraDelimitada::ImportaArquivoPontoVirgula(const QString& caminho, int idLayout)
 {
-    Le(caminho, idLayout, u';');
+    Le(caminho, idLayout, Formato::PontoVirgula);
+}
+
+void LeituraDelimitada::ImportaArquivoFixo(const QString& caminho, int idLayout)
+{
+    Le(caminho, idLayout, Formato::Fixo);
+}
+
+void LeituraDelimitada::ImportaArquivoJSON(const QString& caminho, int idLayout)
+{
+    Le(caminho, idLayout, Formato::JSON);
 }
 
 void LeituraDelimitada::grava(const QString& nome, const Inconsistencia& i)
@@ -171,9 +186,13 @@ void LeituraDelimitada::Refusa()
     progresso_.DefinePosicao(0);
 }
 
-void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitador)
+void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato)
 {
     tempos_ = {};
+    const bool fixo = formato == Formato::Fixo;
+    const bool json = formato == Formato::JSON;
+    const QChar delimitador = formato == Formato::Virgula ? u',' : u';';
+    const int largura = json ? 70 : 60;
     const QString nome = NomeArquivo(caminho);
     const QString entreAspas = QStringLiteral("\"%1\"").arg(delimitador);
     db::Database* banco = nullptr;
@@ -199,14 +218,19 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
 
         // 2. The extension.
         const bool planilha = !campos.empty() && campos.front().formatoLayout == u"E";
-        const QString extensao = delimitador == u';' && planilha ? QStringLiteral(".CSV") : QStringLiteral(".TXT");
+        const QString extensao = json                                               ? QStringLiteral(".JSON")
+                                 : formato == Formato::PontoVirgula && planilha ? QStringLiteral(".CSV")
+                                                                                : QStringLiteral(".TXT");
         if (ExtensaoArquivo(caminho) != extensao) {
             mensagens_.show(ui::MsgKind::Error, QStringLiteral("Extensão de arquivo inválida!"));
             throw SilentAbort();
         }
         QElapsedTimer relogio;
         relogio.start();
-        const QStringList linhas = SeparaLinhas(fmt::readTextFile(caminho));
+        QString textoArquivo = fmt::readTextFile(caminho);
+        const QStringList linhas = SeparaLinhas(textoArquivo);
+        if (!json)
+            textoArquivo = QString();
         tempos_.decodificacao = relogio.restart();
         tempos_.linhas = int(linhas.size());
 
@@ -217,8 +241,27 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
         if (linhas.isEmpty())
             throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
 
-        // 4. Pass 2: the delimiters of every line.
-        for (int i = 0; i < linhas.size(); ++i) {
+        // 4. Pass 2: the delimiters of every line; the JSON file's parse and the pairs of every object; none
+        // in the fixed-width reader.
+        DocumentoJSON documento;
+        if (json) {
+            documento = LeDocumentoJSON(textoArquivo.toUtf8());
+            textoArquivo = QString();
+            if (!documento.lista)
+                throw Error(kNaoLista);
+            for (qsizetype o = 0; o < documento.elementos; ++o) {
+                if (o == documento.naoObjeto)
+                    throw Error(kNaoLista);
+                if (documento.pares(o) != qsizetype(campos.size())) {
+                    const QString texto = QStringLiteral("Layout fora do Padrão. Quantidade de Campos Fora do Layout");
+                    grava(nome, {int(o + 1), QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
+                    mensagens_.show(ui::MsgKind::Error, texto + u'.');
+                    throw SilentAbort();
+                }
+                progresso_.Avanca();
+            }
+        }
+        for (int i = 0; i < linhas.size() && !fixo && !json; ++i) {
             const QString& linha = linhas[i];
             QString texto;
             if (!linha.contains(delimitador))
@@ -235,7 +278,21 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
             progresso_.Avanca();
         }
 
-        // The item columns: one per field with an item column, never two fields on one.
+        // The item columns: one per field with an item column, never two fields on one. The JSON reader
+        // first refuses a field listed twice.
+        if (json) {
+            progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
+            progresso_.DefinePosicao(0);
+            for (const CampoLayout& c : campos) {
+                const NomeCampoLayout* n = c.campoTabela.isEmpty() ? nullptr : ColunaItemLayout(c.campoTabela);
+                if (n && c.qtdCampo > 1) {
+                    mensagens_.show(ui::MsgKind::Error,
+                                    QStringLiteral("Campo %1 está duplicado! Verifique o Layout de Importação!")
+                                        .arg(QString::fromUtf16(n->campoTabela)));
+                    throw SilentAbort();
+                }
+            }
+        }
         Itens itens;
         std::vector<int> colunaDoCampo(campos.size(), -1);
         for (size_t k = 0; k < campos.size(); ++k) {
@@ -252,16 +309,19 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
             colunaDoCampo[k] = int(itens.colunas.size());
             if (coluna == u"CODIGO_PRODUTO_ARQUIVO")
                 itens.colunaProduto = int(itens.colunas.size());
-            itens.colunas.push_back({coluna, n->tipo, c.tipoFormato, c.formato, c.campoLayout, checagemDe(coluna)});
+            itens.colunas.push_back({coluna, n->tipo, c.tipoFormato, c.formato, c.campoLayout, checagemDe(coluna),
+                                     !(fixo && coluna == u"UNIDADE_MEDIDA")});
         }
 
         // 5. Pass 3: the contents. Parse and convert every line, look the keys up, write the rows in order.
-        progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
+        if (!fixo && !json)
+            progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
+        const size_t nRegistros = json ? size_t(documento.objetos()) : size_t(linhas.size());
         const size_t nColunas = itens.colunas.size();
-        itens.linhas.reserve(size_t(linhas.size()));
-        itens.textos.reserve(size_t(linhas.size()) * nColunas);
-        itens.valores.reserve(size_t(linhas.size()) * nColunas);
+        itens.linhas.reserve(nRegistros);
+        itens.textos.reserve(nRegistros * nColunas);
+        itens.valores.reserve(nRegistros * nColunas);
         std::vector<Verificacao> verificacoes;
         struct FalhaLinha {
             int linha;
@@ -271,26 +331,40 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
         std::optional<FalhaLinha> falhaLinha;
         int linhasLidas = 0;
         const fmt::FormatSettings& formatos = fmt::formatSettings();
-        for (int i = 0; i < linhas.size() && !falhaLinha; ++i) {
-            const QString& linha = linhas[i];
-            int posicao = 0;
+        for (size_t r = 0; r < nRegistros && !falhaLinha; ++r) {
+            // Lines from 0, objects from 1.
+            const int i = json ? int(r) + 1 : int(r);
+            const QString linha = json ? QString() : linhas[qsizetype(r)];
+            const LinhaFixa linhaFixa(linha);
+            int posicao = fixo ? 1 : 0;
             const size_t linhaItem = itens.linhas.size();
             itens.linhas.push_back(i);
             itens.textos.resize(itens.textos.size() + nColunas);
             itens.valores.resize(itens.valores.size() + nColunas);
             for (size_t k = 0; k < campos.size(); ++k) {
-                const QString valor = ProximoCampo(linha, posicao, delimitador);
+                const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
-                if (c < 0)
-                    continue;
-                const Coluna& coluna = itens.colunas[size_t(c)];
                 QVariant convertido;
                 try {
-                    convertido = ConverteValorCampo(valor, coluna.tipo, coluna.mascara);
+                    QString valor;
+                    if (json)
+                        valor = documento.valor(qsizetype(r), qsizetype(k));
+                    else if (fixo)
+                        valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato, campo.tamanho,
+                                                 campo.qtdeFixo);
+                    else
+                        valor = ProximoCampo(linha, posicao, delimitador);
+                    if (c < 0)
+                        continue;
+                    const Coluna& coluna = itens.colunas[size_t(c)];
+                    convertido = fixo && coluna.tipo == QStringView(kTipoReal)
+                                     ? QVariant(valor)
+                                     : ConverteValorCampo(valor, coluna.tipo, coluna.mascara);
                 } catch (const std::exception& e) {
-                    falhaLinha = FalhaLinha{i, coluna.campo, textoDe(e)};
+                    falhaLinha = FalhaLinha{i, campo.campoLayout, textoDe(e)};
                     break;
                 }
+                const Coluna& coluna = itens.colunas[size_t(c)];
                 QString texto, ligado;
                 bool numeroValido = true;
                 if (convertido.typeId() == QMetaType::QDateTime) {
@@ -302,10 +376,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
                     numeroValido = coluna.destino != TipoColunaItem::Numero || texto.isEmpty();
                 } else if (convertido.typeId() == QMetaType::Double) {
                     const double numero = convertido.toDouble();
-                    texto = fmt::floatToStr(numero).left(kLarguraColuna);
+                    texto = fmt::floatToStr(numero).left(largura);
                     ligado = QString::number(numero, 'g', 15);
                 } else {
-                    texto = convertido.toString().left(kLarguraColuna);
+                    texto = convertido.toString().left(largura);
                     ligado = texto;
                     if (coluna.destino == TipoColunaItem::Numero)
                         numeroValido = ligado.isEmpty() || TextoNumerico(ligado);
@@ -365,8 +439,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
                         for (const Verificacao& v : verificacoes)
                             if (daConsulta(v) && naParte.contains(v.valor)) {
                                 Refusa();
-                                throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + textoDe(e)
-                                            + onde(v.linha, itens.colunas[size_t(v.coluna)].campo) + u'\r'
+                                const QString lugar = onde(json, v.linha, itens.colunas[size_t(v.coluna)].campo);
+                                if (json)
+                                    throw Error(textoDe(e) + lugar);
+                                throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + textoDe(e) + lugar + u'\r'
                                             + kCancelado);
                             }
                         throw;
@@ -413,8 +489,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
         tempos_.emissao = relogio.restart();
         if (falhaLinha) {
             Refusa();
-            throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + falhaLinha->texto
-                        + onde(falhaLinha->linha, falhaLinha->campo) + u'\r' + kCancelado);
+            const QString lugar = onde(json, falhaLinha->linha, falhaLinha->campo);
+            if (json)
+                throw Error(falhaLinha->texto + lugar);
+            throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + falhaLinha->texto + lugar + u'\r' + kCancelado);
         }
 
         // 6. Any inconsistency refuses the file.
@@ -428,7 +506,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
-        Grava(nome, linhas, idLayout, itens);
+        Grava(nome, linhas, json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
         // 9. Commit.
@@ -459,7 +537,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, QChar delimitad
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, int idLayout, const Itens& itens)
+void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, int idLayout, const Itens& itens,
+                              bool objetos)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e, const QString& local) {
@@ -484,6 +563,8 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
     // One insert a chunk: the columns the layout carries, each an array, typed by the item column.
     QStringList colunas, valores, listas, nomes;
     for (const Coluna& c : itens.colunas) {
+        if (!c.grava)
+            continue;
         colunas << c.nome;
         nomes << c.nome;
         listas << u':' + c.nome;
@@ -566,6 +647,8 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
 
         try {
             for (size_t c = 0; c < nColunas; ++c) {
+                if (!itens.colunas[c].grava)
+                    continue;
                 QStringList lista;
                 lista.reserve(qsizetype(fim - inicio));
                 for (size_t r = inicio; r < fim; ++r)
@@ -581,7 +664,7 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
             QString local;
             if (proximoInvalido < itens.invalidos.size() && size_t(itens.invalidos[proximoInvalido].first) < fim) {
                 const auto [r, c] = itens.invalidos[proximoInvalido];
-                local = onde(itens.linhas[size_t(r)], itens.colunas[size_t(c)].campo);
+                local = onde(objetos, itens.linhas[size_t(r)], itens.colunas[size_t(c)].campo);
             }
             throw falhaGravacao(kFalhaItens, e, local);
         }

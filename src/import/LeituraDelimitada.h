@@ -1,20 +1,28 @@
 #pragma once
-// The readers of the delimited user layouts: comma (format T, ".TXT") and semicolon (P ".TXT", E ".CSV"),
-// one engine parameterised by the delimiter. The frame is the built-in readers' (MotorLeitura.h) with the
-// user layouts' differences:
+// The readers of the user-defined layouts, one engine: comma (format T, ".TXT") and semicolon (P ".TXT",
+// E ".CSV"), fixed width (F, ".TXT") and JSON (J, ".JSON"). The frame is the built-in readers'
+// (MotorLeitura.h) with the user layouts' differences:
 //
 //   - the field list (Q_CamposLayout) is read once, before the transaction; it fixes J, the delimiters a
-//     line needs (the list's row count minus 1), the fields' order, kinds and masks, and the item columns;
+//     line needs (the list's row count minus 1), the pairs a JSON object needs (the row count), the fields'
+//     order, kinds, masks and widths, and the item columns;
 //   - structure, lines from 0: no delimiter, fewer than J, more than J; each the row " <text> " and a box
-//     with the text, then the stop;
-//   - a layout leading two fields to one item column is refused before the content pass;
-//   - contents: each field's value is the next field of the line (ProximoCampo), converted by its kind
-//     (ConverteValorCampo), cut to 60 characters and checked (VerificaCaixaImportada). A failure while a line
-//     is handled stops the reading with the line-failure text, which names the line and the layout field;
+//     with the text, then the stop. The fixed-width reader has none (its status keeps the structure text
+//     through the contents). The JSON reader parses the file (LeituraJSON.h; a text that does not parse or
+//     is not an array of objects fails), then refuses the first object, numbered from 1, whose pair count
+//     is not the list's;
+//   - a layout leading two fields to one item column is refused before the content pass; the JSON reader
+//     first refuses a field listed twice with its own box;
+//   - contents: each field's value is the next field of the line (ProximoCampo, ProximoCampoFixo) or the
+//     object's pair of its position, converted by its kind (ConverteValorCampo; the fixed-width reader makes
+//     its "REAL" values itself), cut to 60 characters (70 for JSON) and checked (VerificaCaixaImportada). A
+//     failure while a line is handled stops the reading with the line-failure text, which names the line
+//     and the layout field; the JSON reader lets the failure's own text through, naming the object and field;
 //   - any row refuses the file with "Existem inconsistências no arquivo." CR "Processamento Cancelado !";
-//   - the storing inserts only the columns the layout carries, bound by kind, SEQUENCIAL_PRODUTO from the
-//     product mapping (0 without a product column); a code no longer mapped writes its row and refuses the
-//     file; a value the insert refuses is named by line and field.
+//   - the storing inserts only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
+//     out), bound by kind, SEQUENCIAL_PRODUTO from the product mapping (0 without a product column); a code
+//     no longer mapped writes its row and refuses the file; a value the insert refuses is named by line (or
+//     object) and field. The JSON reader's file row takes the header's layout.
 //
 // As in the built-in readers, no statement runs per line: the box and product lookups of the content check
 // run in chunks between parsing and writing the rows, and the storing inserts a chunk in one statement.
@@ -39,6 +47,10 @@ public:
     void ImportaArquivoVirgula(const QString& caminho, int idLayout);
     // ImportaArquivoPontoVirgula: delimiter ";", extension ".CSV" for a layout of format E, else ".TXT".
     void ImportaArquivoPontoVirgula(const QString& caminho, int idLayout);
+    // ImportaArquivoFixo: fixed width, extension ".TXT".
+    void ImportaArquivoFixo(const QString& caminho, int idLayout);
+    // ImportaArquivoJSON: an array of objects, extension ".JSON".
+    void ImportaArquivoJSON(const QString& caminho, int idLayout);
 
     const TemposLeitura& tempos() const { return tempos_; }
 
@@ -47,8 +59,10 @@ private:
     struct Itens;
     struct Verificacao;
 
-    void Le(const QString& caminho, int idLayout, QChar delimitador);
-    void Grava(const QString& nome, const QStringList& linhas, int idLayout, const Itens& itens);
+    enum class Formato { Virgula, PontoVirgula, Fixo, JSON };
+
+    void Le(const QString& caminho, int idLayout, Formato formato);
+    void Grava(const QString& nome, const QStringList& linhas, int idLayout, const Itens& itens, bool objetos);
     void Refusa();
     void grava(const QString& nome, const Inconsistencia& i);
 

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
@@ -276,6 +277,29 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     pnlProcessoImportacao->setVisible(false);  // from the first reading on
     corpo->addWidget(pnlProcessoImportacao);
 
+    memoJSON = new QPlainTextEdit(clientArea());
+    memoJSON->setObjectName(QStringLiteral("memoJSON"));
+    memoJSON->setVisible(false);
+    memoJSON->setPlainText(QStringLiteral(
+        "[\n"
+        "  {\n"
+        "    \"CODIGO_PRODUTO\": \"000000001234\",\n"
+        "    \"DESCRICAO\": \"COXAO MOLE BOVINO RESFRIADO\",\n"
+        "    \"NUMERO_CAIXA\": \"0000012345\",\n"
+        "    \"DATA_PRODUCAO\": \"25/02/2022\",\n"
+        "    \"DATA_VALIDADE\": \"25/04/2022\",\n"
+        "    \"PESO_TARA_TOTAL\": 0.65,\n"
+        "    \"PESO\": 20.01,\n"
+        "    \"TARA_PALLET\": 25.5,\n"
+        "    \"CODIGO_RASTREABILIDADE\": \"BR0001234567\",\n"
+        "    \"TARA_CAIXA\": 0.6,\n"
+        "    \"NUMERO_DOCUMENTO\": \"123456\",\n"
+        "    \"NUMERO_ITEM_DOCUMENTO\": \"1\",\n"
+        "    \"SEQUENCIAL\": \"1\",\n"
+        "    \"FILIAL_SERIE_NUMERO_VOLUME\": \"0011234560001\"\n"
+        "  }\n"
+        "]\n"));
+
     MontaRelInconsistencia(ppRelInconsistencia, Inconsistencias.Q_Inconsistencia);
     LeitoresArquivo.registraLeitor(TipoLayout::Arquivo447,
                                    [this](const QString& caminho, int) { ImportaArquivo447(caminho); });
@@ -285,6 +309,10 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     LeitoresArquivo.registraLeitor(TipoLayout::Virgula, [this](const QString& caminho, int layout) {
         ImportaArquivoDelimitado(caminho, layout, u',');
     });
+    LeitoresArquivo.registraLeitor(TipoLayout::Fixo,
+                                   [this](const QString& caminho, int layout) { ImportaArquivoFixo(caminho, layout); });
+    LeitoresArquivo.registraLeitor(TipoLayout::JSON,
+                                   [this](const QString& caminho, int layout) { ImportaArquivoJSON(caminho, layout); });
     edtCaminhoArquivo->setFocus();
 }
 
@@ -499,6 +527,22 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const Q
         leitor.ImportaArquivoVirgula(caminho, layout);
     else
         leitor.ImportaArquivoPontoVirgula(caminho, layout);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoFixo(const QString& caminho, int layout)
+{
+    LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
+                             TelaDaLeitura());
+    leitor.TamanhoLote = TamanhoLoteLeitura;
+    leitor.ImportaArquivoFixo(caminho, layout);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoJSON(const QString& caminho, int layout)
+{
+    LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
+                             TelaDaLeitura());
+    leitor.TamanhoLote = TamanhoLoteLeitura;
+    leitor.ImportaArquivoJSON(caminho, layout);
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& caminho, int layout)

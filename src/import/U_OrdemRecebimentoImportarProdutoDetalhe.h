@@ -50,6 +50,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -131,6 +132,9 @@ public:
     QProgressBar* ProgressBar;
     ProgressoTela Progresso;
 
+    // Hidden: a sample of the shape a JSON supplier file takes, one object per box.
+    QPlainTextEdit* memoJSON;
+
     // The inconsistency list of the last reading and its report.
     ListaInconsistencia Inconsistencias;
     db::MemDataSet& Q_Inconsistencia = Inconsistencias.Q_Inconsistencia;
@@ -183,6 +187,9 @@ private:
     // The delimited user layouts: ImportaArquivoVirgula (",", type 6) and ImportaArquivoPontoVirgula (";",
     // type 5).
     void ImportaArquivoDelimitado(const QString& caminho, int layout, QChar delimitador);
+    // The fixed-width user layouts (type 7) and the JSON ones (type 4).
+    void ImportaArquivoFixo(const QString& caminho, int layout);
+    void ImportaArquivoJSON(const QString& caminho, int layout);
     // The header, the status "D" and the screen parts a reading of the row being edited drives.
     CabecalhoLeitura CabecalhoDaLeitura();
     TelaLeitura TelaDaLeitura();

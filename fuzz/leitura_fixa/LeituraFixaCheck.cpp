@@ -1,0 +1,88 @@
+// The fixed-width reader's parse stage from any bytes: the first bytes choose a field list (kinds and masks
+// from the masks layouts use, a few odd ones among them), the rest is the file. Every field of every line
+// is cut with ProximoCampoFixo and converted as the reader does; only a conversion may fail. A value never
+// runs past its width, the position never moves backwards, and a "REAL" value is a number the insert reads.
+#include "FuzzCheck.h"
+
+#include "import/LeituraArquivo.h"
+#include "import/LeituraFixa.h"
+#include "import/ValorCampo.h"
+#include "platform/format/ConversionError.h"
+#include "platform/format/Text.h"
+
+#include <vector>
+
+namespace {
+
+using zorla::fuzz::require;
+
+struct Mascara {
+    const char16_t* tipo;
+    const char16_t* mascara;
+    int tamanho;
+    int qtdeFixo;
+};
+
+// As the field list derives them: TAMANHO the mask's length, QTDE_FIXO without "," and ".", 8 and 6 for
+// the HH24 masks.
+const Mascara kMascaras[] = {
+    {u"STRING", u"XXXX", 4, 4},          {u"STRING", u"X", 1, 1},
+    {u"STRING", u"FM999,999", 9, 8},     {u"STRING", u"FM000,000.000", 13, 11},
+    {u"STRING", u"HH24:MI:SS", 8, 8},    {u"STRING", u"HH24MISS", 6, 6},
+    {u"DATA", u"DDMMYYYY", 8, 8},        {u"DATA", u"DD/MM/YYYY", 10, 10},
+    {u"DATA", u"YYYY-MM-DD", 10, 10},    {u"DATA", u"DD.MM.YY", 8, 6},
+    {u"REAL", u"999,99", 6, 5},          {u"REAL", u"9999.999", 8, 7},
+    {u"REAL", u"999,", 4, 3},            {u"REAL", u",99", 3, 2},
+    {u"REAL", u"12,34", 5, 4},           {u"REAL", u"0000000000,0000", 15, 14},
+};
+
+void check(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const std::size_t nCampos = 1 + data[0] % 6;
+    if (size < 1 + nCampos)
+        return;
+    std::vector<const Mascara*> campos;
+    for (std::size_t k = 0; k < nCampos; ++k)
+        campos.push_back(&kMascaras[data[1 + k] % std::size(kMascaras)]);
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1 + nCampos), qsizetype(size - 1 - nCampos));
+
+    for (const QString& texto : zorla::SeparaLinhas(zorla::fmt::decodeText(bytes))) {
+        const zorla::LinhaFixa linha(texto);
+        int posicao = 1;
+        for (const Mascara* m : campos) {
+            const QString tipo = QString::fromUtf16(m->tipo);
+            const QString mascara = QString::fromUtf16(m->mascara);
+            const int antes = posicao;
+            QString valor;
+            try {
+                valor = zorla::ProximoCampoFixo(linha, posicao, tipo, mascara, m->tamanho, m->qtdeFixo);
+            } catch (const zorla::fmt::ConversionError&) {
+                require(tipo == u"REAL", QStringLiteral("a %1 field failed").arg(tipo));
+                break;  // the reading stops at the line
+            }
+            require(posicao >= antes + std::min(m->tamanho, m->qtdeFixo) && posicao <= antes + m->tamanho,
+                    QStringLiteral("the position moved from %1 to %2 under %3").arg(antes).arg(posicao).arg(mascara));
+            require(!valor.isEmpty(), QStringLiteral("an empty value"));
+            if (tipo == u"REAL") {
+                require(zorla::TextoNumerico(valor), QStringLiteral("'%1' is no number").arg(valor));
+                continue;
+            }
+            require(zorla::LinhaFixa(valor).comprimento() <= m->tamanho || valor == u"0",
+                    QStringLiteral("'%1' is wider than %2").arg(valor).arg(m->tamanho));
+            if (tipo == u"DATA") {
+                try {
+                    const QVariant v = zorla::ConverteValorCampo(valor, tipo, mascara);
+                    require(v.toDateTime().date().isValid(), QStringLiteral("'%1' gave no date").arg(valor));
+                } catch (const zorla::fmt::ConversionError&) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ZORLA_FUZZ_TARGET(leitura_fixa, check)

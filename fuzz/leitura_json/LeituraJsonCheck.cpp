@@ -1,0 +1,161 @@
+// The JSON reader's parse stage from any bytes. The first byte chooses the mode:
+//   - even: the rest is the file. It parses or not as nlohmann's own reader says; every kept object's pairs
+//     are counted, and each value converts by a field kind chosen by the second byte or fails with a
+//     conversion error only;
+//   - odd: the rest drives a generator of an array of objects (few keys, so duplicates are frequent; texts,
+//     numbers, literals and nested values written with odd spacing). The pairs read must be the pairs
+//     written: every one, in order, duplicates kept, nested values as written.
+#include "FuzzCheck.h"
+
+#include "import/LeituraJSON.h"
+#include "import/ValorCampo.h"
+#include "platform/format/ConversionError.h"
+#include "platform/format/NumberFormat.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace {
+
+using zorla::fuzz::require;
+
+// Takes bytes from the front; 0 when they run out.
+struct Bytes {
+    const std::uint8_t* p;
+    std::size_t n;
+    int toma(int faixa)
+    {
+        if (n == 0)
+            return 0;
+        --n;
+        return *p++ % faixa;
+    }
+};
+
+void bruto(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray texto(reinterpret_cast<const char*>(data), qsizetype(size));
+    const bool aceito = nlohmann::json::accept(texto.begin(), texto.end());
+    zorla::DocumentoJSON doc;
+    try {
+        doc = zorla::LeDocumentoJSON(texto);
+    } catch (const zorla::ErroSintaxeJSON& e) {
+        require(!aceito, QStringLiteral("nlohmann accepts what the reader refused"));
+        require(e.linha >= 1 && e.coluna >= 1, QStringLiteral("no place for the syntax error"));
+        return;
+    }
+    require(aceito, QStringLiteral("the reader parsed what nlohmann refuses"));
+    require(doc.objetos() <= doc.elementos, QStringLiteral("more objects than elements"));
+    require(doc.naoObjeto < 0 ? doc.objetos() == doc.elementos : doc.objetos() == doc.naoObjeto,
+            QStringLiteral("objects kept up to the first non-object"));
+    require(!doc.lista ? doc.elementos == 0 : true, QStringLiteral("elements outside an array"));
+    static const char16_t* const tipos[][2] = {{u"STRING", u"X"}, {u"DATA", u"DD/MM/YYYY"}, {u"REAL", u"999,99"},
+                                               {u"REAL", u"9999.99"}};
+    const auto& tipo = tipos[size % 4];
+    qsizetype total = 0;
+    for (qsizetype o = 0; o < doc.objetos(); ++o) {
+        require(doc.pares(o) >= 0, QStringLiteral("a negative pair count"));
+        total += doc.pares(o);
+        for (qsizetype k = 0; k < doc.pares(o); ++k) {
+            try {
+                zorla::ConverteValorCampo(doc.valor(o, k), QStringView(tipo[0]), QString::fromUtf16(tipo[1]));
+            } catch (const zorla::fmt::ConversionError&) {
+            }
+        }
+    }
+    require(total == qsizetype(doc.valores.size()), QStringLiteral("pairs counted twice or lost"));
+}
+
+void gerado(Bytes b)
+{
+    static const char* const espacos[] = {"", " ", "\n", "\r\n\t "};
+    static const char* const aninhados[] = {"[]", "{}", "[1, {\"a\": [2.50, null]}]", "{\"x\" : {\"x\":1,\"x\":2}}",
+                                            "[ \"]\" , \"}\" ]"};
+    std::string texto = "[";
+    std::vector<std::vector<QString>> esperados;
+    const int objetos = b.toma(6);
+    for (int o = 0; o < objetos; ++o) {
+        texto += o ? "," : "";
+        texto += espacos[b.toma(4)];
+        texto += "{";
+        esperados.emplace_back();
+        const int pares = b.toma(7);
+        for (int k = 0; k < pares; ++k) {
+            texto += k ? "," : "";
+            texto += espacos[b.toma(4)];
+            texto += "\"k" + std::to_string(b.toma(3)) + "\"";
+            texto += espacos[b.toma(4)];
+            texto += ":";
+            texto += espacos[b.toma(4)];
+            QString valor;
+            switch (b.toma(6)) {
+            case 0: {
+                std::string s;
+                for (int i = b.toma(8); i > 0; --i)
+                    s += char(32 + b.toma(95));
+                s += "\xc3\xa7";  // ç
+                texto += nlohmann::json(s).dump();
+                valor = QString::fromStdString(s);
+                break;
+            }
+            case 1: {
+                const int n = b.toma(256) - 128;
+                texto += std::to_string(n);
+                valor = QString::number(n);
+                break;
+            }
+            case 2: {
+                const std::string n = std::to_string(b.toma(100)) + "." + std::to_string(b.toma(10)) + "5";
+                texto += n;
+                valor = zorla::fmt::floatToStr(std::stod(n));
+                break;
+            }
+            case 3: {
+                static const char* const literais[] = {"true", "false", "null"};
+                const char* l = literais[b.toma(3)];
+                texto += l;
+                valor = QString::fromLatin1(l);
+                break;
+            }
+            default: {
+                const char* a = aninhados[b.toma(5)];
+                texto += a;
+                valor = QString::fromLatin1(a);
+                break;
+            }
+            }
+            esperados.back().push_back(valor);
+            texto += espacos[b.toma(4)];
+        }
+        texto += "}";
+    }
+    texto += "]";
+    const zorla::DocumentoJSON doc = zorla::LeDocumentoJSON(QByteArray::fromStdString(texto));
+    require(doc.lista && doc.naoObjeto < 0, QStringLiteral("a list of objects not read as one"));
+    require(doc.objetos() == qsizetype(esperados.size()), QStringLiteral("objects lost"));
+    for (qsizetype o = 0; o < doc.objetos(); ++o) {
+        require(doc.pares(o) == qsizetype(esperados[size_t(o)].size()),
+                QStringLiteral("object %1: %2 pairs read, %3 written").arg(o + 1).arg(doc.pares(o)).arg(esperados[size_t(o)].size()));
+        for (qsizetype k = 0; k < doc.pares(o); ++k)
+            require(doc.valor(o, k) == esperados[size_t(o)][size_t(k)],
+                    QStringLiteral("object %1, pair %2: '%3' read, '%4' written")
+                        .arg(o + 1)
+                        .arg(k + 1)
+                        .arg(doc.valor(o, k), esperados[size_t(o)][size_t(k)]));
+    }
+}
+
+void check(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    if (data[0] % 2 == 0)
+        bruto(data + 1, size - 1);
+    else
+        gerado(Bytes{data + 1, size - 1});
+}
+
+}  // namespace
+
+ZORLA_FUZZ_TARGET(leitura_json, check)
