@@ -856,7 +856,7 @@ bool tourClosing(QDialog& lista, const QDir& out)
         dialog->setProperty("tourClosing", true);
         dialog->resize(dialog->size().expandedTo(QSize(1100, 700)));
         auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        auto* encerrar = dialog->findChild<QPushButton*>(QStringLiteral("B_EncerrarRecepcao"));
+        auto* encerrar = dialog->findChild<QAbstractButton*>(QStringLiteral("B_EncerrarRecepcao"));
         auto* consistencia = dialog->findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura"));
         auto* fechamento = dialog->findChild<QWidget*>(QStringLiteral("TbSConsultaFechamento"));
         if (!abas || !encerrar || !consistencia || !fechamento) {
