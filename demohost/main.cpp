@@ -796,6 +796,118 @@ bool tourPallets(QDialog& lista, const QDir& out)
     return gerou && ok;
 }
 
+// Order 76 (erpdb/demo/76_liberacao_encerramento.sql, reception form 4) closed and reopened as a user does
+// it: Altera, the "Consistência Leitura" tab and its Detalhes window, "&Encerrar Recepção" confirmed, the
+// "Fechamento" tab and its Detalhes window, then "&Desfazer Encerramento" confirmed, which leaves the order
+// open again. One timer per level of modal window: the detail, the windows it opens, the message boxes.
+constexpr int kOrdemEncerrada = 76;
+
+bool tourClosing(QDialog& lista, const QDir& out)
+{
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !selectOrder(*grid, kOrdemEncerrada) || !altera || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemEncerrada);
+        return false;
+    }
+    bool ok = true;
+    bool encerrou = false, desfez = false;
+    QStringList janelas;
+    QElapsedTimer relogio;
+    relogio.start();
+    QTimer caixas, detalhe, janela;
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->setInterval(100);
+    QObject::connect(&caixas, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        std::printf("demohost: closing: %s\n", qPrintable(box->text()));
+        if (box->text().startsWith(QStringLiteral("Confirma o Encerramento"))
+            || box->text().startsWith(QStringLiteral("Deseja \"desfazer\""))) {
+            box->done(QMessageBox::Yes);
+            return;
+        }
+        if (box->icon() == QMessageBox::Critical)
+            ok = false;
+        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    });
+    QObject::connect(&janela, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const QString nome = dialog->objectName();
+        const char* arquivo = nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "51-consistency-window.png"
+            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")                  ? "53-closing-window.png"
+                                                                                               : nullptr;
+        if (!arquivo)
+            return;
+        dialog->resize(dialog->size().expandedTo(QSize(1000, 480)));
+        QApplication::processEvents();
+        ok = save(*dialog, out, QString::fromLatin1(arquivo)) && ok;
+        janelas << nome;
+        dialog->reject();
+    });
+    QObject::connect(&detalhe, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("F_OrdemRecebimentoDetalhe"))
+            return;
+        if (dialog->property("tourClosing").toBool() || relogio.elapsed() > kPrazoDetalheMs) {
+            dialog->reject();
+            return;
+        }
+        dialog->setProperty("tourClosing", true);
+        dialog->resize(dialog->size().expandedTo(QSize(1100, 700)));
+        auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        auto* encerrar = dialog->findChild<QAbstractButton*>(QStringLiteral("B_EncerrarRecepcao"));
+        auto* consistencia = dialog->findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura"));
+        auto* fechamento = dialog->findChild<QWidget*>(QStringLiteral("TbSConsultaFechamento"));
+        if (!abas || !encerrar || !consistencia || !fechamento) {
+            std::fprintf(stderr, "demohost: the detail lacks its closing button or tabs\n");
+            ok = false;
+            dialog->reject();
+            return;
+        }
+        const auto clica = [&](const char* nome) {
+            auto* b = dialog->findChild<QAbstractButton*>(QString::fromLatin1(nome));
+            if (!b || !b->isVisible() || !b->isEnabled()) {
+                std::fprintf(stderr, "demohost: %s is missing, hidden or disabled\n", nome);
+                ok = false;
+                return;
+            }
+            b->click();
+            QApplication::processEvents();
+        };
+        abas->setCurrentWidget(consistencia);
+        QApplication::processEvents();
+        ok = save(*dialog, out, QStringLiteral("50-detail-consistency-view.png")) && ok;
+        clica("btnDetalhesConsistenciaLeitura");
+        clica("B_EncerrarRecepcao");
+        encerrou = encerrar->text() == QStringLiteral("&Desfazer Encerramento");
+        abas->setCurrentWidget(fechamento);
+        QApplication::processEvents();
+        ok = save(*dialog, out, QStringLiteral("52-detail-closed-closing-view.png")) && ok;
+        clica("Btn_DetalheRecepcao");
+        if (encerrou) {
+            clica("B_EncerrarRecepcao");
+            desfez = encerrar->text() == QStringLiteral("&Encerrar Recepção");
+            ok = save(*dialog, out, QStringLiteral("54-detail-closing-undone.png")) && ok;
+        }
+        dialog->reject();
+    });
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->start();
+    altera->click();
+    for (QTimer* t : {&caixas, &detalhe, &janela})
+        t->stop();
+    if (!encerrou || !desfez)
+        std::fprintf(stderr, "demohost: order %d was %s\n", kOrdemEncerrada,
+                     encerrou ? "closed but not reopened" : "not closed");
+    if (janelas.size() != 2)
+        std::fprintf(stderr, "demohost: the consistency and closing windows were not both shown\n");
+    return ok && encerrou && desfez && janelas.size() == 2;
+}
+
 // Return order 8 and receipt 73 (erpdb/demo/73_devolucao_formas_entrada.sql), driven as a user does it. One
 // timer per level of modal window (a step that opens a window waits for it, and with it its timer): the
 // detail, the windows it opens, and the message boxes and print dialog above those; each window's steps run
@@ -1037,6 +1149,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
     ok = tourPallets(*lista, out) && ok;
+    ok = tourClosing(*lista, out) && ok;
     ok = tourReturnAndItems(*lista, out) && ok;
     lista->close();
     return ok;

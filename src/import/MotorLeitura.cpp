@@ -8,6 +8,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -77,37 +78,51 @@ const QString kSqlArquivo = QStringLiteral(
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
 
-// One insert for a chunk of items: every column an array, one element per item.
-QString sqlItens()
+// The chunk's items go as one copy: the keys and the file first, then the columns in the order the rows
+// below write them.
+QString sqlCopiaItens()
 {
-    QStringList colunas{QStringLiteral("ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral("SEQUENCIAL_PRODUTO")};
-    QStringList valores{QStringLiteral("u.ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral("u.SEQUENCIAL_PRODUTO")};
-    QStringList listas{QStringLiteral(":ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral(":SEQUENCIAL_PRODUTO")};
-    for (int c = 0; c < int(ColunaNumero::Quantas); ++c) {
-        const QString nome = QString::fromLatin1(NomeColuna(ColunaNumero(c)));
-        colunas << nome;
-        // BANDA is a text column that receives the number.
-        valores << (ColunaNumero(c) == ColunaNumero::BANDA ? QStringLiteral("CAST(u.%1 AS varchar)").arg(nome)
-                                                            : QStringLiteral("u.") + nome);
-        listas << QStringLiteral(":") + nome;
+    QStringList colunas{QStringLiteral("ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral("ID_IMPORTACAO_PRODUTO_ARQUIVO"),
+                        QStringLiteral("SEQUENCIAL_PRODUTO")};
+    for (int c = 0; c < int(ColunaNumero::Quantas); ++c)
+        colunas << QString::fromLatin1(NomeColuna(ColunaNumero(c)));
+    for (int c = 0; c < int(ColunaTexto::Quantas); ++c)
+        colunas << QString::fromLatin1(NomeColuna(ColunaTexto(c)));
+    for (int c = 0; c < int(ColunaData::Quantas); ++c)
+        colunas << QString::fromLatin1(NomeColuna(ColunaData(c)));
+    return QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM (%1) FROM STDIN")
+        .arg(colunas.join(QStringLiteral(", ")));
+}
+
+// A number as the numeric column keeps it, in plain digits (no exponent, which a text column such as
+// BANDA would otherwise keep as it stands); no value is NULL.
+void CopiaNumero(QByteArray& linha, double v)
+{
+    if (std::isnan(v))
+        linha += "\\N";
+    else if (std::isinf(v))
+        linha += v > 0 ? "Infinity" : "-Infinity";
+    else
+        linha += QByteArray::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+// A text escaped for the copy; empty is NULL, as the column had it before.
+void CopiaTexto(QByteArray& linha, const QString& texto)
+{
+    if (texto.isEmpty()) {
+        linha += "\\N";
+        return;
     }
-    for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
-        const QString nome = QString::fromLatin1(NomeColuna(ColunaTexto(c)));
-        colunas << nome;
-        valores << QStringLiteral("u.") + nome;
-        listas << QStringLiteral(":") + nome;
+    db::requireTextWithoutNul(texto, QStringLiteral("O valor do item"));
+    for (const char c : texto.toUtf8()) {
+        switch (c) {
+        case '\\': linha += "\\\\"; break;
+        case '\t': linha += "\\t"; break;
+        case '\n': linha += "\\n"; break;
+        case '\r': linha += "\\r"; break;
+        default: linha += c;
+        }
     }
-    for (int c = 0; c < int(ColunaData::Quantas); ++c) {
-        const QString nome = QString::fromLatin1(NomeColuna(ColunaData(c)));
-        colunas << nome;
-        valores << QStringLiteral("CAST(u.%1 AS timestamp(0))").arg(nome);
-        listas << QStringLiteral(":") + nome;
-    }
-    QStringList nomes = colunas;
-    return QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM\n  (ID_IMPORTACAO_PRODUTO_ARQUIVO, %1)\n"
-                          "SELECT :ID_IMPORTACAO_PRODUTO_ARQUIVO, %2\n  FROM unnest(%3)\n    AS u(%4)")
-        .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")),
-             listas.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")));
 }
 
 QString textoDe(const std::exception& e)
@@ -358,9 +373,9 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
     produtos.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
     db::Query chaves(&banco);
     chaves.setSql(kSqlChaves);
-    db::Query insercao(&banco);
-    insercao.setSql(sqlItens());
-    insercao.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
+    const QString sqlCopia = sqlCopiaItens();
+    QByteArray idArquivoTexto;
+    CopiaNumero(idArquivoTexto, idArquivo);
 
     // Chunk by chunk: the lines' values converted (a value that does not convert ends the storing at its
     // line), the products mapped again, the keys taken, the items inserted.
@@ -422,31 +437,33 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
         if (size_t(ids.size()) != fim - inicio)
             throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
 
-        // The chunk's items, in one statement.
+        // The chunk's items, in one copy.
         try {
-            QList<double> sequenciais;
-            std::array<QList<double>, size_t(ColunaNumero::Quantas)> numeros;
-            std::array<QStringList, size_t(ColunaTexto::Quantas)> textos;
-            std::array<QStringList, size_t(ColunaData::Quantas)> datas;
+            QByteArray dados;
+            dados.reserve(qsizetype(fim - inicio) * 256);
             for (size_t i = inicio; i < fim; ++i) {
                 const ItemImportado& item = itens[i];
-                sequenciais << mapa.value(item.codigoProduto);
-                for (size_t c = 0; c < numeros.size(); ++c)
-                    numeros[c] << item.numeros[c].value_or(std::nan(""));
-                for (size_t c = 0; c < textos.size(); ++c)
-                    textos[c] << item.textos[c];
-                for (size_t c = 0; c < datas.size(); ++c)
-                    datas[c] << (item.datas[c] ? item.datas[c]->toString(Qt::ISODate) : QString());
+                CopiaNumero(dados, ids[qsizetype(i - inicio)]);
+                dados += '\t';
+                dados += idArquivoTexto;
+                dados += '\t';
+                CopiaNumero(dados, mapa.value(item.codigoProduto));
+                for (const std::optional<double>& n : item.numeros) {
+                    dados += '\t';
+                    CopiaNumero(dados, n.value_or(std::nan("")));
+                }
+                for (const QString& t : item.textos) {
+                    dados += '\t';
+                    CopiaTexto(dados, t);
+                }
+                for (const std::optional<QDate>& d : item.datas) {
+                    dados += '\t';
+                    // A date the calendar text cannot hold goes empty, as no date.
+                    CopiaTexto(dados, d ? d->toString(Qt::ISODate) : QString());
+                }
+                dados += '\n';
             }
-            insercao.paramByName(u"ID_IMPORTACAO_PRODUTO_ITEM").setAsFloatList(ids);
-            insercao.paramByName(u"SEQUENCIAL_PRODUTO").setAsFloatList(sequenciais);
-            for (size_t c = 0; c < numeros.size(); ++c)
-                insercao.paramByName(QString::fromLatin1(NomeColuna(ColunaNumero(c)))).setAsFloatList(numeros[c]);
-            for (size_t c = 0; c < textos.size(); ++c)
-                insercao.paramByName(QString::fromLatin1(NomeColuna(ColunaTexto(c)))).setAsTextList(textos[c]);
-            for (size_t c = 0; c < datas.size(); ++c)
-                insercao.paramByName(QString::fromLatin1(NomeColuna(ColunaData(c)))).setAsTextList(datas[c]);
-            insercao.execSQL();
+            banco.copyIn(sqlCopia, dados);
         } catch (const std::exception& e) {
             throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), e);
         }

@@ -639,9 +639,9 @@ TEST_F(Leitura447Test, TheRoundTripsDoNotGrowWithTheLinesAndTheSumsAreTheFiles)
         EXPECT_NEAR(std::stod(scalar("select sum(tara_externa)" + filtro)), t.taraExterna, 1e-6);
         EXPECT_NEAR(std::stod(scalar("select sum(tara_total)" + filtro)), t.taraInterna + t.taraExterna, 1e-6);
     }
-    // Per chunk of 1,000: the box lookup, and the storing's re-check, keys and insert.
-    EXPECT_LE(r4.idasAoServidor - r1.idasAoServidor, 3u * 4u) << r1.idasAoServidor << " " << r4.idasAoServidor;
-    EXPECT_LT(r4.idasAoServidor, 30u);
+    // Per chunk of 1,000: the box lookup, and the storing's re-check, keys and copy (its start and its end).
+    EXPECT_LE(r4.idasAoServidor - r1.idasAoServidor, 3u * 5u) << r1.idasAoServidor << " " << r4.idasAoServidor;
+    EXPECT_LT(r4.idasAoServidor, 35u);
 }
 
 TEST_F(Leitura447Test, NumbersFollowTheWorkstationsDecimalSeparator)

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
 
@@ -369,6 +370,80 @@ void Database::execScript(const QString& script)
             PgResultPtr undo(PQexec(c, kUndo));
         }
         throw e;
+    }
+}
+
+void Database::copyIn(const QString& sql, const QByteArray& rows)
+{
+    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+    PGconn* c = handle();
+    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
+    qCDebug(lcDb).noquote() << "copy" << sql;
+    QByteArray text = nextStatement(sql.toUtf8());
+    // Savepoint, copy and release go as one simple query: the server stops at the copy for its data, and
+    // goes on to the release once the data ends well.
+    if (wrap)
+        text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
+    const auto undo = [&] {
+        if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++roundTrips_;
+            PgResultPtr u(PQexec(c, kUndo));
+            if (failed(u.get()))
+                qCWarning(lcDb) << "could not undo a failed copy:" << PQresultErrorMessage(u.get());
+        }
+    };
+    // Every result of the query, the first failure kept; a statement that is not a copy fails it.
+    const auto drain = [&](PgResultPtr first) {
+        std::optional<DbError> error;
+        for (PgResultPtr r = std::move(first); r; r.reset(PQgetResult(c))) {
+            const ExecStatusType st = PQresultStatus(r.get());
+            if (st == PGRES_COPY_IN) {
+                // A copy that was not the statement asked for (cannot happen with one statement): end it.
+                PQputCopyEnd(c, "copia inesperada");
+                continue;
+            }
+            if (st == PGRES_COPY_OUT) {
+                // A copy to the client: its data read and dropped, so that the connection is free again.
+                char* buffer = nullptr;
+                while (PQgetCopyData(c, &buffer, 0) > 0)
+                    PQfreemem(buffer);
+                if (!error)
+                    error = DbError(QStringLiteral("O comando não é uma cópia para o banco: %1").arg(sql));
+                continue;
+            }
+            if (failed(r.get()) && !error)
+                error = errorFrom(c, r.get());
+        }
+        return error;
+    };
+
+    ++roundTrips_;
+    if (!PQsendQuery(c, text.constData()))
+        throw errorFrom(c, nullptr);
+    // Up to the copy: the savepoint's result first.
+    PgResultPtr r(PQgetResult(c));
+    if (wrap && r && PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+        r.reset(PQgetResult(c));
+    if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN) {
+        std::optional<DbError> error = drain(std::move(r));
+        undo();
+        throw error ? *error : DbError(QStringLiteral("O comando não é uma cópia para o banco: %1").arg(sql));
+    }
+    r.reset();
+
+    // The data, in pieces the connection takes without growing its buffer without bound.
+    constexpr qsizetype kPedaco = 1 << 16;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < rows.size(); at += kPedaco)
+        sent = PQputCopyData(c, rows.constData() + at, int(std::min(kPedaco, rows.size() - at))) == 1;
+    sent = PQputCopyEnd(c, sent ? nullptr : "falha ao enviar os dados") == 1 && sent;
+    ++roundTrips_;
+    std::optional<DbError> error = drain(PgResultPtr(PQgetResult(c)));
+    if (!sent && !error)
+        error = errorFrom(c, nullptr);
+    if (error) {
+        undo();
+        throw *error;
     }
 }
 

@@ -175,3 +175,71 @@ TEST_F(DbTest, QueriesFindTheirDatabaseByName)
     lost.setSql("select 1");
     EXPECT_THROW(lost.open(), zorla::Error);
 }
+
+// Bulk copy: the rows land as sent (escapes, NULL, non-ASCII), a refused row or a refused statement undoes
+// only the copy inside a transaction, and a statement that is not a copy from the client fails cleanly,
+// leaving the connection usable.
+TEST_F(DbTest, CopyInStoresRowsAsSent)
+{
+    exec("create table t_copy (id int primary key, v text, n numeric)");
+    const quint64 antes = db->roundTrips();
+    db->copyIn(QStringLiteral("copy t_copy (id, v, n) from stdin"),
+               QByteArray("1\ttab\\there\t1.5\n"
+                          "2\tlinha\\nnova\\r\t\\N\n"
+                          "3\tbarra \\\\ a\u00e7\u00e3o\t-0.0000001\n"
+                          "4\t\\N\t100000000000000000000\n"));
+    EXPECT_EQ(db->roundTrips() - antes, 2u);
+    EXPECT_EQ(scalar("select v from t_copy where id = 1"), "tab\there");
+    EXPECT_EQ(scalar("select v from t_copy where id = 2"), "linha\nnova\r");
+    EXPECT_EQ(scalar("select v || '|' || n from t_copy where id = 3"), "barra \\ a\u00e7\u00e3o|-0.0000001");
+    EXPECT_EQ(scalar("select coalesce(v, 'NULL') || '|' || n from t_copy where id = 4"),
+              "NULL|100000000000000000000");
+    EXPECT_EQ(scalar("select count(*) from t_copy where id = 2 and n is null"), "1");
+    // No rows at all is a copy of nothing.
+    db->copyIn(QStringLiteral("copy t_copy (id, v, n) from stdin"), QByteArray());
+    EXPECT_EQ(scalar("select count(*) from t_copy"), "4");
+}
+
+TEST_F(DbTest, FailedCopyUndoesOnlyItselfInsideATransaction)
+{
+    exec("create table t_copy_tx (id int primary key, v varchar(3))");
+    struct Caso {
+        const char* nome;
+        QString sql;
+        QByteArray dados;
+        quint64 recusar;  // the statement the test hook refuses (0: none)
+        const char* estado;
+    } casos[] = {
+        {"duplicate key", "copy t_copy_tx (id, v) from stdin", "10\ta\n1\tb\n", 0, "23505"},
+        {"value too long", "copy t_copy_tx (id, v) from stdin", "11\tabcd\n", 0, "22001"},
+        {"bad number", "copy t_copy_tx (id, v) from stdin", "x\ta\n", 0, "22P02"},
+        {"missing column", "copy t_copy_tx (id, v) from stdin", "12\n", 0, "22P04"},
+        {"refused by the hook", "copy t_copy_tx (id, v) from stdin", "13\ta\n", 1, "P0001"},
+        {"not a copy", "select 1", "14\ta\n", 0, ""},
+        {"copy to the client", "copy t_copy_tx to stdout", "", 0, ""},
+        {"unknown table", "copy t_nada (id) from stdin", "15\n", 0, "42P01"},
+    };
+    db->startTransaction();
+    db->execute("insert into t_copy_tx values (1, 'one')");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db->failStatement(c.recusar);
+        EXPECT_THROW(
+            {
+                try {
+                    db->copyIn(c.sql, c.dados);
+                } catch (const DbError& e) {
+                    if (*c.estado)
+                        EXPECT_EQ(e.sqlState(), c.estado) << e.technical().toStdString();
+                    throw;
+                }
+            },
+            DbError);
+        db->failStatement(0);
+        ASSERT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+    }
+    db->copyIn(QStringLiteral("copy t_copy_tx (id, v) from stdin"), "2\ttwo\n3\t\\N\n");
+    db->commit();
+    EXPECT_EQ(scalar("select string_agg(id || ':' || coalesce(v, '-'), ',' order by id) from t_copy_tx"),
+              "1:one,2:two,3:-");
+}
