@@ -62,8 +62,8 @@ const ReportFont kNegrito{QStringLiteral("Tahoma"), 10, true};
 // One line of 10-point text and the cell's inner margin.
 constexpr double kLinha = 4.5;
 constexpr double kMargemCelula = 0.8;
-// The table's column edges, from the band's left.
-constexpr double kColunas[] = {4.0, 38.0, 72.0, 162.0, 193.0};
+// The table's column edges, from the band's left: the whole width, each cell holding its longest text.
+constexpr double kColunas[] = {0.0, 31.5, 63.0, 174.5, 197.0};
 
 struct LinhaTabela {
     QStringList coluna, tipo, descricao, restricao;
@@ -118,8 +118,8 @@ double linhaDaTabela(Band& b, int indice, double topo, const std::array<QStringL
         linhas = std::max(linhas, c.size());
     const double altura = double(linhas) * kLinha + 2 * kMargemCelula;
     for (int coluna = 0; coluna < 4; ++coluna) {
-        const double esquerda = kColunas[coluna] + 1.2;
-        const double largura = kColunas[coluna + 1] - kColunas[coluna] - 2.4;
+        const double esquerda = kColunas[coluna] + 1.0;
+        const double largura = kColunas[coluna + 1] - kColunas[coluna] - 2.0;
         for (qsizetype l = 0; l < celulas[size_t(coluna)].size(); ++l)
             texto(b, QStringLiteral("ppLabelTabela%1_%2_%3").arg(indice).arg(coluna).arg(l), esquerda,
                   topo + kMargemCelula + double(l) * kLinha, largura, celulas[size_t(coluna)][l], fonte);
@@ -159,7 +159,7 @@ void TF_OrdemRecebimentoDetalhe::preparaImportacao()
                             QStringLiteral("Layout Importação Itens Rastreados"), kTitulo);
     titulo.align = Align::Center;
     topo += 10;
-    texto(corpo, QStringLiteral("ppLabelInformacoes"), 4, topo, 150, QStringLiteral("Informações gerais sobre o arquivo"),
+    texto(corpo, QStringLiteral("ppLabelInformacoes"), 0, topo, 150, QStringLiteral("Informações gerais sobre o arquivo"),
           kNegrito);
     topo += kLinha + 2;
     const QString linhas[] = {
@@ -172,11 +172,11 @@ void TF_OrdemRecebimentoDetalhe::preparaImportacao()
     };
     int n = 0;
     for (const QString& l : linhas) {
-        texto(corpo, QStringLiteral("ppLabelTexto%1").arg(++n), 8, topo, largura - 8, l, kTexto);
+        texto(corpo, QStringLiteral("ppLabelTexto%1").arg(++n), 4, topo, largura - 4, l, kTexto);
         topo += kLinha;
     }
     topo += 4;
-    texto(corpo, QStringLiteral("ppLabelEstrutura"), 4, topo, 60, QStringLiteral("Estrutura"), kNegrito);
+    texto(corpo, QStringLiteral("ppLabelEstrutura"), 0, topo, 60, QStringLiteral("Estrutura"), kNegrito);
     topo += kLinha + 2;
 
     linha(corpo, QStringLiteral("ppLineTabelaTopo"), {kColunas[0], topo, kColunas[4] - kColunas[0], 0},
