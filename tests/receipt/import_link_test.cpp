@@ -297,7 +297,8 @@ TEST_F(ImportLinkTest, LeavingTheNewImportUnsavedLeavesTheOrderUnlinked)
 
 TEST_F(ImportLinkTest, ALinkedImportIsOpenedAloneAndTheOrdersLayoutIsSaved)
 {
-    const qint64 outra = seed->importacao({.fornecedor = 100, .layout = layout});
+    // Another import of the supplier, which the list leaves out.
+    seed->importacao({.fornecedor = 100, .layout = layout});
     const qint64 ligada = seed->importacao({.fornecedor = 100, .layout = layout});
     ordemImportavel(40, "id_importacao_produto = " + std::to_string(ligada) + ", id_layout_arquivo_exp_rec = 999");
     auto f = lista();
@@ -321,7 +322,6 @@ TEST_F(ImportLinkTest, ALinkedImportIsOpenedAloneAndTheOrdersLayoutIsSaved)
         d.close();
     });
     EXPECT_EQ(importacoes(), "2");
-    (void)outra;
 }
 
 // ---- Failures release the list ----
