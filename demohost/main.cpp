@@ -4,7 +4,8 @@
 //
 //   demohost           the main window
 //   demohost --tour    offscreen: drives what exists (the certificate screen and its preview, the
-//                      receipt-order list and the detail of an open order), saves screenshots and prints the certificates of the layout
+//                      receipt-order list and the detail of an open order with its doors to the supplier-file
+//                      import), saves screenshots and prints the certificates of the layout
 //                      chooser (PDF and text pages) into demo-out/ (or $ZORLA_DEMO_OUT), with one preview
 //                      picture per branch of the certificates, and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
@@ -635,6 +636,114 @@ bool tourReceiptDetail(QDialog& lista, const QDir& out)
     return ok;
 }
 
+// Demo order 41 (CARNES ARAGUAIA, key and warehouse set, import 1 linked; erpdb/demo/71_ordem_recebimento_detalhe.sql)
+// and its doors to the supplier-file import: "Importar" opens the import detail on import 1 (screenshot, then
+// closed), "Layout" previews the description of the file layout the order uses and the traceability tab's
+// "Layout" the traced-pieces spreadsheet layout, each printed to a PDF file from its preview. One timer per
+// level of modal window: the receipt detail, the windows it opens, and the print dialog above a preview.
+bool tourImportLinks(QDialog& lista, const QDir& out)
+{
+    constexpr int kOrdemImportacao = 41;
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !altera || !selectOrder(*grid, kOrdemImportacao) || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemImportacao);
+        return false;
+    }
+    bool ok = true;
+    bool importacao = false;
+    QString pdf;  // the file the next print dialog writes
+    QStringList pdfs;
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto passoJanela = [&](int nivel) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("tourFeito").toBool())
+            return;
+        const bool caixa = qobject_cast<QMessageBox*>(modal) || qobject_cast<QPrintDialog*>(modal);
+        const bool detalheAberto = modal->objectName() == QLatin1String("F_OrdemRecebimentoDetalhe");
+        if ((nivel == 3) != caixa || (nivel == 1) != detalheAberto)
+            return;
+        if (relogio.elapsed() > 4 * kPrazoDetalheMs) {
+            std::fprintf(stderr, "demohost: closing %s (time limit)\n", qPrintable(modal->objectName()));
+            ok = false;
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::fprintf(stderr, "demohost: import links: %s\n", qPrintable(box->text()));
+            ok = false;
+            box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+            return;
+        }
+        modal->setProperty("tourFeito", true);
+        if (auto* impressao = qobject_cast<QPrintDialog*>(modal)) {
+            // The preview's print dialog: the report goes to a PDF file instead of a printer.
+            impressao->printer()->setOutputFormat(QPrinter::PdfFormat);
+            impressao->printer()->setOutputFileName(pdf);
+            impressao->done(QDialog::Accepted);
+            pdfs << pdf;
+            std::printf("demohost: %s\n", qPrintable(pdf));
+            return;
+        }
+        auto* dialogo = qobject_cast<QDialog*>(modal);
+        const QString nome = modal->objectName();
+        if (nome == QLatin1String("F_OrdemRecebimentoImportarProdutoDetalhe")) {
+            importacao = true;
+            dialogo->showNormal();
+            dialogo->resize(1100, 700);
+            QApplication::processEvents();
+            ok = save(*dialogo, out, QStringLiteral("50-import-detail.png")) && ok;
+            if (auto* sair = modal->findChild<QToolButton*>(QStringLiteral("B_Sair")))
+                sair->click();
+            if (dialogo->isVisible())
+                dialogo->reject();
+            return;
+        }
+        if (nome == QLatin1String("F_Preview")) {
+            if (auto* imprime = modal->findChild<QToolButton*>(QStringLiteral("B_Imprime")))
+                imprime->click();
+            dialogo->reject();
+            return;
+        }
+        if (!detalheAberto) {
+            std::fprintf(stderr, "demohost: closing %s (unexpected window)\n", qPrintable(nome));
+            ok = false;
+            if (dialogo)
+                dialogo->reject();
+            return;
+        }
+        dialogo->resize(dialogo->size().expandedTo(QSize(1000, 680)));
+        if (auto* abas = modal->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+            if (auto* aba = modal->findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura")))
+                abas->setCurrentWidget(aba);
+        if (auto* importar = modal->findChild<QPushButton*>(QStringLiteral("btn_importar")))
+            importar->click();
+        pdf = out.filePath(QStringLiteral("51-supplier-file-layout.pdf"));
+        if (auto* layout = modal->findChild<QPushButton*>(QStringLiteral("btn_layoutExp")))
+            layout->click();
+        pdf = out.filePath(QStringLiteral("52-traced-pieces-spreadsheet-layout.pdf"));
+        if (auto* layout = modal->findChild<QPushButton*>(QStringLiteral("Btn_Layout")))
+            layout->click();
+        dialogo->reject();
+    };
+    QTimer timers[3];
+    for (int nivel = 1; nivel <= 3; ++nivel) {
+        timers[nivel - 1].setInterval(100);
+        QObject::connect(&timers[nivel - 1], &QTimer::timeout, [&passoJanela, nivel] { passoJanela(nivel); });
+        timers[nivel - 1].start();
+    }
+    altera->click();
+    for (QTimer& t : timers)
+        t.stop();
+    if (!importacao || pdfs.size() != 2) {
+        std::fprintf(stderr, "demohost: the import detail or the layout PDFs of order %d are missing\n", kOrdemImportacao);
+        ok = false;
+    }
+    return ok;
+}
+
 // The tab "Rastreabilidade" of a demo order with traced pieces (its grid by the order's traceability type),
 // saved as a screenshot; the detail is then left without saving.
 bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& name)
@@ -837,8 +946,8 @@ bool tourClosing(QDialog& lista, const QDir& out)
         if (!dialog)
             return;
         const QString nome = dialog->objectName();
-        const char* arquivo = nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "51-consistency-window.png"
-            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")                  ? "53-closing-window.png"
+        const char* arquivo = nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "56-consistency-window.png"
+            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")                  ? "58-closing-window.png"
                                                                                                : nullptr;
         if (!arquivo)
             return;
@@ -880,18 +989,18 @@ bool tourClosing(QDialog& lista, const QDir& out)
         };
         abas->setCurrentWidget(consistencia);
         QApplication::processEvents();
-        ok = save(*dialog, out, QStringLiteral("50-detail-consistency-view.png")) && ok;
+        ok = save(*dialog, out, QStringLiteral("55-detail-consistency-view.png")) && ok;
         clica("btnDetalhesConsistenciaLeitura");
         clica("B_EncerrarRecepcao");
         encerrou = encerrar->text() == QStringLiteral("&Desfazer Encerramento");
         abas->setCurrentWidget(fechamento);
         QApplication::processEvents();
-        ok = save(*dialog, out, QStringLiteral("52-detail-closed-closing-view.png")) && ok;
+        ok = save(*dialog, out, QStringLiteral("57-detail-closed-closing-view.png")) && ok;
         clica("Btn_DetalheRecepcao");
         if (encerrou) {
             clica("B_EncerrarRecepcao");
             desfez = encerrar->text() == QStringLiteral("&Encerrar Recepção");
-            ok = save(*dialog, out, QStringLiteral("54-detail-closing-undone.png")) && ok;
+            ok = save(*dialog, out, QStringLiteral("59-detail-closing-undone.png")) && ok;
         }
         dialog->reject();
     });
@@ -1146,6 +1255,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
         ok = false;
     }
     ok = tourReceiptDetail(*lista, out) && ok;
+    ok = tourImportLinks(*lista, out) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
     ok = tourPallets(*lista, out) && ok;

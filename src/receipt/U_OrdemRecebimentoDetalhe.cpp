@@ -46,6 +46,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
     preparaPaletizar();
     preparaEncerramento();
     preparaConsistencia();
+    preparaImportacao();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()

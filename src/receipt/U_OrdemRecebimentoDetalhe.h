@@ -363,6 +363,15 @@ public:
     void btnDetalhesConsistenciaLeituraClick();
     void Btn_DetalheRecepcaoClick();
 
+    // The supplier-file import (U_OrdemRecebimentoDetalheImportacao.cpp): "Importar" opens the order's import
+    // through an import list created for the call (the first opening creates the import and links it to the
+    // order), "Layout" previews the description of the supplier's file layout, and the traceability tab's
+    // "Layout" previews ppLayout, the fixed description of the traced-pieces spreadsheet (A4, no data).
+    report::BandReport ppLayout;
+    void btn_importarClick();
+    void btn_layoutExpClick();
+    void Btn_LayoutClick();
+
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
     void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
@@ -488,6 +497,7 @@ private:
     void preparaPaletizar();
     void preparaEncerramento();
     void preparaConsistencia();
+    void preparaImportacao();
     // Release and its undo: the row posted and applied with the columns set.
     void gravaLiberacao(bool libera);
     // After a release, its undo or a No: the controls and the traced-piece buttons.
