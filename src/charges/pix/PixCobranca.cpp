@@ -237,8 +237,10 @@ struct LeitorCobranca {
     }
 
     // valor
-    static void escreverValorCob(ordered_json& o, const TPkPIXCobValor& v)
+    static void escreverValorCob(ordered_json& o, const TPkPIXCobValor& v, bool sempre)
     {
+        if (!sempre && v == TPkPIXCobValor())
+            return;
         ordered_json j = ordered_json::object();
         j["original"] = utf8(MoedaParaTexto(v.original));
         j["modalidadeAlteracao"] = v.modalidadeAlteracao ? 1 : 0;
@@ -330,7 +332,7 @@ struct LeitorCobranca {
     {
         escreverCalendario(o, c.calendario);
         escreverTexto(o, "txid", c.txid);
-        if (c.revisao != 0)
+        if (c.revisao >= 0)
             o["revisao"] = c.revisao;
         escreverLoc(o, c.loc);
         escreverTexto(o, "location", c.location);
@@ -347,7 +349,7 @@ struct LeitorCobranca {
     {
         c.calendario = calendario(o);
         c.txid = texto(o, "txid").value_or(QString());
-        c.revisao = inteiro32(o, "revisao", 0);
+        c.revisao = inteiro32(o, "revisao", -1);
         c.loc = loc(o);
         c.location = texto(o, "location").value_or(QString());
         c.status = status(o);
@@ -423,7 +425,7 @@ void TPkPIXCobSolicitada::escrever(ordered_json& o) const
 {
     LeitorCobranca::escreverCalendario(o, calendario);
     LeitorCobranca::escreverDevedor(o, devedor);
-    LeitorCobranca::escreverValorCob(o, valor);
+    LeitorCobranca::escreverValorCob(o, valor, true);
     LeitorCobranca::escreverTexto(o, "chave", chave);
     LeitorCobranca::escreverTexto(o, "solicitacaoPagador", solicitacaoPagador);
 }
@@ -442,7 +444,8 @@ void TPkPIXCobSolicitada::setAsJSON(const QByteArray& json) { LeitorCobranca::se
 // Immediate charge, as created.
 void TPkPIXCobGerada::escrever(ordered_json& o) const
 {
-    LeitorCobranca::escreverGerada(o, *this, [this](ordered_json& j) { LeitorCobranca::escreverValorCob(j, valor); });
+    LeitorCobranca::escreverGerada(o, *this,
+                                   [this](ordered_json& j) { LeitorCobranca::escreverValorCob(j, valor, false); });
 }
 
 void TPkPIXCobGerada::ler(const json& o)
@@ -493,7 +496,7 @@ void TPkPIXCobVSolicitada::setAsJSON(const QByteArray& json) { LeitorCobranca::s
 void TPkPIXCobVGerada::escrever(ordered_json& o) const
 {
     LeitorCobranca::escreverGerada(o, *this,
-                                   [this](ordered_json& j) { LeitorCobranca::escreverValorCobV(j, valor, true); });
+                                   [this](ordered_json& j) { LeitorCobranca::escreverValorCobV(j, valor, false); });
 }
 
 void TPkPIXCobVGerada::ler(const json& o)

@@ -20,7 +20,7 @@
 //                          status the API may add later reads as stcNENHUM
 //   modes (modalidade)     integers as given: a code outside the API's table goes out as it stands
 // AsJSON writes the members that are set, in the order the API lists them, "{}" when none is; a request's
-// valor.original is always written. Reading (setAsJSON) follows PixJson.h: a text that is not a JSON object,
+// valor.original is always written, and so is the immediate charge request's modalidadeAlteracao. Reading (setAsJSON) follows PixJson.h: a text that is not a JSON object,
 // or a known member of another type or form, raises JsonError and leaves the object as it was; an empty text
 // (blanks only) empties it; unknown members are ignored.
 //
@@ -174,7 +174,7 @@ protected:
 class TPkPIXCobGerada : public TPkPIXCobBase {
 public:
     QString txid;
-    int revisao = 0;
+    int revisao = -1;  // -1: not given
     TPkPIXCobLoc loc;
     QString location;
     TPkPIXStatusCobranca status = stcNENHUM;
@@ -218,7 +218,7 @@ protected:
 class TPkPIXCobVGerada : public TPkPIXCobBase {
 public:
     QString txid;
-    int revisao = 0;
+    int revisao = -1;  // -1: not given
     TPkPIXCobLoc loc;
     QString location;
     TPkPIXStatusCobranca status = stcNENHUM;

@@ -275,11 +275,17 @@ TDadosQrCode MontarQrCodeDinamico(TConfiguracaoPix Config, TCobranca Cobranca)
     r.Location = Cobranca.QR_LOCATION;
     r.idLocation = Cobranca.QR_IDLOCATION;
     r.IdTX = Cobranca.QR_TXID;
+    // The texts as the component's receiver keeps them: a name of at most 25 characters, a city of at most
+    // 15, a postal code of digits, as the BR Code's fields require.
+    TPkPixRecebedor recebedor;
+    recebedor.setNome(Config.RecebedorNome);
+    recebedor.setCidade(Config.RecebedorCidade);
+    recebedor.setCEP(Config.RecebedorCEP);
     TPkPIXQRCodeDinamico qr;
     qr.Clear();
-    qr.setMerchantName(Config.RecebedorNome);
-    qr.setMerchantCity(Config.RecebedorCidade);
-    qr.setPostalCode(Config.RecebedorCEP);
+    qr.setMerchantName(recebedor.Nome());
+    qr.setMerchantCity(recebedor.Cidade());
+    qr.setPostalCode(recebedor.CEP());
     qr.setURL(Cobranca.QR_LOCATION);
     if (!Cobranca.QR_TXID.isEmpty())
         qr.setTxId(Cobranca.QR_TXID);

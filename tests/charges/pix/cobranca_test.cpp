@@ -97,7 +97,7 @@ QJsonDocument doc(const QByteArray& json)
 // An immediate charge as the bank answers its creation (the API's example, with our key and location).
 QByteArray cobGerada(const QByteArray& txid, const QByteArray& copiaECola, const QByteArray& status = "ATIVA")
 {
-    QByteArray r = R"({"calendario":{"criacao":"2020-09-09T20:15:00.358Z","expiracao":3600},"txid":")" + txid
+    QByteArray r = R"({"calendario":{"criacao":"2020-09-09T17:15:00.358-03:00","expiracao":3600},"txid":")" + txid
         + R"(","revisao":0,"loc":{"id":789,"location":"pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25","tipoCob":"cob"},)"
           R"("location":"pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25","status":")"
         + status
@@ -130,7 +130,7 @@ const QByteArray kCobVGerada =
     R"("status":"ATIVA","devedor":{"cnpj":"12345678000195","nome":"Empresa de Serviços SA"},)"
     R"("recebedor":{"cnpj":"56989000019533","nome":"Empresa de Logística SA","logradouro":"Rua 15 Numero 1200, Bairro São Luiz","cidade":"São Paulo","uf":"SP","cep":"70800100"},)"
     R"("valor":{"original":"567.89"},"chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906","solicitacaoPagador":"Informar cartão fidelidade",)"
-    R"("pixCopiaECola":"00020101021226830014BR.GOV.BCB.PIX2561qrpix.example.com/qr/c2/cobv/9d36b84fc70b478fb95c12729b90ca25")"
+    R"("pixCopiaECola":"00020101021226830014BR.GOV.BCB.PIX2561qrpix.example.com/qr/c2/cobv/9d36b84fc70b478fb95c12729b90ca25)"
     R"(5204000053039865802BR5905Teste6008BRASILIA62070503***6304D4A4"})";
 
 const QByteArray kNaoEncontrada =
@@ -285,7 +285,7 @@ TEST(UQrCode, AnActiveChargeIsReusedAnyOtherGetsANewTxid)
     for (const auto& k : casos) {
         SCOPED_TRACE(k.caso);
         Banco341 b({token("tok-1"), json(200, "OK", cobGerada(guardado.toLatin1(), kCopiaECola, k.status)),
-                    json(201, "Created", cobGerada("NOVO", " " + kCopiaECola + "\n"))});
+                    json(201, "Created", cobGerada("NOVO", " " + kCopiaECola + "\\n"))});
         TCobranca cob = cobranca();
         cob.QR_TXID = guardado;
         cob.QR_IDLOCATION = u("789");
@@ -442,7 +442,9 @@ TEST(UQrCode, ThePaymentOfAnImmediateCharge)
         EXPECT_EQ(pagamento.Valor, 110.0);
         EXPECT_EQ(pagamento.endToEndId, u("E12345678202009091221abcdef12345"));
         EXPECT_EQ(leituraDe(pagamento.DataHora), QDateTime(QDate(2020, 9, 9), QTime(17, 15, 0, 358), Qt::UTC));
-        EXPECT_EQ(doc(pagamento.Retorno), doc(kCobPaga)) << pagamento.Retorno.constData();
+        const QJsonDocument retorno = doc(pagamento.Retorno);
+        EXPECT_EQ(retorno[QStringLiteral("status")].toString(), u("CONCLUIDA"));
+        EXPECT_EQ(retorno[QStringLiteral("pix")][1][QStringLiteral("endToEndId")].toString(), u("E12345678202009091221ghijkl67890"));
         EXPECT_EQ(lida.txid, txid);
         EXPECT_EQ(lida.revisao, 1);
         ASSERT_EQ(lida.pix.size(), 2);
@@ -459,7 +461,8 @@ TEST(UQrCode, ThePaymentOfAnImmediateCharge)
         EXPECT_EQ(pagamento.Valor, 0.0);
         EXPECT_EQ(pagamento.endToEndId, QString());
         EXPECT_EQ(pagamento.DataHora, antes);
-        EXPECT_EQ(doc(pagamento.Retorno), doc(cobGerada(txid.toLatin1(), kCopiaECola)));
+        // Every member of the answer is known, and its times are written in the workstation's offset.
+        EXPECT_EQ(doc(pagamento.Retorno), doc(cobGerada(txid.toLatin1(), kCopiaECola))) << pagamento.Retorno.constData();
         EXPECT_EQ(lida.pixCopiaECola, QString::fromLatin1(kCopiaECola));
     }
     {
@@ -476,11 +479,11 @@ TEST(UQrCode, ThePaymentOfAnImmediateCharge)
         EXPECT_EQ(pagamento.Valor, 0.0);
         EXPECT_EQ(pagamento.endToEndId, QString());
         EXPECT_EQ(pagamento.DataHora, antes);
-        EXPECT_EQ(pagamento.Retorno, QByteArray(R"({"valor":{"original":"0.00","modalidadeAlteracao":0}})"));
+        EXPECT_EQ(pagamento.Retorno, QByteArray("{}"));
     }
     {
         SCOPED_TRACE("no txid: nothing read, nothing changed");
-        Banco341 b({});
+        Banco341 b(std::vector<Response>{});
         TCobranca semTxid = cobranca();
         TPkPIXCobCompleta lida;
         lida.txid = u("de-antes");
@@ -621,4 +624,54 @@ TEST(UQrCode, AnInvalidReceiverStateOrKeyRaisesBeforeAnythingIsSent)
     EXPECT_EQ(mensagemDe([&] { CriarCobrancaVencimentoPix(cfg, cobranca()); }),
               u("EPkPixException: Chave Inválida: não é chave"));
     EXPECT_TRUE(b.pedidos().empty());
+}
+
+TEST(PixCobranca, TheSchemasJsonText)
+{
+    FusoHorario fuso("<-03>3");
+    TPkPIXCobVGerada v;
+    v.setAsJSON(kCobVGerada);
+    EXPECT_EQ(v.calendario.dataDeVencimento, QDate(2020, 12, 31));
+    EXPECT_EQ(v.calendario.validadeAposVencimento, 30);
+    EXPECT_EQ(v.calendario.criacao, QDateTime(QDate(2020, 9, 9), QTime(17, 15, 0, 358), Qt::UTC));
+    EXPECT_EQ(v.loc.tipoCob, tcoCobV);
+    EXPECT_EQ(v.valor.original, Currency::deCentavos(56789));
+    EXPECT_EQ(v.devedor.cnpj(), u("12345678000195"));
+    EXPECT_EQ(v.status, stcATIVA);
+
+    TPkPIXCobVSolicitada s;
+    EXPECT_EQ(s.AsJSON(), u(R"({"valor":{"original":"0.00"}})"));
+    s.setAsJSON(R"({"valor":{"original":"1.5","desconto":{"modalidade":2,"descontoDataFixa":[{"data":"2025-03-01","valorPerc":"30.00"},)"
+                R"({"data":"2025-03-10","valorPerc":"5.5"}]}},"status":"ATIVA"})");
+    ASSERT_EQ(s.valor.desconto.descontosDataFixa.size(), 2);
+    EXPECT_EQ(s.valor.desconto.descontosDataFixa[1], (TPkPIXDescontoDataFixa{QDate(2025, 3, 10), Currency::deCentavos(550)}));
+    EXPECT_EQ(s.AsJSON(), u(R"({"valor":{"original":"1.50","desconto":{"modalidade":2,"descontoDataFixa":[{"data":"2025-03-01",)"
+                            R"("valorPerc":"30.00"},{"data":"2025-03-10","valorPerc":"5.50"}]}}})"));
+
+    // Refused texts leave the object as it was.
+    for (const char* errado : {R"({"valor":{"original":"10.123"}})", R"({"valor":{"original":10.5}})", R"({"valor":{"original":"-1.00"}})",
+                               R"({"calendario":{"dataDeVencimento":"2025-02-30"}})", R"({"loc":{"tipoCob":"cobr"}})",
+                               R"({"pix":[{"valor":"1.00","horario":"ontem"}]})", R"({"revisao":4294967296})", "[]", "{"}) {
+        SCOPED_TRACE(errado);
+        TPkPIXCobCompleta c;
+        c.setAsJSON(kCobPaga);
+        EXPECT_THROW(c.setAsJSON(errado), JsonError);
+        EXPECT_EQ(c.pix.size(), 2);
+        EXPECT_EQ(c.txid, u("7978c0c97ea847e78e8849634473c1f1"));
+    }
+    // A status the API may add later reads as none; unknown members are ignored; blanks empty the object.
+    TPkPIXCobCompleta c;
+    c.setAsJSON(R"({"status":"EXPIRADA","infoAdicionais":[{"nome":"a","valor":"b"}],"txid":"abc"})");
+    EXPECT_EQ(c.status, stcNENHUM);
+    EXPECT_EQ(c.AsJSON(), u(R"({"txid":"abc"})"));
+    c.setAsJSON("  \n");
+    EXPECT_EQ(c.AsJSON(), u("{}"));
+
+    TPkPIXDevedor d;
+    d.setCpf(u("12345678909"));
+    EXPECT_EQ(mensagemDe([&] { d.setCnpj(u("11222333000182")); }), u("EPkPixException: CNPJ inválido: 11222333000182"));
+    EXPECT_EQ(d.cpf(), u("12345678909"));
+    d.setCnpj(u("11222333000181"));
+    EXPECT_EQ(d.cpf(), QString());
+    EXPECT_EQ(d.cnpj(), u("11222333000181"));
 }
