@@ -675,3 +675,50 @@ TEST(PixCobranca, TheSchemasJsonText)
     EXPECT_EQ(d.cpf(), QString());
     EXPECT_EQ(d.cnpj(), u("11222333000181"));
 }
+
+TEST(TPkPixEndPointCob, RevisionsTxidsAndTheCallsLines)
+{
+    LoopbackBank bank({json(200, "OK", kCobPaga), json(404, "Not Found", kNaoEncontrada), json(200, "OK", kCobVGerada),
+                       json(200, "OK", kCobVGerada)});
+    Cenario c(bank, 2);
+    TPkPixEndPointCob& cob = c.psp.epCob();
+    TPkPixEndPointCobV& cobv = c.psp.epCobV();
+    cob.CobSolicitada().chave = u(kChave);
+    EXPECT_FALSE(cob.ConsultarCobrancaImediata(QString(), 2));
+    EXPECT_FALSE(cob.CriarCobrancaImediata(QString()));
+    EXPECT_FALSE(cobv.CriarCobranca(QString()));
+    EXPECT_FALSE(cobv.RevisarCobranca(QString()));
+    EXPECT_TRUE(bank.requests().empty());
+    EXPECT_TRUE(c.linhas.isEmpty());
+
+    ASSERT_TRUE(cob.ConsultarCobrancaImediata(u("7978c0c97ea847e78e8849634473c1f1"), 2));
+    EXPECT_EQ(cob.CobCompleta().pix.size(), 2);
+    EXPECT_EQ(cob.CobSolicitada().chave, u(kChave));  // a read keeps the request being built
+    EXPECT_FALSE(cob.ConsultarCobrancaImediata(u("tx 1/2"), 0));
+    EXPECT_TRUE(cob.CobCompleta().pix.isEmpty());
+    EXPECT_EQ(cob.Problema().status, 404);
+    EXPECT_EQ(cob.Problema().title, u("Cobrança não encontrada"));
+
+    // The revision sends only what it changes; its answer is the charge as revised.
+    cobv.CobVRevisada().status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
+    cobv.CobVRevisada().valor.juros = {3, Currency::deCentavos(150)};
+    ASSERT_TRUE(cobv.RevisarCobranca(u("TX1")));
+    EXPECT_EQ(cobv.CobVGerada().valor.original, Currency::deCentavos(56789));
+    // A created charge answers 201; any other success status is not the one expected.
+    EXPECT_FALSE(cobv.CriarCobranca(u("TX2")));
+    EXPECT_EQ(cobv.CobVGerada().txid, QString());
+    EXPECT_EQ(cobv.Problema().status, 200);
+
+    const std::vector<Request> p = bank.requests();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].requestLine, "GET /base/cob/7978c0c97ea847e78e8849634473c1f1?revisao=2 HTTP/1.1");
+    EXPECT_EQ(p[1].requestLine, "GET /base/cob/tx%201%2F2 HTTP/1.1");
+    EXPECT_EQ(p[2].requestLine, "PATCH /base/cobv/TX1 HTTP/1.1");
+    EXPECT_EQ(doc(p[2].body), doc(R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR","valor":{"juros":{"modalidade":3,"valorPerc":"1.50"}}})"))
+        << p[2].body.constData();
+    EXPECT_EQ(p[3].requestLine, "PUT /base/cobv/TX2 HTTP/1.1");
+    EXPECT_EQ(doc(p[3].body), doc(R"({"valor":{"original":"0.00"}})"));
+    for (const char* linha : {"ConsultarCobrancaImediata( 7978c0c97ea847e78e8849634473c1f1, 2 )",
+                              "ConsultarCobrancaImediata( tx 1/2, 0 )", "RevisarCobranca( TX1 )", "CriarCobranca( TX2 )"})
+        EXPECT_TRUE(c.linhas.contains(u(linha))) << linha;
+}
