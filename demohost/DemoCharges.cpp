@@ -28,6 +28,10 @@
 // 127.0.0.1 started here, named by the provider's three host settings and trusted through ZORLA_PIX_CA_FILE
 // pointed at its CA): the token request, the location calls with their headers and bodies, and none of the
 // secrets. pix.csr: the certificate signing request the provider builds for the bank from its private key.
+// pix-cobrancas.txt: what the PIX charge routines answer against the same kind of test bank, its answers
+// written from the PIX API's examples: an immediate charge, the same charge asked for again while still
+// active (reused, no new charge), a charge with a due date and a discount until that date, and the query of
+// a paid charge.
 
 #include "charges/Cnab240Teste.h"
 #include "charges/Cnab400Teste.h"
@@ -38,6 +42,7 @@
 #include "charges/bkCobranca.h"
 #include "charges/pix/PixCDLoc.h"
 #include "charges/pix/PixCDPSPItau.h"
+#include "charges/pix/UQrCode.h"
 #include "platform/report/Render.h"
 #include "loopback/Compression.h"
 #include "loopback/LoopbackBank.h"
@@ -480,6 +485,115 @@ bool locationNoBancoDeTeste(const QDir& out)
     return escrever(out, QStringLiteral("pix.csr"), psp.GerarCertificadoCSR());
 }
 
+// The routines' answers, one block each.
+QString bloco(const QString& titulo, const TDadosQrCode& r)
+{
+    return titulo + QStringLiteral("\n  txid: ") + r.IdTX + QStringLiteral("\n  id da location: ") + r.idLocation
+        + QStringLiteral("\n  location: ") + r.Location + QStringLiteral("\n  PIX copia e cola: ") + r.QrCode
+        + QStringLiteral("\n\n");
+}
+
+// PIX charges through the routines on the test bank: each routine makes its own provider, so each asks for
+// its own token first.
+bool cobrancasPixNoBancoDeTeste(const QDir& out)
+{
+    using namespace zorla::loopback;
+    const QList<QByteArray> tipo{"Content-Type: application/json"};
+    const Response token{200, "OK", tipo, R"({"access_token":"demo-token-cob-7a1d","expires_in":3600})"};
+    const QByteArray cob =
+        R"({"calendario":{"criacao":"2025-03-05T14:07:09.042-03:00","expiracao":3600},"txid":"7978c0c97ea847e78e8849634473c1f1",)"
+        R"("revisao":0,"loc":{"id":789,"location":"pix.exemplo.com.br/qr/v2/9d36b84fc70b478fb95c12729b90ca25","tipoCob":"cob"},)"
+        R"("location":"pix.exemplo.com.br/qr/v2/9d36b84fc70b478fb95c12729b90ca25","status":"ATIVA",)"
+        R"("devedor":{"cnpj":"11222333000181","nome":"Açougue Boa Carne Ltda"},"valor":{"original":"3845.90","modalidadeAlteracao":0},)"
+        R"("chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"})";
+    const QByteArray cobv =
+        R"({"calendario":{"criacao":"2025-03-05T14:07:10.120-03:00","dataDeVencimento":"2025-04-10","validadeAposVencimento":30},)"
+        R"("txid":"fe7834b4060c488a9b0f89811be5f5cf","revisao":0,)"
+        R"("loc":{"id":790,"location":"pix.exemplo.com.br/qr/v2/cobv/2353c790eefb11eaadc10242ac120002","tipoCob":"cobv"},)"
+        R"("status":"ATIVA","devedor":{"cpf":"12345678909","nome":"João da Silva"},)"
+        R"("valor":{"original":"12480.00","multa":{"modalidade":2,"valorPerc":"2.00"},"juros":{"modalidade":3,"valorPerc":"1.00"},)"
+        R"("desconto":{"modalidade":1,"descontoDataFixa":[{"data":"2025-04-10","valorPerc":"150.00"}]}},)"
+        R"("chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"})";
+    const QByteArray paga = QByteArray(cob).replace(R"("status":"ATIVA")", R"("status":"CONCLUIDA")").chopped(1)
+        + R"(,"pix":[{"endToEndId":"E60701190202503051712abcdef12345","txid":"7978c0c97ea847e78e8849634473c1f1",)"
+          R"("valor":"3845.90","horario":"2025-03-05T17:12:41.318-03:00"}]})";
+    LoopbackBank banco({token, {201, "Created", tipo, cob}, token, {200, "OK", tipo, cob}, token, {201, "Created", tipo, cobv},
+                        token, {200, "OK", tipo, paga}});
+    QTemporaryDir pasta;
+    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
+    QFile arquivoCa(ca);
+    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(TestPki::shared().caPem) < 0) {
+        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+        return false;
+    }
+    arquivoCa.close();
+    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
+    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
+    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
+        qputenv(nome, host);
+
+    TConfiguracaoPix cfg;
+    cfg.ChavePIX = QStringLiteral("7d9f0335-8dcc-4054-9bf9-0dbd61d36906");
+    cfg.RecebedorNome = QStringLiteral("Frigorífico São Bento Ltda");
+    cfg.RecebedorCEP = QStringLiteral("79.002-000");
+    cfg.RecebedorCidade = QStringLiteral("Campo Grande");
+    cfg.RecebedorUF = QStringLiteral("MS");
+    cfg.Ambiente = 0;
+    cfg.TimeOut = 20000;
+    cfg.CodigoBanco = 341;
+    cfg.ClientID = QStringLiteral("cliente-demo");
+    cfg.ClientSecret = QStringLiteral("segredo-demo-4b1e");
+
+    TCobranca imediata;
+    imediata.CompradorNome = QStringLiteral("Açougue Boa Carne Ltda");
+    imediata.CompradorDocumento = QStringLiteral("11.222.333/0001-81");
+    imediata.ValorOriginal = 3845.90;
+    imediata.TempoExpiracao = 3600;
+    const TDadosQrCode criada = CriarCobrancaImediataPix(cfg, imediata);
+
+    TCobranca denovo = imediata;
+    denovo.QR_TXID = criada.IdTX;
+    denovo.QR_IDLOCATION = criada.idLocation;
+    denovo.QR_LOCATION = criada.Location;
+    const TDadosQrCode reaproveitada = CriarCobrancaImediataPix(cfg, denovo);
+
+    TCobranca vencimento;
+    vencimento.CompradorNome = QStringLiteral("João da Silva");
+    vencimento.CompradorDocumento = QStringLiteral("123.456.789-09");
+    vencimento.Vencimento = paraTDateTime(QDate(2025, 4, 10));
+    vencimento.DiasPagarAposVenc = 30;
+    vencimento.ValorOriginal = 12480;
+    vencimento.MultaModaliade = 2;
+    vencimento.MultaValorPerc = 2;
+    vencimento.JurosModaliade = 3;
+    vencimento.JurosValorPerc = 1;
+    vencimento.DescontoModaliade = 1;
+    vencimento.DescontoValorPerc = 150;
+    const TDadosQrCode comVencimento = CriarCobrancaVencimentoPix(cfg, vencimento);
+
+    TPkPIXCobCompleta lida;
+    TDadosPagamento pagamento;
+    const bool consultada = ConsultarPagamentoPix(cfg, denovo, lida, pagamento);
+
+    if (criada.QrCode.isEmpty() || reaproveitada.QrCode.isEmpty() || comVencimento.QrCode.isEmpty() || !consultada) {
+        std::fprintf(stderr, "demo_charges: the test bank's PIX charges failed\n");
+        return false;
+    }
+    QString r = bloco(QStringLiteral("Cobrança imediata: R$ 3.845,90, devedor Açougue Boa Carne Ltda (CNPJ 11.222.333/0001-81), "
+                                     "válida por 1 hora"),
+                      criada);
+    r += bloco(QStringLiteral("A mesma cobrança pedida outra vez: ainda ATIVA no banco, reaproveitada sem criar outra"),
+               reaproveitada);
+    r += bloco(QStringLiteral("Cobrança com vencimento: R$ 12.480,00 para 10/04/2025, pagável até 30 dias depois, "
+                              "multa de 2%, juros de 1% ao mês, desconto de R$ 150,00 até o vencimento"),
+               comVencimento);
+    r += QStringLiteral("Consulta do pagamento da cobrança imediata\n  situação: ") + StatusCobrancaParaTexto(pagamento.Status)
+        + QStringLiteral("\n  valor pago: ") + MoedaDeDouble(pagamento.Valor).formatar(QStringLiteral("R$ #,##0.00"))
+        + QStringLiteral("\n  end-to-end: ") + pagamento.endToEndId + QStringLiteral("\n  pago em: ")
+        + leituraDe(pagamento.DataHora).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" (hora local)\n");
+    return escrever(out, QStringLiteral("pix-cobrancas.txt"), r);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -509,6 +623,7 @@ int main(int argc, char** argv)
         ok = arquivos104(out) && ok;
         ok = boletosImpressos(out) && ok;
         ok = locationNoBancoDeTeste(out) && ok;
+        ok = cobrancasPixNoBancoDeTeste(out) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo_charges: %s\n", e.what());
         ok = false;

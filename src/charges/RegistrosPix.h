@@ -13,23 +13,16 @@
 // read the first and fill the second. The names are the component's own, spelling included (the three
 // "...Modaliade" fields).
 //
-// This header stands alone: it needs only Qt and the component's value types.
+// This header needs only Qt, the component's value types and the PIX charge schemas (charges/pix/PixCobranca.h),
+// which bring the status of a charge, TPkPIXStatusCobranca.
 
 #include "charges/Valores.h"
+#include "charges/pix/PixCobranca.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace zorla {
-
-// Status of a PIX charge as the bank reports it.
-enum TPkPIXStatusCobranca {
-    stcNENHUM,
-    stcATIVA,
-    stcCONCLUIDA,
-    stcREMOVIDA_PELO_USUARIO_RECEBEDOR,
-    stcREMOVIDA_PELO_PSP,
-};
 
 struct TEmissaoQrCode {
     qint32 Gerar = 0;              // 1: the title uses PIX; any other value switches the PIX routines off
@@ -76,15 +69,16 @@ struct TPagamentoPix {
     double Valor = 0;                        // amount paid
     TDateTime DataHora = 0;                  // when it was paid
     TPkPIXStatusCobranca Status = stcNENHUM;
-    QByteArray Retorno;                      // the charge's JSON text as the bank returned it
+    QByteArray Retorno;                      // the JSON text of the charge read, in UTF-8
 };
 
 // The caller that receives one owns it; its parts are members and go with it.
 struct TConsultaImediata {
     TQrCodePIX QrCodePIX;          // the title's QR values after the query
     TPagamentoPix DadosPagamento;  // payment data of the charge
+    TPkPIXCobCompleta CobCompleta;  // the charge as read
     QString ConsultaJson;          // the txid the location query returned; empty when none was queried
-    QString RetornoJson;           // JSON text of the charge read
+    QString RetornoJson;           // JSON text of the charge read (UTF-8)
 };
 
 }  // namespace zorla

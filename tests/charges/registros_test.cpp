@@ -315,6 +315,7 @@ TEST(RegistrosBoleto, TituloNovoTemOsValoresIniciais)
     EXPECT_EQ(consulta.DadosPagamento.Status, stcNENHUM);
     EXPECT_EQ(consulta.DadosPagamento.Valor, 0);
     EXPECT_TRUE(consulta.ConsultaJson.isEmpty() && consulta.RetornoJson.isEmpty());
+    EXPECT_EQ(consulta.CobCompleta.AsJSON(), QStringLiteral("{}"));
 }
 
 TEST(RegistrosBoleto, EstadoECepGuardamSeusPrimeirosCaracteres)

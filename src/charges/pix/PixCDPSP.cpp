@@ -95,6 +95,8 @@ TPixCDPSP::TPixCDPSP(QObject* owner, const QString& name)
 {
     setObjectName(name);
     epLoc_ = std::make_unique<TPkPixEndPointLoc>(this);
+    epCob_ = std::make_unique<TPkPixEndPointCob>(this);
+    epCobV_ = std::make_unique<TPkPixEndPointCobV>(this);
 }
 
 TPixCDPSP::~TPixCDPSP()
@@ -343,6 +345,8 @@ void TPixCDPSP::Clear()
     http_->clear();
     fURLQueryParams.clear();
     epLoc_->Clear();
+    epCob_->Clear();
+    epCobV_->Clear();
 }
 
 QString TPixCDPSP::CalcularCaminhoEndPoint(const QString&, const QString& EndPoint)

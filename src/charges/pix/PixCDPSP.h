@@ -61,6 +61,8 @@ namespace zorla {
 
 class TPkPixEndPoint;
 class TPkPixEndPointLoc;
+class TPkPixEndPointCob;
+class TPkPixEndPointCobV;
 
 class EPkPixHttpException : public EPkPixException {
 public:
@@ -140,6 +142,8 @@ public:
     TPkOnDepoisAutenticar OnDepoisAutenticar;
 
     TPkPixEndPointLoc& epLoc() { return *epLoc_; }
+    TPkPixEndPointCob& epCob() { return *epCob_; }
+    TPkPixEndPointCobV& epCobV() { return *epCobV_; }
     http::Client& Http() { return *http_; }
     bool IsBacen() const { return true; }
     bool Autenticado() const { return fpAutenticado; }
@@ -156,6 +160,8 @@ public:
 protected:
     friend class TPkPixEndPoint;
     friend class TPkPixEndPointLoc;
+    friend class TPkPixEndPointCob;
+    friend class TPkPixEndPointCobV;
 
     virtual QString ObterURLAmbiente(TPkPixCDAmbienteLoc Ambiente);
     virtual void ConfigurarHTTP();
@@ -231,6 +237,8 @@ private:
     TPixCDLoc* pkPixCD_ = nullptr;
     std::unique_ptr<http::Client> http_;
     std::unique_ptr<TPkPixEndPointLoc> epLoc_;
+    std::unique_ptr<TPkPixEndPointCob> epCob_;
+    std::unique_ptr<TPkPixEndPointCobV> epCobV_;
     SegredoEmbaralhado clientId_;
     SegredoEmbaralhado clientSecret_;
     QByteArray respostaLida_;

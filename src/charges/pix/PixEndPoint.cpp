@@ -95,4 +95,112 @@ void TPkPixEndPointLoc::AtualizarCopiaECola()
     }
 }
 
+TPkPixEndPointCob::TPkPixEndPointCob(TPixCDPSP* AOwner) : TPkPixEndPoint(AOwner, QStringLiteral("/cob")) {}
+
+void TPkPixEndPointCob::LimparRespostas()
+{
+    TPkPixEndPoint::Clear();
+    cobGerada_.Clear();
+    cobCompleta_.Clear();
+}
+
+void TPkPixEndPointCob::Clear()
+{
+    LimparRespostas();
+    cobSolicitada_.Clear();
+}
+
+bool TPkPixEndPointCob::CriarCobrancaImediata(const QString& TxId)
+{
+    if (TxId.isEmpty())
+        return false;
+    RegistrarLog(QStringLiteral("CriarCobrancaImediata( ") + TxId + QStringLiteral(" )"), 2);
+    QString body = cobSolicitada_.AsJSON();
+    LimparRespostas();
+    PSP->PrepararHTTP();
+    PSP->fURLPathParams << TxId;
+    PSP->ConfigurarBody(QStringLiteral("PUT"), EndPoint(), body);
+    HTTP->setDocument(body.toUtf8());
+    HTTP->setMimeType(QStringLiteral("application/json"));
+
+    int status = 0;
+    QByteArray resposta;
+    PSP->AcessarEndPoint(QStringLiteral("PUT"), EndPoint(), status, resposta);
+    if (status == 201)
+        cobGerada_.setAsJSON(resposta);
+    else
+        PSP->TratarRetornoComErro(status, resposta, problema_);
+    return status == 201;
+}
+
+bool TPkPixEndPointCob::ConsultarCobrancaImediata(const QString& TxId, int Revisao)
+{
+    if (TxId.isEmpty())
+        return false;
+    RegistrarLog(QStringLiteral("ConsultarCobrancaImediata( ") + TxId + QStringLiteral(", ") + QString::number(Revisao)
+                     + QStringLiteral(" )"),
+                 2);
+    LimparRespostas();
+    PSP->PrepararHTTP();
+    PSP->fURLPathParams << TxId;
+    if (Revisao > 0)
+        PSP->fURLQueryParams << QStringLiteral("revisao=") + QString::number(Revisao);
+
+    int status = 0;
+    QByteArray resposta;
+    PSP->AcessarEndPoint(QStringLiteral("GET"), EndPoint(), status, resposta);
+    if (status == 200)
+        cobCompleta_.setAsJSON(resposta);
+    else
+        PSP->TratarRetornoComErro(status, resposta, problema_);
+    return status == 200;
+}
+
+TPkPixEndPointCobV::TPkPixEndPointCobV(TPixCDPSP* AOwner) : TPkPixEndPoint(AOwner, QStringLiteral("/cobv")) {}
+
+void TPkPixEndPointCobV::Clear()
+{
+    TPkPixEndPoint::Clear();
+    cobVGerada_.Clear();
+    cobVSolicitada_.Clear();
+    cobVRevisada_.Clear();
+}
+
+bool TPkPixEndPointCobV::CriarCobranca(const QString& TxId)
+{
+    if (TxId.isEmpty())
+        return false;
+    RegistrarLog(QStringLiteral("CriarCobranca( ") + TxId + QStringLiteral(" )"), 2);
+    return Enviar(QStringLiteral("PUT"), TxId, cobVSolicitada_.AsJSON(), 201);
+}
+
+bool TPkPixEndPointCobV::RevisarCobranca(const QString& TxId)
+{
+    if (TxId.isEmpty())
+        return false;
+    RegistrarLog(QStringLiteral("RevisarCobranca( ") + TxId + QStringLiteral(" )"), 2);
+    return Enviar(QStringLiteral("PATCH"), TxId, cobVRevisada_.AsJSON(), 200);
+}
+
+bool TPkPixEndPointCobV::Enviar(const QString& Method, const QString& TxId, const QString& Body, int Esperado)
+{
+    QString body = Body;
+    TPkPixEndPoint::Clear();
+    cobVGerada_.Clear();
+    PSP->PrepararHTTP();
+    PSP->fURLPathParams << TxId;
+    PSP->ConfigurarBody(Method, EndPoint(), body);
+    HTTP->setDocument(body.toUtf8());
+    HTTP->setMimeType(QStringLiteral("application/json"));
+
+    int status = 0;
+    QByteArray resposta;
+    PSP->AcessarEndPoint(Method, EndPoint(), status, resposta);
+    if (status == Esperado)
+        cobVGerada_.setAsJSON(resposta);
+    else
+        PSP->TratarRetornoComErro(status, resposta, problema_);
+    return status == Esperado;
+}
+
 }  // namespace zorla

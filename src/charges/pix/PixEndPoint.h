@@ -10,11 +10,28 @@
 //   ConsultarLocation(id) GET base + "/loc/" + the percent-encoded id; 200: LocCompleta reads the body. An
 //                         empty id answers false at once, without request or log line.
 //
-// Each call starts from empty results (Clear empties Problema, LocSolicitada, LocCompleta and CopiaECola) and
+// TPkPixEndPointCob, the PSP's epCob, creates immediate charges and reads them back; TPkPixEndPointCobV, its
+// epCobV, creates charges with a due date and revises them (charges/pix/PixCobranca.h has the schemas):
+//
+//   CriarCobrancaImediata(TxId)        PUT base + "/cob/" + the encoded txid, body CobSolicitada's JSON; 201:
+//                                      CobGerada reads the body
+//   ConsultarCobrancaImediata(TxId, Revisao)  GET base + "/cob/" + the encoded txid, with the query parameter
+//                                      revisao only when Revisao is above 0 (the API's revisao=0 asks for the
+//                                      first revision, not the charge as it stands); 200: CobCompleta reads it
+//   CriarCobranca(TxId)                PUT base + "/cobv/" + the encoded txid, body CobVSolicitada's JSON; 201:
+//                                      CobVGerada reads the body
+//   RevisarCobranca(TxId)              PATCH base + "/cobv/" + the encoded txid, body CobVRevisada's JSON; 200:
+//                                      CobVGerada reads the body
+// An empty txid answers false at once, without request or log line. The requests' bodies go as
+// application/json. Each call logs its name and txid at level 2 ("CriarCobrancaImediata( txid )").
+//
+// Each call starts from empty results (Clear empties Problema and the answer schemas; the location endpoint
+// also LocSolicitada and CopiaECola, the charge endpoints keep the requested schemas for the call) and
 // answers whether the server gave the expected status. Any other status, or a transport failure (status 0),
 // answers false with Problema telling why; nothing is raised for it. A success body that is not a JSON object
 // raises JsonError to the caller; an empty one leaves LocCompleta empty.
 
+#include "charges/pix/PixCobranca.h"
 #include "charges/pix/PixLocation.h"
 #include "charges/pix/PixProblema.h"
 
@@ -73,6 +90,50 @@ private:
     TPkPIXLocationCobSolicitada locSolicitada_;
     TPkPIXLocationCompleta locCompleta_;
     QString copiaECola_;
+};
+
+// The answers' schemas are read on the expected status; what a call sends comes from the requested schemas,
+// which only Clear empties.
+class TPkPixEndPointCob : public TPkPixEndPoint {
+public:
+    explicit TPkPixEndPointCob(TPixCDPSP* AOwner);
+
+    TPkPIXCobSolicitada& CobSolicitada() { return cobSolicitada_; }
+    const TPkPIXCobGerada& CobGerada() const { return cobGerada_; }
+    const TPkPIXCobCompleta& CobCompleta() const { return cobCompleta_; }
+
+    // Empties Problema and the answers; CobSolicitada too.
+    void Clear() override;
+    bool CriarCobrancaImediata(const QString& TxId);
+    bool ConsultarCobrancaImediata(const QString& TxId, int Revisao = 0);
+
+private:
+    void LimparRespostas();
+
+    TPkPIXCobSolicitada cobSolicitada_;
+    TPkPIXCobGerada cobGerada_;
+    TPkPIXCobCompleta cobCompleta_;
+};
+
+class TPkPixEndPointCobV : public TPkPixEndPoint {
+public:
+    explicit TPkPixEndPointCobV(TPixCDPSP* AOwner);
+
+    TPkPIXCobVSolicitada& CobVSolicitada() { return cobVSolicitada_; }
+    TPkPIXCobVRevisada& CobVRevisada() { return cobVRevisada_; }
+    const TPkPIXCobVGerada& CobVGerada() const { return cobVGerada_; }
+
+    // Empties Problema and the answer; both requests too.
+    void Clear() override;
+    bool CriarCobranca(const QString& TxId);
+    bool RevisarCobranca(const QString& TxId);
+
+private:
+    bool Enviar(const QString& Method, const QString& TxId, const QString& Body, int Esperado);
+
+    TPkPIXCobVSolicitada cobVSolicitada_;
+    TPkPIXCobVRevisada cobVRevisada_;
+    TPkPIXCobVGerada cobVGerada_;
 };
 
 }  // namespace zorla

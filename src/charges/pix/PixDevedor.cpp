@@ -1,0 +1,32 @@
+// The payer's validating setters, apart from the schemas' reading (charges/pix/PixCobranca.cpp), which takes
+// a bank's answer as it is.
+#include "charges/pix/PixCobranca.h"
+
+#include "charges/pix/ValidadorDocumento.h"
+
+namespace zorla {
+
+void TPkPIXDevedor::setNome(const QString& value)
+{
+    nome_ = value.left(200);
+}
+
+void TPkPIXDevedor::setCpf(const QString& value)
+{
+    if (!value.isEmpty()) {
+        ValidarCPF(value);
+        cnpj_.clear();
+    }
+    cpf_ = value;
+}
+
+void TPkPIXDevedor::setCnpj(const QString& value)
+{
+    if (!value.isEmpty()) {
+        ValidarCNPJ(value);
+        cpf_.clear();
+    }
+    cnpj_ = value;
+}
+
+}  // namespace zorla

@@ -1,0 +1,296 @@
+#include "charges/pix/UQrCode.h"
+
+#include "charges/pix/BrCode.h"
+#include "platform/Error.h"
+
+#include <openssl/rand.h>
+
+#include <cmath>
+
+namespace zorla {
+
+namespace {
+
+TPkPixCDAmbienteLoc ambiente(qint32 codigo)
+{
+    switch (codigo) {
+    case 1:
+        return ambProducao;
+    case 2:
+        return ambPreProducao;
+    default:
+        return ambTeste;  // an unknown code never reaches production
+    }
+}
+
+QString soDigitos(const QString& texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
+// The payer of a new charge: none without a name; with one, a CPF (up to 11 digits) or a CNPJ.
+void preencherDevedor(TPkPIXDevedor& devedor, const TCobranca& cobranca)
+{
+    const QString nome = cobranca.CompradorNome.trimmed();
+    if (nome.isEmpty())
+        return;
+    devedor.setNome(nome);
+    const QString documento = soDigitos(cobranca.CompradorDocumento);
+    if (documento.isEmpty())
+        throw EPkPixException(QStringLiteral("Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"));
+    if (documento.size() > 11)
+        devedor.setCnpj(documento);
+    else
+        devedor.setCpf(documento);
+}
+
+QDate data(TDateTime valor)
+{
+    return parteData(valor) == 0 ? QDate() : dataDe(valor);
+}
+
+// The answer of a created charge: the bank's copy-and-paste text, or one built from its location.
+template <class Gerada>
+TDadosQrCode respostaCriada(TPkPixCD& pix, const Gerada& gerada, const QString& txid)
+{
+    TDadosQrCode r;
+    r.QrCode = gerada.pixCopiaECola.trimmed();
+    if (r.QrCode.isEmpty())
+        r.QrCode = pix.GerarQRCodeDinamico(gerada.loc.location);
+    r.idLocation = QString::number(gerada.loc.id);
+    r.Location = gerada.loc.location;
+    r.IdTX = txid;
+    return r;
+}
+
+}  // namespace
+
+Currency MoedaDeDouble(double valor)
+{
+    const double u = std::nearbyint(valor * double(Currency::kEscala));  // the default mode: a half to even
+    if (!(u > -9223372036854775808.0 && u < 9223372036854775808.0))
+        throw Error(QStringLiteral("Valor fora da faixa: %1").arg(valor));
+    return Currency::deUnidades(std::int64_t(u));
+}
+
+QString NovoTxId()
+{
+    unsigned char b[16];
+    if (RAND_bytes(b, sizeof b) != 1)
+        throw EPkPixException(QStringLiteral("Não foi possível gerar o txid"));
+    b[6] = (b[6] & 0x0F) | 0x40;  // version 4
+    b[8] = (b[8] & 0x3F) | 0x80;  // RFC 4122 variant
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), sizeof b).toHex().toUpper());
+}
+
+bool ConfigurarPixCD(const TConfiguracaoPix& Config, TPkPixCD& PixCD, TPkPSPItau& PSP)
+{
+    PixCD.Recebedor().setNome(Config.RecebedorNome);
+    PixCD.Recebedor().setCEP(Config.RecebedorCEP);
+    PixCD.Recebedor().setCidade(Config.RecebedorCidade);
+    PixCD.Recebedor().setUF(Config.RecebedorUF);
+    bool atribuido = false;
+    if (Config.CodigoBanco == 341.0) {
+        PixCD.setPSP(&PSP);
+        PSP.setChavePIX(Config.ChavePIX);
+        PSP.setClientID(Config.ClientID);
+        PSP.setClientSecret(Config.ClientSecret);
+        PSP.setArquivoChavePrivada(Config.ArqChavePrivada);
+        PSP.setArquivoCertificado(Config.ArqCertificado);
+        atribuido = true;
+    }
+    PixCD.setAmbiente(ambiente(Config.Ambiente));
+    PixCD.setTimeOut(Config.TimeOut);
+    return atribuido;
+}
+
+bool ConfigurarPixCDLoc(const TConfiguracaoPix& Config, TPixCDLoc& PixCD, TPixCDPSPItau& PSP)
+{
+    return ConfigurarPixCD(Config, PixCD, PSP);
+}
+
+TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranca)
+{
+    TDadosQrCode r;
+    TPkPixCD pix;
+    TPkPSPItau psp;
+    if (!ConfigurarPixCD(Config, pix, psp))
+        return r;
+
+    TPkPixEndPointCob& ep = psp.epCob();
+    TPkPIXCobSolicitada& pedido = ep.CobSolicitada();
+    pedido.Clear();
+    pedido.chave = psp.ChavePIX();
+    pedido.calendario.expiracao = Cobranca.TempoExpiracao;
+    pedido.solicitacaoPagador.clear();
+    preencherDevedor(pedido.devedor, Cobranca);
+    pedido.valor.original = MoedaDeDouble(Cobranca.ValorOriginal);
+    pedido.valor.modalidadeAlteracao = Cobranca.AlterarValor;
+
+    if (!Cobranca.QR_TXID.isEmpty() && ep.ConsultarCobrancaImediata(Cobranca.QR_TXID, 0)
+        && ep.CobCompleta().status == stcATIVA)
+        r = ReaproveitarQrCode(Config, Cobranca, pix);
+
+    if (r.QrCode.isEmpty()) {
+        const QString txid = NovoTxId();
+        r = ep.CriarCobrancaImediata(txid) ? respostaCriada(pix, ep.CobGerada(), txid) : TDadosQrCode();
+    }
+    return r;
+}
+
+TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobranca)
+{
+    TPkPixCD pix;
+    TPkPSPItau psp;
+    if (!ConfigurarPixCD(Config, pix, psp))
+        return {};
+
+    TPkPixEndPointCobV& ep = psp.epCobV();
+    TPkPIXCobVSolicitada& pedido = ep.CobVSolicitada();
+    pedido.Clear();
+    pedido.chave = psp.ChavePIX();
+    pedido.calendario.dataDeVencimento = data(Cobranca.Vencimento);
+    pedido.calendario.validadeAposVencimento = Cobranca.DiasPagarAposVenc;
+    preencherDevedor(pedido.devedor, Cobranca);
+    pedido.valor.original = MoedaDeDouble(Cobranca.ValorOriginal);
+    pedido.valor.multa.modalidade = Cobranca.MultaModaliade;
+    pedido.valor.multa.valorPerc = MoedaDeDouble(Cobranca.MultaValorPerc);
+    pedido.valor.juros.modalidade = Cobranca.JurosModaliade;
+    pedido.valor.juros.valorPerc = MoedaDeDouble(Cobranca.JurosValorPerc);
+    pedido.valor.desconto.modalidade = Cobranca.DescontoModaliade;
+    if (Cobranca.DescontoModaliade == 1 || Cobranca.DescontoModaliade == 2)
+        pedido.valor.desconto.descontosDataFixa << TPkPIXDescontoDataFixa{data(Cobranca.Vencimento),
+                                                                          MoedaDeDouble(Cobranca.DescontoValorPerc)};
+    else
+        pedido.valor.desconto.valorPerc = MoedaDeDouble(Cobranca.DescontoValorPerc);
+
+    const QString txid = NovoTxId();
+    return ep.CriarCobranca(txid) ? respostaCriada(pix, ep.CobVGerada(), txid) : TDadosQrCode();
+}
+
+bool CancelarCobrancaVencimento(TConfiguracaoPix Config, TCobranca Cobranca)
+{
+    if (Cobranca.QR_TXID.isEmpty())
+        return true;
+    TPkPixCD pix;
+    TPkPSPItau psp;
+    if (!ConfigurarPixCD(Config, pix, psp))
+        return false;
+    TPkPIXCobVRevisada& revisada = psp.epCobV().CobVRevisada();
+    revisada.Clear();
+    revisada.status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
+    return psp.epCobV().RevisarCobranca(Cobranca.QR_TXID);
+}
+
+bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCobCompleta& CobCompleta,
+                           TDadosPagamento& Pagamento)
+{
+    if (Cobranca.QR_TXID.isEmpty())
+        return true;
+    TPkPixCD pix;
+    TPkPSPItau psp;
+    if (!ConfigurarPixCD(Config, pix, psp))
+        return false;
+
+    const bool lida = psp.epCob().ConsultarCobrancaImediata(Cobranca.QR_TXID, 0);
+    const TPkPIXCobCompleta& cob = psp.epCob().CobCompleta();
+    CobCompleta.Assign(cob);
+    Pagamento.Valor = 0;
+    Pagamento.endToEndId.clear();
+    Pagamento.Status = cob.status;
+    Pagamento.Retorno = cob.AsJSON().toUtf8();
+    if (cob.status == stcCONCLUIDA && !cob.pix.isEmpty()) {
+        const TPkPIXPix& primeiro = cob.pix.first();
+        Pagamento.Valor = primeiro.valor.reais();
+        Pagamento.endToEndId = primeiro.endToEndId;
+        Pagamento.DataHora = paraTDateTime(primeiro.horario);
+    }
+    return lida;
+}
+
+TDadosQrCode CriarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca)
+{
+    TPixCDLoc pix;
+    TPixCDPSPItau psp;
+    if (!ConfigurarPixCDLoc(Config, pix, psp))
+        return {};
+    TPkPixEndPointLoc& ep = psp.epLoc();
+    ep.LocSolicitada().Clear();
+    if (!ep.CriarLocation(NovoTxId()))
+        return {};
+    TDadosQrCode r;
+    r.QrCode = ep.CopiaECola().trimmed();
+    if (r.QrCode.isEmpty())
+        r.QrCode = pix.GerarQRCodeDinamico(ep.LocCompleta().location);
+    r.idLocation = QString::number(ep.LocCompleta().id);
+    r.Location = ep.LocCompleta().location;
+    r.IdTX = ep.LocCompleta().txId;
+    return r;
+}
+
+TDadosQrCode ConsultarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca)
+{
+    TPixCDLoc pix;
+    TPixCDPSPItau psp;
+    if (!ConfigurarPixCDLoc(Config, pix, psp))
+        return {};
+    TPkPixEndPointLoc& ep = psp.epLoc();
+    ep.LocSolicitada().Clear();
+    if (!ep.ConsultarLocation(Cobranca.QR_IDLOCATION))
+        return {};
+    TDadosQrCode r;
+    r.QrCode = pix.GerarQRCodeDinamico(ep.LocCompleta().location);
+    r.idLocation = QString::number(ep.LocCompleta().id);
+    r.Location = ep.LocCompleta().location;
+    r.IdTX = ep.LocCompleta().txId;
+    return r;
+}
+
+TDadosQrCode ReaproveitarQrCode(TConfiguracaoPix Config, TCobranca Cobranca, TPkPixCD& PixCD)
+{
+    Q_UNUSED(Config);
+    if (Cobranca.QR_TXID.isEmpty() || Cobranca.QR_LOCATION.isEmpty())
+        return {};
+    TDadosQrCode r;
+    r.Location = Cobranca.QR_LOCATION;
+    r.idLocation = Cobranca.QR_IDLOCATION;
+    r.IdTX = Cobranca.QR_TXID;
+    try {
+        r.QrCode = PixCD.GerarQRCodeDinamico(Cobranca.QR_LOCATION, Cobranca.QR_TXID);
+    } catch (const std::exception&) {
+        r.QrCode.clear();  // the stored ids stay; the caller creates a new charge
+    }
+    return r;
+}
+
+TDadosQrCode MontarQrCodeDinamico(TConfiguracaoPix Config, TCobranca Cobranca)
+{
+    if (Cobranca.QR_IDLOCATION.isEmpty() || Cobranca.QR_LOCATION.isEmpty())
+        return {};
+    TDadosQrCode r;
+    r.Location = Cobranca.QR_LOCATION;
+    r.idLocation = Cobranca.QR_IDLOCATION;
+    r.IdTX = Cobranca.QR_TXID;
+    // The texts as the component's receiver keeps them: a name of at most 25 characters, a city of at most
+    // 15, a postal code of digits, as the BR Code's fields require.
+    TPkPixRecebedor recebedor;
+    recebedor.setNome(Config.RecebedorNome);
+    recebedor.setCidade(Config.RecebedorCidade);
+    recebedor.setCEP(Config.RecebedorCEP);
+    TPkPIXQRCodeDinamico qr;
+    qr.Clear();
+    qr.setMerchantName(recebedor.Nome());
+    qr.setMerchantCity(recebedor.Cidade());
+    qr.setPostalCode(recebedor.CEP());
+    qr.setURL(Cobranca.QR_LOCATION);
+    if (!Cobranca.QR_TXID.isEmpty())
+        qr.setTxId(Cobranca.QR_TXID);
+    r.QrCode = qr.AsString();
+    return r;
+}
+
+}  // namespace zorla

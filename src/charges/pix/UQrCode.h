@@ -1,0 +1,109 @@
+#pragma once
+// The PIX operations a boleto title calls: create an immediate charge (reusing one still active), create a
+// charge with a due date, cancel it, read an immediate charge with its payment, create and read a payment
+// location, and build the QR text of a stored location without asking the bank.
+//
+// Each routine takes the provider's configuration and the charge's data by value, keeps nothing between
+// calls, and answers in TDadosQrCode (all four texts empty when it fails or has nothing to do) or
+// TDadosPagamento. The routines that talk to the bank create their own PIX component and provider for the
+// one call and free both on every path, exceptions included. Only bank code 341 (compared exactly) has a
+// provider: for any other bank nothing is sent. A request the bank refuses, a charge or location it does not
+// find, is an answer of empty fields or false; the payer rule, an invalid receiver state or PIX key, a
+// refused token request and a QR text that cannot be built (a receiver without name or city) raise.
+//
+// TPkPixCD and TPkPSPItau are the PIX component and bank 341's provider, the same classes for locations and
+// for charges: TPixCDLoc with its endpoints epLoc, epCob and epCobV on TPixCDPSPItau.
+//
+// Amounts: a double goes to the schemas as four-decimal fixed point, the double times 10,000 rounded to the
+// nearest integer, a half to the even one (MoedaDeDouble); an amount read back is that value divided by
+// 10,000. On the wire the schemas round it to the cent (charges/pix/PixCobranca.h).
+
+#include "charges/RegistrosPix.h"
+#include "charges/pix/PixCDPSPItau.h"
+
+#include <QString>
+
+namespace zorla {
+
+using TPkPixCD = TPixCDLoc;
+using TPkPSPItau = TPixCDPSPItau;
+
+struct TConfiguracaoPix {
+    QString ChavePIX;
+    QString RecebedorNome;
+    QString RecebedorCEP;
+    QString RecebedorCidade;
+    QString RecebedorUF;
+    qint32 Ambiente = 0;  // 0 test, 1 production, 2 pre-production
+    qint32 TimeOut = 0;   // milliseconds
+    double CodigoBanco = 0;
+    QString ClientID;
+    QString ClientSecret;
+    QString ArqChavePrivada;
+    QString ArqCertificado;
+};
+
+struct TCobranca {
+    QString CompradorDocumento;  // CPF or CNPJ, any punctuation
+    QString CompradorNome;
+    TDateTime Vencimento = 0;  // due date (cobv); 0: none
+    qint32 DiasPagarAposVenc = 0;
+    double ValorOriginal = 0;
+    qint32 MultaModaliade = 0;  // fine mode, sent as the code it is
+    double MultaValorPerc = 0;
+    qint32 JurosModaliade = 0;  // interest mode
+    double JurosValorPerc = 0;
+    qint32 DescontoModaliade = 0;  // discount mode: 1 and 2 are fixed-date discounts
+    double DescontoValorPerc = 0;
+    qint32 TempoExpiracao = 0;  // seconds an immediate charge lives; 0: the bank's own
+    bool AlterarValor = false;
+    QString QR_TXID;        // txid of an earlier charge
+    QString QR_IDLOCATION;  // id of an earlier location, decimal text
+    QString QR_LOCATION;    // URL of an earlier location
+};
+
+struct TDadosQrCode {
+    QString idLocation;
+    QString Location;
+    QString QrCode;  // the PIX copy-and-paste text
+    QString IdTX;
+
+    bool operator==(const TDadosQrCode&) const = default;
+};
+
+struct TDadosPagamento {
+    QString endToEndId;
+    double Valor = 0;
+    TDateTime DataHora = 0;
+    TPkPIXStatusCobranca Status = stcNENHUM;
+    QByteArray Retorno;  // the JSON text of the charge read, in UTF-8
+};
+
+// A double as four-decimal fixed point, a half to the even one; raises zorla::Error outside the range.
+Currency MoedaDeDouble(double valor);
+// A new txid: a random GUID (version 4) as 32 upper-case hexadecimal digits.
+QString NovoTxId();
+
+// The receiver, and for bank 341 the provider with its key and credentials; the environment and time-out in
+// both cases. True when the provider was attached.
+bool ConfigurarPixCD(const TConfiguracaoPix& Config, TPkPixCD& PixCD, TPkPSPItau& PSP);
+bool ConfigurarPixCDLoc(const TConfiguracaoPix& Config, TPixCDLoc& PixCD, TPixCDPSPItau& PSP);
+
+TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranca);
+TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobranca);
+// True when there was nothing to cancel (no QR_TXID) or the bank accepted the revision.
+bool CancelarCobrancaVencimento(TConfiguracaoPix Config, TCobranca Cobranca);
+// Reads the immediate charge QR_TXID: true when there was nothing to read (both outputs untouched) or the
+// charge was read. CobCompleta gets the charge the provider holds after the read (empty after a failed one),
+// and Pagamento its status, JSON text and first payment when it is CONCLUIDA; DataHora is set only then.
+bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCobCompleta& CobCompleta,
+                           TDadosPagamento& Pagamento);
+TDadosQrCode CriarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca);
+TDadosQrCode ConsultarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca);
+// The stored location's ids and a dynamic QR text built by the given component with QR_TXID; a text that
+// cannot be built leaves QrCode empty.
+TDadosQrCode ReaproveitarQrCode(TConfiguracaoPix Config, TCobranca Cobranca, TPkPixCD& PixCD);
+// The stored location's QR text, built here for any bank: no request and no provider.
+TDadosQrCode MontarQrCodeDinamico(TConfiguracaoPix Config, TCobranca Cobranca);
+
+}  // namespace zorla

@@ -1,0 +1,724 @@
+// The PIX charge routines end to end: each creates bank 341's provider for one call and talks to the
+// loopback test bank in the sandbox, which records the request line, headers and body it received. The bank's
+// answers and the expected bodies are written from the central bank's PIX API (openapi.yaml, version 2.10.0).
+// Also the charge schemas' JSON on their own.
+#include "EmvWalker.h"
+#include "PspTeste.h"
+
+#include "charges/pix/UQrCode.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <ctime>
+
+using namespace pixtest;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The process's local time zone for one scope (a POSIX zone text, which needs no zone database).
+struct FusoHorario {
+    bool tinha = qEnvironmentVariableIsSet("TZ");
+    QByteArray antes = qgetenv("TZ");
+    explicit FusoHorario(const char* tz)
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~FusoHorario()
+    {
+        if (tinha)
+            qputenv("TZ", antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+};
+
+const char* const kChave = "7d9f0335-8dcc-4054-9bf9-0dbd61d36906";
+const char* const kCobBase = "POST /api/jwt HTTP/1.1";
+const QString kCaminho = QStringLiteral("/sandboxapi/pix_recebimentos_ext_v2/v2");
+
+// The sandbox of bank 341 on the test bank; the production hosts lead nowhere.
+struct Banco341 {
+    ScopedEnv env;
+    LoopbackBank bank;
+
+    explicit Banco341(std::vector<Response> respostas) : bank(std::move(respostas))
+    {
+        env.set("ZORLA_PIX_CA_FILE", pki().caFile)
+            .unset("ZORLA_SETTINGS")
+            .set("ZORLA_PIX_ITAU_AUTH_HOST", QStringLiteral("127.0.0.1:1"))
+            .set("ZORLA_PIX_ITAU_API_HOST", QStringLiteral("127.0.0.1:1"))
+            .set("ZORLA_PIX_ITAU_PORTAL_HOST", QString::fromLatin1(bank.address()) + QLatin1Char(':')
+                                                   + QString::number(bank.port()));
+    }
+
+    std::vector<Request> pedidos() const { return bank.requests(); }
+};
+
+TConfiguracaoPix configuracao(double banco = 341)
+{
+    TConfiguracaoPix c;
+    c.ChavePIX = u(kChave);
+    c.RecebedorNome = u("Frigorífico São Bento Ltda");
+    c.RecebedorCEP = u("79.002-000");
+    c.RecebedorCidade = u("Campo Grande");
+    c.RecebedorUF = u("MS");
+    c.Ambiente = 0;
+    c.TimeOut = 20000;
+    c.CodigoBanco = banco;
+    c.ClientID = u("cliente-341");
+    c.ClientSecret = u("segredo-341");
+    return c;
+}
+
+TCobranca cobranca()
+{
+    TCobranca c;
+    c.CompradorNome = u("Açougue Boa Carne Ltda");
+    c.CompradorDocumento = u("11.222.333/0001-81");
+    c.ValorOriginal = 37;
+    c.TempoExpiracao = 3600;
+    return c;
+}
+
+// A JSON text as a document, to compare bodies whatever their spacing and member order.
+QJsonDocument doc(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json);
+}
+
+// An immediate charge as the bank answers its creation (the API's example, with our key and location).
+QByteArray cobGerada(const QByteArray& txid, const QByteArray& copiaECola, const QByteArray& status = "ATIVA")
+{
+    QByteArray r = R"({"calendario":{"criacao":"2020-09-09T17:15:00.358-03:00","expiracao":3600},"txid":")" + txid
+        + R"(","revisao":0,"loc":{"id":789,"location":"pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25","tipoCob":"cob"},)"
+          R"("location":"pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25","status":")"
+        + status
+        + R"(","devedor":{"cnpj":"12345678000195","nome":"Empresa de Serviços SA"},"valor":{"original":"37.00","modalidadeAlteracao":1},)"
+          R"("chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906","solicitacaoPagador":"Serviço realizado.")";
+    if (!copiaECola.isNull())
+        r += R"(,"pixCopiaECola":")" + copiaECola + '"';
+    return r + '}';
+}
+
+const QByteArray kCopiaECola =
+    "00020101021226830014BR.GOV.BCB.PIX2561pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca255204000053039865802BR5905Teste6008BRASILIA62070503***6304ABCD";
+
+// A paid immediate charge with two payments, members as the API names them.
+const QByteArray kCobPaga =
+    R"({"calendario":{"criacao":"2020-09-09T20:15:00.358Z","expiracao":3600},"txid":"7978c0c97ea847e78e8849634473c1f1",)"
+    R"("revisao":1,"loc":{"id":789,"location":"pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25","tipoCob":"cob"},)"
+    R"("location":"pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25","status":"CONCLUIDA",)"
+    R"("devedor":{"cnpj":"12345678000195","nome":"Empresa de Serviços SA"},"valor":{"original":"110.00","modalidadeAlteracao":0},)"
+    R"("chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906","solicitacaoPagador":"Serviço realizado.",)"
+    R"("pix":[{"endToEndId":"E12345678202009091221abcdef12345","txid":"7978c0c97ea847e78e8849634473c1f1","valor":"110.00",)"
+    R"("horario":"2020-09-09T20:15:00.358Z","infoPagador":"0123456789"},)"
+    R"({"endToEndId":"E12345678202009091221ghijkl67890","txid":"7978c0c97ea847e78e8849634473c1f1","valor":"5.00",)"
+    R"("horario":"2020-09-10T10:00:00-03:00"}]})";
+
+const QByteArray kCobVGerada =
+    R"({"calendario":{"criacao":"2020-09-09T20:15:00.358Z","dataDeVencimento":"2020-12-31","validadeAposVencimento":30},)"
+    R"("txid":"7978c0c97ea847e78e8849634473c1f1","revisao":0,)"
+    R"("loc":{"id":789,"location":"pix.example.com/qr/c2/cobv/9d36b84fc70b478fb95c12729b90ca25","tipoCob":"cobv","criacao":"2020-09-09T20:15:00.358Z"},)"
+    R"("status":"ATIVA","devedor":{"cnpj":"12345678000195","nome":"Empresa de Serviços SA"},)"
+    R"("recebedor":{"cnpj":"56989000019533","nome":"Empresa de Logística SA","logradouro":"Rua 15 Numero 1200, Bairro São Luiz","cidade":"São Paulo","uf":"SP","cep":"70800100"},)"
+    R"("valor":{"original":"567.89"},"chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906","solicitacaoPagador":"Informar cartão fidelidade",)"
+    R"("pixCopiaECola":"00020101021226830014BR.GOV.BCB.PIX2561qrpix.example.com/qr/c2/cobv/9d36b84fc70b478fb95c12729b90ca25)"
+    R"(5204000053039865802BR5905Teste6008BRASILIA62070503***6304D4A4"})";
+
+const QByteArray kNaoEncontrada =
+    R"({"type":"https://pix.bcb.gov.br/api/v2/error/CobNaoEncontrado","title":"Cobrança não encontrada","status":404,)"
+    R"("detail":"Cobrança não encontrada para o txid informado."})";
+
+QString caminhoDe(const Request& r)
+{
+    return QString::fromLatin1(r.requestLine);
+}
+
+// The txid of a PUT or GET on /cob/ or /cobv/.
+QString txidDe(const Request& r)
+{
+    const QString linha = caminhoDe(r);
+    const qsizetype fim = linha.indexOf(QLatin1Char(' '), linha.indexOf(QLatin1Char(' ')) + 1);
+    const QString caminho = linha.mid(linha.indexOf(QLatin1Char(' ')) + 1, fim - linha.indexOf(QLatin1Char(' ')) - 1);
+    return caminho.section(QLatin1Char('/'), -1).section(QLatin1Char('?'), 0, 0);
+}
+
+bool txidNovo(const QString& txid)
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9A-F]{32}$"));
+    return forma.match(txid).hasMatch();
+}
+
+template <class F>
+QString mensagemDe(F&& f)
+{
+    try {
+        f();
+    } catch (const EPkPixException& e) {
+        return e.ClassName() + QStringLiteral(": ") + e.message();
+    }
+    return QStringLiteral("(nothing raised)");
+}
+
+}  // namespace
+
+TEST(UQrCode, OnlyBankCode341ExactlyHasAProvider)
+{
+    for (double codigo : {341.0, 341.5, 0.0}) {
+        SCOPED_TRACE(codigo);
+        Banco341 b({token("tok-1"), json(201, "Created", cobGerada("X", kCopiaECola))});
+        const TConfiguracaoPix cfg = configuracao(codigo);
+        TCobranca cob = cobranca();
+        const TDadosQrCode r = CriarCobrancaImediataPix(cfg, cob);
+        if (codigo == 341.0) {
+            ASSERT_EQ(b.pedidos().size(), 2u);
+            EXPECT_EQ(b.pedidos()[0].requestLine, QByteArray(kCobBase));
+            EXPECT_EQ(r.QrCode, QString::fromLatin1(kCopiaECola));
+            continue;
+        }
+        EXPECT_EQ(r, TDadosQrCode());
+        EXPECT_EQ(CriarCobrancaVencimentoPix(cfg, cob), TDadosQrCode());
+        EXPECT_EQ(CriarQrCodeLocation(cfg, cob), TDadosQrCode());
+        cob.QR_IDLOCATION = u("789");
+        cob.QR_LOCATION = u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25");
+        EXPECT_EQ(ConsultarQrCodeLocation(cfg, cob), TDadosQrCode());
+        TPkPIXCobCompleta lida;
+        TDadosPagamento pagamento;
+        EXPECT_TRUE(CancelarCobrancaVencimento(cfg, cob));  // no txid: nothing to cancel
+        EXPECT_TRUE(ConsultarPagamentoPix(cfg, cob, lida, pagamento));
+        cob.QR_TXID = u("7978c0c97ea847e78e8849634473c1f1");
+        EXPECT_EQ(CriarCobrancaImediataPix(cfg, cob), TDadosQrCode());
+        EXPECT_FALSE(CancelarCobrancaVencimento(cfg, cob));
+        EXPECT_FALSE(ConsultarPagamentoPix(cfg, cob, lida, pagamento));
+        EXPECT_TRUE(b.pedidos().empty());
+        // The stored location's QR text needs no provider.
+        EXPECT_TRUE(MontarQrCodeDinamico(cfg, cob).QrCode.startsWith(QStringLiteral("000201")));
+    }
+}
+
+TEST(UQrCode, TheImmediateChargeRequestAndThePayer)
+{
+    const struct {
+        const char* nome;
+        const char* documento;
+        const char* devedor;  // the JSON of "devedor"; nullptr: none; "!": raises
+        const char* mensagem;
+    } casos[] = {
+        {"   ", "123.456.789-09", nullptr, nullptr},
+        {"  João da Silva ", "123.456.789-09", R"({"cpf":"12345678909","nome":"João da Silva"})", nullptr},
+        {"Açougue Boa Carne Ltda", "11.222.333/0001-81", R"({"cnpj":"11222333000181","nome":"Açougue Boa Carne Ltda"})", nullptr},
+        {"Açougue Boa Carne Ltda", "112.223.330-001", "!", "EPkPixException: CNPJ inválido: 112223330001"},
+        {"Açougue Boa Carne Ltda", "1122233300018", "!", "EPkPixException: CNPJ inválido: 1122233300018"},
+        {"João da Silva", "123.456.789-00", "!", "EPkPixException: CPF inválido: 12345678900"},
+        {"João da Silva", " - ", "!",
+         "EPkPixException: Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.documento);
+        Banco341 b({token("tok-1"), json(201, "Created", cobGerada("X", kCopiaECola))});
+        TCobranca cob = cobranca();
+        cob.CompradorNome = u(k.nome);
+        cob.CompradorDocumento = u(k.documento);
+        cob.ValorOriginal = 1500.5;
+        cob.AlterarValor = true;
+        if (k.devedor && QLatin1String(k.devedor) == QLatin1String("!")) {
+            EXPECT_EQ(mensagemDe([&] { CriarCobrancaImediataPix(configuracao(), cob); }), u(k.mensagem));
+            EXPECT_TRUE(b.pedidos().empty());
+            continue;
+        }
+        const TDadosQrCode r = CriarCobrancaImediataPix(configuracao(), cob);
+        const std::vector<Request> p = b.pedidos();
+        ASSERT_EQ(p.size(), 2u);
+        const QString txid = txidDe(p[1]);
+        EXPECT_TRUE(txidNovo(txid)) << qPrintable(txid);
+        EXPECT_EQ(caminhoDe(p[1]), QStringLiteral("PUT ") + kCaminho + QStringLiteral("/cob/") + txid + QStringLiteral(" HTTP/1.1"));
+        EXPECT_EQ(p[1].header("Content-Type"), "application/json");
+        EXPECT_EQ(primeiroCabecalho(p[1]), "Authorization:Bearer tok-1");
+        QByteArray esperado = R"({"calendario":{"expiracao":3600},)";
+        if (k.devedor)
+            esperado += R"("devedor":)" + QByteArray(k.devedor) + ',';
+        esperado += R"("valor":{"original":"1500.50","modalidadeAlteracao":1},"chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"})";
+        EXPECT_EQ(doc(p[1].body), doc(esperado)) << p[1].body.constData();
+        EXPECT_FALSE(p[1].body.contains("solicitacaoPagador"));
+        EXPECT_EQ(r.IdTX, txid);
+        EXPECT_EQ(r.idLocation, u("789"));
+        EXPECT_EQ(r.Location, u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25"));
+        EXPECT_EQ(r.QrCode, QString::fromLatin1(kCopiaECola));
+    }
+}
+
+TEST(UQrCode, ThePayerNameIsCutTo200Characters)
+{
+    Banco341 b({token("tok-1"), json(201, "Created", cobGerada("X", kCopiaECola))});
+    TCobranca cob = cobranca();
+    cob.CompradorNome = QString(199, QLatin1Char('a')) + u("çb");
+    CriarCobrancaImediataPix(configuracao(), cob);
+    ASSERT_EQ(b.pedidos().size(), 2u);
+    const QJsonDocument d = doc(b.pedidos()[1].body);
+    EXPECT_EQ(d[QStringLiteral("devedor")][QStringLiteral("nome")].toString(), QString(199, QLatin1Char('a')) + u("ç"));
+}
+
+TEST(UQrCode, AnActiveChargeIsReusedAnyOtherGetsANewTxid)
+{
+    const QString guardado = u("7978c0c97ea847e78e8849634473c1f1");
+    const QString location = u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25");
+    const struct {
+        const char* caso;
+        QByteArray status;
+        bool comLocation;
+        bool reusa;
+    } casos[] = {
+        {"active, location stored", "ATIVA", true, true},
+        {"paid", "CONCLUIDA", true, false},
+        {"removed by the bank", "REMOVIDA_PELO_PSP", true, false},
+        {"active, no location stored", "ATIVA", false, false},
+    };
+    QStringList novos;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        Banco341 b({token("tok-1"), json(200, "OK", cobGerada(guardado.toLatin1(), kCopiaECola, k.status)),
+                    json(201, "Created", cobGerada("NOVO", " " + kCopiaECola + "\\n"))});
+        TCobranca cob = cobranca();
+        cob.QR_TXID = guardado;
+        cob.QR_IDLOCATION = u("789");
+        if (k.comLocation)
+            cob.QR_LOCATION = location;
+        const TDadosQrCode r = CriarCobrancaImediataPix(configuracao(), cob);
+        const std::vector<Request> p = b.pedidos();
+        ASSERT_EQ(p.size(), k.reusa ? 2u : 3u);
+        EXPECT_EQ(caminhoDe(p[1]), QStringLiteral("GET ") + kCaminho + QStringLiteral("/cob/") + guardado + QStringLiteral(" HTTP/1.1"));
+        EXPECT_TRUE(p[1].body.isEmpty());
+        if (k.reusa) {
+            EXPECT_EQ(r.IdTX, guardado);
+            EXPECT_EQ(r.idLocation, u("789"));
+            EXPECT_EQ(r.Location, location);
+            Campos c;
+            EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
+            EXPECT_EQ(c.extra.value(QStringLiteral("05")), guardado);
+            EXPECT_EQ(c.conta.value(QStringLiteral("25")), location);
+            continue;
+        }
+        EXPECT_TRUE(caminhoDe(p[2]).startsWith(QStringLiteral("PUT ") + kCaminho + QStringLiteral("/cob/")));
+        const QString txid = txidDe(p[2]);
+        EXPECT_TRUE(txidNovo(txid)) << qPrintable(txid);
+        novos << txid;
+        EXPECT_EQ(r, (TDadosQrCode{u("789"), location, QString::fromLatin1(kCopiaECola), txid}));
+    }
+    novos.removeDuplicates();
+    EXPECT_EQ(novos.size(), 3);
+}
+
+TEST(UQrCode, WithoutTheBanksCopyAndPasteTextTheCodeIsBuiltFromTheLocation)
+{
+    Banco341 b({token("tok-1"), json(201, "Created", cobGerada("X", "  ")), token("tok-2"),
+                json(201, "Created", cobGerada("X", QByteArray()))});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TDadosQrCode r = CriarCobrancaImediataPix(configuracao(), cobranca());
+        Campos c;
+        EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
+        EXPECT_EQ(c.conta.value(QStringLiteral("25")), u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25"));
+        EXPECT_EQ(c.extra.value(QStringLiteral("05")), u("***"));
+        EXPECT_EQ(c.valor.value(QStringLiteral("59")), u("Frigorifico Sao Bento Ltd"));
+        EXPECT_EQ(c.valor.value(QStringLiteral("60")), u("Campo Grande"));
+    }
+}
+
+TEST(UQrCode, ARefusedChargeAnswersFourEmptyFields)
+{
+    Banco341 b({token("tok-1"),
+                json(400, "Bad Request",
+                     R"({"type":"https://pix.bcb.gov.br/api/v2/error/CobOperacaoInvalida","title":"Cobrança inválida.","status":400})"),
+                token("tok-2"), json(400, "Bad Request", R"({"title":"Cobrança inválida.","status":400})")});
+    EXPECT_EQ(CriarCobrancaImediataPix(configuracao(), cobranca()), TDadosQrCode());
+    // A due-date charge without a payer goes out; the bank's refusal is the answer.
+    TCobranca semDevedor = cobranca();
+    semDevedor.CompradorNome.clear();
+    semDevedor.Vencimento = paraTDateTime(QDate(2025, 3, 10));
+    EXPECT_EQ(CriarCobrancaVencimentoPix(configuracao(), semDevedor), TDadosQrCode());
+    ASSERT_EQ(b.pedidos().size(), 4u);
+    EXPECT_FALSE(b.pedidos()[3].body.contains("devedor"));
+}
+
+TEST(UQrCode, TheDueDateChargeRequest)
+{
+    const struct {
+        const char* caso;
+        int multa, juros, desconto;
+        const char* valorJson;  // the expected "valor"
+    } casos[] = {
+        {"fixed-date discount (amount)", 1, 1, 1,
+         R"({"original":"1500.00","multa":{"modalidade":1,"valorPerc":"2.00"},"juros":{"modalidade":1,"valorPerc":"0.33"},)"
+         R"("desconto":{"modalidade":1,"descontoDataFixa":[{"data":"2025-03-10","valorPerc":"5.00"}]}})"},
+        {"fixed-date discount (percentage)", 2, 8, 2,
+         R"({"original":"1500.00","multa":{"modalidade":2,"valorPerc":"2.00"},"juros":{"modalidade":8,"valorPerc":"0.33"},)"
+         R"("desconto":{"modalidade":2,"descontoDataFixa":[{"data":"2025-03-10","valorPerc":"5.00"}]}})"},
+        {"discount per calendar day", 2, 3, 3,
+         R"({"original":"1500.00","multa":{"modalidade":2,"valorPerc":"2.00"},"juros":{"modalidade":3,"valorPerc":"0.33"},)"
+         R"("desconto":{"modalidade":3,"valorPerc":"5.00"}})"},
+        {"codes outside the table go as they are", 7, 12, 9,
+         R"({"original":"1500.00","multa":{"modalidade":7,"valorPerc":"2.00"},"juros":{"modalidade":12,"valorPerc":"0.33"},)"
+         R"("desconto":{"modalidade":9,"valorPerc":"5.00"}})"},
+        {"no fine, interest or discount", 0, 0, 0, R"({"original":"1500.00"})"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        Banco341 b({token("tok-1"), json(201, "Created", kCobVGerada)});
+        TCobranca cob = cobranca();
+        cob.CompradorNome = u("João da Silva");
+        cob.CompradorDocumento = u("12345678909");
+        cob.Vencimento = paraTDateTime(QDate(2025, 3, 10));
+        cob.DiasPagarAposVenc = 30;
+        cob.ValorOriginal = 1500;
+        cob.MultaModaliade = k.multa;
+        cob.MultaValorPerc = k.multa ? 2 : 0;
+        cob.JurosModaliade = k.juros;
+        cob.JurosValorPerc = k.juros ? 0.333 : 0;
+        cob.DescontoModaliade = k.desconto;
+        cob.DescontoValorPerc = k.desconto ? 5 : 0;
+        cob.TempoExpiracao = 3600;  // not a due-date charge's
+        cob.AlterarValor = true;    // nor this
+        const TDadosQrCode r = CriarCobrancaVencimentoPix(configuracao(), cob);
+        const std::vector<Request> p = b.pedidos();
+        ASSERT_EQ(p.size(), 2u);
+        const QString txid = txidDe(p[1]);
+        EXPECT_TRUE(txidNovo(txid)) << qPrintable(txid);
+        EXPECT_EQ(caminhoDe(p[1]), QStringLiteral("PUT ") + kCaminho + QStringLiteral("/cobv/") + txid + QStringLiteral(" HTTP/1.1"));
+        EXPECT_EQ(p[1].header("Content-Type"), "application/json");
+        const QByteArray esperado = R"({"calendario":{"dataDeVencimento":"2025-03-10","validadeAposVencimento":30},)"
+                                    R"("devedor":{"cpf":"12345678909","nome":"João da Silva"},"valor":)"
+            + QByteArray(k.valorJson) + R"(,"chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"})";
+        EXPECT_EQ(doc(p[1].body), doc(esperado)) << p[1].body.constData();
+        EXPECT_EQ(r.IdTX, txid);
+        EXPECT_EQ(r.idLocation, u("789"));
+        EXPECT_EQ(r.Location, u("pix.example.com/qr/c2/cobv/9d36b84fc70b478fb95c12729b90ca25"));
+        EXPECT_TRUE(r.QrCode.startsWith(u("00020101021226830014BR.GOV.BCB.PIX2561qrpix.example.com/qr/c2/cobv/")));
+    }
+}
+
+TEST(UQrCode, CancellingADueDateCharge)
+{
+    const QString txid = u("7978c0c97ea847e78e8849634473c1f1");
+    Banco341 b({token("tok-1"), json(200, "OK", kCobVGerada), token("tok-2"), json(404, "Not Found", kNaoEncontrada)});
+    TCobranca cob = cobranca();
+    EXPECT_TRUE(CancelarCobrancaVencimento(configuracao(), cob));
+    EXPECT_TRUE(b.pedidos().empty());
+    cob.QR_TXID = txid;
+    EXPECT_TRUE(CancelarCobrancaVencimento(configuracao(), cob));
+    EXPECT_FALSE(CancelarCobrancaVencimento(configuracao(), cob));
+    const std::vector<Request> p = b.pedidos();
+    ASSERT_EQ(p.size(), 4u);
+    for (int i : {1, 3}) {
+        EXPECT_EQ(caminhoDe(p[i]), QStringLiteral("PATCH ") + kCaminho + QStringLiteral("/cobv/") + txid + QStringLiteral(" HTTP/1.1"));
+        EXPECT_EQ(doc(p[i].body), doc(R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})")) << p[i].body.constData();
+        EXPECT_EQ(p[i].header("Content-Type"), "application/json");
+    }
+}
+
+TEST(UQrCode, ThePaymentOfAnImmediateCharge)
+{
+    FusoHorario fuso("<-03>3");
+    const QString txid = u("7978c0c97ea847e78e8849634473c1f1");
+    const TDateTime antes = paraTDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    TCobranca cob = cobranca();
+    cob.QR_TXID = txid;
+    {
+        SCOPED_TRACE("paid twice: the first payment");
+        Banco341 b({token("tok-1"), json(200, "OK", kCobPaga)});
+        TPkPIXCobCompleta lida;
+        TDadosPagamento pagamento;
+        EXPECT_TRUE(ConsultarPagamentoPix(configuracao(), cob, lida, pagamento));
+        ASSERT_EQ(b.pedidos().size(), 2u);
+        EXPECT_EQ(caminhoDe(b.pedidos()[1]), QStringLiteral("GET ") + kCaminho + QStringLiteral("/cob/") + txid + QStringLiteral(" HTTP/1.1"));
+        EXPECT_EQ(pagamento.Status, stcCONCLUIDA);
+        EXPECT_EQ(pagamento.Valor, 110.0);
+        EXPECT_EQ(pagamento.endToEndId, u("E12345678202009091221abcdef12345"));
+        EXPECT_EQ(leituraDe(pagamento.DataHora), QDateTime(QDate(2020, 9, 9), QTime(17, 15, 0, 358), Qt::UTC));
+        const QJsonDocument retorno = doc(pagamento.Retorno);
+        EXPECT_EQ(retorno[QStringLiteral("status")].toString(), u("CONCLUIDA"));
+        EXPECT_EQ(retorno[QStringLiteral("pix")][1][QStringLiteral("endToEndId")].toString(), u("E12345678202009091221ghijkl67890"));
+        EXPECT_EQ(lida.txid, txid);
+        EXPECT_EQ(lida.revisao, 1);
+        ASSERT_EQ(lida.pix.size(), 2);
+        EXPECT_EQ(lida.pix[1].valor, Currency::deCentavos(500));
+        EXPECT_EQ(lida.pix[1].horario, QDateTime(QDate(2020, 9, 10), QTime(10, 0), Qt::UTC));
+    }
+    {
+        SCOPED_TRACE("active: no payment yet");
+        Banco341 b({token("tok-1"), json(200, "OK", cobGerada(txid.toLatin1(), kCopiaECola))});
+        TPkPIXCobCompleta lida;
+        TDadosPagamento pagamento{u("E-antigo"), 9.5, antes, stcCONCLUIDA, "antes"};
+        EXPECT_TRUE(ConsultarPagamentoPix(configuracao(), cob, lida, pagamento));
+        EXPECT_EQ(pagamento.Status, stcATIVA);
+        EXPECT_EQ(pagamento.Valor, 0.0);
+        EXPECT_EQ(pagamento.endToEndId, QString());
+        EXPECT_EQ(pagamento.DataHora, antes);
+        // Every member of the answer is known, and its times are written in the workstation's offset.
+        EXPECT_EQ(doc(pagamento.Retorno), doc(cobGerada(txid.toLatin1(), kCopiaECola))) << pagamento.Retorno.constData();
+        EXPECT_EQ(lida.pixCopiaECola, QString::fromLatin1(kCopiaECola));
+    }
+    {
+        SCOPED_TRACE("not found: false, the cleared charge");
+        Banco341 b({token("tok-1"), json(404, "Not Found", kNaoEncontrada)});
+        TPkPIXCobCompleta lida;
+        lida.txid = u("de-antes");
+        lida.status = stcATIVA;
+        TDadosPagamento pagamento{u("E-antigo"), 9.5, antes, stcCONCLUIDA, "antes"};
+        EXPECT_FALSE(ConsultarPagamentoPix(configuracao(), cob, lida, pagamento));
+        EXPECT_EQ(lida.txid, QString());
+        EXPECT_EQ(lida.status, stcNENHUM);
+        EXPECT_EQ(pagamento.Status, stcNENHUM);
+        EXPECT_EQ(pagamento.Valor, 0.0);
+        EXPECT_EQ(pagamento.endToEndId, QString());
+        EXPECT_EQ(pagamento.DataHora, antes);
+        EXPECT_EQ(pagamento.Retorno, QByteArray("{}"));
+    }
+    {
+        SCOPED_TRACE("no txid: nothing read, nothing changed");
+        Banco341 b(std::vector<Response>{});
+        TCobranca semTxid = cobranca();
+        TPkPIXCobCompleta lida;
+        lida.txid = u("de-antes");
+        TDadosPagamento pagamento{u("E-antigo"), 9.5, antes, stcCONCLUIDA, "antes"};
+        EXPECT_TRUE(ConsultarPagamentoPix(configuracao(), semTxid, lida, pagamento));
+        EXPECT_EQ(lida.txid, u("de-antes"));
+        EXPECT_EQ(pagamento.endToEndId, u("E-antigo"));
+        EXPECT_TRUE(b.pedidos().empty());
+    }
+}
+
+TEST(UQrCode, AmountsFromADoubleToTheWire)
+{
+    const struct {
+        double valor;
+        qint64 unidades;
+        const char* fio;
+    } casos[] = {{10.125, 101250, "10.13"}, {0.005, 50, "0.01"}, {1234567890.99, 12345678909900, "1234567890.99"},
+                 {0.0049, 49, "0.00"}, {37, 370000, "37.00"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.fio);
+        EXPECT_EQ(MoedaDeDouble(k.valor).unidades(), k.unidades);
+        Banco341 b({token("tok-1"), json(201, "Created", cobGerada("X", kCopiaECola))});
+        TCobranca cob = cobranca();
+        cob.ValorOriginal = k.valor;
+        CriarCobrancaImediataPix(configuracao(), cob);
+        ASSERT_EQ(b.pedidos().size(), 2u);
+        EXPECT_EQ(doc(b.pedidos()[1].body)[QStringLiteral("valor")][QStringLiteral("original")].toString(), u(k.fio));
+    }
+    EXPECT_THROW(MoedaDeDouble(std::nan("")), Error);
+    EXPECT_THROW(MoedaDeDouble(1e300), Error);
+}
+
+TEST(UQrCode, Locations)
+{
+    const QByteArray location =
+        R"({"id":7716,"txid":"fe7834b4060c488a9b0f89811be5f5cf","location":"pix.example.com/qr/v2/827e3a8b","tipoCob":"cob","criacao":"2020-03-11T21:19:51.013Z"})";
+    {
+        SCOPED_TRACE("created and read back");
+        Banco341 b({token("tok-1"), json(201, "Created", location), token("tok-2"), json(200, "OK", location)});
+        const TDadosQrCode criada = CriarQrCodeLocation(configuracao(), cobranca());
+        TCobranca cob = cobranca();
+        cob.QR_IDLOCATION = criada.idLocation;
+        const TDadosQrCode lida = ConsultarQrCodeLocation(configuracao(), cob);
+        const std::vector<Request> p = b.pedidos();
+        ASSERT_EQ(p.size(), 4u);
+        EXPECT_EQ(caminhoDe(p[1]), QStringLiteral("POST ") + kCaminho + QStringLiteral("/loc HTTP/1.1"));
+        EXPECT_EQ(caminhoDe(p[3]), QStringLiteral("GET ") + kCaminho + QStringLiteral("/loc/7716 HTTP/1.1"));
+        for (const TDadosQrCode& r : {criada, lida}) {
+            EXPECT_EQ(r.idLocation, u("7716"));
+            EXPECT_EQ(r.Location, u("pix.example.com/qr/v2/827e3a8b"));
+            EXPECT_EQ(r.IdTX, u("fe7834b4060c488a9b0f89811be5f5cf"));
+            Campos c;
+            EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
+            EXPECT_EQ(c.extra.value(QStringLiteral("05")), u("***"));
+        }
+    }
+    {
+        SCOPED_TRACE("no receiver city: the bank created it, the routine raises");
+        Banco341 b({token("tok-1"), json(201, "Created", location)});
+        TConfiguracaoPix cfg = configuracao();
+        cfg.RecebedorCidade.clear();
+        EXPECT_EQ(mensagemDe([&] { CriarQrCodeLocation(cfg, cobranca()); }),
+                  u("EPkPixException: Cidade do Recebedor não informada\r\n"));
+        ASSERT_EQ(b.pedidos().size(), 2u);
+        EXPECT_EQ(caminhoDe(b.pedidos()[1]), QStringLiteral("POST ") + kCaminho + QStringLiteral("/loc HTTP/1.1"));
+    }
+    {
+        SCOPED_TRACE("refused and not found");
+        Banco341 b({token("tok-1"), json(400, "Bad Request", R"({"title":"Location inválida","status":400})"), token("tok-2"),
+                    json(404, "Not Found", kNaoEncontrada)});
+        TCobranca cob = cobranca();
+        cob.QR_IDLOCATION = u("1");
+        EXPECT_EQ(CriarQrCodeLocation(configuracao(), cob), TDadosQrCode());
+        EXPECT_EQ(ConsultarQrCodeLocation(configuracao(), cob), TDadosQrCode());
+        EXPECT_EQ(b.pedidos().size(), 4u);
+    }
+}
+
+TEST(UQrCode, TheDynamicCodeOfAStoredLocation)
+{
+    const TConfiguracaoPix cfg = configuracao(104);  // any bank
+    TCobranca cob = cobranca();
+    EXPECT_EQ(MontarQrCodeDinamico(cfg, cob), TDadosQrCode());
+    cob.QR_LOCATION = u("pix.example.com/qr/v2/827e3a8b");
+    EXPECT_EQ(MontarQrCodeDinamico(cfg, cob), TDadosQrCode());
+    cob.QR_IDLOCATION = u("7716");
+    for (const char* txid : {"", "fe7834b4060c488a9b0f89811be5f5cf"}) {
+        SCOPED_TRACE(txid);
+        cob.QR_TXID = u(txid);
+        const TDadosQrCode r = MontarQrCodeDinamico(cfg, cob);
+        EXPECT_EQ(r.idLocation, u("7716"));
+        EXPECT_EQ(r.Location, cob.QR_LOCATION);
+        EXPECT_EQ(r.IdTX, u(txid));
+        Campos c;
+        EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
+        EXPECT_EQ(c.extra.value(QStringLiteral("05")), *txid ? u(txid) : u("***"));
+        EXPECT_EQ(c.conta.value(QStringLiteral("25")), cob.QR_LOCATION);
+        EXPECT_EQ(c.valor.value(QStringLiteral("61")), u("79002000"));
+    }
+}
+
+TEST(UQrCode, ReusingWhenTheCodeCannotBeBuilt)
+{
+    TConfiguracaoPix cfg = configuracao();
+    TCobranca cob = cobranca();
+    cob.QR_TXID = u("7978c0c97ea847e78e8849634473c1f1");
+    cob.QR_IDLOCATION = u("789");
+    cob.QR_LOCATION = u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25");
+    TPkPixCD semNome;
+    EXPECT_EQ(ReaproveitarQrCode(cfg, cob, semNome), (TDadosQrCode{u("789"), cob.QR_LOCATION, QString(), cob.QR_TXID}));
+    cob.QR_LOCATION.clear();
+    EXPECT_EQ(ReaproveitarQrCode(cfg, cob, semNome), TDadosQrCode());
+}
+
+TEST(UQrCode, NewTxidsAreRandomVersion4Guids)
+{
+    QStringList vistos;
+    for (int i = 0; i < 50; ++i) {
+        const QString t = NovoTxId();
+        ASSERT_TRUE(txidNovo(t)) << qPrintable(t);
+        EXPECT_EQ(t[12], QLatin1Char('4'));
+        EXPECT_TRUE(QStringLiteral("89AB").contains(t[16]));
+        vistos << t;
+    }
+    vistos.removeDuplicates();
+    EXPECT_EQ(vistos.size(), 50);
+}
+
+TEST(UQrCode, AnInvalidReceiverStateOrKeyRaisesBeforeAnythingIsSent)
+{
+    Banco341 b({token("tok-1")});
+    TConfiguracaoPix cfg = configuracao();
+    cfg.RecebedorUF = u("XX");
+    EXPECT_EQ(mensagemDe([&] { CriarCobrancaImediataPix(cfg, cobranca()); }), u("EPkPixException: UF inválido: XX"));
+    cfg = configuracao();
+    cfg.ChavePIX = u("não é chave");
+    EXPECT_EQ(mensagemDe([&] { CriarCobrancaVencimentoPix(cfg, cobranca()); }),
+              u("EPkPixException: Chave Inválida: não é chave"));
+    EXPECT_TRUE(b.pedidos().empty());
+}
+
+TEST(PixCobranca, TheSchemasJsonText)
+{
+    FusoHorario fuso("<-03>3");
+    TPkPIXCobVGerada v;
+    v.setAsJSON(kCobVGerada);
+    EXPECT_EQ(v.calendario.dataDeVencimento, QDate(2020, 12, 31));
+    EXPECT_EQ(v.calendario.validadeAposVencimento, 30);
+    EXPECT_EQ(v.calendario.criacao, QDateTime(QDate(2020, 9, 9), QTime(17, 15, 0, 358), Qt::UTC));
+    EXPECT_EQ(v.loc.tipoCob, tcoCobV);
+    EXPECT_EQ(v.valor.original, Currency::deCentavos(56789));
+    EXPECT_EQ(v.devedor.cnpj(), u("12345678000195"));
+    EXPECT_EQ(v.status, stcATIVA);
+
+    TPkPIXCobVSolicitada s;
+    EXPECT_EQ(s.AsJSON(), u(R"({"valor":{"original":"0.00"}})"));
+    s.setAsJSON(R"({"valor":{"original":"1.5","desconto":{"modalidade":2,"descontoDataFixa":[{"data":"2025-03-01","valorPerc":"30.00"},)"
+                R"({"data":"2025-03-10","valorPerc":"5.5"}]}},"status":"ATIVA"})");
+    ASSERT_EQ(s.valor.desconto.descontosDataFixa.size(), 2);
+    EXPECT_EQ(s.valor.desconto.descontosDataFixa[1], (TPkPIXDescontoDataFixa{QDate(2025, 3, 10), Currency::deCentavos(550)}));
+    EXPECT_EQ(s.AsJSON(), u(R"({"valor":{"original":"1.50","desconto":{"modalidade":2,"descontoDataFixa":[{"data":"2025-03-01",)"
+                            R"("valorPerc":"30.00"},{"data":"2025-03-10","valorPerc":"5.50"}]}}})"));
+
+    // Refused texts leave the object as it was.
+    for (const char* errado : {R"({"valor":{"original":"10.123"}})", R"({"valor":{"original":10.5}})", R"({"valor":{"original":"-1.00"}})",
+                               R"({"calendario":{"dataDeVencimento":"2025-02-30"}})", R"({"loc":{"tipoCob":"cobr"}})",
+                               R"({"pix":[{"valor":"1.00","horario":"ontem"}]})", R"({"revisao":4294967296})", "[]", "{"}) {
+        SCOPED_TRACE(errado);
+        TPkPIXCobCompleta c;
+        c.setAsJSON(kCobPaga);
+        EXPECT_THROW(c.setAsJSON(errado), JsonError);
+        EXPECT_EQ(c.pix.size(), 2);
+        EXPECT_EQ(c.txid, u("7978c0c97ea847e78e8849634473c1f1"));
+    }
+    // A status the API may add later reads as none; unknown members are ignored; blanks empty the object.
+    TPkPIXCobCompleta c;
+    c.setAsJSON(R"({"status":"EXPIRADA","infoAdicionais":[{"nome":"a","valor":"b"}],"txid":"abc"})");
+    EXPECT_EQ(c.status, stcNENHUM);
+    EXPECT_EQ(c.AsJSON(), u(R"({"txid":"abc"})"));
+    c.setAsJSON("  \n");
+    EXPECT_EQ(c.AsJSON(), u("{}"));
+
+    TPkPIXDevedor d;
+    d.setCpf(u("12345678909"));
+    EXPECT_EQ(mensagemDe([&] { d.setCnpj(u("11222333000182")); }), u("EPkPixException: CNPJ inválido: 11222333000182"));
+    EXPECT_EQ(d.cpf(), u("12345678909"));
+    d.setCnpj(u("11222333000181"));
+    EXPECT_EQ(d.cpf(), QString());
+    EXPECT_EQ(d.cnpj(), u("11222333000181"));
+}
+
+TEST(TPkPixEndPointCob, RevisionsTxidsAndTheCallsLines)
+{
+    LoopbackBank bank({json(200, "OK", kCobPaga), json(404, "Not Found", kNaoEncontrada), json(200, "OK", kCobVGerada),
+                       json(200, "OK", kCobVGerada)});
+    Cenario c(bank, 2);
+    TPkPixEndPointCob& cob = c.psp.epCob();
+    TPkPixEndPointCobV& cobv = c.psp.epCobV();
+    cob.CobSolicitada().chave = u(kChave);
+    EXPECT_FALSE(cob.ConsultarCobrancaImediata(QString(), 2));
+    EXPECT_FALSE(cob.CriarCobrancaImediata(QString()));
+    EXPECT_FALSE(cobv.CriarCobranca(QString()));
+    EXPECT_FALSE(cobv.RevisarCobranca(QString()));
+    EXPECT_TRUE(bank.requests().empty());
+    EXPECT_TRUE(c.linhas.isEmpty());
+
+    ASSERT_TRUE(cob.ConsultarCobrancaImediata(u("7978c0c97ea847e78e8849634473c1f1"), 2));
+    EXPECT_EQ(cob.CobCompleta().pix.size(), 2);
+    EXPECT_EQ(cob.CobSolicitada().chave, u(kChave));  // a read keeps the request being built
+    EXPECT_FALSE(cob.ConsultarCobrancaImediata(u("tx 1/2"), 0));
+    EXPECT_TRUE(cob.CobCompleta().pix.isEmpty());
+    EXPECT_EQ(cob.Problema().status, 404);
+    EXPECT_EQ(cob.Problema().title, u("Cobrança não encontrada"));
+
+    // The revision sends only what it changes; its answer is the charge as revised.
+    cobv.CobVRevisada().status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
+    cobv.CobVRevisada().valor.juros = {3, Currency::deCentavos(150)};
+    ASSERT_TRUE(cobv.RevisarCobranca(u("TX1")));
+    EXPECT_EQ(cobv.CobVGerada().valor.original, Currency::deCentavos(56789));
+    // A created charge answers 201; any other success status is not the one expected.
+    EXPECT_FALSE(cobv.CriarCobranca(u("TX2")));
+    EXPECT_EQ(cobv.CobVGerada().txid, QString());
+    EXPECT_EQ(cobv.Problema().status, 200);
+
+    const std::vector<Request> p = bank.requests();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].requestLine, "GET /base/cob/7978c0c97ea847e78e8849634473c1f1?revisao=2 HTTP/1.1");
+    EXPECT_EQ(p[1].requestLine, "GET /base/cob/tx%201%2F2 HTTP/1.1");
+    EXPECT_EQ(p[2].requestLine, "PATCH /base/cobv/TX1 HTTP/1.1");
+    EXPECT_EQ(doc(p[2].body), doc(R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR","valor":{"juros":{"modalidade":3,"valorPerc":"1.50"}}})"))
+        << p[2].body.constData();
+    EXPECT_EQ(p[3].requestLine, "PUT /base/cobv/TX2 HTTP/1.1");
+    EXPECT_EQ(doc(p[3].body), doc(R"({"valor":{"original":"0.00"}})"));
+    for (const char* linha : {"ConsultarCobrancaImediata( 7978c0c97ea847e78e8849634473c1f1, 2 )",
+                              "ConsultarCobrancaImediata( tx 1/2, 0 )", "RevisarCobranca( TX1 )", "CriarCobranca( TX2 )"})
+        EXPECT_TRUE(c.linhas.contains(u(linha))) << linha;
+}
