@@ -3,6 +3,7 @@
 // demo's return.
 #include "Cnab240Teste.h"
 #include "CobrancaTeste.h"
+#include "CnabTesteComum.h"
 
 #include "charges/bkBancos.h"
 #include "charges/bkCobranca.h"
@@ -22,61 +23,11 @@ using namespace zorla;
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString mensagemDe(const std::function<void()>& chamada)
-{
-    try {
-        chamada();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
-
-QByteArray conteudo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-TDateTime dia(int a, int m, int d)
-{
-    return paraTDateTime(QDate(a, m, d));
-}
-
-// One field of a record as the layout places it, and what it must hold.
-struct Campo {
-    const char* nome;
-    int posicao;
-    int tamanho;
-    QString esperado;
-};
+using namespace cnabteste;
 
 void conferir(const QString& linha, const QList<Campo>& campos)
 {
-    int fim = 0;
-    for (const Campo& c : campos) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_EQ(c.posicao, fim + 1) << "the table leaves a gap or overlaps";
-        EXPECT_EQ(c.esperado.size(), c.tamanho);
-        EXPECT_EQ(cnab::campo(linha, c.posicao, c.tamanho), c.esperado);
-        fim = c.posicao + c.tamanho - 1;
-    }
-    EXPECT_EQ(fim, 240);
-}
-
-QString b(int n)
-{
-    return QString(n, u' ');
-}
-
-QString z(int n)
-{
-    return QString(n, u'0');
+    cnabteste::conferir(linha, campos, 240);
 }
 
 // The fields every record begins with: bank, batch, record type and, for a detail, its sequence, segment
