@@ -3,6 +3,7 @@
 #include "framework/U_ZORLA.h"
 #include "import/LeituraFixa.h"
 #include "import/LeituraJSON.h"
+#include "import/TextoCopia.h"
 #include "import/ValorCampo.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
@@ -53,6 +54,9 @@ const QString kSqlProdutos = QStringLiteral(
     "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
     "   AND MF.CODIGO_MATERIAL_FORNECEDOR = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
     " ORDER BY MF.CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO");
+
+// The session's table that a chunk's texts are copied into before the insert converts them.
+const QString kTabelaLida = QStringLiteral("ZORLA_ITENS_LIDOS");
 
 const QString kSqlArquivo = QStringLiteral(
     "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
@@ -130,11 +134,11 @@ struct LeituraDelimitada::Itens {
     std::vector<Coluna> colunas;
     int colunaProduto = -1;
     std::vector<int> linhas;
-    std::vector<QString> textos;   // row by row
-    std::vector<QString> valores;  // row by row
+    std::vector<QString> produtos;  // row by row, the product column's text
+    std::vector<QString> valores;   // row by row
     std::vector<std::pair<int, int>> invalidos;  // (row, column) of texts bound as numbers that are none
 
-    const QString& texto(size_t linha, size_t coluna) const { return textos[linha * colunas.size() + coluna]; }
+    const QString& produto(size_t linha) const { return produtos[linha]; }
 };
 
 // One content check to write: the line, the column and the trimmed text.
@@ -320,9 +324,11 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const size_t nRegistros = json ? size_t(documento.objetos()) : size_t(linhas.size());
         const size_t nColunas = itens.colunas.size();
         itens.linhas.reserve(nRegistros);
-        itens.textos.reserve(nRegistros * nColunas);
+        if (itens.colunaProduto >= 0)
+            itens.produtos.reserve(nRegistros);
         itens.valores.reserve(nRegistros * nColunas);
         std::vector<Verificacao> verificacoes;
+        verificacoes.reserve(nRegistros * 2);
         struct FalhaLinha {
             int linha;
             QString campo;
@@ -339,7 +345,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             int posicao = fixo ? 1 : 0;
             const size_t linhaItem = itens.linhas.size();
             itens.linhas.push_back(i);
-            itens.textos.resize(itens.textos.size() + nColunas);
+            if (itens.colunaProduto >= 0)
+                itens.produtos.emplace_back();
             itens.valores.resize(itens.valores.size() + nColunas);
             for (size_t k = 0; k < campos.size(); ++k) {
                 const CampoLayout& campo = campos[k];
@@ -365,19 +372,27 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     break;
                 }
                 const Coluna& coluna = itens.colunas[size_t(c)];
+                // The row's text of a column (the one its checks read) is made only where something reads
+                // it: a check can only find a value empty or all zeros, which neither a date nor a number
+                // written out is; the box and the product read theirs whatever it holds.
+                const bool chave = c == itens.colunaProduto || coluna.nome == u"NUMERO_CAIXA";
                 QString texto, ligado;
                 bool numeroValido = true;
+                bool verifica = coluna.checagem != nullptr;
                 if (convertido.typeId() == QMetaType::QDateTime) {
                     const QDate data = convertido.toDateTime().date();
-                    texto = data.isValid() ? fmt::formatDateTime(formatos.shortDateFormat, data) : QString();
-                    ligado = coluna.destino == TipoColunaItem::Data && data.isValid()
-                                 ? data.toString(Qt::ISODate)
-                                 : texto;
-                    numeroValido = coluna.destino != TipoColunaItem::Numero || texto.isEmpty();
+                    const bool dataLigada = coluna.destino == TipoColunaItem::Data && data.isValid();
+                    if (data.isValid() && (chave || !dataLigada))
+                        texto = fmt::formatDateTime(formatos.shortDateFormat, data);
+                    ligado = dataLigada ? data.toString(Qt::ISODate) : texto;
+                    numeroValido = coluna.destino != TipoColunaItem::Numero || !data.isValid();
+                    verifica = verifica && (chave || !data.isValid());
                 } else if (convertido.typeId() == QMetaType::Double) {
                     const double numero = convertido.toDouble();
-                    texto = fmt::floatToStr(numero).left(largura);
+                    if (chave)
+                        texto = fmt::floatToStr(numero).left(largura);
                     ligado = QString::number(numero, 'g', 15);
+                    verifica = verifica && chave;
                 } else {
                     texto = convertido.toString().left(largura);
                     ligado = texto;
@@ -386,9 +401,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 }
                 if (!numeroValido)
                     itens.invalidos.emplace_back(int(linhaItem), c);
-                if (coluna.checagem)
-                    verificacoes.push_back({i, c, Apara(texto).toString()});
-                itens.textos[linhaItem * nColunas + size_t(c)] = std::move(texto);
+                if (verifica) {
+                    const QStringView aparado = Apara(texto);
+                    if (chave || aparado.isEmpty() || aparado == QStringView(coluna.checagem->zeros))
+                        verificacoes.push_back({i, c, aparado.size() == texto.size() ? texto : aparado.toString()});
+                }
+                if (c == itens.colunaProduto)
+                    itens.produtos[linhaItem] = std::move(texto);
                 itens.valores[linhaItem * nColunas + size_t(c)] = std::move(ligado);
             }
             if (!falhaLinha)
@@ -560,14 +579,14 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e, QString());
     }
 
-    // One insert a chunk: the columns the layout carries, each an array, typed by the item column.
-    QStringList colunas, valores, listas, nomes;
+    // A chunk's values go as texts by one copy into a table of the session, then one insert converts them
+    // on the server into the item columns, each by its type, as the items have always been converted.
+    QStringList colunas, valores, textos;
     for (const Coluna& c : itens.colunas) {
         if (!c.grava)
             continue;
         colunas << c.nome;
-        nomes << c.nome;
-        listas << u':' + c.nome;
+        textos << c.nome + QStringLiteral(" text");
         const QString u = QStringLiteral("u.") + c.nome;
         switch (c.destino) {
         case TipoColunaItem::Numero:
@@ -582,17 +601,26 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
             break;
         }
     }
+    const auto comVirgula = [](const QStringList& l) {
+        return l.isEmpty() ? QString() : l.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    };
+    const QString sqlTabela = QStringLiteral("CREATE TEMPORARY TABLE %1 (%2SEQUENCIAL_PRODUTO numeric) ON COMMIT DROP")
+                                  .arg(kTabelaLida, comVirgula(textos));
+    const QString sqlCopia =
+        QStringLiteral("COPY %1 (%2SEQUENCIAL_PRODUTO) FROM STDIN").arg(kTabelaLida, comVirgula(colunas));
     const QString sql =
         QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM\n"
                        "  (ID_IMPORTACAO_PRODUTO_ITEM, ID_IMPORTACAO_PRODUTO_ARQUIVO, %1SEQUENCIAL_PRODUTO)\n"
                        "SELECT nextval('zorla_ven.sq_importacao_produto_item'), :ID_IMPORTACAO_PRODUTO_ARQUIVO, "
                        "%2u.SEQUENCIAL_PRODUTO\n"
-                       "  FROM unnest(%3:SEQUENCIAL_PRODUTO)\n"
-                       "    AS u(%4SEQUENCIAL_PRODUTO)")
-            .arg(colunas.isEmpty() ? QString() : colunas.join(QStringLiteral(", ")) + QStringLiteral(", "),
-                 valores.isEmpty() ? QString() : valores.join(QStringLiteral(", ")) + QStringLiteral(", "),
-                 listas.isEmpty() ? QString() : listas.join(QStringLiteral(", ")) + QStringLiteral(", "),
-                 nomes.isEmpty() ? QString() : nomes.join(QStringLiteral(", ")) + QStringLiteral(", "));
+                       "  FROM %3 u")
+            .arg(comVirgula(colunas), comVirgula(valores), kTabelaLida);
+    try {
+        banco.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaLida);
+        banco.execute(sqlTabela);
+    } catch (const std::exception& e) {
+        throw falhaGravacao(kFalhaItens, e, QString());
+    }
     db::Query insercao(&banco);
     insercao.setSql(sql);
     insercao.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
@@ -613,7 +641,7 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
             QStringList codigos;
             QHash<QString, double> mapa;
             for (size_t r = inicio; r < fim; ++r) {
-                const QString codigo = Apara(itens.texto(r, size_t(itens.colunaProduto))).toString();
+                const QString codigo = Apara(itens.produto(r)).toString();
                 if (!mapa.contains(codigo)) {
                     mapa.insert(codigo, 0);
                     codigos << codigo;
@@ -629,7 +657,7 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
             }
             produtos.close();
             for (size_t r = inicio; r < fim; ++r) {
-                const QString codigo = Apara(itens.texto(r, size_t(itens.colunaProduto))).toString();
+                const QString codigo = Apara(itens.produto(r)).toString();
                 const auto it = mapa.constFind(codigo);
                 if (it == mapa.constEnd()) {
                     grava(nome, {itens.linhas[r], QStringLiteral("Código Produto"), codigo,
@@ -646,17 +674,21 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
         }
 
         try {
-            for (size_t c = 0; c < nColunas; ++c) {
-                if (!itens.colunas[c].grava)
-                    continue;
-                QStringList lista;
-                lista.reserve(qsizetype(fim - inicio));
-                for (size_t r = inicio; r < fim; ++r)
-                    lista << itens.valores[r * nColunas + c];
-                insercao.paramByName(itens.colunas[c].nome).setAsTextList(lista);
+            QByteArray dados;
+            dados.reserve(qsizetype(fim - inicio) * qsizetype(nColunas + 1) * 12);
+            for (size_t r = inicio; r < fim; ++r) {
+                for (size_t c = 0; c < nColunas; ++c) {
+                    if (!itens.colunas[c].grava)
+                        continue;
+                    CopiaTexto(dados, itens.valores[r * nColunas + c]);
+                    dados += '\t';
+                }
+                CopiaNumero(dados, sequenciais[qsizetype(r - inicio)]);
+                dados += '\n';
             }
-            insercao.paramByName(u"SEQUENCIAL_PRODUTO").setAsFloatList(sequenciais);
+            banco.copyIn(sqlCopia, dados);
             insercao.execSQL();
+            banco.execute(QStringLiteral("TRUNCATE ") + kTabelaLida);
         } catch (const std::exception& e) {
             // The first value of the chunk that the server cannot read as a number says where.
             while (proximoInvalido < itens.invalidos.size() && size_t(itens.invalidos[proximoInvalido].first) < inicio)

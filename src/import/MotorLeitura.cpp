@@ -1,6 +1,7 @@
 #include "import/MotorLeitura.h"
 
 #include "framework/U_ZORLA.h"
+#include "import/TextoCopia.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
@@ -92,37 +93,6 @@ QString sqlCopiaItens()
         colunas << QString::fromLatin1(NomeColuna(ColunaData(c)));
     return QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM (%1) FROM STDIN")
         .arg(colunas.join(QStringLiteral(", ")));
-}
-
-// A number as the numeric column keeps it, in plain digits (no exponent, which a text column such as
-// BANDA would otherwise keep as it stands); no value is NULL.
-void CopiaNumero(QByteArray& linha, double v)
-{
-    if (std::isnan(v))
-        linha += "\\N";
-    else if (std::isinf(v))
-        linha += v > 0 ? "Infinity" : "-Infinity";
-    else
-        linha += QByteArray::number(v, 'f', QLocale::FloatingPointShortest);
-}
-
-// A text escaped for the copy; empty is NULL, as the column had it before.
-void CopiaTexto(QByteArray& linha, const QString& texto)
-{
-    if (texto.isEmpty()) {
-        linha += "\\N";
-        return;
-    }
-    db::requireTextWithoutNul(texto, QStringLiteral("O valor do item"));
-    for (const char c : texto.toUtf8()) {
-        switch (c) {
-        case '\\': linha += "\\\\"; break;
-        case '\t': linha += "\\t"; break;
-        case '\n': linha += "\\n"; break;
-        case '\r': linha += "\\r"; break;
-        default: linha += c;
-        }
-    }
 }
 
 QString textoDe(const std::exception& e)

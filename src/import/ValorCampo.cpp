@@ -80,15 +80,45 @@ std::optional<std::vector<Passo>> elementos(QStringView mascara)
     return passos;
 }
 
+// The mask's elements, kept for the mask read last: a file converts every value of a field by one mask.
+const std::optional<std::vector<Passo>>& elementosGuardados(QStringView mascara)
+{
+    thread_local QString ultima;
+    thread_local std::optional<std::vector<Passo>> passos;
+    thread_local bool lida = false;
+    if (!lida || mascara != ultima) {
+        passos = elementos(mascara);
+        ultima = mascara.toString();
+        lida = true;
+    }
+    return passos;
+}
+
 }  // namespace
 
 std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara)
 {
-    const std::optional<std::vector<Passo>> passos = elementos(mascara);
+    const std::optional<std::vector<Passo>>& passos = elementosGuardados(mascara);
     if (!passos || valor.isEmpty())
         return std::nullopt;
-    const QDate hoje = QDate::currentDate();
-    int dia = 1, mes = hoje.month(), ano = hoje.year();
+    // Today's month and year fill what the mask leaves out. Read only then: the clock goes through the
+    // time zone, a file lookup each time, and a file of dates converts thousands of values.
+    int dia = 1, mes = 0, ano = 0;
+    bool temMes = false, temAno = false;
+    for (const Passo& passo : *passos) {
+        temMes = temMes || passo.elemento == Elemento::Mes;
+        temAno = temAno || passo.elemento == Elemento::Ano4 || passo.elemento == Elemento::Ano2;
+    }
+    std::optional<QDate> hojeLido;
+    const auto hoje = [&hojeLido]() -> const QDate& {
+        if (!hojeLido)
+            hojeLido = QDate::currentDate();
+        return *hojeLido;
+    };
+    if (!temMes)
+        mes = hoje().month();
+    if (!temAno)
+        ano = hoje().year();
     qsizetype p = 0;
     const qsizetype n = valor.size();
     for (size_t k = 0; k < passos->size(); ++k) {
@@ -132,7 +162,7 @@ std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara)
             ano = numero;
             break;
         case Elemento::Ano2:
-            ano = lidos > 2 ? numero : hoje.year() / 100 * 100 + numero;
+            ano = lidos > 2 ? numero : hoje().year() / 100 * 100 + numero;
             break;
         case Elemento::Hora24:
             if (numero > 23)
