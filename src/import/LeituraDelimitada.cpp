@@ -616,7 +616,6 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
                        "  FROM %3 u")
             .arg(comVirgula(colunas), comVirgula(valores), kTabelaLida);
     try {
-        banco.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaLida);
         banco.execute(sqlTabela);
     } catch (const std::exception& e) {
         throw falhaGravacao(kFalhaItens, e, QString());

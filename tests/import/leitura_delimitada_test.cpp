@@ -30,6 +30,31 @@ TEST_F(LeituraDelimitadaTest, ACleanFileStoresOnlyTheLayoutsColumnsBoundByKind)
         << "columns the layout does not carry stay empty";
 }
 
+TEST_F(LeituraDelimitadaTest, TextColumnsKeepNumbersAsTheServerWritesThemAndItemsFollowTheFile)
+{
+    // Numbers read into text columns: with "." in the mask the text as the server's number writes it
+    // (zeros of the left dropped, of the right kept); without, the hundredths. A date into a text column
+    // keeps the short date. Two lines a chunk, so the session's table is emptied between chunks.
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BANDA"), C("9.99")}, {C("SEXO"), C("999,99")},
+                                          {C("DIA"), C("DD/MM/YYYY")}, {C("PESO"), C("9.9")}});
+    const QString a = caixa(), b = caixa(), c = caixa();
+    const QStringList linhas{a + C(";001,50;150;05/03/2024;1e3"), b + C(";-0.250;7;29/02/2024;0,5"),
+                             c + C(";12;0;31/12/1999;0010.00")};
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("texto.txt"), linhas), id, idLayout, u';', 2);
+        ASSERT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(scalar("select string_agg(concat_ws('/', numero_caixa, banda, sexo, dia, peso_liquido), '|' "
+                         "order by id_importacao_produto_item) from zorla_ven.importacao_produto_item i join "
+                         "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) "
+                         "where a.id_importacao_produto = " + std::to_string(id)),
+                  (a + C("/1.50/1.5/05/03/2024/1000|") + b + C("/-0.250/0.07/29/02/2024/0.5|") + c
+                   + C("/12/0/31/12/1999/10.00")).toStdString());
+        seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+}
+
 TEST_F(LeituraDelimitadaTest, TheStructurePassRefusesTheFirstFaultyLine)
 {
     struct Caso {

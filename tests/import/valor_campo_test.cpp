@@ -75,6 +75,10 @@ TEST(ConverteData, OraclesStringToDateRules)
         {u"25/02/2022", u"DD/MM/YYYY HH24:MI:SS", QDate(2022, 2, 25)},  // trailing time fields left out
         {u"25/02/22", u"DD/MM/YY", QDate(QDate::currentDate().year() / 100 * 100 + 22, 2, 25)},
         {u"20220225", u"YYYYMMDD", QDate(2022, 2, 25)},
+        // What the mask leaves out comes from today.
+        {u"25/02", u"DD/MM", QDate(QDate::currentDate().year(), 2, 25)},
+        {u"05", u"DD", QDate(QDate::currentDate().year(), QDate::currentDate().month(), 5)},
+        {u"2022", u"YYYY", QDate(2022, QDate::currentDate().month(), 1)},
         {u"29/02/2024", u"DD/MM/YYYY", QDate(2024, 2, 29)},
         {u"0", u"DD/MM/YYYY", QDate()},
         {u"00/02/2022", u"DD/MM/YYYY", QDate()},
@@ -91,10 +95,14 @@ TEST(ConverteData, OraclesStringToDateRules)
         {u"25/02/2022 24:00", u"DD/MM/YYYY HH24:MI", QDate()},
         {u"25/02/2022", u"DD/MON/YYYY", QDate()},  // an element the reader does not know
     };
-    for (const Caso& c : casos) {
-        const std::optional<QDate> lida = TentaConverteData(c.valor, c.mascara);
-        EXPECT_EQ(lida.value_or(QDate()), c.esperado) << QString::fromUtf16(c.valor).toStdString();
-    }
+    // Forwards and backwards: the mask of one value never stands in for the next one's.
+    for (int volta = 0; volta < 2; ++volta)
+        for (size_t k = 0; k < std::size(casos); ++k) {
+            const Caso& c = casos[volta == 0 ? k : std::size(casos) - 1 - k];
+            const std::optional<QDate> lida = TentaConverteData(c.valor, c.mascara);
+            EXPECT_EQ(lida.value_or(QDate()), c.esperado)
+                << QString::fromUtf16(c.valor).toStdString() << " " << QString::fromUtf16(c.mascara).toStdString();
+        }
     try {
         ConverteData(u"31/02/2022", u"DD/MM/YYYY");
         ADD_FAILURE() << "no error";
