@@ -744,6 +744,99 @@ bool tourImportLinks(QDialog& lista, const QDir& out)
     return ok;
 }
 
+// A supplier file read as a user does it: the order opened from the list, "Importar" (the order's import,
+// or a new one for an order without), the file's path typed into the import detail, its button, "Sim" to
+// the question; the detail with the boxes read is shot and closed, and the order's detail left without
+// saving. The tour fails on any other message or when fewer boxes than the file's show.
+bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString& file, int boxes, const QString& shot)
+{
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !altera || !selectOrder(*grid, order) || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", order);
+        return false;
+    }
+    const QString path = QDir(QStringLiteral(ZORLA_DEMO_FILES)).filePath(file);
+    bool ok = true;
+    bool leu = false, perguntou = false;
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto passo = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("tourFeito").toBool())
+            return;
+        if (relogio.elapsed() > 4 * kPrazoDetalheMs) {
+            std::fprintf(stderr, "demohost: closing %s (time limit)\n", qPrintable(modal->objectName()));
+            ok = false;
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::printf("demohost: %s: %s\n", qPrintable(file), qPrintable(box->text()));
+            if (box->text() == QStringLiteral("Deseja importar o arquivo?")) {
+                perguntou = true;
+                box->done(QMessageBox::Yes);
+            } else if (box->text().startsWith(QStringLiteral("Dados alterados"))) {
+                box->done(QMessageBox::No);
+            } else {
+                ok = false;
+                box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+            }
+            return;
+        }
+        auto* dialogo = qobject_cast<QDialog*>(modal);
+        const QString nome = modal->objectName();
+        modal->setProperty("tourFeito", true);
+        if (nome == QLatin1String("F_OrdemRecebimentoImportarProdutoDetalhe")) {
+            auto* caminho = modal->findChild<QLineEdit*>(QStringLiteral("edtCaminhoArquivo"));
+            auto* adiciona = modal->findChild<QToolButton*>(QStringLiteral("btnAdicionaArquivo"));
+            if (!caminho || !adiciona) {
+                std::fprintf(stderr, "demohost: the import detail has no file field\n");
+                ok = false;
+            } else {
+                caminho->setText(path);
+                adiciona->click();
+                QApplication::processEvents();
+                auto* itens = modal->findChild<QTableView*>(QStringLiteral("View_ItensImportados"));
+                const int lidas = itens && itens->model() ? itens->model()->rowCount() : 0;
+                std::printf("demohost: %s: %d boxes shown\n", qPrintable(file), lidas);
+                leu = lidas >= boxes;
+                dialogo->showNormal();
+                dialogo->resize(1100, 700);
+                QApplication::processEvents();
+                ok = save(*dialogo, out, shot) && ok;
+            }
+            if (auto* sair = modal->findChild<QToolButton*>(QStringLiteral("B_Sair")))
+                sair->click();
+            if (dialogo && dialogo->isVisible())
+                dialogo->reject();
+            return;
+        }
+        if (nome != QLatin1String("F_OrdemRecebimentoDetalhe")) {
+            std::fprintf(stderr, "demohost: closing %s (unexpected window)\n", qPrintable(nome));
+            ok = false;
+            if (dialogo)
+                dialogo->reject();
+            return;
+        }
+        if (auto* importar = modal->findChild<QPushButton*>(QStringLiteral("btn_importar")))
+            importar->click();
+        dialogo->reject();
+    };
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, passo);
+    timer.start();
+    altera->click();
+    timer.stop();
+    if (!perguntou || !leu) {
+        std::fprintf(stderr, "demohost: %s was not read into order %d's import\n", qPrintable(file), order);
+        ok = false;
+    }
+    return ok;
+}
+
 // The tab "Rastreabilidade" of a demo order with traced pieces (its grid by the order's traceability type),
 // saved as a screenshot; the detail is then left without saving.
 bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& name)
@@ -1256,6 +1349,11 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     }
     ok = tourReceiptDetail(*lista, out) && ok;
     ok = tourImportLinks(*lista, out) && ok;
+    // Order 41's import takes the fixed-width layout 9; order 45 of the JSON supplier gets a new import.
+    ok = tourImportReading(*lista, out, 41, QStringLiteral("34_ARAGUAIA_NF3052.TXT"), 12,
+                           QStringLiteral("53-import-fixed-width-file-read.png")) && ok;
+    ok = tourImportReading(*lista, out, 45, QStringLiteral("34_XINGU_NF1588.JSON"), 10,
+                           QStringLiteral("54-import-json-file-read.png")) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
     ok = tourPallets(*lista, out) && ok;
