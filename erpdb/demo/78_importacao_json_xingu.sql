@@ -11,8 +11,9 @@ insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_
    0, 0, 0, 0, null, null);
 
 -- New imports, their files and boxes take keys after the samples'.
-select setval('zorla_ven.sq_importacao_produto', greatest(100, (select max(id_importacao_produto) from zorla_ven.importacao_produto)));
+select setval('zorla_ven.sq_importacao_produto',
+              greatest(100, (select max(id_importacao_produto) from zorla_ven.importacao_produto))::bigint);
 select setval('zorla_ven.sq_importacao_produto_arquivo',
-              greatest(100, (select max(id_importacao_produto_arquivo) from zorla_ven.importacao_produto_arquivo)));
+              greatest(100, (select max(id_importacao_produto_arquivo) from zorla_ven.importacao_produto_arquivo))::bigint);
 select setval('zorla_ven.sq_importacao_produto_item',
-              greatest(1000, (select max(id_importacao_produto_item) from zorla_ven.importacao_produto_item)));
+              greatest(1000, (select max(id_importacao_produto_item) from zorla_ven.importacao_produto_item))::bigint);
