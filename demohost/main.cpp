@@ -761,9 +761,15 @@ bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString
     bool leu = false, perguntou = false;
     QElapsedTimer relogio;
     relogio.start();
-    const auto passo = [&] {
+    // A timer does not fire again inside its own call, so each level of window has its own: the order's
+    // detail, the import detail above it, and the message boxes above both.
+    const auto passo = [&](int nivel) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->property("tourFeito").toBool())
+            return;
+        const bool caixa = qobject_cast<QMessageBox*>(modal) != nullptr;
+        const bool importacao = modal->objectName() == QLatin1String("F_OrdemRecebimentoImportarProdutoDetalhe");
+        if ((nivel == 3) != caixa || (nivel == 2) != importacao)
             return;
         if (relogio.elapsed() > 4 * kPrazoDetalheMs) {
             std::fprintf(stderr, "demohost: closing %s (time limit)\n", qPrintable(modal->objectName()));
@@ -788,7 +794,7 @@ bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString
         auto* dialogo = qobject_cast<QDialog*>(modal);
         const QString nome = modal->objectName();
         modal->setProperty("tourFeito", true);
-        if (nome == QLatin1String("F_OrdemRecebimentoImportarProdutoDetalhe")) {
+        if (importacao) {
             auto* caminho = modal->findChild<QLineEdit*>(QStringLiteral("edtCaminhoArquivo"));
             auto* adiciona = modal->findChild<QToolButton*>(QStringLiteral("btnAdicionaArquivo"));
             if (!caminho || !adiciona) {
@@ -824,12 +830,15 @@ bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString
             importar->click();
         dialogo->reject();
     };
-    QTimer timer;
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, passo);
-    timer.start();
+    QTimer timers[3];
+    for (int nivel = 1; nivel <= 3; ++nivel) {
+        timers[nivel - 1].setInterval(100);
+        QObject::connect(&timers[nivel - 1], &QTimer::timeout, [&passo, nivel] { passo(nivel); });
+        timers[nivel - 1].start();
+    }
     altera->click();
-    timer.stop();
+    for (QTimer& t : timers)
+        t.stop();
     if (!perguntou || !leu) {
         std::fprintf(stderr, "demohost: %s was not read into order %d's import\n", qPrintable(file), order);
         ok = false;
