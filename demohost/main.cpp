@@ -1358,8 +1358,8 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     }
     ok = tourReceiptDetail(*lista, out) && ok;
     ok = tourImportLinks(*lista, out) && ok;
-    // Order 41's import takes the fixed-width layout 9; order 45 of the JSON supplier gets a new import.
-    ok = tourImportReading(*lista, out, 41, QStringLiteral("34_ARAGUAIA_NF3052.TXT"), 12,
+    // Orders of the suppliers of the fixed-width and the JSON layouts (erpdb/demo/78_importacao_arquivos_usuario.sql).
+    ok = tourImportReading(*lista, out, 46, QStringLiteral("34_ARAGUAIA_NF3052.TXT"), 12,
                            QStringLiteral("53-import-fixed-width-file-read.png")) && ok;
     ok = tourImportReading(*lista, out, 45, QStringLiteral("34_XINGU_NF1588.JSON"), 10,
                            QStringLiteral("54-import-json-file-read.png")) && ok;
