@@ -4,6 +4,26 @@
 
 namespace zorla::avulso {
 
+Texto Temperatura(const layout::FrameContextAvulsa& c)
+{
+    return c.form.Edit10().text() + QStringLiteral(" ") + c.form.Edit11().text();
+}
+
+Texto Lacre(const layout::FrameContextAvulsa& c)
+{
+    return c.form.Edit6().text() + QStringLiteral(" / ") + c.form.Edit14().text();
+}
+
+Texto PesoPagina(const layout::FrameContextAvulsa& c)
+{
+    return layout::Peso(c.pesoPagina);
+}
+
+Texto VolumePagina(const layout::FrameContextAvulsa& c, int largura)
+{
+    return layout::Quantidade(c.quantidadePagina, largura);
+}
+
 QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro)
 {
     const QString memo = layout::Trim(form.Memo1().text());

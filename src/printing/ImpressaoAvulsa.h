@@ -21,6 +21,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace zorla::avulso {
@@ -34,6 +35,19 @@ struct Membro {
 };
 
 inline constexpr int LarguraObservacao = 126;
+
+// Frame texts both members print.
+using Texto = std::optional<QString>;
+// An edit's text as typed.
+template <host::EditControl& (TF_CertificadoInspecaoAvulsa::*Edit)()>
+Texto Digitado(const layout::FrameContextAvulsa& c)
+{
+    return (c.form.*Edit)().text();
+}
+Texto Temperatura(const layout::FrameContextAvulsa& c);  // Edit10, a blank, Edit11
+Texto Lacre(const layout::FrameContextAvulsa& c);        // Edit6, " / ", Edit14
+Texto PesoPagina(const layout::FrameContextAvulsa& c);
+Texto VolumePagina(const layout::FrameContextAvulsa& c, int largura);
 
 // The observation still to print at the start: the prefix and Memo1's trimmed text, or nothing.
 QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro);

@@ -9,17 +9,11 @@ namespace zorla {
 
 namespace {
 
+using avulso::Digitado;
+using avulso::Texto;
 using layout::FrameContextAvulsa;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
-
-// An edit's text as typed.
-template <host::EditControl& (TF_CertificadoInspecaoAvulsa::*Edit)()>
-Texto edit(const FrameContextAvulsa& c)
-{
-    return (c.form.*Edit)().text();
-}
 
 const avulso::Membro& Certificado()
 {
@@ -41,27 +35,20 @@ const avulso::Membro& Certificado()
         .prefixoObservacao = {},
         .quadro =
             {
-                {24, 22, ImpF64, edit<&F::Edit8>},
-                {24, 52, ImpF64, edit<&F::Edit9>},
-                {24, 76, ImpF64, [](const FrameContextAvulsa& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-                {24, 97, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 10); }},
-                {24, 116, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto {
-                     return c.form.Edit10().text() + QStringLiteral(" ") + c.form.Edit11().text();
-                 }},
-                {26, 86, ImpF64, edit<&F::Edit13>},
-                {27, 86, ImpF64, edit<&F::Edit2>},
-                {28, 36, ImpF64, edit<&F::Edit14>},
-                {28, 86, ImpF64, edit<&F::Edit15>},
-                {29, 29, ImpF64, edit<&F::Edit3>},
-                {29, 86, ImpF64, edit<&F::Edit4>},
-                {30, 30, ImpF64, edit<&F::Edit5>},
-                {30, 86, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto {
-                     return c.form.Edit6().text() + QStringLiteral(" / ") + c.form.Edit14().text();
-                 }},
-                {31, 61, ImpF64, edit<&F::Edit7>},
+                {24, 22, ImpF64, Digitado<&F::Edit8>},
+                {24, 52, ImpF64, Digitado<&F::Edit9>},
+                {24, 76, ImpF64, avulso::PesoPagina},
+                {24, 97, ImpF64, [](const FrameContextAvulsa& c) { return avulso::VolumePagina(c, 10); }},
+                {24, 116, ImpF64, avulso::Temperatura},
+                {26, 86, ImpF64, Digitado<&F::Edit13>},
+                {27, 86, ImpF64, Digitado<&F::Edit2>},
+                {28, 36, ImpF64, Digitado<&F::Edit14>},
+                {28, 86, ImpF64, Digitado<&F::Edit15>},
+                {29, 29, ImpF64, Digitado<&F::Edit3>},
+                {29, 86, ImpF64, Digitado<&F::Edit4>},
+                {30, 30, ImpF64, Digitado<&F::Edit5>},
+                {30, 86, ImpF64, avulso::Lacre},
+                {31, 61, ImpF64, Digitado<&F::Edit7>},
                 {34, 76, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Dia(layout::Hoje()); }},
                 {34, 86, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Mes(layout::Hoje()); }},
                 {34, 126, ImpF16,

@@ -9,17 +9,11 @@ namespace zorla {
 
 namespace {
 
+using avulso::Digitado;
+using avulso::Texto;
 using layout::FrameContextAvulsa;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
-
-// An edit's text as typed.
-template <host::EditControl& (TF_CertificadoInspecaoAvulsa::*Edit)()>
-Texto edit(const FrameContextAvulsa& c)
-{
-    return (c.form.*Edit)().text();
-}
 
 const avulso::Membro& Guia()
 {
@@ -41,29 +35,22 @@ const avulso::Membro& Guia()
         .prefixoObservacao = QStringLiteral("OBS:"),
         .quadro =
             {
-                {27, 18, ImpF64, edit<&F::Edit8>},
-                {27, 58, ImpF64, edit<&F::Edit9>},
-                {27, 122, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto {
-                     return c.form.Edit10().text() + QStringLiteral(" ") + c.form.Edit11().text();
-                 }},
-                {27, 76, ImpF64, [](const FrameContextAvulsa& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-                {27, 96, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
-                {29, 28, ImpF64, edit<&F::Edit12>},
-                {29, 84, ImpF64, edit<&F::Edit13>},
+                {27, 18, ImpF64, Digitado<&F::Edit8>},
+                {27, 58, ImpF64, Digitado<&F::Edit9>},
+                {27, 122, ImpF64, avulso::Temperatura},
+                {27, 76, ImpF64, avulso::PesoPagina},
+                {27, 96, ImpF64, [](const FrameContextAvulsa& c) { return avulso::VolumePagina(c, 9); }},
+                {29, 28, ImpF64, Digitado<&F::Edit12>},
+                {29, 84, ImpF64, Digitado<&F::Edit13>},
                 {31, 28, ImpF64, [](const FrameContextAvulsa&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
-                {31, 84, ImpF64, edit<&F::Edit2>},
-                {32, 35, ImpF64, edit<&F::Edit14>},
-                {32, 86, ImpF64, edit<&F::Edit15>},
-                {34, 33, ImpF64, edit<&F::Edit3>},
-                {34, 84, ImpF64, edit<&F::Edit4>},
-                {35, 35, ImpF64, edit<&F::Edit5>},
-                {35, 84, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto {
-                     return c.form.Edit6().text() + QStringLiteral(" / ") + c.form.Edit14().text();
-                 }},
-                {37, 74, ImpF64, edit<&F::Edit7>},
+                {31, 84, ImpF64, Digitado<&F::Edit2>},
+                {32, 35, ImpF64, Digitado<&F::Edit14>},
+                {32, 86, ImpF64, Digitado<&F::Edit15>},
+                {34, 33, ImpF64, Digitado<&F::Edit3>},
+                {34, 84, ImpF64, Digitado<&F::Edit4>},
+                {35, 35, ImpF64, Digitado<&F::Edit5>},
+                {35, 84, ImpF64, avulso::Lacre},
+                {37, 74, ImpF64, Digitado<&F::Edit7>},
                 {39, 72, ImpF64,
                  [](const FrameContextAvulsa& c) -> Texto {
                      return layout::Texto(c.form.Q_Empresa(), u"DESCRICAO_CIDADE");
