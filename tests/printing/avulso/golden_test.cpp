@@ -1,5 +1,6 @@
 // Golden pages of both stand-alone layouts, one folder per export: one page, several pages, no items. The
-// edits are typed as a user fills the form; no write is refused on the form's 136 columns.
+// edits are typed as a user fills the form; no write is refused on the form's 136 columns and nothing
+// overprints.
 #include "AvulsoFixture.h"
 
 using namespace zorla;
@@ -22,12 +23,11 @@ protected:
         c.Edit15.value = "FRIGORIFICO MODELO LTDA";
     }
 
-    void confere(const char* pasta, const char* nome, bool semSobreposicao = true)
+    void confere(const char* pasta, const char* nome)
     {
         SCOPED_TRACE(nome);
         EXPECT_EQ(recusas->messages, QStringList{});
-        if (semSobreposicao)
-            EXPECT_EQ(test::overprints(avulso->RDprint1()), QStringList{});
+        EXPECT_EQ(test::overprints(avulso->RDprint1()), QStringList{});
         EXPECT_TRUE(test::matchesGolden(avulso->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(pasta, nome)));
     }
 };
