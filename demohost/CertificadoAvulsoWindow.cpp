@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -176,6 +177,9 @@ void CertificadoAvulsoWindow::buildControls()
     volume = new QDoubleSpinBox;
     volume->setDecimals(2);
     volume->setRange(0, 9999999);
+    // Weights and volumes typed as the plant writes them: comma for decimals.
+    for (QDoubleSpinBox* numero : {peso, volume})
+        numero->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     natureza = new QLineEdit;
     // The product's species of volume as the nature the user may change.
     const auto naturezaDoProduto = [this] {
