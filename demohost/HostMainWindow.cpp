@@ -1,5 +1,6 @@
 #include "HostMainWindow.h"
 
+#include "CertificadoAvulsoWindow.h"
 #include "CertificateWindow.h"
 #include "charges/CargaCobranca.h"
 #include "charges/bkCobranca.h"
@@ -28,6 +29,14 @@ HostMainWindow::HostMainWindow(const HostInfo& info, const LibraryHandle& librar
             createCertificateWindow()->exec();
         } catch (const std::exception& e) {
             QMessageBox::critical(this, QStringLiteral("Impressão de Certificados"), QString::fromUtf8(e.what()));
+        }
+    });
+    CertificadoInspecaoAvulsa1 = arquivo->addAction(QStringLiteral("Certificado Inspeção &Avulsa..."));
+    connect(CertificadoInspecaoAvulsa1, &QAction::triggered, this, [this] {
+        try {
+            createCertificadoAvulsoWindow()->exec();
+        } catch (const std::exception& e) {
+            QMessageBox::critical(this, QStringLiteral("Certificado Inspeção Avulsa"), QString::fromUtf8(e.what()));
         }
     });
     arquivo->addSeparator();
@@ -63,6 +72,11 @@ HostMainWindow::HostMainWindow(const HostInfo& info, const LibraryHandle& librar
 std::unique_ptr<CertificateWindow> HostMainWindow::createCertificateWindow()
 {
     return std::make_unique<CertificateWindow>(library_, connection_, info_.company.toInt(), this);
+}
+
+std::unique_ptr<CertificadoAvulsoWindow> HostMainWindow::createCertificadoAvulsoWindow()
+{
+    return std::make_unique<CertificadoAvulsoWindow>(library_, connection_, info_.company.toInt(), this);
 }
 
 QMessageBox* HostMainWindow::createAboutBox()

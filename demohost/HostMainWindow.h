@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CertificadoAvulsoWindow;
 class CertificateWindow;
 class LibraryHandle;
 class QAction;
@@ -28,6 +29,7 @@ public:
     HostMainWindow(const HostInfo& info, const LibraryHandle& library, PGconn* connection, QWidget* parent = nullptr);
 
     QAction* ImpressaoCertificados1 = nullptr;
+    QAction* CertificadoInspecaoAvulsa1 = nullptr;
     QAction* Sobre1 = nullptr;
     QAction* Sair1 = nullptr;
     // Menu "Recebimento": the receipt-order list, modal and not.
@@ -40,6 +42,8 @@ public:
     QMessageBox* createAboutBox();
     // The certificate screen, not yet shown; throws when its orders cannot be read.
     std::unique_ptr<CertificateWindow> createCertificateWindow();
+    // The stand-alone certificate screen, not yet shown.
+    std::unique_ptr<CertificadoAvulsoWindow> createCertificadoAvulsoWindow();
 
     // Shows the sample boleto's preview (modal); a failure is shown in a message box.
     void showSampleBoleto();

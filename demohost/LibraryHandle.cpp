@@ -42,3 +42,11 @@ PrintExportProc LibraryHandle::printExport(const QString& name) const
         throw std::runtime_error("the library has no entry point " + name.toStdString());
     return proc;
 }
+
+PrintExportAvulsaProc LibraryHandle::printExportAvulsa(const QString& name) const
+{
+    auto proc = reinterpret_cast<PrintExportAvulsaProc>(dlsym(handle_, name.toUtf8().constData()));
+    if (!proc)
+        throw std::runtime_error("the library has no entry point " + name.toStdString());
+    return proc;
+}

@@ -20,6 +20,8 @@ public:
     const QString& path() const { return path_; }
     // A print export by name; throws std::runtime_error when the library has none.
     PrintExportProc printExport(const QString& name) const;
+    // A stand-alone print export by name; throws std::runtime_error when the library has none.
+    PrintExportAvulsaProc printExportAvulsa(const QString& name) const;
     DBSyncProc DBSync = nullptr;
     LibExitProc LibExit = nullptr;
     // Null when the library has no receipt orders.

@@ -5,11 +5,13 @@
 //   demohost           the main window
 //   demohost --tour    offscreen: drives what exists (the certificate screen and its preview, the
 //                      receipt-order list and the detail of an open order with its doors to the supplier-file
-//                      import), saves screenshots and prints the certificates of the layout
-//                      chooser (PDF and text pages) into demo-out/ (or $ZORLA_DEMO_OUT), with one preview
+//                      import, the stand-alone certificate screen), saves screenshots and prints the
+//                      certificates of the layout chooser and of the stand-alone screen (PDF and text
+//                      pages) into demo-out/ (or $ZORLA_DEMO_OUT), with one preview
 //                      picture per branch of the certificates, and exits
 // Environment: ZORLA_LIBRARY (the library's path), ZORLA_DEMO_LANGUAGE (1, 2 or 3), ZORLA_DEMO_COMPANY.
 
+#include "CertificadoAvulsoWindow.h"
 #include "CertificatePrint.h"
 #include "CertificateWindow.h"
 #include "HostMainWindow.h"
@@ -251,6 +253,95 @@ bool showCertificateWindow(HostMainWindow& window, const QDir& out)
         return ok && !failed;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demohost: certificate screen: %s\n", e.what());
+        return false;
+    }
+}
+
+// Empties the session's stand-alone items (the host's temporary table), so that the tour starts and ends clean.
+void limpaItensAvulsos(PGconn* conn)
+{
+    zorla::db::Database db;
+    db.adopt(conn);
+    {
+        zorla::db::Query q(&db);
+        q.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.TEMP_CERTIFICADO_AVULSA"));
+        q.execSQL();
+    }
+    db.detach();
+}
+
+// The stand-alone certificate screen filled with a sample shipment as a user types it (screenshot), then both
+// documents printed into out/<export>.pdf and .txt, with a picture of each preview.
+bool tourAvulso(HostMainWindow& window, PGconn* conn, const QDir& out)
+{
+    try {
+        limpaItensAvulsos(conn);
+        bool ok = true;
+        {
+            std::unique_ptr<CertificadoAvulsoWindow> screen = window.createCertificadoAvulsoWindow();
+            bool failed = false;
+            screen->onFailure = [&failed](const QString& message) {
+                std::fprintf(stderr, "demohost: stand-alone screen: %s\n", qPrintable(message));
+                failed = true;
+            };
+            const struct {
+                const char* produto;
+                double peso, volumes;
+            } itens[] = {{"ALCATRA BOVINA CONGELADA", 1250.5, 50},
+                         {"CONTRA FILE BOVINO RESFRIADO", 980.25, 40},
+                         {"COSTELA BOVINA CONGELADA", 2100, 84},
+                         {"PICANHA BOVINA RESFRIADA", 415.75, 25}};
+            for (const auto& i : itens) {
+                const int indice = screen->produto->findText(QString::fromUtf8(i.produto));
+                if (indice < 0)
+                    throw std::runtime_error(std::string("the demo data has no product ") + i.produto);
+                screen->produto->setCurrentIndex(indice);
+                screen->peso->setValue(i.peso);
+                screen->volume->setValue(i.volumes);
+                if (!screen->adicionaItem())
+                    return false;
+            }
+            const std::pair<int, const char*> edits[] = {
+                {2, "SUPERMERCADO CENTRAL LTDA"}, {3, "PLACA: RTX4E56"},        {4, "SAO PAULO - SP"},
+                {5, "16:00:00"},                  {6, "112233"},                {8, "3071"},
+                {10, "-18"},                      {12, "CUIABA - MT"},          {13, "FRIGORIFICO MODELO LTDA"},
+                {14, "SIF 1234"},                 {15, "FRIGORIFICO MODELO LTDA"}};
+            for (const auto& [edit, texto] : edits)
+                screen->edits[edit]->setText(QString::fromUtf8(texto));
+            screen->Memo1->setPlainText(QStringLiteral("CARGA PALETIZADA, TRANSPORTADA SOB REFRIGERACAO.\n"
+                                                       "VEICULO LACRADO E HIGIENIZADO."));
+            screen->show();
+            QApplication::processEvents();
+            ok = save(*screen, out, QStringLiteral("65-standalone-window.png")) && ok;
+            const std::pair<const char*, const char*> documentos[] = {
+                {CertificadoAvulsoWindow::kGuia, "66-standalone-guide-preview.png"},
+                {CertificadoAvulsoWindow::kCertificado, "67-standalone-certificate-preview.png"}};
+            for (const auto& [exportName, figura] : documentos) {
+                const zorla::textprint::TextPagePrinter* printer = screen->print(exportName);
+                if (!printer)
+                    return false;
+                const QString pdf = out.filePath(QString::fromLatin1(exportName) + QStringLiteral(".pdf"));
+                zorla::textprint::writePdf(*printer, pdf);
+                QFile txt(out.filePath(QString::fromLatin1(exportName) + QStringLiteral(".txt")));
+                if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw std::runtime_error("cannot write " + txt.fileName().toStdString());
+                txt.write(zorla::textprint::renderGrid(*printer).toUtf8());
+                std::printf("demohost: %s\n", qPrintable(pdf));
+                std::unique_ptr<zorla::textprint::PreviewDialog> preview = screen->createPreview(exportName);
+                if (!preview)
+                    return false;
+                preview->show();
+                QApplication::processEvents();
+                ok = save(*preview, out, QString::fromLatin1(figura)) && ok;
+                preview->close();
+            }
+            screen->close();
+            ok = ok && !failed;
+        }
+        limpaItensAvulsos(conn);
+        return ok;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demohost: stand-alone screen: %s\n", e.what());
         return false;
     }
 }
@@ -1429,6 +1520,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
     }
     ok = printUnderMetodoC(library, conn, out) && ok;
     ok = showCertificateWindow(window, out) && ok;
+    ok = tourAvulso(window, conn, out) && ok;
     ok = shootBranches(window, out) && ok;
     ok = tourReceipt(library, out) && ok;
     ok = tourBoleto(window, out) && ok;

@@ -17,12 +17,15 @@ using OrdemRecebimentoProc = void (*)(void* unused, bool modal);
 
 namespace zorla {
 class TF_CertificadoInspecao;
+class TF_CertificadoInspecaoAvulsa;
 }
 
 extern "C" {
 // A print export: prints one document from the host's certificate form, which the host has prepared and
 // whose page printer it has sized and opened; a null form raises an error.
 using PrintExportProc = void (*)(zorla::TF_CertificadoInspecao* form);
+// A stand-alone print export: the same, from the host's stand-alone certificate form.
+using PrintExportAvulsaProc = void (*)(zorla::TF_CertificadoInspecaoAvulsa* form);
 }
 
 namespace zorla::host {
@@ -66,5 +69,10 @@ inline constexpr const char* kPrintExportNames[] = {
     "ex_impressao_guia_transito_aldrino",
     "ex_impressao_guia_transito_sarvonanorte",
     "ex_impressao_guia_transito_mireldabeef",
+};
+// The exports of PrintExportAvulsaProc.
+inline constexpr const char* kPrintExportAvulsaNames[] = {
+    "ex_impressao_guia_transito_avulso_mirelda",
+    "ex_impressao_certificado_sanitario_avulso_mirelda",
 };
 }  // namespace zorla::host

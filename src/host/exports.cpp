@@ -40,6 +40,8 @@
 #include "printing/U_Impressao_Guia_Transito_Aldrino.h"
 #include "printing/U_Impressao_Guia_Transito_SarvonaNorte.h"
 #include "printing/U_Impressao_Guia_Transito_Mirelda.h"
+#include "printing/U_Impressao_Guia_Transito_Avulso_Mirelda.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Avulso_Mirelda.h"
 
 #define ZORLA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -262,4 +264,14 @@ ZORLA_EXPORT void ex_impressao_guia_transito_sarvonanorte(zorla::TF_CertificadoI
 ZORLA_EXPORT void ex_impressao_guia_transito_mireldabeef(zorla::TF_CertificadoInspecao* form)
 {
     afterHandover(__func__, [&] { zorla::impressao_guia_transito_mireldabeef(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_guia_transito_avulso_mirelda(zorla::TF_CertificadoInspecaoAvulsa* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_guia_transito_avulso_mirelda(form); });
+}
+
+ZORLA_EXPORT void ex_impressao_certificado_sanitario_avulso_mirelda(zorla::TF_CertificadoInspecaoAvulsa* form)
+{
+    afterHandover(__func__, [&] { zorla::impressao_certificado_sanitario_avulso_mirelda(form); });
 }

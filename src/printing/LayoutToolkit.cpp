@@ -218,7 +218,8 @@ FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura)
     return f;
 }
 
-int FrameRow::columnFor(const FrameContext& ctx) const
+template <class Form>
+int BasicFrameRow<Form>::columnFor(const BasicFrameContext<Form>& ctx) const
 {
     for (const ColumnAt& c : columns) {
         if (c.occasion && *c.occasion != ctx.occasion)
@@ -230,7 +231,8 @@ int FrameRow::columnFor(const FrameContext& ctx) const
     return column;
 }
 
-bool FrameRow::dependsOnBranch() const
+template <class Form>
+bool BasicFrameRow<Form>::dependsOnBranch() const
 {
     for (const ColumnAt& c : columns)
         if (c.ramoUm)
@@ -247,14 +249,21 @@ void escreve(textprint::TextPagePrinter& printer, int line, int column, const QS
         printer.Imp(line, column, text);
 }
 
-void printFrame(textprint::TextPagePrinter& printer, const std::vector<FrameRow>& rows, const FrameContext& ctx,
-                int deslocamento)
+template <class Form>
+void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFrameRow<Form>>& rows,
+                const BasicFrameContext<Form>& ctx, int deslocamento)
 {
-    for (const FrameRow& row : rows) {
+    for (const BasicFrameRow<Form>& row : rows) {
         const std::optional<QString> texto = row.text(ctx);
         if (texto)
             escreve(printer, row.line, row.columnFor(ctx) + deslocamento, *texto, row.write);
     }
 }
+
+template struct BasicFrameRow<TF_CertificadoInspecao>;
+template struct BasicFrameRow<TF_CertificadoInspecaoAvulsa>;
+template void printFrame(textprint::TextPagePrinter&, const std::vector<FrameRow>&, const FrameContext&, int);
+template void printFrame(textprint::TextPagePrinter&, const std::vector<FrameRowAvulsa>&, const FrameContextAvulsa&,
+                         int);
 
 }  // namespace zorla::layout

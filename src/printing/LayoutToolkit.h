@@ -10,6 +10,7 @@
 // Texts count UTF-16 characters: widths, lengths and slices alike.
 
 #include "printing/form/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecaoAvulsa.h"
 
 #include <QDateTime>
 #include <QString>
@@ -128,14 +129,18 @@ enum class FrameOccasion {
     LastFrame,          // the frame of the last page
 };
 
-// The state a frame's texts read besides the form.
-struct FrameContext {
-    TF_CertificadoInspecao& form;
+// The state a frame's texts read besides the form. Frames read the certificate form or the stand-alone
+// form (`Form`); the rows, their columns and printFrame are the same for both.
+template <class Form>
+struct BasicFrameContext {
+    Form& form;
     FrameOccasion occasion = FrameOccasion::LastFrame;
     int imprimeDados = 0;  // IMPRIME_DADOS_CERTIFICADO, null as 0
     double pesoPagina = 0;
     double quantidadePagina = 0;
 };
+using FrameContext = BasicFrameContext<TF_CertificadoInspecao>;
+using FrameContextAvulsa = BasicFrameContext<TF_CertificadoInspecaoAvulsa>;
 
 struct Write {
     enum Kind { ImpF, Imp } kind = ImpF;
@@ -153,20 +158,24 @@ struct ColumnAt {
     int column = 0;
 };
 
-struct FrameRow {
+template <class Form>
+struct BasicFrameRow {
     int line = 0;
     int column = 0;
     Write write = ImpF64;
-    std::function<std::optional<QString>(const FrameContext&)> text;  // nothing: the row prints nothing
+    std::function<std::optional<QString>(const BasicFrameContext<Form>&)> text;  // nothing: the row prints nothing
     std::vector<ColumnAt> columns;  // first match wins
 
-    int columnFor(const FrameContext& ctx) const;
+    int columnFor(const BasicFrameContext<Form>& ctx) const;
     bool dependsOnBranch() const;
 };
+using FrameRow = BasicFrameRow<TF_CertificadoInspecao>;
+using FrameRowAvulsa = BasicFrameRow<TF_CertificadoInspecaoAvulsa>;
 
 // Prints the rows in their order at their columns plus `deslocamento`.
-void printFrame(textprint::TextPagePrinter& printer, const std::vector<FrameRow>& rows, const FrameContext& ctx,
-                int deslocamento = 0);
+template <class Form>
+void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFrameRow<Form>>& rows,
+                const BasicFrameContext<Form>& ctx, int deslocamento = 0);
 
 // One write at (line, column) as the row's Write says.
 void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64);

@@ -149,8 +149,8 @@ void imprimeBloco(Loop& loop, QString texto, const Bloco& regra)
     if (regra.largura <= 0)
         return;
     // Every character prints: the last line is filled up with "X" rather than cut short.
-    while (!texto.isEmpty() || !loop.cheia()) {
-        if (loop.cheia())
+    while (!texto.isEmpty() || !loop.cheia(regra.linhas)) {
+        if (loop.cheia(regra.linhas))
             loop.quebra(FrameOccasion::CompletionPageEnd);
         if (texto.size() < regra.largura)
             texto += ReplicaTexto(QStringLiteral("X"), int(regra.largura - texto.size()));

@@ -212,13 +212,15 @@ struct Bloco {
     int largura = 126;
     int coluna = 0;
     Write write = layout::ImpF64;
+    std::optional<int> linhas;  // rows of the block's area a page; empty: the item rows
 };
 // The block's text: `largura` "*", "Obs:" and the trimmed text.
 QString textoBloco(const QString& observacao, int largura = 126);
 // The lines the block takes: 0 when the trimmed text is empty, else the block's length divided by `largura`,
 // rounded up.
 int linhasBloco(const QString& observacao, int largura = 126);
-// Prints `texto` (a textoBloco) from the current line as the block above, down to the end of the area.
+// Prints `texto` (a textoBloco, or any text cut the same way) from the current line as the block above, down to
+// the end of the area. A full page with text left breaks first, so that no text is lost.
 void imprimeBloco(Loop& loop, QString texto, const Bloco& regra);
 
 // A line printed after the observation with no page test.

@@ -7,6 +7,7 @@
 #include "platform/textprint/PdfOutput.h"
 #include "support/PageSummary.h"
 #include "support/PrintFixture.h"
+#include "support/TextAt.h"
 
 #include <QProcess>
 
@@ -67,6 +68,54 @@ TEST_F(PrintExportTest, VesmarCertificateThroughTheLoadedLibrary)
         EXPECT_EQ(linhaDe("CONTRA FILE"), alcatra + 1);
         EXPECT_EQ(linhaDe("PICANHA"), alcatra + 2);
         EXPECT_EQ(linhaDe("Fevereiro"), alcatra + 34) << linhas.join('\n').toStdString();
+    }
+    libExit();
+    EXPECT_EQ(dlclose(lib), 0) << dlerror();
+}
+
+using PrintExportAvulsaTest = HostTest;
+
+// The stand-alone exports take the host's stand-alone form; each prints its document on the form's RDprint1.
+TEST_F(PrintExportAvulsaTest, StandAloneGuideAndCertificateThroughTheLoadedLibrary)
+{
+    void* lib = dlopen(qEnvironmentVariable("ZORLA_LIBRARY").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(lib, zorla::host::kDBSyncName));
+    auto libExit = reinterpret_cast<LibExitProc>(dlsym(lib, zorla::host::kLibExitName));
+    auto guia = reinterpret_cast<PrintExportAvulsaProc>(dlsym(lib, zorla::host::kPrintExportAvulsaNames[0]));
+    auto certificado = reinterpret_cast<PrintExportAvulsaProc>(dlsym(lib, zorla::host::kPrintExportAvulsaNames[1]));
+    ASSERT_NE(guia, nullptr);
+    ASSERT_NE(certificado, nullptr);
+    dbSync(nullptr, host.get(), nullptr);
+
+    {
+        zorla::db::Database db;
+        db.adopt(host.get());
+        zorla::test::PrintSeed seed(db);
+        seed.empresa({.codigo = 1, .cidade = "CUIABA", .uf = "MT"});
+        const struct {
+            PrintExportAvulsaProc proc;
+            int primeiraLinha;
+        } exports[] = {{guia, 12}, {certificado, 11}};
+        for (const auto& [proc, primeiraLinha] : exports) {
+            exec("truncate zorla_ven.temp_certificado_avulsa_rows");
+            zorla::test::FakeCertificadoInspecaoAvulsa form(db);
+            for (const char* d : {"ALCATRA", "CONTRA FILE", "PICANHA"})
+                form.adiciona(seed.produto({.descricao = d}), 125.5, 10, "CAIXA");
+            form.prepara();
+            proc(&form);
+            EXPECT_THROW(proc(nullptr), std::exception);
+            ASSERT_EQ(form.RDprint1().pages().size(), 1u);
+            EXPECT_EQ(zorla::test::textAt(form.RDprint1(), 1, primeiraLinha + 2, primeiraLinha == 12 ? 5 : 9),
+                      "PICANHA");
+            EXPECT_EQ(zorla::test::pageSummary(form.RDprint1(), {{"ALCATRA", "CONTRA FILE", "PICANHA"}, {}}).join(""),
+                      QStringLiteral("page 1: rows 1-3 @%1-%2; closing @%3; fillers @%4-%5; sums 376,500 / 30,00")
+                          .arg(primeiraLinha)
+                          .arg(primeiraLinha + 2)
+                          .arg(primeiraLinha + 3)
+                          .arg(primeiraLinha + 4)
+                          .arg(primeiraLinha == 12 ? 25 : 22));
+        }
     }
     libExit();
     EXPECT_EQ(dlclose(lib), 0) << dlerror();

@@ -420,4 +420,56 @@ void FakeCertificadoInspecao::prepara(const PreparoImpressao& p)
     rdprint2_.open();
 }
 
+// --- The host's stand-alone certificate form ------------------------------------------------------------------
+
+QString certificadoAvulsoSql()
+{
+    return QStringLiteral(
+        "SELECT T.SEQUENCIAL_PRODUTO,"
+        "       COALESCE(C.DESCRICAO, P.DESCRICAO_CERTIFICADO, P.DESCRICAO_FATURAMENTO) DESCRICAO,"
+        "       T.PESO, T.VOLUME, T.NATUREZA"
+        "  FROM ZORLA_VEN.TEMP_CERTIFICADO_AVULSA T"
+        "  JOIN ZORLA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO"
+        "  LEFT JOIN ZORLA_VEN.COMPOSICAO_CERTIFICADO C ON C.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO");
+}
+
+FakeCertificadoInspecaoAvulsa::FakeCertificadoInspecaoAvulsa(db::Database& db)
+    : db_(db), itens_(&db), empresa_(&db)
+{
+    // The form's resource: RDprint1 as the certificate form's first page printer.
+    rdprint1_.setTamanhoQteLinhas(44);
+    rdprint1_.setTamanhoQteColunas(136);
+    rdprint1_.setTamanhoQteLPP(textprint::LineSpacing::Seis);
+    rdprint1_.setFonteTamanhoPadrao(textprint::Pitch::S17cpp);
+    rdprint1_.setAcentuacao(textprint::AccentMode::WithoutAccents);
+    rdprint1_.setErrorBox([this](const QString& m) { mensagens << m; });
+}
+
+void FakeCertificadoInspecaoAvulsa::adiciona(qint64 produto, double peso, double volume, const QString& natureza)
+{
+    db::Query q(&db_);
+    q.setSql(QStringLiteral("INSERT INTO ZORLA_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL_PRODUTO, PESO, VOLUME, NATUREZA)"
+                            " VALUES (:PRODUTO, :PESO, :VOLUME, :NATUREZA)"));
+    q.paramByName(u"PRODUTO").setAsInteger(produto);
+    q.paramByName(u"PESO").setAsFloat(peso);
+    q.paramByName(u"VOLUME").setAsFloat(volume);
+    q.paramByName(u"NATUREZA").setAsString(natureza);
+    q.execSQL();
+}
+
+void FakeCertificadoInspecaoAvulsa::prepara(qint64 empresa)
+{
+    itens_.close();
+    itens_.setSql(certificadoAvulsoSql());
+    itens_.open();
+
+    empresa_.close();
+    empresa_.setSql(QStringLiteral("SELECT CONCAT(E.CIDADE, ' - ', E.UF) DESCRICAO_CIDADE"
+                                   "  FROM ZORLA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    empresa_.paramByName(u"CODIGO_EMPRESA").setAsInteger(empresa);
+    empresa_.open();
+
+    rdprint1_.open();
+}
+
 }  // namespace zorla::test

@@ -15,10 +15,13 @@
 // FakeCertificadoInspecao is the host's certificate form over that data: plain control models a test sets
 // directly (form.ctl.edit_notas.value = "123"), the form's queries, and its two page printers with the
 // form's resource settings. prepara() does what the host does before a print call.
+// FakeCertificadoInspecaoAvulsa is the host's stand-alone form in the same way: the products typed on it go
+// to the session's zorla_ven.temp_certificado_avulsa (adiciona), prepara() opens its queries and RDprint1.
 
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 #include "printing/form/TF_CertificadoInspecao.h"
+#include "printing/form/TF_CertificadoInspecaoAvulsa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -331,6 +334,58 @@ private:
     GridModel grid_;
     BoundMemoModel dbMemo_;
     textprint::TextPagePrinter rdprint1_, rdprint2_;
+};
+
+// --- The host's stand-alone certificate form ------------------------------------------------------------------
+
+// The host's item query of the stand-alone form: the products of the session's temporary table, DESCRICAO
+// from the certificate composition, else the certificate description, else the billing description.
+QString certificadoAvulsoSql();
+
+class FakeCertificadoInspecaoAvulsa : public TF_CertificadoInspecaoAvulsa {
+public:
+    explicit FakeCertificadoInspecaoAvulsa(db::Database& db);
+
+    // A product typed on the form: one row of the session's temporary table.
+    void adiciona(qint64 produto, double peso, double volume, const QString& natureza);
+    // The host's steps before a print call: Q_Certificado_Avulsa and Q_Empresa (on the printing company)
+    // opened, RDprint1 opened.
+    void prepara(qint64 empresa = 1);
+
+    // The edits with the form's initial texts.
+    struct Controles {
+        EditModel Edit2, Edit3{QStringLiteral("PLACA: ")}, Edit4, Edit5{QStringLiteral("00:00:00")}, Edit6,
+            Edit7{QStringLiteral("03")}, Edit8, Edit9{QStringLiteral("1")}, Edit10{QStringLiteral("0")},
+            Edit11{QStringLiteral("GRAUS")}, Edit12, Edit13, Edit14, Edit15;
+        MemoModel Memo1;
+    } ctl;
+
+    // What RDprint1 showed in message boxes while this form lived.
+    QStringList mensagens;
+
+    db::Query& Q_Certificado_Avulsa() override { return itens_; }
+    db::Query& Q_Empresa() override { return empresa_; }
+    textprint::TextPagePrinter& RDprint1() override { return rdprint1_; }
+    host::EditControl& Edit2() override { return ctl.Edit2; }
+    host::EditControl& Edit3() override { return ctl.Edit3; }
+    host::EditControl& Edit4() override { return ctl.Edit4; }
+    host::EditControl& Edit5() override { return ctl.Edit5; }
+    host::EditControl& Edit6() override { return ctl.Edit6; }
+    host::EditControl& Edit7() override { return ctl.Edit7; }
+    host::EditControl& Edit8() override { return ctl.Edit8; }
+    host::EditControl& Edit9() override { return ctl.Edit9; }
+    host::EditControl& Edit10() override { return ctl.Edit10; }
+    host::EditControl& Edit11() override { return ctl.Edit11; }
+    host::EditControl& Edit12() override { return ctl.Edit12; }
+    host::EditControl& Edit13() override { return ctl.Edit13; }
+    host::EditControl& Edit14() override { return ctl.Edit14; }
+    host::EditControl& Edit15() override { return ctl.Edit15; }
+    host::MemoControl& Memo1() override { return ctl.Memo1; }
+
+private:
+    db::Database& db_;
+    db::Query itens_, empresa_;
+    textprint::TextPagePrinter rdprint1_;
 };
 
 }  // namespace zorla::test

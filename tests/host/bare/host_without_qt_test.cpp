@@ -53,6 +53,8 @@ protected:
         abre = reinterpret_cast<OrdemRecebimentoProc>(dlsym(lib, zorla::host::kOrdemRecebimentoName));
         for (const char* name : zorla::host::kPrintExportNames)
             prints.push_back(reinterpret_cast<PrintExportProc>(dlsym(lib, name)));
+        for (const char* name : zorla::host::kPrintExportAvulsaNames)
+            printsAvulsa.push_back(reinterpret_cast<PrintExportAvulsaProc>(dlsym(lib, name)));
         ASSERT_TRUE(dbSync && libExit && abre);
     }
     void TearDown() override
@@ -78,6 +80,7 @@ protected:
     LibExitProc libExit = nullptr;
     OrdemRecebimentoProc abre = nullptr;
     std::vector<PrintExportProc> prints;
+    std::vector<PrintExportAvulsaProc> printsAvulsa;
 };
 
 TestDatabase* BareHostTest::testDb = nullptr;
@@ -97,6 +100,8 @@ TEST_F(BareHostTest, EveryEntryPointBeforeTheHandoverIsRefusedWithACatchableErro
     expectRefused(zorla::host::kOrdemRecebimentoName, [&] { abre(nullptr, true); });
     for (size_t i = 0; i < prints.size(); ++i)
         expectRefused(zorla::host::kPrintExportNames[i], [&] { prints[i](nullptr); });
+    for (size_t i = 0; i < printsAvulsa.size(); ++i)
+        expectRefused(zorla::host::kPrintExportAvulsaNames[i], [&] { printsAvulsa[i](nullptr); });
     // LibExit before any handover has nothing to free.
     EXPECT_EQ(errorOf(libExit), "");
 
