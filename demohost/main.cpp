@@ -810,7 +810,7 @@ constexpr int kOrdemPlanilha = 53;
 
 bool tourSpreadsheet(QDialog& lista, const QDir& out)
 {
-    const QString planilha = out.filePath(QStringLiteral("planilhas/demo_rastreados.ods"));
+    const QString planilha = QFileInfo(out.filePath(QStringLiteral("planilhas/demo_rastreados.ods"))).absoluteFilePath();
     if (!QFileInfo::exists(planilha)) {
         std::fprintf(stderr, "demohost: %s is missing (tools/demo writes it)\n", qPrintable(planilha));
         return false;

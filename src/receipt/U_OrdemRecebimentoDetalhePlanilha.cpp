@@ -14,6 +14,7 @@
 #include "platform/db/Field.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/OverrideCursor.h"
 

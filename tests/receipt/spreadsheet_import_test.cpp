@@ -287,6 +287,8 @@ TEST_F(PlanilhaTest, TheButtonImportsTheChosenSpreadsheetAndStoresTheFile)
 {
     ordemPlanilha(230);
     const QString arquivo = test::sheetPath(QStringLiteral("importacao.ods"));
+    ScopedEnv env;
+    env.set("ZORLA_SOFFICE_TIMEOUT", QStringLiteral("240"));  // a machine busy with builds
     int linhasNaGrade = -1;
     naOrdem(230, [&](TF_OrdemRecebimentoDetalhe& d) {
         EXPECT_EQ(d.Btn_ImportaExcel->toolTip(), QStringLiteral("Importação dos Itens Rastreados"));

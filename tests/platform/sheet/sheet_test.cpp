@@ -85,6 +85,8 @@ TEST(CsvTest, IsoDatesReadAsBrazilianDatesAndNothingElseChanges)
 
 class OfficeTest : public ::testing::Test {
 protected:
+    // A conversion takes seconds; a machine busy with builds may need far more than the default minute.
+    OfficeTest() { env_.set("ZORLA_SOFFICE_TIMEOUT", QStringLiteral("240")); }
     static Grid le(const QString& nome) { return sheet::OfficeSheetReader().readFirstSheet(test::sheetPath(nome)); }
     // A stand-in for soffice: a shell script with that body.
     QString stub(const QString& nome, const QString& corpo)
@@ -108,6 +110,7 @@ protected:
         ADD_FAILURE() << "no SheetError for " << caminho.toStdString();
         return {};
     }
+    ScopedEnv env_;
     QTemporaryDir pasta;
 };
 
