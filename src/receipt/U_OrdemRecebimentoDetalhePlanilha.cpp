@@ -99,13 +99,8 @@ void TF_OrdemRecebimentoDetalhe::Btn_ImportaExcelClick()
                               QStringLiteral("O campo Identificar peça por Seq/Banda deve estar marcado. Por favor, verifique!"));
         throw SilentAbort();
     }
-    // 3. Whatever happens from here on, the pieces are read again and the tab follows them.
-    const auto releitura = qScopeGuard([this] {
-        app().guard([this] {
-            reabre(Q_RastreabilidadeAbate);
-            ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked());
-        });
-    });
+    // 3. Whatever happens from here on, the pieces are read again (their opening sets the piece buttons).
+    const auto releitura = qScopeGuard([this] { app().guard([this] { reabre(Q_RastreabilidadeAbate); }); });
     // 4.
     if (app().messages().ask(QStringLiteral("Deseja fazer a Importação dos Itens de Rastreabilidade de Abate?"),
                              ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
@@ -190,11 +185,8 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
     try {
         if (substitui)
             ExcluiItensRastreados(idRecepcao);
-        db::Query recepcao;
-        recepcao.setSql(QStringLiteral("SELECT SIF FROM ZORLA_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"));
-        recepcao.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(idRecepcao);
-        recepcao.open();
-        const double sifRecepcao = recepcao.isEmpty() ? 0 : numeroOuZero(recepcao.field(u"SIF").value());
+        // The receipt's SIF: its supplier's, as the list's row carries it.
+        const double sifRecepcao = ordem().field(u"SIF").asFloat();
 
         // D.: every row from the second to the last one exported.
         for (qsizetype indice = 1; indice < grade.size(); ++indice) {

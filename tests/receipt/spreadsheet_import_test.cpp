@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace zorla;
 
@@ -51,12 +52,12 @@ insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, de
         ReceiptTest::TearDown();
     }
 
-    // An open slaughter-traceability order of the supplier with SIF 4321, the receipt's SIF 4321.
+    // An open slaughter-traceability order of the supplier with SIF 4321.
     void ordemPlanilha(int id, bool seqBanda = true)
     {
         ordem(id, 1,
               std::string("utiliza_rastreabilidade_abate = 1, codigo_almoxarifado = 1, tipo_rastreabilidade = 'A', "
-                          "id_destino_abate = 60, sif = 4321, utiliza_sequencia_peca_banda = ")
+                          "id_destino_abate = 60, utiliza_sequencia_peca_banda = ")
                   + (seqBanda ? "1" : "0"),
               1, 1103);
     }
@@ -302,8 +303,8 @@ TEST_F(PlanilhaTest, TheButtonImportsTheChosenSpreadsheetAndStoresTheFile)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
     EXPECT_EQ(linhasNaGrade, 3);
     EXPECT_EQ(pecas(230), "1|1|501|4321|05/03/2024 00:00|1|11|5.8|21|M|D1|24|-|I|- ; "
-                          "1|2|502|4321|05/03/2024 00:00|1|11|5.8|21|M|D1|24|-|I|- ; "
-                          "2|1|501|3321|05/03/2024 00:00|2|-|-|22|F|-|-|CON|I|-");
+                          "2|2|502|4321|05/03/2024 00:00|1|11|5.8|21|M|D1|24|-|I|- ; "
+                          "3|1|501|3321|05/03/2024 00:00|2|-|-|22|F|-|-|CON|I|-");
     EXPECT_EQ(QString::fromStdString(scalar("select encode(sha256(arquivo_rastreados), 'hex') from zorla_ven.recepcao_produto "
                                             "where id_recepcao_produto = 230")),
               sha256(arquivo));

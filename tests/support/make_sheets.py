@@ -62,9 +62,9 @@ PECAS_ESPERADO = [
 IMPORTACAO = [
     [(1, None), (1, None), (9501, None), (None, None), (ABATE, "dmy"), ("BOVINO MACHO", None), ("ATE 24 MESES", None),
      (5.8, None), ("NELORE", None), ("m", None), ("D1", None), (24, None), (None, None)],
-    [(1, None), (2, None), (9502, None), (None, None), (ABATE, "dmy"), ("BOVINO MACHO", None), ("ATE 24 MESES", None),
+    [(2, None), (2, None), (9502, None), (None, None), (ABATE, "dmy"), ("BOVINO MACHO", None), ("ATE 24 MESES", None),
      (5.8, None), ("NELORE", None), ("M", None), ("D1", None), (24, None), (None, None)],
-    [(2, None), (1, None), (9501, None), (3321, None), (ABATE, "dmy"), ("BOVINO FEMEA", None), (None, None),
+    [(3, None), (1, None), (9501, None), (3321, None), (ABATE, "dmy"), ("BOVINO FEMEA", None), (None, None),
      (None, None), ("ANGUS", None), ("F", None), (None, None), (None, None), ("CONTUSAO", None)],
 ]
 
@@ -74,14 +74,15 @@ def demo_pecas():
     idades = ["ATE 24 MESES", "DE 25 A 36 MESES", "ACIMA DE 36 MESES"]
     racas = ["NELORE", "ANGUS", "CRUZAMENTO INDUSTRIAL"]
     linhas = []
-    for seq in range(1, 11):
-        especie, sexo = especies[seq % 2]
+    # The sequence numbers every side (a sequence is never repeated); sides 1 and 2 of a carcass follow.
+    for carcaca in range(1, 11):
+        especie, sexo = especies[carcaca % 2]
         for banda, produto in ((1, 9501), (2, 9502)):
-            linhas.append([(seq, None), (banda, None), (produto, None), (None, None),
-                           (datetime.datetime(2024, 3, 5), "dmy"), (especie, None), (idades[seq % 3], None),
-                           (round(5.6 + seq * 0.05, 2), "0.0"), (racas[seq % 3], None), (sexo, None),
-                           ("D%d" % ((seq + 1) // 2), None), (24, None),
-                           ("CONTUSAO" if seq == 4 else None, None)])
+            linhas.append([(2 * carcaca - 2 + banda, None), (banda, None), (produto, None), (None, None),
+                           (datetime.datetime(2024, 3, 5), "dmy"), (especie, None), (idades[carcaca % 3], None),
+                           (round(5.6 + carcaca * 0.05, 2), "0.0"), (racas[carcaca % 3], None), (sexo, None),
+                           ("D%d" % ((carcaca + 1) // 2), None), (24, None),
+                           ("CONTUSAO" if carcaca == 4 else None, None)])
     return linhas
 
 
