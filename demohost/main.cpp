@@ -845,7 +845,7 @@ bool tourSpreadsheet(QDialog& lista, const QDir& out)
             return;
         if (auto* escolha = qobject_cast<QFileDialog*>(dialog)) {
             escolha->selectFile(planilha);
-            escolha->accept();
+            static_cast<QDialog*>(escolha)->accept();  // the file dialog's own accept, through the base
             return;
         }
         // The error dialog or anything unexpected.
