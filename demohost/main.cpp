@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QDir>
@@ -993,6 +995,95 @@ bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& n
     return ok;
 }
 
+// Order 53 (erpdb/demo/77_planilha_rastreados.sql): the supplier's spreadsheet of twenty traced pieces,
+// written by tools/demo into demo-out/planilhas/, imported as a user does it: Altera, the tab
+// "Rastreabilidade", "Importar Planilha", Yes, the file chosen in the file dialog. LibreOffice reads it; the
+// detail is shot with the filled grid and left without saving (the pieces are stored by the import).
+constexpr int kOrdemPlanilha = 53;
+
+bool tourSpreadsheet(QDialog& lista, const QDir& out)
+{
+    const QString planilha = QFileInfo(out.filePath(QStringLiteral("planilhas/demo_rastreados.ods"))).absoluteFilePath();
+    if (!QFileInfo::exists(planilha)) {
+        std::fprintf(stderr, "demohost: %s is missing (tools/demo writes it)\n", qPrintable(planilha));
+        return false;
+    }
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !selectOrder(*grid, kOrdemPlanilha) || !altera || !altera->isEnabled()) {
+        std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemPlanilha);
+        return false;
+    }
+    bool ok = true;
+    int pecas = 0;
+    QTimer caixas, detalhe, arquivo;
+    for (QTimer* t : {&caixas, &detalhe, &arquivo})
+        t->setInterval(100);
+    QObject::connect(&caixas, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        std::printf("demohost: spreadsheet: %s\n", qPrintable(box->text()));
+        if (box->text().startsWith(QStringLiteral("Deseja"))) {
+            box->done(QMessageBox::Yes);
+            return;
+        }
+        ok = false;
+        box->done(QMessageBox::Ok);
+    });
+    QObject::connect(&arquivo, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() == QLatin1String("F_OrdemRecebimentoDetalhe")
+            || qobject_cast<QMessageBox*>(dialog))
+            return;
+        if (auto* escolha = qobject_cast<QFileDialog*>(dialog)) {
+            escolha->selectFile(planilha);
+            static_cast<QDialog*>(escolha)->accept();  // the file dialog's own accept, through the base
+            return;
+        }
+        // The error dialog or anything unexpected.
+        if (auto* texto = dialog->findChild<QPlainTextEdit*>())
+            std::fprintf(stderr, "demohost: spreadsheet: %s\n", qPrintable(texto->toPlainText()));
+        ok = false;
+        dialog->reject();
+    });
+    QObject::connect(&detalhe, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("F_OrdemRecebimentoDetalhe"))
+            return;
+        detalhe.stop();
+        dialog->resize(dialog->size().expandedTo(QSize(1000, 680)));
+        auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        auto* aba = dialog->findChild<QWidget*>(QStringLiteral("TbSRastreabilidade"));
+        auto* importa = dialog->findChild<QPushButton*>(QStringLiteral("Btn_ImportaExcel"));
+        auto* pecasGrid = dialog->findChild<QTableView*>(QStringLiteral("ViewRastreabilidade"));
+        if (!abas || !aba || !importa || !importa->isEnabled() || !pecasGrid) {
+            std::fprintf(stderr, "demohost: the detail's Importar Planilha is missing or disabled\n");
+            ok = false;
+            dialog->reject();
+            return;
+        }
+        abas->setCurrentWidget(aba);
+        QApplication::processEvents();
+        importa->click();
+        QApplication::processEvents();
+        pecas = pecasGrid->model() ? pecasGrid->model()->rowCount() : 0;
+        ok = save(*dialog, out, QStringLiteral("32-detail-spreadsheet-imported.png")) && ok;
+        dialog->reject();
+    });
+    for (QTimer* t : {&caixas, &detalhe, &arquivo})
+        t->start();
+    altera->click();
+    for (QTimer* t : {&caixas, &detalhe, &arquivo})
+        t->stop();
+    std::printf("demohost: spreadsheet: %d traced pieces imported into order %d\n", pecas, kOrdemPlanilha);
+    if (pecas != 20) {
+        std::fprintf(stderr, "demohost: the spreadsheet's twenty pieces are not in the grid of order %d\n", kOrdemPlanilha);
+        ok = false;
+    }
+    return ok;
+}
+
 // Order 74 (erpdb/demo/74_pallets.sql): palletized, with programmed products that its NF-e brings.
 constexpr int kOrdemPaletizada = 74;
 
@@ -1456,6 +1547,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
                            QStringLiteral("54-import-json-file-read.png")) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
+    ok = tourSpreadsheet(*lista, out) && ok;
     ok = tourPallets(*lista, out) && ok;
     ok = tourClosing(*lista, out) && ok;
     ok = tourReturnAndItems(*lista, out) && ok;

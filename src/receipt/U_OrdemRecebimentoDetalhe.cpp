@@ -47,6 +47,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& list
     preparaEncerramento();
     preparaConsistencia();
     preparaImportacao();
+    preparaPlanilha();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()

@@ -22,6 +22,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/report/BandReport.h"
+#include "platform/sheet/Sheet.h"
 #include "receipt/U_OrdemRecebimento.h"
 
 #include <QPointer>
@@ -372,6 +373,29 @@ public:
     void btn_layoutExpClick();
     void Btn_LayoutClick();
 
+    // The traced-pieces spreadsheet (U_OrdemRecebimentoDetalhePlanilha.cpp): "Importar Planilha" reads the
+    // first sheet of the chosen workbook through the spreadsheet reader, writes one imported piece per data
+    // row in one transaction and then stores the file with the receipt.
+    void Btn_ImportaExcelClick();
+    // "LibreOffice" when the spreadsheet reader's office suite is installed, "NENHUM" otherwise.
+    QString VerificaAplicativoPlanilha();
+    // Asks before replacing the receipt's imported pieces (No: a silent stop), reads the sheet whole and
+    // imports it (ImportaGrade). A reader failure is a SheetError; nothing is written then.
+    void ImportaPlanilha(const QString& nomeArquivo, double idRecepcao);
+    // The header check (a silent stop after its message) and the data rows in one transaction, with the
+    // receipt's imported pieces deleted first when substitui. A row's failure is an Error naming the row.
+    void ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao, bool substitui);
+    // The file's bytes, the database user and the server's time on the receipt.
+    void GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao);
+    // Lookups by text (upper-cased by the database); 0 or empty when nothing matches.
+    double RetornaSequencialProduto(const QString& codigo);
+    double RetornaIdEspecie(const QString& descricao);
+    double RetornaIdIdade(const QString& descricao);
+    double RetornaIdRaca(const QString& descricao);
+    QString RetornaSiglaDesclassificacao(const QString& descricao);
+    // An imported piece of the receipt has that sequence (this transaction's rows included).
+    bool ExisteSequenciaAbate(double sequencia, double idRecepcao);
+
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
     void SetformaRecepcaoFornecedor(int forma) { FformaRecepcaoFornecedor = forma; }
@@ -498,6 +522,7 @@ private:
     void preparaEncerramento();
     void preparaConsistencia();
     void preparaImportacao();
+    void preparaPlanilha();
     // Release and its undo: the row posted and applied with the columns set.
     void gravaLiberacao(bool libera);
     // After a release, its undo or a No: the controls and the traced-piece buttons.

@@ -490,7 +490,8 @@ void TF_OrdemRecebimentoDetalhe::constroiTela()
     Btn_AdicionaRastreabilidade = c.botao(TbSRastreabilidade, "Btn_AdicionaRastreabilidade", QStringLiteral("Adicionar"));
     Btn_ModificaRasteabilidade = c.botao(TbSRastreabilidade, "Btn_ModificaRasteabilidade", QStringLiteral("Modificar"));
     Btn_ExcluirRastreabilidade = c.botao(TbSRastreabilidade, "Btn_ExcluirRastreabilidade", QStringLiteral("Excluir"));
-    Btn_ImportaExcel = c.botao(TbSRastreabilidade, "Btn_ImportaExcel", QStringLiteral("Importar Planilha"));
+    Btn_ImportaExcel = c.botao(TbSRastreabilidade, "Btn_ImportaExcel", QStringLiteral("Importar Planilha"),
+                               QStringLiteral("Importação dos Itens Rastreados"));
     Btn_Layout = c.botao(TbSRastreabilidade, "Btn_Layout", QStringLiteral("Layout"),
                          QStringLiteral("Visualizar Layout de Importação dos Itens Rastreados"));
     btnSelecionarTodos = c.botao(TbSRastreabilidade, "btnSelecionarTodos", QStringLiteral("Selecionar Todos"));

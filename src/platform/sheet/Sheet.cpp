@@ -1,0 +1,214 @@
+#include "platform/sheet/Sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <locale.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace zorla::sheet {
+
+namespace {
+
+// Tab-separated, '"' quotes, UTF-8, from row 1, standard cell format, values not as shown, the first sheet.
+const QString kFiltro = QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,1");
+const char* const kLocale = "pt_BR.UTF-8";
+
+QString saidaDeErro(const QByteArray& stderrBytes)
+{
+    const QString texto = QString::fromLocal8Bit(stderrBytes).trimmed();
+    return texto.isEmpty() ? QStringLiteral("(o LibreOffice não deu nenhuma mensagem)") : texto;
+}
+
+// Kills the group led by the child (soffice and what it started); a group already gone is no failure.
+void encerraGrupo(qint64 pid)
+{
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+}
+
+}  // namespace
+
+Grid parseCsv(const QString& text, QChar separator)
+{
+    Grid out;
+    QStringList row;
+    QString cell;
+    bool quoted = false;      // inside a quoted cell
+    bool cellStart = true;    // nothing of the current cell read yet
+    bool inRecord = false;    // something of the current record read
+    const qsizetype n = text.size();
+    qsizetype i = (n > 0 && text.at(0) == QChar(0xFEFF)) ? 1 : 0;
+    auto endCell = [&] {
+        row << cell;
+        cell.clear();
+        cellStart = true;
+    };
+    auto endRecord = [&] {
+        endCell();
+        out << row;
+        row.clear();
+        inRecord = false;
+    };
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && text.at(i + 1) == u'"') {
+                    cell += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        inRecord = true;
+        if (c == u'"' && cellStart) {
+            quoted = true;
+            cellStart = false;
+        } else if (c == separator) {
+            endCell();
+        } else if (c == u'\n') {
+            endRecord();
+        } else if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+            endRecord();
+            ++i;
+        } else {
+            cell += c;
+            cellStart = false;
+        }
+    }
+    if (inRecord || quoted)
+        endRecord();
+    return out;
+}
+
+QString isoDateAsBrazilian(const QString& cell)
+{
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})( \\d{2}:\\d{2}:\\d{2})?$"));
+    const QRegularExpressionMatch m = iso.match(cell);
+    if (!m.hasMatch())
+        return cell;
+    return m.captured(3) + u'/' + m.captured(2) + u'/' + m.captured(1) + m.captured(4);
+}
+
+OfficeSheetReader::Settings OfficeSheetReader::Settings::fromEnvironment()
+{
+    Settings s;
+    const QString programa = qEnvironmentVariable("ZORLA_SOFFICE").trimmed();
+    if (!programa.isEmpty())
+        s.soffice = programa;
+    bool ok = false;
+    const double segundos = qEnvironmentVariable("ZORLA_SOFFICE_TIMEOUT").trimmed().toDouble(&ok);
+    if (ok && segundos > 0)
+        s.timeoutSeconds = segundos;
+    return s;
+}
+
+QString OfficeSheetReader::program() const
+{
+    const QString& nome = settings_.soffice;
+    if (nome.isEmpty())
+        return {};
+    if (nome.contains(u'/')) {
+        const QFileInfo f(nome);
+        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(nome);
+}
+
+bool OfficeSheetReader::brazilianLocaleInstalled()
+{
+    const locale_t l = ::newlocale(LC_ALL_MASK, kLocale, locale_t(nullptr));
+    if (l == locale_t(nullptr))
+        return false;
+    ::freelocale(l);
+    return true;
+}
+
+Grid OfficeSheetReader::readFirstSheet(const QString& path)
+{
+    const QFileInfo arquivo(path);
+    if (!arquivo.isFile() || !arquivo.isReadable())
+        throw SheetError(QStringLiteral("O arquivo \"%1\" não existe ou não pode ser lido.").arg(path));
+    const QString programa = program();
+    if (programa.isEmpty())
+        throw SheetError(QStringLiteral("O LibreOffice (\"%1\"), necessário para ler a planilha, não está instalado "
+                                        "nesta estação.")
+                             .arg(settings_.soffice));
+    if (!brazilianLocaleInstalled())
+        throw SheetError(QStringLiteral("A localidade pt_BR.UTF-8 não está instalada nesta estação (pacote locales-all): "
+                                        "sem ela as datas da planilha seriam lidas com dia e mês trocados. "
+                                        "A planilha não foi lida."));
+
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw SheetError(QStringLiteral("Não foi possível criar uma pasta temporária para ler a planilha: %1.")
+                             .arg(pasta.errorString()));
+    const QString saida = pasta.filePath(QStringLiteral("out"));
+    QDir().mkpath(saida);
+
+    QProcess soffice;
+    soffice.setProgram(programa);
+    soffice.setArguments({QStringLiteral("-env:UserInstallation=")
+                              + QUrl::fromLocalFile(pasta.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+                          QStringLiteral("--convert-to"), kFiltro, QStringLiteral("--outdir"), saida,
+                          arquivo.absoluteFilePath()});
+    QProcessEnvironment ambiente;
+    ambiente.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(kLocale));
+    ambiente.insert(QStringLiteral("LANG"), QString::fromLatin1(kLocale));
+    ambiente.insert(QStringLiteral("HOME"), pasta.path());
+    ambiente.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH", QStringLiteral("/usr/local/bin:/usr/bin:/bin")));
+    soffice.setProcessEnvironment(ambiente);
+    soffice.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that the timeout reaches soffice.bin and whatever else the launcher started.
+    soffice.setChildProcessModifier([] { ::setsid(); });
+    soffice.start();
+    if (!soffice.waitForStarted(30000))
+        throw SheetError(QStringLiteral("Não foi possível executar o LibreOffice (\"%1\"): %2.")
+                             .arg(programa, soffice.errorString()));
+    const qint64 pid = soffice.processId();
+    const int prazo = int(settings_.timeoutSeconds * 1000);
+    if (!soffice.waitForFinished(prazo)) {
+        encerraGrupo(pid);
+        soffice.waitForFinished(10000);
+        throw SheetError(QStringLiteral("O LibreOffice não terminou de ler a planilha \"%1\" em %2 segundos e foi "
+                                        "interrompido.")
+                             .arg(path, QString::number(settings_.timeoutSeconds)));
+    }
+    encerraGrupo(pid);
+    const QString mensagens = saidaDeErro(soffice.readAllStandardError());
+    if (soffice.exitStatus() != QProcess::NormalExit || soffice.exitCode() != 0)
+        throw SheetError(QStringLiteral("O LibreOffice terminou com falha ao ler a planilha \"%1\" (código %2).\n%3")
+                             .arg(path, QString::number(soffice.exitCode()), mensagens));
+
+    // soffice ends with 0 also when it cannot load the file: the one text it wrote is the proof.
+    const QFileInfoList gerados = QDir(saida).entryInfoList(QDir::Files);
+    if (gerados.size() != 1 || gerados.constFirst().suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        throw SheetError(QStringLiteral("O LibreOffice não conseguiu ler a planilha \"%1\".\n%2").arg(path, mensagens));
+    QFile csv(gerados.constFirst().absoluteFilePath());
+    if (!csv.open(QIODevice::ReadOnly))
+        throw SheetError(QStringLiteral("Não foi possível ler o texto convertido da planilha \"%1\": %2.")
+                             .arg(path, csv.errorString()));
+    Grid grade = parseCsv(QString::fromUtf8(csv.readAll()), u'\t');
+    for (QStringList& linha : grade)
+        for (QString& celula : linha)
+            celula = isoDateAsBrazilian(celula);
+    return grade;
+}
+
+}  // namespace zorla::sheet

@@ -1,0 +1,76 @@
+#pragma once
+// Spreadsheets read as text: the first sheet of a workbook (.xls, .xlsx, .ods, ... whatever the office suite
+// opens, judged by content) as rows of cell texts, each cell's value written as text, not as the cell's
+// display format shows it.
+//
+// OfficeSheetReader converts the file with LibreOffice headless into a tab-separated UTF-8 text and parses
+// it (RFC 4180). Each call runs soffice in a private profile and output folder, in its own process group,
+// under the pt_BR.UTF-8 locale (dates "05/03/2024 14:30:00", decimal comma), killed with its children after
+// a timeout. Settings, from the environment:
+//   ZORLA_SOFFICE          the soffice program (default "soffice", looked up on PATH)
+//   ZORLA_SOFFICE_TIMEOUT  seconds a conversion may take (default 60)
+// Every failure (no program, no locale, unreadable file, a file the suite cannot load, a crash, the
+// timeout) is a SheetError whose message, in Portuguese, says what happened and carries the suite's text.
+
+#include "platform/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace zorla::sheet {
+
+using Grid = QList<QStringList>;
+
+class SheetError : public Error {
+public:
+    explicit SheetError(const QString& message) : Error(message) {}
+};
+
+// Records of an RFC 4180 text: cells separated by `separator`, a cell in double quotes may hold the separator,
+// line breaks (kept as they are) and doubled quotes; a record ends at CR LF or LF. A final line break ends
+// the last record and starts none. A byte-order mark at the start is skipped.
+Grid parseCsv(const QString& text, QChar separator = u',');
+
+// A cell text of exactly the form "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss" rewritten as "dd/mm/yyyy" or
+// "dd/mm/yyyy hh:mm:ss"; any other text as it is.
+QString isoDateAsBrazilian(const QString& cell);
+
+class SheetReader {
+public:
+    virtual ~SheetReader() = default;
+    // The first sheet of the file: its rows up to the last one the suite exports, each as its cells' texts
+    // (rows may differ in length). Throws SheetError.
+    virtual Grid readFirstSheet(const QString& path) = 0;
+};
+
+class OfficeSheetReader : public SheetReader {
+public:
+    struct Settings {
+        QString soffice = QStringLiteral("soffice");
+        double timeoutSeconds = 60;
+        // ZORLA_SOFFICE and ZORLA_SOFFICE_TIMEOUT over the defaults.
+        static Settings fromEnvironment();
+    };
+
+    OfficeSheetReader() : OfficeSheetReader(Settings::fromEnvironment()) {}
+    explicit OfficeSheetReader(Settings settings) : settings_(std::move(settings)) {}
+
+    Grid readFirstSheet(const QString& path) override;
+
+    // The soffice program's absolute path when it names an executable file (directly or on PATH); empty
+    // otherwise.
+    QString program() const;
+    bool available() const { return !program().isEmpty(); }
+    // Whether the pt_BR.UTF-8 locale the conversion runs under is installed.
+    static bool brazilianLocaleInstalled();
+
+    const Settings& settings() const { return settings_; }
+
+private:
+    Settings settings_;
+};
+
+}  // namespace zorla::sheet
