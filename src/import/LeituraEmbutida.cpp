@@ -83,18 +83,19 @@ bool verificaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& li
                 return false;
             continue;
         }
-        const QString texto = Apara(linha.trecho(c.posicao, c.largura)).toString();
-        const QString posicaoTexto = QString::fromUtf16(c.posicaoTexto);
+        const QStringView texto = Apara(linha.trecho(c.posicao, c.largura));
         if (!informado(texto, c.zeros)) {
-            grava({numero, posicaoTexto, texto, QString::fromUtf16(c.mensagem)});
+            grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(), QString::fromUtf16(c.mensagem)});
             continue;
         }
         if (c.papel == Papel::Caixa) {
-            if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(texto)))
-                grava({numero, posicaoTexto, texto, caixaImportada(texto, *arquivo)});
+            const QString caixa = texto.toString();
+            if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(caixa)))
+                grava({numero, QString::fromUtf16(c.posicaoTexto), caixa, caixaImportada(caixa, *arquivo)});
         } else if (c.papel == Papel::Produto) {
-            if (!respostas.produto(texto))
-                grava({numero, posicaoTexto, texto, produtoNaoConfigurado(texto, numero)});
+            const QString codigo = texto.toString();
+            if (!respostas.produto(codigo))
+                grava({numero, QString::fromUtf16(c.posicaoTexto), codigo, produtoNaoConfigurado(codigo, numero)});
         }
     }
     return true;
@@ -446,16 +447,17 @@ std::optional<ParadaLeitura> LeituraCSV::Conteudo(RespostasConsulta& respostas,
         Conversor converte{numero, parada};
 
         for (const CampoEmbutido& c : Obrigatorios()) {
-            const QString texto = campos.aparado(c.posicao).toString();
-            const QString posicaoTexto = QString::fromUtf16(c.posicaoTexto);
+            const QStringView texto = campos.aparado(c.posicao);
             if (!informado(texto, c.zeros)) {
-                grava({numero, posicaoTexto, texto, QString::fromUtf16(c.mensagem)});
+                grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(), QString::fromUtf16(c.mensagem)});
             } else if (c.papel == Papel::Caixa) {
-                if (const std::optional<QString> arquivo = respostas.caixaImportada(texto))
-                    grava({numero, posicaoTexto, texto, caixaImportada(texto, *arquivo)});
+                const QString caixa = texto.toString();
+                if (const std::optional<QString> arquivo = respostas.caixaImportada(caixa))
+                    grava({numero, QString::fromUtf16(c.posicaoTexto), caixa, caixaImportada(caixa, *arquivo)});
             } else if (c.papel == Papel::Produto) {
-                if (!respostas.produto(texto))
-                    grava({numero, posicaoTexto, texto, produtoNaoConfigurado(texto, numero)});
+                const QString codigo = texto.toString();
+                if (!respostas.produto(codigo))
+                    grava({numero, QString::fromUtf16(c.posicaoTexto), codigo, produtoNaoConfigurado(codigo, numero)});
             }
         }
 

@@ -513,6 +513,38 @@ TEST_F(LeituraEmbutidaTest, AProductNoLongerMappedWhenStoringIsReportedAtTheLayo
     EXPECT_EQ(arquivos(id), "0");
 }
 
+TEST_F(LeituraEmbutidaTest, TheDemoFilesReadClean)
+{
+    // The supplier's codes of erpdb/demo/35_importacao_embutida.sql.
+    for (const char* codigo : {"BD-ALCATRA", "BD-LAGARTO", "BD-FRALDA", "VG101", "VG102", "VG103", "RT-PICANHA",
+                               "RT-CUPIM", "RT-ACEM"})
+        seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QString::fromLatin1(codigo)});
+    struct Demo {
+        const char* arquivo;
+        int layout;
+        MotorLeitura::FabricaLayout fabrica;
+        std::string somas;
+    };
+    const Demo demos[] = {
+        {"35_BOI_DOURADO_NF2145.CSV", kLayoutCSV, fabricaCSV(), "10 10 04/03/2027 69 4.35"},
+        {"35_VALE_GUAPORE_218.TXT", kLayout218, fabrica218(1, 2180), "10 10 02/03/2027 10 7.439"},
+        {"35_RIO_TIETE_251.TXT", kLayout251, fabrica251(), "10 10 03/09/2026 0.023 8.50"},
+    };
+    for (const Demo& d : demos) {
+        SCOPED_TRACE(d.arquivo);
+        const qint64 id = importacao(d.layout);
+        const Resultado r = le(QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/") + QString::fromLatin1(d.arquivo), id,
+                               d.layout, d.fabrica);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(scalar("select count(*) || ' ' || count(distinct numero_caixa) || ' ' || min(to_char(data_validade, "
+                         "'DD/MM/YYYY')) || ' ' || sum(quantidade) || ' ' || sum(tara_externa) from "
+                         "zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a using "
+                         "(id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
+                  d.somas);
+    }
+}
+
 TEST_F(LeituraEmbutidaTest, RetornaCampoCSVCutsTenFieldsAndAnEmptyOneIsEmpty)
 {
     const QString linha = QStringLiteral("1;;3;4;5;6;7;8;9;10;11");
