@@ -267,7 +267,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf218)
 TEST_F(LeituraEmbutidaTest, The251LayoutStoresTheBoxWithoutItsZerosAndTheQuantityInThousandths)
 {
     Caixa251 a;
-    a.caixa = QStringLiteral("0000000000000000000") + numeroCaixa(6).right(6);
+    a.caixa = QStringLiteral("0000000000000000000") + QString::number(ultimaCaixa++ % 900000 + 100000);
     Caixa251 b;
     b.caixa = numeroCaixa(25);
     b.taraEmbalagem = QStringLiteral("000000");
@@ -292,7 +292,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf251)
 {
     const QString zeros25(25, u'0');
     jaImportada(zeros25, QStringLiteral("ZEROS.TXT"));
-    const QString semZeros = numeroCaixa(6).right(6);
+    const QString semZeros = QStringLiteral("123456");
     jaImportada(semZeros, QStringLiteral("SEM_ZEROS.TXT"));
     const auto linha = [](std::map<std::pair<int, int>, QString> campos, const QString& fim = {}) {
         return [campos, fim] {
