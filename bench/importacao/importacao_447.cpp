@@ -2,7 +2,9 @@
 // on disk to the commit: decoding, checks, lookups, storing) against a bulk COPY of exactly the rows it
 // stored, side by side in one run, into a database with history (1,000,000 items of earlier imports of
 // several suppliers and statuses, 10,000 product mappings). The target: the reading within 2.0 times the
-// COPY, with well under one round trip per box and a time per box that stays flat as the file grows.
+// COPY, with well under one round trip per box and a time per box that stays flat as the file grows. The
+// other built-in layouts (218 and 251 characters, semicolon) are read and copied the same way, each with a
+// file of as many boxes.
 //
 // Then the generation of the expected boxes of the 447 file's import (shipping list, one expected box per
 // item, the links and the import row, one transaction) against a COPY of the same expected-box rows plus
@@ -18,9 +20,11 @@
 // checks what it measured: the stored items' count and sums equal the writer's. The server is the one the
 // PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
+#include "support/LinhaEmbutida.h"
 
 #include "import/ConsistenciaImportacao.h"
 #include "import/Leitura447.h"
+#include "import/LeituraEmbutida.h"
 #include "import/MotorLeitura.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -91,6 +95,15 @@ struct Opcoes {
 constexpr qint64 kFornecedor = 1;
 constexpr int kProdutosNoArquivo = 200;
 
+// The 218 layout's codes have five characters: Q0001 onwards, mapped apart.
+QStringList codigosCurtos()
+{
+    QStringList codigos;
+    for (int i = 1; i <= kProdutosNoArquivo; ++i)
+        codigos << QStringLiteral("Q%1").arg(i, 4, 10, QLatin1Char('0'));
+    return codigos;
+}
+
 QStringList codigosDoArquivo(qint64 mapeamentos)
 {
     QStringList codigos;
@@ -132,6 +145,8 @@ void preparaBanco(const std::string& banco, const Opcoes& o)
     executa(c, "insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) "
                "select i, 1, 'P' || lpad(i::text, 7, '0') from generate_series(1, " + m + ") i "
                "union all select " + m + " + i, 2 + i % 19, 'P' || lpad(i::text, 7, '0') from generate_series(1, " + m + ") i");
+    executa(c, "insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) "
+               "select i, 1, 'Q' || lpad(i::text, 4, '0') from generate_series(1, " + std::to_string(kProdutosNoArquivo) + ") i");
     // Earlier imports: a thousand, of every status, a file each, the history's boxes spread over them.
     executa(c, "insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_empresa, codigo_fornecedor, status, "
                "id_layout_arquivo_exp_rec, origem) select i, 1, 1 + i % 20, (array['P','I','D','C'])[1 + i % 4], 1, 'R' "
@@ -201,7 +216,10 @@ public:
                     "zorla_ven.importacao_produto");
     }
 
-    Leitura le(const QString& caminho, qint64 importacao)
+    Leitura le(const QString& caminho, qint64 importacao,
+               const MotorLeitura::FabricaLayout& fabrica = [](const QStringList& l) {
+                   return std::make_unique<Leitura447>(l);
+               })
     {
         ListaInconsistencia lista;
         ProgressoNulo progresso;
@@ -215,7 +233,7 @@ public:
         const quint64 idas = banco_.roundTrips();
         QElapsedTimer t;
         t.start();
-        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        motor.Le(caminho, fabrica);
         Leitura r;
         r.ms = double(t.nsecsElapsed()) / 1e6;
         r.idas = banco_.roundTrips() - idas;
@@ -542,11 +560,26 @@ int main(int argc, char** argv)
         bool abate;
         QString caminho;
         test::Arquivo447 totais;
+        MotorLeitura::FabricaLayout fabrica = [](const QStringList& l) { return std::make_unique<Leitura447>(l); };
     };
-    std::vector<Entrada> entradas = {{"447", true, pasta.filePath(QStringLiteral("CAIXAS447.TXT")), {}},
-                                     {"376", false, pasta.filePath(QStringLiteral("CAIXAS376.TXT")), {}}};
+    using Embutido = test::ArquivoEmbutido::Layout;
+    std::vector<Entrada> entradas = {
+        {"447", true, pasta.filePath(QStringLiteral("CAIXAS447.TXT")), {}},
+        {"376", false, pasta.filePath(QStringLiteral("CAIXAS376.TXT")), {}},
+        {"218", false, pasta.filePath(QStringLiteral("CAIXAS218.TXT")),
+         test::ArquivoEmbutido::escreve(pasta.filePath(QStringLiteral("CAIXAS218.TXT")), Embutido::L218, o.caixas,
+                                        codigosCurtos()),
+         [](const QStringList& l) { return std::make_unique<Leitura218>(l, 3, 4512); }},
+        {"251", false, pasta.filePath(QStringLiteral("CAIXAS251.TXT")),
+         test::ArquivoEmbutido::escreve(pasta.filePath(QStringLiteral("CAIXAS251.TXT")), Embutido::L251, o.caixas, codigos),
+         [](const QStringList& l) { return std::make_unique<Leitura251>(l); }},
+        {"ponto e virgula", false, pasta.filePath(QStringLiteral("CAIXAS.CSV")),
+         test::ArquivoEmbutido::escreve(pasta.filePath(QStringLiteral("CAIXAS.CSV")), Embutido::CSV, o.caixas, codigos),
+         [](const QStringList& l) { return std::make_unique<LeituraCSV>(l); }},
+    };
     for (Entrada& e : entradas)
-        e.totais = test::Arquivo447::escreve(e.caminho, o.caixas, codigos, e.abate, 447, 1);
+        if (e.totais.caixas == 0)
+            e.totais = test::Arquivo447::escreve(e.caminho, o.caixas, codigos, e.abate, 447, 1);
 
     std::vector<std::string> fases;
     double pico = 0;
@@ -559,7 +592,7 @@ int main(int argc, char** argv)
             // Alternating which goes first.
             const auto le = [&] {
                 const qint64 id = bancada.novaImportacao();
-                const Bancada::Leitura l = bancada.le(e.caminho, id);
+                const Bancada::Leitura l = bancada.le(e.caminho, id, e.fabrica);
                 bancada.confere(id, e.totais);
                 leituras.push_back(l.ms);
                 idas.push_back(l.idas);

@@ -164,6 +164,8 @@ public:
     // line; stops at the first value that does not convert, the items before it kept.
     virtual std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                                qsizetype fim = -1) const = 0;
+    // The position text of the product's row when pass 4 finds a code no longer mapped.
+    virtual QString PosicaoProduto() const { return QStringLiteral("37 a 48"); }
 };
 
 // The columns of zorla_ven.importacao_produto_item that the readers fill, besides the keys.

@@ -381,7 +381,7 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
         for (size_t i = inicio; i < fim; ++i) {
             const auto it = mapa.constFind(itens[i].codigoProduto);
             if (it == mapa.constEnd()) {
-                grava(nome, {itens[i].linha, QStringLiteral("37 a 48"), itens[i].codigoProduto,
+                grava(nome, {itens[i].linha, layout.PosicaoProduto(), itens[i].codigoProduto,
                              QStringLiteral("Produto (%1) não configurado para o fornecedor (Cadastro de Materiais "
                                             "-> Aba Compra -> Grupo Fornecedores)!  Linha (%2)")
                                  .arg(itens[i].codigoProduto)

@@ -6,6 +6,7 @@
 #include "framework/U_ZORLA.h"
 #include "import/ConsistenciaImportacao.h"
 #include "import/Leitura447.h"
+#include "import/LeituraEmbutida.h"
 #include "import/LeituraDelimitada.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
@@ -303,6 +304,11 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     MontaRelInconsistencia(ppRelInconsistencia, Inconsistencias.Q_Inconsistencia);
     LeitoresArquivo.registraLeitor(TipoLayout::Arquivo447,
                                    [this](const QString& caminho, int) { ImportaArquivo447(caminho); });
+    LeitoresArquivo.registraLeitor(TipoLayout::CSV, [this](const QString& caminho, int) { ImportaArquivoCSV(caminho); });
+    LeitoresArquivo.registraLeitor(TipoLayout::Arquivo218,
+                                   [this](const QString& caminho, int) { ImportaArquivo218(caminho); });
+    LeitoresArquivo.registraLeitor(TipoLayout::Arquivo251,
+                                   [this](const QString& caminho, int) { ImportaArquivo251(caminho); });
     LeitoresArquivo.registraLeitor(TipoLayout::PontoVirgula, [this](const QString& caminho, int layout) {
         ImportaArquivoDelimitado(caminho, layout, u';');
     });
@@ -515,6 +521,34 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo447(const QString&
     MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
     leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.Le(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::LeEmbutido(const QString& caminho,
+                                                            const MotorLeitura::FabricaLayout& layout)
+{
+    MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
+    leitor.TamanhoLote = TamanhoLoteLeitura;
+    leitor.Le(caminho, layout);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoCSV(const QString& caminho)
+{
+    LeEmbutido(caminho, [](const QStringList& linhas) { return std::make_unique<LeituraCSV>(linhas); });
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo218(const QString& caminho)
+{
+    // The series and the document of every item are the receipt's, whatever the file holds.
+    const double serie = DadosArquivoHeader.serie;
+    const double documento = DadosArquivoHeader.documento;
+    LeEmbutido(caminho, [serie, documento](const QStringList& linhas) {
+        return std::make_unique<Leitura218>(linhas, serie, documento);
+    });
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo251(const QString& caminho)
+{
+    LeEmbutido(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura251>(linhas); });
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const QString& caminho, int layout,

@@ -184,6 +184,11 @@ public:
 private:
     // The built-in layout of 376 or 447 characters (reader type 0).
     void ImportaArquivo447(const QString& caminho);
+    // The other built-in layouts: semicolon (type 1), 218 characters (type 2) and 251 characters (type 3).
+    void ImportaArquivoCSV(const QString& caminho);
+    void ImportaArquivo218(const QString& caminho);
+    void ImportaArquivo251(const QString& caminho);
+    void LeEmbutido(const QString& caminho, const MotorLeitura::FabricaLayout& layout);
     // The delimited user layouts: ImportaArquivoVirgula (",", type 6) and ImportaArquivoPontoVirgula (";",
     // type 5).
     void ImportaArquivoDelimitado(const QString& caminho, int layout, QChar delimitador);

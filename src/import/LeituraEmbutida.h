@@ -1,0 +1,117 @@
+#pragma once
+// The three other built-in layouts, on the engine of the 447 layout (MotorLeitura.h) and, like it, without
+// the database: each a table of its required fields in check order plus the few rules that are its own.
+//
+//   Leitura218  "TXT - 218 Posições", ".TXT", lines from 1. At least 218 characters (no upper limit). The
+//               weight comparison "Peso Liquido maior que o Peso Bruto" (the gross taken whenever its
+//               trimmed text is not empty, zeros included). Items: SEQUENCIA_PESAGEM the line number,
+//               QUANTIDADE 1, TARA_INTERNA 0, both other tares the gross less the net, SERIE and
+//               NUMERO_DOCUMENTO those of the import context, whatever the file holds.
+//   Leitura251  "TXT - 251 Posições", ".TXT", lines from 1. Exactly 251 characters once trimmed at both ends
+//               (too short and too long are two stops of their own). The box looked up and stored without
+//               its leading zeros, shown with them. The tare check: packaging and box tare when either is
+//               informed, else the net, else the row "Soma de Tara Embalagem com Tara Total ficando
+//               zerada". QUANTIDADE, like the weights, with three implied decimals ("012" is 0,012).
+//   LeituraCSV  "CSV", ".CSV", lines from 0. Exactly nine ";" (no quoting): none, fewer and more are three
+//               stops, each a row at position "Padrão". Fields cut by RetornaCampoCSV, an empty one empty;
+//               labels as positions; numbers as written, with the workstation's decimal separator; the two
+//               tares converted (and, when they sum to 0, the gross and the net) with no row of their own.
+//
+// A value that does not convert stops the reading with the conversion's message, the line and the field's
+// position text (in the semicolon layout, its label).
+
+#include "import/LeituraArquivo.h"
+
+namespace zorla {
+
+// A required field of a built-in layout, in check order: informed when its trimmed text is not empty and
+// differs from the zeros text (no zeros text: any text that is not blank). `papel` adds the lookup of the
+// box or of the product to an informed field, or stands for a rule of the layout's own at that place.
+struct CampoEmbutido {
+    enum class Papel { Simples, Caixa, Produto, Regra };
+    int posicao;  // 1-based character, or the field's index (0 to 9) in the semicolon layout
+    int largura;
+    const char16_t* zeros;
+    const char16_t* posicaoTexto;
+    const char16_t* mensagem;
+    Papel papel = Papel::Simples;
+};
+
+// Field index + 1 (index 0 to 9; any other index gives field 1) of a line cut at ";" by
+// RetornaCampoDelimitado: nothing quoted, an empty field empty, field 10 the rest of the line.
+QString RetornaCampoCSV(int indice, const QString& linha);
+
+class Leitura218 : public LayoutLeitura {
+public:
+    // The lines stay the caller's and must outlive the reading; the series and the document number are the
+    // import context's.
+    Leitura218(const QStringList& linhas, double serie, double documento);
+
+    static constexpr int kMinimo = 218;
+
+    QString Extensao() const override { return QStringLiteral(".TXT"); }
+    std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca = {}) const override;
+    // Stops at a weight that is not a whole number.
+    std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca = {}) const override;
+    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                       qsizetype fim = -1) const override;
+    QString PosicaoProduto() const override { return QStringLiteral("48 a 52"); }
+
+    static const std::vector<CampoEmbutido>& Obrigatorios();
+
+private:
+    const QStringList& linhas_;
+    double serie_;
+    double documento_;
+};
+
+class Leitura251 : public LayoutLeitura {
+public:
+    explicit Leitura251(const QStringList& linhas);
+
+    static constexpr int kTamanho = 251;
+
+    QString Extensao() const override { return QStringLiteral(".TXT"); }
+    std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca = {}) const override;
+    // Stops at a tare (or the net standing in for it) that does not convert.
+    std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca = {}) const override;
+    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                       qsizetype fim = -1) const override;
+    QString PosicaoProduto() const override { return QStringLiteral("34 a 45"); }
+
+    static const std::vector<CampoEmbutido>& Obrigatorios();
+
+private:
+    const QStringList& linhas_;
+};
+
+class LeituraCSV : public LayoutLeitura {
+public:
+    explicit LeituraCSV(const QStringList& linhas);
+
+    static constexpr int kDelimitadores = 9;
+
+    QString Extensao() const override { return QStringLiteral(".CSV"); }
+    std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca = {}) const override;
+    // Stops at a tare (or, when they sum to 0, the gross or the net) that is not a number.
+    std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca = {}) const override;
+    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                       qsizetype fim = -1) const override;
+    QString PosicaoProduto() const override { return QStringLiteral("Código Produto"); }
+
+    static const std::vector<CampoEmbutido>& Obrigatorios();
+
+private:
+    const QStringList& linhas_;
+};
+
+}  // namespace zorla
