@@ -1,17 +1,17 @@
 -- Open orders whose suppliers send files of the user layouts, each with its key and warehouse and no import
 -- yet: the tour's "Importar" creates the import and reads the file into it.
 --   45  COOPERATIVA DO XINGU (207, JSON layout 7), note 1588: 34_XINGU_NF1588.JSON
---   46  CARNES ARAGUAIA's branch at Sinop (210, fixed-width layout 9), note 3052: 34_ARAGUAIA_NF3052.TXT, under
+--   46  CARNES ARAGUAIA's branch at Sinop (211, fixed-width layout 9), note 3052: 34_ARAGUAIA_NF3052.TXT, under
 --       the codes its head office (206) uses
 insert into zorla_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa, cpf_cnpj) values
-  (2010, 210, 'DISTRIBUIDORA DE CARNES ARAGUAIA LTDA - FILIAL SINOP', 'CARNES ARAGUAIA SINOP', 1, '27.159.438/0002-54');
+  (2011, 211, 'DISTRIBUIDORA DE CARNES ARAGUAIA LTDA - FILIAL SINOP', 'CARNES ARAGUAIA SINOP', 1, '27.159.438/0002-54');
 insert into zorla_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, cgc_matriz, sif, orgao_sanitario,
   forma_recepcao_prod_mat, id_layout_arquivo_exp_rec, id_layout_etiqueta_terceiros) values
-  (210, 2010, 'DISTRIBUIDORA DE CARNES ARAGUAIA LTDA - FILIAL SINOP', '27.159.438/0002-54', '27.159.438/0001-73',
+  (211, 2011, 'DISTRIBUIDORA DE CARNES ARAGUAIA LTDA - FILIAL SINOP', '27.159.438/0002-54', '27.159.438/0001-73',
    2716, null, 1, 9, null);
-insert into zorla_ven.relacionamento_entidade (id_entidade, codigo_tipo_entidade) values (2010, 1);
+insert into zorla_ven.relacionamento_entidade (id_entidade, codigo_tipo_entidade) values (2011, 1);
 insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) values
-  (3301, 210, 'AR3301'), (3302, 210, 'AR3302'), (3303, 210, 'AR3303');
+  (3301, 211, 'AR3301'), (3302, 211, 'AR3302'), (3303, 211, 'AR3303');
 
 insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, serie, data_recepcao,
   tipo_recepcao, forma_entrada, numero_nota_entrada, chave_acesso_nfe, hora_inicio, usuario_inicio,
@@ -22,7 +22,7 @@ insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_
   (45, 1, 2007, '1', current_date, 'C', 'L', 1588, '51261209384617000122550010000015881100001580',
    current_date + time '07:40', 'DEMO', 401, 'QBC2045', 'NF', 0, 12, 0, null, null, null, null, 'M', 'P',
    0, 0, 0, 0, null, null),
-  (46, 1, 2010, '1', current_date, 'C', 'L', 3052, '51261227159438000254550010000030521100003056',
+  (46, 1, 2011, '1', current_date, 'C', 'L', 3052, '51261227159438000254550010000030521100003056',
    current_date + time '07:50', 'DEMO', 401, 'QBC2046', 'NF', 0, 11, 0, null, null, null, null, 'M', 'P',
    0, 0, 0, 0, null, null);
 
