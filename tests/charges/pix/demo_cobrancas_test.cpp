@@ -72,8 +72,8 @@ TEST(DemoCharges, WritesThePixChargesAnswers)
     static const QRegularExpression put(QStringLiteral("Banco de teste recebeu: PUT /sandboxapi/pix_recebimentos_ext_v2/v2/cob/([0-9A-F]{32}) "));
     const QRegularExpressionMatch criada = put.match(linhas);
     ASSERT_TRUE(criada.hasMatch()) << qPrintable(linhas);
-    EXPECT_TRUE(linhas.contains(QStringLiteral(" - QRCodePix.IdTX: ") + criada.captured(1) + QStringLiteral("\r\n")));
-    static const QRegularExpression qr(QStringLiteral(" - QRCodePix.QrCode: (000201[^\r]*)\r\n"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("  QRCodePix.IdTX: ") + criada.captured(1) + QStringLiteral("\r\n")));
+    static const QRegularExpression qr(QStringLiteral("  QRCodePix.QrCode: (000201[^\r]*)\r\n"));
     const QRegularExpressionMatch guardado = qr.match(linhas);
     ASSERT_TRUE(guardado.hasMatch()) << qPrintable(linhas);
     pixtest::Campos c;
@@ -89,8 +89,8 @@ TEST(DemoCharges, WritesThePixChargesAnswers)
                                            QStringLiteral("-Sqrcode.enable"), QStringLiteral("-Sbinary"),
                                            prefixo + QStringLiteral("-1.png"), prefixo + QStringLiteral("-2.png")});
     ASSERT_TRUE(zbar.waitForFinished(120000)) << "zbarimg (zbar-tools, tools/bootstrap)";
-    QList<QByteArray> simbolos = zbar.readAllStandardOutput().split('\n');
-    simbolos.removeAll(QByteArray());
-    EXPECT_EQ(simbolos, QList<QByteArray>(3, guardado.captured(1).toUtf8()));
+    // Binary output puts nothing between the symbols: the three copies, each the code as the title keeps it.
+    const QByteArray codigo = guardado.captured(1).toUtf8();
+    EXPECT_EQ(zbar.readAllStandardOutput(), codigo + codigo + codigo);
 #endif
 }

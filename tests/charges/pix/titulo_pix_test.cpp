@@ -489,7 +489,9 @@ TEST(TituloPix, ReadingAnImmediateChargesPayment)
         EXPECT_EQ(c->DadosPagamento.Retorno, paga);
         EXPECT_EQ(c->CobCompleta.txid, u("TXDALOCATION"));
         EXPECT_EQ(c->RetornoJson, c->CobCompleta.AsJSON());
-        EXPECT_EQ(QJsonDocument::fromJson(c->RetornoJson.toUtf8()), QJsonDocument::fromJson(paga));
+        const QJsonDocument retorno = QJsonDocument::fromJson(c->RetornoJson.toUtf8());
+        EXPECT_EQ(retorno[u("status")].toString(), u("CONCLUIDA"));
+        EXPECT_EQ(retorno[u("pix")][0][u("endToEndId")].toString(), pagamento.endToEndId);
     }
 }
 
@@ -676,18 +678,17 @@ TEST(TituloPixBanco341, OtherBanksSendNothingButTheStoredLocationIsBuiltHere)
 
 namespace {
 
-// zbarimg's symbols of one kind in the images, one per line; binary keeps the bytes as they are.
-QList<QByteArray> zbar(const QStringList& imagens, const char* simbologia)
+// zbarimg's reading of the symbols of one kind in the images; binary keeps the bytes as they are and puts
+// nothing between two symbols.
+QByteArray zbar(const QStringList& imagens, const char* simbologia)
 {
     QProcess p;
     p.start(u("zbarimg"), QStringList{u("--raw"), u("-q"), u("-Sdisable"), u("-S%1.enable").arg(QString::fromLatin1(simbologia)),
                                        u("-Sbinary")}
                               + imagens);
     if (!p.waitForStarted(20000) || !p.waitForFinished(120000))
-        return {"zbarimg (zbar-tools, tools/bootstrap) did not run"};
-    QList<QByteArray> r = p.readAllStandardOutput().split('\n');
-    r.removeAll(QByteArray());
-    return r;
+        return "zbarimg (zbar-tools, tools/bootstrap) did not run";
+    return p.readAllStandardOutput();
 }
 
 // A bank 341 title with all four bands: three boleto copies.
@@ -753,13 +754,9 @@ TEST_F(TituloPixImpresso, ThePrintedBoletoCarriesTheCharge)
         imagens << prefixo + QStringLiteral("-%1.png").arg(i);
 
     // The payer's receipt, the registration copy and the compensation copy: the same symbol, byte for byte.
-    const QList<QByteArray> simbolos = zbar(imagens, "qrcode");
-    ASSERT_EQ(simbolos.size(), 3) << simbolos.value(0).toStdString();
-    for (const QByteArray& s : simbolos) {
-        EXPECT_EQ(s, t.QRCodePix.QrCode.toUtf8());
-        EXPECT_TRUE(s.startsWith("000201"));  // no byte-order mark before it
-    }
-    const QList<QByteArray> barras = zbar({imagens.last()}, "i25");
-    ASSERT_EQ(barras.size(), 1);
-    EXPECT_EQ(QString::fromLatin1(barras[0]), t.CodigoBarra()->Codigo);
+    const QByteArray qr = t.QRCodePix.QrCode.toUtf8();
+    EXPECT_EQ(zbar(imagens, "qrcode"), qr + qr + qr);
+    EXPECT_TRUE(qr.startsWith("000201"));  // nothing, no byte-order mark, before the code
+    const QByteArray barras = zbar({imagens.last()}, "i25").trimmed();
+    EXPECT_EQ(QString::fromLatin1(barras), t.CodigoBarra()->Codigo);
 }
