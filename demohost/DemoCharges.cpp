@@ -32,10 +32,16 @@
 // written from the PIX API's examples: an immediate charge, the same charge asked for again while still
 // active (reused, no new charge), a charge with a due date and a discount until that date, and the query of
 // a paid charge.
+// boleto-pix.pdf: the printed boleto of the 341 sample title charged by PIX: the title fills its request
+// (EmissaoQrCode), creates its immediate charge at the same kind of test bank (GerarCobrancaImediataPix) and
+// is written by GerarPDF; its three boleto copies show the charge's QR symbol beside narrowed instructions.
+// The calls go into pix.log after the location's lines: the title's method, the requests the bank received
+// (request lines, and the charge's body; no header, token or secret) and the QR values the title kept.
 
 #include "charges/Cnab240Teste.h"
 #include "charges/Cnab400Teste.h"
 #include "charges/CargaCobranca.h"
+#include "charges/TituloPix.h"
 #include "charges/ModuloBanco.h"
 #include "charges/bkBoleto5.h"
 #include "charges/bkSaidaBoleto.h"
@@ -594,6 +600,94 @@ bool cobrancasPixNoBancoDeTeste(const QDir& out)
     return escrever(out, QStringLiteral("pix-cobrancas.txt"), r);
 }
 
+// The 341 sample title charged by PIX at the test bank and printed: boleto-pix.pdf, and its calls in pix.log.
+bool boletoPixNoBancoDeTeste(const QDir& out)
+{
+    using namespace zorla::loopback;
+    const QList<QByteArray> tipo{"Content-Type: application/json"};
+    const QByteArray cob =
+        R"({"calendario":{"criacao":"2025-02-14T10:21:33.417-03:00","expiracao":3600},)"
+        R"("revisao":0,"loc":{"id":8120,"location":"pix.exemplo.com.br/qr/v2/cob/5b1d4e7a0c9f4f26a3b8d2e6c7f10a94","tipoCob":"cob"},)"
+        R"("location":"pix.exemplo.com.br/qr/v2/cob/5b1d4e7a0c9f4f26a3b8d2e6c7f10a94","status":"ATIVA",)"
+        R"("devedor":{"cnpj":"11222333000181","nome":"Açougue Boa Carne Ltda"},"valor":{"original":"1538.45","modalidadeAlteracao":0},)"
+        R"("chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"})";
+    // Without a copy-and-paste text in the answer the routine builds the code from the charge's location.
+    LoopbackBank banco({{200, "OK", tipo, R"({"access_token":"demo-token-boleto-3e8a","expires_in":3600})"},
+                        {201, "Created", tipo, cob}});
+    QTemporaryDir pasta;
+    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
+    QFile arquivoCa(ca);
+    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(TestPki::shared().caPem) < 0) {
+        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+        return false;
+    }
+    arquivoCa.close();
+    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
+    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
+    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
+        qputenv(nome, host);
+
+    TbkTitulo t;
+    tituloImpresso(t, "341");
+    t.Sacado.NumeroCPFCGC = QStringLiteral("11222333000181");  // the charge's payer check wants a valid CNPJ
+    t.Instrucoes << QStringLiteral("Pague também pelo PIX: leia o QR code ao lado com o aplicativo do seu banco");
+    TEmissaoQrCode& e = t.EmissaoQrCode;
+    e.Gerar = 1;
+    e.ChavePIX = QStringLiteral("7d9f0335-8dcc-4054-9bf9-0dbd61d36906");
+    e.RecebedorNome = QStringLiteral("Frigorífico São Bento Ltda");
+    e.RecebedorCEP = QStringLiteral("79.002-000");
+    e.RecebedorCidade = QStringLiteral("Campo Grande");
+    e.RecebedorUF = QStringLiteral("MS");
+    e.Ambiente = 0;
+    e.TimeOut = 20000;
+    e.CodigoBanco = 341;
+    e.ClientID = QStringLiteral("cliente-demo");
+    e.ClientSecret = QStringLiteral("segredo-demo-boleto-61c2");
+    e.CompradorNome = t.Sacado.Nome;
+    e.CompradorDocumento = t.Sacado.NumeroCPFCGC;
+    e.ValorOriginal = t.ValorDocumento.reais();
+    e.TempoExpiracao = 3600;
+
+    // The calls in the component's log format, after the location's lines.
+    TPixCDLoc log(nullptr, QStringLiteral("LogBoletoPix"));
+    log.setArqLOG(out.filePath(QStringLiteral("pix.log")));
+    log.setNivelLog(1);
+    log.RegistrarLog(QStringLiteral("Boleto 341, nosso número %1, R$ 1.538,45: TbkTitulo.GerarCobrancaImediataPix")
+                         .arg(t.NossoNumero));
+    t.GerarCobrancaImediataPix();
+    for (const Request& pedido : banco.requests()) {
+        log.RegistrarLog(QStringLiteral("  Banco de teste recebeu: ") + QString::fromLatin1(pedido.requestLine));
+        if (!pedido.requestLine.startsWith("POST /api/jwt"))  // the token request's body holds the secret
+            log.RegistrarLog(QStringLiteral("    ") + QString::fromUtf8(pedido.body));
+    }
+    const TQrCodePIX& qr = t.QRCodePix;
+    log.RegistrarLog(QStringLiteral("  QRCodePix.IdTX: ") + qr.IdTX);
+    log.RegistrarLog(QStringLiteral("  QRCodePix.idLocation: ") + qr.idLocation);
+    log.RegistrarLog(QStringLiteral("  QRCodePix.Location: ") + qr.Location);
+    log.RegistrarLog(QStringLiteral("  QRCodePix.QrCode: ") + qr.QrCode);
+    if (qr.QrCode.isEmpty()) {
+        std::fprintf(stderr, "demo_charges: the test bank's PIX charge of the boleto failed\n");
+        return false;
+    }
+
+    // GerarPDF writes into the temporary folder: one of the demo's own, the file moved into OUTDIR after.
+    QTemporaryDir temporaria;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporaria.path().toLocal8Bit());
+    QStringList mensagem;
+    const QString pdf = t.GerarPDF(QStringLiteral("N"), QStringLiteral("A"), mensagem);
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+    const QString destino = out.filePath(QStringLiteral("boleto-pix.pdf"));
+    QFile::remove(destino);
+    if (pdf.isEmpty() || (!QFile::rename(pdf, destino) && !(QFile::copy(pdf, destino) && QFile::remove(pdf)))) {
+        std::fprintf(stderr, "demo_charges: cannot write %s\n", qPrintable(destino));
+        return false;
+    }
+    log.RegistrarLog(QStringLiteral("TbkTitulo.GerarPDF: boleto-pix.pdf"));
+    std::printf("demo_charges: %s\n", qPrintable(destino));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -624,6 +718,7 @@ int main(int argc, char** argv)
         ok = boletosImpressos(out) && ok;
         ok = locationNoBancoDeTeste(out) && ok;
         ok = cobrancasPixNoBancoDeTeste(out) && ok;
+        ok = boletoPixNoBancoDeTeste(out) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo_charges: %s\n", e.what());
         ok = false;

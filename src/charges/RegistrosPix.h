@@ -62,6 +62,8 @@ struct TQrCodePIX {
     QString Location;
     QString QrCode;  // the PIX copy-and-paste text (an EMV BR Code) the QR image is drawn from
     QString IdTX;    // the txid
+
+    bool operator==(const TQrCodePIX&) const = default;
 };
 
 struct TPagamentoPix {

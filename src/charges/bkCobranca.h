@@ -438,6 +438,40 @@ public:
     // The compensation copy: the rectangle (35, 720) to (762, H) of ImagemBoleto stretched into W x (H - 719).
     QImage ImagemFichaCompensacao();
 
+    // ---- PIX (TituloPix.cpp) ----
+    // Each method that runs (EmissaoQrCode.Gerar 1) copies EmissaoQrCode into fresh records of the PIX
+    // routines (charges/pix/UQrCode.h): TXID, idLocation and Location become QR_TXID, QR_IDLOCATION and
+    // QR_LOCATION. An answer goes to QRCodePix as it comes, empty fields included. With Gerar other than 1
+    // nothing is called: the three creating methods empty QRCodePix, ConsultarLocation leaves it as it is and
+    // ConsultarCobrancaImediataTXId answers an empty result. The title keeps no connection: a caller that
+    // wants the next call to reuse, cancel or rebuild a charge or location sets TXID, idLocation and
+    // Location in EmissaoQrCode from QRCodePix.
+    //
+    // The three creating methods return the title's own QRCodePix and let every exception through; what
+    // they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
+    //
+    // An immediate charge; EmissaoQrCode.TXID is emptied (the routine may reuse that charge while it is
+    // active) and so is QRCodePix.QrCode.
+    TQrCodePIX& GerarCobrancaImediataPix();
+    // A due-date charge, without the immediate charge's expiry and amount change and without the stored
+    // location. A stored TXID's charge is cancelled first (its failure or refusal is ignored), so a failed
+    // creation leaves the title with no live due-date charge. EmissaoQrCode.TXID is emptied.
+    TQrCodePIX& GerarCobrancaPix();
+    // Without a stored idLocation (blank once trimmed): a new location at the bank, and EmissaoQrCode.TXID
+    // is emptied. With one: the stored location's QR text built here (any bank, no request); QRCodePix.IdTX
+    // keeps the stored TXID unless the answer brings a txid.
+    TQrCodePIX& GerarLocationPix();
+    // The QR text of the stored location, read from the bank when idLocation is a number above 0 (the
+    // process's number format; EmissaoQrCode.TXID is then emptied). QRCodePix.QrCode is emptied first. Every
+    // exception is swallowed, a text that is no number included: the result is what QRCodePix holds.
+    TQrCodePIX& ConsultarLocation();
+    // The payment state of an immediate charge: the location read as ConsultarLocation does (ConsultaJson
+    // gets the txid it answered), then, when QRCodePix.IdTX holds a txid, that charge read (it goes to
+    // EmissaoQrCode.TXID too): CobCompleta, its JSON in RetornoJson, its status and first payment in
+    // DadosPagamento. Every exception is swallowed; the result then holds what was filled before. The
+    // caller owns the result.
+    std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId();
+
 private:
     friend class TbkTituloList;
     TbkTituloList* lista_ = nullptr;  // the list that owns the title, if any

@@ -10,6 +10,7 @@
 #include "support/ScopedEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -83,6 +84,48 @@ inline QStringList caminhos(const LoopbackBank& bank)
     for (const Request& q : bank.requests())
         r << QString::fromLatin1(q.requestLine);
     return r;
+}
+
+// Bank 341's sandbox on the test bank, as the PIX charge routines reach it (each makes its own provider):
+// the provider's three hosts named by the environment, the production hosts leading nowhere.
+inline const QString kCaminho = QStringLiteral("/sandboxapi/pix_recebimentos_ext_v2/v2");
+
+struct Banco341 {
+    ScopedEnv env;
+    LoopbackBank bank;
+
+    explicit Banco341(std::vector<Response> respostas) : bank(std::move(respostas))
+    {
+        env.set("ZORLA_PIX_CA_FILE", pki().caFile)
+            .unset("ZORLA_SETTINGS")
+            .set("ZORLA_PIX_ITAU_AUTH_HOST", QStringLiteral("127.0.0.1:1"))
+            .set("ZORLA_PIX_ITAU_API_HOST", QStringLiteral("127.0.0.1:1"))
+            .set("ZORLA_PIX_ITAU_PORTAL_HOST", QString::fromLatin1(bank.address()) + QLatin1Char(':')
+                                                   + QString::number(bank.port()));
+    }
+
+    std::vector<Request> pedidos() const { return bank.requests(); }
+};
+
+inline QString caminhoDe(const Request& r)
+{
+    return QString::fromLatin1(r.requestLine);
+}
+
+// The txid of a PUT or GET on /cob/ or /cobv/.
+inline QString txidDe(const Request& r)
+{
+    const QString linha = caminhoDe(r);
+    const qsizetype fim = linha.indexOf(QLatin1Char(' '), linha.indexOf(QLatin1Char(' ')) + 1);
+    const QString caminho = linha.mid(linha.indexOf(QLatin1Char(' ')) + 1, fim - linha.indexOf(QLatin1Char(' ')) - 1);
+    return caminho.section(QLatin1Char('/'), -1).section(QLatin1Char('?'), 0, 0);
+}
+
+// A txid the routines made: 32 upper-case hexadecimal digits.
+inline bool txidNovo(const QString& txid)
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9A-F]{32}$"));
+    return forma.match(txid).hasMatch();
 }
 
 }  // namespace pixtest

@@ -42,26 +42,6 @@ struct FusoHorario {
 
 const char* const kChave = "7d9f0335-8dcc-4054-9bf9-0dbd61d36906";
 const char* const kCobBase = "POST /api/jwt HTTP/1.1";
-const QString kCaminho = QStringLiteral("/sandboxapi/pix_recebimentos_ext_v2/v2");
-
-// The sandbox of bank 341 on the test bank; the production hosts lead nowhere.
-struct Banco341 {
-    ScopedEnv env;
-    LoopbackBank bank;
-
-    explicit Banco341(std::vector<Response> respostas) : bank(std::move(respostas))
-    {
-        env.set("ZORLA_PIX_CA_FILE", pki().caFile)
-            .unset("ZORLA_SETTINGS")
-            .set("ZORLA_PIX_ITAU_AUTH_HOST", QStringLiteral("127.0.0.1:1"))
-            .set("ZORLA_PIX_ITAU_API_HOST", QStringLiteral("127.0.0.1:1"))
-            .set("ZORLA_PIX_ITAU_PORTAL_HOST", QString::fromLatin1(bank.address()) + QLatin1Char(':')
-                                                   + QString::number(bank.port()));
-    }
-
-    std::vector<Request> pedidos() const { return bank.requests(); }
-};
-
 TConfiguracaoPix configuracao(double banco = 341)
 {
     TConfiguracaoPix c;
@@ -136,26 +116,6 @@ const QByteArray kCobVGerada =
 const QByteArray kNaoEncontrada =
     R"({"type":"https://pix.bcb.gov.br/api/v2/error/CobNaoEncontrado","title":"Cobrança não encontrada","status":404,)"
     R"("detail":"Cobrança não encontrada para o txid informado."})";
-
-QString caminhoDe(const Request& r)
-{
-    return QString::fromLatin1(r.requestLine);
-}
-
-// The txid of a PUT or GET on /cob/ or /cobv/.
-QString txidDe(const Request& r)
-{
-    const QString linha = caminhoDe(r);
-    const qsizetype fim = linha.indexOf(QLatin1Char(' '), linha.indexOf(QLatin1Char(' ')) + 1);
-    const QString caminho = linha.mid(linha.indexOf(QLatin1Char(' ')) + 1, fim - linha.indexOf(QLatin1Char(' ')) - 1);
-    return caminho.section(QLatin1Char('/'), -1).section(QLatin1Char('?'), 0, 0);
-}
-
-bool txidNovo(const QString& txid)
-{
-    static const QRegularExpression forma(QStringLiteral("^[0-9A-F]{32}$"));
-    return forma.match(txid).hasMatch();
-}
 
 template <class F>
 QString mensagemDe(F&& f)

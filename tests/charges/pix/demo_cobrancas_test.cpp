@@ -1,9 +1,14 @@
 // The demo's charge program leaves pix-cobrancas.txt: an immediate charge, the same charge reused, a charge
-// with a due date and a payment query, each answer as the PIX charge routines gave it from the test bank.
+// with a due date and a payment query, each answer as the PIX charge routines gave it from the test bank;
+// and boleto-pix.pdf, the printed boleto of a title charged by PIX, whose three copies carry the charge's QR
+// symbol, with the title's calls in pix.log.
 #include "EmvWalker.h"
+
+#include "support/Poppler.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,5 +60,37 @@ TEST(DemoCharges, WritesThePixChargesAnswers)
     EXPECT_TRUE(blocos[3].contains(QStringLiteral("pago em: ")));
     for (const char* segredo : {"demo-token-cob-7a1d", "segredo-demo-4b1e"})
         EXPECT_FALSE(texto.contains(QString::fromUtf8(segredo))) << segredo;
+
+    // The boleto charged by PIX: the QR text the title kept, as pix.log shows it, on each of the three copies.
+    QFile log(pasta + QStringLiteral("/pix.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString linhas = QString::fromUtf8(log.readAll());
+    for (const char* segredo : {"demo-token-boleto-3e8a", "segredo-demo-boleto-61c2", "demo-token-9f2c", "segredo-demo-4b1e"})
+        EXPECT_FALSE(linhas.contains(QString::fromUtf8(segredo))) << segredo;
+    EXPECT_TRUE(linhas.contains(QStringLiteral(" - Boleto 341, nosso número 00012345, R$ 1.538,45: TbkTitulo.GerarCobrancaImediataPix\r\n")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral(" - TbkTitulo.GerarPDF: boleto-pix.pdf\r\n")));
+    static const QRegularExpression put(QStringLiteral("Banco de teste recebeu: PUT /sandboxapi/pix_recebimentos_ext_v2/v2/cob/([0-9A-F]{32}) "));
+    const QRegularExpressionMatch criada = put.match(linhas);
+    ASSERT_TRUE(criada.hasMatch()) << qPrintable(linhas);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("  QRCodePix.IdTX: ") + criada.captured(1) + QStringLiteral("\r\n")));
+    static const QRegularExpression qr(QStringLiteral("  QRCodePix.QrCode: (000201[^\r]*)\r\n"));
+    const QRegularExpressionMatch guardado = qr.match(linhas);
+    ASSERT_TRUE(guardado.hasMatch()) << qPrintable(linhas);
+    pixtest::Campos c;
+    EXPECT_EQ(pixtest::problemasEMV(guardado.captured(1), {true, false}, &c), QStringList()) << qPrintable(guardado.captured(1));
+    EXPECT_EQ(c.conta.value(QStringLiteral("25")), QStringLiteral("pix.exemplo.com.br/qr/v2/cob/5b1d4e7a0c9f4f26a3b8d2e6c7f10a94"));
+
+    const QString pdf = pasta + QStringLiteral("/boleto-pix.pdf");
+    ASSERT_EQ(zorla::test::poppler::info(pdf).pages, 2);
+    const QString prefixo = QDir(dir.path()).filePath(QStringLiteral("pagina"));
+    zorla::test::poppler::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefixo});
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Sqrcode.enable"), QStringLiteral("-Sbinary"),
+                                           prefixo + QStringLiteral("-1.png"), prefixo + QStringLiteral("-2.png")});
+    ASSERT_TRUE(zbar.waitForFinished(120000)) << "zbarimg (zbar-tools, tools/bootstrap)";
+    // Binary output puts nothing between the symbols: the three copies, each the code as the title keeps it.
+    const QByteArray codigo = guardado.captured(1).toUtf8();
+    EXPECT_EQ(zbar.readAllStandardOutput(), codigo + codigo + codigo);
 #endif
 }

@@ -1,0 +1,232 @@
+// The PIX methods of a boleto title: each copies the title's request into fresh records, calls the PIX
+// routines through the table in place (TituloPix.h) and keeps the answer in the title's QRCodePix.
+#include "charges/TituloPix.h"
+
+#include "charges/bkCobranca.h"
+#include "platform/format/NumberFormat.h"
+
+namespace zorla {
+
+namespace {
+
+const RotinasPix*& tabelaInstalada()
+{
+    static const RotinasPix reais = RotinasPix::reais();
+    static const RotinasPix* instalada = &reais;
+    return instalada;
+}
+
+// Blanks and control characters at either end go.
+QString aparado(const QString& texto)
+{
+    qsizetype ini = 0;
+    qsizetype fim = texto.size();
+    while (ini < fim && texto.at(ini).unicode() <= 0x20)
+        ++ini;
+    while (fim > ini && texto.at(fim - 1).unicode() <= 0x20)
+        --fim;
+    return texto.mid(ini, fim - ini);
+}
+
+struct Pedido {
+    TConfiguracaoPix Config;
+    TCobranca Cobranca;
+};
+
+// The records of one call, copied from the title's request at this moment. A due-date charge takes
+// neither the immediate charge's expiry and amount change nor the stored location.
+Pedido pedido(const TEmissaoQrCode& e, bool vencimento = false)
+{
+    Pedido p;
+    TConfiguracaoPix& c = p.Config;
+    c.ChavePIX = e.ChavePIX;
+    c.RecebedorNome = e.RecebedorNome;
+    c.RecebedorCEP = e.RecebedorCEP;
+    c.RecebedorCidade = e.RecebedorCidade;
+    c.RecebedorUF = e.RecebedorUF;
+    c.Ambiente = e.Ambiente;
+    c.TimeOut = e.TimeOut;
+    c.CodigoBanco = e.CodigoBanco;
+    c.ClientID = e.ClientID;
+    c.ClientSecret = e.ClientSecret;
+    c.ArqChavePrivada = e.ArqChavePrivada;
+    c.ArqCertificado = e.ArqCertificado;
+
+    TCobranca& b = p.Cobranca;
+    b.CompradorDocumento = e.CompradorDocumento;
+    b.CompradorNome = e.CompradorNome;
+    b.Vencimento = e.Vencimento;
+    b.DiasPagarAposVenc = e.DiasPagarAposVenc;
+    b.ValorOriginal = e.ValorOriginal;
+    b.MultaModaliade = e.MultaModaliade;
+    b.MultaValorPerc = e.MultaValorPerc;
+    b.JurosModaliade = e.JurosModaliade;
+    b.JurosValorPerc = e.JurosValorPerc;
+    b.DescontoModaliade = e.DescontoModaliade;
+    b.DescontoValorPerc = e.DescontoValorPerc;
+    b.QR_TXID = e.TXID;
+    if (!vencimento) {
+        b.TempoExpiracao = e.TempoExpiracao;
+        b.AlterarValor = e.AlterarValor;
+        b.QR_IDLOCATION = e.idLocation;
+        b.QR_LOCATION = e.Location;
+    }
+    return p;
+}
+
+// The routine's answer, empty fields included.
+void tomar(TQrCodePIX& qr, const TDadosQrCode& r)
+{
+    qr.QrCode = r.QrCode;
+    qr.idLocation = r.idLocation;
+    qr.Location = r.Location;
+    qr.IdTX = r.IdTX;
+}
+
+// A stored location id worth asking the bank for: a number above 0 in the process's number format. A text
+// that is no number (an empty one included) raises fmt::ConversionError.
+bool locationGuardada(const TCobranca& cobranca)
+{
+    return fmt::strToFloat(cobranca.QR_IDLOCATION) > 0;
+}
+
+}  // namespace
+
+RotinasPix RotinasPix::reais()
+{
+    RotinasPix r;
+    r.CriarCobrancaImediataPix = zorla::CriarCobrancaImediataPix;
+    r.CriarCobrancaVencimentoPix = zorla::CriarCobrancaVencimentoPix;
+    r.CancelarCobrancaVencimento = zorla::CancelarCobrancaVencimento;
+    r.ConsultarPagamentoPix = zorla::ConsultarPagamentoPix;
+    r.CriarQrCodeLocation = zorla::CriarQrCodeLocation;
+    r.ConsultarQrCodeLocation = zorla::ConsultarQrCodeLocation;
+    r.MontarQrCodeDinamico = zorla::MontarQrCodeDinamico;
+    return r;
+}
+
+const RotinasPix& rotinasPix()
+{
+    return *tabelaInstalada();
+}
+
+TrocaRotinasPix::TrocaRotinasPix(RotinasPix tabela) : tabela_(std::move(tabela)), anterior_(tabelaInstalada())
+{
+    tabelaInstalada() = &tabela_;
+}
+
+TrocaRotinasPix::~TrocaRotinasPix()
+{
+    tabelaInstalada() = anterior_;
+}
+
+TQrCodePIX& TbkTitulo::GerarCobrancaImediataPix()
+{
+    if (EmissaoQrCode.Gerar != 1) {
+        QRCodePix = TQrCodePIX();
+        return QRCodePix;
+    }
+    const Pedido p = pedido(EmissaoQrCode);
+    QRCodePix.QrCode.clear();
+    EmissaoQrCode.TXID.clear();  // the request holds the former txid, which the routine may reuse
+    tomar(QRCodePix, rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca));
+    return QRCodePix;
+}
+
+TQrCodePIX& TbkTitulo::GerarCobrancaPix()
+{
+    if (EmissaoQrCode.Gerar != 1) {
+        QRCodePix = TQrCodePIX();
+        return QRCodePix;
+    }
+    const Pedido p = pedido(EmissaoQrCode, true);
+    if (!p.Cobranca.QR_TXID.isEmpty()) {
+        // The former due-date charge goes first; whether the bank took it or not, the new one is made.
+        try {
+            rotinasPix().CancelarCobrancaVencimento(p.Config, p.Cobranca);
+        } catch (...) {
+        }
+    }
+    EmissaoQrCode.TXID.clear();
+    tomar(QRCodePix, rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca));
+    return QRCodePix;
+}
+
+TQrCodePIX& TbkTitulo::GerarLocationPix()
+{
+    if (EmissaoQrCode.Gerar != 1) {
+        QRCodePix = TQrCodePIX();
+        return QRCodePix;
+    }
+    const Pedido p = pedido(EmissaoQrCode);
+    QRCodePix.IdTX = p.Cobranca.QR_TXID;
+    if (aparado(p.Cobranca.QR_IDLOCATION).isEmpty()) {
+        EmissaoQrCode.TXID.clear();
+        tomar(QRCodePix, rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca));
+        return QRCodePix;
+    }
+    // The stored location's QR text, built here; the txid of the answer only when it has one.
+    const TDadosQrCode r = rotinasPix().MontarQrCodeDinamico(p.Config, p.Cobranca);
+    QRCodePix.QrCode = r.QrCode;
+    QRCodePix.idLocation = r.idLocation;
+    QRCodePix.Location = r.Location;
+    if (!aparado(r.IdTX).isEmpty())
+        QRCodePix.IdTX = r.IdTX;
+    return QRCodePix;
+}
+
+TQrCodePIX& TbkTitulo::ConsultarLocation()
+{
+    if (EmissaoQrCode.Gerar != 1)
+        return QRCodePix;
+    try {
+        const Pedido p = pedido(EmissaoQrCode);
+        QRCodePix.QrCode.clear();
+        if (locationGuardada(p.Cobranca)) {
+            EmissaoQrCode.TXID.clear();
+            tomar(QRCodePix, rotinasPix().ConsultarQrCodeLocation(p.Config, p.Cobranca));
+        }
+    } catch (...) {
+        // A reading answers with what the title holds.
+    }
+    return QRCodePix;
+}
+
+std::unique_ptr<TConsultaImediata> TbkTitulo::ConsultarCobrancaImediataTXId()
+{
+    auto consulta = std::make_unique<TConsultaImediata>();
+    if (EmissaoQrCode.Gerar != 1)
+        return consulta;
+    try {
+        Pedido p = pedido(EmissaoQrCode);
+        QRCodePix.QrCode.clear();
+        QString txidDaLocation;
+        if (locationGuardada(p.Cobranca)) {
+            EmissaoQrCode.TXID.clear();
+            const TDadosQrCode r = rotinasPix().ConsultarQrCodeLocation(p.Config, p.Cobranca);
+            tomar(QRCodePix, r);
+            txidDaLocation = r.IdTX;
+        }
+        consulta->QrCodePIX = QRCodePix;
+        consulta->ConsultaJson = txidDaLocation;
+
+        if (!QRCodePix.IdTX.isEmpty()) {
+            p.Cobranca.QR_TXID = QRCodePix.IdTX;
+            EmissaoQrCode.TXID = QRCodePix.IdTX;
+            TDadosPagamento pagamento;
+            rotinasPix().ConsultarPagamentoPix(p.Config, p.Cobranca, consulta->CobCompleta, pagamento);
+            consulta->RetornoJson = consulta->CobCompleta.AsJSON();
+            TPagamentoPix& d = consulta->DadosPagamento;
+            d.endToEndId = pagamento.endToEndId;
+            d.Valor = pagamento.Valor;
+            d.DataHora = pagamento.DataHora;
+            d.Status = pagamento.Status;
+            d.Retorno = pagamento.Retorno;
+        }
+    } catch (...) {
+        // The result holds what was filled before the failure.
+    }
+    return consulta;
+}
+
+}  // namespace zorla
