@@ -14,12 +14,14 @@ create or replace function pkg_layout_arquivo_exp_rec.copiarlayoutarquivo(
   p_formato                   varchar)
 returns numeric language plpgsql as $$
 declare
-  v_origem  zorla_ven.layout_arquivo_exp_rec%rowtype;
-  v_destino numeric;
-  v_campo   record;
-  v_ordem   integer := 0;
+  v_expedicao numeric;
+  v_recepcao  numeric;
+  v_formato   varchar;
+  v_destino   numeric;
+  v_campo     record;
+  v_ordem     integer := 0;
 begin
-  select * into v_origem
+  select expedicao, recepcao, formato into v_expedicao, v_recepcao, v_formato
     from zorla_ven.layout_arquivo_exp_rec
    where id_layout_arquivo_exp_rec = p_id_layout_arquivo_exp_rec;
   if not found then
@@ -33,8 +35,8 @@ begin
   insert into zorla_ven.layout_arquivo_exp_rec
     (id_layout_arquivo_exp_rec, descricao, expedicao, recepcao, formato, ativo, uso_interno)
   values
-    (v_destino, p_descricao_layout_destino, v_origem.expedicao, v_origem.recepcao,
-     coalesce(nullif(p_formato, ''), v_origem.formato), 1, 0);
+    (v_destino, p_descricao_layout_destino, v_expedicao, v_recepcao,
+     coalesce(nullif(p_formato, ''), v_formato), 1, 0);
 
   for v_campo in
     select campo, formato

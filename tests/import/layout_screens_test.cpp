@@ -91,12 +91,12 @@ protected:
     // Picks the rows of a grid as a user does with Ctrl held.
     static void escolhe(ui::DbGrid& grid, const std::vector<int>& linhas)
     {
+        if (!linhas.empty())
+            grid.setCurrentIndex(grid.model()->index(linhas.back(), 0));
         grid.clearSelection();
-        for (int l : linhas) {
-            grid.setCurrentIndex(grid.model()->index(l, 0));
+        for (int l : linhas)
             grid.selectionModel()->select(grid.model()->index(l, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
     }
     static int linhaDisponivel(const Editor& e, const QString& campo)
     {
@@ -112,6 +112,14 @@ protected:
         QDir().mkpath(pasta);
         EXPECT_TRUE(w.grab().save(pasta + u'/' + nome + QStringLiteral(".png")));
     }
+    // The cell editor open in the grid (a closed one may wait for its deletion).
+    static QLineEdit* editorAberto(ui::DbGrid& g)
+    {
+        for (QLineEdit* l : g.viewport()->findChildren<QLineEdit*>())
+            if (l->isVisible())
+                return l;
+        return nullptr;
+    }
     // Types a mask into the "Formato" cell of the row and presses Enter; false when the cell takes no edits.
     static bool digitaMascara(Editor& e, int linha, const QString& mascara)
     {
@@ -119,8 +127,8 @@ protected:
         const QModelIndex i = g.model()->index(linha, g.columnOfField(QStringLiteral("FORMATO")));
         g.setCurrentIndex(i);
         g.edit(i);
-        auto* editor = g.findChild<QLineEdit*>();
-        if (!editor || !editor->isVisible())
+        QLineEdit* editor = editorAberto(g);
+        if (!editor)
             return false;
         editor->selectAll();
         QTest::keyClicks(editor, mascara);
@@ -372,15 +380,14 @@ TEST_F(LayoutScreensTest, BlanksTakeOnlyXAndZerosOnlyZero)
     altera(layout, [&](Lista&, Editor& e) {
         EXPECT_TRUE(digitaMascara(e, 0, QStringLiteral("XX0")));
         EXPECT_EQ(messages.messages().value(0), QStringLiteral("Campo \"Brancos\" somente podem ser preenchidos com X."));
-        auto* aberto = e.cxGridSelecionado->findChild<QLineEdit*>();
-        ASSERT_NE(aberto, nullptr);
-        EXPECT_TRUE(aberto->isVisible()) << "the cell keeps its editor";
+        QLineEdit* aberto = editorAberto(*e.cxGridSelecionado);
+        ASSERT_NE(aberto, nullptr) << "the cell keeps its editor";
         aberto->clear();
         QTest::keyClicks(aberto, QStringLiteral("XXXX"));
         QTest::keyClick(aberto, Qt::Key_Return);
         EXPECT_TRUE(digitaMascara(e, 1, QStringLiteral("0 0")));
         EXPECT_EQ(messages.messages().value(1), QStringLiteral("Campo \"Zeros\" somente podem ser preenchidos com 0."));
-        aberto = e.cxGridSelecionado->findChild<QLineEdit*>();
+        aberto = editorAberto(*e.cxGridSelecionado);
         ASSERT_NE(aberto, nullptr);
         QTest::keyClick(aberto, Qt::Key_Escape);
         EXPECT_EQ(campos(layout), (QStringList{QStringLiteral("BRANCOS 1 XXXX"), QStringLiteral("ZEROS 2 00")}));
