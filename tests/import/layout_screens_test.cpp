@@ -307,8 +307,9 @@ TEST_F(LayoutScreensTest, FieldMoves)
             if (c.nome == std::string("the same field added twice"))
                 screenshot(e, QStringLiteral("editor_campos"));
         });
-        if (c.nome != std::string("the available grid back on its row"))
+        if (c.nome != std::string("the available grid back on its row")) {
             EXPECT_EQ(campos(layout), c.depois);
+        }
         lista_.reset();
     }
 }
