@@ -9,6 +9,7 @@
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
+#include "platform/Error.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -132,8 +133,14 @@ protected:
             return false;
         editor->selectAll();
         QTest::keyClicks(editor, mascara);
-        QTest::keyClick(editor, Qt::Key_Return);
+        confirma(g, editor);
         return true;
+    }
+    // What leaving the cell does (Enter moves on to the next control): the text written, the editor closed.
+    static void confirma(ui::DbGrid& g, QLineEdit* editor)
+    {
+        emit g.itemDelegate()->commitData(editor);
+        emit g.itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
     }
     qint64 usuario(std::vector<ImportSeed::Campo> c, QChar formato = u'T', int interno = 0)
     {
@@ -383,14 +390,15 @@ TEST_F(LayoutScreensTest, BlanksTakeOnlyXAndZerosOnlyZero)
         EXPECT_EQ(messages.messages().value(0), QStringLiteral("Campo \"Brancos\" somente podem ser preenchidos com X."));
         QLineEdit* aberto = editorAberto(*e.cxGridSelecionado);
         ASSERT_NE(aberto, nullptr) << "the cell keeps its editor";
+        EXPECT_EQ(aberto->text(), QStringLiteral("XX0"));
         aberto->clear();
         QTest::keyClicks(aberto, QStringLiteral("XXXX"));
-        QTest::keyClick(aberto, Qt::Key_Return);
+        confirma(*e.cxGridSelecionado, aberto);
         EXPECT_TRUE(digitaMascara(e, 1, QStringLiteral("0 0")));
         EXPECT_EQ(messages.messages().value(1), QStringLiteral("Campo \"Zeros\" somente podem ser preenchidos com 0."));
         aberto = editorAberto(*e.cxGridSelecionado);
         ASSERT_NE(aberto, nullptr);
-        QTest::keyClick(aberto, Qt::Key_Escape);
+        emit e.cxGridSelecionado->itemDelegate()->closeEditor(aberto, QAbstractItemDelegate::RevertModelCache);
         EXPECT_EQ(campos(layout), (QStringList{QStringLiteral("BRANCOS 1 XXXX"), QStringLiteral("ZEROS 2 00")}));
 
         e.BTN_Informacao->click();
@@ -465,7 +473,7 @@ TEST_F(LayoutScreensTest, CopyChecksAndCopies)
 
         // A source without a layout, on leaving the box and on saving.
         c.edtLayoutOrigem->setValue(double(ausente));
-        c.edtLayoutOrigemExit();
+        EXPECT_THROW(c.edtLayoutOrigemExit(), SilentAbort) << "the exit step aborts";
         EXPECT_EQ(messages.messages().value(0), naoExiste);
         EXPECT_EQ(c.edtLayoutOrigem->Value(), 0);
         EXPECT_TRUE(c.lblLayoutOrigem->text().isEmpty());
