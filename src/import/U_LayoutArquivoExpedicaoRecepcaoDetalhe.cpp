@@ -156,6 +156,7 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
     cxGrid_Campo->setDataSource(&DS_CamposDisponiveis);
     cxGrid_Campo->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Campos Disponíveis"), 320).editable = false;
     cxGrid_Campo->applyColumns();
+    cxGrid_Campo->setFitColumnsToWidth(true);
     cxGrid_Campo->setReadOnly(true);
     cxGrid_Campo->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(cxGrid_Campo, &QAbstractItemView::doubleClicked, this,
@@ -167,7 +168,7 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
         b->setObjectName(QString::fromLatin1(nome));
         b->setText(texto);
         b->setToolTip(dica);
-        b->setMinimumWidth(40);
+        b->setMinimumWidth(std::max(40, b->sizeHint().width()));
         return b;
     };
     pnlBotoesMover = new QFrame(clientArea());
@@ -193,11 +194,13 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
     cxGridSelecionado->addColumn(QStringLiteral("ORDEM"), QStringLiteral("Ordem"), 50).editable = false;
     cxGridSelecionado->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Campos Selecionados"), 280).editable = false;
     ui::DbColumn& formato = cxGridSelecionado->addColumn(QStringLiteral("FORMATO"), QStringLiteral("Formato"), 160);
+    formato.stretch = true;
     formato.onValidate = [this](const QVariant& v) {
         cxGridDBTableViewSelecionadoColumn2PropertiesNewLookupDisplayText(v.toString());
     };
     formato.onEdited = [this] { cxGridDBTableViewSelecionadoColumn2PropertiesEditValueChanged(); };
     cxGridSelecionado->applyColumns();
+    cxGridSelecionado->setFitColumnsToWidth(true);
     cxGridSelecionado->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxGridSelecionado->cellEditable = [this](int row, int) { return cxGridDBTableViewSelecionadoCellClick(row); };
     cxGridSelecionado->setToolTip(kAjudaFormato);
