@@ -84,6 +84,19 @@ bool saveSampleControls(const QDir& out, const QString& name)
     return true;
 }
 
+// The file-layout screens (list, editor, copy) on the demo database, drawn by demo_layouts: no entry point
+// shows them.
+bool saveLayoutScreens(const QDir& out)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo_layouts"));
+    const int rc = QProcess::execute(program, {out.absolutePath()});
+    if (rc != 0) {
+        std::fprintf(stderr, "demohost: demo_layouts failed (%d)\n", rc);
+        return false;
+    }
+    return true;
+}
+
 // The charge component's sample outputs into out/charges/ (demo_charges links the core: no entry point
 // reaches the component).
 bool saveCharges(const QDir& out)
@@ -1619,6 +1632,7 @@ int tour(HostMainWindow& window, const LibraryHandle& library, PGconn* conn)
     window.close();
     ok = saveSampleControls(out, QStringLiteral("04-data-controls.png")) && ok;
     ok = saveCharges(out) && ok;
+    ok = saveLayoutScreens(out) && ok;
     return ok ? 0 : 1;
 }
 

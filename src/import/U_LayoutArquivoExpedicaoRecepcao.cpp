@@ -3,10 +3,25 @@
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
 #include "import/LayoutArquivo.h"
+#include "import/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
+#include "import/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
+#include "framework/NumEdit.h"
+#include "platform/Error.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace zorla {
 
@@ -51,9 +66,219 @@ TF_LayoutArquivoExpedicaoRecepcao::TF_LayoutArquivoExpedicaoRecepcao(QWidget* ow
         " ORDER BY LC.ORDEM")
                                            .arg(SqlTextoFormatoLayout(QStringLiteral("ER.FORMATO"))));
     montaRelatorio();
+    montaLista();
 }
 
-TF_LayoutArquivoExpedicaoRecepcao::~TF_LayoutArquivoExpedicaoRecepcao() = default;
+TF_LayoutArquivoExpedicaoRecepcao::~TF_LayoutArquivoExpedicaoRecepcao()
+{
+    // The editor edits MainTable: it goes first.
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe.reset();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::montaLista()
+{
+    resize(760, 480);
+    MainTable.setSql(QStringLiteral(
+        "SELECT L.ID_LAYOUT_ARQUIVO_EXP_REC,\n"
+        "       L.DESCRICAO,\n"
+        "       L.EXPEDICAO,\n"
+        "       L.RECEPCAO,\n"
+        "       L.FORMATO,\n"
+        "       L.ATIVO,\n"
+        "       L.USO_INTERNO,\n"
+        "       CASE WHEN L.EXPEDICAO = 1 AND L.RECEPCAO = 0 THEN 'Expedição'\n"
+        "            WHEN L.EXPEDICAO = 0 AND L.RECEPCAO = 1 THEN 'Recepção'\n"
+        "            WHEN L.EXPEDICAO = 1 AND L.RECEPCAO = 1 THEN 'Expedição/Recepção' END DESC_TIPO,\n"
+        "       %1 DESC_FORMATO,\n"
+        "       CASE WHEN L.USO_INTERNO = 1 THEN 'Sim' ELSE 'Não' END DESC_USO_INTERNO\n"
+        "  FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC L\n"
+        " WHERE L.ATIVO = :PARAMETRO\n"
+        " ORDER BY L.ID_LAYOUT_ARQUIVO_EXP_REC")
+                         .arg(SqlTextoFormatoLayout(QStringLiteral("L.FORMATO"))));
+    UPD_MainTable.modifySql.setText(QStringLiteral("UPDATE ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+                                                   "   SET DESCRICAO = :DESCRICAO,\n"
+                                                   "       EXPEDICAO = :EXPEDICAO,\n"
+                                                   "       RECEPCAO = :RECEPCAO,\n"
+                                                   "       FORMATO = :FORMATO,\n"
+                                                   "       ATIVO = :ATIVO\n"
+                                                   " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :OLD_ID_LAYOUT_ARQUIVO_EXP_REC"));
+    UPD_MainTable.insertSql.setText(QStringLiteral(
+        "INSERT INTO ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+        "  (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, EXPEDICAO, RECEPCAO, FORMATO, ATIVO, USO_INTERNO)\n"
+        "VALUES\n"
+        "  (:ID_LAYOUT_ARQUIVO_EXP_REC, :DESCRICAO, :EXPEDICAO, :RECEPCAO, :FORMATO, :ATIVO, 0)"));
+    UPD_MainTable.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+                                                   " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :OLD_ID_LAYOUT_ARQUIVO_EXP_REC"));
+    // The rules must stop the post and the delete: they run unguarded, inside the editor's save.
+    MainTable.afterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
+    MainTable.beforePost = [this](db::DataSet&) { MainTableBeforePost(); };
+    MainTable.beforeDelete = [this](db::DataSet&) { MainTableBeforeDelete(); };
+
+    B_Pesquisa_Principal->setText(QStringLiteral("&Copiar"));
+    B_Pesquisa_Principal->setToolTip(QStringLiteral("Botão para Copiar Layout Arquivo Origem/Destino"));
+
+    auto* corpo = new QVBoxLayout(clientArea());
+    corpo->setContentsMargins(4, 4, 4, 4);
+    RDG_Controle = new QGroupBox(clientArea());
+    RDG_Controle->setObjectName(QStringLiteral("RDG_Controle"));
+    auto* itens = new QHBoxLayout(RDG_Controle);
+    RDG_ControleItens = new QButtonGroup(RDG_Controle);
+    const QString textos[] = {QStringLiteral("Ativos"), QStringLiteral("Inativos")};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton(textos[i], RDG_Controle);
+        r->setObjectName(i == 0 ? QStringLiteral("RDG_ControleAtivos") : QStringLiteral("RDG_ControleInativos"));
+        RDG_ControleItens->addButton(r, i);
+        itens->addWidget(r);
+    }
+    itens->addStretch();
+    RDG_ControleItens->button(0)->setChecked(true);
+    connect(RDG_ControleItens, &QButtonGroup::idClicked, this,
+            [this] { ui::LibraryApp::instance().guard([this] { RDG_ControleClick(); }); });
+    corpo->addWidget(RDG_Controle);
+
+    cxGridLayout = new ui::DbGrid(ui::DbGrid::Kind::Table, clientArea());
+    cxGridLayout->setObjectName(QStringLiteral("cxGridLayout"));
+    cxGridTV = cxGridLayout;
+    cxGridLayout->setDataSource(&DS_MainTable);
+    cxGridLayout->setReadOnly(true);
+    const struct {
+        const char* campo;
+        const char* titulo;
+        int largura;
+    } colunas[] = {
+        {"ID_LAYOUT_ARQUIVO_EXP_REC", "ID", 60},
+        {"DESCRICAO", "Descrição", 300},
+        {"DESC_TIPO", "Tipo", 130},
+        {"DESC_FORMATO", "Formato", 200},
+        {"DESC_USO_INTERNO", "Uso Interno", 80},
+    };
+    for (const auto& c : colunas)
+        cxGridLayout->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura).editable = false;
+    cxGridLayout->applyColumns();
+    connect(cxGridLayout, &QAbstractItemView::doubleClicked, this,
+            [this] { ui::LibraryApp::instance().guard([this] { cxGridLayoutDblClick(); }); });
+    corpo->addWidget(cxGridLayout, 1);
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::FormCreate()
+{
+    TF_EntryGrid5::FormCreate();
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe =
+        TF_Global_Form5::create<TF_LayoutArquivoExpedicaoRecepcaoDetalhe>(*this, static_cast<QWidget*>(this));
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::FormDestroy()
+{
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe.reset();
+    TF_EntryGrid5::FormDestroy();
+}
+
+// ---- The list ----
+
+void TF_LayoutArquivoExpedicaoRecepcao::FormShow()
+{
+    MainTable.paramByName(u"PARAMETRO").setAsInteger(1);
+    TF_EntryGrid5::FormShow();
+    RDG_ControleClick();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::RDG_ControleClick()
+{
+    AtualizaFiltroLayout(std::max(RDG_ControleItens->checkedId(), 0));
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::AtualizaFiltroLayout(int escolha)
+{
+    MainTable.close();
+    MainTable.paramByName(u"PARAMETRO").setAsInteger(escolha == 0 ? 1 : 0);
+    MainTable.open();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::B_NovoClick()
+{
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe->NovoRegistro(MainTable);
+    RDG_ControleClick();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::B_AlteraClick()
+{
+    TF_EntryGrid5::B_AlteraClick();
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe->AlteraRegistro(MainTable);
+    RDG_ControleClick();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::cxGridLayoutDblClick()
+{
+    if (B_Altera->isEnabled())
+        B_AlteraClick();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::B_ExcluiClick()
+{
+    TF_EntryGrid5::B_ExcluiClick();
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe->ExcluiRegistro(MainTable);
+    RDG_ControleClick();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::B_Pesquisa_PrincipalClick()
+{
+    if (!MainTable.active() || MainTable.isEmpty())
+        return;
+    // The list is read again however the copy ended.
+    const auto releitura = qScopeGuard([this] { ui::LibraryApp::instance().guard([this] { RDG_ControleClick(); }); });
+    auto copia = TF_Global_Form5::create<TF_LayoutArquivoExpedicaoRecepcaoCopiar>(static_cast<QWidget*>(this));
+    copia->edtLayoutOrigem->setValue(MainTable.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").asFloat());
+    copia->lblLayoutOrigem->setText(MainTable.field(u"DESCRICAO").asString());
+    copia->edtDescricaoDestino->setText(MainTable.field(u"DESCRICAO").asString());
+    const QString formato = MainTable.field(u"FORMATO").asString();
+    copia->cbxFormato->setCurrentIndex(-1);
+    for (int i = 0; i < int(FormatosLayout().size()); ++i)
+        if (QString(FormatosLayout()[size_t(i)].codigo) == formato)
+            copia->cbxFormato->setCurrentIndex(i);
+    copia->showModal();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::B_PrintClick()
+{
+    TF_EntryGrid5::B_PrintClick();
+    if (!MainTable.active() || MainTable.isEmpty())
+        return;
+    VisualizaDescricaoLayout(int(MainTable.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").asInteger()), this);
+}
+
+// ---- Rules ----
+
+void TF_LayoutArquivoExpedicaoRecepcao::MainTableAfterInsert()
+{
+    db::Query& t = MainTable;
+    t.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_LAYOUT_ARQUIVO_EXP_REC")));
+    t.field(u"EXPEDICAO").setAsInteger(0);
+    t.field(u"RECEPCAO").setAsInteger(0);
+    t.field(u"FORMATO").setAsString(QStringLiteral("T"));
+    t.field(u"ATIVO").setAsInteger(1);
+    t.field(u"USO_INTERNO").setAsInteger(0);
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::MainTableBeforePost()
+{
+    db::Query& t = MainTable;
+    auto& mensagens = ui::LibraryApp::instance().messages();
+    if (t.field(u"EXPEDICAO").asFloat() == 0 && t.field(u"RECEPCAO").asFloat() == 0) {
+        mensagens.show(ui::MsgKind::Information, QStringLiteral("Por Favor Informe a Expedição, Recepção ou Ambas Informações"));
+        throw SilentAbort();
+    }
+    if (t.field(u"DESCRICAO").asString().trimmed().isEmpty()) {
+        mensagens.show(ui::MsgKind::Information, QStringLiteral("Por Favor Informe a Descrição"));
+        throw SilentAbort();
+    }
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::MainTableBeforeDelete()
+{
+    // Inside the delete's transaction: a refused delete brings the fields back.
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe->acaoExcluirCamposSelecionados();
+    F_LayoutArquivoExpedicaoRecepcaoDetalhe->AtualizaCampos();
+}
 
 void TF_LayoutArquivoExpedicaoRecepcao::montaRelatorio()
 {

@@ -3,6 +3,14 @@
 // owner of the printed layout description, a report that lists a layout's fields and masks in file order so
 // that a supplier can be told how to write its files.
 //
+// The list shows the active or the inactive layouts (RDG_Controle) by key, with the kind, format and internal
+// texts. Novo, Altera (or a double click) and Exclui go through the layout editor, which the list creates
+// with itself and frees with itself, and re-read the list. A new layout starts active, of neither kind, in
+// format "T" and as a user layout (the insert always writes USO_INTERNO 0). A save needs a kind and a
+// description; a delete first deletes the layout's fields in the same transaction, so a refused delete (a
+// layout that an import uses) keeps them. "&Copiar" opens the copy screen on the current layout; Imprime
+// lists the grid, then previews the current layout's description.
+//
 // The receipt detail and the import detail reach the description without the list: VisualizaLayoutArquivo
 // creates the form, never shows it, previews the description of one layout and frees the form again.
 //
@@ -17,13 +25,45 @@
 #include "platform/db/Query.h"
 #include "platform/report/BandReport.h"
 
+class QButtonGroup;
+class QGroupBox;
+
 namespace zorla {
+
+class TF_LayoutArquivoExpedicaoRecepcaoDetalhe;
+
+namespace ui {
+class DbGrid;
+}
 
 class TF_LayoutArquivoExpedicaoRecepcao : public TF_EntryGrid5 {
     Q_OBJECT
 public:
     explicit TF_LayoutArquivoExpedicaoRecepcao(QWidget* owner = nullptr);
     ~TF_LayoutArquivoExpedicaoRecepcao() override;
+
+    // The editor, created by FormCreate and released by FormDestroy.
+    FormPtr<TF_LayoutArquivoExpedicaoRecepcaoDetalhe> F_LayoutArquivoExpedicaoRecepcaoDetalhe;
+
+    QGroupBox* RDG_Controle;  // "Ativos" (0, the default) or "Inativos" (1)
+    QButtonGroup* RDG_ControleItens;
+    ui::DbGrid* cxGridLayout;
+
+    // Re-reads the list for a choice of RDG_Controle: 0 the active layouts, 1 the inactive ones.
+    void AtualizaFiltroLayout(int escolha);
+
+    // Handlers.
+    void FormShow() override;
+    void RDG_ControleClick();
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void B_Pesquisa_PrincipalClick() override;
+    void B_PrintClick() override;
+    void MainTableAfterInsert();
+    void MainTableBeforePost();
+    void MainTableBeforeDelete();
+    void cxGridLayoutDblClick();
 
     // The fields of the layout ID_LAYOUT (an integer) in ORDEM: DESCRICAO_LAYOUT, TIPO_EXPEDICAO,
     // TIPO_RECPCAO, DESC_FORMATO, DESCRICAO_CAMPO, FORMATACAO_CAMPO and USUARIO. A field whose name the view of
@@ -45,8 +85,13 @@ public:
     // printing to a printer or a file offered there; the query is closed afterwards, also after a failure.
     void VisualizaDescricaoLayout(int idLayout, QWidget* previewOwner);
 
+protected:
+    void FormCreate() override;
+    void FormDestroy() override;
+
 private:
     void montaRelatorio();
+    void montaLista();
 };
 
 // What the receipt detail's and the import detail's layout buttons run: the layout list created (owned by

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace zorla::ui {
@@ -116,6 +117,8 @@ public:
         }
         if (role != Qt::EditRole)
             return false;
+        if (col && col->onValidate)
+            col->onValidate(value);
         return DatasetModel::setData(index, value, role);
     }
 
@@ -796,7 +799,8 @@ void DbGrid::writeEditor(QWidget* editor)
     const QVariant typed = editor->property(name.constData());
     if (typed.toString() == index.data(Qt::EditRole).toString())
         return;  // unchanged: no edit
-    model_->write(index, typed, Qt::EditRole);
+    if (model_->write(index, typed, Qt::EditRole))
+        editedColumn_ = index.column();
 }
 
 void DbGrid::commitData(QWidget* editor)
@@ -824,6 +828,10 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     if (editor == editor_) {
         editor_ = nullptr;
         editorIndex_ = QPersistentModelIndex();
+        const int edited = std::exchange(editedColumn_, -1);
+        const DbColumn* col = edited >= 0 ? columnAt(edited) : nullptr;
+        if (col && col->onEdited)
+            LibraryApp::instance().guard([&] { col->onEdited(); });
     }
 }
 
@@ -832,6 +840,7 @@ void DbGrid::flushEditor()
     if (!editor_)
         return;
     writeEditor(editor_);  // raises: the post does not happen
+    editedColumn_ = -1;    // the post under way is the one that follows the edit
     QWidget* editor = editor_;
     editor_ = nullptr;
     editorIndex_ = QPersistentModelIndex();

@@ -16,6 +16,8 @@
 //   that the field refuses (a text that is no number) keeps the cell editor open with the text typed.
 //   A post started elsewhere first writes an open cell editor's text into its field.
 // - Read-only mode, per-column editability and the cellEditable hook refuse edits and check toggles.
+// - A column may check a typed value before it is written (onValidate) and act once its editor wrote and
+//   closed (onEdited).
 // - Cell editors (DbColumn::editor): text; a button edit, whose "..." runs the column's onButtonClick
 //   (a search that fills the row's fields itself); a drop-down list of fixed values; a date editor.
 // - cellStyle lets the screen colour and set the font of each cell before it is painted.
@@ -65,6 +67,11 @@ struct DbColumn {
     // takes the room left over when the grid is wider than the columns.
     int minWidth = 0;
     bool stretch = false;
+    // Checks a typed value before it reaches the field: raising refuses it (the cell keeps its editor and
+    // the text typed; a SilentAbort after the screen's own message shows nothing more).
+    std::function<void(const QVariant& value)> onValidate;
+    // Runs once a cell editor of the column wrote its value into the field and closed.
+    std::function<void()> onEdited;
 };
 
 struct GridBand {
@@ -198,6 +205,7 @@ private:
     bool fitting_ = false;
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
+    int editedColumn_ = -1;  // the open editor wrote its value into this column's field
 };
 
 }  // namespace zorla::ui

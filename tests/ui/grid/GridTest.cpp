@@ -529,3 +529,51 @@ TEST_F(GridTest, PickedRowsStayPickedWhileTheDataSetWalksThroughThem)
         EXPECT_EQ(grid->currentIndex().row(), q->recNo() - 1);
     EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 2);
 }
+
+TEST_F(GridTest, AColumnChecksATypedValueAndActsOnceItsEditorWroteAndClosed)
+{
+    makeGrid(DbGrid::Kind::Table);
+    QStringList checked;
+    int edited = 0;
+    DbColumn& nome = grid->column(1);
+    nome.onValidate = [&](const QVariant& v) {
+        checked << v.toString();
+        if (v.toString().contains(u'!'))
+            throw SilentAbort();
+    };
+    nome.onEdited = [&] {
+        ++edited;
+        EXPECT_EQ(q->field(u"NOME").asString(), "UM");
+        q->post();
+    };
+
+    QLineEdit* editor = openEditor(0, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "UM!");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(checked, QStringList{"UM!"});
+    EXPECT_EQ(edited, 0) << "refused: nothing written";
+    EXPECT_EQ(q->field(u"NOME").asString(), "um");
+    QLineEdit* still = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(still->isVisible()) << "the cell keeps its editor";
+    EXPECT_EQ(still->text(), "UM!");
+    EXPECT_TRUE(errors.isEmpty()) << "a silent abort shows nothing";
+
+    QTest::keyClick(still, Qt::Key_Backspace);
+    QTest::keyClick(still, Qt::Key_Return);
+    EXPECT_EQ(checked, (QStringList{"UM!", "UM"}));
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(q->state(), DsState::Browse) << "the hook posted the row";
+
+    // An editor left without a change, and one cancelled, act on nothing.
+    editor = openEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    editor = openEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "X");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(edited, 1);
+}
