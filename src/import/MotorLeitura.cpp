@@ -1,6 +1,7 @@
 #include "import/MotorLeitura.h"
 
 #include "framework/U_ZORLA.h"
+#include "import/TravaCaixas.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
@@ -227,6 +228,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         ColetaChaves chaves;
         layout->Conteudo(chaves, [](const Inconsistencia&) {}, {});
         tempos_.analise = relogio.restart();
+        TravaCaixasImportadas(*banco, chaves.caixas);
+        tempos_.travas = relogio.restart();
         RespostasTabela respostas = Consulta(chaves);
         tempos_.consultas = relogio.restart();
         const std::optional<ParadaLeitura> paradaConteudo = layout->Conteudo(respostas, gravaLinha, avanca);
