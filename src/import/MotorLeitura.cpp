@@ -1,5 +1,6 @@
 #include "import/MotorLeitura.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/TravaCaixas.h"
 #include "platform/Error.h"
@@ -260,7 +261,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     } catch (const SilentAbort&) {
         silenciosa = true;
     } catch (const std::exception& e) {
-        falha = textoDe(e);
+        // A lock wait past the setting or a deadlock: another user's reading holds the same boxes.
+        falha = ConflitoConcorrencia(e) ? MensagemConcorrencia : textoDe(e);
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.

@@ -52,13 +52,15 @@ public:
     // True once the screen is open and the user waits for the go.
     bool pronto()
     {
+        if (pronto_)
+            return true;
         QElapsedTimer relogio;
         relogio.start();
         while (relogio.elapsed() < 30000) {
             while (processo_.canReadLine()) {
                 const QString linha = QString::fromUtf8(processo_.readLine()).trimmed();
                 if (linha == u"pronto")
-                    return true;
+                    return pronto_ = true;
                 saida_ << linha;
             }
             if (processo_.state() == QProcess::NotRunning)
@@ -67,7 +69,11 @@ public:
         }
         return false;
     }
-    void vai() { processo_.write("\n"), processo_.waitForBytesWritten(5000); }
+    void vai()
+    {
+        processo_.write("\n");
+        processo_.waitForBytesWritten(5000);
+    }
     QString resultado()
     {
         processo_.closeWriteChannel();
@@ -84,6 +90,7 @@ public:
 private:
     QProcess processo_;
     QStringList saida_;
+    bool pronto_ = false;
 };
 
 // The test's own connection, holding a lock inside its transaction until solta().
@@ -244,7 +251,7 @@ TEST_F(ReceiptConcurrencyTest, AClosingAgainstAnUndoEndsInTheStateOfTheLastOneTh
 
 TEST_F(ReceiptConcurrencyTest, TwoReleasesWriteTheReleaseOnceAndTheSecondIsRefused)
 {
-    ordem(301, 1, "codigo_almoxarifado = 1", 1, 1100, "C", "B");
+    ordem(301, 1, "numero_nota_entrada = 7002, serie = '1', codigo_almoxarifado = 1", 1, 1100, "C", "B");
     exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
          "sequencial_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado) "
          "values (3011, 301, 501, 'B', 9001, 1)");
@@ -261,9 +268,6 @@ TEST_F(ReceiptConcurrencyTest, TwoReleasesWriteTheReleaseOnceAndTheSecondIsRefus
                      "usuario_liberacao_recepcao = current_user, data_encerramento is null) "
                      "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
               "1|t|t|t");
-
-    // The undo of a release against a closing of the same order: the Part's own refusal for a closed order
-    // stands when the closing ran first.
 }
 
 TEST_F(ReceiptConcurrencyTest, ALockWaitPastTheSettingEndsTheClosingWithTheMessageAndWritesNothing)
