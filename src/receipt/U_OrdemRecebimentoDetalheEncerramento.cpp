@@ -589,6 +589,10 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         // The boxes again, as they are now that the order is held.
         Q_Item_Recepcao.close();
         Q_Item_Recepcao.open();
+        if (Q_Item_Recepcao.isEmpty()) {
+            mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
+            throw SilentAbort();
+        }
         const double id = o.field(u"ID_RECEPCAO_PRODUTO").asFloat();
         const bool devolucao = o.field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::Devolucao;
         const bool log = Lista.AtivaControleLogEtiqueta();
@@ -717,6 +721,10 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         // The boxes again, as they are now that the order is held.
         Q_Item_Recepcao.close();
         Q_Item_Recepcao.open();
+        if (Q_Item_Recepcao.isEmpty()) {
+            mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
+            throw SilentAbort();
+        }
         const QString tipo = o.field(u"TIPO_RECEPCAO").asString().trimmed();
         const double empresa = o.field(u"CODIGO_EMPRESA").asFloat();
         // 12. Only this order's items: a box of another supplier's document of the same number and series

@@ -17,6 +17,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zorla;
@@ -381,6 +382,35 @@ TEST_F(ImportConcurrencyTest, AReadingThatWaitsPastTheSettingStoresNothing)
     a.vai();
     EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
     trava.solta();
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + n(i1)), "0");
+}
+
+TEST_F(ImportConcurrencyTest, ADeadlockTheServerBreaksEndsTheReadingWithTheMessageAndStoresNothing)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+    const QString um = QStringLiteral("7900000001"), dois = QStringLiteral("7900000002");
+    ASSERT_NE(BaldeCaixa(um), BaldeCaixa(dois));
+    const int menor = std::min(BaldeCaixa(um), BaldeCaixa(dois));
+    const int maior = std::max(BaldeCaixa(um), BaldeCaixa(dois));
+    const QString caminho = arquivo(QStringLiteral("CICLO.TXT"), {um, dois});
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), caminho});
+    ASSERT_TRUE(a.pronto());
+    // The test holds the higher bucket; the reading takes the lower and waits for the higher; the test then asks
+    // for the lower. The test's session checks for deadlocks only after ten seconds, so that the reading's
+    // session finds the cycle first and is the one the server stops.
+    const test::PgConnPtr teste = testDb->connect();
+    test::execOrThrow(teste.get(), "set deadlock_timeout = '10s'");
+    test::execOrThrow(teste.get(), "begin");
+    test::execOrThrow(teste.get(), "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
+                                       + std::to_string(maior) + ")");
+    a.vai();
+    ASSERT_TRUE(esperamTrava(*testDb, 1));
+    test::execOrThrow(teste.get(), "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
+                                       + std::to_string(menor) + ")");
+    EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
+    test::execOrThrow(teste.get(), "commit");
     EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + n(i1)), "0");
 }
 

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
 
     bool executou = false;
     if (operacao == u"encerrar" || operacao == u"desfazer" || operacao == u"liberar" || operacao == u"desativar") {
-        const double id = args[3].toDouble();
+        const int id = args[3].toInt();
         auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
         lista->show();
         if (lista->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
