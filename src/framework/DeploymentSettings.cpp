@@ -16,6 +16,14 @@ void override(QString& value, const char* variable)
         value = qEnvironmentVariable(variable);
 }
 
+// A positive whole number of milliseconds, or the default.
+int tempo(const QString& texto, int padrao)
+{
+    bool ok = false;
+    const int v = texto.trimmed().toInt(&ok);
+    return ok && v > 0 ? v : padrao;
+}
+
 }  // namespace
 
 DeploymentSettings DeploymentSettings::load()
@@ -34,6 +42,7 @@ DeploymentSettings DeploymentSettings::load()
         s.userName = ini.value(QStringLiteral("user_name"), s.userName).toString();
         s.password = ini.value(QStringLiteral("password"), s.password).toString();
         s.rolePassword = ini.value(QStringLiteral("role_password"), s.rolePassword).toString();
+        s.lockTimeoutMs = tempo(ini.value(QStringLiteral("lock_timeout_ms")).toString(), s.lockTimeoutMs);
         ini.endGroup();
         ini.beginGroup(QStringLiteral("charges"));
         s.pixCaFile = ini.value(QStringLiteral("pix_ca_file"), s.pixCaFile).toString();
@@ -54,6 +63,7 @@ DeploymentSettings DeploymentSettings::load()
     override(s.pixItauPortalHost, "ZORLA_PIX_ITAU_PORTAL_HOST");
     override(s.boletoLogos, "ZORLA_BOLETO_LOGOS");
     override(s.boleto104Atendimento, "ZORLA_BOLETO_104_ATENDIMENTO");
+    s.lockTimeoutMs = tempo(qEnvironmentVariable("ZORLA_LOCK_TIMEOUT_MS"), s.lockTimeoutMs);
     return s;
 }
 

@@ -24,6 +24,9 @@
 //                        receipt, separated by "|" (section [charges], key boleto_104_atendimento), taken
 //                        from the bank's current collection material; empty by default: no telephone
 //                        number from memory prints on a payment document
+//   ZORLA_LOCK_TIMEOUT_MS  milliseconds an operation waits for a receipt, an import or box numbers that
+//                        another user's operation holds before it gives up (section [database], key
+//                        lock_timeout_ms); 30000 by default
 // None of the database settings is needed when the host hands its session over. Passwords are never logged or shown.
 
 #include <QString>
@@ -41,6 +44,7 @@ struct DeploymentSettings {
     QString pixItauPortalHost;
     QString boletoLogos;
     QString boleto104Atendimento;
+    int lockTimeoutMs = 30000;
 
     // Reads the environment (and the settings file it names). Raises zorla::Error when ZORLA_SETTINGS
     // names a file that cannot be read.

@@ -136,12 +136,46 @@ double GeraConsistenciaImportacao(DadosGeracaoConsistencia dados)
     return db::variantToFloat(dados.romaneio);
 }
 
+std::optional<ImportacaoTravada> TravaImportacao(double idImportacao)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT STATUS, SEQUENCIAL_ROMANEIO\n"
+                            "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO\n"
+                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
+                            "   FOR UPDATE"));
+    q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(idImportacao);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return ImportacaoTravada{q.field(u"STATUS").asString(), q.field(u"SEQUENCIAL_ROMANEIO").value()};
+}
+
+QString LegendaStatusImportacao(const QString& status)
+{
+    if (status == QLatin1String("P"))
+        return QStringLiteral("Pendente");
+    if (status == QLatin1String("D"))
+        return QStringLiteral("Divergente");
+    if (status == QLatin1String("I"))
+        return QStringLiteral("Importado");
+    if (status == QLatin1String("C"))
+        return QStringLiteral("Cancelado");
+    return status;
+}
+
+QString TextoImportacaoAlterada(double idImportacao, const QString& status)
+{
+    return QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
+        .arg(QString::number(qint64(idImportacao)), LegendaStatusImportacao(status));
+}
+
 std::optional<QString> RomaneioUtilizadoNaRecepcao(const QVariant& romaneio)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT ID_RECEPCAO_PRODUTO, DATA_RECEPCAO\n"
                             "  FROM ZORLA_VEN.RECEPCAO_PRODUTO\n"
-                            " WHERE NUMERO_ROMANEIO = :NUMERO_ROMANEIO"));
+                            " WHERE NUMERO_ROMANEIO = :NUMERO_ROMANEIO\n"
+                            "   FOR UPDATE"));
     if (romaneio.isValid() && !romaneio.isNull())
         q.paramByName(u"NUMERO_ROMANEIO").setAsFloat(db::variantToFloat(romaneio));
     else

@@ -53,7 +53,26 @@ qint64 GravaConsistenciaItens(const DadosGeracaoConsistencia& dados, const TipoM
 // the shipping list when the import names none, the boxes and the links. Returns the shipping list.
 double GeraConsistenciaImportacao(DadosGeracaoConsistencia dados);
 
+// The import's row as the database holds it once taken for the current transaction.
+struct ImportacaoTravada {
+    QString status;     // STATUS
+    QVariant romaneio;  // SEQUENCIAL_ROMANEIO
+};
+
+// Takes the import's row for the current transaction (SELECT ... FOR UPDATE; the caller has set the lock
+// wait, Concorrencia.h) and reads it: a generation, an undo or a cancel checks what it then finds, so that
+// two users acting on one import take turns. Nothing when the row is gone.
+std::optional<ImportacaoTravada> TravaImportacao(double idImportacao);
+
+// "Pendente", "Divergente", "Importado" or "Cancelado" for a STATUS; the code itself otherwise.
+QString LegendaStatusImportacao(const QString& status);
+
+// The refusal of an operation whose import another user changed since the screen showed it.
+QString TextoImportacaoAlterada(double idImportacao, const QString& status);
+
 // The refusal of an undo: the message naming the receipt order that uses the shipping list, or nothing.
+// The orders found are taken for the current transaction (FOR UPDATE), so that none changes its shipping
+// list while the undo runs.
 std::optional<QString> RomaneioUtilizadoNaRecepcao(const QVariant& romaneio);
 
 // Clears the links of every item of the import and deletes the expected boxes of the shipping list.

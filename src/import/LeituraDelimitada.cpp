@@ -4,6 +4,7 @@
 #include "import/LeituraFixa.h"
 #include "import/LeituraJSON.h"
 #include "import/TextoCopia.h"
+#include "import/TravaCaixas.h"
 #include "import/ValorCampo.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
@@ -470,6 +471,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             };
             const auto daCaixa = [&](const Verificacao& v) { return itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA"; };
             const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
+            TravaCaixasImportadas(*banco, chavesCaixa);
             consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](db::Query& r) {
                 const QString caixa = r.fieldAt(0).asString();
                 if (!caixas.contains(caixa))

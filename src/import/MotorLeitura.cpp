@@ -1,7 +1,9 @@
 #include "import/MotorLeitura.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/TextoCopia.h"
+#include "import/TravaCaixas.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
@@ -197,6 +199,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         ColetaChaves chaves;
         layout->Conteudo(chaves, [](const Inconsistencia&) {}, {});
         tempos_.analise = relogio.restart();
+        TravaCaixasImportadas(*banco, chaves.caixas);
+        tempos_.travas = relogio.restart();
         RespostasTabela respostas = Consulta(chaves);
         tempos_.consultas = relogio.restart();
         const std::optional<ParadaLeitura> paradaConteudo = layout->Conteudo(respostas, gravaLinha, avanca);
@@ -227,7 +231,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     } catch (const SilentAbort&) {
         silenciosa = true;
     } catch (const std::exception& e) {
-        falha = textoDe(e);
+        // A lock wait past the setting or a deadlock: another user's reading holds the same boxes.
+        falha = ConflitoConcorrencia(e) ? MensagemConcorrencia : textoDe(e);
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.

@@ -1,5 +1,6 @@
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/ConsistenciaImportacao.h"
 #include "platform/Error.h"
@@ -290,21 +291,34 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
         != ui::Button::Yes)
         return;
+    const QString recusa = QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros "
+                                          "\"Pendentes\" e \"Divergentes\". Por favor verifique.");
     const QString status = MainTable.field(u"STATUS").asString();
     if (status != QLatin1String("D") && status != QLatin1String("P")) {
-        mensagens.show(ui::MsgKind::Warning,
-                       QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros \"Pendentes\" e "
-                                      "\"Divergentes\". Por favor verifique."));
+        mensagens.show(ui::MsgKind::Warning, recusa);
         return;
     }
     // The row and the delete of its shipping list are one transaction: a failure leaves both as they were.
+    // The import's row is taken first and its status checked as the database then holds it, so that a
+    // generation running at the same moment either finishes first (and the cancel is refused) or waits.
     db::Database& banco = MainTable.database();
     try {
         if (!banco.inTransaction())
             banco.startTransaction();
+        const EsperaTravas espera(banco);
+        const std::optional<ImportacaoTravada> travada =
+            TravaImportacao(MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+        if (!travada || (travada->status != QLatin1String("D") && travada->status != QLatin1String("P"))) {
+            banco.rollback();
+            mensagens.show(ui::MsgKind::Warning, recusa);
+            MainTable.cancelUpdates();
+            B_LocalizaClick();
+            return;
+        }
         MainTable.edit();
         MainTable.field(u"STATUS").setAsString(QStringLiteral("C"));
-        const QVariant romaneio = MainTable.field(u"SEQUENCIAL_ROMANEIO").value();
+        // The shipping list the database names (a generation undone since the list was read keeps it).
+        const QVariant romaneio = travada->romaneio;
         MainTable.field(u"SEQUENCIAL_ROMANEIO").clear();
         MainTable.post();
         MainTable.applyUpdates();
@@ -321,7 +335,8 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
             // The failure of the cancel is the one to report.
         }
         MainTable.cancelUpdates();
-        mensagens.show(ui::MsgKind::Error, ui::LibraryApp::technicalText(e), QStringLiteral("Erro"));
+        mensagens.show(ui::MsgKind::Error, ConflitoConcorrencia(e) ? MensagemConcorrencia : ui::LibraryApp::technicalText(e),
+                       QStringLiteral("Erro"));
         return;
     }
     MainTable.commitUpdates();

@@ -1,6 +1,7 @@
 #include "import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/Concorrencia.h"
 #include "framework/U_Listagem5.h"
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
@@ -743,6 +744,52 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraErro(const std::exception&
     app().messages().show(ui::MsgKind::Error, ui::LibraryApp::technicalText(e), QStringLiteral("Erro"));
 }
 
+namespace {
+
+// A refusal because another user changed the import since the screen showed it: nothing was written, and
+// the import is not marked divergent over the other user's change.
+class ImportacaoAlterada : public Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace
+
+// The import's row, taken for the current transaction. The generation and the undo check what they find:
+// a row that another user moved to a status the button no longer applies to is refused.
+ImportacaoTravada TF_OrdemRecebimentoImportarProdutoDetalhe::travaImportacao(const QStringList& aceitos)
+{
+    db::Query& linha = *MainTable;
+    const double id = linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat();
+    const std::optional<ImportacaoTravada> travada = TravaImportacao(id);
+    if (!travada)
+        throw ImportacaoAlterada(TextoImportacaoAlterada(id, QStringLiteral("excluída")));
+    if (travada->status != linha.field(u"STATUS").asString() && !aceitos.contains(travada->status))
+        throw ImportacaoAlterada(TextoImportacaoAlterada(id, travada->status));
+    return *travada;
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraImportacaoAtual()
+{
+    db::Query& linha = *MainTable;
+    linha.cancelUpdates();
+    db::Query q(&linha.database());
+    q.setSql(QStringLiteral("SELECT STATUS, SEQUENCIAL_ROMANEIO, DATA_IMPORTACAO, USUARIO_PROCESSAMENTO\n"
+                            "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO\n"
+                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
+    q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+    q.open();
+    if (q.isEmpty())
+        return;
+    // The row takes what the database holds, as read, with nothing left to write.
+    linha.edit();
+    for (const char16_t* nome : {u"STATUS", u"SEQUENCIAL_ROMANEIO", u"DATA_IMPORTACAO", u"USUARIO_PROCESSAMENTO"})
+        if (db::Field* f = linha.findField(nome))
+            f->setValue(q.field(nome).value());
+    linha.post();
+    linha.commitUpdates();
+}
+
 void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
 {
     db::Query& linha = *MainTable;
@@ -750,14 +797,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
     try {
         if (!banco.inTransaction())
             banco.startTransaction();
-        const QString status = linha.field(u"STATUS").asString();
+        const EsperaTravas espera(banco);
+        const ImportacaoTravada travada = travaImportacao({QStringLiteral("D"), QStringLiteral("P")});
+        const QString status = travada.status;
         if (status != QLatin1String("D") && status != QLatin1String("P"))
             throw Error(QStringLiteral("ATENÇÃO! Para Gerar Consistencia Item Recepção a importação de produtos\r\n"
                                        "deverá estar com a situação Pendente ou Divergente. Por favor verifique."));
         DadosGeracaoConsistencia dados;
         dados.idImportacao = linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat();
         dados.empresa = linha.field(u"CODIGO_EMPRESA").asFloat();
-        dados.romaneio = linha.field(u"SEQUENCIAL_ROMANEIO").value();
+        dados.romaneio = travada.romaneio;
         dados.documento = DadosArquivoHeader.documento;
         dados.serie = DadosArquivoHeader.serie;
         // Asked once: the parameter cannot change inside the transaction.
@@ -782,6 +831,15 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                 banco.rollback();
         } catch (...) {
             // The failure of the generation is the one to report.
+        }
+        if (dynamic_cast<const ImportacaoAlterada*>(&e) || ConflitoConcorrencia(e)) {
+            // Another user's operation holds or changed the import: nothing is written over it, the row
+            // shows what the database holds.
+            app().messages().show(ui::MsgKind::Error, TextoFalha(e), QStringLiteral("Erro"));
+            mostraImportacaoAtual();
+            if (!linha.editing())
+                Altera();
+            return;
         }
         mostraErro(e);
         // Nothing of the generation is left: the row goes back to what the database holds, as "D".
@@ -808,7 +866,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
     try {
         if (!banco.inTransaction())
             banco.startTransaction();
-        const QVariant romaneio = linha.field(u"SEQUENCIAL_ROMANEIO").value();
+        const EsperaTravas espera(banco);
+        const ImportacaoTravada travada = travaImportacao({QStringLiteral("I")});
+        if (travada.status != QLatin1String("I"))
+            throw ImportacaoAlterada(TextoImportacaoAlterada(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(),
+                                                             travada.status));
+        const QVariant romaneio = travada.romaneio;
         if (const std::optional<QString> recusa = RomaneioUtilizadoNaRecepcao(romaneio))
             throw Error(*recusa);
         try {
@@ -822,6 +885,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
         } catch (const SilentAbort&) {
             throw;
         } catch (const std::exception& e) {
+            if (ConflitoConcorrencia(e))
+                throw;
             throw Error(QStringLiteral("Falha ao desfazer importação dos produtos. Erro: ")
                         + ui::LibraryApp::technicalText(e));
         }
@@ -836,7 +901,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
         }
         // The import keeps its status and boxes: the row goes back to what the database holds.
         linha.cancelUpdates();
-        mostraErro(e);
+        if (dynamic_cast<const ImportacaoAlterada*>(&e) || ConflitoConcorrencia(e)) {
+            app().messages().show(ui::MsgKind::Error, TextoFalha(e), QStringLiteral("Erro"));
+            mostraImportacaoAtual();
+        } else {
+            mostraErro(e);
+        }
     }
     if (!linha.editing())
         Altera();

@@ -32,6 +32,7 @@
 // Captioned "&Desfaz Importação" it removes them again, unless a receipt order uses the shipping list.
 
 #include "framework/C_DetailGrid5.h"
+#include "import/ConsistenciaImportacao.h"
 #include "import/DadosImportacao.h"
 #include "import/ImportaArquivo.h"
 #include "import/MotorLeitura.h"
@@ -218,6 +219,11 @@ private:
     void DesfazImportacao();
     // Shows a failure of the generation or the undo in an error box captioned "Erro".
     void mostraErro(const std::exception& e);
+    // The import's row taken for the operation's transaction; refused when another user moved it from the
+    // status the screen shows to one not among aceitos.
+    ImportacaoTravada travaImportacao(const QStringList& aceitos);
+    // After such a refusal: the row shows the import as the database holds it.
+    void mostraImportacaoAtual();
 };
 
 }  // namespace zorla

@@ -27,6 +27,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 
 class QAbstractButton;
 class QGroupBox;
@@ -523,8 +525,26 @@ private:
     void preparaConsistencia();
     void preparaImportacao();
     void preparaPlanilha();
-    // Release and its undo: the row posted and applied with the columns set.
+    // Release and its undo: the row posted and applied with the columns set; the caller commits.
     void gravaLiberacao(bool libera);
+    // The order's row as the database holds it, taken for the current transaction (FOR UPDATE, with the
+    // deployment's lock wait already set): release, closing and their undo check what they then find, so that
+    // two users acting on one order take turns and the second sees what the first wrote.
+    struct OrdemTravada {
+        QString situacao;  // the state's caption, as the list derives it
+        bool encerrada = false;  // DATA_ENCERRAMENTO set
+    };
+    OrdemTravada travaOrdem();
+    // Runs a release or its undo in a transaction (the host's when it holds one) with the deployment's lock
+    // wait; commits a transaction of its own. A failure rolls it back; a refusal of the kind above, a lock
+    // wait past the setting or a deadlock shows the order as it now is and fails with their message.
+    void emTransacaoDaOrdem(const std::function<void()>& operacao);
+    // Refuses (OrdemAlterada) when the state found is none of those the operation applies to and not the one
+    // the screen shows either: another user moved the order since the screen read it.
+    void exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes);
+    // After a refusal or a failure of that kind: the row, the state caption and both buttons as the database
+    // now holds the order.
+    void mostraOrdemAtual();
     // After a release, its undo or a No: the controls and the traced-piece buttons.
     void aposLiberacao();
     void encerra();

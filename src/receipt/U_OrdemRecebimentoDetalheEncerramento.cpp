@@ -8,6 +8,7 @@
 // leaves nothing in the database and puts the order's row back as the database holds it.
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
@@ -63,7 +64,76 @@ void numeroOuNulo(db::Param& p, const db::Field& f)
         p.setAsFloat(f.asFloat());
 }
 
+// A refusal because another user changed the order since the screen read it.
+class OrdemAlterada : public Error {
+public:
+    using Error::Error;
+};
+
+bool conflito(const std::exception& e)
+{
+    return dynamic_cast<const OrdemAlterada*>(&e) || ConflitoConcorrencia(e);
+}
+
 }  // namespace
+
+TF_OrdemRecebimentoDetalhe::OrdemTravada TF_OrdemRecebimentoDetalhe::travaOrdem()
+{
+    db::Query q(&ordem().database());
+    q.setSql(QStringLiteral(
+        "SELECT CASE WHEN RP.data_encerramento IS NULL AND coalesce(RP.liberada_recepcao, 0) = 0\n"
+        "              THEN 'Aberta'\n"
+        "            WHEN RP.data_encerramento IS NULL AND RP.liberada_recepcao = 1\n"
+        "              THEN 'Liberada'\n"
+        "            WHEN RP.data_encerramento IS NOT NULL AND RP.data_fim_processo IS NULL\n"
+        "                 AND RP.impresso = 0\n"
+        "                 AND NOT EXISTS (SELECT 1 FROM zorla_mat.nota_entrada N\n"
+        "                                  WHERE upper(N.especie) = 'NFE'\n"
+        "                                    AND N.codigo_empresa = RP.codigo_empresa\n"
+        "                                    AND N.nota_entrada = RP.numero_nota_entrada\n"
+        "                                    AND N.serie = RP.serie\n"
+        "                                    AND coalesce(N.codigo_fornecedor, N.codigo_cliente) = RP.id_entidade\n"
+        "                                    AND N.data_fechamento IS NOT NULL)\n"
+        "              THEN 'Encerrada'\n"
+        "            ELSE 'Finalizada' END situacao,\n"
+        "       RP.data_encerramento\n"
+        "  FROM zorla_ven.recepcao_produto RP\n"
+        " WHERE RP.id_recepcao_produto = :id_recepcao_produto\n"
+        "   FOR UPDATE OF RP"));
+    q.paramByName(u"id_recepcao_produto").setAsFloat(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat());
+    q.open();
+    if (q.isEmpty())
+        throw OrdemAlterada(QStringLiteral("A Ordem de Recebimento %1 foi excluída por outro usuário. Operação cancelada.")
+                                .arg(numero(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat())));
+    return {q.field(u"SITUACAO").asString(), !q.field(u"DATA_ENCERRAMENTO").isNull()};
+}
+
+void TF_OrdemRecebimentoDetalhe::exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes)
+{
+    if (situacoes.contains(travada.situacao) || travada.situacao == ordem().field(u"SITUACAO").asString())
+        return;
+    throw OrdemAlterada(
+        QStringLiteral("A Ordem de Recebimento %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
+            .arg(numero(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat()), travada.situacao));
+}
+
+void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
+{
+    db::Query& o = ordem();
+    try {
+        if (o.editing())
+            o.cancel();
+        o.cancelUpdates();
+        AtualizaRecepcao();
+        const bool liberada = o.field(u"LIBERADA_RECEPCAO").asFloat() != 0;
+        B_LiberarRecepcao->setText(liberada ? LegendaDesativar : LegendaLiberar);
+        DBCkBPaletizar->setEnabled(!liberada);
+        HabilitaControlesRecepcao(editavel());
+        ExibeSituacao();
+    } catch (...) {
+        // The refusal is what the user must see; the screen shows what it could read.
+    }
+}
 
 void TF_OrdemRecebimentoDetalhe::preparaEncerramento()
 {
@@ -99,34 +169,38 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
                                        "um item não programado."));
         // 5.
         if (confirma(QStringLiteral("Confirma a Liberação para a Recepção?"))) {
-            // 6.
-            if (VerificaFormaRecepcaoFornecedor()
-                && FformaRecepcaoFornecedor == int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorArquivo))
-                VerificaImportacaoArquivo(o.field(u"ID_RECEPCAO_PRODUTO").asFloat(), o.field(u"CODIGO_ENTIDADE").asFloat());
-            // 7.
-            ValidarConsistenciaEntradaCompra();
-            // 8.
-            if (o.field(u"TIPO_RASTREABILIDADE").asString() == rec::tipo_rastreabilidade::ProdutoAcabado) {
-                reabre(Q_RastreabilidadeAbate);
-                db::Query programado;
-                programado.setSql(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_item_programado\n"
-                                                 " WHERE id_recepcao_produto = :id_recepcao_produto\n"
-                                                 "   AND sequencial_produto = :sequencial_produto"));
-                for (Q_RastreabilidadeAbate.first(); !Q_RastreabilidadeAbate.eof(); Q_RastreabilidadeAbate.next()) {
-                    programado.close();
-                    programado.paramByName(u"id_recepcao_produto").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
-                    numeroOuNulo(programado.paramByName(u"sequencial_produto"),
-                                 Q_RastreabilidadeAbate.field(u"SEQUENCIAL_PRODUTO"));
-                    programado.open();
-                    if (programado.isEmpty())
-                        throw Error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ")
-                                    + Q_RastreabilidadeAbate.field(u"DESCRICAO_PRODUTO").asString()
-                                    + QStringLiteral(" ) nos itens programados.Pois o mesmo se encontra nos produtos "
-                                                     "rastreados!"));
+            emTransacaoDaOrdem([&] {
+                exigeSituacao(travaOrdem(), {rec::situacao::Aberta});
+                // 6.
+                if (VerificaFormaRecepcaoFornecedor()
+                    && FformaRecepcaoFornecedor == int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorArquivo))
+                    VerificaImportacaoArquivo(o.field(u"ID_RECEPCAO_PRODUTO").asFloat(),
+                                              o.field(u"CODIGO_ENTIDADE").asFloat());
+                // 7.
+                ValidarConsistenciaEntradaCompra();
+                // 8.
+                if (o.field(u"TIPO_RASTREABILIDADE").asString() == rec::tipo_rastreabilidade::ProdutoAcabado) {
+                    reabre(Q_RastreabilidadeAbate);
+                    db::Query programado;
+                    programado.setSql(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_item_programado\n"
+                                                     " WHERE id_recepcao_produto = :id_recepcao_produto\n"
+                                                     "   AND sequencial_produto = :sequencial_produto"));
+                    for (Q_RastreabilidadeAbate.first(); !Q_RastreabilidadeAbate.eof(); Q_RastreabilidadeAbate.next()) {
+                        programado.close();
+                        programado.paramByName(u"id_recepcao_produto").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
+                        numeroOuNulo(programado.paramByName(u"sequencial_produto"),
+                                     Q_RastreabilidadeAbate.field(u"SEQUENCIAL_PRODUTO"));
+                        programado.open();
+                        if (programado.isEmpty())
+                            throw Error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ")
+                                        + Q_RastreabilidadeAbate.field(u"DESCRICAO_PRODUTO").asString()
+                                        + QStringLiteral(" ) nos itens programados.Pois o mesmo se encontra nos produtos "
+                                                         "rastreados!"));
+                    }
                 }
-            }
-            // 9, 10.
-            gravaLiberacao(true);
+                // 9, 10.
+                gravaLiberacao(true);
+            });
             // 11.
             B_LiberarRecepcao->setText(LegendaDesativar);
             DBCkBPaletizar->setEnabled(false);
@@ -134,15 +208,19 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
     } else {
         // 12.
         if (confirma(QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"))) {
-            // 13.
-            if (!o.field(u"DATA_ENCERRAMENTO").isNull()) {
-                mensagens().show(ui::MsgKind::Error,
-                                 QStringLiteral("Atenção! Recepção encontra-se Encerrada, não é permitido Desativar "
-                                                "Recepção. Por favor, verifique!"));
-                throw SilentAbort();
-            }
-            // 14, 15.
-            gravaLiberacao(false);
+            emTransacaoDaOrdem([&] {
+                const OrdemTravada travada = travaOrdem();
+                // 13. On the order as the database holds it.
+                if (travada.encerrada) {
+                    mensagens().show(ui::MsgKind::Error,
+                                     QStringLiteral("Atenção! Recepção encontra-se Encerrada, não é permitido Desativar "
+                                                    "Recepção. Por favor, verifique!"));
+                    throw SilentAbort();
+                }
+                exigeSituacao(travada, {rec::situacao::Liberada});
+                // 14, 15.
+                gravaLiberacao(false);
+            });
             // 16.
             B_LiberarRecepcao->setText(LegendaLiberar);
             DBCkBPaletizar->setEnabled(true);
@@ -168,12 +246,45 @@ void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
     o.post();
     try {
         o.applyUpdates();
-        o.commitUpdates();
     } catch (const Error& e) {
         o.cancelUpdates();
-        mensagens().show(ui::MsgKind::Error, e.message());
+        if (!conflito(e))
+            mensagens().show(ui::MsgKind::Error, e.message());
         throw;
     }
+}
+
+void TF_OrdemRecebimentoDetalhe::emTransacaoDaOrdem(const std::function<void()>& operacao)
+{
+    db::Query& o = ordem();
+    db::Database& banco = o.database();
+    // A transaction the host already holds is joined: the lock and the row's update go with it.
+    const bool propria = !banco.inTransaction();
+    if (propria)
+        banco.startTransaction();
+    try {
+        {
+            const EsperaTravas espera(banco);
+            operacao();
+        }
+        if (propria)
+            banco.commit();
+    } catch (const std::exception& e) {
+        if (propria) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+                // The failure that stopped the operation is the one reported.
+            }
+        }
+        if (conflito(e)) {
+            mostraOrdemAtual();
+            throw Error(TextoFalha(e));
+        }
+        throw;
+    }
+    o.commitUpdates();
     o.edit();
 }
 
@@ -472,6 +583,16 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         banco.startTransaction();
     db::Query& o = ordem();
     try {
+        // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
+        const EsperaTravas espera(banco);
+        exigeSituacao(travaOrdem(), {rec::situacao::Aberta, rec::situacao::Liberada});
+        // The boxes again, as they are now that the order is held.
+        Q_Item_Recepcao.close();
+        Q_Item_Recepcao.open();
+        if (Q_Item_Recepcao.isEmpty()) {
+            mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
+            throw SilentAbort();
+        }
         const double id = o.field(u"ID_RECEPCAO_PRODUTO").asFloat();
         const bool devolucao = o.field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::Devolucao;
         const bool log = Lista.AtivaControleLogEtiqueta();
@@ -569,6 +690,10 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         throw;
     } catch (const Error& e) {
         desfazFalha(legendaLiberar, LegendaEncerrar);
+        if (conflito(e)) {
+            mostraOrdemAtual();
+            throw Error(TextoFalha(e));
+        }
         throw Error(e.message());
     }
     // 9.
@@ -590,6 +715,16 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         banco.startTransaction();
     db::Query& o = ordem();
     try {
+        // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
+        const EsperaTravas espera(banco);
+        exigeSituacao(travaOrdem(), {rec::situacao::Encerrada});
+        // The boxes again, as they are now that the order is held.
+        Q_Item_Recepcao.close();
+        Q_Item_Recepcao.open();
+        if (Q_Item_Recepcao.isEmpty()) {
+            mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
+            throw SilentAbort();
+        }
         const QString tipo = o.field(u"TIPO_RECEPCAO").asString().trimmed();
         const double empresa = o.field(u"CODIGO_EMPRESA").asFloat();
         // 12. Only this order's items: a box of another supplier's document of the same number and series
@@ -618,6 +753,10 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         throw;
     } catch (const Error& e) {
         desfazFalha(legendaLiberar, LegendaDesfazer);
+        if (conflito(e)) {
+            mostraOrdemAtual();
+            throw Error(TextoFalha(e));
+        }
         throw Error(e.message());
     }
     // 15.

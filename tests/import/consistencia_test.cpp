@@ -386,10 +386,11 @@ TEST_F(ConsistenciaTest, TheFailureMessagesOfTheUndoNameTheirStep)
 {
     const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "M-1"}});
     EXPECT_TRUE(importar(imp).isEmpty());
-    // Statement 1 is the transaction's start, 2 the receipt check, 3 the links.
+    // Statement 1 is the transaction's start, 2 the lock wait's setting, 3 the import's row taken, 4 the receipt
+    // check, 5 the links.
     messages.clear();
     altera(imp, [&](Detalhe& d) {
-        banco().failStatement(3);
+        banco().failStatement(5);
         d.B_ImportarClick();
         banco().failStatement(0);
         EXPECT_EQ(d.B_Importar->text(), Detalhe::kDesfazImportacao);

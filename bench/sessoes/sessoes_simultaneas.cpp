@@ -1,0 +1,311 @@
+// Several plant users at once on distinct data: 1, 2, 4 and 8 sessions (each a process of its own, with its
+// own library session and connection), each importing a supplier file of its own boxes (the built-in 447/376
+// layout, with the box buckets' locks) and closing and reopening a receipt order of its own from the detail
+// screen (with the order's row lock). The locks must not serialise work that does not overlap: with as many
+// sessions as the machine has cores (up to 8), the sessions together should do at least half that many times
+// the work of one session in the same time ("vezes o trabalho de uma"). Printed with the core count.
+//
+//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 500]
+//
+// The server is the one the PG* variables name; the database is made from the template that bench/run builds
+// out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with --trabalhador.
+#include "support/Linha447.h"
+
+#include "host/LibraryEntry.h"
+#include "import/Leitura447.h"
+#include "import/MotorLeitura.h"
+#include "platform/Error.h"
+#include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalDriver.h"
+#include "receipt/U_OrdemRecebimento.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zorla;
+
+namespace {
+
+const char* kBanco = "zorla_bench_sessoes";
+
+PGconn* conecta(const std::string& banco)
+{
+    PGconn* c = PQconnectdb(("dbname=" + banco).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "connection failed: %s", PQerrorMessage(c));
+        std::exit(1);
+    }
+    return c;
+}
+
+std::string executa(PGconn* c, const std::string& sql)
+{
+    PGresult* r = PQexec(c, sql.c_str());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s\n%s", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
+// The company, its parameters, the supplier of the files (layout 1, product code A100), the supplier that
+// closes from expected boxes (form 4) and, per session k (0 to 7), its order 1000 + k of document 8000 + k
+// with its expected boxes.
+void preparaBanco(int caixas)
+{
+    const char* modelo = std::getenv("ZORLA_BENCH_TEMPLATE");
+    if (!modelo)
+        modelo = std::getenv("ZORLA_TEST_TEMPLATE");
+    PGconn* admin = conecta("postgres");
+    executa(admin, std::string("drop database if exists ") + kBanco);
+    executa(admin, std::string("create database ") + kBanco + " template " + (modelo ? modelo : "zorla_bench"));
+    PQfinish(admin);
+    PGconn* c = conecta(kBanco);
+    executa(c, R"SQL(
+insert into zorla_fis.empresa (codigo_empresa, razao_social, cgc) values (1, 'FRIGO UM', '11111111000111');
+insert into zorla.usuario_empresa (usuario, codigo_empresa) values (current_user, 1);
+insert into zorla_ven.tipo_ordem_recebimento (codigo_empresa, codigo, descricao) values (1, 'C', 'Compra de Produtos');
+insert into zorla_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, especie_relacionada)
+  values (700, 'RECEPCAO IMPORTACAO', 'REC') on conflict do nothing;
+insert into zorla_pcp.parametros (codigo_empresa, recepcao_entrada, recepcao_transferencia_exp, recepcao_devolucao,
+  recepcao_compra_produtos, recepcao_cancelamento_nfe, recepcao_importacao_produto) values (1, 10, 20, 30, 40, 50, 700);
+insert into zorla_ven.parametros (codigo_empresa, permit_liberar_or_sem_chave_nf, obrigatorio_ordem_compra,
+  obrig_inf_transp_recepcao, solicita_placa_recepcao, utiliza_almox_padrao_recepcao, almoxarifado_padrao_recepcao,
+  ativa_controle_log_etiqueta) values (1, 1, 0, 0, 0, 0, null, 0);
+insert into zorla_mat.parametro_materiais (codigo_empresa, utiliza_normativa_brc, almoxarifado_recep_material)
+  values (1, 0, 0);
+insert into zorla_mat.nota_entrada_parametros (codigo_empresa, recepcao_fisica, mascara_numero_documento)
+  values (1, 'O', '000-000000;0;_');
+insert into zorla_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) values (1, 1, 'CAMARA FRIA 1');
+insert into zorla_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cpf_cnpj) values
+  (1405, 405, 'FORNECEDOR DE CAIXAS', 1, null), (1406, 406, 'FORNECEDOR DE ARQUIVOS', 1, '12345678000195');
+insert into zorla_mat.fornecedor (codigo_fornecedor, id_entidade, cgc, forma_recepcao_prod_mat, id_layout_arquivo_exp_rec)
+  values (405, 1405, '22222222000122', 4, null), (406, 1406, '12345678000195', 1, 1);
+insert into zorla_mat.material (codigo_material, descricao) values (601, 'MATERIAL DO ARQUIVO');
+insert into zorla_ven.produto (sequencial_produto, codigo_produto, codigo_material, descricao, descricao_faturamento,
+  codigo_unidade_medida, apuracao_quantidade_expedida) values
+  (501, 501, null, 'PICANHA', 'PICANHA RESFRIADA', 'KG', '0'), (502, 502, null, 'ALCATRA', 'ALCATRA RESFRIADA', 'KG', '1'),
+  (601, 601, 601, 'PRODUTO DO ARQUIVO', 'PRODUTO DO ARQUIVO', 'KG', '0');
+insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor)
+  values (601, 406, 'A100');
+insert into zorla_mat.camara (id_camara, descricao) values (1, 'CAMARA FRIA A');
+insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, tipo_estoque,
+  id_camara, ativo) values (9001, 1, 'ESTOQUE A', 'E', 1, 1);
+insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, tipo_recepcao,
+  forma_entrada, origem, impresso, numero_nota_entrada, serie, codigo_almoxarifado)
+  select 1000 + k, 1, 1405, current_date - 1, 'C', 'L', 'M', 0, 8000 + k, '1', 1 from generate_series(0, 7) k;
+insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, sequencial_produto,
+  forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado)
+  select 10000 + k * 10 + p - 500, 1000 + k, p, 'L', 9001, 1 from generate_series(0, 7) k, unnest(array[501, 502]) p;
+)SQL");
+    executa(c, "insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+               "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+               "select k * 100000 + n, 8000 + k, '1', 501 + n % 2, concat('K', k, '-', n), 10, 1, '2026-12-01', "
+               "'2027-03-01', '45' from generate_series(0, 7) k, generate_series(1, " + std::to_string(caixas) + ") n");
+    executa(c, "analyze");
+    PQfinish(c);
+}
+
+// Yes to every question; a failure shown is remembered.
+class Respostas : public ui::MessageService {
+public:
+    void show(ui::MsgKind kind, const QString& text, const QString&) override
+    {
+        if (kind == ui::MsgKind::Error || kind == ui::MsgKind::Warning)
+            falhas << text;
+    }
+    ui::Button ask(const QString&, ui::Buttons, ui::MsgKind, const QString&) override { return ui::Button::Yes; }
+    void beep() override {}
+    QStringList falhas;
+};
+
+class Progresso : public ProgressoImportacao {
+public:
+    void MostraStatus(const QString&) override {}
+    void DefineFaixa(int) override { valor_ = 0; }
+    void DefinePosicao(int v) override { valor_ = v; }
+    int Posicao() const override { return valor_; }
+    void MostraAmpulheta() override {}
+    void RestauraCursor() override {}
+
+private:
+    int valor_ = 0;
+};
+
+// One session: its file written and its import row made, "pronto", then on the go the reading, the closing
+// and its undo; "feito" or "falha|texto".
+int trabalhador(int sessao, int rodada, int caixas)
+{
+    PGconn* host = conecta(kBanco);
+    executa(host, "set DateStyle = 'ISO, DMY'");
+    executa(host, "select pkg_zorla.set_empresa(1)");
+    executa(host, "select pkg_zorla.set_direitos(0, 0, 0)");
+    const std::string importacao = executa(
+        host, "insert into zorla_ven.importacao_produto (id_importacao_produto, data_criacao, usuario_criacao, "
+              "codigo_empresa, codigo_fornecedor, status, id_layout_arquivo_exp_rec, origem) values "
+              "(nextval('zorla_ven.sq_importacao_produto'), localtimestamp(0), current_user, 1, 406, 'P', 1, 'R') "
+              "returning id_importacao_produto");
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("SESSAO.TXT"));
+    {
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        for (int n = 0; n < caixas; ++n) {
+            test::Caixa447 c;
+            c.abate = false;
+            // Distinct across sessions and runs: run, session, box.
+            c.caixa = QStringLiteral("%1%2%3").arg(rodada, 2, 10, QLatin1Char('0')).arg(sessao, 2, 10, QLatin1Char('0'))
+                          .arg(n, 6, 10, QLatin1Char('0'));
+            f.write((c.linha() + QStringLiteral("\r\n")).toLatin1());
+        }
+    }
+    auto& app = ui::LibraryApp::instance();
+    app.setHostFolder(pasta.path());
+    host::DBSync(nullptr, host, nullptr);
+    Respostas respostas;
+    ui::ScriptedModalDriver modal;
+    app.setMessageService(&respostas);
+    app.setModalDriver(&modal);
+
+    std::cout << "pronto" << std::endl;
+    std::string linha;
+    std::getline(std::cin, linha);
+
+    try {
+        ListaInconsistencia lista;
+        Progresso progresso;
+        CabecalhoLeitura cabecalho{.fornecedor = 406, .idImportacao = std::stod(importacao), .idLayout = 1};
+        MotorLeitura motor(cabecalho, lista, progresso, respostas, TelaLeitura{});
+        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+
+        auto tela = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
+        tela->show();
+        if (!tela->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 1000 + sessao))
+            throw Error(QStringLiteral("ordem não listada"));
+        modal.enqueue([&](QDialog& d) {
+            auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
+            detalhe.B_EncerrarRecepcao->setText(QStringLiteral("&Encerrar Recepção"));
+            detalhe.B_EncerrarRecepcaoClick();
+            detalhe.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
+            detalhe.B_EncerrarRecepcaoClick();
+        });
+        tela->B_AlteraClick();
+    } catch (const std::exception& e) {
+        respostas.falhas << QString::fromUtf8(e.what());
+    }
+    if (!modal.failures().isEmpty())
+        respostas.falhas << modal.failures();
+    std::cout << (respostas.falhas.isEmpty() ? std::string("feito")
+                                             : "falha|" + respostas.falhas.join(u'|').toStdString())
+              << std::endl;
+    host::LibExit();
+    PQfinish(host);
+    return 0;
+}
+
+// n sessions at once: the wall time from the go to the last one done, in ms.
+double rodada(const QString& programa, int n, int numero, int caixas)
+{
+    std::vector<std::unique_ptr<QProcess>> sessoes;
+    for (int k = 0; k < n; ++k) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(programa, {QStringLiteral("--trabalhador"), QString::number(k), QString::number(numero),
+                            QString::number(caixas)});
+        sessoes.push_back(std::move(p));
+    }
+    for (auto& p : sessoes) {
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000)) {
+                std::fprintf(stderr, "a session did not start\n");
+                std::exit(1);
+            }
+        if (p->readLine().trimmed() != "pronto") {
+            std::fprintf(stderr, "a session did not get ready\n");
+            std::exit(1);
+        }
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    for (auto& p : sessoes) {
+        p->write("\n");
+        p->waitForBytesWritten();
+    }
+    for (auto& p : sessoes) {
+        p->waitForFinished(600000);
+        const QByteArray saida = p->readAllStandardOutput().trimmed();
+        if (saida != "feito") {
+            std::fprintf(stderr, "a session failed: %s\n", saida.constData());
+            std::exit(1);
+        }
+    }
+    return double(relogio.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication aplicacao(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 5 && args[1] == u"--trabalhador")
+        return trabalhador(args[2].toInt(), args[3].toInt(), args[4].toInt());
+
+    QList<int> sessoes{1, 2, 4, 8};
+    int caixas = 500;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--sessoes") {
+            sessoes.clear();
+            for (const QString& s : args[i + 1].split(u','))
+                sessoes << std::clamp(s.toInt(), 1, 8);
+        } else if (args[i] == u"--caixas") {
+            caixas = std::max(1, args[i + 1].toInt());
+        }
+    }
+    preparaBanco(caixas);
+    const int nucleos = std::clamp(QThread::idealThreadCount(), 1, 8);
+    std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, um encerramento e seu "
+                "desfazer\n",
+                QThread::idealThreadCount(), caixas);
+    double umaSessao = 0;
+    double vezesNosNucleos = -1;
+    int numero = 0;
+    for (const int n : sessoes) {
+        const double ms = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
+        if (n == 1 || umaSessao == 0)
+            umaSessao = ms / n;
+        const double vezes = n * umaSessao / ms;
+        std::printf("%-40s %10.1f ms   %6.2f vezes o trabalho de uma\n",
+                    qPrintable(QStringLiteral("%1 sessoes ao mesmo tempo").arg(n)), ms, vezes);
+        if (n == nucleos)
+            vezesNosNucleos = vezes;
+    }
+    if (vezesNosNucleos >= 0)
+        std::printf("com %d sessoes (os nucleos): %.2f vezes o trabalho de uma (alvo >= %.1f)\n", nucleos,
+                    vezesNosNucleos, nucleos / 2.0);
+    return 0;
+}

@@ -1,0 +1,456 @@
+// Several plant users at once on one server: each user is a process of its own (zorla_sessao_teste) with its
+// own library session and connection. Every race is made to happen: the test's own connection holds the
+// order's row, the import's row or a bucket of box numbers, lets both users press their button, sees both
+// wait for the lock in pg_stat_activity and only then lets go. Afterwards the data are checked in SQL: each
+// expected box received once per closing, each box in at most one import that is not cancelled, the order's
+// columns those of one operation, and no user told of a success that did not commit.
+#include "import/ImportFixture.h"
+#include "receipt/ReceiptFixture.h"
+#include "support/Linha447.h"
+
+#include "framework/Concorrencia.h"
+#include "import/TravaCaixas.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+using namespace zorla;
+
+namespace {
+
+const QString kEncerrada = QStringLiteral(
+    "erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação atual: Encerrada). Operação cancelada.");
+
+// Another user: the helper process on its own connection. It opens its screen at once and presses the button
+// on go(); resultado() is its last line, "ok" or "erro|messages".
+class Usuario {
+public:
+    Usuario(const std::string& conninfo, const QString& nome, const QStringList& operacao, int esperaMs = 0)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        if (esperaMs > 0)
+            env.insert(QStringLiteral("ZORLA_LOCK_TIMEOUT_MS"), QString::number(esperaMs));
+        processo_.setProcessEnvironment(env);
+        processo_.setProcessChannelMode(QProcess::SeparateChannels);
+        const QString info = QString::fromStdString(conninfo) + QStringLiteral(" application_name=sessao_") + nome;
+        processo_.start(QStringLiteral(ZORLA_SESSAO_TESTE), QStringList{info} + operacao);
+    }
+    ~Usuario()
+    {
+        if (processo_.state() != QProcess::NotRunning) {
+            processo_.kill();
+            processo_.waitForFinished(5000);
+        }
+    }
+
+    // True once the screen is open and the user waits for the go.
+    bool pronto()
+    {
+        if (pronto_)
+            return true;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < 30000) {
+            while (processo_.canReadLine()) {
+                const QString linha = QString::fromUtf8(processo_.readLine()).trimmed();
+                if (linha == u"pronto")
+                    return pronto_ = true;
+                saida_ << linha;
+            }
+            if (processo_.state() == QProcess::NotRunning)
+                return false;
+            processo_.waitForReadyRead(200);
+        }
+        return false;
+    }
+    void vai()
+    {
+        processo_.write("\n");
+        processo_.waitForBytesWritten(5000);
+    }
+    QString resultado()
+    {
+        processo_.closeWriteChannel();
+        processo_.waitForFinished(45000);
+        while (processo_.canReadLine())
+            saida_ << QString::fromUtf8(processo_.readLine()).trimmed();
+        const QString resto = QString::fromUtf8(processo_.readAll()).trimmed();
+        if (!resto.isEmpty())
+            saida_ << resto;
+        return saida_.isEmpty() ? QStringLiteral("sem saída: ") + QString::fromUtf8(processo_.readAllStandardError())
+                                : saida_.last();
+    }
+
+private:
+    QProcess processo_;
+    QStringList saida_;
+    bool pronto_ = false;
+};
+
+// The test's own connection, holding a lock inside its transaction until solta().
+class Trava {
+public:
+    Trava(const test::TestDatabase& db, const std::string& sql) : conn_(db.connect())
+    {
+        test::execOrThrow(conn_.get(), "begin");
+        test::execOrThrow(conn_.get(), sql);
+    }
+    ~Trava() { solta(); }
+    void solta()
+    {
+        if (conn_) {
+            test::execOrThrow(conn_.get(), "commit");
+            conn_.reset();
+        }
+    }
+
+private:
+    test::PgConnPtr conn_;
+};
+
+// Waits until n of the helpers' sessions wait for a lock.
+bool esperamTrava(const test::TestDatabase& db, int n)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < 30000) {
+        if (std::stoi(db.scalar("select count(*) from pg_stat_activity where application_name like 'sessao_%' "
+                                "and wait_event_type = 'Lock'"))
+            >= n)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Receipt orders ----
+
+class ReceiptConcurrencyTest : public ReceiptTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ReceiptTest::SetUpTestSuite();
+        // Supplier 405 closes from the file (reception form 4), supplier 100 (form 3) is released by hand.
+        testDb->exec(R"SQL(
+insert into zorla_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cpf_cnpj)
+  values (1405, 405, 'FORNECEDOR 5', 1, null);
+insert into zorla_mat.fornecedor (codigo_fornecedor, id_entidade, cgc, forma_recepcao_prod_mat)
+  values (405, 1405, '22222222000122', 4);
+insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, descricao_faturamento,
+  codigo_unidade_medida, apuracao_quantidade_expedida) values
+  (501, 501, 'PICANHA', 'PICANHA RESFRIADA', 'KG', '0'), (502, 502, 'ALCATRA', 'ALCATRA RESFRIADA', 'KG', '1');
+insert into zorla_mat.camara (id_camara, descricao) values (1, 'CAMARA FRIA A');
+insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, tipo_estoque,
+  id_camara, ativo) values (9001, 1, 'ESTOQUE A', 'E', 1, 1);
+)SQL");
+    }
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        for (const char* t : {"zorla_ven.recepcao_item_programado", "zorla_ven.consistencia_item_recepcao",
+                              "zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada", "zorla.log_leitura_etiqueta",
+                              "pkg_lote_entrada.estorno_consumo"})
+            exec(std::string("delete from ") + t);
+    }
+
+    // Order 301 of supplier 405 for document 7001 series 1, products 501 and 502 by reader, three expected
+    // boxes.
+    void ordemComCaixas()
+    {
+        ordem(301, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1", 1, 1405, "C", "L");
+        for (int produto : {501, 502})
+            exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                 "sequencial_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado) values (3010"
+                 + std::to_string(produto) + ", 301, " + std::to_string(produto) + ", 'L', 9001, 1)");
+        int id = 0;
+        for (const auto& [produto, caixa] : std::vector<std::pair<int, std::string>>{{501, "B1"}, {501, "B2"}, {502, "B3"}})
+            exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+                 "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) values ("
+                 + std::to_string(++id) + ", 7001, '1', " + std::to_string(produto) + ", '" + caixa
+                 + "', 10, 1, '2026-12-01', '2027-03-01', '45')");
+    }
+
+    Usuario usuario(const QString& nome, const QString& operacao, int esperaMs = 0)
+    {
+        return Usuario(testDb->conninfo(), nome, {operacao, QStringLiteral("301")}, esperaMs);
+    }
+
+    // Each expected box received at most once, and all of them exactly when the order is closed.
+    void recebidasUmaVez()
+    {
+        EXPECT_EQ(scalar("select count(*) from (select numero_caixa from zorla_ven.item_recepcao_produto "
+                         "group by numero_caixa having count(*) > 1) repetidas"),
+                  "0");
+        const bool encerrada = scalar("select data_encerramento is not null from zorla_ven.recepcao_produto "
+                                      "where id_recepcao_produto = 301") == "t";
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), encerrada ? "3" : "0");
+        // The columns of one operation: a closing stamps release and closing together, an undo clears both.
+        EXPECT_EQ(scalar("select concat_ws('|', liberada_recepcao, data_liberacao_recepcao is not null, "
+                         "usuario_liberacao_recepcao is not null, usuario_encerramento is not null) "
+                         "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
+                  encerrada ? "1|t|t|t" : "0|f|f|f");
+    }
+
+    // Both users press their button while the order's row is held; both are seen waiting, then it goes.
+    void corrida(Usuario& a, Usuario& b)
+    {
+        ASSERT_TRUE(a.pronto());
+        ASSERT_TRUE(b.pronto());
+        Trava trava(*testDb, "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+        a.vai();
+        b.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both operations wait for the order's row";
+        trava.solta();
+    }
+};
+
+TEST_F(ReceiptConcurrencyTest, TwoClosingsOfOneOrderRecordItsBoxesOnceAndTheSecondIsRefused)
+{
+    ordemComCaixas();
+    Usuario a = usuario(QStringLiteral("a"), QStringLiteral("encerrar"));
+    Usuario b = usuario(QStringLiteral("b"), QStringLiteral("encerrar"));
+    corrida(a, b);
+    QStringList resultados{a.resultado(), b.resultado()};
+    resultados.sort();
+    EXPECT_EQ(resultados, (QStringList{kEncerrada, QStringLiteral("ok")}));
+    recebidasUmaVez();
+    EXPECT_EQ(scalar("select data_encerramento is not null from zorla_ven.recepcao_produto where id_recepcao_produto = 301"), "t");
+}
+
+TEST_F(ReceiptConcurrencyTest, AClosingAgainstAnUndoEndsInTheStateOfTheLastOneThatRan)
+{
+    ordemComCaixas();
+    // b opened the order while it was open; then c closed it and a, opening it closed, undoes the closing.
+    Usuario b = usuario(QStringLiteral("b"), QStringLiteral("encerrar"));
+    ASSERT_TRUE(b.pronto());
+    {
+        Usuario c = usuario(QStringLiteral("c"), QStringLiteral("encerrar"));
+        ASSERT_TRUE(c.pronto());
+        c.vai();
+        ASSERT_EQ(c.resultado(), "ok");
+    }
+    Usuario a = usuario(QStringLiteral("a"), QStringLiteral("desfazer"));
+    corrida(a, b);
+    const QString desfaz = a.resultado();
+    const QString encerra = b.resultado();
+    EXPECT_EQ(desfaz, "ok") << "the undo finds the order closed, whoever goes first";
+    const bool encerrada = scalar("select data_encerramento is not null from zorla_ven.recepcao_produto "
+                                  "where id_recepcao_produto = 301") == "t";
+    // The closing either ran after the undo (and the order is closed again) or found it closed and was refused.
+    EXPECT_EQ(encerra, encerrada ? QStringLiteral("ok") : kEncerrada);
+    recebidasUmaVez();
+}
+
+TEST_F(ReceiptConcurrencyTest, TwoReleasesWriteTheReleaseOnceAndTheSecondIsRefused)
+{
+    ordem(301, 1, "numero_nota_entrada = 7002, serie = '1', codigo_almoxarifado = 1", 1, 1100, "C", "B");
+    exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+         "sequencial_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado) "
+         "values (3011, 301, 501, 'B', 9001, 1)");
+    Usuario a = usuario(QStringLiteral("a"), QStringLiteral("liberar"));
+    Usuario b = usuario(QStringLiteral("b"), QStringLiteral("liberar"));
+    corrida(a, b);
+    QStringList resultados{a.resultado(), b.resultado()};
+    resultados.sort();
+    EXPECT_EQ(resultados,
+              (QStringList{QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação "
+                                          "atual: Liberada). Operação cancelada."),
+                           QStringLiteral("ok")}));
+    EXPECT_EQ(scalar("select concat_ws('|', liberada_recepcao, data_liberacao_recepcao is not null, "
+                     "usuario_liberacao_recepcao = current_user, data_encerramento is null) "
+                     "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
+              "1|t|t|t");
+}
+
+TEST_F(ReceiptConcurrencyTest, ALockWaitPastTheSettingEndsTheClosingWithTheMessageAndWritesNothing)
+{
+    ordemComCaixas();
+    Usuario a = usuario(QStringLiteral("a"), QStringLiteral("encerrar"), 300);
+    ASSERT_TRUE(a.pronto());
+    Trava trava(*testDb, "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+    a.vai();
+    EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
+    trava.solta();
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where id_item_recepcao_produto is not null"), "0");
+    EXPECT_EQ(scalar("select concat_ws('|', coalesce(liberada_recepcao, 0), data_encerramento is null) "
+                     "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
+              "0|t");
+    EXPECT_EQ(scalar("select count(*) from pg_stat_activity where application_name like 'sessao_%'"), "0");
+}
+
+// ---- Imports ----
+
+class ImportConcurrencyTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        layout = seed->layout({.descricao = "LAYOUT DA CONCORRENCIA"});
+    }
+
+    // A file of the built-in layout with the boxes (no slaughter block).
+    QString arquivo(const QString& nome, const QStringList& caixas)
+    {
+        QStringList linhas;
+        for (const QString& c : caixas) {
+            test::Caixa447 cx;
+            cx.abate = false;
+            cx.caixa = c;
+            linhas << cx.linha();
+        }
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        return caminho;
+    }
+    static std::string n(qint64 v) { return std::to_string(v); }
+    static QString q(qint64 v) { return QString::number(v); }
+
+    // Boxes stored in more than one import that is not cancelled.
+    static std::string repetidas()
+    {
+        return scalar("select count(*) from (select i.numero_caixa from zorla_ven.importacao_produto_item i "
+                      "join zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) "
+                      "join zorla_ven.importacao_produto p using (id_importacao_produto) where p.status <> 'C' "
+                      "group by i.numero_caixa having count(distinct p.id_importacao_produto) > 1) r");
+    }
+
+    qint64 layout = 0;
+};
+
+TEST_F(ImportConcurrencyTest, TwoImportsOfFilesSharingBoxesAcrossSuppliersTakeTurnsAndTheSecondIsRefused)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    const qint64 f2 = seed->fornecedor({.razaoSocial = QStringLiteral("OUTRO FORNECEDOR"), .layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    seed->produto({.fornecedor = f2, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+    const qint64 i2 = seed->importacao({.fornecedor = f2, .layout = 1});
+    const QString arquivo1 = arquivo(QStringLiteral("UM.TXT"), {"7700000001", "7700000002", "7700000004", "7700000005"});
+    const QString arquivo2 = arquivo(QStringLiteral("DOIS.TXT"), {"7700000004", "7700000005", "7700000007"});
+
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo1});
+    Usuario b(testDb->conninfo(), QStringLiteral("b"), {QStringLiteral("ler"), q(f2), q(i2), arquivo2});
+    ASSERT_TRUE(a.pronto());
+    ASSERT_TRUE(b.pronto());
+    {
+        // The bucket of a shared box, held by the test: both readings wait before their lookup.
+        Trava trava(*testDb, "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
+                                 + std::to_string(BaldeCaixa(QStringLiteral("7700000004"))) + ")");
+        a.vai();
+        b.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both readings wait for the bucket";
+    }
+    const QString ra = a.resultado();
+    const QString rb = b.resultado();
+    const bool primeiroA = ra == u"ok";
+    EXPECT_NE(ra == u"ok", rb == u"ok") << ra.toStdString() << " / " << rb.toStdString();
+    const QString recusa = primeiroA ? rb : ra;
+    const QString outro = primeiroA ? QStringLiteral("UM.TXT") : QStringLiteral("DOIS.TXT");
+    EXPECT_TRUE(recusa.startsWith(QStringLiteral("erro|Existem inconsistências no arquivo.")));
+    for (const char* caixa : {"7700000004", "7700000005"})
+        EXPECT_TRUE(recusa.contains(QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(caixa, outro)))
+            << recusa.toStdString();
+    EXPECT_EQ(repetidas(), "0");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                     + n(primeiroA ? i2 : i1)),
+              "0")
+        << "the refused file left nothing";
+}
+
+TEST_F(ImportConcurrencyTest, AReadingThatWaitsPastTheSettingStoresNothing)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+    const QString caminho = arquivo(QStringLiteral("ESPERA.TXT"), {"7800000001"});
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), caminho}, 300);
+    ASSERT_TRUE(a.pronto());
+    Trava trava(*testDb, "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
+                             + std::to_string(BaldeCaixa(QStringLiteral("7800000001"))) + ")");
+    a.vai();
+    EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
+    trava.solta();
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + n(i1)), "0");
+}
+
+TEST_F(ImportConcurrencyTest, ADeadlockTheServerBreaksEndsTheReadingWithTheMessageAndStoresNothing)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+    const QString um = QStringLiteral("7900000001"), dois = QStringLiteral("7900000002");
+    ASSERT_NE(BaldeCaixa(um), BaldeCaixa(dois));
+    const int menor = std::min(BaldeCaixa(um), BaldeCaixa(dois));
+    const int maior = std::max(BaldeCaixa(um), BaldeCaixa(dois));
+    const QString caminho = arquivo(QStringLiteral("CICLO.TXT"), {um, dois});
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), caminho});
+    ASSERT_TRUE(a.pronto());
+    // The test holds the higher bucket; the reading takes the lower and waits for the higher; the test then asks
+    // for the lower. The test's session checks for deadlocks only after ten seconds, so that the reading's
+    // session finds the cycle first and is the one the server stops.
+    const test::PgConnPtr teste = testDb->connect();
+    test::execOrThrow(teste.get(), "set deadlock_timeout = '10s'");
+    test::execOrThrow(teste.get(), "begin");
+    test::execOrThrow(teste.get(), "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
+                                       + std::to_string(maior) + ")");
+    a.vai();
+    ASSERT_TRUE(esperamTrava(*testDb, 1));
+    test::execOrThrow(teste.get(), "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
+                                       + std::to_string(menor) + ")");
+    EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
+    test::execOrThrow(teste.get(), "commit");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + n(i1)), "0");
+}
+
+TEST_F(ImportConcurrencyTest, AGenerationAgainstACancelLeavesTheImportWhollyInOneOfTheTwoStates)
+{
+    const qint64 f1 = seed->fornecedor({.layout = layout});
+    const qint64 imp = seed->importacao({.fornecedor = f1, .layout = layout, .status = QStringLiteral("P"),
+                                         .caixas = {{.numero = "CC-1"}, {.numero = "CC-2"}}});
+    const QStringList args{q(f1), q(imp), q(layout)};
+    Usuario gera(testDb->conninfo(), QStringLiteral("g"), QStringList{QStringLiteral("gerar")} + args);
+    Usuario cancela(testDb->conninfo(), QStringLiteral("c"), QStringList{QStringLiteral("cancelar")} + args);
+    ASSERT_TRUE(gera.pronto());
+    ASSERT_TRUE(cancela.pronto());
+    {
+        Trava trava(*testDb, "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp)
+                                 + " for update");
+        gera.vai();
+        cancela.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both wait for the import's row";
+    }
+    const QString rg = gera.resultado();
+    const QString rc = cancela.resultado();
+    const std::string status =
+        scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp));
+    const std::string caixas = scalar("select count(*) from zorla_ven.consistencia_item_recepcao");
+    const std::string romaneios = scalar("select count(*) from zorla_ven.romaneio");
+    if (status == "I") {
+        EXPECT_EQ(rg, "ok");
+        EXPECT_EQ(rc, "erro|ATENÇÃO! O Cancelamento poderá ser feita somente para registros \"Pendentes\" e "
+                      "\"Divergentes\". Por favor verifique.");
+        EXPECT_EQ(caixas, "2");
+        EXPECT_EQ(romaneios, "1");
+    } else {
+        EXPECT_EQ(status, "C");
+        EXPECT_EQ(rc, "ok");
+        EXPECT_EQ(rg, QStringLiteral("erro|A Importação %1 foi alterada por outro usuário (situação atual: Cancelado). "
+                                     "Operação cancelada.")
+                          .arg(imp));
+        EXPECT_EQ(caixas, "0");
+        EXPECT_EQ(romaneios, "0");
+        EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item"), "0");
+    }
+}
