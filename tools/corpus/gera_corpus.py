@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Corpus of supplier files: valid and faulty files for every import layout, each with a manifest of what a
+reading of it must leave behind.
+
+The model here is written from the layouts' position, check and field tables, not from the C++ readers, so
+that the GoogleTest driver (tests/import/corpus) compares two independent readings of every file.
+
+    gera_corpus.py --saida DIR [--semente S]        the corpus: DIR/<layout>/<case>/{manifest.json, file}
+    gera_corpus.py --caixas N --semente S --saida F  one large valid 447 file of N boxes (the benchmark's)
+    gera_corpus.py --sementes-fuzz DIR               the corpus' small files, one folder per fuzz target
+
+A corpus run also checks the model against tools that do not share its code (csv, json, iconv, datetime) and
+lists, in DIR/mensagens.txt, every message text the readers can bring about with the cases that trigger it;
+it exits with an error when a text has no case.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import random
+import re
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import modelo  # noqa: E402
+import casos  # noqa: E402
+import verificacoes  # noqa: E402
+
+
+def grava_caso(saida, caso):
+    pasta = os.path.join(saida, caso.layout, caso.nome)
+    os.makedirs(pasta, exist_ok=True)
+    with open(os.path.join(pasta, caso.arquivo), 'wb') as f:
+        f.write(caso.bytes)
+    manifesto = caso.manifesto()
+    with open(os.path.join(pasta, 'manifest.json'), 'w', encoding='utf-8') as f:
+        json.dump(manifesto, f, ensure_ascii=False, indent=1, sort_keys=False)
+        f.write('\n')
+
+
+def corpus(saida, semente):
+    todos = casos.gera_todos(semente)
+    nomes = set()
+    for c in todos:
+        chave = (c.layout, c.nome)
+        if chave in nomes:
+            raise SystemExit('case named twice: %s/%s' % chave)
+        nomes.add(chave)
+    if os.path.isdir(saida):
+        shutil.rmtree(saida)
+    os.makedirs(saida)
+    for c in todos:
+        grava_caso(saida, c)
+    verificacoes.verifica(todos)
+    faltam = casos.grava_cobertura(todos, os.path.join(saida, 'mensagens.txt'))
+    ativos = sum(1 for c in todos if c.layout in casos.LAYOUTS_COM_LEITOR)
+    print('%d cases (%d of layouts with a reader) in %s' % (len(todos), ativos, saida))
+    if faltam:
+        print('message texts without a case:', file=sys.stderr)
+        for m in faltam:
+            print('  ' + m, file=sys.stderr)
+        raise SystemExit(1)
+
+
+def sementes_fuzz(saida, semente):
+    """The small files of each layout, as seeds of the fuzz targets that take a whole file: the 376/447 reader,
+    the line splitter (every layout) and the JSON reader (its first byte even: the rest is the file)."""
+    def grava(alvo, nome, dados):
+        pasta = os.path.join(saida, alvo)
+        os.makedirs(pasta, exist_ok=True)
+        with open(os.path.join(pasta, nome), 'wb') as f:
+            f.write(dados)
+    if os.path.isdir(saida):
+        shutil.rmtree(saida)
+    for c in casos.gera_todos(semente):
+        if len(c.bytes) > 4096 or not c.bytes:
+            continue
+        nome = 'corpus_%s_%s' % (c.layout, c.nome)
+        grava('linhas', nome, c.bytes)
+        if c.layout == '447':
+            grava('leitura447', nome, c.bytes)
+        elif c.layout == 'J':
+            grava('leitura_json', nome, b'\x00' + c.bytes)
+
+
+def arquivo_grande(caminho, caixas, semente):
+    rnd = random.Random(semente)
+    with open(caminho, 'wb') as f:
+        for i in range(caixas):
+            cx = modelo.Caixa.aleatoria(rnd, numero=9000000000 + i, produto=rnd.choice(['A100', 'B200']),
+                                        abate=(i % 2 == 0), cnpj='11222333000181')
+            f.write(modelo.linha_447(cx).encode('latin-1') + b'\r\n')
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument('--saida', help='folder of the corpus, or the large file with --caixas')
+    p.add_argument('--semente', type=int, default=32)
+    p.add_argument('--caixas', type=int, help='write one large valid 447 file of this many boxes')
+    p.add_argument('--sementes-fuzz', help='write the small files into <folder>/<fuzz target>/')
+    a = p.parse_args()
+    if a.caixas is not None:
+        if not a.saida:
+            p.error('--caixas needs --saida FILE')
+        arquivo_grande(a.saida, a.caixas, a.semente)
+    elif a.sementes_fuzz:
+        sementes_fuzz(a.sementes_fuzz, a.semente)
+    elif a.saida:
+        corpus(a.saida, a.semente)
+    else:
+        p.error('nothing to do: --saida, --caixas or --sementes-fuzz')
+
+
+if __name__ == '__main__':
+    main()
