@@ -42,6 +42,7 @@ class Caso:
                 "codigo_empresa, codigo_fornecedor, status, id_layout_arquivo_exp_rec, origem) values (%d, "
                 "localtimestamp(0), current_user, 1, %d, 'P', %d, 'R')"
                 % (self.banco.importacao, self.banco.fornecedor, self.id_layout)],
+            'contexto': getattr(self, 'contexto', {'serie': 0, 'documento': 0}),
             'esperado': self.resultado.json(),
         }
 
@@ -281,6 +282,21 @@ CATALOGO = [
     (('J',), usuario.PARES + '.'), (('J',), usuario.NAO_LISTA), (('J',), _r(r'.*\rObjeto \d+, campo .*')),
     (('T',), usuario.SEM_LEITURA),
 ] + [(DELIMITADOS, m[2]) for m in usuario.CHECAGEM.values()] + [
+    (('218', '251', 'CSV'), modelo.VAZIO), (('218', '251', 'CSV'), modelo.EXTENSAO), (('218', '251'), modelo.MINIMO),
+    (('251',), 'Excedeu a quantidade máxima de caracteres permitidos.'),
+    (('218', '251', 'CSV'), modelo.INCONSISTENCIAS), (('218', '251', 'CSV'), PRODUTO), (('218', '251', 'CSV'), CAIXA),
+    (('218',), 'Código de Barras (Número da Caixa) não informado'),
+    (('218',), 'Data de Fabricação (Produção) não informada'), (('218',), 'Peso Liquido maior que o Peso Bruto'),
+    (('218', '251', 'CSV'), 'Código do Produto não informado'), (('218', '251', 'CSV'), 'Peso Líquido não informado'),
+    (('218', 'CSV'), 'Peso Bruto não informado'), (('218', '251', 'CSV'), 'Data Validade não informada'),
+    (('251', 'CSV'), 'Número da Caixa não informado'), (('251', 'CSV'), 'Data Produção não informado'),
+    (('251', 'CSV'), 'Quantidade não informada ou deve ser maior do que ZERO'),
+    (('251',), 'Número Documento não informado'), (('251',), 'Série Nota não informado'), (('251',), modelo.TARA_ZERADA),
+    (('CSV',), 'Layout fora do Padrão. Náo encontrado Delimitador ";" '),
+    (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (9)'),
+    (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (9) '),
+    (('218', '251', 'CSV'), _r(r"'.*' is not a valid (floating point value|date).*")),
+] + [
     (('F', 'J'), usuario.CHECAGEM['NUMERO_CAIXA'][2]),
 ]
 
@@ -551,9 +567,13 @@ def fixo(g, quantas=3, com_separador=None, muda=None, **k):
                     avanco = len(v)
                 else:
                     avanco = campo.qtde_fixo
-                # A field read wider than it moves (a mask with a separator) overlaps the next: the next one is
-                # written over its end.
-                linha = ''.join(texto).ljust(p - 1)[:p - 1] + v
+                # A field read wider than it moves (a mask with a separator) overlaps the next one: a field that
+                # is dropped keeps what is already there, any other is written over the end of the one before.
+                feito = ''.join(texto).ljust(p - 1)
+                if campo.coluna is None:
+                    linha = feito + v[max(0, len(feito) - (p - 1)):]
+                else:
+                    linha = feito[:p - 1] + v
                 texto = [linha]
                 p += avanco
             linhas.append(''.join(texto) if not muda else muda(i, ''.join(texto)))
@@ -574,7 +594,7 @@ def gera_fixo(g):
     caso_usuario(g, 'F', 'linha_curta_texto', 'a line shorter than the layout: missing text fields read as 0',
                  campos=campos_fixos()[:8] + [('CODIGO_SIF', 'XXXX')], prepara=fixo(g, muda=lambda i, l: l[:-4]))
     caso_usuario(g, 'F', 'linha_curta_real', 'a missing REAL field stops the reading', campos=campos_fixos(),
-                 prepara=fixo(g, muda=lambda i, l: l[:34] if i == 1 else l))
+                 prepara=fixo(g, muda=lambda i, l: l[:40] if i == 1 else l))
     for mascara in ('HH24:MI:SS', 'HH24MISS'):
         campos = campos_fixos()[:3] + [('HORA_GERACAO_VOLUME', mascara)] + campos_fixos()[3:]
         caso_usuario(g, 'F', 'hora_' + ('8' if ':' in mascara else '6'), 'HORA_GERACAO_VOLUME ' + mascara,
@@ -683,7 +703,7 @@ def gera_json(g):
                  prepara=objetos(g, 2, muda=lambda i, p: p[:3] + [['DATA_PRODUCAO', None]] + p[4:] if i == 1 else p))
     caso_usuario(g, 'J', 'texto_80', 'a text of 80 characters is cut to 70',
                  campos=[c if c[0] != 'CODIGO_PRODUTO' else c for c in campos_json()] + [('CODIGO_SIF', 'XXXX')],
-                 prepara=objetos(g, 1, muda=lambda i, p: p + [['CODIGO_SIF', 'S' * 80]]))
+                 prepara=objetos(g, 1, muda=lambda i, p: p[:-1] + [['CODIGO_SIF', 'S' * 80]]))
     caso_usuario(g, 'J', 'produto_nao_mapeado', 'a product not mapped: object number in the message',
                  campos=campos_json(), prepara=objetos(g, 3, muda=lambda i, p: [['CODIGO_PRODUTO', 'Z999']] + p[1:] if i == 1 else p))
     caso_usuario(g, 'J', 'caixa_zeros', 'box number 0000000000', campos=campos_json(),
@@ -696,10 +716,110 @@ def gera_json(g):
     caso_usuario(g, 'J', 'vazio', 'a file without a line', campos=campos_json(), linhas=[])
 
 
+
+
+# ---- The built-in 218, 251 and semicolon layouts ----
+
+CONTEXTO = {'serie': 7, 'documento': 123456}
+
+
+def caso_curta(g, layout, nome, descricao, linhas=None, banco=None, arquivo=None, prepara=None, **cod):
+    banco = banco or banco_447(g, ('A100', 'B200', '00100', '00200'))
+    if prepara:
+        linhas = prepara(banco)
+    arquivo = arquivo or ('caixas.csv' if layout == 'CSV' else 'caixas.txt')
+    dados = modelo.codifica(linhas, **cod)
+    if layout == 'CSV':
+        r = modelo.le_csv(arquivo, dados, banco)
+        id_layout = 2
+    else:
+        r = modelo.le_fixa_curta(layout, arquivo, dados, banco, CONTEXTO)
+        id_layout = 3 if layout == '218' else 4
+    c = Caso(layout, nome, arquivo, dados, banco, r, id_layout, (), descricao)
+    c.contexto = CONTEXTO
+    g.casos.append(c)
+    return c
+
+
+def gera_curtas(g):
+    def linhas(layout, quantas=3, muda=None, **k):
+        def prepara(b):
+            cxs = caixas_447(g, b, quantas, **{'produto': '00100' if layout == '218' else 'A100', **k})
+            if muda:
+                muda(cxs)
+            if layout == '218':
+                return [modelo.linha_218(c, g.rnd, 218 + 40 * (i % 2)) for i, c in enumerate(cxs)]
+            if layout == '251':
+                return [modelo.linha_251(c, g.rnd) for c in cxs]
+            return [modelo.linha_csv(c) for c in cxs]
+        return prepara
+
+    def campo(p, w, t, linha=0):
+        def muda(cxs):
+            cxs[linha].campos[(p, w)] = t
+        return muda
+
+    for layout in ('218', '251', 'CSV'):
+        for i in range(3):
+            caso_curta(g, layout, 'valido_%02d' % i, 'seeded valid boxes', prepara=linhas(layout, 2 + i))
+        caso_curta(g, layout, 'vazio', 'a file without a line', [])
+        caso_curta(g, layout, 'extensao_errada', 'the wrong extension', arquivo='caixas.json',
+                   prepara=linhas(layout))
+        caso_curta(g, layout, 'produto_nao_mapeado', 'a product not mapped', banco=g.banco(), prepara=linhas(layout))
+        b = banco_447(g, ('A100', 'B200', '00100', '00200'))
+        b.caixa_anterior('%010d' % g.numero_caixa(b, 1) if layout != '251' else '%d' % g.numero_caixa(b, 1), 'P')
+        caso_curta(g, layout, 'caixa_importada', 'a box already imported', banco=b, prepara=linhas(layout))
+        caso_curta(g, layout, 'lf', 'LF line ends', prepara=linhas(layout), fim='\n')
+    # 218
+    caso_curta(g, '218', 'linha_217', 'a line of 217 characters stops the reading',
+               prepara=lambda b: [l[:217] for l in linhas('218', 1)(b)])
+    for p, w, zeros in ((5, 10, '0000000000'), (173, 8, '00000000'), (48, 5, '00000'), (158, 5, '00000'),
+                        (168, 5, '00000'), (181, 8, '00000000')):
+        caso_curta(g, '218', 'zeros_%d' % p, 'zeros at %d' % p, prepara=linhas('218', 1, muda=campo(p, w, zeros)))
+    caso_curta(g, '218', 'liquido_maior', 'a net above the gross', prepara=linhas(
+        '218', 2, muda=lambda cxs: cxs[1].campos.update({(158, 5): '21858', (168, 5): '21358'})))
+    caso_curta(g, '218', 'pesos_escritos', 'net 21358 and gross 21858: both tares 0,5', prepara=linhas(
+        '218', 1, muda=lambda cxs: cxs[0].campos.update({(158, 5): '21358', (168, 5): '21858'})))
+    caso_curta(g, '218', 'peso_nao_numero', 'a net that is no number', prepara=linhas('218', 1, muda=campo(158, 5, '2A358')))
+    caso_curta(g, '218', 'data_31_02', '31/02 fails when stored', prepara=linhas('218', 2, muda=campo(173, 8, '31022026', 1)))
+    # 251
+    caso_curta(g, '251', 'linha_252', 'a line of 252 characters', prepara=lambda b: [l + 'X' for l in linhas('251', 1)(b)])
+    caso_curta(g, '251', 'linha_250', 'a line of 250 characters', prepara=lambda b: [l[:250] for l in linhas('251', 1)(b)])
+    caso_curta(g, '251', 'brancos_nas_pontas', 'a line of 251 characters followed by two blanks',
+               prepara=lambda b: [l + '  ' for l in linhas('251', 1)(b)])
+    for p, w, zeros in ((179, 25, '000000000000'), (50, 8, '00000000'), (34, 12, '000000000000'), (82, 6, '000000'),
+                        (138, 3, '000'), (58, 8, '00000000'), (7, 6, '000000'), (4, 3, '')):
+        caso_curta(g, '251', 'zeros_%d' % p, 'zeros or blanks at %d' % p, prepara=linhas('251', 1, muda=campo(p, w, zeros)))
+    caso_curta(g, '251', 'taras_e_liquido_zero', 'both tares and the net zero',
+               prepara=linhas('251', 1, muda=lambda cxs: cxs[0].campos.update({(88, 6): '000000', (94, 6): '000000',
+                                                                               (82, 6): '000000'})))
+    caso_curta(g, '251', 'tara_branca', 'a packaging tare with a blank box tare',
+               prepara=linhas('251', 1, muda=campo(94, 6, '')))
+    caso_curta(g, '251', 'serie_a1', 'series A1 fails when stored', prepara=linhas('251', 1, muda=campo(4, 3, 'A1')))
+    # Semicolon
+    def csv_muda(f):
+        return lambda b: [f(i, l) for i, l in enumerate(linhas('CSV', 3)(b))]
+    caso_curta(g, 'CSV', 'sem_delimitador', 'a line without ";"', prepara=csv_muda(lambda i, l: l.replace(';', '') if i == 1 else l))
+    caso_curta(g, 'CSV', 'oito', 'a line with eight ";"', prepara=csv_muda(lambda i, l: l.rsplit(';', 1)[0] if i == 0 else l))
+    caso_curta(g, 'CSV', 'dez', 'a line with ten ";"', prepara=csv_muda(lambda i, l: l + ';' if i == 2 else l))
+    caso_curta(g, 'CSV', 'caixa_zeros', 'box 0000000000', prepara=csv_muda(lambda i, l: '0000000000' + l[10:]))
+    caso_curta(g, 'CSV', 'caixa_vazia', 'an empty box field reads as ";"', prepara=csv_muda(lambda i, l: l[10:] if i == 0 else l))
+    caso_curta(g, 'CSV', 'cabecalho', 'a header line is read as data', prepara=csv_muda(
+        lambda i, l: 'CAIXA;PRODUTO;PRODUCAO;VALIDADE;LIQUIDO;TARA1;TARA2;BRUTO;PECAS;SIF' if i == 0 else l))
+    for k, zeros in ((1, '000000000000'), (2, '00000000'), (3, '00000000'), (4, '000000'), (7, '000000'),
+                     (8, '000000')):
+        caso_curta(g, 'CSV', 'zeros_campo_%d' % (k + 1), 'field %d written as zeros' % (k + 1),
+                   prepara=csv_muda(lambda i, l, k=k, zeros=zeros: ';'.join(
+                       v if j != k else zeros for j, v in enumerate(l.split(';')))))
+    caso_curta(g, 'CSV', 'extensao_maiuscula', 'CAIXAS.CSV', arquivo='CAIXAS.CSV', prepara=linhas('CSV'))
+    caso_curta(g, 'CSV', 'extensao_mista', 'caixas.Csv', arquivo='caixas.Csv', prepara=linhas('CSV'))
+
+
 def gera_todos(semente):
     g = Gerador(semente)
     gera_447(g)
     gera_usuario(g)
     gera_fixo(g)
     gera_json(g)
+    gera_curtas(g)
     return g.casos

@@ -5,9 +5,9 @@ reading of it must leave behind.
 The model here is written from the layouts' position, check and field tables, not from the C++ readers, so
 that the GoogleTest driver (tests/import/corpus) compares two independent readings of every file.
 
-    gera_corpus.py --saida DIR [--semente S]        the corpus: DIR/<layout>/<case>/{manifest.json, file}
-    gera_corpus.py --caixas N --semente S --saida F  one large valid 447 file of N boxes (the benchmark's)
-    gera_corpus.py --sementes-fuzz DIR               the corpus' small files, one folder per fuzz target
+    gera_corpus.py --out DIR [--seed S]          the corpus: DIR/<layout>/<case>/{manifest.json, file}
+    gera_corpus.py --boxes N --seed S --out FILE  one large valid 376/447 file of N boxes, for the benchmark
+    gera_corpus.py --fuzz-seeds DIR               the corpus' small files, one folder per fuzz target
 
 A corpus run also checks the model against tools that do not share its code (csv, json, iconv, datetime) and
 lists, in DIR/mensagens.txt, every message text the readers can bring about with the cases that trigger it;
@@ -97,21 +97,21 @@ def arquivo_grande(caminho, caixas, semente):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument('--saida', help='folder of the corpus, or the large file with --caixas')
-    p.add_argument('--semente', type=int, default=32)
-    p.add_argument('--caixas', type=int, help='write one large valid 447 file of this many boxes')
-    p.add_argument('--sementes-fuzz', help='write the small files into <folder>/<fuzz target>/')
+    p.add_argument('--out', help='folder of the corpus, or the large file with --boxes')
+    p.add_argument('--seed', type=int, default=32)
+    p.add_argument('--boxes', type=int, help='write one large valid 376/447 file of this many boxes')
+    p.add_argument('--fuzz-seeds', help='write the small files into <folder>/<fuzz target>/')
     a = p.parse_args()
-    if a.caixas is not None:
-        if not a.saida:
-            p.error('--caixas needs --saida FILE')
-        arquivo_grande(a.saida, a.caixas, a.semente)
-    elif a.sementes_fuzz:
-        sementes_fuzz(a.sementes_fuzz, a.semente)
-    elif a.saida:
-        corpus(a.saida, a.semente)
+    if a.boxes is not None:
+        if not a.out:
+            p.error('--boxes needs --out FILE')
+        arquivo_grande(a.out, a.boxes, a.seed)
+    elif a.fuzz_seeds:
+        sementes_fuzz(a.fuzz_seeds, a.seed)
+    elif a.out:
+        corpus(a.out, a.seed)
     else:
-        p.error('nothing to do: --saida, --caixas or --sementes-fuzz')
+        p.error('nothing to do: --out, --boxes or --fuzz-seeds')
 
 
 if __name__ == '__main__':

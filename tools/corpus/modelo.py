@@ -555,3 +555,278 @@ def le_447(nome, dados, banco):
     r.arquivo = {'nome': nome, 'texto': texto_gravado(linhas), 'layout': 1}
     r.progresso = [ESTRUTURA, CONTEUDO, IMPORTANDO, CONCLUIDA]
     return r
+
+
+# ---- The 218 and 251 layouts (their readers are not on yet) ----
+
+def ruido(rnd, largura):
+    """Seeded noise for the stretches the layout does not describe: a reader that reads them is caught."""
+    return ''.join(rnd.choice('ABCXYZ0123456789 -*/') for _ in range(largura))
+
+
+def linha_218(c, rnd, comprimento=218):
+    l = list(ruido(rnd, max(comprimento, 188)))
+
+    def poe(p, w, t):
+        for i in range(w):
+            l[p - 1 + i] = t[i] if i < len(t) else ' '
+    poe(5, 10, z(c.numero, 10))
+    poe(19, 21, ('789' + z(c.numero, 10)).ljust(21, '0'))
+    poe(48, 5, c.produto.rjust(5, '0')[:5])
+    poe(103, 40, 'COXAO MOLE BOVINO RESFRIADO')
+    poe(158, 5, z(c.liquido, 5))
+    poe(168, 5, z(c.bruto, 5))
+    poe(173, 8, ddmmyyyy(c.producao))
+    poe(181, 8, ddmmyyyy(c.validade))
+    for (p, w), t in c.campos.items():
+        poe(p, w, t)
+    return ''.join(l)[:comprimento]
+
+
+def linha_251(c, rnd):
+    l = list(ruido(rnd, 251))
+    l[0] = l[-1] = 'N'   # no blank at the ends: the structure trims them
+
+    def poe(p, w, t):
+        for i in range(w):
+            l[p - 1 + i] = t[i] if i < len(t) else ' '
+    poe(4, 3, z(c.serie, 3))
+    poe(7, 6, z(c.documento % 1000000, 6))
+    poe(34, 12, c.produto)
+    poe(50, 8, ddmmyyyy(c.producao))
+    poe(58, 8, ddmmyyyy(c.validade))
+    poe(82, 6, z(c.liquido, 6))
+    poe(88, 6, z(c.tara_interna, 6))
+    poe(94, 6, z(c.tara_externa, 6))
+    poe(138, 3, z(c.pecas, 3))
+    poe(179, 25, z(c.numero, 25))
+    for (p, w), t in c.campos.items():
+        poe(p, w, t)
+    return ''.join(l)
+
+
+def linha_csv(c):
+    return ';'.join(['%010d' % c.numero, c.produto, ddmmyyyy(c.producao), ddmmyyyy(c.validade),
+                     ('%.3f' % (c.liquido / 1000.0)).replace('.', ','), ('%.3f' % (c.tara_interna / 1000.0)).replace('.', ','),
+                     ('%.3f' % (c.tara_externa / 1000.0)).replace('.', ','), ('%.3f' % (c.bruto / 1000.0)).replace('.', ','),
+                     str(c.pecas), c.sif])
+
+
+def mapeado(r, banco, n, codigo, posicao):
+    if codigo not in banco.produtos:
+        r.linha(n, posicao, codigo, produto_nao_configurado(codigo, n))
+
+
+def le_fixa_curta(layout, nome, dados, banco, contexto):
+    """The 218 and 251 readers, from their tables."""
+    r = Resultado()
+    if extensao(nome) != '.TXT':
+        r.falha(EXTENSAO)
+        return r
+    linhas = separa_linhas(decodifica(dados))
+    if not linhas:
+        r.falha(VAZIO)
+        return r
+    for i, l in enumerate(linhas):
+        n = i + 1
+        if layout == '218' and len(l) < 218:
+            r.linha(n, '1 a 218', '', MINIMO)
+            r.falha(MINIMO)
+            return r
+        if layout == '251' and len(apara(l)) != 251:
+            t = MINIMO if len(apara(l)) < 251 else 'Excedeu a quantidade máxima de caracteres permitidos.'
+            r.linha(n, '1 a 251', '', t)
+            r.falha(t)
+            return r
+    for i, l in enumerate(linhas):
+        n = i + 1
+        c = lambda p, w: apara(trecho(l, p, w))  # noqa: E731
+        try:
+            if layout == '218':
+                regras = [(5, 10, '0000000000', '5 a 14', 'Código de Barras (Número da Caixa) não informado'),
+                          (173, 8, '00000000', '173 a 180', 'Data de Fabricação (Produção) não informada'),
+                          (48, 5, '00000', '48 a 52', 'Código do Produto não informado'),
+                          (158, 5, '00000', '158 a 162', 'Peso Líquido não informado'),
+                          (168, 5, '00000', '168 a 172', 'Peso Bruto não informado'),
+                          None,
+                          (181, 8, '00000000', '181 a 188', 'Data Validade não informada')]
+                for regra in regras:
+                    if regra is None:
+                        onde = '158 a 162'
+                        liquido = numero(trecho(l, 158, 5)) / 1000.0 if informado(c(158, 5), '00000') else 0
+                        onde = '168 a 172'
+                        bruto = numero(trecho(l, 168, 5)) / 1000.0 if c(168, 5) != '' else 0
+                        if (liquido > 0 or bruto > 0) and liquido > bruto:
+                            r.linha(n, '158 a 162 e 168 a 172', c(168, 5), 'Peso Liquido maior que o Peso Bruto')
+                        continue
+                    p, w, zeros, pos, msg = regra
+                    if not informado(c(p, w), zeros):
+                        r.linha(n, pos, c(p, w), msg)
+                caixa = c(5, 10)
+                if informado(caixa, '0000000000') and banco.caixa_447(caixa) is not None:
+                    r.linha(n, '5 a 14', caixa, caixa_importada(caixa, banco.caixa_447(caixa)))
+                if informado(c(48, 5), '00000'):
+                    mapeado(r, banco, n, c(48, 5), '48 a 52')
+            else:
+                for p, w, zeros, pos, msg in [
+                        (179, 25, '000000000000', '179 a 203', 'Número da Caixa não informado'),
+                        (50, 8, '00000000', '50 a 57', 'Data Produção não informado'),
+                        (34, 12, '000000000000', '34 a 45', 'Código do Produto não informado'),
+                        (82, 6, '000000', '82 a 87', 'Peso Líquido não informado'),
+                        (138, 3, '000', '138 a 140', 'Quantidade não informada ou deve ser maior do que ZERO'),
+                        (58, 8, '00000000', '58 a 65', 'Data Validade não informada'),
+                        (7, 6, '000000', '7 a 12', 'Número Documento não informado'),
+                        (4, 3, None, '4 a 6', 'Série Nota não informado')]:
+                    if not informado(c(p, w), zeros):
+                        r.linha(n, pos, c(p, w), msg)
+                caixa = c(179, 25)
+                if informado(caixa, '000000000000'):
+                    chave = caixa.lstrip('0') or caixa
+                    if banco.caixa_447(chave) is not None:
+                        r.linha(n, '179 a 203', caixa, caixa_importada(caixa, banco.caixa_447(chave)))
+                if informado(c(34, 12), '000000000000'):
+                    mapeado(r, banco, n, c(34, 12), '34 a 45')
+                tara = 0
+                if informado(c(88, 6), '000000') or informado(c(94, 6), '000000'):
+                    onde = '88 a 93'
+                    a = numero(trecho(l, 88, 6))
+                    onde = '94 a 99'
+                    tara = (a + numero(trecho(l, 94, 6))) / 1000.0
+                if tara == 0 and informado(c(82, 6), '000000'):
+                    onde = '82 a 87'
+                    tara = numero(trecho(l, 82, 6)) / 1000.0
+                if tara == 0:
+                    r.linha(n, '88 a 93 e 94 a 99', c(88, 6) + 'e' + c(94, 6), TARA_ZERADA)
+        except FalhaConversao as e:
+            r.falha(conversao_447(str(e), n, onde))
+            r.mendas.append(MENDA_POSICAO)
+            return r
+    if r.inconsistencias:
+        r.relatorio = True
+        r.falha(INCONSISTENCIAS)
+        return r
+    for i, l in enumerate(linhas):
+        n = i + 1
+        try:
+            if layout == '218':
+                liq, bru = numero(trecho(l, 158, 5)), numero(trecho(l, 168, 5))
+                item = {'CODIGO_PRODUTO_ARQUIVO': apara(trecho(l, 48, 5)), 'SEQUENCIA_PESAGEM': n,
+                        'NUMERO_CAIXA': apara(trecho(l, 5, 10)), 'DATA_PRODUCAO': data_ddmmyyyy(trecho(l, 173, 8)),
+                        'DATA_VALIDADE': data_ddmmyyyy(trecho(l, 181, 8)), 'QUANTIDADE': 1,
+                        'PESO_LIQUIDO': liq / 1000.0, 'PESO_BRUTO': bru / 1000.0, 'TARA_INTERNA': 0,
+                        'TARA_EXTERNA': (bru - liq) / 1000.0, 'TARA_TOTAL': (bru - liq) / 1000.0,
+                        'SERIE': contexto['serie'], 'NUMERO_DOCUMENTO': contexto['documento']}
+            else:
+                ti, te = numero(trecho(l, 88, 6)), numero(trecho(l, 94, 6))
+                item = {'CODIGO_PRODUTO_ARQUIVO': apara(trecho(l, 34, 12)),
+                        'NUMERO_CAIXA': apara(trecho(l, 179, 25)).lstrip('0') or apara(trecho(l, 179, 25)),
+                        'DATA_PRODUCAO': data_ddmmyyyy(trecho(l, 50, 8)),
+                        'DATA_VALIDADE': data_ddmmyyyy(trecho(l, 58, 8)),
+                        'QUANTIDADE': numero(trecho(l, 138, 3)) / 1000.0,
+                        'PESO_LIQUIDO': numero(trecho(l, 82, 6)) / 1000.0, 'TARA_INTERNA': ti / 1000.0,
+                        'TARA_EXTERNA': te / 1000.0, 'TARA_TOTAL': (ti + te) / 1000.0,
+                        'SERIE': numero(trecho(l, 4, 3)), 'NUMERO_DOCUMENTO': numero(trecho(l, 7, 6)),
+                        'PESO_BRUTO': None, 'SEQUENCIA_PESAGEM': None}
+        except FalhaConversao as e:
+            r.falha(str(e))
+            return r
+        for col in ('CODIGO_SIF', 'ID_PALLET', 'TARA_PALLET', 'BANDA', 'CNPJ_FORNECEDOR'):
+            item[col] = None
+        seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
+        item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}
+        r.itens.append(item)
+    r.arquivo = {'nome': nome, 'texto': texto_gravado(linhas), 'layout': 3 if layout == '218' else 4}
+    r.progresso = [ESTRUTURA, CONTEUDO, IMPORTANDO, CONCLUIDA]
+    return r
+
+
+def campo_csv(linha, indice):
+    """RetornaCampoCSV: field index + 1, cut as RetornaCampoDelimitado cuts it (an empty field is ";")."""
+    partes = linha.split(';')
+    n = indice + 1 if 0 <= indice <= 9 else 1
+    if n > len(partes):
+        return partes[-1]
+    v = partes[n - 1]
+    if v == '' and n < len(partes):
+        return ';'
+    return v
+
+
+def numero_csv(texto):
+    t = apara(texto)
+    if not re.fullmatch(r'[+-]?[0-9]+(,[0-9]+)?', t):
+        raise FalhaConversao("'%s' is not a valid floating point value" % t)
+    return float(t.replace(',', '.'))
+
+
+def le_csv(nome, dados, banco):
+    """The built-in semicolon layout, from its table."""
+    r = Resultado()
+    if extensao(nome) != '.CSV':
+        r.falha(EXTENSAO)
+        return r
+    linhas = separa_linhas(decodifica(dados))
+    if not linhas:
+        r.falha(VAZIO)
+        return r
+    for i, l in enumerate(linhas):
+        k = l.count(';')
+        if k == 0:
+            caixa = 'Layout fora do Padrão. Náo encontrado Delimitador ";" '
+            r.linha(i, 'Padrão', '', ' ' + caixa)
+        elif k < 9:
+            caixa = 'Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (9)'
+            r.linha(i, 'Padrão', '', ' ' + caixa + ' ')
+        elif k > 9:
+            caixa = 'Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (9) '
+            r.linha(i, 'Padrão', '', ' ' + caixa)
+        else:
+            continue
+        r.falha(caixa)
+        return r
+    rotulos = [(0, '0000000000', 'Número Caixa', 'Número da Caixa não informado'),
+               (1, '000000000000', 'Cód. Produto', 'Código do Produto não informado'),
+               (2, '00000000', 'Data Produção', 'Data Produção não informado'),
+               (3, '00000000', 'Data Validade', 'Data Validade não informada'),
+               (4, '000000', 'Peso Líquido', 'Peso Líquido não informado'),
+               (7, '000000', 'Peso Bruto', 'Peso Bruto não informado'),
+               (8, '000000', 'Quantidade Peças', 'Quantidade não informada ou deve ser maior do que ZERO')]
+    for i, l in enumerate(linhas):
+        f = [campo_csv(l, k) for k in range(10)]
+        for k, zeros, pos, msg in rotulos:
+            if not informado(apara(f[k]), zeros):
+                r.linha(i, pos, apara(f[k]), msg)
+        caixa = apara(f[0])
+        if informado(caixa, '0000000000') and banco.caixa_447(caixa) is not None:
+            r.linha(i, 'Número Caixa', caixa, caixa_importada(caixa, banco.caixa_447(caixa)))
+        if informado(apara(f[1]), '000000000000'):
+            mapeado(r, banco, i, apara(f[1]), 'Cód. Produto')
+        try:
+            if numero_csv(f[5]) + numero_csv(f[6]) == 0:
+                numero_csv(f[7])
+                numero_csv(f[4])
+        except FalhaConversao as e:
+            r.falha(str(e))
+            return r
+    if r.inconsistencias:
+        r.relatorio = True
+        r.falha(INCONSISTENCIAS)
+        return r
+    for i, l in enumerate(linhas):
+        f = [campo_csv(l, k) for k in range(10)]
+        try:
+            item = {'CODIGO_PRODUTO_ARQUIVO': apara(f[1]), 'SEQUENCIA_PESAGEM': None, 'NUMERO_CAIXA': apara(f[0]),
+                    'DATA_PRODUCAO': data_ddmmyyyy(f[2]), 'DATA_VALIDADE': data_ddmmyyyy(f[3]),
+                    'QUANTIDADE': numero_csv(f[8]), 'PESO_BRUTO': numero_csv(f[7]),
+                    'PESO_LIQUIDO': numero_csv(f[4]), 'TARA_INTERNA': numero_csv(f[5]),
+                    'TARA_EXTERNA': numero_csv(f[6]), 'TARA_TOTAL': numero_csv(f[5]) + numero_csv(f[6]),
+                    'SERIE': None, 'NUMERO_DOCUMENTO': None, 'CODIGO_SIF': apara(f[9]) or None}
+        except FalhaConversao as e:
+            r.falha(str(e))
+            return r
+        seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
+        item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}
+        r.itens.append(item)
+    r.arquivo = {'nome': nome, 'texto': texto_gravado(linhas), 'layout': 2}
+    r.progresso = [ESTRUTURA, CONTEUDO, IMPORTANDO, CONCLUIDA]
+    return r

@@ -52,7 +52,7 @@ QString corpus()
     std::call_once(feito, [] {
         QProcess p;
         p.start(QStringLiteral("python3"), {QStringLiteral(ZORLA_SOURCE_DIR "/tools/corpus/gera_corpus.py"),
-                                            QStringLiteral("--saida"), pastaCorpus()});
+                                            QStringLiteral("--out"), pastaCorpus()});
         if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             erro = QStringLiteral("the generator failed:\n") + QString::fromUtf8(p.readAllStandardError())
                 + QString::fromUtf8(p.readAllStandardOutput());
