@@ -9,10 +9,6 @@ import modelo
 import usuario
 from modelo import Caixa
 
-# The layouts whose reader the driver runs. The built-in 218, 251 and semicolon layouts are generated but
-# stay off until their readers land: adding them here turns their cases on.
-LAYOUTS_COM_LEITOR = ['447', 'T', 'P', 'E', 'F', 'J']
-LAYOUTS_SEM_LEITOR = ['218', '251', 'CSV']
 
 
 class Caso:
@@ -32,7 +28,6 @@ class Caso:
             'caso': '%s/%s' % (self.layout, self.nome),
             'descricao': self.descricao,
             'layout': self.layout,
-            'ativo': self.layout in LAYOUTS_COM_LEITOR,
             'arquivo': self.arquivo,
             'fornecedor': self.banco.fornecedor,
             'importacao': self.banco.importacao,

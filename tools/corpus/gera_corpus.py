@@ -56,8 +56,7 @@ def corpus(saida, semente):
         grava_caso(saida, c)
     verificacoes.verifica(todos)
     faltam = casos.grava_cobertura(todos, os.path.join(saida, 'mensagens.txt'))
-    ativos = sum(1 for c in todos if c.layout in casos.LAYOUTS_COM_LEITOR)
-    print('%d cases (%d of layouts with a reader) in %s' % (len(todos), ativos, saida))
+    print('%d cases in %s' % (len(todos), saida))
     if faltam:
         print('message texts without a case:', file=sys.stderr)
         for m in faltam:

@@ -20,11 +20,16 @@
 #include <QProcess>
 
 #include <cmath>
+#include <iostream>
 #include <mutex>
 
 using namespace zorla;
 
 namespace {
+
+// Layouts whose reader has not landed: their cases are generated and not read. Taking a layout out of this
+// list turns its cases on (with its reader registered in CorpusTest::le).
+const QStringList kLayoutsSemLeitor = {QStringLiteral("218"), QStringLiteral("251"), QStringLiteral("CSV")};
 
 // The progress as a list of the status texts it was told.
 class ProgressoGravado : public ProgressoImportacao {
@@ -113,7 +118,10 @@ protected:
         ProgressoGravado progresso;
         ListaInconsistencia lista;
         bool habilitado = false;
-        CabecalhoLeitura cabecalho{.fornecedor = fornecedor, .idImportacao = double(id), .idLayout = double(idLayout)};
+        const QJsonObject contexto = m.value(u"contexto").toObject();
+        CabecalhoLeitura cabecalho{.fornecedor = fornecedor, .idImportacao = double(id), .idLayout = double(idLayout),
+                                   .documento = contexto.value(u"documento").toDouble(),
+                                   .serie = contexto.value(u"serie").toDouble()};
         cabecalho.MarcaDivergente = [&] {
             seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'D' where id_importacao_produto = $1"), {id});
         };
@@ -152,18 +160,18 @@ protected:
         real.insert(u"inconsistencias", linhas);
         real.insert(u"mensagens", QJsonArray::fromStringList(messages.messages().mid(antes)));
         const std::string chave = std::to_string(id);
-        real.insert(u"status", QString::fromStdString(
-                                   scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + chave)));
+        const auto valor = [](const std::string& sql) { return seed->exec(QString::fromStdString(sql)).toString(); };
+        real.insert(u"status", valor("select status from zorla_ven.importacao_produto where id_importacao_produto = " + chave));
         real.insert(u"relatorio", habilitado);
-        const std::string arquivo = scalar(
+        const QString arquivo = valor(
             "select json_build_object('nome', nome_arquivo, 'texto', arquivo, 'layout', id_layout_arquivo_exp_rec)::text "
             "from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave + " order by 1 limit 1");
-        real.insert(u"arquivo", arquivo.empty() ? QJsonValue() : QJsonDocument::fromJson(QByteArray::fromStdString(arquivo)).object());
-        const std::string itens = scalar(
+        real.insert(u"arquivo", arquivo.isEmpty() ? QJsonValue() : QJsonDocument::fromJson(arquivo.toUtf8()).object());
+        const QString itens = valor(
             "select coalesce(json_agg(to_jsonb(i) order by i.id_importacao_produto_item), '[]')::text "
             "from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
             "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + chave);
-        real.insert(u"itens", QJsonDocument::fromJson(QByteArray::fromStdString(itens)).array());
+        real.insert(u"itens", QJsonDocument::fromJson(itens.toUtf8()).array());
         real.insert(u"progresso", QJsonArray::fromStringList(progresso.status));
         return real;
     }
@@ -199,6 +207,8 @@ protected:
 
     void correLayout(const QString& layout)
     {
+        if (kLayoutsSemLeitor.contains(layout))
+            GTEST_SKIP() << "the reader of layout " << layout.toStdString() << " has not landed";
         const QString erro = corpus();
         ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
         QDir dir(pastaCorpus() + u'/' + layout);
@@ -209,8 +219,6 @@ protected:
             const QString pasta = dir.filePath(nome);
             const QJsonObject m = leJson(pasta + QStringLiteral("/manifest.json"));
             ASSERT_FALSE(m.isEmpty()) << "unreadable manifest of " << nome.toStdString();
-            if (!m.value(u"ativo").toBool())
-                continue;
             ++corridos;
             const QJsonObject real = le(m, pasta);
             const QStringList diferencas = compara(m.value(u"esperado").toObject(), real);
@@ -233,4 +241,44 @@ protected:
 TEST_F(CorpusTest, Layout447)
 {
     correLayout(QStringLiteral("447"));
+}
+
+TEST_F(CorpusTest, Layout218)
+{
+    correLayout(QStringLiteral("218"));
+}
+
+TEST_F(CorpusTest, Layout251)
+{
+    correLayout(QStringLiteral("251"));
+}
+
+TEST_F(CorpusTest, LayoutSemicolonBuiltIn)
+{
+    correLayout(QStringLiteral("CSV"));
+}
+
+TEST_F(CorpusTest, UserLayoutComma)
+{
+    correLayout(QStringLiteral("T"));
+}
+
+TEST_F(CorpusTest, UserLayoutSemicolon)
+{
+    correLayout(QStringLiteral("P"));
+}
+
+TEST_F(CorpusTest, UserLayoutSpreadsheetText)
+{
+    correLayout(QStringLiteral("E"));
+}
+
+TEST_F(CorpusTest, UserLayoutFixedWidth)
+{
+    correLayout(QStringLiteral("F"));
+}
+
+TEST_F(CorpusTest, UserLayoutJson)
+{
+    correLayout(QStringLiteral("J"));
 }
