@@ -31,8 +31,8 @@ def caixa_importada(caixa, arquivo):
 
 
 # The issue whose mend the expected outcome carries.
-MENDA_POSICAO = {'issue': 'reading frame of the 376/447 layout',
-                 'nota': 'a conversion failure names its line and positions after the conversion text'}
+MENDA_POSICAO = {'issue': 30, 'nota': 'a conversion failure names its line and positions after the conversion text'}
+MENDA_CAMPO_VAZIO = {'issue': 33, 'nota': 'an empty field between two ";" reads as an empty text, not as ";"'}
 
 # ---- Helpers of the conventions ----
 
@@ -402,7 +402,7 @@ ABATE_447 = [
     (434, 14, '0' * 14, '434 a 447', 'CNPJ do Fornecedor não informado'),
 ]
 
-# Item columns in the order the Part lists them: column, position, width, conversion, when.
+# Item columns in the order the reader converts them: column, position, width, conversion, when.
 COLUNAS_447 = [
     ('CODIGO_PRODUTO_ARQUIVO', 37, 12, 'texto', 'sempre'),
     ('SEQUENCIA_PESAGEM', 19, 6, 'numero', 'sempre'),
@@ -741,15 +741,13 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
 
 
 def campo_csv(linha, indice):
-    """RetornaCampoCSV: field index + 1, cut as RetornaCampoDelimitado cuts it (an empty field is ";")."""
+    """RetornaCampoCSV: field index + 1, cut as RetornaCampoDelimitado cuts it; an empty field is an empty
+    text (issue 33's mend: the delimiter itself before it)."""
     partes = linha.split(';')
     n = indice + 1 if 0 <= indice <= 9 else 1
     if n > len(partes):
         return partes[-1]
-    v = partes[n - 1]
-    if v == '' and n < len(partes):
-        return ';'
-    return v
+    return partes[n - 1]
 
 
 def numero_csv(texto):
@@ -793,6 +791,8 @@ def le_csv(nome, dados, banco):
                (8, '000000', 'Quantidade Peças', 'Quantidade não informada ou deve ser maior do que ZERO')]
     for i, l in enumerate(linhas):
         f = [campo_csv(l, k) for k in range(10)]
+        if '' in f[:9] and MENDA_CAMPO_VAZIO not in r.mendas:
+            r.mendas.append(MENDA_CAMPO_VAZIO)
         for k, zeros, pos, msg in rotulos:
             if not informado(apara(f[k]), zeros):
                 r.linha(i, pos, apara(f[k]), msg)

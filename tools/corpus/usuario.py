@@ -56,8 +56,12 @@ DUPLICADO = 'Campo %s está duplicado! Verifique o Layout de Importação!'
 NAO_LISTA = 'ATENÇÃO! O arquivo JSON deve conter uma lista de objetos. Por favor verifique.'
 SEM_LEITURA = 'ATENÇÃO! O formato do layout informado não possui leitura de arquivo. Por favor verifique.'
 
-MENDA_LUGAR = {'issue': 'user-layout readers',
-               'nota': 'a line failure names its line (or object) and layout field after the failure text'}
+NAO_JSON = 'ATENÇÃO! O arquivo não contém um JSON válido (linha %d, coluna %d). Por favor verifique.'
+
+# The mends and open texts of the readers' issues that the expected outcome carries.
+MENDA_LUGAR = {'T': 33, 'P': 33, 'E': 33, 'F': 34, 'J': 34}
+NOTA_LUGAR = 'a line failure names its line (or object) and layout field after the failure text'
+NOTA_NAO_JSON = 'the text of a file that does not parse, which the layout leaves open'
 
 
 class Campo:
@@ -186,8 +190,10 @@ def le(formato, nome, dados, banco, campos, id_layout):
     if json_:
         try:
             doc = json.loads(texto, object_pairs_hook=list)
-        except ValueError:
-            doc = None
+        except json.JSONDecodeError as e:
+            r.mendas.append({'issue': 34, 'nota': NOTA_NAO_JSON})
+            r.falha(NAO_JSON % (e.lineno, e.colno))
+            return r
         if not isinstance(doc, list) or any(not isinstance(o, list) for o in doc):
             r.falha(NAO_LISTA)
             return r
@@ -253,7 +259,7 @@ def le(formato, nome, dados, banco, campos, id_layout):
                     texto_c, v = converte(c, valor)
             except modelo.FalhaConversao as e:
                 lugar = ('\rObjeto %d, campo %s' if json_ else '\rLinha %d, campo %s') % (n, c.nome)
-                r.mendas.append(MENDA_LUGAR)
+                r.mendas.append({'issue': MENDA_LUGAR[formato], 'nota': NOTA_LUGAR})
                 if json_:
                     r.falha(str(e) + lugar)
                 else:
