@@ -692,8 +692,9 @@ def gera_json(g):
                  prepara=objetos(g, 1, muda=lambda i, p: p[:5] + [['PESO', 20.01]] + p[6:]))
     caso_usuario(g, 'J', 'tara_20_01_sem_ponto', 'a number 20.01 under 999,99 gives 0,2001', campos=campos_json(),
                  prepara=objetos(g, 1, muda=lambda i, p: p[:6] + [['TARA_CAIXA', 20.01]] + p[7:]))
-    caso_usuario(g, 'J', 'nulo_em_texto', 'null in a text field is the text "null"', campos=campos_json(),
-                 prepara=objetos(g, 1, muda=lambda i, p: p[:1] + [['DESCRICAO', None]] + p[2:]))
+    caso_usuario(g, 'J', 'nulo_em_texto', 'null in a text field is the text "null"',
+                 campos=campos_json() + [('CODIGO_SIF', 'XXXX')],
+                 prepara=objetos(g, 1, muda=lambda i, p: p[:-1] + [['CODIGO_SIF', None]]))
     caso_usuario(g, 'J', 'nulo_em_data', 'null in a date field stops the reading', campos=campos_json(),
                  prepara=objetos(g, 2, muda=lambda i, p: p[:3] + [['DATA_PRODUCAO', None]] + p[4:] if i == 1 else p))
     caso_usuario(g, 'J', 'texto_80', 'a text of 80 characters is cut to 70',
