@@ -23,6 +23,8 @@ import re
 import shutil
 import sys
 
+# Nothing is written into the source tree, compiled modules included.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import modelo  # noqa: E402
