@@ -399,10 +399,6 @@ def banco_usuario(g, codigos=('A100', 'B200')):
     return b
 
 
-def caixas_usuario(g, b, quantas, **k):
-    return caixas_447(g, b, quantas, **k)
-
-
 def delimitado(g, formato, quantas=3, muda=None, virgula_no_peso=False, **k):
     """prepara: boxes written field by field; muda(i, valores) may change the values of line i."""
     d = ',' if formato == 'T' else ';'
@@ -411,7 +407,7 @@ def delimitado(g, formato, quantas=3, muda=None, virgula_no_peso=False, **k):
         escritos = []
         args = dict(produto=g.rnd.choice(['A100', 'B200']))
         args.update(k)
-        for i, cx in enumerate(caixas_usuario(g, b, quantas, **args)):
+        for i, cx in enumerate(caixas_447(g, b, quantas, **args)):
             valores = [valor_delimitado(cx, n, m, virgula_no_peso) for n, m in campos if n in usuario.TABELA]
             if muda:
                 valores = muda(i, valores)
@@ -552,7 +548,7 @@ def fixo(g, quantas=3, com_separador=None, muda=None, **k):
     """Lines placed field by field where the reader takes them; a REAL field with or without its separator."""
     def prepara(b, campos):
         linhas = []
-        for i, cx in enumerate(caixas_usuario(g, b, quantas, **{'produto': g.rnd.choice(['A100', 'B200']), **k})):
+        for i, cx in enumerate(caixas_447(g, b, quantas, **{'produto': g.rnd.choice(['A100', 'B200']), **k})):
             texto, p = [], 1
             for j, (nome, mascara) in enumerate(c for c in campos if c[0] in usuario.TABELA):
                 campo = usuario.Campo(nome, mascara)
@@ -641,7 +637,7 @@ def valor_json(cx, nome, mascara):
 def objetos(g, quantas=3, muda=None, chaves=None, bruto=None, **k):
     def prepara(b, campos):
         pares = []
-        for i, cx in enumerate(caixas_usuario(g, b, quantas, **{'produto': g.rnd.choice(['A100', 'B200']), **k})):
+        for i, cx in enumerate(caixas_447(g, b, quantas, **{'produto': g.rnd.choice(['A100', 'B200']), **k})):
             lista = [c for c in campos if c[0] in usuario.TABELA]
             p = [[chaves(j, n) if chaves else n, valor_json(cx, n, m)] for j, (n, m) in enumerate(lista)]
             pares.append(muda(i, p) if muda else p)

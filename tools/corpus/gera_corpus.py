@@ -15,11 +15,9 @@ it exits with an error when a text has no case.
 """
 
 import argparse
-import datetime
 import json
 import os
 import random
-import re
 import shutil
 import sys
 

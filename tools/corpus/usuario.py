@@ -227,7 +227,7 @@ def le(formato, nome, dados, banco, campos, id_layout):
         for l in linhas:
             registros.append(corta_delimitada(l, d, len(lista)))
     else:
-        registros = None   # the fixed-width values depend on the field kinds, cut below
+        registros = None   # the fixed-width values depend on the field kinds: cut field by field below
     # The item columns: never two fields on one.
     vistas = set()
     for c in lista:
@@ -243,14 +243,13 @@ def le(formato, nome, dados, banco, campos, id_layout):
     for i in range(total):
         n = i + 1 if json_ else i
         item = {}
+        posicao = [1]   # the fixed-width reader's position in the line, from 1
         for k, c in enumerate(lista):
             try:
-                if registros is not None:
-                    valor = registros[i][k]
-                else:
-                    valor = None
                 if formato == 'F':
-                    valor = fixo_proximo(linhas[i], c, k, lista)
+                    valor = fixo_proximo(linhas[i], c, posicao)
+                else:
+                    valor = registros[i][k]
                 if not c.coluna:
                     continue
                 if formato == 'F' and c.tipo == 'REAL':
@@ -332,18 +331,16 @@ def corta_delimitada(linha, d, quantos):
     return valores
 
 
-def fixo_proximo(linha, c, k, lista, _pos={}):
-    """ProximoCampoFixo; the position runs over the fields of one line (back to 1 at the first field)."""
-    if k == 0:
-        _pos['p'] = 1
-    p = _pos['p']
+def fixo_proximo(linha, c, posicao):
+    """ProximoCampoFixo: the field's value at posicao[0], which moves past the field."""
+    p = posicao[0]
     w = linha[p - 1:p - 1 + c.tamanho]
     separador = ',' in w or '.' in w
     if c.tipo != 'REAL':
-        _pos['p'] = p + c.qtde_fixo
+        posicao[0] = p + c.qtde_fixo
         return w if w != '' else '0'
     t = linha[p - 1:p - 1 + (c.tamanho if separador else c.qtde_fixo)].replace(',', '').replace('.', '')
-    _pos['p'] = p + (c.tamanho if separador else c.qtde_fixo)
+    posicao[0] = p + (c.tamanho if separador else c.qtde_fixo)
     if not re.fullmatch('[0-9]+', t):
         raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
     decimais = len(re.split('[.,]', c.mascara)[1])
