@@ -705,36 +705,52 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
         r.relatorio = True
         r.falha(INCONSISTENCIAS)
         return r
+    itens = []
     for i, l in enumerate(linhas):
         n = i + 1
+
+        def num(p, w):
+            try:
+                return numero(trecho(l, p, w))
+            except FalhaConversao as e:
+                raise FalhaConversao(conversao_447(str(e), n, '%d a %d' % (p, p + w - 1)))
+
+        def data(p):
+            try:
+                return data_ddmmyyyy(trecho(l, p, 8))
+            except FalhaConversao as e:
+                raise FalhaConversao(conversao_447(str(e), n, '%d a %d' % (p, p + 7)))
         try:
             if layout == '218':
-                liq, bru = numero(trecho(l, 158, 5)), numero(trecho(l, 168, 5))
+                producao, validade = data(173), data(181)
+                liq, bru = num(158, 5), num(168, 5)
                 item = {'CODIGO_PRODUTO_ARQUIVO': apara(trecho(l, 48, 5)), 'SEQUENCIA_PESAGEM': n,
-                        'NUMERO_CAIXA': apara(trecho(l, 5, 10)), 'DATA_PRODUCAO': data_ddmmyyyy(trecho(l, 173, 8)),
-                        'DATA_VALIDADE': data_ddmmyyyy(trecho(l, 181, 8)), 'QUANTIDADE': 1,
+                        'NUMERO_CAIXA': apara(trecho(l, 5, 10)), 'DATA_PRODUCAO': producao,
+                        'DATA_VALIDADE': validade, 'QUANTIDADE': 1,
                         'PESO_LIQUIDO': liq / 1000.0, 'PESO_BRUTO': bru / 1000.0, 'TARA_INTERNA': 0,
                         'TARA_EXTERNA': (bru - liq) / 1000.0, 'TARA_TOTAL': (bru - liq) / 1000.0,
                         'SERIE': contexto['serie'], 'NUMERO_DOCUMENTO': contexto['documento']}
             else:
-                ti, te = numero(trecho(l, 88, 6)), numero(trecho(l, 94, 6))
+                producao, validade = data(50), data(58)
+                quantidade, liquido = num(138, 3), num(82, 6)
+                ti, te = num(88, 6), num(94, 6)
                 item = {'CODIGO_PRODUTO_ARQUIVO': apara(trecho(l, 34, 12)),
                         'NUMERO_CAIXA': apara(trecho(l, 179, 25)).lstrip('0') or apara(trecho(l, 179, 25)),
-                        'DATA_PRODUCAO': data_ddmmyyyy(trecho(l, 50, 8)),
-                        'DATA_VALIDADE': data_ddmmyyyy(trecho(l, 58, 8)),
-                        'QUANTIDADE': numero(trecho(l, 138, 3)) / 1000.0,
-                        'PESO_LIQUIDO': numero(trecho(l, 82, 6)) / 1000.0, 'TARA_INTERNA': ti / 1000.0,
+                        'DATA_PRODUCAO': producao, 'DATA_VALIDADE': validade, 'QUANTIDADE': quantidade / 1000.0,
+                        'PESO_LIQUIDO': liquido / 1000.0, 'TARA_INTERNA': ti / 1000.0,
                         'TARA_EXTERNA': te / 1000.0, 'TARA_TOTAL': (ti + te) / 1000.0,
-                        'SERIE': numero(trecho(l, 4, 3)), 'NUMERO_DOCUMENTO': numero(trecho(l, 7, 6)),
+                        'SERIE': num(4, 3), 'NUMERO_DOCUMENTO': num(7, 6),
                         'PESO_BRUTO': None, 'SEQUENCIA_PESAGEM': None}
         except FalhaConversao as e:
             r.falha(str(e))
+            r.mendas.append(MENDA_POSICAO)
             return r
         for col in ('CODIGO_SIF', 'ID_PALLET', 'TARA_PALLET', 'BANDA', 'CNPJ_FORNECEDOR'):
             item[col] = None
         seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
         item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}
-        r.itens.append(item)
+        itens.append(item)
+    r.itens = itens
     r.arquivo = {'nome': nome, 'texto': texto_gravado(linhas), 'layout': 3 if layout == '218' else 4}
     r.progresso = [ESTRUTURA, CONTEUDO, IMPORTANDO, CONCLUIDA]
     return r
@@ -812,6 +828,7 @@ def le_csv(nome, dados, banco):
         r.relatorio = True
         r.falha(INCONSISTENCIAS)
         return r
+    itens = []
     for i, l in enumerate(linhas):
         f = [campo_csv(l, k) for k in range(10)]
         try:
@@ -826,7 +843,8 @@ def le_csv(nome, dados, banco):
             return r
         seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
         item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}
-        r.itens.append(item)
+        itens.append(item)
+    r.itens = itens
     r.arquivo = {'nome': nome, 'texto': texto_gravado(linhas), 'layout': 2}
     r.progresso = [ESTRUTURA, CONTEUDO, IMPORTANDO, CONCLUIDA]
     return r
