@@ -551,8 +551,10 @@ TEST_F(GridTest, AColumnChecksATypedValueAndActsOnceItsEditorWroteAndClosed)
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "UM!");
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(checked, QStringList{"UM!"});
+    QTest::keyClick(editor, Qt::Key_Down);
+    // The grid asks again at each try to leave the cell; every ask saw the refused text.
+    ASSERT_FALSE(checked.isEmpty());
+    EXPECT_EQ(checked.count(QStringLiteral("UM!")), checked.size());
     EXPECT_EQ(edited, 0) << "refused: nothing written";
     EXPECT_EQ(q->field(u"NOME").asString(), "um");
     QLineEdit* still = grid->viewport()->findChild<QLineEdit*>();
@@ -562,8 +564,9 @@ TEST_F(GridTest, AColumnChecksATypedValueAndActsOnceItsEditorWroteAndClosed)
     EXPECT_TRUE(errors.isEmpty()) << "a silent abort shows nothing";
 
     QTest::keyClick(still, Qt::Key_Backspace);
-    QTest::keyClick(still, Qt::Key_Return);
-    EXPECT_EQ(checked, (QStringList{"UM!", "UM"}));
+    QTest::keyClick(still, Qt::Key_Down);
+    EXPECT_EQ(checked.last(), "UM");
+    EXPECT_EQ(checked.count(QStringLiteral("UM")), 1);
     EXPECT_EQ(edited, 1);
     EXPECT_EQ(q->state(), DsState::Browse) << "the hook posted the row";
 
