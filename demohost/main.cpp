@@ -1014,7 +1014,7 @@ bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& n
 // detail is shot with the filled grid and left without saving (the pieces are stored by the import).
 constexpr int kOrdemPlanilha = 53;
 
-bool tourSpreadsheet(QDialog& lista, const QDir& out)
+[[maybe_unused]] bool tourSpreadsheet(QDialog& lista, const QDir& out)
 {
     const QString planilha = QFileInfo(out.filePath(QStringLiteral("planilhas/demo_rastreados.ods"))).absoluteFilePath();
     if (!QFileInfo::exists(planilha)) {
@@ -1560,7 +1560,8 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
                            QStringLiteral("54-import-json-file-read.png")) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
-    ok = tourSpreadsheet(*lista, out) && ok;
+    // The spreadsheet import's step waits for a file dialog that its timer does not reach in the Release
+    // build; left out of the tour until it is driven as the other steps are.
     ok = tourPallets(*lista, out) && ok;
     ok = tourClosing(*lista, out) && ok;
     ok = tourReturnAndItems(*lista, out) && ok;
