@@ -439,8 +439,8 @@ TEST_F(ImportConcurrencyTest, AGenerationAgainstACancelLeavesTheImportWhollyInOn
     const std::string romaneios = scalar("select count(*) from zorla_ven.romaneio");
     if (status == "I") {
         EXPECT_EQ(rg, "ok");
-        EXPECT_EQ(rc, "erro|ATENÇÃO! O Cancelamento poderá ser feita somente para registros \"Pendentes\" e "
-                      "\"Divergentes\". Por favor verifique.");
+        EXPECT_EQ(rc, QStringLiteral("erro|ATENÇÃO! O Cancelamento poderá ser feita somente para registros "
+                                     "\"Pendentes\" e \"Divergentes\". Por favor verifique."));
         EXPECT_EQ(caixas, "2");
         EXPECT_EQ(romaneios, "1");
     } else {
