@@ -38,7 +38,7 @@ void check(const std::uint8_t* data, std::size_t size)
     fuzz::require(sheet::parseCsv(escreve(grade), u'\t') == grade,
                   QStringLiteral("the grid written back with quotes reads differently"));
 
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?\\z"));
     for (const QStringList& linha : grade)
         for (const QString& c : linha) {
             const QString data = sheet::isoDateAsBrazilian(c);

@@ -98,7 +98,7 @@ Grid parseCsv(const QString& text, QChar separator)
 
 QString isoDateAsBrazilian(const QString& cell)
 {
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})( \\d{2}:\\d{2}:\\d{2})?$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})( \\d{2}:\\d{2}:\\d{2})?\\z"));
     const QRegularExpressionMatch m = iso.match(cell);
     if (!m.hasMatch())
         return cell;

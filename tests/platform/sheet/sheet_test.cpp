@@ -74,6 +74,8 @@ TEST(CsvTest, IsoDatesReadAsBrazilianDatesAndNothingElseChanges)
         {" 2024-03-05", " 2024-03-05"},
         {"2024-03-05 14:30", "2024-03-05 14:30"},
         {"24-03-05", "24-03-05"},
+        {"2024-03-05\n", "2024-03-05\n"},  // a line break kept: the cell is more than a date
+        {"2024-03-05 14:30:00\n", "2024-03-05 14:30:00\n"},
         {"45356", "45356"},
         {"", ""},
     };
