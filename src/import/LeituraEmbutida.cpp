@@ -69,13 +69,11 @@ QString posicaoDe(int posicao, int largura)
     return QStringLiteral("%1 a %2").arg(posicao).arg(posicao + largura - 1);
 }
 
-// The required fields of a fixed-width line in check order: a missing one writes its row; an informed box
-// or product code is looked up (the box by `chaveCaixa` of its trimmed text); a Regra entry runs `regra`,
-// which may stop the reading.
+// The required fields of a fixed-width line in check order: a missing one writes its row; a Regra entry runs
+// `regra`, which may stop the reading.
 template <typename Regra>
 bool verificaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& linha, int numero,
-                   RespostasConsulta& respostas, const std::function<void(const Inconsistencia&)>& grava,
-                   const std::function<QString(const QString&)>& chaveCaixa, Regra regra)
+                   const std::function<void(const Inconsistencia&)>& grava, Regra regra)
 {
     for (const CampoEmbutido& c : campos) {
         if (c.papel == Papel::Regra) {
@@ -84,21 +82,32 @@ bool verificaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& li
             continue;
         }
         const QStringView texto = Apara(linha.trecho(c.posicao, c.largura));
-        if (!informado(texto, c.zeros)) {
+        if (!informado(texto, c.zeros))
             grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(), QString::fromUtf16(c.mensagem)});
-            continue;
-        }
-        if (c.papel == Papel::Caixa) {
-            const QString caixa = texto.toString();
-            if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(caixa)))
-                grava({numero, QString::fromUtf16(c.posicaoTexto), caixa, caixaImportada(caixa, *arquivo)});
-        } else if (c.papel == Papel::Produto) {
-            const QString codigo = texto.toString();
-            if (!respostas.produto(codigo))
-                grava({numero, QString::fromUtf16(c.posicaoTexto), codigo, produtoNaoConfigurado(codigo, numero)});
-        }
     }
     return true;
+}
+
+// Once the table's checks are done, the lookups: an informed box (by `chaveCaixa` of its trimmed text), then
+// an informed product code.
+void consultaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& linha, int numero,
+                   RespostasConsulta& respostas, const std::function<void(const Inconsistencia&)>& grava,
+                   const std::function<QString(const QString&)>& chaveCaixa)
+{
+    for (const Papel papel : {Papel::Caixa, Papel::Produto})
+        for (const CampoEmbutido& c : campos) {
+            if (c.papel != papel)
+                continue;
+            const QString texto = Apara(linha.trecho(c.posicao, c.largura)).toString();
+            if (!informado(texto, c.zeros))
+                continue;
+            if (papel == Papel::Caixa) {
+                if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(texto)))
+                    grava({numero, QString::fromUtf16(c.posicaoTexto), texto, caixaImportada(texto, *arquivo)});
+            } else if (!respostas.produto(texto)) {
+                grava({numero, QString::fromUtf16(c.posicaoTexto), texto, produtoNaoConfigurado(texto, numero)});
+            }
+        }
 }
 
 qsizetype fimDe(qsizetype fim, qsizetype total)
@@ -184,8 +193,9 @@ std::optional<ParadaLeitura> Leitura218::Conteudo(RespostasConsulta& respostas,
                        QStringLiteral("Peso Liquido maior que o Peso Bruto")});
             return true;
         };
-        if (!verificaFixos(Obrigatorios(), linha, numero, respostas, grava, mesmo, comparaPesos))
+        if (!verificaFixos(Obrigatorios(), linha, numero, grava, comparaPesos))
             return parada;
+        consultaFixos(Obrigatorios(), linha, numero, respostas, grava, mesmo);
         if (avanca)
             avanca();
     }
@@ -247,7 +257,6 @@ const std::vector<CampoEmbutido>& Leitura251::Obrigatorios()
         {58, 8, u"00000000", u"58 a 65", u"Data Validade não informada"},
         {7, 6, u"000000", u"7 a 12", u"Número Documento não informado"},
         {4, 3, nullptr, u"4 a 6", u"Série Nota não informado"},
-        {0, 0, nullptr, u"88 a 93 e 94 a 99", u"Soma de Tara Embalagem com Tara Total ficando zerada", Papel::Regra},
     };
     return campos;
 }
@@ -308,7 +317,10 @@ std::optional<ParadaLeitura> Leitura251::Conteudo(RespostasConsulta& respostas,
                        kTaraZerada});
             return true;
         };
-        if (!verificaFixos(Obrigatorios(), linha, numero, respostas, grava, semZeros, verificaTara))
+        // The table, the lookups, then the tare check.
+        verificaFixos(Obrigatorios(), linha, numero, grava, [] { return true; });
+        consultaFixos(Obrigatorios(), linha, numero, respostas, grava, semZeros);
+        if (!verificaTara())
             return parada;
         if (avanca)
             avanca();
@@ -448,18 +460,22 @@ std::optional<ParadaLeitura> LeituraCSV::Conteudo(RespostasConsulta& respostas,
 
         for (const CampoEmbutido& c : Obrigatorios()) {
             const QStringView texto = campos.aparado(c.posicao);
-            if (!informado(texto, c.zeros)) {
+            if (!informado(texto, c.zeros))
                 grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(), QString::fromUtf16(c.mensagem)});
-            } else if (c.papel == Papel::Caixa) {
-                const QString caixa = texto.toString();
-                if (const std::optional<QString> arquivo = respostas.caixaImportada(caixa))
-                    grava({numero, QString::fromUtf16(c.posicaoTexto), caixa, caixaImportada(caixa, *arquivo)});
-            } else if (c.papel == Papel::Produto) {
-                const QString codigo = texto.toString();
-                if (!respostas.produto(codigo))
-                    grava({numero, QString::fromUtf16(c.posicaoTexto), codigo, produtoNaoConfigurado(codigo, numero)});
-            }
         }
+        // Once the table's checks are done, the lookups: the box, then the product code.
+        for (const Papel papel : {Papel::Caixa, Papel::Produto})
+            for (const CampoEmbutido& c : Obrigatorios()) {
+                const QString texto = campos.aparado(c.posicao).toString();
+                if (c.papel != papel || !informado(texto, c.zeros))
+                    continue;
+                if (papel == Papel::Caixa) {
+                    if (const std::optional<QString> arquivo = respostas.caixaImportada(texto))
+                        grava({numero, QString::fromUtf16(c.posicaoTexto), texto, caixaImportada(texto, *arquivo)});
+                } else if (!respostas.produto(texto)) {
+                    grava({numero, QString::fromUtf16(c.posicaoTexto), texto, produtoNaoConfigurado(texto, numero)});
+                }
+            }
 
         // The tares are converted, and the gross and the net too when they sum to 0; no row of their own.
         const std::optional<double> interna = converte.numero(campos.aparado(5), kRotuloInterna);

@@ -11,11 +11,13 @@
 //               (too short and too long are two stops of their own). The box looked up and stored without
 //               its leading zeros, shown with them. The tare check: packaging and box tare when either is
 //               informed, else the net, else the row "Soma de Tara Embalagem com Tara Total ficando
-//               zerada". QUANTIDADE, like the weights, with three implied decimals ("012" is 0,012).
+//               zerada", after the lookups of box and product. QUANTIDADE, like the weights, with three
+//               implied decimals ("012" is 0,012).
 //   LeituraCSV  "CSV", ".CSV", lines from 0. Exactly nine ";" (no quoting): none, fewer and more are three
 //               stops, each a row at position "Padrão". Fields cut by RetornaCampoCSV, an empty one empty;
 //               labels as positions; numbers as written, with the workstation's decimal separator; the two
-//               tares converted (and, when they sum to 0, the gross and the net) with no row of their own.
+//               tares converted (and, when they sum to 0, the gross and the net) with no row of their own,
+//               after the lookups of box and product.
 //
 // A value that does not convert stops the reading with the conversion's message, the line and the field's
 // position text (in the semicolon layout, its label).
@@ -25,8 +27,9 @@
 namespace zorla {
 
 // A required field of a built-in layout, in check order: informed when its trimmed text is not empty and
-// differs from the zeros text (no zeros text: any text that is not blank). `papel` adds the lookup of the
-// box or of the product to an informed field, or stands for a rule of the layout's own at that place.
+// differs from the zeros text (no zeros text: any text that is not blank). `papel` marks the box and the
+// product, whose informed values are looked up once every field of the table is checked (the box first), or
+// stands for a rule of the layout's own at that place in the table.
 struct CampoEmbutido {
     enum class Papel { Simples, Caixa, Produto, Regra };
     int posicao;  // 1-based character, or the field's index (0 to 9) in the semicolon layout

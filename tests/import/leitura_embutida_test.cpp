@@ -255,6 +255,14 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf218)
           QStringLiteral("1|48 a 52|Z9|Produto (Z9) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
                          "Compra -> Grupo Fornecedores)!  Linha (1)")},
          {}},
+        {"the lookups come after the table: the gross's rows, then the box and the product",
+         linha({{{5, 10}, antiga}, {{48, 5}, QStringLiteral("Z9")}, {{168, 5}, QStringLiteral("00000")}}),
+         {QStringLiteral("1|168 a 172|00000|Peso Bruto não informado"),
+          QStringLiteral("1|158 a 162 |00000|Peso Liquido maior que o Peso Bruto"),
+          QStringLiteral("1|5 a 14|%1|A Caixa número (%1) já foi importada no arquivo (ANTERIOR.TXT)").arg(antiga),
+          QStringLiteral("1|48 a 52|Z9|Produto (Z9) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
+                         "Compra -> Grupo Fornecedores)!  Linha (1)")},
+         {}},
         {"a weight that is not a whole number stops the reading",
          linha({{{168, 5}, QStringLiteral("21,85")}}), {},
          {QStringLiteral("'21,85' is not a valid integer value\rLinha 1, posição 168 a 172")}},
@@ -318,6 +326,16 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf251)
          {QStringLiteral("1|179 a 203|0000000000000000000%1|A Caixa número (0000000000000000000%1) já foi importada "
                          "no arquivo (SEM_ZEROS.TXT)")
               .arg(semZeros)},
+         {}},
+        {"the table's rows, then the box and the product, then the tare check",
+         linha({{{179, 25}, zeros25}, {{34, 12}, QStringLiteral("Z9")}, {{50, 8}, QStringLiteral("00000000")},
+                {{82, 6}, QStringLiteral("000000")}, {{88, 6}, QStringLiteral("000000")}, {{94, 6}, QStringLiteral("000000")}}),
+         {QStringLiteral("1|50 a 57|00000000|Data Produção não informado"),
+          QStringLiteral("1|82 a 87|000000|Peso Líquido não informado"),
+          QStringLiteral("1|179 a 203|%1|A Caixa número (%1) já foi importada no arquivo (ZEROS.TXT)").arg(zeros25),
+          QStringLiteral("1|34 a 45|Z9|Produto (Z9) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
+                         "Compra -> Grupo Fornecedores)!  Linha (1)"),
+          QStringLiteral("1|88 a 93 e |000000e000000|Soma de Tara Embalagem com Tara Total ficando zerada")},
          {}},
         {"a document of zeros", linha({{{7, 6}, QStringLiteral("000000")}}),
          {QStringLiteral("1|7 a 12|000000|Número Documento não informado")}, {}},
@@ -421,9 +439,12 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
           QStringLiteral("0|Data Valid|00000000|Data Validade não informada"),
           QStringLiteral("0|Quantidade|000000|Quantidade não informada ou deve ser maior do que ZERO")},
          {}},
-        {"a box already imported; a gross of zeros", linha({{0, antiga}, {7, QStringLiteral("000000")}}),
-         {QStringLiteral("0|Número Cai|%1|A Caixa número (%1) já foi importada no arquivo (ANTERIOR.CSV)").arg(antiga),
-          QStringLiteral("0|Peso Bruto|000000|Peso Bruto não informado")},
+        {"a box already imported, a product not mapped, a gross of zeros: the table's row, then the lookups",
+         linha({{0, antiga}, {1, QStringLiteral("Z9")}, {7, QStringLiteral("000000")}}),
+         {QStringLiteral("0|Peso Bruto|000000|Peso Bruto não informado"),
+          QStringLiteral("0|Número Cai|%1|A Caixa número (%1) já foi importada no arquivo (ANTERIOR.CSV)").arg(antiga),
+          QStringLiteral("0|Cód. Produ|Z9|Produto (Z9) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
+                         "Compra -> Grupo Fornecedores)!  Linha (0)")},
          {}},
         {"\"0\" is an informed box", linha({{0, QStringLiteral("0")}}), {}, {}, "numero_caixa", "0"},
         {"a tare that is not a number on line 3",

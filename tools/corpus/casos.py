@@ -290,7 +290,10 @@ CATALOGO = [
     (('CSV',), 'Layout fora do Padrão. Náo encontrado Delimitador ";" '),
     (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (9)'),
     (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (9) '),
-    (('218', '251', 'CSV'), _r(r"'.*' is not a valid (floating point value|date).*")),
+    (('218',), _r(r"'.*' is not a valid integer value\rLinha \d+, posição .*")),
+    (('251', 'CSV'), _r(r"'.*' is not a valid floating point value\rLinha \d+, posição .*")),
+    (('218', '251', 'CSV'), _r(r"'.*' is not a valid date\rLinha \d+, posição .*")),
+    (('CSV',), _r(modelo.FALHA_ITENS_PADRAO)),
 ] + [
     (('F', 'J'), usuario.CHECAGEM['NUMERO_CAIXA'][2]),
 ]
@@ -298,7 +301,8 @@ CATALOGO = [
 
 def textos(caso):
     r = caso.resultado
-    return [i[3] for i in r.inconsistencias] + list(r.mensagens) + ([r.erro] if r.erro else [])
+    mensagens = [m['exemplo'] if isinstance(m, dict) else m for m in r.mensagens]
+    return [i[3] for i in r.inconsistencias] + mensagens + ([r.erro] if r.erro else [])
 
 
 def grava_cobertura(todos, caminho):
@@ -774,6 +778,15 @@ def gera_curtas(g):
         '218', 1, muda=lambda cxs: cxs[0].campos.update({(158, 5): '21358', (168, 5): '21858'})))
     caso_curta(g, '218', 'peso_nao_numero', 'a net that is no number', prepara=linhas('218', 1, muda=campo(158, 5, '2A358')))
     caso_curta(g, '218', 'data_31_02', '31/02 fails when stored', prepara=linhas('218', 2, muda=campo(173, 8, '31022026', 1)))
+
+    # The lookups come once the table's checks are done: the box, then the product (then 251's tare check).
+    def importada(layout, produtos=('A100', 'B200', '00100', '00200')):
+        b = banco_447(g, produtos)
+        b.caixa_anterior('%010d' % g.numero_caixa(b, 1) if layout != '251' else '%d' % g.numero_caixa(b, 1), 'P')
+        return b
+    caso_curta(g, '218', 'ordem_das_consultas', 'a box already imported and a product not mapped on a line whose '
+               'gross is zeros: the table rows, then the box, then the product', banco=importada('218'),
+               prepara=linhas('218', 2, muda=lambda cxs: cxs[0].campos.update({(168, 5): '00000', (48, 5): '00900'})))
     # 251
     caso_curta(g, '251', 'linha_252', 'a line of 252 characters', prepara=lambda b: [l + 'X' for l in linhas('251', 1)(b)])
     caso_curta(g, '251', 'linha_250', 'a line of 250 characters', prepara=lambda b: [l[:250] for l in linhas('251', 1)(b)])
@@ -788,6 +801,17 @@ def gera_curtas(g):
     caso_curta(g, '251', 'tara_branca', 'a packaging tare with a blank box tare',
                prepara=linhas('251', 1, muda=campo(94, 6, '')))
     caso_curta(g, '251', 'serie_a1', 'series A1 fails when stored', prepara=linhas('251', 1, muda=campo(4, 3, 'A1')))
+    caso_curta(g, '251', 'data_31_02', '31/02 fails when stored', prepara=linhas('251', 2, muda=campo(58, 8, '31022026', 1)))
+    caso_curta(g, '251', 'ultimo_campo_branco', 'a line of 251 characters whose last field is blank is too short',
+               prepara=lambda b: [l[:203] + ' ' * 48 for l in linhas('251', 1)(b)])
+    b = banco_447(g, ('A100', 'B200'))
+    b.caixa_anterior('0' * 25, 'P')
+    caso_curta(g, '251', 'caixa_25_zeros', 'a box of 25 zeros is informed and looked up unchanged', banco=b,
+               prepara=linhas('251', 2, muda=campo(179, 25, '0' * 25)))
+    caso_curta(g, '251', 'ordem_das_consultas', 'a box already imported and a product not mapped on a line with '
+               'no production date, net or tares: the table rows, the box, the product, then the tare row',
+               banco=importada('251'), prepara=linhas('251', 2, muda=lambda cxs: cxs[0].campos.update(
+                   {(50, 8): '00000000', (34, 12): 'C300', (82, 6): '000000', (88, 6): '000000', (94, 6): '000000'})))
     # Semicolon
     def csv_muda(f):
         return lambda b: [f(i, l) for i, l in enumerate(linhas('CSV', 3)(b))]
@@ -795,7 +819,7 @@ def gera_curtas(g):
     caso_curta(g, 'CSV', 'oito', 'a line with eight ";"', prepara=csv_muda(lambda i, l: l.rsplit(';', 1)[0] if i == 0 else l))
     caso_curta(g, 'CSV', 'dez', 'a line with ten ";"', prepara=csv_muda(lambda i, l: l + ';' if i == 2 else l))
     caso_curta(g, 'CSV', 'caixa_zeros', 'box 0000000000', prepara=csv_muda(lambda i, l: '0000000000' + l[10:]))
-    caso_curta(g, 'CSV', 'caixa_vazia', 'an empty box field reads as ";"', prepara=csv_muda(lambda i, l: l[10:] if i == 0 else l))
+    caso_curta(g, 'CSV', 'caixa_vazia', 'an empty box field reads as empty', prepara=csv_muda(lambda i, l: l[10:] if i == 0 else l))
     caso_curta(g, 'CSV', 'cabecalho', 'a header line is read as data', prepara=csv_muda(
         lambda i, l: 'CAIXA;PRODUTO;PRODUCAO;VALIDADE;LIQUIDO;TARA1;TARA2;BRUTO;PECAS;SIF' if i == 0 else l))
     for k, zeros in ((1, '000000000000'), (2, '00000000'), (3, '00000000'), (4, '000000'), (7, '000000'),
@@ -804,6 +828,19 @@ def gera_curtas(g):
                    prepara=csv_muda(lambda i, l, k=k, zeros=zeros: ';'.join(
                        v if j != k else zeros for j, v in enumerate(l.split(';')))))
     caso_curta(g, 'CSV', 'extensao_maiuscula', 'CAIXAS.CSV', arquivo='CAIXAS.CSV', prepara=linhas('CSV'))
+
+    def csv_campo(k, texto, linha=0):
+        return csv_muda(lambda i, l: ';'.join(v if j != k else texto for j, v in enumerate(l.split(';')))
+                        if i == linha else l)
+    caso_curta(g, 'CSV', 'caixa_0', 'a box written "0" is informed', prepara=csv_campo(0, '0'))
+    caso_curta(g, 'CSV', 'data_31_02', '31/02 fails when stored', prepara=csv_campo(2, '31022026', 1))
+    caso_curta(g, 'CSV', 'quantidade_texto', 'pieces written 12x fail when stored', prepara=csv_campo(8, '12x', 2))
+    caso_curta(g, 'CSV', 'sif_longo', 'a SIF longer than the item column: the server refuses the item',
+               prepara=csv_campo(9, 'S' * (modelo.LARGURA_TEXTO + 1), 1))
+    caso_curta(g, 'CSV', 'ordem_das_consultas', 'a box already imported and a product not mapped on a line with '
+               'no validity date: the table row, then the box, then the product', banco=importada('CSV'),
+               prepara=csv_muda(lambda i, l: ';'.join({1: 'C300', 3: '00000000'}.get(j, v)
+                                                      for j, v in enumerate(l.split(';'))) if i == 0 else l))
     caso_curta(g, 'CSV', 'extensao_mista', 'caixas.Csv', arquivo='caixas.Csv', prepara=linhas('CSV'))
 
 

@@ -65,8 +65,9 @@ def corpus(saida, semente):
 
 
 def sementes_fuzz(saida, semente):
-    """The small files of each layout, as seeds of the fuzz targets that take a whole file: the 376/447 reader,
-    the line splitter (every layout) and the JSON reader (its first byte even: the rest is the file)."""
+    """The small files of each layout, as seeds of the fuzz targets that take a whole file: the built-in
+    layouts' readers, the line splitter (every layout) and the JSON reader (its first byte even: the rest is
+    the file)."""
     def grava(alvo, nome, dados):
         pasta = os.path.join(saida, alvo)
         os.makedirs(pasta, exist_ok=True)
@@ -79,8 +80,9 @@ def sementes_fuzz(saida, semente):
             continue
         nome = 'corpus_%s_%s' % (c.layout, c.nome)
         grava('linhas', nome, c.bytes)
-        if c.layout == '447':
-            grava('leitura447', nome, c.bytes)
+        alvo = {'447': 'leitura447', '218': 'leitura218', '251': 'leitura251', 'CSV': 'leitura_csv'}.get(c.layout)
+        if alvo:
+            grava(alvo, nome, c.bytes)
         elif c.layout == 'J':
             grava('leitura_json', nome, b'\x00' + c.bytes)
 

@@ -11,6 +11,11 @@ MAXIMO = 'Não possui a quantidade máxima de caracteres permitidos.'
 EXTENSAO = 'Extensão de arquivo inválida!'
 VAZIO = 'ERRO! O arquivo está vazio. Por favor verifique.'
 INCONSISTENCIAS = 'Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !'
+FALHA_ITENS = 'Falha ao gravar os itens do arquivo.'
+CANCELADO = 'Processamento Cancelado !'
+LARGURA_TEXTO = 70   # the item's text columns
+# The refused item's message box, the server's text in the middle (a regular expression, "." matching line ends).
+FALHA_ITENS_PADRAO = r'Falha ao gravar os itens do arquivo\.\rErro: .*\rProcessamento Cancelado !'
 CONCLUIDA = 'Importação do Arquivo Concluída!'
 ESTRUTURA = 'Verificando integridade da estrutura do arquivo...'
 CONTEUDO = 'Verificando integridade do conteúdo do arquivo...'
@@ -33,6 +38,11 @@ def caixa_importada(caixa, arquivo):
 # The issue whose mend the expected outcome carries.
 MENDA_POSICAO = {'issue': 30, 'nota': 'a conversion failure names its line and positions after the conversion text'}
 MENDA_CAMPO_VAZIO = {'issue': 33, 'nota': 'an empty field between two ";" reads as an empty text, not as ";"'}
+MENDA_CAIXA_VAZIA_CSV = {'issue': 35, 'nota': 'in the built-in semicolon layout an empty field reads as empty: an '
+                                              'empty box gets "Número da Caixa não informado", no box ";" is stored'}
+MENDA_ROTULO_CSV = {'issue': 35, 'nota': 'in the built-in semicolon layout a conversion failure names the line '
+                                         '(from 0) and the field\'s label; the tares, which have none, are named '
+                                         '"Emb. Primária" and "Emb. Secundária"'}
 
 # ---- Helpers of the conventions ----
 
@@ -63,6 +73,14 @@ def numero(texto):
     t = apara(texto)
     if not re.fullmatch(r'[0-9]+', t):
         raise FalhaConversao("'%s' is not a valid floating point value" % t)
+    return int(t)
+
+
+def inteiro(texto):
+    """A whole number: optional sign and decimal digits, trimmed of blanks."""
+    t = apara(texto)
+    if not re.fullmatch(r'[+-]?[0-9]+', t):
+        raise FalhaConversao("'%s' is not a valid integer value" % t)
     return int(t)
 
 
@@ -361,6 +379,12 @@ class Resultado:
         self.mensagens.append(texto)
         self.status = 'D'
 
+    def falha_servidor(self, padrao, exemplo):
+        """A failure whose text carries the database server's own message: the message box is expected to
+        match `padrao` as a whole; `exemplo` stands for it in the listing of message texts."""
+        self.mensagens.append({'padrao': padrao, 'exemplo': exemplo})
+        self.status = 'D'
+
     def json(self):
         d = {'inconsistencias': self.inconsistencias, 'mensagens': self.mensagens, 'status': self.status,
              'relatorio': self.relatorio, 'arquivo': self.arquivo, 'itens': self.itens}
@@ -557,7 +581,7 @@ def le_447(nome, dados, banco):
     return r
 
 
-# ---- The 218 and 251 layouts (their readers are not on yet) ----
+# ---- The 218 and 251 layouts ----
 
 def ruido(rnd, largura):
     """Seeded noise for the stretches the layout does not describe: a reader that reads them is caught."""
@@ -653,9 +677,9 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
                 for regra in regras:
                     if regra is None:
                         onde = '158 a 162'
-                        liquido = numero(trecho(l, 158, 5)) / 1000.0 if informado(c(158, 5), '00000') else 0
+                        liquido = inteiro(trecho(l, 158, 5)) / 1000.0 if informado(c(158, 5), '00000') else 0
                         onde = '168 a 172'
-                        bruto = numero(trecho(l, 168, 5)) / 1000.0 if c(168, 5) != '' else 0
+                        bruto = inteiro(trecho(l, 168, 5)) / 1000.0 if c(168, 5) != '' else 0
                         if (liquido > 0 or bruto > 0) and liquido > bruto:
                             r.linha(n, '158 a 162 e 168 a 172', c(168, 5), 'Peso Liquido maior que o Peso Bruto')
                         continue
@@ -766,11 +790,24 @@ def campo_csv(linha, indice):
     return partes[n - 1]
 
 
-def numero_csv(texto):
+def numero_csv(texto, linha, rotulo):
+    """A decimal number written with the workstation's separator (a comma here), trimmed; a failure names
+    the line and the field's label."""
     t = apara(texto)
-    if not re.fullmatch(r'[+-]?[0-9]+(,[0-9]+)?', t):
-        raise FalhaConversao("'%s' is not a valid floating point value" % t)
+    if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
+        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha, rotulo))
     return float(t.replace(',', '.'))
+
+
+def data_csv(texto, linha, rotulo):
+    try:
+        return data_ddmmyyyy(texto)
+    except FalhaConversao as e:
+        raise FalhaConversao(conversao_447(str(e), linha, rotulo))
+
+
+INTERNA_CSV = 'Emb. Primária'
+EXTERNA_CSV = 'Emb. Secundária'
 
 
 def le_csv(nome, dados, banco):
@@ -807,22 +844,24 @@ def le_csv(nome, dados, banco):
                (8, '000000', 'Quantidade Peças', 'Quantidade não informada ou deve ser maior do que ZERO')]
     for i, l in enumerate(linhas):
         f = [campo_csv(l, k) for k in range(10)]
-        if '' in f[:9] and MENDA_CAMPO_VAZIO not in r.mendas:
-            r.mendas.append(MENDA_CAMPO_VAZIO)
+        if '' in f[:9] and MENDA_CAIXA_VAZIA_CSV not in r.mendas:
+            r.mendas.append(MENDA_CAIXA_VAZIA_CSV)
         for k, zeros, pos, msg in rotulos:
             if not informado(apara(f[k]), zeros):
                 r.linha(i, pos, apara(f[k]), msg)
+        # Once the table's checks are done, the lookups: the box, then the product.
         caixa = apara(f[0])
         if informado(caixa, '0000000000') and banco.caixa_447(caixa) is not None:
             r.linha(i, 'Número Caixa', caixa, caixa_importada(caixa, banco.caixa_447(caixa)))
         if informado(apara(f[1]), '000000000000'):
             mapeado(r, banco, i, apara(f[1]), 'Cód. Produto')
         try:
-            if numero_csv(f[5]) + numero_csv(f[6]) == 0:
-                numero_csv(f[7])
-                numero_csv(f[4])
+            if numero_csv(f[5], i, INTERNA_CSV) + numero_csv(f[6], i, EXTERNA_CSV) == 0:
+                numero_csv(f[7], i, 'Peso Bruto')
+                numero_csv(f[4], i, 'Peso Líquido')
         except FalhaConversao as e:
             r.falha(str(e))
+            r.mendas += [MENDA_POSICAO, MENDA_ROTULO_CSV]
             return r
     if r.inconsistencias:
         r.relatorio = True
@@ -832,14 +871,28 @@ def le_csv(nome, dados, banco):
     for i, l in enumerate(linhas):
         f = [campo_csv(l, k) for k in range(10)]
         try:
+            # Converted in the order of the item table: the dates, then quantity, gross, net and the tares.
             item = {'CODIGO_PRODUTO_ARQUIVO': apara(f[1]), 'SEQUENCIA_PESAGEM': None, 'NUMERO_CAIXA': apara(f[0]),
-                    'DATA_PRODUCAO': data_ddmmyyyy(f[2]), 'DATA_VALIDADE': data_ddmmyyyy(f[3]),
-                    'QUANTIDADE': numero_csv(f[8]), 'PESO_BRUTO': numero_csv(f[7]),
-                    'PESO_LIQUIDO': numero_csv(f[4]), 'TARA_INTERNA': numero_csv(f[5]),
-                    'TARA_EXTERNA': numero_csv(f[6]), 'TARA_TOTAL': numero_csv(f[5]) + numero_csv(f[6]),
+                    'DATA_PRODUCAO': data_csv(f[2], i, 'Data Produção'),
+                    'DATA_VALIDADE': data_csv(f[3], i, 'Data Validade'),
+                    'QUANTIDADE': numero_csv(f[8], i, 'Quantidade Peças'),
+                    'PESO_BRUTO': numero_csv(f[7], i, 'Peso Bruto'),
+                    'PESO_LIQUIDO': numero_csv(f[4], i, 'Peso Líquido'),
+                    'TARA_INTERNA': numero_csv(f[5], i, INTERNA_CSV),
+                    'TARA_EXTERNA': numero_csv(f[6], i, EXTERNA_CSV),
                     'SERIE': None, 'NUMERO_DOCUMENTO': None, 'CODIGO_SIF': apara(f[9]) or None}
+            item['TARA_TOTAL'] = item['TARA_INTERNA'] + item['TARA_EXTERNA']
         except FalhaConversao as e:
             r.falha(str(e))
+            r.mendas += [MENDA_POSICAO, MENDA_ROTULO_CSV]
+            return r
+        # A text the item's column cannot hold: the server refuses the item.
+        longo = [k for k in ('CODIGO_PRODUTO_ARQUIVO', 'NUMERO_CAIXA', 'CODIGO_SIF')
+                 if item[k] is not None and len(item[k]) > LARGURA_TEXTO]
+        if longo:
+            r.falha_servidor(FALHA_ITENS_PADRAO,
+                             FALHA_ITENS + '\rErro: value too long for type character varying(%d)\r' % LARGURA_TEXTO
+                             + CANCELADO)
             return r
         seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
         item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}

@@ -64,8 +64,17 @@ def iconv(casos):
 
 
 def delimitados(casos):
-    """csv with the layout's delimiter and no quoting splits every line into the fields the generator wrote."""
+    """csv with the layout's delimiter and no quoting splits every line into the fields the generator wrote;
+    in the built-in semicolon layout, every line of nine ";" into the ten fields the model reads."""
     for c in casos:
+        if c.layout == 'CSV':
+            for linha in modelo.separa_linhas(modelo.decodifica(c.bytes)):
+                if linha.count(';') != 9 or any(ord(ch) < 32 for ch in linha):
+                    continue
+                lidos = next(csv.reader(io.StringIO(linha), delimiter=';', quoting=csv.QUOTE_NONE))
+                confere(lidos == [modelo.campo_csv(linha, k) for k in range(10)],
+                        'csv splits CSV/%s differently: %r' % (c.nome, lidos))
+            continue
         campos = getattr(c, 'campos_escritos', None)
         if campos is None:
             continue
@@ -80,8 +89,14 @@ def delimitados(casos):
 
 
 def regras_proprias():
-    """The two rules csv does not share: a control character ends a field, and an empty field reads as "0"."""
+    """The rules csv does not share: in the user layouts a control character ends a field and an empty field
+    reads as "0"; in the built-in semicolon layout an empty field reads as empty, field 10 is the rest of a
+    line of nine ";", a field past the last ";" is the text after it and an index out of 0 to 9 gives field 1."""
     import usuario
+    confere(modelo.campo_csv('A;;C;D;E;F;G;H;I;J', 1) == '', 'an empty field of the semicolon layout is empty')
+    confere(modelo.campo_csv('A;B;C;D;E;F;G;H;I;J K', 9) == 'J K', 'field 10 is the rest of the line')
+    confere(modelo.campo_csv('A;B', 5) == 'B', 'past the last delimiter, the text after it')
+    confere(modelo.campo_csv('A;B', 10) == 'A', 'an index out of 0 to 9 gives field 1')
     confere(usuario.corta_delimitada('A\tB;C;D', ';', 3) == ['A', 'B', 'C'], 'a tab ends a field')
     confere(usuario.corta_delimitada('A;;C', ';', 3) == ['A', '0', 'C'], 'an empty field reads as 0')
     confere(usuario.corta_delimitada('A;B', ';', 3) == ['A', 'B', '0'], 'a field after the end reads as 0')

@@ -1,13 +1,14 @@
 // The supplier-file corpus: tools/corpus/gera_corpus.py writes, from fixed seeds, valid and faulty files of
 // every layout with a manifest of what a reading must leave behind (the rows of the inconsistency list, the
-// message boxes, the import's status, the stored file and items). Each manifest of a layout whose reader
-// is on runs here through the dispatch, on a database of this suite; a mismatch names the case and writes
-// what the reading left as actual.json beside its manifest.
+// message boxes, the import's status, the stored file and items). Each manifest runs here through the
+// dispatch with the real readers, on a database of this suite; a mismatch names the case and writes what the
+// reading left as actual.json beside its manifest.
 #include "import/ImportFixture.h"
 
 #include "import/ImportaArquivo.h"
 #include "import/Leitura447.h"
 #include "import/LeituraDelimitada.h"
+#include "import/LeituraEmbutida.h"
 #include "import/MotorLeitura.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <iostream>
@@ -26,10 +28,6 @@
 using namespace zorla;
 
 namespace {
-
-// Layouts whose reader has not landed: their cases are generated and not read. Taking a layout out of this
-// list turns its cases on (with its reader registered in CorpusTest::le).
-const QStringList kLayoutsSemLeitor = {QStringLiteral("218"), QStringLiteral("251"), QStringLiteral("CSV")};
 
 // The progress as a list of the status texts it was told.
 class ProgressoGravado : public ProgressoImportacao {
@@ -92,6 +90,27 @@ bool mesmoValor(const QJsonValue& esperado, const QJsonValue& real)
     return esperado == real;
 }
 
+// The message boxes against the manifest's: a text as it stands, {"padrao": ...} a regular expression the
+// whole text must match (a text that carries the database server's own message).
+bool mesmasMensagens(const QJsonArray& esperadas, const QJsonArray& reais)
+{
+    if (esperadas.size() != reais.size())
+        return false;
+    for (qsizetype i = 0; i < esperadas.size(); ++i) {
+        const QJsonValue e = esperadas[i];
+        if (e.isObject()) {
+            const QRegularExpression padrao(
+                QRegularExpression::anchoredPattern(e.toObject().value(u"padrao").toString()),
+                QRegularExpression::DotMatchesEverythingOption);
+            if (!padrao.isValid() || !padrao.match(reais[i].toString()).hasMatch())
+                return false;
+        } else if (e != reais[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString texto(const QJsonValue& v)
 {
     if (v.isString())
@@ -128,10 +147,26 @@ protected:
         const TelaLeitura tela{.SelecionaCaminho = {}, .HabilitaInconsistencia = [&] { habilitado = true; },
                                .ClicaInconsistencia = {}};
         ImportaArquivoLayout leitores;
-        leitores.registraLeitor(TipoLayout::Arquivo447, [&](const QString& c, int) {
-            MotorLeitura motor(cabecalho, lista, progresso, messages, tela);
-            motor.Le(c, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
-        });
+        // The built-in layouts on the engine; the 218 layout takes series and document from the context.
+        const auto embutido = [&](MotorLeitura::FabricaLayout fabrica) {
+            return [&, fabrica](const QString& c, int) {
+                MotorLeitura motor(cabecalho, lista, progresso, messages, tela);
+                motor.Le(c, fabrica);
+            };
+        };
+        leitores.registraLeitor(TipoLayout::Arquivo447, embutido([](const QStringList& l) {
+                                    return std::make_unique<Leitura447>(l);
+                                }));
+        leitores.registraLeitor(TipoLayout::CSV, embutido([](const QStringList& l) {
+                                    return std::make_unique<LeituraCSV>(l);
+                                }));
+        leitores.registraLeitor(TipoLayout::Arquivo218, embutido([serie = cabecalho.serie, documento = cabecalho.documento](
+                                                                     const QStringList& l) {
+                                    return std::make_unique<Leitura218>(l, serie, documento);
+                                }));
+        leitores.registraLeitor(TipoLayout::Arquivo251, embutido([](const QStringList& l) {
+                                    return std::make_unique<Leitura251>(l);
+                                }));
         const auto usuario = [&](void (LeituraDelimitada::*leitura)(const QString&, int)) {
             return [&, leitura](const QString& c, int layout) {
                 LeituraDelimitada leitor(cabecalho, lista, progresso, messages, tela);
@@ -183,7 +218,10 @@ protected:
         for (const char16_t* chave : {u"inconsistencias", u"mensagens", u"status", u"relatorio", u"arquivo", u"progresso"}) {
             if (!esperado.contains(chave) && QStringView(chave) == u"progresso")
                 continue;
-            if (esperado.value(chave) != real.value(chave))
+            const bool igual = QStringView(chave) == u"mensagens"
+                ? mesmasMensagens(esperado.value(chave).toArray(), real.value(chave).toArray())
+                : esperado.value(chave) == real.value(chave);
+            if (!igual)
                 d << QStringLiteral("%1: expected %2\n      actual %3")
                          .arg(QStringView(chave), texto(esperado.value(chave)), texto(real.value(chave)));
         }
@@ -207,8 +245,6 @@ protected:
 
     void correLayout(const QString& layout)
     {
-        if (kLayoutsSemLeitor.contains(layout))
-            GTEST_SKIP() << "the reader of layout " << layout.toStdString() << " has not landed";
         const QString erro = corpus();
         ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
         QDir dir(pastaCorpus() + u'/' + layout);
