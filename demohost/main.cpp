@@ -1131,7 +1131,8 @@ bool tourSpreadsheet(QDialog& lista, const QDir& out)
                  [&](QWidget& w) {
                      mostrou = true;
                      auto& detalhe = static_cast<QDialog&>(w);
-                     detalhe.resize(detalhe.size().expandedTo(QSize(1000, 680)));
+                     // Tall enough for the grid to show the twenty pieces.
+                     detalhe.resize(detalhe.size().expandedTo(QSize(1000, 900)));
                      auto* abas = detalhe.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
                      auto* aba = detalhe.findChild<QWidget*>(QStringLiteral("TbSRastreabilidade"));
                      auto* importa = detalhe.findChild<QPushButton*>(QStringLiteral("Btn_ImportaExcel"));
