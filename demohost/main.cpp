@@ -1214,92 +1214,61 @@ bool tourPallets(QDialog& lista, const QDir& out)
         std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemPaletizada);
         return false;
     }
-    bool ok = true;
+    ModalSteps passos("pallets", kPrazoDetalheMs);
     bool gerou = false;
-    QElapsedTimer relogio;
-    relogio.start();
-    // A timer's step that opens a modal window blocks that timer until the window closes: each window has a
-    // timer of its own, and the message boxes a third.
-    auto modalNamed = [&](const char* name) -> QDialog* {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String(name))
-            return nullptr;
-        if (relogio.elapsed() > kPrazoDetalheMs) {
-            std::fprintf(stderr, "demohost: closing %s (time limit)\n", name);
-            ok = false;
-            dialog->reject();
-            return nullptr;
-        }
-        return dialog;
-    };
-    QTimer caixas, detalhe, janela;
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->setInterval(100);
-    QObject::connect(&caixas, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::printf("demohost: pallets: %s\n", qPrintable(box->text()));
-        if (box->text().startsWith(QStringLiteral("Deseja gerar"))) {
-            box->done(QMessageBox::Yes);
-            return;
-        }
-        if (box->text() == QStringLiteral("Pallets gerado com Sucesso!"))
-            gerou = true;
-        else if (box->icon() == QMessageBox::Critical)
-            ok = false;
-        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-    });
-    QObject::connect(&detalhe, &QTimer::timeout, [&] {
-        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhe");
-        if (!dialog)
-            return;
-        if (dialog->property("tourPallets").toBool()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("tourPallets", true);
-        auto* botao = dialog->findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
-        if (!botao || !botao->isEnabled()) {
-            std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        botao->click();
-    });
-    QObject::connect(&janela, &QTimer::timeout, [&] {
-        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhePallet");
-        if (!dialog)
-            return;
-        if (dialog->property("tourPallets").toBool()) {
-            ok = save(*dialog, out, QStringLiteral("31-pallets-generated.png")) && ok;
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("tourPallets", true);
-        dialog->resize(dialog->size().expandedTo(QSize(900, 420)));
-        auto* produtos = dialog->findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
-        auto* gerar = dialog->findChild<QToolButton*>(QStringLiteral("btnGerar"));
-        QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
-        if (!model || model->rowCount() == 0 || !gerar) {
-            std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        ok = save(*dialog, out, QStringLiteral("30-pallets-window.png")) && ok;
-        // The first product: marked, two pallets instead of the suggested count.
-        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
-        QApplication::processEvents();
-        gerar->click();
-    });
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->start();
-    altera->click();
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->stop();
+    passos.level([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                 [&](QWidget& w) {
+                     auto& box = static_cast<QMessageBox&>(w);
+                     std::printf("demohost: pallets: %s\n", qPrintable(box.text()));
+                     if (box.text().startsWith(QStringLiteral("Deseja gerar"))) {
+                         box.done(QMessageBox::Yes);
+                         return;
+                     }
+                     if (box.text() == QStringLiteral("Pallets gerado com Sucesso!"))
+                         gerou = true;
+                     else if (box.icon() == QMessageBox::Critical)
+                         passos.failed();
+                     box.done(box.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+                 });
+    // The detail: its button saves the order and opens the pallet window.
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhe"); },
+                 [&](QWidget& w) {
+                     auto& detalhe = static_cast<QDialog&>(w);
+                     auto* botao = detalhe.findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
+                     if (!botao || !botao->isEnabled()) {
+                         std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
+                         passos.failed();
+                     } else {
+                         botao->click();
+                     }
+                     detalhe.reject();
+                 });
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhePallet"); },
+                 [&](QWidget& w) {
+                     auto& janela = static_cast<QDialog&>(w);
+                     janela.resize(janela.size().expandedTo(QSize(900, 420)));
+                     auto* produtos = janela.findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
+                     auto* gerar = janela.findChild<QToolButton*>(QStringLiteral("btnGerar"));
+                     QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
+                     if (!model || model->rowCount() == 0 || !gerar) {
+                         std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
+                         passos.failed();
+                         janela.reject();
+                         return;
+                     }
+                     if (!save(janela, out, QStringLiteral("30-pallets-window.png")))
+                         passos.failed();
+                     // The first product: marked, two pallets instead of the suggested count.
+                     model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+                     model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
+                     QApplication::processEvents();
+                     gerar->click();
+                     QApplication::processEvents();
+                     if (!save(janela, out, QStringLiteral("31-pallets-generated.png")))
+                         passos.failed();
+                     janela.reject();
+                 });
+    const bool ok = passos.run([altera] { altera->click(); });
     if (!gerou)
         std::fprintf(stderr, "demohost: no pallets were generated on order %d\n", kOrdemPaletizada);
     return gerou && ok;
@@ -1319,96 +1288,85 @@ bool tourClosing(QDialog& lista, const QDir& out)
         std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemEncerrada);
         return false;
     }
-    bool ok = true;
+    ModalSteps passos("closing", kPrazoDetalheMs);
     bool encerrou = false, desfez = false;
     QStringList janelas;
-    QElapsedTimer relogio;
-    relogio.start();
-    QTimer caixas, detalhe, janela;
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->setInterval(100);
-    QObject::connect(&caixas, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::printf("demohost: closing: %s\n", qPrintable(box->text()));
-        if (box->text().startsWith(QStringLiteral("Confirma o Encerramento"))
-            || box->text().startsWith(QStringLiteral("Deseja \"desfazer\""))) {
-            box->done(QMessageBox::Yes);
-            return;
-        }
-        if (box->icon() == QMessageBox::Critical)
-            ok = false;
-        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-    });
-    QObject::connect(&janela, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        const QString nome = dialog->objectName();
-        const char* arquivo = nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "56-consistency-window.png"
-            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")                  ? "58-closing-window.png"
-                                                                                               : nullptr;
-        if (!arquivo)
-            return;
-        dialog->resize(dialog->size().expandedTo(QSize(1000, 480)));
-        QApplication::processEvents();
-        ok = save(*dialog, out, QString::fromLatin1(arquivo)) && ok;
-        janelas << nome;
-        dialog->reject();
-    });
-    QObject::connect(&detalhe, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("F_OrdemRecebimentoDetalhe"))
-            return;
-        if (dialog->property("tourClosing").toBool() || relogio.elapsed() > kPrazoDetalheMs) {
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("tourClosing", true);
-        dialog->resize(dialog->size().expandedTo(QSize(1100, 700)));
-        auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        auto* encerrar = dialog->findChild<QAbstractButton*>(QStringLiteral("B_EncerrarRecepcao"));
-        auto* consistencia = dialog->findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura"));
-        auto* fechamento = dialog->findChild<QWidget*>(QStringLiteral("TbSConsultaFechamento"));
-        if (!abas || !encerrar || !consistencia || !fechamento) {
-            std::fprintf(stderr, "demohost: the detail lacks its closing button or tabs\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        const auto clica = [&](const char* nome) {
-            auto* b = dialog->findChild<QAbstractButton*>(QString::fromLatin1(nome));
-            if (!b || !b->isVisible() || !b->isEnabled()) {
-                std::fprintf(stderr, "demohost: %s is missing, hidden or disabled\n", nome);
-                ok = false;
-                return;
-            }
-            b->click();
-            QApplication::processEvents();
-        };
-        abas->setCurrentWidget(consistencia);
-        QApplication::processEvents();
-        ok = save(*dialog, out, QStringLiteral("55-detail-consistency-view.png")) && ok;
-        clica("btnDetalhesConsistenciaLeitura");
-        clica("B_EncerrarRecepcao");
-        encerrou = encerrar->text() == QStringLiteral("&Desfazer Encerramento");
-        abas->setCurrentWidget(fechamento);
-        QApplication::processEvents();
-        ok = save(*dialog, out, QStringLiteral("57-detail-closed-closing-view.png")) && ok;
-        clica("Btn_DetalheRecepcao");
-        if (encerrou) {
-            clica("B_EncerrarRecepcao");
-            desfez = encerrar->text() == QStringLiteral("&Encerrar Recepção");
-            ok = save(*dialog, out, QStringLiteral("59-detail-closing-undone.png")) && ok;
-        }
-        dialog->reject();
-    });
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->start();
-    altera->click();
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->stop();
+    passos.level([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                 [&](QWidget& w) {
+                     auto& box = static_cast<QMessageBox&>(w);
+                     std::printf("demohost: closing: %s\n", qPrintable(box.text()));
+                     if (box.text().startsWith(QStringLiteral("Confirma o Encerramento"))
+                         || box.text().startsWith(QStringLiteral("Deseja \"desfazer\""))) {
+                         box.done(QMessageBox::Yes);
+                         return;
+                     }
+                     if (box.icon() == QMessageBox::Critical)
+                         passos.failed();
+                     box.done(box.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+                 });
+    // The consistency and closing windows: each shot and closed.
+    const auto arquivoDaJanela = [](const QWidget& w) -> const char* {
+        const QString nome = w.objectName();
+        return nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "56-consistency-window.png"
+            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")    ? "58-closing-window.png"
+                                                                                 : nullptr;
+    };
+    passos.level([&](QWidget& w) { return qobject_cast<QDialog*>(&w) && arquivoDaJanela(w); },
+                 [&](QWidget& w) {
+                     auto& janela = static_cast<QDialog&>(w);
+                     janela.resize(janela.size().expandedTo(QSize(1000, 480)));
+                     QApplication::processEvents();
+                     if (!save(janela, out, QString::fromLatin1(arquivoDaJanela(janela))))
+                         passos.failed();
+                     janelas << janela.objectName();
+                     janela.reject();
+                 });
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhe"); },
+                 [&](QWidget& w) {
+                     auto& detalhe = static_cast<QDialog&>(w);
+                     detalhe.resize(detalhe.size().expandedTo(QSize(1100, 700)));
+                     auto* abas = detalhe.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                     auto* encerrar = detalhe.findChild<QAbstractButton*>(QStringLiteral("B_EncerrarRecepcao"));
+                     auto* consistencia = detalhe.findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura"));
+                     auto* fechamento = detalhe.findChild<QWidget*>(QStringLiteral("TbSConsultaFechamento"));
+                     if (!abas || !encerrar || !consistencia || !fechamento) {
+                         std::fprintf(stderr, "demohost: the detail lacks its closing button or tabs\n");
+                         passos.failed();
+                         detalhe.reject();
+                         return;
+                     }
+                     const auto clica = [&](const char* nome) {
+                         auto* b = detalhe.findChild<QAbstractButton*>(QString::fromLatin1(nome));
+                         if (!b || !b->isVisible() || !b->isEnabled()) {
+                             std::fprintf(stderr, "demohost: %s is missing, hidden or disabled\n", nome);
+                             passos.failed();
+                             return;
+                         }
+                         b->click();
+                         QApplication::processEvents();
+                     };
+                     const auto tira = [&](const char* arquivo) {
+                         if (!save(detalhe, out, QString::fromLatin1(arquivo)))
+                             passos.failed();
+                     };
+                     abas->setCurrentWidget(consistencia);
+                     QApplication::processEvents();
+                     tira("55-detail-consistency-view.png");
+                     clica("btnDetalhesConsistenciaLeitura");
+                     clica("B_EncerrarRecepcao");
+                     encerrou = encerrar->text() == QStringLiteral("&Desfazer Encerramento");
+                     abas->setCurrentWidget(fechamento);
+                     QApplication::processEvents();
+                     tira("57-detail-closed-closing-view.png");
+                     clica("Btn_DetalheRecepcao");
+                     if (encerrou) {
+                         clica("B_EncerrarRecepcao");
+                         desfez = encerrar->text() == QStringLiteral("&Encerrar Recepção");
+                         tira("59-detail-closing-undone.png");
+                     }
+                     detalhe.reject();
+                 });
+    const bool ok = passos.run([altera] { altera->click(); });
     if (!encerrou || !desfez)
         std::fprintf(stderr, "demohost: order %d was %s\n", kOrdemEncerrada,
                      encerrou ? "closed but not reopened" : "not closed");
