@@ -1040,7 +1040,7 @@ public:
         for (const Level& l : levels_)
             timer([this, &l] {
                 QWidget* modal = QApplication::activeModalWidget();
-                if (!modal || !l.claims(*modal))
+                if (vencido_ || !modal || !l.claims(*modal))
                     return;
                 if (modal->property("tourFeito").toBool()) {
                     fail(*modal, "still open after it was handled");
@@ -1058,6 +1058,7 @@ public:
         timer([this, &relogio] {
             if (relogio.elapsed() <= limitMs_)
                 return;
+            vencido_ = true;  // the levels stop driving: what is open is closed from the top
             if (QWidget* modal = QApplication::activeModalWidget())
                 fail(*modal, "time limit");
         });
@@ -1100,6 +1101,7 @@ private:
     int limitMs_;
     std::vector<Level> levels_;
     bool ok_ = true;
+    bool vencido_ = false;
 };
 
 // Order 53 (erpdb/demo/77_planilha_rastreados.sql): the supplier's spreadsheet of twenty traced pieces,
