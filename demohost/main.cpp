@@ -53,9 +53,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -1008,13 +1010,109 @@ bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& n
     return ok;
 }
 
+// A tour step that goes through modal windows. A timer does not fire again inside its own call, and a modal
+// window's handler opens the window above it from inside that call, so each level of window has its own
+// timer; a level acts only on the active modal window and only when that window is its own (by class and
+// object name). A window no level claims is closed as unexpected, with its text; a window that is still
+// there after its level handled it is closed as well. Past the step's time limit every modal window is
+// closed from the top and the step fails, so that a window nobody drives cannot hang the tour.
+class ModalSteps {
+public:
+    using Claims = std::function<bool(QWidget&)>;
+    using Handler = std::function<void(QWidget&)>;
+
+    ModalSteps(const char* step, int limitMs) : step_(step), limitMs_(limitMs) {}
+
+    void level(Claims claims, Handler handle) { levels_.push_back({std::move(claims), std::move(handle)}); }
+
+    // Runs `start`, the click that shows the first modal window, with the levels' timers running; false when
+    // an unexpected or stuck window was closed or the time limit was reached.
+    bool run(const std::function<void()>& start)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        std::vector<std::unique_ptr<QTimer>> timers;
+        auto timer = [&](std::function<void()> tick) {
+            timers.push_back(std::make_unique<QTimer>());
+            timers.back()->setInterval(100);
+            QObject::connect(timers.back().get(), &QTimer::timeout, std::move(tick));
+        };
+        for (const Level& l : levels_)
+            timer([this, &l] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (vencido_ || !modal || !l.claims(*modal))
+                    return;
+                if (modal->property("tourFeito").toBool()) {
+                    fail(*modal, "still open after it was handled");
+                    return;
+                }
+                modal->setProperty("tourFeito", true);
+                l.handle(*modal);
+            });
+        timer([this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || std::any_of(levels_.begin(), levels_.end(), [&](const Level& l) { return l.claims(*modal); }))
+                return;
+            fail(*modal, "unexpected window");
+        });
+        timer([this, &relogio] {
+            if (relogio.elapsed() <= limitMs_)
+                return;
+            vencido_ = true;  // the levels stop driving: what is open is closed from the top
+            if (QWidget* modal = QApplication::activeModalWidget())
+                fail(*modal, "time limit");
+        });
+        for (auto& t : timers)
+            t->start();
+        start();
+        for (auto& t : timers)
+            t->stop();
+        return ok_;
+    }
+
+    void failed() { ok_ = false; }
+
+private:
+    struct Level {
+        Claims claims;
+        Handler handle;
+    };
+
+    // Closes the window with what it says; a question is answered No where it has that button.
+    void fail(QWidget& modal, const char* why)
+    {
+        ok_ = false;
+        QString texto;
+        if (auto* box = qobject_cast<QMessageBox*>(&modal))
+            texto = box->text();
+        else if (auto* memo = modal.findChild<QPlainTextEdit*>())
+            texto = memo->toPlainText();
+        std::fprintf(stderr, "demohost: %s: closing %s %s (%s)%s%s\n", step_, modal.metaObject()->className(),
+                     qPrintable(modal.objectName()), why, texto.isEmpty() ? "" : ": ", qPrintable(texto));
+        if (auto* box = qobject_cast<QMessageBox*>(&modal))
+            box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+        else if (auto* dialog = qobject_cast<QDialog*>(&modal))
+            dialog->reject();
+        else
+            modal.close();
+    }
+
+    const char* step_;
+    int limitMs_;
+    std::vector<Level> levels_;
+    bool ok_ = true;
+    bool vencido_ = false;
+};
+
 // Order 53 (erpdb/demo/77_planilha_rastreados.sql): the supplier's spreadsheet of twenty traced pieces,
 // written by tools/demo into demo-out/planilhas/, imported as a user does it: Altera, the tab
-// "Rastreabilidade", "Importar Planilha", Yes, the file chosen in the file dialog. LibreOffice reads it; the
-// detail is shot with the filled grid and left without saving (the pieces are stored by the import).
+// "Rastreabilidade", "Importar Planilha", Yes, the file's path typed into the file dialog. LibreOffice reads
+// it; the detail is shot with the filled grid and left without saving (the pieces are stored by the import).
 constexpr int kOrdemPlanilha = 53;
+// The first conversion also makes LibreOffice's private profile; the reader's own limit is 60 s.
+constexpr int kPrazoPlanilhaMs = 90000;
 
-[[maybe_unused]] bool tourSpreadsheet(QDialog& lista, const QDir& out)
+bool tourSpreadsheet(QDialog& lista, const QDir& out)
 {
     const QString planilha = QFileInfo(out.filePath(QStringLiteral("planilhas/demo_rastreados.ods"))).absoluteFilePath();
     if (!QFileInfo::exists(planilha)) {
@@ -1027,70 +1125,77 @@ constexpr int kOrdemPlanilha = 53;
         std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemPlanilha);
         return false;
     }
-    bool ok = true;
+    ModalSteps passos("spreadsheet", kPrazoPlanilhaMs);
+    bool mostrou = false, escolheu = false;
     int pecas = 0;
-    QTimer caixas, detalhe, arquivo;
-    for (QTimer* t : {&caixas, &detalhe, &arquivo})
-        t->setInterval(100);
-    QObject::connect(&caixas, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::printf("demohost: spreadsheet: %s\n", qPrintable(box->text()));
-        if (box->text().startsWith(QStringLiteral("Deseja"))) {
-            box->done(QMessageBox::Yes);
-            return;
-        }
-        ok = false;
-        box->done(QMessageBox::Ok);
-    });
-    QObject::connect(&arquivo, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() == QLatin1String("F_OrdemRecebimentoDetalhe")
-            || qobject_cast<QMessageBox*>(dialog))
-            return;
-        if (auto* escolha = qobject_cast<QFileDialog*>(dialog)) {
-            escolha->selectFile(planilha);
-            static_cast<QDialog*>(escolha)->accept();  // the file dialog's own accept, through the base
-            return;
-        }
-        // The error dialog or anything unexpected.
-        if (auto* texto = dialog->findChild<QPlainTextEdit*>())
-            std::fprintf(stderr, "demohost: spreadsheet: %s\n", qPrintable(texto->toPlainText()));
-        ok = false;
-        dialog->reject();
-    });
-    QObject::connect(&detalhe, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("F_OrdemRecebimentoDetalhe"))
-            return;
-        detalhe.stop();
-        dialog->resize(dialog->size().expandedTo(QSize(1000, 680)));
-        auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        auto* aba = dialog->findChild<QWidget*>(QStringLiteral("TbSRastreabilidade"));
-        auto* importa = dialog->findChild<QPushButton*>(QStringLiteral("Btn_ImportaExcel"));
-        auto* pecasGrid = dialog->findChild<QTableView*>(QStringLiteral("ViewRastreabilidade"));
-        if (!abas || !aba || !importa || !importa->isEnabled() || !pecasGrid) {
-            std::fprintf(stderr, "demohost: the detail's Importar Planilha is missing or disabled\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        abas->setCurrentWidget(aba);
-        QApplication::processEvents();
-        importa->click();
-        QApplication::processEvents();
-        pecas = pecasGrid->model() ? pecasGrid->model()->rowCount() : 0;
-        ok = save(*dialog, out, QStringLiteral("32-detail-spreadsheet-imported.png")) && ok;
-        dialog->reject();
-    });
-    for (QTimer* t : {&caixas, &detalhe, &arquivo})
-        t->start();
-    altera->click();
-    for (QTimer* t : {&caixas, &detalhe, &arquivo})
-        t->stop();
+    // The order's detail: its tab, the button, then (once the import is over) the grid of pieces.
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhe"); },
+                 [&](QWidget& w) {
+                     mostrou = true;
+                     auto& detalhe = static_cast<QDialog&>(w);
+                     // Tall enough for the grid to show the twenty pieces.
+                     detalhe.resize(detalhe.size().expandedTo(QSize(1000, 900)));
+                     auto* abas = detalhe.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                     auto* aba = detalhe.findChild<QWidget*>(QStringLiteral("TbSRastreabilidade"));
+                     auto* importa = detalhe.findChild<QPushButton*>(QStringLiteral("Btn_ImportaExcel"));
+                     auto* pecasGrid = detalhe.findChild<QTableView*>(QStringLiteral("ViewRastreabilidade"));
+                     if (!abas || !aba || !importa || !importa->isEnabled() || !pecasGrid) {
+                         std::fprintf(stderr, "demohost: the detail's Importar Planilha is missing or disabled\n");
+                         passos.failed();
+                     } else {
+                         abas->setCurrentWidget(aba);
+                         QApplication::processEvents();
+                         importa->click();
+                         QApplication::processEvents();
+                         pecas = pecasGrid->model() ? pecasGrid->model()->rowCount() : 0;
+                         if (!save(detalhe, out, QStringLiteral("32-detail-spreadsheet-imported.png")))
+                             passos.failed();
+                     }
+                     detalhe.reject();
+                 });
+    // The two questions of the import.
+    passos.level([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                 [&](QWidget& w) {
+                     auto& box = static_cast<QMessageBox&>(w);
+                     std::printf("demohost: spreadsheet: %s\n", qPrintable(box.text()));
+                     if (box.text() == QStringLiteral("Deseja fazer a Importação dos Itens de Rastreabilidade de Abate?")
+                         || box.text() == QStringLiteral("Deseja sobrepor informações do Grid?")) {
+                         box.done(QMessageBox::Yes);
+                     } else {
+                         passos.failed();
+                         box.done(box.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+                     }
+                 });
+    // The file dialog: the path typed into its file name, as a user does. QFileDialog::selectFile leaves the
+    // file name alone while that field has the focus (it may be half typed), which it has once the dialog is
+    // active, so a choice made through it comes to nothing and the dialog stays open.
+    passos.level(
+        [](QWidget& w) {
+            return qobject_cast<QFileDialog*>(&w) && w.objectName() == QLatin1String("Dlg_ImportaExcel");
+        },
+        [&](QWidget& w) {
+            auto& dialogo = static_cast<QFileDialog&>(w);
+            auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!nome) {
+                std::fprintf(stderr, "demohost: the file dialog has no file name field\n");
+                passos.failed();
+                dialogo.reject();
+                return;
+            }
+            nome->setText(planilha);
+            if (dialogo.selectedFiles() != QStringList{planilha}) {
+                std::fprintf(stderr, "demohost: the file dialog chose %s instead of %s\n",
+                             qPrintable(dialogo.selectedFiles().join(QStringLiteral(", "))), qPrintable(planilha));
+                passos.failed();
+                dialogo.reject();
+                return;
+            }
+            escolheu = true;
+            static_cast<QDialog&>(dialogo).accept();  // the file dialog's own accept, protected in QFileDialog
+        });
+    bool ok = passos.run([altera] { altera->click(); });
     std::printf("demohost: spreadsheet: %d traced pieces imported into order %d\n", pecas, kOrdemPlanilha);
-    if (pecas != 20) {
+    if (!mostrou || !escolheu || pecas != 20) {
         std::fprintf(stderr, "demohost: the spreadsheet's twenty pieces are not in the grid of order %d\n", kOrdemPlanilha);
         ok = false;
     }
@@ -1111,92 +1216,61 @@ bool tourPallets(QDialog& lista, const QDir& out)
         std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemPaletizada);
         return false;
     }
-    bool ok = true;
+    ModalSteps passos("pallets", kPrazoDetalheMs);
     bool gerou = false;
-    QElapsedTimer relogio;
-    relogio.start();
-    // A timer's step that opens a modal window blocks that timer until the window closes: each window has a
-    // timer of its own, and the message boxes a third.
-    auto modalNamed = [&](const char* name) -> QDialog* {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String(name))
-            return nullptr;
-        if (relogio.elapsed() > kPrazoDetalheMs) {
-            std::fprintf(stderr, "demohost: closing %s (time limit)\n", name);
-            ok = false;
-            dialog->reject();
-            return nullptr;
-        }
-        return dialog;
-    };
-    QTimer caixas, detalhe, janela;
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->setInterval(100);
-    QObject::connect(&caixas, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::printf("demohost: pallets: %s\n", qPrintable(box->text()));
-        if (box->text().startsWith(QStringLiteral("Deseja gerar"))) {
-            box->done(QMessageBox::Yes);
-            return;
-        }
-        if (box->text() == QStringLiteral("Pallets gerado com Sucesso!"))
-            gerou = true;
-        else if (box->icon() == QMessageBox::Critical)
-            ok = false;
-        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-    });
-    QObject::connect(&detalhe, &QTimer::timeout, [&] {
-        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhe");
-        if (!dialog)
-            return;
-        if (dialog->property("tourPallets").toBool()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("tourPallets", true);
-        auto* botao = dialog->findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
-        if (!botao || !botao->isEnabled()) {
-            std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        botao->click();
-    });
-    QObject::connect(&janela, &QTimer::timeout, [&] {
-        QDialog* dialog = modalNamed("F_OrdemRecebimentoDetalhePallet");
-        if (!dialog)
-            return;
-        if (dialog->property("tourPallets").toBool()) {
-            ok = save(*dialog, out, QStringLiteral("31-pallets-generated.png")) && ok;
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("tourPallets", true);
-        dialog->resize(dialog->size().expandedTo(QSize(900, 420)));
-        auto* produtos = dialog->findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
-        auto* gerar = dialog->findChild<QToolButton*>(QStringLiteral("btnGerar"));
-        QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
-        if (!model || model->rowCount() == 0 || !gerar) {
-            std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        ok = save(*dialog, out, QStringLiteral("30-pallets-window.png")) && ok;
-        // The first product: marked, two pallets instead of the suggested count.
-        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
-        QApplication::processEvents();
-        gerar->click();
-    });
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->start();
-    altera->click();
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->stop();
+    passos.level([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                 [&](QWidget& w) {
+                     auto& box = static_cast<QMessageBox&>(w);
+                     std::printf("demohost: pallets: %s\n", qPrintable(box.text()));
+                     if (box.text().startsWith(QStringLiteral("Deseja gerar"))) {
+                         box.done(QMessageBox::Yes);
+                         return;
+                     }
+                     if (box.text() == QStringLiteral("Pallets gerado com Sucesso!"))
+                         gerou = true;
+                     else if (box.icon() == QMessageBox::Critical)
+                         passos.failed();
+                     box.done(box.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+                 });
+    // The detail: its button saves the order and opens the pallet window.
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhe"); },
+                 [&](QWidget& w) {
+                     auto& detalhe = static_cast<QDialog&>(w);
+                     auto* botao = detalhe.findChild<QPushButton*>(QStringLiteral("btnGerarPallets"));
+                     if (!botao || !botao->isEnabled()) {
+                         std::fprintf(stderr, "demohost: the detail's Gerar Pallets is missing or disabled\n");
+                         passos.failed();
+                     } else {
+                         botao->click();
+                     }
+                     detalhe.reject();
+                 });
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhePallet"); },
+                 [&](QWidget& w) {
+                     auto& janela = static_cast<QDialog&>(w);
+                     janela.resize(janela.size().expandedTo(QSize(900, 420)));
+                     auto* produtos = janela.findChild<QTableView*>(QStringLiteral("grdProdutosPallet"));
+                     auto* gerar = janela.findChild<QToolButton*>(QStringLiteral("btnGerar"));
+                     QAbstractItemModel* model = produtos ? produtos->model() : nullptr;
+                     if (!model || model->rowCount() == 0 || !gerar) {
+                         std::fprintf(stderr, "demohost: the pallet window shows no products or no Gerar\n");
+                         passos.failed();
+                         janela.reject();
+                         return;
+                     }
+                     if (!save(janela, out, QStringLiteral("30-pallets-window.png")))
+                         passos.failed();
+                     // The first product: marked, two pallets instead of the suggested count.
+                     model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+                     model->setData(model->index(0, model->columnCount() - 1), QStringLiteral("2"), Qt::EditRole);
+                     QApplication::processEvents();
+                     gerar->click();
+                     QApplication::processEvents();
+                     if (!save(janela, out, QStringLiteral("31-pallets-generated.png")))
+                         passos.failed();
+                     janela.reject();
+                 });
+    const bool ok = passos.run([altera] { altera->click(); });
     if (!gerou)
         std::fprintf(stderr, "demohost: no pallets were generated on order %d\n", kOrdemPaletizada);
     return gerou && ok;
@@ -1216,96 +1290,85 @@ bool tourClosing(QDialog& lista, const QDir& out)
         std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemEncerrada);
         return false;
     }
-    bool ok = true;
+    ModalSteps passos("closing", kPrazoDetalheMs);
     bool encerrou = false, desfez = false;
     QStringList janelas;
-    QElapsedTimer relogio;
-    relogio.start();
-    QTimer caixas, detalhe, janela;
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->setInterval(100);
-    QObject::connect(&caixas, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        std::printf("demohost: closing: %s\n", qPrintable(box->text()));
-        if (box->text().startsWith(QStringLiteral("Confirma o Encerramento"))
-            || box->text().startsWith(QStringLiteral("Deseja \"desfazer\""))) {
-            box->done(QMessageBox::Yes);
-            return;
-        }
-        if (box->icon() == QMessageBox::Critical)
-            ok = false;
-        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
-    });
-    QObject::connect(&janela, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        const QString nome = dialog->objectName();
-        const char* arquivo = nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "56-consistency-window.png"
-            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")                  ? "58-closing-window.png"
-                                                                                               : nullptr;
-        if (!arquivo)
-            return;
-        dialog->resize(dialog->size().expandedTo(QSize(1000, 480)));
-        QApplication::processEvents();
-        ok = save(*dialog, out, QString::fromLatin1(arquivo)) && ok;
-        janelas << nome;
-        dialog->reject();
-    });
-    QObject::connect(&detalhe, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("F_OrdemRecebimentoDetalhe"))
-            return;
-        if (dialog->property("tourClosing").toBool() || relogio.elapsed() > kPrazoDetalheMs) {
-            dialog->reject();
-            return;
-        }
-        dialog->setProperty("tourClosing", true);
-        dialog->resize(dialog->size().expandedTo(QSize(1100, 700)));
-        auto* abas = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        auto* encerrar = dialog->findChild<QAbstractButton*>(QStringLiteral("B_EncerrarRecepcao"));
-        auto* consistencia = dialog->findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura"));
-        auto* fechamento = dialog->findChild<QWidget*>(QStringLiteral("TbSConsultaFechamento"));
-        if (!abas || !encerrar || !consistencia || !fechamento) {
-            std::fprintf(stderr, "demohost: the detail lacks its closing button or tabs\n");
-            ok = false;
-            dialog->reject();
-            return;
-        }
-        const auto clica = [&](const char* nome) {
-            auto* b = dialog->findChild<QAbstractButton*>(QString::fromLatin1(nome));
-            if (!b || !b->isVisible() || !b->isEnabled()) {
-                std::fprintf(stderr, "demohost: %s is missing, hidden or disabled\n", nome);
-                ok = false;
-                return;
-            }
-            b->click();
-            QApplication::processEvents();
-        };
-        abas->setCurrentWidget(consistencia);
-        QApplication::processEvents();
-        ok = save(*dialog, out, QStringLiteral("55-detail-consistency-view.png")) && ok;
-        clica("btnDetalhesConsistenciaLeitura");
-        clica("B_EncerrarRecepcao");
-        encerrou = encerrar->text() == QStringLiteral("&Desfazer Encerramento");
-        abas->setCurrentWidget(fechamento);
-        QApplication::processEvents();
-        ok = save(*dialog, out, QStringLiteral("57-detail-closed-closing-view.png")) && ok;
-        clica("Btn_DetalheRecepcao");
-        if (encerrou) {
-            clica("B_EncerrarRecepcao");
-            desfez = encerrar->text() == QStringLiteral("&Encerrar Recepção");
-            ok = save(*dialog, out, QStringLiteral("59-detail-closing-undone.png")) && ok;
-        }
-        dialog->reject();
-    });
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->start();
-    altera->click();
-    for (QTimer* t : {&caixas, &detalhe, &janela})
-        t->stop();
+    passos.level([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                 [&](QWidget& w) {
+                     auto& box = static_cast<QMessageBox&>(w);
+                     std::printf("demohost: closing: %s\n", qPrintable(box.text()));
+                     if (box.text().startsWith(QStringLiteral("Confirma o Encerramento"))
+                         || box.text().startsWith(QStringLiteral("Deseja \"desfazer\""))) {
+                         box.done(QMessageBox::Yes);
+                         return;
+                     }
+                     if (box.icon() == QMessageBox::Critical)
+                         passos.failed();
+                     box.done(box.standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+                 });
+    // The consistency and closing windows: each shot and closed.
+    const auto arquivoDaJanela = [](const QWidget& w) -> const char* {
+        const QString nome = w.objectName();
+        return nome == QLatin1String("F_OrdemRecebimentoDetalheConsistenciaItem") ? "56-consistency-window.png"
+            : nome == QLatin1String("F_OrdemRecebimentoDetalheFechamentoItem")    ? "58-closing-window.png"
+                                                                                 : nullptr;
+    };
+    passos.level([&](QWidget& w) { return qobject_cast<QDialog*>(&w) && arquivoDaJanela(w); },
+                 [&](QWidget& w) {
+                     auto& janela = static_cast<QDialog&>(w);
+                     janela.resize(janela.size().expandedTo(QSize(1000, 480)));
+                     QApplication::processEvents();
+                     if (!save(janela, out, QString::fromLatin1(arquivoDaJanela(janela))))
+                         passos.failed();
+                     janelas << janela.objectName();
+                     janela.reject();
+                 });
+    passos.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhe"); },
+                 [&](QWidget& w) {
+                     auto& detalhe = static_cast<QDialog&>(w);
+                     detalhe.resize(detalhe.size().expandedTo(QSize(1100, 700)));
+                     auto* abas = detalhe.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+                     auto* encerrar = detalhe.findChild<QAbstractButton*>(QStringLiteral("B_EncerrarRecepcao"));
+                     auto* consistencia = detalhe.findChild<QWidget*>(QStringLiteral("TbSConsistenciaLeitura"));
+                     auto* fechamento = detalhe.findChild<QWidget*>(QStringLiteral("TbSConsultaFechamento"));
+                     if (!abas || !encerrar || !consistencia || !fechamento) {
+                         std::fprintf(stderr, "demohost: the detail lacks its closing button or tabs\n");
+                         passos.failed();
+                         detalhe.reject();
+                         return;
+                     }
+                     const auto clica = [&](const char* nome) {
+                         auto* b = detalhe.findChild<QAbstractButton*>(QString::fromLatin1(nome));
+                         if (!b || !b->isVisible() || !b->isEnabled()) {
+                             std::fprintf(stderr, "demohost: %s is missing, hidden or disabled\n", nome);
+                             passos.failed();
+                             return;
+                         }
+                         b->click();
+                         QApplication::processEvents();
+                     };
+                     const auto tira = [&](const char* arquivo) {
+                         if (!save(detalhe, out, QString::fromLatin1(arquivo)))
+                             passos.failed();
+                     };
+                     abas->setCurrentWidget(consistencia);
+                     QApplication::processEvents();
+                     tira("55-detail-consistency-view.png");
+                     clica("btnDetalhesConsistenciaLeitura");
+                     clica("B_EncerrarRecepcao");
+                     encerrou = encerrar->text() == QStringLiteral("&Desfazer Encerramento");
+                     abas->setCurrentWidget(fechamento);
+                     QApplication::processEvents();
+                     tira("57-detail-closed-closing-view.png");
+                     clica("Btn_DetalheRecepcao");
+                     if (encerrou) {
+                         clica("B_EncerrarRecepcao");
+                         desfez = encerrar->text() == QStringLiteral("&Encerrar Recepção");
+                         tira("59-detail-closing-undone.png");
+                     }
+                     detalhe.reject();
+                 });
+    const bool ok = passos.run([altera] { altera->click(); });
     if (!encerrou || !desfez)
         std::fprintf(stderr, "demohost: order %d was %s\n", kOrdemEncerrada,
                      encerrou ? "closed but not reopened" : "not closed");
@@ -1560,8 +1623,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
                            QStringLiteral("54-import-json-file-read.png")) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
-    // The spreadsheet import's step waits for a file dialog that its timer does not reach in the Release
-    // build; left out of the tour until it is driven as the other steps are.
+    ok = tourSpreadsheet(*lista, out) && ok;
     ok = tourPallets(*lista, out) && ok;
     ok = tourClosing(*lista, out) && ok;
     ok = tourReturnAndItems(*lista, out) && ok;
