@@ -954,6 +954,25 @@ bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString
     return ok;
 }
 
+// The files of the built-in layouts, each read into its open order as a user does
+// (erpdb/demo/35_importacao_embutida.sql): ten boxes each.
+bool tourBuiltInReading(QDialog& lista, const QDir& out)
+{
+    struct {
+        int order;
+        const char* file;
+        const char* shot;
+    } const leituras[] = {
+        {351, "35_BOI_DOURADO_NF2145.CSV", "68-import-semicolon-file-read.png"},
+        {352, "35_VALE_GUAPORE_218.TXT", "69-import-218-file-read.png"},
+        {353, "35_RIO_TIETE_251.TXT", "70-import-251-file-read.png"},
+    };
+    bool ok = true;
+    for (const auto& l : leituras)
+        ok = tourImportReading(lista, out, l.order, QString::fromLatin1(l.file), 10, QString::fromLatin1(l.shot)) && ok;
+    return ok;
+}
+
 // The tab "Rastreabilidade" of a demo order with traced pieces (its grid by the order's traceability type),
 // saved as a screenshot; the detail is then left without saving.
 bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& name)
@@ -1621,6 +1640,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
                            QStringLiteral("53-import-fixed-width-file-read.png")) && ok;
     ok = tourImportReading(*lista, out, 45, QStringLiteral("34_XINGU_NF1588.JSON"), 10,
                            QStringLiteral("54-import-json-file-read.png")) && ok;
+    ok = tourBuiltInReading(*lista, out) && ok;
     ok = shootTraceability(*lista, out, 51, QStringLiteral("30-detail-traced-pieces-slaughter.png")) && ok;
     ok = shootTraceability(*lista, out, 52, QStringLiteral("31-detail-traced-pieces-finished-product.png")) && ok;
     ok = tourSpreadsheet(*lista, out) && ok;

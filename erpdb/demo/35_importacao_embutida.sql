@@ -25,14 +25,15 @@ insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, c
   (3504, 205, 'VG101'), (3505, 205, 'VG102'), (3506, 205, 'VG103'),
   (3507, 210, 'RT-PICANHA'), (3508, 210, 'RT-CUPIM'), (3509, 210, 'RT-ACEM');
 
--- Orders 351 to 353: open purchases with no import yet.
+-- Orders 351 to 353: open purchases with their keys and no import yet.
 insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, serie, data_recepcao,
-  tipo_recepcao, forma_entrada, numero_nota_entrada, hora_inicio, usuario_inicio, sequencial_transportadora,
-  placa_veiculo, tipo_documento, impresso, codigo_almoxarifado, liberada_recepcao, origem, tipo_rastreabilidade,
-  paletizar, utiliza_recepcao_forma_entrada, utiliza_rastreabilidade_abate, utiliza_sequencia_peca_banda) values
-  (351, 1, 2001, '1', current_date, 'C', 'L', 2145, current_date + time '07:10', 'DEMO', 401, 'QBC2035', 'NF', 0, 11,
-   0, 'M', 'P', 0, 0, 0, 0),
-  (352, 1, 2005, '1', current_date, 'C', 'L', 2180, current_date + time '07:20', 'DEMO', 402, 'QBC2036', 'NF', 0, 11,
-   0, 'M', 'P', 0, 0, 0, 0),
-  (353, 1, 2010, '1', current_date, 'C', 'L', 2510, current_date + time '07:30', 'DEMO', 401, 'QBC2037', 'NF', 0, 11,
-   0, 'M', 'P', 0, 0, 0, 0);
+  tipo_recepcao, forma_entrada, numero_nota_entrada, chave_acesso_nfe, hora_inicio, usuario_inicio,
+  sequencial_transportadora, placa_veiculo, tipo_documento, impresso, codigo_almoxarifado, liberada_recepcao,
+  origem, tipo_rastreabilidade, paletizar, utiliza_recepcao_forma_entrada, utiliza_rastreabilidade_abate,
+  utiliza_sequencia_peca_banda) values
+  (351, 1, 2001, '1', current_date, 'C', 'L', 2145, '51261233009911002506550010000021451000214510',
+   current_date + time '07:10', 'DEMO', 401, 'QBC2035', 'NF', 0, 11, 0, 'M', 'P', 0, 0, 0, 0),
+  (352, 1, 2005, '1', current_date, 'C', 'L', 2180, '51261245871326000122550010000021801000218018',
+   current_date + time '07:20', 'DEMO', 402, 'QBC2036', 'NF', 0, 11, 0, 'M', 'P', 0, 0, 0, 0),
+  (353, 1, 2010, '1', current_date, 'C', 'L', 2510, '51261272345618000104550010000025101000251016',
+   current_date + time '07:30', 'DEMO', 401, 'QBC2037', 'NF', 0, 11, 0, 'M', 'P', 0, 0, 0, 0);

@@ -5,8 +5,8 @@
 // lookups and its storing; the fuzz target runs it alone.
 //
 // The layout is data: the required fields (position, width, zeros text, position text, message) in check
-// order, and the item columns (position, width, conversion, when they apply). The 218 and 251 layouts take
-// the same code with tables of their own.
+// order, and the item columns (position, width, conversion, when they apply). The 218, 251 and semicolon
+// layouts (LeituraEmbutida.h) run on the same engine, each with a table of its own.
 //
 //   structure  fewer than 191 characters: the row "1 a 206" and a stop; more than 447: the row "1 a 447"
 //              and on; only a line of exactly 447 carries the slaughter block (377 to 447).

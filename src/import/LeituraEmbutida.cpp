@@ -69,11 +69,11 @@ QString posicaoDe(int posicao, int largura)
     return QStringLiteral("%1 a %2").arg(posicao).arg(posicao + largura - 1);
 }
 
-// The required fields of a fixed-width line in check order: a missing one writes its row; a Regra entry runs
-// `regra`, which may stop the reading.
-template <typename Regra>
-bool verificaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& linha, int numero,
-                   const std::function<void(const Inconsistencia&)>& grava, Regra regra)
+// The required fields of a line in check order, `texto` giving a field's trimmed text: a missing one writes
+// its row; a Regra entry runs `regra`, which may stop the reading.
+template <typename Texto, typename Regra>
+bool verificaCampos(const std::vector<CampoEmbutido>& campos, Texto texto, int numero,
+                    const std::function<void(const Inconsistencia&)>& grava, Regra regra)
 {
     for (const CampoEmbutido& c : campos) {
         if (c.papel == Papel::Regra) {
@@ -81,33 +81,63 @@ bool verificaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& li
                 return false;
             continue;
         }
-        const QStringView texto = Apara(linha.trecho(c.posicao, c.largura));
-        if (!informado(texto, c.zeros))
-            grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(), QString::fromUtf16(c.mensagem)});
+        const QStringView aparado = texto(c);
+        if (!informado(aparado, c.zeros))
+            grava({numero, QString::fromUtf16(c.posicaoTexto), aparado.toString(), QString::fromUtf16(c.mensagem)});
     }
     return true;
 }
 
-// Once the table's checks are done, the lookups: an informed box (by `chaveCaixa` of its trimmed text), then
-// an informed product code.
-void consultaFixos(const std::vector<CampoEmbutido>& campos, const LinhaFixa& linha, int numero,
-                   RespostasConsulta& respostas, const std::function<void(const Inconsistencia&)>& grava,
-                   const std::function<QString(const QString&)>& chaveCaixa)
+// Once the table's checks are done, the lookups: an informed box (by `chaveCaixa` of its text), then an
+// informed product code.
+template <typename Texto, typename ChaveCaixa>
+void consultaCampos(const std::vector<CampoEmbutido>& campos, Texto texto, int numero, RespostasConsulta& respostas,
+                    const std::function<void(const Inconsistencia&)>& grava, ChaveCaixa chaveCaixa)
 {
     for (const Papel papel : {Papel::Caixa, Papel::Produto})
         for (const CampoEmbutido& c : campos) {
             if (c.papel != papel)
                 continue;
-            const QString texto = Apara(linha.trecho(c.posicao, c.largura)).toString();
-            if (!informado(texto, c.zeros))
+            const QString aparado = texto(c).toString();
+            if (!informado(aparado, c.zeros))
                 continue;
             if (papel == Papel::Caixa) {
-                if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(texto)))
-                    grava({numero, QString::fromUtf16(c.posicaoTexto), texto, caixaImportada(texto, *arquivo)});
-            } else if (!respostas.produto(texto)) {
-                grava({numero, QString::fromUtf16(c.posicaoTexto), texto, produtoNaoConfigurado(texto, numero)});
+                if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(aparado)))
+                    grava({numero, QString::fromUtf16(c.posicaoTexto), aparado, caixaImportada(aparado, *arquivo)});
+            } else if (!respostas.produto(aparado)) {
+                grava({numero, QString::fromUtf16(c.posicaoTexto), aparado, produtoNaoConfigurado(aparado, numero)});
             }
         }
+}
+
+// A box looked up as written.
+QString comoEscrita(const QString& caixa)
+{
+    return caixa;
+}
+
+// The trimmed text of a field of a fixed-width line.
+auto trechoDe(const LinhaFixa& linha)
+{
+    return [&linha](const CampoEmbutido& c) { return Apara(linha.trecho(c.posicao, c.largura)); };
+}
+
+// Runs `passo(indice, numero, converte)` over the lines from `inicio` to `fim` (numbered from `primeira`),
+// `avanca` after each; a step that returns false stops the reading with what its conversion left.
+template <typename Passo>
+std::optional<ParadaLeitura> porLinha(qsizetype inicio, qsizetype fim, int primeira,
+                                      const std::function<void()>& avanca, Passo passo)
+{
+    std::optional<ParadaLeitura> parada;
+    for (qsizetype i = inicio; i < fim; ++i) {
+        const int numero = int(i) + primeira;
+        Conversor converte{numero, parada};
+        if (!passo(i, numero, converte))
+            return parada;
+        if (avanca)
+            avanca();
+    }
+    return std::nullopt;
 }
 
 qsizetype fimDe(qsizetype fim, qsizetype total)
@@ -164,12 +194,8 @@ std::optional<ParadaLeitura> Leitura218::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
-    std::optional<ParadaLeitura> parada;
-    const auto mesmo = [](const QString& t) { return t; };
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
-        const int numero = int(i) + 1;
+    return porLinha(0, linhas_.size(), 1, avanca, [&](qsizetype i, int numero, Conversor& converte) {
         const LinhaFixa linha(linhas_[i]);
-        Conversor converte{numero, parada};
 
         // The weight comparison: the net when informed, the gross whenever it is not blank.
         const auto comparaPesos = [&] {
@@ -193,24 +219,19 @@ std::optional<ParadaLeitura> Leitura218::Conteudo(RespostasConsulta& respostas,
                        QStringLiteral("Peso Liquido maior que o Peso Bruto")});
             return true;
         };
-        if (!verificaFixos(Obrigatorios(), linha, numero, grava, comparaPesos))
-            return parada;
-        consultaFixos(Obrigatorios(), linha, numero, respostas, grava, mesmo);
-        if (avanca)
-            avanca();
-    }
-    return std::nullopt;
+        if (!verificaCampos(Obrigatorios(), trechoDe(linha), numero, grava, comparaPesos))
+            return false;
+        consultaCampos(Obrigatorios(), trechoDe(linha), numero, respostas, grava, comoEscrita);
+        return true;
+    });
 }
 
 std::optional<ParadaLeitura> Leitura218::Itens(std::vector<ItemImportado>& itens, qsizetype inicio,
                                                qsizetype fim) const
 {
-    std::optional<ParadaLeitura> parada;
-    fim = fimDe(fim, linhas_.size());
-    for (qsizetype i = std::max<qsizetype>(0, inicio); i < fim; ++i) {
-        const int numero = int(i) + 1;
+    const qsizetype desde = std::max<qsizetype>(0, inicio);
+    return porLinha(desde, fimDe(fim, linhas_.size()), 1, {}, [&](qsizetype i, int numero, Conversor& converte) {
         const LinhaFixa linha(linhas_[i]);
-        Conversor converte{numero, parada};
         ItemImportado item;
         item.linha = numero;
         item.codigoProduto = Apara(linha.trecho(48, 5)).toString();
@@ -219,19 +240,19 @@ std::optional<ParadaLeitura> Leitura218::Itens(std::vector<ItemImportado>& itens
         item.texto(ColunaTexto::NUMERO_CAIXA) = Apara(linha.trecho(5, 10)).toString();
         const std::optional<QDate> producao = converte.data(linha.trecho(173, 8), posicaoDe(173, 8));
         if (!producao)
-            return parada;
+            return false;
         item.data(ColunaData::DATA_PRODUCAO) = producao;
         const std::optional<QDate> validade = converte.data(linha.trecho(181, 8), posicaoDe(181, 8));
         if (!validade)
-            return parada;
+            return false;
         item.data(ColunaData::DATA_VALIDADE) = validade;
         item.numero(ColunaNumero::QUANTIDADE) = 1;
         const std::optional<double> liquido = converte.numero(linha.trecho(158, 5), posicaoDe(158, 5));
         if (!liquido)
-            return parada;
+            return false;
         const std::optional<double> bruto = converte.numero(linha.trecho(168, 5), posicaoDe(168, 5));
         if (!bruto)
-            return parada;
+            return false;
         item.numero(ColunaNumero::PESO_LIQUIDO) = *liquido / 1000.0;
         item.numero(ColunaNumero::PESO_BRUTO) = *bruto / 1000.0;
         item.numero(ColunaNumero::TARA_INTERNA) = 0;
@@ -240,8 +261,8 @@ std::optional<ParadaLeitura> Leitura218::Itens(std::vector<ItemImportado>& itens
         item.numero(ColunaNumero::SERIE) = serie_;
         item.numero(ColunaNumero::NUMERO_DOCUMENTO) = documento_;
         itens.push_back(std::move(item));
-    }
-    return std::nullopt;
+        return true;
+    });
 }
 
 // ---- 251 ----
@@ -284,12 +305,9 @@ std::optional<ParadaLeitura> Leitura251::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
-    std::optional<ParadaLeitura> parada;
     const auto semZeros = [](const QString& t) { return RemoveZerosEsquerda(t); };
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
-        const int numero = int(i) + 1;
+    return porLinha(0, linhas_.size(), 1, avanca, [&](qsizetype i, int numero, Conversor& converte) {
         const LinhaFixa linha(linhas_[i]);
-        Conversor converte{numero, parada};
 
         // The tare: packaging and box tare when either is informed, else the net.
         const auto verificaTara = [&] {
@@ -318,25 +336,18 @@ std::optional<ParadaLeitura> Leitura251::Conteudo(RespostasConsulta& respostas,
             return true;
         };
         // The table, the lookups, then the tare check.
-        verificaFixos(Obrigatorios(), linha, numero, grava, [] { return true; });
-        consultaFixos(Obrigatorios(), linha, numero, respostas, grava, semZeros);
-        if (!verificaTara())
-            return parada;
-        if (avanca)
-            avanca();
-    }
-    return std::nullopt;
+        verificaCampos(Obrigatorios(), trechoDe(linha), numero, grava, [] { return true; });
+        consultaCampos(Obrigatorios(), trechoDe(linha), numero, respostas, grava, semZeros);
+        return verificaTara();
+    });
 }
 
 std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens, qsizetype inicio,
                                                qsizetype fim) const
 {
-    std::optional<ParadaLeitura> parada;
-    fim = fimDe(fim, linhas_.size());
-    for (qsizetype i = std::max<qsizetype>(0, inicio); i < fim; ++i) {
-        const int numero = int(i) + 1;
+    const qsizetype desde = std::max<qsizetype>(0, inicio);
+    return porLinha(desde, fimDe(fim, linhas_.size()), 1, {}, [&](qsizetype i, int numero, Conversor& converte) {
         const LinhaFixa linha(linhas_[i]);
-        Conversor converte{numero, parada};
         ItemImportado item;
         item.linha = numero;
         item.codigoProduto = Apara(linha.trecho(34, 12)).toString();
@@ -344,11 +355,11 @@ std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens
         item.texto(ColunaTexto::NUMERO_CAIXA) = RemoveZerosEsquerda(Apara(linha.trecho(179, 25)).toString());
         const std::optional<QDate> producao = converte.data(linha.trecho(50, 8), posicaoDe(50, 8));
         if (!producao)
-            return parada;
+            return false;
         item.data(ColunaData::DATA_PRODUCAO) = producao;
         const std::optional<QDate> validade = converte.data(linha.trecho(58, 8), posicaoDe(58, 8));
         if (!validade)
-            return parada;
+            return false;
         item.data(ColunaData::DATA_VALIDADE) = validade;
         // Three implied decimals, the quantity as the weights.
         struct {
@@ -363,7 +374,7 @@ std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens
             const std::optional<double> v =
                 converte.numero(linha.trecho(m.posicao, m.largura), posicaoDe(m.posicao, m.largura));
             if (!v)
-                return parada;
+                return false;
             item.numero(m.coluna) = *v / 1000.0;
             if (m.coluna == ColunaNumero::TARA_INTERNA || m.coluna == ColunaNumero::TARA_EXTERNA)
                 taras += *v;
@@ -371,15 +382,15 @@ std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens
         item.numero(ColunaNumero::TARA_TOTAL) = taras / 1000.0;
         const std::optional<double> serie = converte.numero(linha.trecho(4, 3), posicaoDe(4, 3));
         if (!serie)
-            return parada;
+            return false;
         item.numero(ColunaNumero::SERIE) = serie;
         const std::optional<double> documento = converte.numero(linha.trecho(7, 6), posicaoDe(7, 6));
         if (!documento)
-            return parada;
+            return false;
         item.numero(ColunaNumero::NUMERO_DOCUMENTO) = documento;
         itens.push_back(std::move(item));
-    }
-    return std::nullopt;
+        return true;
+    });
 }
 
 // ---- Semicolon ----
@@ -452,59 +463,32 @@ std::optional<ParadaLeitura> LeituraCSV::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
-    std::optional<ParadaLeitura> parada;
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
-        const int numero = int(i);
+    return porLinha(0, linhas_.size(), 0, avanca, [&](qsizetype i, int numero, Conversor& converte) {
         const CamposCSV campos(linhas_[i]);
-        Conversor converte{numero, parada};
-
-        for (const CampoEmbutido& c : Obrigatorios()) {
-            const QStringView texto = campos.aparado(c.posicao);
-            if (!informado(texto, c.zeros))
-                grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(), QString::fromUtf16(c.mensagem)});
-        }
-        // Once the table's checks are done, the lookups: the box, then the product code.
-        for (const Papel papel : {Papel::Caixa, Papel::Produto})
-            for (const CampoEmbutido& c : Obrigatorios()) {
-                const QString texto = campos.aparado(c.posicao).toString();
-                if (c.papel != papel || !informado(texto, c.zeros))
-                    continue;
-                if (papel == Papel::Caixa) {
-                    if (const std::optional<QString> arquivo = respostas.caixaImportada(texto))
-                        grava({numero, QString::fromUtf16(c.posicaoTexto), texto, caixaImportada(texto, *arquivo)});
-                } else if (!respostas.produto(texto)) {
-                    grava({numero, QString::fromUtf16(c.posicaoTexto), texto, produtoNaoConfigurado(texto, numero)});
-                }
-            }
+        const auto campo = [&](const CampoEmbutido& c) { return campos.aparado(c.posicao); };
+        verificaCampos(Obrigatorios(), campo, numero, grava, [] { return true; });
+        consultaCampos(Obrigatorios(), campo, numero, respostas, grava, comoEscrita);
 
         // The tares are converted, and the gross and the net too when they sum to 0; no row of their own.
         const std::optional<double> interna = converte.numero(campos.aparado(5), kRotuloInterna);
         if (!interna)
-            return parada;
+            return false;
         const std::optional<double> externa = converte.numero(campos.aparado(6), kRotuloExterna);
         if (!externa)
-            return parada;
-        if (*interna + *externa == 0) {
-            if (!converte.numero(campos.aparado(7), QStringLiteral("Peso Bruto")))
-                return parada;
-            if (!converte.numero(campos.aparado(4), QStringLiteral("Peso Líquido")))
-                return parada;
-        }
-        if (avanca)
-            avanca();
-    }
-    return std::nullopt;
+            return false;
+        if (*interna + *externa == 0)
+            return converte.numero(campos.aparado(7), QStringLiteral("Peso Bruto"))
+                && converte.numero(campos.aparado(4), QStringLiteral("Peso Líquido"));
+        return true;
+    });
 }
 
 std::optional<ParadaLeitura> LeituraCSV::Itens(std::vector<ItemImportado>& itens, qsizetype inicio,
                                                qsizetype fim) const
 {
-    std::optional<ParadaLeitura> parada;
-    fim = fimDe(fim, linhas_.size());
-    for (qsizetype i = std::max<qsizetype>(0, inicio); i < fim; ++i) {
-        const int numero = int(i);
+    const qsizetype desde = std::max<qsizetype>(0, inicio);
+    return porLinha(desde, fimDe(fim, linhas_.size()), 0, {}, [&](qsizetype i, int numero, Conversor& converte) {
         const CamposCSV campos(linhas_[i]);
-        Conversor converte{numero, parada};
         ItemImportado item;
         item.linha = numero;
         item.codigoProduto = campos.aparado(1).toString();
@@ -512,11 +496,11 @@ std::optional<ParadaLeitura> LeituraCSV::Itens(std::vector<ItemImportado>& itens
         item.texto(ColunaTexto::NUMERO_CAIXA) = campos.aparado(0).toString();
         const std::optional<QDate> producao = converte.data(campos.campo[2], QStringLiteral("Data Produção"));
         if (!producao)
-            return parada;
+            return false;
         item.data(ColunaData::DATA_PRODUCAO) = producao;
         const std::optional<QDate> validade = converte.data(campos.campo[3], QStringLiteral("Data Validade"));
         if (!validade)
-            return parada;
+            return false;
         item.data(ColunaData::DATA_VALIDADE) = validade;
         struct {
             ColunaNumero coluna;
@@ -530,15 +514,15 @@ std::optional<ParadaLeitura> LeituraCSV::Itens(std::vector<ItemImportado>& itens
         for (const auto& n : numeros) {
             const std::optional<double> v = converte.numero(campos.aparado(n.indice), n.rotulo);
             if (!v)
-                return parada;
+                return false;
             item.numero(n.coluna) = v;
         }
         item.numero(ColunaNumero::TARA_TOTAL) =
             *item.numero(ColunaNumero::TARA_INTERNA) + *item.numero(ColunaNumero::TARA_EXTERNA);
         item.texto(ColunaTexto::CODIGO_SIF) = campos.aparado(9).toString();
         itens.push_back(std::move(item));
-    }
-    return std::nullopt;
+        return true;
+    });
 }
 
 }  // namespace zorla
