@@ -1,6 +1,6 @@
 // Several plant users at once on distinct data: 1, 2, 4 and 8 sessions (each a process of its own, with its
 // own library session and connection), each importing a supplier file of its own boxes (the built-in 447/376
-// layout, with the box buckets' locks), then closing and reopening a receipt order of its own from the detail
+// layout, with the claims of its box numbers), then closing and reopening a receipt order of its own from the detail
 // screen (with the order's row lock). The readings run at once, then the closings at once: each is timed from
 // the go to the last session done, so that each kind of work has its own figure. The locks must not serialise
 // work that does not overlap: with as many sessions as the machine has cores (up to 8), the sessions together
