@@ -624,7 +624,7 @@ int main(int argc, char** argv)
         imprime("COPY, mediana", copiaMs, "ms");
         imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
         imprime("fase: analise (estrutura e chaves)", double(tempos.analise), "ms");
-        imprime("fase: travas dos baldes de caixas", double(tempos.travas), "ms");
+        imprime("fase: reserva das caixas (inserir e apagar)", double(tempos.travas), "ms");
         imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
         imprime("fase: emissao (conteudo e conversoes)", double(tempos.emissao), "ms");
         imprime("fase: conversoes da gravacao", double(tempos.conversao), "ms");

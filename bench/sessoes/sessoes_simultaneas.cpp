@@ -1,14 +1,17 @@
 // Several plant users at once on distinct data: 1, 2, 4 and 8 sessions (each a process of its own, with its
 // own library session and connection), each importing a supplier file of its own boxes (the built-in 447/376
-// layout, with the box buckets' locks) and closing and reopening a receipt order of its own from the detail
-// screen (with the order's row lock). The locks must not serialise work that does not overlap: with as many
-// sessions as the machine has cores (up to 8), the sessions together should do at least half that many times
-// the work of one session in the same time ("vezes o trabalho de uma"). Printed with the core count.
+// layout, with the claims of its box numbers), then closing and reopening a receipt order of its own from the detail
+// screen (with the order's row lock). The readings run at once, then the closings at once: each is timed from
+// the go to the last session done, so that each kind of work has its own figure. The locks must not serialise
+// work that does not overlap: with as many sessions as the machine has cores (up to 8), the sessions together
+// should do at least half that many times the work of one session in the same time ("vezes o trabalho de
+// uma"), for the readings, the closings and both. Printed with the core count.
 //
-//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 500]
+//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 500] [--repeticoes 1]
 //
 // The server is the one the PG* variables name; the database is made from the template that bench/run builds
-// out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with --trabalhador.
+// out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with
+// --trabalhador; each round's boxes are new, and each closing is undone, so that rounds repeat on the same data.
 #include "support/Linha447.h"
 
 #include "host/LibraryEntry.h"
@@ -153,8 +156,9 @@ private:
     int valor_ = 0;
 };
 
-// One session: its file written and its import row made, "pronto", then on the go the reading, the closing
-// and its undo; "feito" or "falha|texto".
+// One session: its file written, its import row made and the order list open, "pronto"; on the first go the
+// reading, "lido"; on the second the closing of its order from the detail and its undo, "feito". A failure
+// answers "falha|texto" instead.
 int trabalhador(int sessao, int rodada, int caixas)
 {
     PGconn* host = conecta(kBanco);
@@ -188,45 +192,70 @@ int trabalhador(int sessao, int rodada, int caixas)
     ui::ScriptedModalDriver modal;
     app.setMessageService(&respostas);
     app.setModalDriver(&modal);
+    const auto responde = [&](const char* feito) {
+        if (!modal.failures().isEmpty())
+            respostas.falhas << modal.failures();
+        std::cout << (respostas.falhas.isEmpty() ? std::string(feito)
+                                                 : "falha|" + respostas.falhas.join(u'|').toStdString())
+                  << std::endl;
+        return respostas.falhas.isEmpty();
+    };
+    const auto espera = [] {
+        std::string linha;
+        std::getline(std::cin, linha);
+    };
 
-    std::cout << "pronto" << std::endl;
-    std::string linha;
-    std::getline(std::cin, linha);
+    // The list a user has open before pressing anything (the toolkit's first window costs its own time).
+    auto tela = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
+    tela->show();
+    if (!tela->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 1000 + sessao))
+        respostas.falhas << QStringLiteral("ordem não listada");
+    bool segue = responde("pronto");
 
-    try {
-        ListaInconsistencia lista;
-        Progresso progresso;
-        CabecalhoLeitura cabecalho{.fornecedor = 406, .idImportacao = std::stod(importacao), .idLayout = 1};
-        MotorLeitura motor(cabecalho, lista, progresso, respostas, TelaLeitura{});
-        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
-
-        auto tela = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
-        tela->show();
-        if (!tela->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 1000 + sessao))
-            throw Error(QStringLiteral("ordem não listada"));
-        modal.enqueue([&](QDialog& d) {
-            auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
-            detalhe.B_EncerrarRecepcao->setText(QStringLiteral("&Encerrar Recepção"));
-            detalhe.B_EncerrarRecepcaoClick();
-            detalhe.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
-            detalhe.B_EncerrarRecepcaoClick();
-        });
-        tela->B_AlteraClick();
-    } catch (const std::exception& e) {
-        respostas.falhas << QString::fromUtf8(e.what());
+    espera();
+    if (segue) {
+        try {
+            ListaInconsistencia lista;
+            Progresso progresso;
+            CabecalhoLeitura cabecalho{.fornecedor = 406, .idImportacao = std::stod(importacao), .idLayout = 1, .MarcaDivergente = {}};
+            MotorLeitura motor(cabecalho, lista, progresso, respostas, TelaLeitura{});
+            motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        } catch (const std::exception& e) {
+            respostas.falhas << QString::fromUtf8(e.what());
+        }
+        segue = responde("lido");
     }
-    if (!modal.failures().isEmpty())
-        respostas.falhas << modal.failures();
-    std::cout << (respostas.falhas.isEmpty() ? std::string("feito")
-                                             : "falha|" + respostas.falhas.join(u'|').toStdString())
-              << std::endl;
+
+    espera();
+    if (segue) {
+        try {
+            modal.enqueue([&](QDialog& d) {
+                auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
+                detalhe.B_EncerrarRecepcao->setText(QStringLiteral("&Encerrar Recepção"));
+                detalhe.B_EncerrarRecepcaoClick();
+                detalhe.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
+                detalhe.B_EncerrarRecepcaoClick();
+            });
+            tela->B_AlteraClick();
+        } catch (const std::exception& e) {
+            respostas.falhas << QString::fromUtf8(e.what());
+        }
+        responde("feito");
+    }
+    tela.reset();
     host::LibExit();
     PQfinish(host);
     return 0;
 }
 
-// n sessions at once: the wall time from the go to the last one done, in ms.
-double rodada(const QString& programa, int n, int numero, int caixas)
+// The wall times of one round of n sessions at once, in ms: from the go to the last reading done, and from
+// the second go to the last closing done.
+struct Rodada {
+    double leituras = 0;
+    double encerramentos = 0;
+};
+
+Rodada rodada(const QString& programa, int n, int numero, int caixas)
 {
     std::vector<std::unique_ptr<QProcess>> sessoes;
     for (int k = 0; k < n; ++k) {
@@ -236,32 +265,47 @@ double rodada(const QString& programa, int n, int numero, int caixas)
                             QString::number(caixas)});
         sessoes.push_back(std::move(p));
     }
-    for (auto& p : sessoes) {
-        while (!p->canReadLine())
-            if (!p->waitForReadyRead(60000)) {
-                std::fprintf(stderr, "a session did not start\n");
+    // Every session's next line: esperado, or the run ends.
+    const auto aguarda = [&](const char* esperado) {
+        for (auto& p : sessoes) {
+            while (!p->canReadLine())
+                if (!p->waitForReadyRead(600000)) {
+                    std::fprintf(stderr, "a session did not answer (%s)\n", esperado);
+                    std::exit(1);
+                }
+            const QByteArray linha = p->readLine().trimmed();
+            if (linha != esperado) {
+                std::fprintf(stderr, "a session failed: %s\n", linha.constData());
                 std::exit(1);
             }
-        if (p->readLine().trimmed() != "pronto") {
-            std::fprintf(stderr, "a session did not get ready\n");
-            std::exit(1);
         }
-    }
-    QElapsedTimer relogio;
-    relogio.start();
-    for (auto& p : sessoes) {
-        p->write("\n");
-        p->waitForBytesWritten();
-    }
-    for (auto& p : sessoes) {
-        p->waitForFinished(600000);
-        const QByteArray saida = p->readAllStandardOutput().trimmed();
-        if (saida != "feito") {
-            std::fprintf(stderr, "a session failed: %s\n", saida.constData());
-            std::exit(1);
+    };
+    const auto vai = [&] {
+        QElapsedTimer relogio;
+        relogio.start();
+        for (auto& p : sessoes) {
+            p->write("\n");
+            p->waitForBytesWritten();
         }
-    }
-    return double(relogio.nsecsElapsed()) / 1e6;
+        return relogio;
+    };
+    aguarda("pronto");
+    Rodada r;
+    QElapsedTimer relogio = vai();
+    aguarda("lido");
+    r.leituras = double(relogio.nsecsElapsed()) / 1e6;
+    relogio = vai();
+    aguarda("feito");
+    r.encerramentos = double(relogio.nsecsElapsed()) / 1e6;
+    for (auto& p : sessoes)
+        p->waitForFinished(60000);
+    return r;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
@@ -277,6 +321,7 @@ int main(int argc, char** argv)
 
     QList<int> sessoes{1, 2, 4, 8};
     int caixas = 500;
+    int repeticoes = 1;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--sessoes") {
             sessoes.clear();
@@ -284,28 +329,46 @@ int main(int argc, char** argv)
                 sessoes << std::clamp(s.toInt(), 1, 8);
         } else if (args[i] == u"--caixas") {
             caixas = std::max(1, args[i + 1].toInt());
+        } else if (args[i] == u"--repeticoes") {
+            repeticoes = std::clamp(args[i + 1].toInt(), 1, 9);
         }
     }
     preparaBanco(caixas);
     const int nucleos = std::clamp(QThread::idealThreadCount(), 1, 8);
-    std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, um encerramento e seu "
-                "desfazer\n",
-                QThread::idealThreadCount(), caixas);
-    double umaSessao = 0;
-    double vezesNosNucleos = -1;
+    std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, depois um encerramento "
+                "e seu desfazer; medianas de %d rodadas\n",
+                QThread::idealThreadCount(), caixas, repeticoes);
+    // The work of one session per ms, of the first count of sessions; and the figures at the core count.
+    double leituraUma = 0, encerramentoUma = 0;
+    double vezesLeituras = -1, vezesEncerramentos = -1, vezesTudo = -1;
     int numero = 0;
     for (const int n : sessoes) {
-        const double ms = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
-        if (n == 1 || umaSessao == 0)
-            umaSessao = ms / n;
-        const double vezes = n * umaSessao / ms;
-        std::printf("%-40s %10.1f ms   %6.2f vezes o trabalho de uma\n",
-                    qPrintable(QStringLiteral("%1 sessoes ao mesmo tempo").arg(n)), ms, vezes);
-        if (n == nucleos)
-            vezesNosNucleos = vezes;
+        std::vector<double> leituras, encerramentos;
+        for (int k = 0; k < repeticoes; ++k) {
+            const Rodada r = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
+            leituras.push_back(r.leituras);
+            encerramentos.push_back(r.encerramentos);
+        }
+        const double l = mediana(leituras), e = mediana(encerramentos);
+        if (leituraUma == 0) {
+            leituraUma = l / n;
+            encerramentoUma = e / n;
+        }
+        const double vl = n * leituraUma / l, ve = n * encerramentoUma / e;
+        const double vt = n * (leituraUma + encerramentoUma) / (l + e);
+        std::printf("%d sessoes ao mesmo tempo: leituras %8.1f ms (%5.2f vezes uma), encerramentos %8.1f ms "
+                    "(%5.2f vezes um), juntos %5.2f vezes o trabalho de uma\n",
+                    n, l, vl, e, ve, vt);
+        std::fflush(stdout);
+        if (n == nucleos) {
+            vezesLeituras = vl;
+            vezesEncerramentos = ve;
+            vezesTudo = vt;
+        }
     }
-    if (vezesNosNucleos >= 0)
-        std::printf("com %d sessoes (os nucleos): %.2f vezes o trabalho de uma (alvo >= %.1f)\n", nucleos,
-                    vezesNosNucleos, nucleos / 2.0);
+    if (vezesTudo >= 0)
+        std::printf("com %d sessoes (os nucleos): leituras %.2f, encerramentos %.2f, juntos %.2f vezes o trabalho "
+                    "de uma (alvo >= %.1f)\n",
+                    nucleos, vezesLeituras, vezesEncerramentos, vezesTudo, nucleos / 2.0);
     return 0;
 }

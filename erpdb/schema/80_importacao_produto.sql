@@ -428,5 +428,14 @@ create index if not exists consistencia_item_recepcao_romaneio
   on zorla_ven.consistencia_item_recepcao (sequencial_romaneio);
 create index if not exists recepcao_produto_romaneio on zorla_ven.recepcao_produto (numero_romaneio);
 
+-- The box numbers a reading in progress claims (a 64-bit hash of each number), inserted before its lookup of
+-- boxes already imported and deleted before its commit: a second reading that inserts one of those keys waits
+-- for the first to end, box by box. Empty whenever no reading runs; unlogged, since nothing in it outlives its
+-- transaction.
+create unlogged table if not exists zorla_ven.importacao_caixa_reserva (
+  chave     bigint primary key,
+  transacao xid8 not null default pg_current_xact_id()
+);
+
 grant select, insert, update, delete on all tables in schema zorla, zorla_ven, zorla_pcp, zorla_mat, zorla_pec
   to zorla_user;

@@ -1,6 +1,6 @@
 #pragma once
 // Several desktops of a plant work on one database at once. An operation that checks a state and then
-// writes it holds what it checks (the order's or the import's row, the buckets of the box numbers) for its
+// writes it holds what it checks (the order's or the import's row, the claims of the box numbers) for its
 // transaction, so that a second user's operation waits for the first and then sees what the first wrote.
 // A wait lasts at most the deployment's lock timeout; a wait past it, or a deadlock the server breaks,
 // ends the operation with one message telling the user to try again.

@@ -530,7 +530,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         Grava(nome, linhas, json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
-        // 9. Commit.
+        // 9. Commit, the claims of the boxes deleted first.
+        SoltaCaixasImportadas(*banco);
         banco->commit();
         tempos_.confirmacao = relogio.restart();
         progresso_.DefinePosicao(0);

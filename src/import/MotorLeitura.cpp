@@ -222,7 +222,9 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         Grava(nome, linhas, *layout);
         tempos_.gravacao = relogio.restart() - tempos_.conversao;
 
-        // 9. Commit.
+        // 9. Commit, the claims of the boxes deleted first (counted with their taking).
+        SoltaCaixasImportadas(*banco);
+        tempos_.travas += relogio.restart();
         banco->commit();
         tempos_.confirmacao = relogio.restart();
         progresso_.DefinePosicao(0);

@@ -7,41 +7,37 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace zorla {
 
-int BaldeCaixa(const QString& numeroCaixa)
+qint64 ChaveReservaCaixa(const QString& numeroCaixa)
 {
-    // FNV-1a over the UTF-8 bytes: stable across processes and builds (qHash is seeded per process).
-    std::uint32_t h = 2166136261u;
+    // FNV-1a: stable across processes and builds (qHash is seeded per process).
+    std::uint64_t h = 14695981039346656037ull;
     for (const char c : numeroCaixa.toUtf8()) {
         h ^= std::uint8_t(c);
-        h *= 16777619u;
+        h *= 1099511628211ull;
     }
-    return int(h % std::uint32_t(BaldesCaixas));
-}
-
-std::vector<int> BaldesDasCaixas(const QStringList& numerosCaixa)
-{
-    std::vector<bool> usado(BaldesCaixas, false);
-    for (const QString& c : numerosCaixa)
-        usado[size_t(BaldeCaixa(c))] = true;
-    std::vector<int> baldes;
-    for (int b = 0; b < BaldesCaixas; ++b)
-        if (usado[size_t(b)])
-            baldes.push_back(b);
-    return baldes;
+    return qint64(h);
 }
 
 void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
 {
-    const std::vector<int> baldes = BaldesDasCaixas(numerosCaixa);
-    if (baldes.empty())
+    std::vector<qint64> chaves;
+    chaves.reserve(size_t(numerosCaixa.size()));
+    for (const QString& c : numerosCaixa)
+        if (!c.isEmpty())
+            chaves.push_back(ChaveReservaCaixa(c));
+    if (chaves.empty())
         return;
-    QList<double> lista;
-    lista.reserve(qsizetype(baldes.size()));
-    for (const int b : baldes)
-        lista << double(b);
+    std::sort(chaves.begin(), chaves.end());
+    chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
+    QStringList texto;
+    texto.reserve(qsizetype(chaves.size()));
+    for (const qint64 k : chaves)
+        texto << QString::number(k);
     try {
         // The reading's transaction is its own: its lock wait stays set until its commit or rollback.
         db::Query q(&banco);
@@ -49,17 +45,24 @@ void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
         q.paramByName(u"TEMPO").setAsString(QString::number(TempoEsperaTravas()));
         q.open();
         q.close();
-        // One statement; the function scan hands the array's elements over in their (ascending) order.
-        q.setSql(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:CLASSE AS int), CAST(b AS int))\n"
-                                "  FROM unnest(CAST(:BALDES AS numeric[])) b"));
-        q.paramByName(u"CLASSE").setAsInteger(ClasseTravaCaixas);
-        q.paramByName(u"BALDES").setAsFloatList(lista);
-        q.open();
+        // One statement, the keys inserted in ascending order (the server's): a key of another reading's
+        // uncommitted claim makes the insert wait for that reading's transaction.
+        q.setSql(QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE)\n"
+                                "SELECT K FROM unnest(CAST(:CHAVES AS bigint[])) K ORDER BY K"));
+        q.paramByName(u"CHAVES").setAsTextList(texto);
+        q.execSQL();
     } catch (const std::exception& e) {
         if (ConflitoConcorrencia(e))
             throw Error(MensagemConcorrencia);
         throw;
     }
+}
+
+void SoltaCaixasImportadas(db::Database& banco)
+{
+    db::Query q(&banco);
+    q.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA WHERE TRANSACAO = pg_current_xact_id()"));
+    q.execSQL();
 }
 
 }  // namespace zorla

@@ -1,6 +1,6 @@
 // Several plant users at once on one server: each user is a process of its own (zorla_sessao_teste) with its
 // own library session and connection. Every race is made to happen: the test's own connection holds the
-// order's row, the import's row or a bucket of box numbers, lets both users press their button, sees both
+// order's row, the import's row or the claim of a box number, lets both users press their button, sees both
 // wait for the lock in pg_stat_activity and only then lets go. Afterwards the data are checked in SQL: each
 // expected box received once per closing, each box in at most one import that is not cancelled, the order's
 // columns those of one operation, and no user told of a success that did not commit.
@@ -94,7 +94,7 @@ private:
     bool pronto_ = false;
 };
 
-// The test's own connection, holding a lock inside its transaction until solta().
+// The test's own connection, holding a lock inside its transaction until solta(), which rolls it back.
 class Trava {
 public:
     Trava(const test::TestDatabase& db, const std::string& sql) : conn_(db.connect())
@@ -106,7 +106,7 @@ public:
     void solta()
     {
         if (conn_) {
-            test::execOrThrow(conn_.get(), "commit");
+            test::execOrThrow(conn_.get(), "rollback");
             conn_.reset();
         }
     }
@@ -114,6 +114,14 @@ public:
 private:
     test::PgConnPtr conn_;
 };
+
+// The statement that claims a box number as a reading does: a reading that claims it too waits for the
+// transaction that ran it.
+std::string reserva(const QString& caixa)
+{
+    return "insert into zorla_ven.importacao_caixa_reserva (chave) values (" + std::to_string(ChaveReservaCaixa(caixa))
+           + ")";
+}
 
 // Waits until n of the helpers' sessions wait for a lock.
 bool esperamTrava(const test::TestDatabase& db, int n)
@@ -345,12 +353,12 @@ TEST_F(ImportConcurrencyTest, TwoImportsOfFilesSharingBoxesAcrossSuppliersTakeTu
     ASSERT_TRUE(a.pronto());
     ASSERT_TRUE(b.pronto());
     {
-        // The bucket of a shared box, held by the test: both readings wait before their lookup.
-        Trava trava(*testDb, "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
-                                 + std::to_string(BaldeCaixa(QStringLiteral("7700000004"))) + ")");
+        // A shared box claimed by the test: both readings wait before their lookup (one of them perhaps for
+        // the other, which claimed the other shared box first).
+        Trava trava(*testDb, reserva(QStringLiteral("7700000004")));
         a.vai();
         b.vai();
-        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both readings wait for the bucket";
+        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both readings wait for the claims";
     }
     const QString ra = a.resultado();
     const QString rb = b.resultado();
@@ -367,6 +375,49 @@ TEST_F(ImportConcurrencyTest, TwoImportsOfFilesSharingBoxesAcrossSuppliersTakeTu
                      + n(primeiroA ? i2 : i1)),
               "0")
         << "the refused file left nothing";
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0") << "no claim outlives its reading";
+}
+
+// Two large files of distinct boxes: while one reading waits for a box the test claims, the other reads and
+// commits; the waiting reading holds a handful of locks, not one per box or per group of boxes.
+TEST_F(ImportConcurrencyTest, ReadingsOfDistinctBoxesDoNotWaitForEachOther)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+    const qint64 i2 = seed->importacao({.fornecedor = f1, .layout = 1});
+    QStringList caixas1, caixas2;
+    for (int k = 0; k < 2000; ++k) {
+        caixas1 << QStringLiteral("81%1").arg(k, 8, 10, QLatin1Char('0'));
+        caixas2 << QStringLiteral("82%1").arg(k, 8, 10, QLatin1Char('0'));
+    }
+    // The box of the first file whose claim comes last: the reading has claimed all the others when it waits.
+    const QString ultima = *std::max_element(caixas1.begin(), caixas1.end(), [](const QString& x, const QString& y) {
+        return ChaveReservaCaixa(x) < ChaveReservaCaixa(y);
+    });
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo(QStringLiteral("UM.TXT"), caixas1)});
+    Usuario b(testDb->conninfo(), QStringLiteral("b"), {QStringLiteral("ler"), q(f1), q(i2), arquivo(QStringLiteral("DOIS.TXT"), caixas2)});
+    ASSERT_TRUE(a.pronto());
+    ASSERT_TRUE(b.pronto());
+    Trava trava(*testDb, reserva(ultima));
+    a.vai();
+    ASSERT_TRUE(esperamTrava(*testDb, 1));
+    b.vai();
+    EXPECT_EQ(b.resultado(), QStringLiteral("ok")) << "the second reading does not wait for the first";
+    EXPECT_EQ(scalar("select count(*) from pg_stat_activity where application_name = 'sessao_a' and wait_event_type = 'Lock'"),
+              "1")
+        << "the first still waits for the test";
+    EXPECT_LT(std::stoi(scalar("select count(*) from pg_locks l join pg_stat_activity s using (pid) "
+                               "where s.application_name = 'sessao_a'")),
+              100)
+        << "its tables, its transaction and the wait: none for the 1,999 boxes it claimed";
+    trava.solta();
+    EXPECT_EQ(a.resultado(), QStringLiteral("ok"));
+    for (const qint64 i : {i1, i2})
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                         "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + n(i)),
+                  "2000");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
 }
 
 TEST_F(ImportConcurrencyTest, AReadingThatWaitsPastTheSettingStoresNothing)
@@ -377,8 +428,7 @@ TEST_F(ImportConcurrencyTest, AReadingThatWaitsPastTheSettingStoresNothing)
     const QString caminho = arquivo(QStringLiteral("ESPERA.TXT"), {"7800000001"});
     Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), caminho}, 300);
     ASSERT_TRUE(a.pronto());
-    Trava trava(*testDb, "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
-                             + std::to_string(BaldeCaixa(QStringLiteral("7800000001"))) + ")");
+    Trava trava(*testDb, reserva(QStringLiteral("7800000001")));
     a.vai();
     EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
     trava.solta();
@@ -391,26 +441,25 @@ TEST_F(ImportConcurrencyTest, ADeadlockTheServerBreaksEndsTheReadingWithTheMessa
     seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
     const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
     const QString um = QStringLiteral("7900000001"), dois = QStringLiteral("7900000002");
-    ASSERT_NE(BaldeCaixa(um), BaldeCaixa(dois));
-    const int menor = std::min(BaldeCaixa(um), BaldeCaixa(dois));
-    const int maior = std::max(BaldeCaixa(um), BaldeCaixa(dois));
+    // The readings claim their boxes in the order of the claims' keys.
+    const bool umPrimeiro = ChaveReservaCaixa(um) < ChaveReservaCaixa(dois);
+    const QString menor = umPrimeiro ? um : dois;
+    const QString maior = umPrimeiro ? dois : um;
     const QString caminho = arquivo(QStringLiteral("CICLO.TXT"), {um, dois});
     Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), caminho});
     ASSERT_TRUE(a.pronto());
-    // The test holds the higher bucket; the reading takes the lower and waits for the higher; the test then asks
-    // for the lower. The test's session checks for deadlocks only after ten seconds, so that the reading's
+    // The test claims the higher box; the reading claims the lower and waits for the higher; the test then
+    // claims the lower. The test's session checks for deadlocks only after ten seconds, so that the reading's
     // session finds the cycle first and is the one the server stops.
     const test::PgConnPtr teste = testDb->connect();
     test::execOrThrow(teste.get(), "set deadlock_timeout = '10s'");
     test::execOrThrow(teste.get(), "begin");
-    test::execOrThrow(teste.get(), "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
-                                       + std::to_string(maior) + ")");
+    test::execOrThrow(teste.get(), reserva(maior));
     a.vai();
     ASSERT_TRUE(esperamTrava(*testDb, 1));
-    test::execOrThrow(teste.get(), "select pg_advisory_xact_lock(" + std::to_string(ClasseTravaCaixas) + ", "
-                                       + std::to_string(menor) + ")");
+    test::execOrThrow(teste.get(), reserva(menor));
     EXPECT_EQ(a.resultado(), QStringLiteral("erro|") + MensagemConcorrencia);
-    test::execOrThrow(teste.get(), "commit");
+    test::execOrThrow(teste.get(), "rollback");
     EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + n(i1)), "0");
 }
 
