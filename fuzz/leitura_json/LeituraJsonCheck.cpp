@@ -64,7 +64,7 @@ void bruto(const std::uint8_t* data, std::size_t size)
             }
         }
     }
-    require(total == qsizetype(doc.valores.size()), QStringLiteral("pairs counted twice or lost"));
+    require(total == doc.totalPares(), QStringLiteral("pairs counted twice or lost"));
 }
 
 void gerado(Bytes b)

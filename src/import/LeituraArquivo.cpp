@@ -63,6 +63,50 @@ QByteArray JuntaLinhasCrLfUtf8(const QStringList& linhas)
     return texto;
 }
 
+namespace {
+
+// The lines of a text in UTF-8 as SeparaLinhas finds them (CR and LF are never part of a longer character
+// there): `linha(inicio, fim)` for each, its break left out.
+template <typename Linha>
+void PercorreLinhasUtf8(QByteArrayView texto, Linha&& linha)
+{
+    const qsizetype n = texto.size();
+    const char* d = texto.data();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        linha(inicio, i);
+        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        linha(inicio, n);
+}
+
+}  // namespace
+
+qsizetype ContaLinhasUtf8(QByteArrayView texto)
+{
+    qsizetype linhas = 0;
+    PercorreLinhasUtf8(texto, [&](qsizetype, qsizetype) { ++linhas; });
+    return linhas;
+}
+
+QByteArray JuntaLinhasCrLfUtf8(QByteArrayView texto)
+{
+    QByteArray junto;
+    // A line grows by one byte where LF or CR alone ends it, by two where nothing does.
+    junto.reserve(texto.size() + ContaLinhasUtf8(texto) + 1);
+    PercorreLinhasUtf8(texto, [&](qsizetype inicio, qsizetype fim) {
+        junto.append(texto.data() + inicio, fim - inicio);
+        junto.append("\r\n", 2);
+    });
+    return junto;
+}
+
 QString JuntaLinhasCrLf(const QStringList& linhas)
 {
     qsizetype total = 0;

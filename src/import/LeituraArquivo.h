@@ -10,6 +10,7 @@
 // UTF-16) is one position and is never cut in half.
 
 #include <QDate>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,11 @@ QStringList LinhasDoArquivo(const QByteArray& bytes);
 QString JuntaLinhasCrLf(const QStringList& linhas);
 // The same text in UTF-8, built without the whole text in between.
 QByteArray JuntaLinhasCrLfUtf8(const QStringList& linhas);
+// A text in UTF-8 as the lines SeparaLinhas finds in it, each followed by CR and LF: the same bytes as
+// JuntaLinhasCrLfUtf8(SeparaLinhas(text)), made without the lines.
+QByteArray JuntaLinhasCrLfUtf8(QByteArrayView texto);
+// How many lines SeparaLinhas finds in a text in UTF-8.
+qsizetype ContaLinhasUtf8(QByteArrayView texto);
 // The file's name without its folder.
 QString NomeArquivo(const QString& caminho);
 // From the last dot of the file's name (never of a folder), dot included, upper-cased by the ASCII table:

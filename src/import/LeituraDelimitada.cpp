@@ -112,6 +112,22 @@ QString onde(bool objeto, int linha, const QString& campo)
     return (objeto ? QStringLiteral("\rObjeto %1, campo %2") : QStringLiteral("\rLinha %1, campo %2")).arg(linha).arg(campo);
 }
 
+// The date as QDate::toString(Qt::ISODate) writes it ("2026-02-25"), made by hand for the years of four
+// digits, the only ones a layout's mask reads: a file converts a date or two on each of its lines.
+QString dataIso(const QDate& data)
+{
+    const int ano = data.year();
+    if (ano < 1 || ano > 9999)
+        return data.toString(Qt::ISODate);
+    const int mes = data.month(), dia = data.day();
+    const char16_t texto[10] = {char16_t(u'0' + ano / 1000),     char16_t(u'0' + ano / 100 % 10),
+                                char16_t(u'0' + ano / 10 % 10),  char16_t(u'0' + ano % 10),
+                                u'-',                            char16_t(u'0' + mes / 10),
+                                char16_t(u'0' + mes % 10),       u'-',
+                                char16_t(u'0' + dia / 10),       char16_t(u'0' + dia % 10)};
+    return QString(reinterpret_cast<const QChar*>(texto), 10);
+}
+
 struct Finalmente {
     std::function<void()> acao;
     ~Finalmente() { acao(); }
@@ -232,26 +248,32 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         }
         QElapsedTimer relogio;
         relogio.start();
-        QString textoArquivo = fmt::readTextFile(caminho);
-        const QStringList linhas = SeparaLinhas(textoArquivo);
-        if (!json)
-            textoArquivo = QString();
+        // The JSON file is parsed and stored from its text in UTF-8 and needs its lines only counted.
+        QStringList linhas;
+        QByteArray textoJSON;
+        qsizetype nLinhas = 0;
+        if (json) {
+            textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
+            nLinhas = ContaLinhasUtf8(textoJSON);
+        } else {
+            linhas = SeparaLinhas(fmt::readTextFile(caminho));
+            nLinhas = linhas.size();
+        }
         tempos_.decodificacao = relogio.restart();
-        tempos_.linhas = int(linhas.size());
+        tempos_.linhas = int(nLinhas);
 
         // 3. Pass 1: the lines counted.
-        progresso_.DefineFaixa(int(linhas.size()));
+        progresso_.DefineFaixa(int(nLinhas));
         progresso_.MostraAmpulheta();
         progresso_.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
-        if (linhas.isEmpty())
+        if (nLinhas == 0)
             throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
 
         // 4. Pass 2: the delimiters of every line; the JSON file's parse and the pairs of every object; none
         // in the fixed-width reader.
         DocumentoJSON documento;
         if (json) {
-            documento = LeDocumentoJSON(textoArquivo.toUtf8());
-            textoArquivo = QString();
+            documento = LeDocumentoJSON(textoJSON);
             if (!documento.lista)
                 throw Error(kNaoLista);
             for (qsizetype o = 0; o < documento.elementos; ++o) {
@@ -355,9 +377,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 QVariant convertido;
                 try {
                     QString valor;
-                    if (json)
-                        valor = documento.valor(qsizetype(r), qsizetype(k));
-                    else if (fixo)
+                    if (json) {
+                        if (c >= 0)  // a pair has its place: one without an item column is not copied
+                            valor = documento.valor(qsizetype(r), qsizetype(k));
+                    } else if (fixo)
                         valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato, campo.tamanho,
                                                  campo.qtdeFixo);
                     else
@@ -385,7 +408,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     const bool dataLigada = coluna.destino == TipoColunaItem::Data && data.isValid();
                     if (data.isValid() && (chave || !dataLigada))
                         texto = fmt::formatDateTime(formatos.shortDateFormat, data);
-                    ligado = dataLigada ? data.toString(Qt::ISODate) : texto;
+                    ligado = dataLigada ? dataIso(data) : texto;
                     numeroValido = coluna.destino != TipoColunaItem::Numero || !data.isValid();
                     verifica = verifica && (chave || !data.isValid());
                 } else if (convertido.typeId() == QMetaType::Double) {
@@ -527,7 +550,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
-        Grava(nome, linhas, json ? int(cabecalho_.idLayout) : idLayout, itens, json);
+        Grava(nome, json ? JuntaLinhasCrLfUtf8(QByteArrayView(textoJSON)) : JuntaLinhasCrLfUtf8(linhas),
+              json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
         // 9. Commit, the claims of the boxes deleted first.
@@ -559,7 +583,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, int idLayout, const Itens& itens,
+void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, int idLayout, const Itens& itens,
                               bool objetos)
 {
     db::Database& banco = Q_Transacao.database();
@@ -576,7 +600,7 @@ void LeituraDelimitada::Grava(const QString& nome, const QStringList& linhas, in
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayout);
         q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
-        q.paramByName(u"ARQUIVO").setAsString(JuntaLinhasCrLf(linhas));
+        q.paramByName(u"ARQUIVO").setAsUtf8Text(arquivo);
         q.execSQL();
     } catch (const std::exception& e) {
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e, QString());

@@ -62,7 +62,8 @@ private:
     enum class Formato { Virgula, PontoVirgula, Fixo, JSON };
 
     void Le(const QString& caminho, int idLayout, Formato formato);
-    void Grava(const QString& nome, const QStringList& linhas, int idLayout, const Itens& itens, bool objetos);
+    // `arquivo`: the text the file row stores, in UTF-8.
+    void Grava(const QString& nome, const QByteArray& arquivo, int idLayout, const Itens& itens, bool objetos);
     void Refusa();
     void grava(const QString& nome, const Inconsistencia& i);
 

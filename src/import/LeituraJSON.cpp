@@ -1,10 +1,12 @@
 #include "import/LeituraJSON.h"
 
 #include "platform/format/NumberFormat.h"
+#include "platform/format/Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace zorla {
@@ -45,13 +47,18 @@ class Coletor : public nlohmann::json_sax<Json> {
 public:
     Coletor(DocumentoJSON& d, const char** lido) : doc(d), lido_(lido) {}
 
-    bool null() override { return escalar(QStringLiteral("null")); }
-    bool boolean(bool v) override { return escalar(v ? QStringLiteral("true") : QStringLiteral("false")); }
-    bool number_integer(number_integer_t v) override { return escalar(QString::number(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return escalar(QString::number(v)); }
+    bool null() override { return escalar(u"null"); }
+    bool boolean(bool v) override { return escalar(v ? u"true" : u"false"); }
+    bool number_integer(number_integer_t v) override { return inteiro(v); }
+    bool number_unsigned(number_unsigned_t v) override { return inteiro(v); }
     bool number_float(number_float_t v, const string_t&) override { return escalar(fmt::floatToStr(v)); }
-    bool string(string_t& v) override { return escalar(QString::fromUtf8(v.data(), qsizetype(v.size()))); }
-    bool binary(binary_t&) override { return escalar(QString()); }
+    bool string(string_t& v) override
+    {
+        if (guarda())
+            acrescentaUtf8(v.data(), qsizetype(v.size()));
+        return escalar();
+    }
+    bool binary(binary_t&) override { return escalar(QStringView()); }
     bool key(string_t&) override { return true; }
     bool start_object(std::size_t) override { return abre(true); }
     bool end_object() override { return fecha(); }
@@ -67,17 +74,50 @@ public:
 
 private:
     // Depth 0 is the top value, 1 an element of the top array, 2 a pair's value of an element object.
-    bool escalar(QString texto)
+    bool guarda() const { return profundidade_ == 2 && objeto_; }
+    // A scalar value; its text, when kept, already written to the end of the buffer by the caller.
+    bool escalar()
     {
         if (profundidade_ == 0) {
             doc.lista = false;
         } else if (profundidade_ == 1) {
             if (doc.lista)
                 elemento(false);
-        } else if (profundidade_ == 2 && objeto_) {
-            doc.valores.push_back(std::move(texto));
+        } else if (guarda()) {
+            fechaTexto();
         }
         return true;
+    }
+    bool escalar(QStringView texto)
+    {
+        if (guarda())
+            doc.textos.append(texto);
+        return escalar();
+    }
+    template <typename Inteiro>
+    bool inteiro(Inteiro v)
+    {
+        if (guarda()) {
+            char digitos[24];
+            const auto fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
+            doc.textos.append(QLatin1StringView(digitos, qsizetype(fim - digitos)));
+        }
+        return escalar();
+    }
+    // UTF-8 text at the end of the buffer as QString::fromUtf8 reads it; plain ASCII, the usual value,
+    // widened without a string of its own.
+    void acrescentaUtf8(const char* p, qsizetype n)
+    {
+        if (std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            doc.textos.append(QLatin1StringView(p, n));
+        else
+            doc.textos.append(QString::fromUtf8(p, n));
+    }
+    // The text written since the last one ends a pair.
+    void fechaTexto()
+    {
+        doc.trechos.emplace_back(inicioTexto_, doc.textos.size() - inicioTexto_);
+        inicioTexto_ = doc.textos.size();
     }
     void elemento(bool objeto)
     {
@@ -102,10 +142,11 @@ private:
     {
         --profundidade_;
         if (profundidade_ == 1 && objeto_) {
-            doc.inicios.push_back(qsizetype(doc.valores.size()));
+            doc.inicios.push_back(doc.totalPares());
             objeto_ = false;
-        } else if (profundidade_ == 2 && objeto_) {
-            doc.valores.push_back(QString::fromUtf8(inicioAninhado_, qsizetype(*lido_ - inicioAninhado_)));
+        } else if (guarda()) {
+            acrescentaUtf8(inicioAninhado_, qsizetype(*lido_ - inicioAninhado_));
+            fechaTexto();
         }
         return true;
     }
@@ -115,6 +156,7 @@ private:
     int profundidade_ = 0;
     bool objeto_ = false;  // inside an element object that is kept
     const char* inicioAninhado_ = nullptr;
+    qsizetype inicioTexto_ = 0;  // where the pair being read starts in the buffer
 };
 
 bool continuacao(char c)
@@ -130,6 +172,16 @@ ErroSintaxeJSON::ErroSintaxeJSON(qsizetype l, qsizetype c)
                 .arg(c)),
       linha(l), coluna(c)
 {
+}
+
+QByteArray TextoUtf8DoArquivo(const QByteArray& bytes)
+{
+    // decodeText drops a UTF-8 mark, and Qt's UTF-8 decoder drops one more right after it.
+    static const QByteArray marca("\xEF\xBB\xBF");
+    const QByteArray resto = bytes.startsWith(marca) ? bytes.sliced(marca.size()) : bytes;
+    if (!resto.startsWith(marca) && fmt::isValidUtf8(resto))
+        return resto;
+    return fmt::decodeText(bytes).toUtf8();
 }
 
 DocumentoJSON LeDocumentoJSON(const QByteArray& utf8)

@@ -3,6 +3,8 @@
 // file's encodings, the failures naming their place, and all or nothing under a failing statement.
 #include "LeituraUsuarioFixture.h"
 
+#include "import/LeituraArquivo.h"
+#include "import/LeituraJSON.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/Text.h"
 
@@ -277,6 +279,44 @@ TEST_F(LeituraFixaJsonTest, AnEmptyArrayStoresTheFileWithoutItemsAndBrancosMayRe
     EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
                      + std::to_string(id)),
               "[{\"B\": \" \", \"S\": \"M\", \"B\": \" \"}]\r\n");
+}
+
+// The JSON reader takes its file's text and lines straight from the bytes; they must be what decoding the
+// file and splitting its lines gives, whatever the encoding, the marks and the line breaks.
+TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
+{
+    const QString texto = C("[{\"a\": \"ç\u20ac\"}]");
+    const QByteArray utf16 = [&] {
+        QByteArray b("\xFF\xFE");
+        const QString t = texto + C("\r\n");
+        b.append(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+        return b;
+    }();
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"empty", ""},
+        {"one line break", "\n"},
+        {"LF, CRLF and a lone CR, no break at the end", "[1,\n2,\r\n3,\r\r4]"},
+        {"breaks at the end", "[1]\r\n\n"},
+        {"UTF-8", texto.toUtf8() + "\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + texto.toUtf8()},
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF[1]"},
+        {"a mark inside the text", "[\"\xEF\xBB\xBF\"]"},
+        {"a mark, then bytes that are no UTF-8", "\xEF\xBB\xBF[\"\xE7\"]"},
+        {"UTF-16LE with its mark", utf16},
+        {"Windows-1252", fmt::encodeWindows1252(texto) + "\r"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString decodificado = fmt::decodeText(c.bytes);
+        const QStringList linhas = SeparaLinhas(decodificado);
+        const QByteArray utf8 = TextoUtf8DoArquivo(c.bytes);
+        EXPECT_EQ(utf8, decodificado.toUtf8());
+        EXPECT_EQ(ContaLinhasUtf8(utf8), linhas.size());
+        EXPECT_EQ(JuntaLinhasCrLfUtf8(QByteArrayView(utf8)), JuntaLinhasCrLf(linhas).toUtf8());
+    }
 }
 
 TEST_F(LeituraFixaJsonTest, EveryEncodingOfTheJsonFileStoresTheSameText)
