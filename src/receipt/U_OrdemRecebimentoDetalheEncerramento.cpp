@@ -585,6 +585,9 @@ void TF_OrdemRecebimentoDetalhe::encerra()
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
+        // Every failure below rolls the whole transaction back, so the boxes' statements need no savepoint
+        // each (thousands of them would slow every other session down).
+        const db::WholeTransaction inteira(banco);
         exigeSituacao(travaOrdem(), {rec::situacao::Aberta, rec::situacao::Liberada});
         // The boxes again, as they are now that the order is held.
         Q_Item_Recepcao.close();
@@ -717,6 +720,8 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
+        // As in the closing: every failure rolls the whole transaction back.
+        const db::WholeTransaction inteira(banco);
         exigeSituacao(travaOrdem(), {rec::situacao::Encerrada});
         // The boxes again, as they are now that the order is held.
         Q_Item_Recepcao.close();

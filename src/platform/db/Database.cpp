@@ -208,6 +208,26 @@ bool Database::inTransaction() const
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
+bool Database::statementSavepoints() const
+{
+    return !whole_ || wholeGeneration_ != txGeneration_;
+}
+
+WholeTransaction::WholeTransaction(Database& db)
+    : db_(db), previous_(db.whole_), previousGeneration_(db.wholeGeneration_)
+{
+    if (!db_.inTransaction())
+        return;
+    db_.whole_ = true;
+    db_.wholeGeneration_ = db_.txGeneration_;
+}
+
+WholeTransaction::~WholeTransaction()
+{
+    db_.whole_ = previous_;
+    db_.wholeGeneration_ = previousGeneration_;
+}
+
 void Database::failStatement(quint64 n)
 {
     failAt_ = n;
@@ -282,7 +302,7 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
     PGconn* c = handle();
     const QByteArray text = sql.toUtf8();
     qCDebug(lcDb).noquote() << "execute" << sql;
-    if (PQtransactionStatus(c) == PQTRANS_INTRANS)
+    if (PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints())
         return runWrapped(c, text, params);
     return runPlain(c, text, params);
 }
@@ -357,7 +377,7 @@ void Database::execScript(const QString& script)
 {
     requireTextWithoutNul(script, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
-    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
+    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
     QByteArray text = nextStatement(script.toUtf8());
     if (wrap)
         text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
@@ -377,7 +397,7 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
 {
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
-    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS;
+    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
     qCDebug(lcDb).noquote() << "copy" << sql;
     QByteArray text = nextStatement(sql.toUtf8());
     // Savepoint, copy and release go as one simple query: the server stops at the copy for its data, and

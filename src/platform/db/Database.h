@@ -3,7 +3,8 @@
 // never closes it) or opens one of its own from its parameter list, running the after-connect hook.
 // Every statement of the library goes through execute(): inside a transaction each statement runs
 // under a savepoint, so a failed statement undoes only itself and the transaction stays usable, as in
-// the ERP's own database.
+// the ERP's own database. An operation whose every failure rolls its transaction back whole may turn
+// the savepoints off for that transaction (WholeTransaction).
 
 #include "platform/db/DbError.h"
 
@@ -96,6 +97,10 @@ public:
     // one, and the undo after its failure one more; begin, commit, rollback and execScript one each.
     quint64 roundTrips() const { return roundTrips_; }
 
+    // False while a WholeTransaction of the current transaction lives: statements then run without their
+    // savepoint.
+    bool statementSavepoints() const;
+
     // For tests: the n-th statement sent from this call on (1: the next one; begin, commit and rollback
     // count) is replaced by one that the server refuses, so that the real error path runs, savepoint
     // included. 0 turns it off. It fires once.
@@ -112,6 +117,7 @@ signals:
     void transactionEnded(bool committed);
 
 private:
+    friend class WholeTransaction;
     void closeConnection();
     PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
@@ -130,6 +136,30 @@ private:
     quint64 sent_ = 0;
     quint64 failAt_ = 0;
     std::vector<DataSet*> dataSets_;
+    // The transaction (its generation) whose statements run without savepoints, if any.
+    bool whole_ = false;
+    quint64 wholeGeneration_ = 0;
+};
+
+// While it lives, the statements of the transaction open at its creation run without a savepoint each:
+// a failed statement leaves the transaction failed (later statements are refused and a commit rolls
+// back), and the operation rolls it back whole. Only for an operation that does so on every failure.
+// A long writing operation needs it: each written statement under its own savepoint takes a
+// subtransaction id, and once a transaction holds more than 64 of them, every other session's reads
+// look each id up in the server's shared subtransaction log, so that sessions working on distinct data
+// slow each other down. Without an open transaction, or once that transaction has ended, it does
+// nothing.
+class WholeTransaction {
+public:
+    explicit WholeTransaction(Database& db);
+    ~WholeTransaction();
+    WholeTransaction(const WholeTransaction&) = delete;
+    WholeTransaction& operator=(const WholeTransaction&) = delete;
+
+private:
+    Database& db_;
+    bool previous_ = false;
+    quint64 previousGeneration_ = 0;
 };
 
 // The DbError for a failed result (or for the connection when r is null).

@@ -5,6 +5,8 @@
 
 #include "platform/db/DataSet.h"
 
+#include <functional>
+
 using namespace zorla::db;
 using zorla::test::PgConnPtr;
 
@@ -242,4 +244,95 @@ TEST_F(DbTest, FailedCopyUndoesOnlyItselfInsideATransaction)
     db->commit();
     EXPECT_EQ(scalar("select string_agg(id || ':' || coalesce(v, '-'), ',' order by id) from t_copy_tx"),
               "1:one,2:two,3:-");
+}
+
+// Inside a WholeTransaction the statements take no subtransaction: what they write carries the transaction's
+// own id, and a failed one leaves the whole transaction failed, so that later statements are refused and the
+// commit rolls everything back (nothing of it reported as written).
+TEST_F(DbTest, WholeTransactionRunsStatementsWithoutSavepoints)
+{
+    exec("create table t_whole (id int primary key)");
+    // The row's creator is the top-level transaction itself, not a subtransaction under it.
+    const auto criadaPelaTransacao = [&](int id) {
+        PgResultPtr r = db->execute(QStringLiteral(
+            "select xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text from t_whole where id = %1")
+                                        .arg(id));
+        return PQntuples(r.get()) == 1 && std::string(PQgetvalue(r.get(), 0, 0)) == "t";
+    };
+    const struct {
+        const char* nome;
+        std::function<void()> falha;
+    } casos[] = {
+        {"execute", [&] { db->execute("insert into t_whole values (1)"); }},
+        {"execScript", [&] { db->execScript("insert into t_whole values (3); insert into t_whole values (1);"); }},
+        {"copyIn", [&] { db->copyIn(QStringLiteral("copy t_whole (id) from stdin"), "4\n1\n"); }},
+        {"refused by the hook", [&] {
+             db->failStatement(1);
+             db->execute("insert into t_whole values (5)");
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db->startTransaction();
+        {
+            const WholeTransaction inteira(*db);
+            EXPECT_FALSE(db->statementSavepoints());
+            db->execute("insert into t_whole values (1)");
+            db->copyIn(QStringLiteral("copy t_whole (id) from stdin"), "2\n");
+            EXPECT_TRUE(criadaPelaTransacao(1));
+            EXPECT_TRUE(criadaPelaTransacao(2));
+            EXPECT_THROW(c.falha(), DbError);
+            db->failStatement(0);
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INERROR);
+            try {
+                db->execute("insert into t_whole values (6)");
+                ADD_FAILURE() << "a statement ran in a failed transaction";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.sqlState(), "25P02");
+            }
+        }
+        EXPECT_THROW(db->commit(), DbError);
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(scalar("select count(*) from t_whole"), "0");
+    }
+    // Without the guard the statements are under savepoints again: the row is a subtransaction's.
+    db->startTransaction();
+    db->execute("insert into t_whole values (1)");
+    EXPECT_FALSE(criadaPelaTransacao(1));
+    db->rollback();
+}
+
+// The guard belongs to the transaction open at its creation: made outside one it does nothing, and once its
+// transaction has ended the next one has its savepoints, even while the guard lives. Guards nest.
+TEST_F(DbTest, WholeTransactionEndsWithItsTransaction)
+{
+    exec("create table t_whole_scope (id int primary key)");
+    const auto falhaSoEla = [&] {
+        EXPECT_THROW(db->execute("insert into t_whole_scope values (1)"), DbError);
+        return PQtransactionStatus(host.get()) == PQTRANS_INTRANS;
+    };
+    db->execute("insert into t_whole_scope values (1)");
+    {
+        const WholeTransaction fora(*db);
+        db->startTransaction();
+        EXPECT_TRUE(db->statementSavepoints());
+        EXPECT_TRUE(falhaSoEla());
+        db->rollback();
+    }
+    {
+        db->startTransaction();
+        const WholeTransaction primeira(*db);
+        {
+            const WholeTransaction dentro(*db);
+            EXPECT_FALSE(db->statementSavepoints());
+        }
+        EXPECT_FALSE(db->statementSavepoints());
+        db->commit();
+        db->startTransaction();
+        EXPECT_TRUE(db->statementSavepoints());
+        EXPECT_TRUE(falhaSoEla());
+        db->execute("insert into t_whole_scope values (2)");
+        db->commit();
+    }
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_whole_scope"), "1,2");
 }
