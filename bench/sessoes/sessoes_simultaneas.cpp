@@ -7,11 +7,14 @@
 // should do at least half that many times the work of one session in the same time ("vezes o trabalho de
 // uma"), for the readings, the closings and both. Printed with the core count.
 //
-//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 500] [--repeticoes 1]
+//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 500] [--repeticoes 1] [--historico 100000]
 //
 // The server is the one the PG* variables name; the database is made from the template that bench/run builds
 // out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with
 // --trabalhador; each round's boxes are new, and each closing is undone, so that rounds repeat on the same data.
+// The received items start with a plant's history (--historico items of earlier closed orders, 500 an order):
+// a table that the undo empties again and again would leave the server statistics of an empty table, planned
+// on as if the next closing's thousands of items were not there.
 #include "support/Linha447.h"
 
 #include "host/LibraryEntry.h"
@@ -73,9 +76,9 @@ std::string executa(PGconn* c, const std::string& sql)
 }
 
 // The company, its parameters, the supplier of the files (layout 1, product code A100), the supplier that
-// closes from expected boxes (form 4) and, per session k (0 to 7), its order 1000 + k of document 8000 + k
-// with its expected boxes.
-void preparaBanco(int caixas)
+// closes from expected boxes (form 4), per session k (0 to 7) its order 1000 + k of document 8000 + k with
+// its expected boxes, and the history: closed orders 1 to 999 holding `historico` received items.
+void preparaBanco(int caixas, int historico)
 {
     const char* modelo = std::getenv("ZORLA_BENCH_TEMPLATE");
     if (!modelo)
@@ -126,6 +129,20 @@ insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_
                "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
                "select k * 100000 + n, 8000 + k, '1', 501 + n % 2, concat('K', k, '-', n), 10, 1, '2026-12-01', "
                "'2027-03-01', '45' from generate_series(0, 7) k, generate_series(1, " + std::to_string(caixas) + ") n");
+    if (historico > 0) {
+        const std::string ordens = std::to_string(std::clamp((historico + 499) / 500, 1, 999));
+        executa(c, "insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, "
+                   "data_recepcao, tipo_recepcao, forma_entrada, origem, impresso, numero_nota_entrada, serie, "
+                   "codigo_almoxarifado, liberada_recepcao, data_encerramento) "
+                   "select k, 1, 1405, current_date - 30, 'C', 'L', 'M', 1, 7000 + k, '1', 1, 1, current_date - 29 "
+                   "from generate_series(1, " + ordens + ") k");
+        executa(c, "insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+                   "sequencial_produto, numero_caixa, codigo_almoxarifado, quantidade, peso, forma_entrada, "
+                   "id_destino_recepcao_produto, data_recepcionada) "
+                   "select nextval('zorla_ven.sq_item_recepcao_produto'), 1 + (n - 1) % " + ordens + ", 501 + n % 2, "
+                   "concat('H', n), 1, 1, 10, 'L', 9001, current_date - 30 "
+                   "from generate_series(1, " + std::to_string(historico) + ") n");
+    }
     executa(c, "analyze");
     PQfinish(c);
 }
@@ -322,6 +339,7 @@ int main(int argc, char** argv)
     QList<int> sessoes{1, 2, 4, 8};
     int caixas = 500;
     int repeticoes = 1;
+    int historico = 100000;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--sessoes") {
             sessoes.clear();
@@ -331,13 +349,15 @@ int main(int argc, char** argv)
             caixas = std::max(1, args[i + 1].toInt());
         } else if (args[i] == u"--repeticoes") {
             repeticoes = std::clamp(args[i + 1].toInt(), 1, 9);
+        } else if (args[i] == u"--historico") {
+            historico = std::clamp(args[i + 1].toInt(), 0, 999 * 500);
         }
     }
-    preparaBanco(caixas);
+    preparaBanco(caixas, historico);
     const int nucleos = std::clamp(QThread::idealThreadCount(), 1, 8);
     std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, depois um encerramento "
-                "e seu desfazer; medianas de %d rodadas\n",
-                QThread::idealThreadCount(), caixas, repeticoes);
+                "e seu desfazer; medianas de %d rodadas; %d itens recebidos de historico\n",
+                QThread::idealThreadCount(), caixas, repeticoes, historico);
     // The work of one session per ms, of the first count of sessions; and the figures at the core count.
     double leituraUma = 0, encerramentoUma = 0;
     double vezesLeituras = -1, vezesEncerramentos = -1, vezesTudo = -1;
