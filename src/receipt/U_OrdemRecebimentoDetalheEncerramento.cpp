@@ -702,6 +702,8 @@ void TF_OrdemRecebimentoDetalhe::encerra()
     // 9.
     B_EncerrarRecepcao->setText(LegendaDesfazer);
     AtualizaRecepcao();
+    // The state's panel follows the row read again.
+    ExibeSituacao();
 }
 
 void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
@@ -767,6 +769,7 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
     // 15.
     B_EncerrarRecepcao->setText(LegendaEncerrar);
     AtualizaRecepcao();
+    ExibeSituacao();
 }
 
 }  // namespace zorla

@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -179,6 +180,7 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
         EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
         EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada") << "the state's panel shows the closing";
         EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 301) << "the detail stays on its order";
         EXPECT_FALSE(d.Lista.MainTable.field(u"DATA_ENCERRAMENTO").isNull());
 
@@ -212,6 +214,7 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
         EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
         EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Liberar Recepção");
+        EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta") << "the state's panel shows the undo";
         EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
         EXPECT_EQ(scalar("select count(*) from zorla_pcp.lote_entrada"), "0");
         EXPECT_EQ(scalar("select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
