@@ -17,7 +17,10 @@
 #include "receipt/OrdemRecebimentoCodigos.h"
 
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zorla {
 
@@ -147,6 +150,18 @@ void TF_OrdemRecebimentoDetalhe::preparaEncerramento()
             [this] { ui::LibraryApp::instance().guard([this] { B_LiberarRecepcaoClick(); }); });
     connect(B_EncerrarRecepcao, &QToolButton::clicked, this,
             [this] { ui::LibraryApp::instance().guard([this] { B_EncerrarRecepcaoClick(); }); });
+    // Each button's caption changes with the order's state: the button is wide enough for the longer one.
+    for (const auto& [botao, legendas] : {std::pair{B_LiberarRecepcao, QStringList{LegendaLiberar, LegendaDesativar}},
+                                          std::pair{B_EncerrarRecepcao, QStringList{LegendaEncerrar, LegendaDesfazer}}}) {
+        const QString atual = botao->text();
+        int largura = botao->width();
+        for (const QString& legenda : legendas) {
+            botao->setText(legenda);
+            largura = std::max(largura, botao->sizeHint().width());
+        }
+        botao->setText(atual);
+        botao->setFixedWidth(largura);
+    }
 }
 
 // ---- Release ----

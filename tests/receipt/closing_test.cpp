@@ -181,6 +181,9 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
         EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada") << "the state's panel shows the closing";
+        // The longer captions are not clipped: each button is as wide as the toolkit says its text needs.
+        for (QToolButton* b : {d.B_EncerrarRecepcao, d.B_LiberarRecepcao})
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 301) << "the detail stays on its order";
         EXPECT_FALSE(d.Lista.MainTable.field(u"DATA_ENCERRAMENTO").isNull());
 
