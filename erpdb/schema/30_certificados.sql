@@ -139,7 +139,9 @@ create table if not exists zorla_ven.temp_certificado_avulsa_rows (
   natureza           varchar(60)
 );
 create index if not exists temp_certificado_avulsa_rows_sid on zorla_ven.temp_certificado_avulsa_rows (sid);
+-- The order the products were typed in, for the host's listing.
+alter table zorla_ven.temp_certificado_avulsa_rows add column if not exists linha bigserial;
 create or replace view zorla_ven.temp_certificado_avulsa as
-  select sequencial_produto, peso, volume, natureza
+  select sequencial_produto, peso, volume, natureza, linha
     from zorla_ven.temp_certificado_avulsa_rows where sid = pg_backend_pid()
   with cascaded check option;
