@@ -145,7 +145,7 @@ QString arquivoDeRetorno()
         d.valor = qint64(g() % 10'000'000);
         d.tarifa = 350;
         d.juros = qint64(g() % 500);
-        d.principal = d.valor + d.juros - d.tarifa;
+        d.principal = d.valor + d.juros;
         d.credito = d.ocorrencia == "06" ? d.dataOcorrencia.addDays(1) : QDate();
         d.sacado = QStringLiteral("CLIENTE %1 COMERCIO DE CARNES").arg(i);
         d.erros = d.ocorrencia == "03" ? "0314" : "";

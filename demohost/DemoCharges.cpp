@@ -241,7 +241,7 @@ bool arquivos341(const QDir& out)
     detalhes[1].dataOcorrencia = QDate(2026, 3, 23);
     detalhes[1].tarifa = 350;
     detalhes[1].juros = 3 * (amostras[1].centavos / 3000);
-    detalhes[1].principal = detalhes[1].valor + detalhes[1].juros - detalhes[1].tarifa;
+    detalhes[1].principal = detalhes[1].valor + detalhes[1].juros;
     detalhes[1].credito = QDate(2026, 3, 24);
     detalhes[2].ocorrencia = QStringLiteral("03");
     detalhes[2].erros = QStringLiteral("48");

@@ -84,17 +84,21 @@
 //   018-022  9(5)   agency                          018-032  9(15)  interest, fine and charges
 //   023-023  X(1)   agency's digit                  033-047  9(15)  discount
 //   024-029  9(6)   beneficiary's code              048-062  9(15)  rebate
-//   041-057  9(17)  nosso número                    063-077  9(15)  IOF
-//   059-059  9(1)   portfolio                       078-092  9(15)  paid: ValorCobrado
-//   060-070  X(11)  document number                 108-122  9(15)  other expenses
-//   075-082  9(8)   due date                        123-137  9(15)  other credits
-//   083-097  9(15)  face value                      138-145  9(8)   occurrence date
-//   107-131  X(25)  company's use: SeuNumero        146-153  9(8)   credit date
-//   134-134  9(1)   payer's inscription
-//   135-149  9(15)  payer's CPF/CNPJ
-//   150-189  X(40)  payer's name
-//   200-214  9(15)  tariff: ValorDespesaCobranca
-//   215-224  X(10)  rejection reasons (5 x 2)
+//   041-057  9(17)  nosso número, as segment P       063-077  9(15)  IOF
+//                   writes it                       078-092  9(15)  paid: ValorCobrado
+//   058-058  9(1)   portfolio                       093-107  9(15)  net credit: not read
+//   059-073  X(15)  document number                 108-122  9(15)  other expenses
+//   074-081  9(8)   due date                        123-137  9(15)  other credits
+//   082-096  9(15)  face value                      138-145  9(8)   occurrence date
+//   097-105         collecting bank and agency      146-153  9(8)   credit date
+//   106-130  X(25)  company's use: SeuNumero
+//   131-132  9(2)   currency
+//   133-133  9(1)   payer's inscription
+//   134-148  9(15)  payer's CPF/CNPJ
+//   149-188  X(40)  payer's name
+//   189-198  9(10)  contract
+//   199-213  9(15)  tariff: ValorDespesaCobranca
+//   214-223  X(10)  rejection reasons (5 x 2)
 // The batch trailer's 018-023 and the file trailer's 018-023 and 024-029 must count what was read. Dates of
 // all zeros or all blanks are no date.
 
@@ -467,16 +471,16 @@ std::unique_ptr<TbkTitulo> segmentoT(const Leitor& l, const Empresa& empresa)
     t->NossoNumero = l.digitos(41, 17, "nosso número");
     if (t->NossoNumero.startsWith(u'2'))
         t->CobrancaRegistrada = 0;
-    t->Carteira = l.digitos(59, 1, "carteira");
-    t->NumeroDocumento = l.texto(60, 11);
-    t->DataVencimento = l.data8(75, "vencimento");
-    t->ValorDocumento = l.valor(83, 15, "valor nominal");
-    t->SeuNumero = l.texto(107, 25);
-    t->Sacado.TipoInscricao = arquivos::tipoInscricao(l.inteiro(134, 1, "tipo de inscrição do pagador"));
-    t->Sacado.NumeroCPFCGC = inscricaoLida(l.digitos(135, 15, "inscrição do pagador"), t->Sacado.TipoInscricao);
-    t->Sacado.Nome = l.texto(150, 40);
-    t->ValorDespesaCobranca = l.valor(200, 15, "valor da tarifa");
-    t->MotivoRejeicaoComando = l.texto(215, 10);
+    t->Carteira = l.digitos(58, 1, "carteira");
+    t->NumeroDocumento = l.texto(59, 15);
+    t->DataVencimento = l.data8(74, "vencimento");
+    t->ValorDocumento = l.valor(82, 15, "valor nominal");
+    t->SeuNumero = l.texto(106, 25);
+    t->Sacado.TipoInscricao = arquivos::tipoInscricao(l.inteiro(133, 1, "tipo de inscrição do pagador"));
+    t->Sacado.NumeroCPFCGC = inscricaoLida(l.digitos(134, 15, "inscrição do pagador"), t->Sacado.TipoInscricao);
+    t->Sacado.Nome = l.texto(149, 40);
+    t->ValorDespesaCobranca = l.valor(199, 15, "valor da tarifa");
+    t->MotivoRejeicaoComando = l.texto(214, 10);
     return t;
 }
 

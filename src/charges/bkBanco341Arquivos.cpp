@@ -58,8 +58,9 @@
 //   117-126  X(10)  document number                 147-152  9(6)   due date
 //   153-165  9(13)  face value                      176-188  9(13)  tariff: ValorDespesaCobranca
 //   215-227  9(13)  IOF                             228-240  9(13)  rebate
-//   241-253  9(13)  discount                        267-279  9(13)  interest and fine
-//   280-292  9(13)  other credits                   296-301  9(6)   credit date
+//   241-253  9(13)  discount                        254-266  9(13)  amount paid: ValorCobrado
+//   267-279  9(13)  interest and fine               280-292  9(13)  other credits
+//   296-301  9(6)   credit date
 //   325-354  X(30)  payer's name                    378-385  X(8)   rejection reasons (errors, 4 x 2)
 //   395-400  9(6)   sequence
 // Dates of all zeros or all blanks are no date. Years are 2000 to 2099. The detail does not carry the
@@ -363,6 +364,7 @@ std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEm
     t->ValorIOF = l.valor(215, "valor do IOF");
     t->ValorAbatimento = l.valor(228, "valor do abatimento");
     t->ValorDesconto = l.valor(241, "descontos");
+    t->ValorCobrado = l.valor(254, "valor principal");
     t->ValorMoraJuros = l.valor(267, "juros de mora e multa");
     t->ValorOutrosCreditos = l.valor(280, "outros créditos");
     t->DataCredito = l.data(296, "data de crédito");

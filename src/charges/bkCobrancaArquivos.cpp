@@ -287,10 +287,14 @@ void linhasTitulo(QStringList& r, TbkTitulo& t)
         r << QStringLiteral("Outros acréscimos: ") + valor(t.ValorOutrosCreditos);
     if (t.ValorIOF > zero)
         r << QStringLiteral("Valor IOF        : ") + valor(t.ValorIOF);
-    if (t.DataCredito != 0)
-        r << QStringLiteral("Valor do crédito : ")
-                + valor(t.ValorDocumento - t.ValorDespesaCobranca - t.ValorAbatimento - t.ValorDesconto
-                        + t.ValorMoraJuros + t.ValorOutrosCreditos - t.ValorOutrasDespesas);
+    if (t.DataCredito != 0) {
+        // The bank's amount paid already holds the discounts and the interest: when it falls short of what
+        // the title asked (a partial payment), the credit is what was paid, not the face value.
+        const Currency pedido = t.ValorDocumento - t.ValorAbatimento - t.ValorDesconto + t.ValorMoraJuros
+                                + t.ValorOutrosCreditos;
+        const Currency base = t.ValorCobrado > zero && t.ValorCobrado < pedido ? t.ValorCobrado : pedido;
+        r << QStringLiteral("Valor do crédito : ") + valor(base - t.ValorDespesaCobranca - t.ValorOutrasDespesas);
+    }
     if (t.DataProtesto != 0)
         r << QStringLiteral("Protestar em     : ") + dataCurta(t.DataProtesto);
     if (t.DataBaixa != 0)

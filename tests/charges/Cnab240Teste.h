@@ -82,46 +82,84 @@ inline QString cabecalhoLoteRetorno104(int lote, const QDate& data, int nsa)
                     240);
 }
 
+// Segment T of the return (one per title), as FEBRABAN's CNAB 240 collection layout places it; the nosso
+// número sits where the remittance's segment P puts it, in the last 17 positions of the title's
+// identification at the bank (038-057).
+inline constexpr std::initializer_list<Posicao> kSegmentoT104 = {
+    {"banco", 1, 3},                    {"lote", 4, 7},                   {"tipo de registro", 8, 8},
+    {"sequência no lote", 9, 13},       {"segmento", 14, 14},             {"uso exclusivo 1", 15, 15},
+    {"código de movimento", 16, 17},    {"agência", 18, 22},              {"dígito da agência", 23, 23},
+    {"código do beneficiário", 24, 29}, {"uso exclusivo 2", 30, 40},      {"nosso número", 41, 57},
+    {"carteira", 58, 58},               {"número do documento", 59, 73}, {"vencimento", 74, 81},
+    {"valor nominal", 82, 96},          {"banco cobrador", 97, 99},       {"agência cobradora", 100, 104},
+    {"dígito da agência cobradora", 105, 105}, {"uso da empresa", 106, 130}, {"moeda", 131, 132},
+    {"tipo de inscrição do pagador", 133, 133}, {"inscrição do pagador", 134, 148},
+    {"nome do pagador", 149, 188},      {"contrato", 189, 198},           {"tarifa", 199, 213},
+    {"motivos", 214, 223},              {"uso exclusivo 3", 224, 240},
+};
+
+// Segment U of the return (right after its T), as FEBRABAN's CNAB 240 collection layout places it.
+inline constexpr std::initializer_list<Posicao> kSegmentoU104 = {
+    {"banco", 1, 3},                    {"lote", 4, 7},                   {"tipo de registro", 8, 8},
+    {"sequência no lote", 9, 13},       {"segmento", 14, 14},             {"uso exclusivo 1", 15, 15},
+    {"código de movimento", 16, 17},    {"juros, multa e encargos", 18, 32}, {"desconto", 33, 47},
+    {"abatimento", 48, 62},             {"IOF", 63, 77},                  {"valor pago", 78, 92},
+    {"valor líquido", 93, 107},         {"outras despesas", 108, 122},    {"outros créditos", 123, 137},
+    {"data da ocorrência", 138, 145},   {"data do crédito", 146, 153},    {"uso exclusivo 2", 154, 240},
+};
+
 inline QString segmentoT104(const Detalhe104& d, int lote, int sequencia)
 {
-    return registro({{1, QStringLiteral("104") + num(lote, 4) + QStringLiteral("3") + num(sequencia, 5)
-                             + QStringLiteral("T ") + d.movimento},
-                     {18, d.agencia},
-                     {23, d.digitoAgencia},
-                     {24, d.beneficiario},
-                     {30, num(0, 11)},
-                     {41, d.nossoNumero},
-                     {59, d.carteira},
-                     {60, txt(d.documento, 11)},
-                     {75, ddmmaaaa(d.vencimento)},
-                     {83, num(d.valor, 15)},
-                     {98, QStringLiteral("104")},
-                     {101, QStringLiteral("012340")},
-                     {107, txt(d.usoEmpresa, 25)},
-                     {132, QStringLiteral("09")},
-                     {134, d.tipoInscricao},
-                     {135, num(d.inscricao.toLongLong(), 15)},
-                     {150, txt(d.sacado, 40)},
-                     {200, num(d.tarifa, 15)},
-                     {215, txt(d.motivos, 10)}},
-                    240);
+    return porTabela(kSegmentoT104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", num(lote, 4)},
+                      {"tipo de registro", QStringLiteral("3")},
+                      {"sequência no lote", num(sequencia, 5)},
+                      {"segmento", QStringLiteral("T")},
+                      {"código de movimento", d.movimento},
+                      {"agência", d.agencia},
+                      {"dígito da agência", d.digitoAgencia},
+                      {"código do beneficiário", d.beneficiario},
+                      {"uso exclusivo 2", num(0, 11)},
+                      {"nosso número", d.nossoNumero},
+                      {"carteira", d.carteira},
+                      {"número do documento", txt(d.documento, 15)},
+                      {"vencimento", ddmmaaaa(d.vencimento)},
+                      {"valor nominal", num(d.valor, 15)},
+                      {"banco cobrador", QStringLiteral("104")},
+                      {"agência cobradora", QStringLiteral("01234")},
+                      {"dígito da agência cobradora", QStringLiteral("0")},
+                      {"uso da empresa", txt(d.usoEmpresa, 25)},
+                      {"moeda", QStringLiteral("09")},
+                      {"tipo de inscrição do pagador", d.tipoInscricao},
+                      {"inscrição do pagador", num(d.inscricao.toLongLong(), 15)},
+                      {"nome do pagador", txt(d.sacado, 40)},
+                      {"contrato", num(0, 10)},
+                      {"tarifa", num(d.tarifa, 15)},
+                      {"motivos", txt(d.motivos, 10)}},
+                     240);
 }
 
 inline QString segmentoU104(const Detalhe104& d, int lote, int sequencia)
 {
-    return registro({{1, QStringLiteral("104") + num(lote, 4) + QStringLiteral("3") + num(sequencia, 5)
-                             + QStringLiteral("U ") + d.movimento},
-                     {18, num(d.juros, 15)},
-                     {33, num(d.desconto, 15)},
-                     {48, num(d.abatimento, 15)},
-                     {63, num(d.iof, 15)},
-                     {78, num(d.pago, 15)},
-                     {93, num(d.liquido, 15)},
-                     {108, num(d.outrasDespesas, 15)},
-                     {123, num(d.outrosCreditos, 15)},
-                     {138, ddmmaaaa(d.ocorrencia)},
-                     {146, ddmmaaaa(d.credito)}},
-                    240);
+    return porTabela(kSegmentoU104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", num(lote, 4)},
+                      {"tipo de registro", QStringLiteral("3")},
+                      {"sequência no lote", num(sequencia, 5)},
+                      {"segmento", QStringLiteral("U")},
+                      {"código de movimento", d.movimento},
+                      {"juros, multa e encargos", num(d.juros, 15)},
+                      {"desconto", num(d.desconto, 15)},
+                      {"abatimento", num(d.abatimento, 15)},
+                      {"IOF", num(d.iof, 15)},
+                      {"valor pago", num(d.pago, 15)},
+                      {"valor líquido", num(d.liquido, 15)},
+                      {"outras despesas", num(d.outrasDespesas, 15)},
+                      {"outros créditos", num(d.outrosCreditos, 15)},
+                      {"data da ocorrência", ddmmaaaa(d.ocorrencia)},
+                      {"data do crédito", ddmmaaaa(d.credito)}},
+                     240);
 }
 
 inline QString trailerLoteRetorno104(int lote, int registros)

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace cnab {
@@ -22,6 +23,33 @@ inline QString registro(std::initializer_list<std::pair<int, QString>> campos, i
         if (posicao < 1 || posicao - 1 + texto.size() > tamanho)
             throw std::logic_error("field outside the record");
         r.replace(posicao - 1, texto.size(), texto);
+    }
+    return r;
+}
+
+// One field of a record as the bank's layout publishes it: its name, first and last position (1-based).
+struct Posicao {
+    const char* campo;
+    int primeira;
+    int ultima;
+};
+
+// A record of `tamanho` blanks with each named field's text put where the table places it. A name the table
+// does not hold, or a text whose width is not the field's, is a mistake of the test: it throws.
+inline QString porTabela(std::initializer_list<Posicao> tabela,
+                         std::initializer_list<std::pair<const char*, QString>> valores, int tamanho)
+{
+    QString r(tamanho, u' ');
+    for (const auto& [nome, texto] : valores) {
+        const Posicao* p = nullptr;
+        for (const Posicao& c : tabela)
+            if (QLatin1String(c.campo) == QLatin1String(nome))
+                p = &c;
+        if (!p)
+            throw std::logic_error(std::string("field not in the layout: ") + nome);
+        if (texto.size() != p->ultima - p->primeira + 1 || p->primeira < 1 || p->ultima > tamanho)
+            throw std::logic_error(std::string("text of the wrong width for ") + nome);
+        r.replace(p->primeira - 1, texto.size(), texto);
     }
     return r;
 }
@@ -96,41 +124,65 @@ inline QString cabecalhoRetorno341(const QDate& data, int numeroArquivo,
                      {395, num(1, 6)}});
 }
 
+// The detail of Itaú's return (record 1), as the bank's CNAB 400 layout publishes it.
+inline constexpr std::initializer_list<Posicao> kDetalheRetorno341 = {
+    {"tipo de registro", 1, 1},         {"código de inscrição", 2, 3},    {"número de inscrição", 4, 17},
+    {"agência", 18, 21},                {"zeros", 22, 23},                {"conta", 24, 28},
+    {"DAC", 29, 29},                    {"brancos 1", 30, 37},            {"uso da empresa", 38, 62},
+    {"nosso número", 63, 70},           {"brancos 2", 71, 82},            {"carteira", 83, 85},
+    {"nosso número 2", 86, 93},         {"DAC nosso número", 94, 94},     {"brancos 3", 95, 107},
+    {"código da carteira", 108, 108},   {"código de ocorrência", 109, 110}, {"data de ocorrência", 111, 116},
+    {"número do documento", 117, 126},  {"nosso número 3", 127, 134},     {"brancos 4", 135, 146},
+    {"vencimento", 147, 152},           {"valor do título", 153, 165},    {"código do banco", 166, 168},
+    {"agência cobradora", 169, 172},    {"DAC agência cobradora", 173, 173}, {"espécie", 174, 175},
+    {"tarifa de cobrança", 176, 188},   {"brancos 5", 189, 214},          {"valor do IOF", 215, 227},
+    {"valor abatimento", 228, 240},     {"descontos", 241, 253},          {"valor principal", 254, 266},
+    {"juros de mora e multa", 267, 279}, {"outros créditos", 280, 292},   {"boleto DDA", 293, 293},
+    {"brancos 6", 294, 295},            {"data do crédito", 296, 301},    {"instrução cancelada", 302, 305},
+    {"brancos 7", 306, 311},            {"zeros 2", 312, 324},            {"nome do pagador", 325, 354},
+    {"brancos 8", 355, 377},            {"erros", 378, 385},              {"brancos 9", 386, 392},
+    {"código de liquidação", 393, 394}, {"número sequencial", 395, 400},
+};
+
 inline QString detalheRetorno341(const Detalhe341& d, int sequencia)
 {
-    return registro({{1, QStringLiteral("1")},
-                     {2, d.tipoInscricao},
-                     {4, d.inscricao},
-                     {18, d.agencia},
-                     {22, QStringLiteral("00")},
-                     {24, d.conta},
-                     {29, d.dac},
-                     {38, txt(d.usoEmpresa, 25)},
-                     {63, d.nossoNumero},
-                     {83, d.carteira},
-                     {86, d.nossoNumero},
-                     {94, QStringLiteral("0")},
-                     {108, QStringLiteral("I")},
-                     {109, d.ocorrencia},
-                     {111, ddmmaa(d.dataOcorrencia)},
-                     {117, txt(d.documento, 10)},
-                     {127, d.nossoNumero},
-                     {147, ddmmaa(d.vencimento)},
-                     {153, num(d.valor, 13)},
-                     {166, QStringLiteral("341")},
-                     {169, QStringLiteral("00000")},
-                     {174, QStringLiteral("01")},
-                     {176, num(d.tarifa, 13)},
-                     {215, num(d.iof, 13)},
-                     {228, num(d.abatimento, 13)},
-                     {241, num(d.desconto, 13)},
-                     {254, num(d.principal, 13)},
-                     {267, num(d.juros, 13)},
-                     {280, num(d.outrosCreditos, 13)},
-                     {296, ddmmaa(d.credito)},
-                     {325, txt(d.sacado, 30)},
-                     {378, txt(d.erros, 8)},
-                     {395, num(sequencia, 6)}});
+    return porTabela(kDetalheRetorno341,
+                     {{"tipo de registro", QStringLiteral("1")},
+                      {"código de inscrição", d.tipoInscricao},
+                      {"número de inscrição", d.inscricao},
+                      {"agência", d.agencia},
+                      {"zeros", QStringLiteral("00")},
+                      {"conta", d.conta},
+                      {"DAC", d.dac},
+                      {"uso da empresa", txt(d.usoEmpresa, 25)},
+                      {"nosso número", d.nossoNumero},
+                      {"carteira", d.carteira},
+                      {"nosso número 2", d.nossoNumero},
+                      {"DAC nosso número", QStringLiteral("0")},
+                      {"código da carteira", QStringLiteral("I")},
+                      {"código de ocorrência", d.ocorrencia},
+                      {"data de ocorrência", ddmmaa(d.dataOcorrencia)},
+                      {"número do documento", txt(d.documento, 10)},
+                      {"nosso número 3", d.nossoNumero},
+                      {"vencimento", ddmmaa(d.vencimento)},
+                      {"valor do título", num(d.valor, 13)},
+                      {"código do banco", QStringLiteral("341")},
+                      {"agência cobradora", QStringLiteral("0000")},
+                      {"DAC agência cobradora", QStringLiteral("0")},
+                      {"espécie", QStringLiteral("01")},
+                      {"tarifa de cobrança", num(d.tarifa, 13)},
+                      {"valor do IOF", num(d.iof, 13)},
+                      {"valor abatimento", num(d.abatimento, 13)},
+                      {"descontos", num(d.desconto, 13)},
+                      {"valor principal", num(d.principal, 13)},
+                      {"juros de mora e multa", num(d.juros, 13)},
+                      {"outros créditos", num(d.outrosCreditos, 13)},
+                      {"data do crédito", ddmmaa(d.credito)},
+                      {"zeros 2", num(0, 13)},
+                      {"nome do pagador", txt(d.sacado, 30)},
+                      {"erros", txt(d.erros, 8)},
+                      {"número sequencial", num(sequencia, 6)}},
+                     400);
 }
 
 inline QString trailerRetorno341(int sequencia)

@@ -601,12 +601,12 @@ TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
         {"outro banco", [](QStringList& l) { l[5].replace(0, 3, "341"); },
          u("Linha 6 do arquivo %1: o registro é do banco \"341\", e não do 104").arg(f)},
         {"letra no valor", [](QStringList& l) { l[2][90] = u'A'; },
-         u("Linha 3 do arquivo %1: o campo valor nominal (posições 83 a 97) não é numérico: \"00000000A012345\"")
+         u("Linha 3 do arquivo %1: o campo valor nominal (posições 82 a 96) não é numérico: \"000000000A12345\"")
              .arg(f)},
         {"branco no valor pago", [](QStringList& l) { l[3][80] = u' '; },
          u("Linha 4 do arquivo %1: o campo valor pago (posições 78 a 92) não é numérico: \"000 00000000000\"").arg(f)},
-        {"data que não existe", [](QStringList& l) { l[4].replace(74, 8, "30022026"); },
-         u("Linha 5 do arquivo %1: o campo vencimento (posições 75 a 82) não é uma data válida: \"30022026\"").arg(f)},
+        {"data que não existe", [](QStringList& l) { l[4].replace(73, 8, "30022026"); },
+         u("Linha 5 do arquivo %1: o campo vencimento (posições 74 a 81) não é uma data válida: \"30022026\"").arg(f)},
         {"hora do arquivo inválida", [](QStringList& l) { l[0].replace(151, 6, "250000"); },
          u("Linha 1 do arquivo %1: o campo hora de geração (posições 152 a 157) não é uma hora válida: \"250000\"")
              .arg(f)},

@@ -398,7 +398,7 @@ TEST_F(Cnab341, RetornoUmTituloPorOcorrencia)
         d.iof = 10 + i;
         d.abatimento = 20 + i;
         d.desconto = 30 + i;
-        d.principal = 99999;
+        d.principal = 99000 + i;
         d.juros = 40 + i;
         d.outrosCreditos = 50 + i;
         d.credito = i % 3 ? QDate(2026, 3, 2).addDays(i) : QDate();
@@ -443,6 +443,7 @@ TEST_F(Cnab341, RetornoUmTituloPorOcorrencia)
         EXPECT_EQ(t.ValorDesconto, Currency::deCentavos(d.desconto));
         EXPECT_EQ(t.ValorMoraJuros, Currency::deCentavos(d.juros));
         EXPECT_EQ(t.ValorOutrosCreditos, Currency::deCentavos(d.outrosCreditos));
+        EXPECT_EQ(t.ValorCobrado, Currency::deCentavos(d.principal));
         EXPECT_EQ(t.Sacado.Nome, d.sacado);
         EXPECT_EQ(t.Sacado.TipoInscricao, tiOutro);
         EXPECT_EQ(t.Sacado.NumeroCPFCGC, "");

@@ -1,0 +1,170 @@
+// Return files of banks 104 and 341 as the banks send them: records written from the layouts' tables of
+// positions (the test-side writers, apart from the readers), for titles paid, paid in part, confirmed and
+// refused, read back field by field, and the credit the report shows for each.
+#include "Cnab240Teste.h"
+#include "CobrancaTeste.h"
+#include "CnabTesteComum.h"
+
+#include "charges/bkCobranca.h"
+#include "platform/format/FormatSettings.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+using namespace zorla;
+using namespace cnabteste;
+
+namespace {
+
+// Each layout's table covers its record from the first to the last position, one field after the other.
+void cobre(std::initializer_list<cnab::Posicao> tabela, int tamanho)
+{
+    int fim = 0;
+    for (const cnab::Posicao& p : tabela) {
+        SCOPED_TRACE(p.campo);
+        EXPECT_EQ(p.primeira, fim + 1);
+        EXPECT_GE(p.ultima, p.primeira);
+        fim = p.ultima;
+    }
+    EXPECT_EQ(fim, tamanho);
+}
+
+// The report's "Valor do crédito" of each title, in order.
+QStringList creditos(TbkCobranca& k)
+{
+    QStringList r;
+    for (const QString& linha : k.GerarRelatorio())
+        if (linha.startsWith(QStringLiteral("Valor do crédito : ")))
+            r << linha.mid(19);
+    return r;
+}
+
+class Retornos : public ComponenteCarregado {
+protected:
+    void SetUp() override
+    {
+        ComponenteCarregado::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+    }
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Retornos, TabelasCobremORegistro)
+{
+    cobre(cnab::kSegmentoT104, 240);
+    cobre(cnab::kSegmentoU104, 240);
+    cobre(cnab::kDetalheRetorno341, 400);
+}
+
+// Bank 104: the segment T read at FEBRABAN's positions, a partial payment credited by what was paid.
+TEST_F(Retornos, Caixa104PagoParcialConfirmadoRecusado)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    QList<cnab::Detalhe104> titulos(4);
+    for (int i = 0; i < 4; ++i) {
+        cnab::Detalhe104& d = titulos[i];
+        d.nossoNumero = QStringLiteral("1400000000000%1").arg(4201 + i);
+        d.documento = QStringLiteral("NF-%1/2026").arg(900 + i);  // 11 characters and more
+        d.vencimento = QDate(2026, 3, 10 + i);
+        d.valor = 10000;
+        d.usoEmpresa = QStringLiteral("PED-%1").arg(i);
+        d.tipoInscricao = QStringLiteral("1");
+        d.inscricao = QStringLiteral("12345678901");
+        d.sacado = QStringLiteral("PAGADOR %1").arg(i);
+        d.ocorrencia = QDate(2026, 3, 12);
+    }
+    titulos[0].movimento = QStringLiteral("06");  // paid late: 100,00 and 1,50 of interest, tariff 2,00
+    titulos[0].juros = 150;
+    titulos[0].pago = 10150;
+    titulos[0].tarifa = 200;
+    titulos[0].credito = QDate(2026, 3, 13);
+    titulos[1].movimento = QStringLiteral("06");  // 60,00 paid of 100,00, tariff 2,00
+    titulos[1].pago = 6000;
+    titulos[1].tarifa = 200;
+    titulos[1].credito = QDate(2026, 3, 13);
+    titulos[2].movimento = QStringLiteral("02");
+    titulos[3].movimento = QStringLiteral("03");
+    titulos[3].motivos = QStringLiteral("0845");
+    const QString arquivo = dir_.filePath("retorno-104.ret");
+    cnab::gravar(arquivo, cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, titulos));
+
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    ASSERT_EQ(k.Titulos.Count(), 4);
+    const TTipoOcorrencia tipos[] = {toRetornoLiquidado, toRetornoLiquidado, toRetornoRegistroConfirmado,
+                                     toRetornoRegistroRecusado};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const cnab::Detalhe104& d = titulos.at(i);
+        const TbkTitulo& t = *k.Titulos.Items(i);
+        EXPECT_EQ(t.TipoOcorrencia, tipos[i]);
+        EXPECT_EQ(t.NossoNumero, d.nossoNumero);
+        EXPECT_EQ(t.Carteira, "1");
+        EXPECT_EQ(t.NumeroDocumento, d.documento);
+        EXPECT_EQ(t.DataVencimento, paraTDateTime(d.vencimento));
+        EXPECT_EQ(t.ValorDocumento, Currency::deCentavos(10000));
+        EXPECT_EQ(t.SeuNumero, d.usoEmpresa);
+        EXPECT_EQ(t.Sacado.TipoInscricao, tiPessoaFisica);
+        EXPECT_EQ(t.Sacado.NumeroCPFCGC, "12345678901");
+        EXPECT_EQ(t.Sacado.Nome, d.sacado);
+        EXPECT_EQ(t.ValorDespesaCobranca, Currency::deCentavos(d.tarifa));
+        EXPECT_EQ(t.MotivoRejeicaoComando, d.motivos);
+        EXPECT_EQ(t.ValorCobrado, Currency::deCentavos(d.pago));
+    }
+    EXPECT_EQ(creditos(k), QStringList({"99,50", "58,00"}));
+}
+
+// Bank 341: the amount paid (254-266) read, a partial payment credited by what was paid.
+TEST_F(Retornos, Itau341PagoParcialConfirmadoRecusado)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    QList<cnab::Detalhe341> titulos(4);
+    for (int i = 0; i < 4; ++i) {
+        cnab::Detalhe341& d = titulos[i];
+        d.nossoNumero = cnab::num(4201 + i, 8);
+        d.documento = QStringLiteral("NF-%1").arg(900 + i);
+        d.vencimento = QDate(2026, 3, 10 + i);
+        d.dataOcorrencia = QDate(2026, 3, 12);
+        d.valor = 10000;
+        d.sacado = QStringLiteral("PAGADOR %1").arg(i);
+    }
+    titulos[0].ocorrencia = QStringLiteral("06");  // paid late: 100,00 and 1,50 of interest, tariff 2,00
+    titulos[0].juros = 150;
+    titulos[0].principal = 10150;
+    titulos[0].tarifa = 200;
+    titulos[0].credito = QDate(2026, 3, 13);
+    titulos[1].ocorrencia = QStringLiteral("07");  // 60,00 paid of 100,00, tariff 2,00
+    titulos[1].principal = 6000;
+    titulos[1].tarifa = 200;
+    titulos[1].credito = QDate(2026, 3, 13);
+    titulos[2].ocorrencia = QStringLiteral("02");
+    titulos[3].ocorrencia = QStringLiteral("03");
+    titulos[3].erros = QStringLiteral("0314");
+    const QString arquivo = dir_.filePath("retorno-341.ret");
+    cnab::gravar(arquivo, cnab::retorno341(QDate(2026, 3, 13), 9, titulos));
+
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    ASSERT_EQ(k.Titulos.Count(), 4);
+    const TTipoOcorrencia tipos[] = {toRetornoLiquidado, toRetornoLiquidadoParcialmente,
+                                     toRetornoRegistroConfirmado, toRetornoRegistroRecusado};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const cnab::Detalhe341& d = titulos.at(i);
+        const TbkTitulo& t = *k.Titulos.Items(i);
+        EXPECT_EQ(t.TipoOcorrencia, tipos[i]);
+        EXPECT_EQ(t.NossoNumero, d.nossoNumero);
+        EXPECT_EQ(t.NumeroDocumento, d.documento);
+        EXPECT_EQ(t.DataVencimento, paraTDateTime(d.vencimento));
+        EXPECT_EQ(t.ValorDocumento, Currency::deCentavos(10000));
+        EXPECT_EQ(t.ValorMoraJuros, Currency::deCentavos(d.juros));
+        EXPECT_EQ(t.ValorDespesaCobranca, Currency::deCentavos(d.tarifa));
+        EXPECT_EQ(t.ValorCobrado, Currency::deCentavos(d.principal));
+        EXPECT_EQ(t.MotivoRejeicaoComando, d.erros);
+    }
+    EXPECT_EQ(creditos(k), QStringList({"99,50", "58,00"}));
+}
