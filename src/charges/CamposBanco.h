@@ -26,5 +26,11 @@ struct NossoNumeroCaixa {
 };
 NossoNumeroCaixa nossoNumeroCaixa(const TbkTitulo& t);
 QString beneficiarioCaixa(const TbkTitulo& t);
+// CAIXA's Carteira: blank, "1", or the registration it names ("RG" or "14" registered, "SR" or "24" not)
+// agreeing with CobrancaRegistrada; refused with campoInvalido otherwise.
+void conferirCarteiraCaixa(const TbkTitulo& t);
+
+// Itaú's portfolio: exactly three digits, not "000"; refused with campoInvalido otherwise.
+QString carteiraItau(const TbkTitulo& t);
 
 }  // namespace zorla::bancos

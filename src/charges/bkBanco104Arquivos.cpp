@@ -345,6 +345,7 @@ QStringList mensagens(const TbkTitulo& t)
 void segmentos(QStringList& linhas, const TbkTitulo& t, const ContaCaixa& c, int lote, int sequencia,
                const char* movimento, const QStringList& msgs)
 {
+    bancos::conferirCarteiraCaixa(t);
     const qint64 protesto = t.DataProtesto != 0 ? prazo(t, t.DataProtesto, 99, "DataProtesto") : 0;
     const qint64 baixa = t.DataBaixa != 0 ? prazo(t, t.DataBaixa, 999, "DataBaixa") : 0;
 

@@ -308,7 +308,7 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
     r.por(38, 25, identificador(t.SeuNumero, 25, "SeuNumero"));
     r.por(63, 8, numeroOpcional(t.NossoNumero, 8, "NossoNumero"));
     r.porNumero(71, 13, 0);
-    r.por(84, 3, numero(t.Carteira, 3, "Carteira", kItau));
+    r.por(84, 3, bancos::carteiraItau(t));
     r.porLiteral(108, "I");
     r.porLiteral(109, ocorrencia);
     r.por(111, 10, identificador(t.NumeroDocumento, 10, "NumeroDocumento"));

@@ -282,7 +282,8 @@ QString digitosASBACE(const QString& chave23)
 // The nosso número has 17 digits: constant 1, constant 2 and the 15 of NossoNumero (a NossoNumero of 17
 // digits is taken when it begins with those two constants). Its digit, the beneficiary code's and the free
 // field's: modulo 11 with the weights 2 to 9 from the last digit, 11 - R, 0 when above 9 (Modulo11Pesos2a9).
-// The boleto prints the portfolio as "RG" (registered) or "SR".
+// The boleto prints the portfolio as "RG" (registered) or "SR"; a Carteira that says otherwise than
+// CobrancaRegistrada is refused.
 //
 // Worked example: code 123456 (sum 77, R 0, digit 0), NossoNumero 123, registered: nosso número
 // 14000000000000123 (sum 54, R 10, digit 1); free field 123456 0 000 1 000 4 000000123 (sum 154, R 0,
@@ -304,6 +305,28 @@ NossoNumeroCaixa nossoNumeroCaixa(const TbkTitulo& t)
     else
         sequencia = numero(nosso, 15, "NossoNumero", kCaixa);
     return {sequencia, prefixo + sequencia};
+}
+
+void conferirCarteiraCaixa(const TbkTitulo& t)
+{
+    // The portfolio as the boleto prints it ("RG", "SR") or as the nosso número's constants name it ("14"
+    // registered, "24" not registered); "1", simple collection, is both; blank leaves it to
+    // CobrancaRegistrada.
+    const QString c = t.Carteira.trimmed().toUpper();
+    const bool registrada = t.CobrancaRegistrada != 0;
+    const bool aceita = c.isEmpty() || c == QLatin1String("1")
+        || (registrada && (c == QLatin1String("RG") || c == QLatin1String("14")))
+        || (!registrada && (c == QLatin1String("SR") || c == QLatin1String("24")));
+    if (!aceita)
+        campoInvalido("Carteira", kCaixa, t.Carteira);
+}
+
+QString carteiraItau(const TbkTitulo& t)
+{
+    const QString c = t.Carteira.trimmed();
+    if (c.size() != 3 || c == QLatin1String("000"))
+        campoInvalido("Carteira", "341", t.Carteira);
+    return numero(c, 3, "Carteira", "341");
 }
 
 QString beneficiarioCaixa(const TbkTitulo& t)
@@ -370,9 +393,7 @@ struct TituloItau {
 TituloItau tituloItau(const TbkTitulo& t)
 {
     TituloItau r;
-    r.carteira = numero(t.Carteira, 3, "Carteira", kItau);
-    if (r.carteira == QLatin1String("000"))
-        campoInvalido("Carteira", kItau, t.Carteira);
+    r.carteira = bancos::carteiraItau(t);
     r.nossoNumero = numero(t.NossoNumero, 8, "NossoNumero", kItau);
     r.agencia = numero(conta(t).CodigoAgencia, 4, "CodigoAgencia", kItau);
     r.conta = numero(conta(t).NumeroConta, 5, "NumeroConta", kItau);
@@ -578,6 +599,7 @@ QString TbkBanco104::GetNomeBanco() const
 
 QString TbkBanco104::GetCampoLivreCodigoBarra(TbkTitulo& ATitulo) const
 {
+    bancos::conferirCarteiraCaixa(ATitulo);
     const QString beneficiario = beneficiarioCaixa(ATitulo);
     const NossoNumeroCaixa n = nossoNumeroCaixa(ATitulo);
     const QString campo = beneficiario + n.sequencia.left(3) + n.completo.at(0) + n.sequencia.mid(3, 3)
@@ -593,6 +615,7 @@ QString TbkBanco104::CalcularDigitoNossoNumero(TbkTitulo& ATitulo) const
 void TbkBanco104::FormatarBoleto(TbkTitulo& ATitulo, QString& AAgenciaCodigoCedente, QString& ANossoNumero,
                                  QString& ACarteira, QString& AEspecieDocumento, QString&) const
 {
+    bancos::conferirCarteiraCaixa(ATitulo);
     const QString beneficiario = beneficiarioCaixa(ATitulo);
     const QString completo = nossoNumeroCaixa(ATitulo).completo;
     AAgenciaCodigoCedente = numero(conta(ATitulo).CodigoAgencia, 4, "CodigoAgencia", kCaixa) + u'/'

@@ -414,6 +414,8 @@ TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
         std::function<void(TbkTitulo&)> mudar;
         const char* mensagem;
     } casos[] = {
+        {"carteira sem registro num título registrado", [](TbkTitulo& t) { t.Carteira = "SR"; },
+         "O campo Carteira do título não é válido para o banco 104 (SR)"},
         {"outro banco", [](TbkTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("341"); t.NossoNumero = "777"; },
          "O título 777 não é do banco 104"},
         {"valor grande demais", [](TbkTitulo& t) { t.ValorDocumento = Currency::deCentavos(1'000'000'000'000'000LL); },

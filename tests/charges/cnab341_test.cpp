@@ -312,6 +312,8 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
         std::function<void(TbkTitulo&)> mudar;
         const char* mensagem;
     } casos[] = {
+        {"carteira de um dígito", [](TbkTitulo& t) { t.Carteira = "1"; },
+         "O campo Carteira do título não é válido para o banco 341 (1)"},
         {"outro banco", [](TbkTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("1"); t.NossoNumero = "777"; },
          "O título 777 não é do banco 341"},
         {"valor grande demais", [](TbkTitulo& t) { t.ValorDocumento = Currency::deCentavos(10'000'000'000'000LL); },

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 
 using namespace zorla;
 
@@ -422,6 +423,17 @@ TEST_F(ModulosDosBancos, ValoresQueNaoCabemSaoRecusados)
         {6, [](TbkTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "123456"; }, "NumeroConta do título não é válido para o banco 341 (123456)"},
         {6, [](TbkTitulo& t) { t.Cedente.ContaBancaria.DigitoConta = "1"; }, "DigitoConta do título não é válido para o banco 341 (1)"},
         {6, [](TbkTitulo& t) { t.Carteira = "1090"; }, "Carteira do título não é válido para o banco 341 (1090)"},
+        {6, [](TbkTitulo& t) { t.Carteira = "1"; }, "Carteira do título não é válido para o banco 341 (1)"},
+        {6, [](TbkTitulo& t) { t.Carteira = "09"; }, "Carteira do título não é válido para o banco 341 (09)"},
+        {6, [](TbkTitulo& t) { t.Carteira = "10A"; }, "Carteira do título não é válido para o banco 341 (10A)"},
+        {6, [](TbkTitulo& t) { t.Carteira = "000"; }, "Carteira do título não é válido para o banco 341 (000)"},
+        {6, [](TbkTitulo& t) { t.Carteira = ""; }, "Carteira do título não é válido para o banco 341 ()"},
+        {5, [](TbkTitulo& t) { t.Carteira = "SR"; }, "Carteira do título não é válido para o banco 104 (SR)"},
+        {5, [](TbkTitulo& t) { t.Carteira = "24"; }, "Carteira do título não é válido para o banco 104 (24)"},
+        {5, [](TbkTitulo& t) { t.Carteira = "2"; }, "Carteira do título não é válido para o banco 104 (2)"},
+        {5, [](TbkTitulo& t) { t.Carteira = "RGX"; }, "Carteira do título não é válido para o banco 104 (RGX)"},
+        {5, [](TbkTitulo& t) { t.CobrancaRegistrada = 0; t.Carteira = "RG"; }, "Carteira do título não é válido para o banco 104 (RG)"},
+        {5, [](TbkTitulo& t) { t.CobrancaRegistrada = 0; t.Carteira = "14"; }, "Carteira do título não é válido para o banco 104 (14)"},
         {8, [](TbkTitulo& t) { t.SeuNumero = "12345678"; }, "SeuNumero do título não é válido para o banco 341 (12345678)"},
         {8, [](TbkTitulo& t) { t.Cedente.CodigoCedente = "123456"; }, "CodigoCedente do título não é válido para o banco 341 (123456)"},
         {9, [](TbkTitulo& t) { t.NossoNumero = "12345678901234"; }, "NossoNumero do título não é válido para o banco 399 (12345678901234)"},
@@ -435,6 +447,20 @@ TEST_F(ModulosDosBancos, ValoresQueNaoCabemSaoRecusados)
         t.ChaveASBACE = QStringLiteral("antes");
         EXPECT_EQ(mensagemDe([&] { t.CodigoBarra(); }), u("O campo ") + u(c.mensagem));
         EXPECT_EQ(t.ChaveASBACE, "antes");
+    }
+    // The portfolios CAIXA's title may name, each agreeing with its registration, print as RG or SR.
+    for (const auto& [carteira, registrada, impressa] :
+         {std::tuple{"RG", 1, "RG"}, {"rg", 1, "RG"}, {"14", 1, "RG"}, {"1", 1, "RG"}, {" ", 1, "RG"},
+          {"SR", 0, "SR"}, {"24", 0, "SR"}, {"1", 0, "SR"}}) {
+        SCOPED_TRACE(carteira);
+        TbkTitulo t;
+        preencher(t, kExemplos[5].dados);
+        t.Carteira = u(carteira);
+        t.CobrancaRegistrada = registrada;
+        EXPECT_EQ(ChamadaBanco::campoLivreCodigoBarra(t).size(), 25);
+        QString agencia, nosso, impresso, especie, uso;
+        ChamadaBanco::formatarBoleto(t, agencia, nosso, impresso, especie, uso);
+        EXPECT_EQ(impresso, impressa);
     }
     // Leading zeros are no digits of value: they may exceed the field.
     TbkTitulo t;
