@@ -55,9 +55,28 @@ void TPkPIXQRCode::Clear()
     txId_.clear();
 }
 
+bool TPkPIXQRCode::TxIdValido(const QString& value)
+{
+    if (value.isEmpty() || value == QLatin1String("***"))
+        return true;
+    if (value.size() > 25)
+        return false;
+    for (const QChar c : value)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    return true;
+}
+
+void TPkPIXQRCode::setTxId(const QString& value)
+{
+    if (!TxIdValido(value))
+        throw EPkPixException(QStringLiteral("TxId inválido para o BR Code: %1").arg(value));
+    txId_ = value;
+}
+
 void TPkPIXQRCode::setTransactionAmount(Currency value)
 {
-    if (value < Currency())
+    if (value < Currency() || textoValor(value).size() > 13)
         throw EPkPixException(QStringLiteral("Valor inválido para o BR Code: %1").arg(value.toPlainString(2)));
     transactionAmount_ = value;
 }

@@ -16,7 +16,8 @@
 //                           "6304" included
 // Every text goes in as plain ASCII (RemoverAcentos), so lengths count characters and bytes alike. A field or
 // template longer than 99 characters raises EPkPixException "Campo %s do BR Code com mais de 99 caracteres"
-// with its tag, and a negative amount EPkPixException "Valor inválido para o BR Code: %s".
+// with its tag; a negative amount or one past 13 characters EPkPixException "Valor inválido para o BR Code:
+// %s", a transaction id past the manual's limits "TxId inválido para o BR Code: %s".
 
 #include "charges/pix/Currency.h"
 
@@ -47,9 +48,14 @@ public:
     QString PostalCode() const { return postalCode_; }
     void setPostalCode(const QString& value) { postalCode_ = value; }
     Currency TransactionAmount() const { return transactionAmount_; }
-    void setTransactionAmount(Currency value);  // a negative amount raises, the former one stays
+    // A negative amount, or one whose text passes field 54's 13 characters (10.000.000.000,00 and more),
+    // raises; the former one stays.
+    void setTransactionAmount(Currency value);
     QString TxId() const { return txId_; }
-    void setTxId(const QString& value) { txId_ = value; }
+    // The transaction id of field 62-05: letters and digits of ASCII only, 1 to 25 of them, or "***"; empty
+    // stands for "***". Anything else raises "TxId inválido para o BR Code: %s", the former one stays.
+    void setTxId(const QString& value);
+    static bool TxIdValido(const QString& value);
 
     QString AsString() const;
 

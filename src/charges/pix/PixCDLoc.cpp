@@ -202,7 +202,9 @@ QString TPixCDLoc::GerarQRCodeDinamico(const QString& Location, const QString& T
     if (Valor > Currency())
         linha += QStringLiteral(", ") + Valor.toPlainString();
     RegistrarLog(linha + QStringLiteral(" )"), 1);
-    const QString problemas = problemasRecebedor();
+    QString problemas = problemasRecebedor();
+    if (Location.trimmed().isEmpty())
+        problemas += QStringLiteral("Location não informada") + kCRLF;
     if (!problemas.isEmpty())
         DispararExcecao(EPkPixException(problemas));
 

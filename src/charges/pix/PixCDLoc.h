@@ -141,7 +141,8 @@ public:
     // atribuido", logged first.
     QString GerarQRCodeEstatico(Currency Valor, const QString& infoAdicional = {}, const QString& TxId = {});
     // A dynamic BR Code for a payment location; the transaction id and the amount only when given (the
-    // amount when it is not 0). A missing receiver name or city raises as above.
+    // amount when it is not 0). A missing receiver name or city raises as above, and so does an empty
+    // location ("Location não informada"): a code without its URL names nothing to pay.
     QString GerarQRCodeDinamico(const QString& Location, const QString& TxID = {}, Currency Valor = {});
 
 private:

@@ -22,6 +22,16 @@ void TPkPixEndPoint::RegistrarLog(const QString& ALinha, quint8 NivelLog)
         PSP->RegistrarLog(ALinha, NivelLog);
 }
 
+bool TPkPixEndPoint::RespostaSemLocation()
+{
+    problema_.Clear();
+    problema_.status = 201;
+    problema_.title = QStringLiteral("Resposta sem location");
+    problema_.detail = QStringLiteral("O PSP respondeu 201 sem a location da cobrança (loc.location) e sem pixCopiaECola");
+    RegistrarLog(QStringLiteral("   ") + problema_.detail, 1);
+    return false;
+}
+
 TPkPixEndPointLoc::TPkPixEndPointLoc(TPixCDPSP* AOwner)
     : TPkPixEndPoint(AOwner, QStringLiteral("/loc")), locSolicitada_(AOwner->IsBacen()), locCompleta_(AOwner->IsBacen())
 {
@@ -55,6 +65,10 @@ bool TPkPixEndPointLoc::CriarLocation(const QString& TxId)
     PSP->AcessarEndPoint(QStringLiteral("POST"), EndPoint(), status, resposta);
     if (status == 201) {
         locCompleta_.setAsJSON(resposta);
+        if (locCompleta_.location.trimmed().isEmpty()) {
+            locCompleta_.Clear();
+            return RespostaSemLocation();
+        }
         AtualizarCopiaECola();
     } else {
         PSP->TratarRetornoComErro(status, resposta, problema_);
@@ -126,11 +140,16 @@ bool TPkPixEndPointCob::CriarCobrancaImediata(const QString& TxId)
     int status = 0;
     QByteArray resposta;
     PSP->AcessarEndPoint(QStringLiteral("PUT"), EndPoint(), status, resposta);
-    if (status == 201)
-        cobGerada_.setAsJSON(resposta);
-    else
+    if (status != 201) {
         PSP->TratarRetornoComErro(status, resposta, problema_);
-    return status == 201;
+        return false;
+    }
+    cobGerada_.setAsJSON(resposta);
+    if (cobGerada_.pixCopiaECola.trimmed().isEmpty() && cobGerada_.loc.location.trimmed().isEmpty()) {
+        cobGerada_.Clear();
+        return RespostaSemLocation();
+    }
+    return true;
 }
 
 bool TPkPixEndPointCob::ConsultarCobrancaImediata(const QString& TxId, int Revisao)
@@ -196,11 +215,17 @@ bool TPkPixEndPointCobV::Enviar(const QString& Method, const QString& TxId, cons
     int status = 0;
     QByteArray resposta;
     PSP->AcessarEndPoint(Method, EndPoint(), status, resposta);
-    if (status == Esperado)
-        cobVGerada_.setAsJSON(resposta);
-    else
+    if (status != Esperado) {
         PSP->TratarRetornoComErro(status, resposta, problema_);
-    return status == Esperado;
+        return false;
+    }
+    cobVGerada_.setAsJSON(resposta);
+    if (Esperado == 201 && cobVGerada_.pixCopiaECola.trimmed().isEmpty()
+        && cobVGerada_.loc.location.trimmed().isEmpty()) {
+        cobVGerada_.Clear();
+        return RespostaSemLocation();
+    }
+    return true;
 }
 
 }  // namespace zorla

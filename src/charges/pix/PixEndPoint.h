@@ -61,6 +61,9 @@ public:
 protected:
     quint8 ObterNivelLog() const;
     void RegistrarLog(const QString& ALinha, quint8 NivelLog = 1);
+    // A creation the PSP answered with 201 but without a location (nor a copy-and-paste text): nothing a
+    // payer could pay. Sets the problem, logs it and gives false, so that the caller fails as on a refusal.
+    bool RespostaSemLocation();
 
     TPixCDPSP* PSP;
     http::Client* HTTP;

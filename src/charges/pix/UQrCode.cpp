@@ -260,7 +260,10 @@ TDadosQrCode ReaproveitarQrCode(TConfiguracaoPix Config, TCobranca Cobranca, TPk
     r.idLocation = Cobranca.QR_IDLOCATION;
     r.IdTX = Cobranca.QR_TXID;
     try {
-        r.QrCode = PixCD.GerarQRCodeDinamico(Cobranca.QR_LOCATION, Cobranca.QR_TXID);
+        // A charge's txid (26 to 35 characters) does not fit the BR Code's field: the location names the
+        // charge, and the code carries "***".
+        const QString txid = TPkPIXQRCode::TxIdValido(Cobranca.QR_TXID) ? Cobranca.QR_TXID : QString();
+        r.QrCode = PixCD.GerarQRCodeDinamico(Cobranca.QR_LOCATION, txid);
     } catch (const std::exception&) {
         r.QrCode.clear();  // the stored ids stay; the caller creates a new charge
     }
@@ -287,7 +290,7 @@ TDadosQrCode MontarQrCodeDinamico(TConfiguracaoPix Config, TCobranca Cobranca)
     qr.setMerchantCity(recebedor.Cidade());
     qr.setPostalCode(recebedor.CEP());
     qr.setURL(Cobranca.QR_LOCATION);
-    if (!Cobranca.QR_TXID.isEmpty())
+    if (!Cobranca.QR_TXID.isEmpty() && TPkPIXQRCode::TxIdValido(Cobranca.QR_TXID))  // see ReaproveitarQrCode
         qr.setTxId(Cobranca.QR_TXID);
     r.QrCode = qr.AsString();
     return r;

@@ -169,10 +169,21 @@ TEST(BrCode, RefusesOverlongFieldsAndNegativeAmounts)
     qr.setAdditionalInfo(QString(100, QLatin1Char('x')));
     EXPECT_EQ(mensagemDe([&] { qr.AsString(); }), QStringLiteral("Campo 02 do BR Code com mais de 99 caracteres"));
     qr.setAdditionalInfo(QString());
-    qr.setTxId(QString(96, QLatin1Char('T')));
-    EXPECT_EQ(mensagemDe([&] { qr.AsString(); }), QStringLiteral("Campo 62 do BR Code com mais de 99 caracteres"));
-    qr.setTxId(QString(95, QLatin1Char('T')));
-    EXPECT_NO_THROW(qr.AsString());
+
+    // The manual's transaction id: letters and digits, at most 25, or "***"; a refused one leaves the former.
+    qr.setTxId(QStringLiteral("Fatura123"));
+    for (const QString& txid : {QString(26, QLatin1Char('T')), QStringLiteral("FAT-123"), QStringLiteral("FAT 123"),
+                                QStringLiteral("FATURAÇÃO"), QStringLiteral("**"), QStringLiteral("FAT_1"),
+                                QStringLiteral("FATURA1\n")}) {
+        SCOPED_TRACE(txid.toStdString());
+        EXPECT_EQ(mensagemDe([&] { qr.setTxId(txid); }), QStringLiteral("TxId inválido para o BR Code: ") + txid);
+        EXPECT_EQ(qr.TxId(), QStringLiteral("Fatura123"));
+    }
+    for (const QString& txid : {QString(25, QLatin1Char('T')), QStringLiteral("***"), QStringLiteral("a1Z9"), QString()}) {
+        SCOPED_TRACE(txid.toStdString());
+        EXPECT_NO_THROW(qr.setTxId(txid));
+        EXPECT_NO_THROW(qr.AsString());
+    }
 
     TPkPIXQRCodeDinamico dinamico;
     dinamico.setTransactionAmount(reais(3));
@@ -180,5 +191,15 @@ TEST(BrCode, RefusesOverlongFieldsAndNegativeAmounts)
               QStringLiteral("Valor inválido para o BR Code: -10.00"));
     EXPECT_EQ(mensagemDe([&] { dinamico.setTransactionAmount(Currency::deUnidades(-1)); }),
               QStringLiteral("Valor inválido para o BR Code: -0.0001"));
+    // Field 54 holds 13 characters: 9.999.999.999,99 is the largest amount.
+    EXPECT_EQ(mensagemDe([&] { dinamico.setTransactionAmount(reais(10'000'000'000)); }),
+              QStringLiteral("Valor inválido para o BR Code: 10000000000.00"));
+    EXPECT_EQ(mensagemDe([&] { dinamico.setTransactionAmount(reais(100'000'000'000)); }),
+              QStringLiteral("Valor inválido para o BR Code: 100000000000.00"));
     EXPECT_EQ(dinamico.TransactionAmount(), reais(3));
+    dinamico.setTransactionAmount(Currency::deCentavos(999'999'999'999));
+    dinamico.setURL(QStringLiteral("pix.example.com/qr/v2/1"));
+    dinamico.setMerchantName(QStringLiteral("Fulano"));
+    dinamico.setMerchantCity(QStringLiteral("Recife"));
+    EXPECT_TRUE(dinamico.AsString().contains(QStringLiteral("54139999999999.99")));
 }

@@ -262,7 +262,8 @@ TEST(UQrCode, AnActiveChargeIsReusedAnyOtherGetsANewTxid)
             EXPECT_EQ(r.Location, location);
             Campos c;
             EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
-            EXPECT_EQ(c.extra.value(QStringLiteral("05")), guardado);
+            // The charge's txid (32 characters) passes the BR Code's 25: the location names the charge.
+            EXPECT_EQ(c.extra.value(QStringLiteral("05")), u("***"));
             EXPECT_EQ(c.conta.value(QStringLiteral("25")), location);
             continue;
         }
@@ -290,6 +291,41 @@ TEST(UQrCode, WithoutTheBanksCopyAndPasteTextTheCodeIsBuiltFromTheLocation)
         EXPECT_EQ(c.valor.value(QStringLiteral("59")), u("Frigorifico Sao Bento Ltd"));
         EXPECT_EQ(c.valor.value(QStringLiteral("60")), u("Campo Grande"));
     }
+}
+
+// A 201 whose body names no location and no copy-and-paste text created nothing a payer can pay: the routines
+// fail as on a refusal, the endpoint keeps the problem.
+TEST(UQrCode, ACreationAnsweredWithoutALocationIsAFailure)
+{
+    const QByteArray semLocation =
+        R"({"calendario":{"criacao":"2020-09-09T17:15:00.358-03:00","expiracao":3600},"txid":"X","revisao":0,)"
+        R"("status":"ATIVA","valor":{"original":"37.00"},"chave":"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"})";
+    const QByteArray locVazia = R"({"txid":"X","loc":{"id":789,"location":"","tipoCob":"cob"},"status":"ATIVA"})";
+    for (const QByteArray& corpo : {QByteArray(), QByteArray("   \r\n"), QByteArray("{}"), semLocation, locVazia}) {
+        SCOPED_TRACE(corpo.toStdString());
+        Banco341 b({token("tok-1"), json(201, "Created", corpo), token("tok-2"), json(201, "Created", corpo),
+                    token("tok-3"), json(201, "Created", corpo)});
+        EXPECT_EQ(CriarCobrancaImediataPix(configuracao(), cobranca()), TDadosQrCode());
+        TCobranca comVencimento = cobranca();
+        comVencimento.Vencimento = paraTDateTime(QDate(2025, 3, 10));
+        EXPECT_EQ(CriarCobrancaVencimentoPix(configuracao(), comVencimento), TDadosQrCode());
+        EXPECT_EQ(CriarQrCodeLocation(configuracao(), cobranca()), TDadosQrCode());
+        EXPECT_EQ(b.pedidos().size(), 6u);
+    }
+
+    // The endpoint's problem tells why.
+    Banco341 b({token("tok-1"), json(201, "Created", "{}")});
+    TPkPixCD pix;
+    TPkPSPItau psp;
+    ASSERT_TRUE(ConfigurarPixCD(configuracao(), pix, psp));
+    EXPECT_FALSE(psp.epCob().CriarCobrancaImediata(u("Fatura123")));
+    EXPECT_EQ(psp.epCob().Problema().status, 201);
+    EXPECT_EQ(psp.epCob().Problema().title, u("Resposta sem location"));
+    EXPECT_TRUE(psp.epCob().CobGerada().loc.location.isEmpty());
+
+    // Nor does the component build a code without one.
+    EXPECT_EQ(mensagemDe([&] { pix.GerarQRCodeDinamico(QString()); }), u("EPkPixException: Location não informada\r\n"));
+    EXPECT_EQ(mensagemDe([&] { pix.GerarQRCodeDinamico(u("  ")); }), u("EPkPixException: Location não informada\r\n"));
 }
 
 TEST(UQrCode, ARefusedChargeAnswersFourEmptyFields)
@@ -531,7 +567,8 @@ TEST(UQrCode, TheDynamicCodeOfAStoredLocation)
     cob.QR_LOCATION = u("pix.example.com/qr/v2/827e3a8b");
     EXPECT_EQ(MontarQrCodeDinamico(cfg, cob), TDadosQrCode());
     cob.QR_IDLOCATION = u("7716");
-    for (const char* txid : {"", "fe7834b4060c488a9b0f89811be5f5cf"}) {
+    // A txid the BR Code holds (letters and digits, at most 25) goes into it; a charge's longer one does not.
+    for (const char* txid : {"", "Fatura123", "fe7834b4060c488a9b0f89811be5f5cf"}) {
         SCOPED_TRACE(txid);
         cob.QR_TXID = u(txid);
         const TDadosQrCode r = MontarQrCodeDinamico(cfg, cob);
@@ -540,7 +577,7 @@ TEST(UQrCode, TheDynamicCodeOfAStoredLocation)
         EXPECT_EQ(r.IdTX, u(txid));
         Campos c;
         EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
-        EXPECT_EQ(c.extra.value(QStringLiteral("05")), *txid ? u(txid) : u("***"));
+        EXPECT_EQ(c.extra.value(QStringLiteral("05")), qstrlen(txid) && qstrlen(txid) <= 25 ? u(txid) : u("***"));
         EXPECT_EQ(c.conta.value(QStringLiteral("25")), cob.QR_LOCATION);
         EXPECT_EQ(c.valor.value(QStringLiteral("61")), u("79002000"));
     }

@@ -50,9 +50,10 @@ TEST(DemoCharges, WritesThePixChargesAnswers)
     }
     EXPECT_TRUE(blocos[0].startsWith(QStringLiteral("Cobrança imediata: R$ 3.845,90")));
     EXPECT_TRUE(blocos[0].contains(QStringLiteral("\n  id da location: 789\n")));
-    // Reused: the same charge, its txid in the code.
+    // Reused: the same charge, its code built from the location (the charge's txid passes the BR Code's 25
+    // characters, so the code carries "***").
     EXPECT_EQ(txids[1], txids[0]);
-    EXPECT_TRUE(blocos[1].contains(QStringLiteral("62360532") + txids[0]));
+    EXPECT_TRUE(blocos[1].contains(QStringLiteral("62070503***")));
     EXPECT_NE(txids[2], txids[0]);
     EXPECT_TRUE(blocos[2].contains(QStringLiteral("\n  location: pix.exemplo.com.br/qr/v2/cobv/2353c790eefb11eaadc10242ac120002\n")));
     EXPECT_TRUE(blocos[3].contains(QStringLiteral("situação: CONCLUIDA\n  valor pago: R$ 3.845,90\n")));

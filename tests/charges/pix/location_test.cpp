@@ -38,8 +38,11 @@ TEST(TPkPixEndPointLoc, EachAnswerAndWhatItLeaves)
          {{400, "Bad Request", {"Content-Type: application/problem+json"},
            R"({"title":"Location inválida","status":400,"detail":"tipoCob inválido"})"}},
          "POST /base/loc HTTP/1.1", R"({"tipoCob" : "cob"})", Falso, 0, false, 400},
+        // A creation without a location made nothing a payer can pay: a failure with its problem.
         {"201 empty", receptor, criar, {json(201, "Created", "")}, "POST /base/loc HTTP/1.1", R"({"tipoCob" : "cob"})",
-         Verdadeiro, 0, false, 0},
+         Falso, 0, false, 201},
+        {"201 without location", receptor, criar, {json(201, "Created", R"({"id":12,"tipoCob":"cob"})")},
+         "POST /base/loc HTTP/1.1", R"({"tipoCob" : "cob"})", Falso, 0, false, 201},
         {"201 not an object", receptor, criar, {json(201, "Created", "[1,2]")}, "POST /base/loc HTTP/1.1",
          R"({"tipoCob" : "cob"})", JSON, 0, false, 0},
         {"200 to a creation", receptor, criar, {json(200, "OK", kLocation)}, "POST /base/loc HTTP/1.1",

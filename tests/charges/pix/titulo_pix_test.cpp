@@ -670,7 +670,7 @@ TEST(TituloPixBanco341, OtherBanksSendNothingButTheStoredLocationIsBuiltHere)
     Campos c;
     EXPECT_EQ(problemasEMV(r.QrCode, {true, false}, &c), QStringList()) << qPrintable(r.QrCode);
     EXPECT_EQ(c.conta.value(u("25")), u("pix.exemplo.com.br/qr/v2/827e3a8b"));
-    EXPECT_EQ(c.extra.value(u("05")), u("fe7834b4060c488a9b0f89811be5f5cf"));
+    EXPECT_EQ(c.extra.value(u("05")), u("***"));  // a charge's txid passes the BR Code's 25 characters
     EXPECT_TRUE(b.pedidos().empty());
 }
 
