@@ -145,8 +145,9 @@ void TPixCDLoc::GravarLogArquivo(const QString& ALinha)
         return;
     const QString linha = fmt::formatDateTime(QStringLiteral("dd/mm/yy hh:nn:ss:zzz"), ui::LibraryApp::instance().now())
         + QStringLiteral(" - ") + ALinha + kCRLF;
+    // It holds payers' names and documents: a new log is readable by its owner alone.
     QFile arquivo(arqLog_);
-    if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
         arquivo.write(linha.toUtf8());
 }
 

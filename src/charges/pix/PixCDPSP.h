@@ -34,7 +34,7 @@
 // level. No secret reaches it: in the request header lines the values of Authorization and of every header
 // the PSP declares in CabecalhosComCredencial are written as "Name:***"; the manual-authentication line
 // leaves the token out; TLS contents are only marked; and while a transmission a provider marked with
-// MarcarTransmissaoComSegredo runs (its token request), every line that would hold its request or response
+// MarcarTransmissaoComSegredo runs (its token request, its certificate requests), every line that would hold its request or response
 // body holds "(omitido)" instead.
 //
 // A PSP serves one request at a time on the caller's thread; every call blocks, bounded by the time-outs.

@@ -231,6 +231,8 @@ QString TPixCDPSPItau::enviarCSR(const QString& url, const QByteArray& csr)
 {
     Http().setDocument(csr);
     Http().setMimeType(QStringLiteral("text/plain"));
+    // The answer is the issued certificate, and may come with the credentials that go with it.
+    MarcarTransmissaoComSegredo();
     int status = 0;
     QByteArray resposta;
     TransmitirHttp(QStringLiteral("POST"), url, status, resposta);

@@ -466,8 +466,12 @@ TEST(TPixCDPSPItau, NoSecretReachesTheLog)
     const QString renovadoCanario = QStringLiteral("TOKEN-RENOVADO-CANARIO-341");
     const QString refreshCanario = QStringLiteral("REFRESH-CANARIO-341");
     const QString segredoCanario = QStringLiteral("SEGREDO-CANARIO-341");
+    // What a certificate answer may bring beside the certificate: the credential that goes with it.
+    const QString certificadoCanario = QStringLiteral("CERTIFICADO-RENOVADO client_secret=CERT-SEGREDO-CANARIO");
+    const QString novoCanario = QStringLiteral("CERTIFICADO-NOVO client_secret=NOVO-SEGREDO-CANARIO");
     const QString chaveBase64 = QString::fromLatin1(pki().clientPem.key.split('\n').value(1));
-    const QString segredos[] = {tokenCanario, renovadoCanario, refreshCanario, segredoCanario, chaveBase64};
+    const QString segredos[] = {tokenCanario,       renovadoCanario, refreshCanario, segredoCanario, chaveBase64,
+                                QStringLiteral("CERT-SEGREDO-CANARIO"), QStringLiteral("NOVO-SEGREDO-CANARIO")};
 
     const QDateTime inicio(QDate(2025, 3, 5), QTime(9, 0));
     RelogioFixo relogio(inicio);
@@ -475,7 +479,7 @@ TEST(TPixCDPSPItau, NoSecretReachesTheLog)
     LoopbackBank bank({json(200, "OK", R"({"access_token":")" + tokenCanario.toLatin1() + R"(","refresh_token":")"
                                            + refreshCanario.toLatin1() + R"(","expires_in":60})"),
                        json(200, "OK", kLocation), token(renovadoCanario.toLatin1()), json(201, "Created", kLocation),
-                       texto("CERTIFICADO-RENOVADO"), texto("CERTIFICADO-NOVO")},
+                       texto(certificadoCanario.toLatin1()), texto(novoCanario.toLatin1())},
                       em("127.0.0.2"));
     Itau c(ambTeste, bank, 4);
     c.pix.setArqLOG(dir.filePath(QStringLiteral("pix.log")));
@@ -485,8 +489,8 @@ TEST(TPixCDPSPItau, NoSecretReachesTheLog)
     EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("1")));
     relogio.set(inicio.addSecs(61));
     EXPECT_TRUE(c.psp.epLoc().CriarLocation(QStringLiteral("tx")));
-    EXPECT_EQ(c.psp.RenovarCertificado(), QStringLiteral("CERTIFICADO-RENOVADO"));
-    EXPECT_EQ(c.psp.SolicitarCertificado({}), QStringLiteral("CERTIFICADO-NOVO"));
+    EXPECT_EQ(c.psp.RenovarCertificado(), certificadoCanario);
+    EXPECT_EQ(c.psp.SolicitarCertificado({}), novoCanario);
 
     // The secrets did travel to the bank.
     const std::vector<Request> pedidos = bank.requests();
@@ -504,7 +508,10 @@ TEST(TPixCDPSPItau, NoSecretReachesTheLog)
     EXPECT_TRUE(texto.contains(QStringLiteral("  Req.Body:\r\n(omitido)")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Resp.Body:\r\n(omitido)")));
     EXPECT_TRUE(texto.contains(QStringLiteral("RenovarToken")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("BEGIN CERTIFICATE REQUEST")));  // the CSR holds no secret
+    // Neither certificate request nor its answer is written: the requests' bodies are left out too.
+    EXPECT_FALSE(texto.contains(QStringLiteral("BEGIN CERTIFICATE REQUEST")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("CERTIFICADO-")));
+    EXPECT_EQ(texto.count(QStringLiteral("Resp.Body:\r\n(omitido)")), 4);  // two tokens, two certificates
     for (const QString& s : segredos) {
         SCOPED_TRACE(s.toStdString());
         ASSERT_FALSE(s.isEmpty());

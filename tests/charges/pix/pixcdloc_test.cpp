@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace zorla;
 
 namespace {
@@ -306,6 +308,12 @@ TEST(TPixCDLoc, LogFileByLevel)
         SCOPED_TRACE(nivelLog);
         EXPECT_EQ(log.linhas.size(), 4);  // the event sees every line
         EXPECT_EQ(lerArquivo(arquivo), nivelLog == 0 ? QStringLiteral("(no file)") : esperado);
+        // It holds payers' names and documents: the file it creates is its owner's alone, whatever the umask.
+        if (nivelLog > 0) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
     }
 
     // The example line, appended to what the file holds, with the format settings' separators.
