@@ -21,6 +21,11 @@ void check(const std::uint8_t* data, std::size_t size)
                          QStringLiteral("a body without a compression signature was changed"));
     zorla::fuzz::require(saida == entrada || saida.size() <= zorla::LimiteDescomprimido,
                          QStringLiteral("inflated beyond the limit"));
+    // A small limit: past it nothing comes out, and the call says so.
+    bool grande = false;
+    const QByteArray curta = zorla::DescomprimirFluxo(entrada, 512, &grande);
+    zorla::fuzz::require(grande ? curta.isEmpty() && comprimido(entrada) : curta == entrada || curta.size() <= 512,
+                         QStringLiteral("inflated beyond a small limit"));
 }
 
 }  // namespace

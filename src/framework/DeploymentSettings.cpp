@@ -24,6 +24,14 @@ int tempo(const QString& texto, int padrao)
     return ok && v > 0 ? v : padrao;
 }
 
+// A positive whole number of bytes, or the default.
+qint64 bytes(const QString& texto, qint64 padrao)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok && v > 0 ? v : padrao;
+}
+
 }  // namespace
 
 DeploymentSettings DeploymentSettings::load()
@@ -46,6 +54,7 @@ DeploymentSettings DeploymentSettings::load()
         ini.endGroup();
         ini.beginGroup(QStringLiteral("charges"));
         s.pixCaFile = ini.value(QStringLiteral("pix_ca_file"), s.pixCaFile).toString();
+        s.pixMaxResposta = bytes(ini.value(QStringLiteral("pix_max_resposta")).toString(), s.pixMaxResposta);
         s.pixItauAuthHost = ini.value(QStringLiteral("pix_itau_auth_host"), s.pixItauAuthHost).toString();
         s.pixItauApiHost = ini.value(QStringLiteral("pix_itau_api_host"), s.pixItauApiHost).toString();
         s.pixItauPortalHost = ini.value(QStringLiteral("pix_itau_portal_host"), s.pixItauPortalHost).toString();
@@ -64,6 +73,7 @@ DeploymentSettings DeploymentSettings::load()
     override(s.boletoLogos, "ZORLA_BOLETO_LOGOS");
     override(s.boleto104Atendimento, "ZORLA_BOLETO_104_ATENDIMENTO");
     s.lockTimeoutMs = tempo(qEnvironmentVariable("ZORLA_LOCK_TIMEOUT_MS"), s.lockTimeoutMs);
+    s.pixMaxResposta = bytes(qEnvironmentVariable("ZORLA_PIX_MAX_RESPOSTA"), s.pixMaxResposta);
     return s;
 }
 

@@ -12,6 +12,8 @@
 //                        decides), so the library never sends it
 //   ZORLA_PIX_CA_FILE    PEM file of the CA certificates trusted for the PIX providers' servers (section
 //                        [charges], key pix_ca_file); empty: the system's CA bundle
+//   ZORLA_PIX_MAX_RESPOSTA  the largest answer body, in bytes, that the PIX providers take, compressed or
+//                        once inflated (section [charges], key pix_max_resposta); 4194304 (4 MiB) by default
 //   ZORLA_PIX_ITAU_AUTH_HOST, ZORLA_PIX_ITAU_API_HOST, ZORLA_PIX_ITAU_PORTAL_HOST
 //                        bank 341's PIX hosts, each "host" or "host:port" (section [charges], keys
 //                        pix_itau_auth_host, pix_itau_api_host, pix_itau_portal_host): the authentication
@@ -39,6 +41,7 @@ struct DeploymentSettings {
     QString password;
     QString rolePassword;
     QString pixCaFile;
+    qint64 pixMaxResposta = 4 * 1024 * 1024;
     QString pixItauAuthHost;
     QString pixItauApiHost;
     QString pixItauPortalHost;

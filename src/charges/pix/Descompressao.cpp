@@ -9,8 +9,9 @@ namespace zorla {
 namespace {
 
 // Inflates from data with the given window bits (MAX_WBITS + 16: gzip; MAX_WBITS: zlib; -MAX_WBITS: raw
-// deflate) until the end of the stream; nothing when the stream ends early, is corrupt or grows too big.
-std::optional<QByteArray> inflar(const char* data, qsizetype size, int janela)
+// deflate) until the end of the stream; nothing when the stream ends early, is corrupt or grows past the
+// limit (then grande is set). The buffer never grows past the limit either.
+std::optional<QByteArray> inflar(const char* data, qsizetype size, int janela, qsizetype limite, bool& grande)
 {
     z_stream z{};
     if (inflateInit2(&z, janela) != Z_OK)
@@ -27,10 +28,13 @@ std::optional<QByteArray> inflar(const char* data, qsizetype size, int janela)
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
         const qsizetype produzido = qsizetype(sizeof bloco - z.avail_out);
-        if (saida.size() + produzido > LimiteDescomprimido) {
+        if (produzido > limite - saida.size()) {
+            grande = true;
             rc = Z_MEM_ERROR;
             break;
         }
+        if (saida.size() + produzido > saida.capacity())
+            saida.reserve(qMin(limite, qMax(saida.size() + produzido, 2 * saida.capacity())));
         saida.append(bloco, produzido);
         if (rc == Z_OK && produzido == 0 && z.avail_in == 0) {
             rc = Z_BUF_ERROR;  // the input ended before the stream did
@@ -47,7 +51,7 @@ quint32 le16(const QByteArray& b, qsizetype i) { return quint8(b[i]) | quint32(q
 quint32 le32(const QByteArray& b, qsizetype i) { return le16(b, i) | le16(b, i + 2) << 16; }
 
 // The first entry of a zip archive, from its local file header.
-std::optional<QByteArray> primeiraEntradaZip(const QByteArray& zip)
+std::optional<QByteArray> primeiraEntradaZip(const QByteArray& zip, qsizetype limite, bool& grande)
 {
     constexpr qsizetype Cabecalho = 30;
     if (zip.size() < Cabecalho)
@@ -66,14 +70,17 @@ std::optional<QByteArray> primeiraEntradaZip(const QByteArray& zip)
     const qsizetype disponivel = zip.size() - inicio;
     std::optional<QByteArray> conteudo;
     if (metodo == 0) {
-        if (!tamanhosNoCabecalho || tamanhoComprimido != tamanho || qsizetype(tamanho) > disponivel
-            || qsizetype(tamanho) > LimiteDescomprimido)
+        if (!tamanhosNoCabecalho || tamanhoComprimido != tamanho || qsizetype(tamanho) > disponivel)
             return std::nullopt;
+        if (qsizetype(tamanho) > limite) {
+            grande = true;
+            return std::nullopt;
+        }
         conteudo = zip.mid(inicio, qsizetype(tamanho));
     } else if (metodo == 8) {
         const qsizetype entrada =
             tamanhosNoCabecalho ? qMin(disponivel, qsizetype(tamanhoComprimido)) : disponivel;
-        conteudo = inflar(zip.constData() + inicio, entrada, -MAX_WBITS);
+        conteudo = inflar(zip.constData() + inicio, entrada, -MAX_WBITS, limite, grande);
         if (!conteudo || (tamanhosNoCabecalho && quint32(conteudo->size()) != tamanho))
             return std::nullopt;
     } else {
@@ -100,15 +107,20 @@ bool zip(const QByteArray& b) { return b.startsWith(QByteArray("PK\x03\x04", 4))
 
 }  // namespace
 
-QByteArray DescomprimirFluxo(const QByteArray& fluxo)
+QByteArray DescomprimirFluxo(const QByteArray& fluxo, qsizetype limite, bool* grandeDemais)
 {
     std::optional<QByteArray> r;
+    bool grande = false;
     if (gzip(fluxo))
-        r = inflar(fluxo.constData(), fluxo.size(), MAX_WBITS + 16);
+        r = inflar(fluxo.constData(), fluxo.size(), MAX_WBITS + 16, limite, grande);
     else if (zlib(fluxo))
-        r = inflar(fluxo.constData(), fluxo.size(), MAX_WBITS);
+        r = inflar(fluxo.constData(), fluxo.size(), MAX_WBITS, limite, grande);
     else if (zip(fluxo))
-        r = primeiraEntradaZip(fluxo);
+        r = primeiraEntradaZip(fluxo, limite, grande);
+    if (grandeDemais)
+        *grandeDemais = grande;
+    if (grande)
+        return {};
     return r ? *r : fluxo;
 }
 

@@ -6,7 +6,8 @@
 //                              (a stored entry must carry its size there; a size or CRC given there must
 //                              match; an encrypted entry is not read)
 // Anything else is returned unchanged, and so is content that does not inflate to its end (truncated or
-// corrupt) or would inflate beyond LimiteDescomprimido: the caller then sees the bytes the server sent.
+// corrupt): the caller then sees the bytes the server sent. Content that would inflate beyond the limit
+// gives nothing, and *grandeDemais true (when given): the caller reports an answer too large.
 
 #include <QByteArray>
 
@@ -14,6 +15,7 @@ namespace zorla {
 
 constexpr qsizetype LimiteDescomprimido = 64 * 1024 * 1024;
 
-QByteArray DescomprimirFluxo(const QByteArray& fluxo);
+QByteArray DescomprimirFluxo(const QByteArray& fluxo, qsizetype limite = LimiteDescomprimido,
+                             bool* grandeDemais = nullptr);
 
 }  // namespace zorla

@@ -192,7 +192,12 @@ void TPixCDPSP::VerificarPixCDAtribuido()
 
 QString TPixCDPSP::TextoDoCorpo(const QByteArray& corpo) const
 {
-    return segredoNosCorpos_ ? QStringLiteral("(omitido)") : QString::fromUtf8(corpo);
+    if (segredoNosCorpos_)
+        return QStringLiteral("(omitido)");
+    if (corpo.size() <= LogMaximoCorpo)
+        return QString::fromUtf8(corpo);
+    return QString::fromUtf8(corpo.left(LogMaximoCorpo))
+        + QStringLiteral("... (corpo de %1 bytes, registrados os primeiros %2)").arg(corpo.size()).arg(LogMaximoCorpo);
 }
 
 QStringList TPixCDPSP::CabecalhosComCredencial() const
@@ -308,8 +313,11 @@ void TPixCDPSP::ConfigurarHeaders(const QString& Method, const QString& AURL)
     if (ObterNivelLog() >= 3)
         RegistrarLog(QStringLiteral("ConfigurarHeaders( ") + Method + QStringLiteral(", ") + AURL + QStringLiteral(" )"), 3);
     http_->headers() << QStringLiteral("Accept-Encoding: gzip, compress, deflate");
-    // The server is verified against the deployment's CA file (the system's bundle without one).
-    http_->setCaFile(DeploymentSettings::load().pixCaFile);
+    // The server is verified against the deployment's CA file (the system's bundle without one); its answer
+    // is capped as the deployment says.
+    const DeploymentSettings implantacao = DeploymentSettings::load();
+    http_->setCaFile(implantacao.pixCaFile);
+    http_->setMaxBodySize(implantacao.pixMaxResposta);
 }
 
 void TPixCDPSP::ConfigurarAutenticacao(const QString& Method, const QString& EndPoint)
@@ -520,7 +528,17 @@ bool TPixCDPSP::TransmitirHttp(const QString& AMethod, const QString& AURL, int&
         || codificacao.contains(QLatin1String("deflate"))) {
         if (ObterNivelLog() >= 3)
             RegistrarLog(QStringLiteral("    Decompress Content"), 3);
-        RespostaHttp = DescomprimirFluxo(http_->responseBody());
+        bool grandeDemais = false;
+        RespostaHttp = DescomprimirFluxo(http_->responseBody(), http_->maxBodySize(), &grandeDemais);
+        if (grandeDemais) {
+            // As an answer too large on the wire: a failure of the transport, nothing of the body kept.
+            http_->refuseTooLarge();
+            RespostaHttp.clear();
+            ResultCode = 0;
+            ok = false;
+            if (ObterNivelLog() >= 2)
+                RegistrarLog(QStringLiteral("  ") + http_->lastError(), 2);
+        }
     } else {
         RespostaHttp = http_->responseBody();
     }

@@ -29,7 +29,11 @@
 // The log (through the linked PIX component's RegistrarLog; nothing without one): level 1 the exceptions
 // raised through DispararExcecao; 2 the calls and their status lines; 3 the configuration steps, the request
 // headers and bodies, redirects, the response bodies, the hooks; 4 proxy, time-out and URL building, the
-// transport's last error, the response headers, the bodies a hook replaced. The TLS line (the TLS material
+// transport's last error, the response headers, the bodies a hook replaced; a body is logged up to its first
+// LogMaximoCorpo bytes, with a note of its size. The answer's body is capped by the HTTP client (the
+// deployment's ZORLA_PIX_MAX_RESPOSTA, 4 MiB by default), and a compressed body that inflates past the cap
+// fails alike: status 0 and the client's "Resposta do servidor grande demais" as the problem's title.
+// The TLS line (the TLS material
 // set for the attempt: a mark for each content, the names of the files) is passed at level 4 whatever the
 // level. No secret reaches it: in the request header lines the values of Authorization and of every header
 // the PSP declares in CabecalhosComCredencial are written as "Name:***"; the manual-authentication line
@@ -210,7 +214,9 @@ protected:
 
     // The body of the last response as the flow read it (decompressed), for CompletarProblema.
     const QByteArray& RespostaLida() const { return respostaLida_; }
-    // The log's text of a body: the body as UTF-8, or "(omitido)" while the transmission carries secrets.
+    // The log's text of a body: the body as UTF-8, or "(omitido)" while the transmission carries secrets; of a
+    // body longer than LogMaximoCorpo bytes only its beginning, with a note of its whole size.
+    static constexpr qsizetype LogMaximoCorpo = 4096;
     QString TextoDoCorpo(const QByteArray& corpo) const;
 
     TPkPIXAPIVersion APIVersion = ver262;

@@ -21,6 +21,8 @@
 
 namespace zorla::http {
 
+static_assert(Client::BodyTooLargeError == CURLE_FILESIZE_EXCEEDED);
+
 namespace {
 
 void wipe(std::string& secret)
@@ -153,9 +155,25 @@ struct Client::Identity {
 
 namespace {
 
+// The body as it arrives, up to the limit; the buffer never grows past the limit either.
+struct BodySink {
+    QByteArray* body;
+    qsizetype limit;
+    bool tooLarge = false;
+};
+
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<BodySink*>(user);
+    const qsizetype n = qsizetype(size * count);
+    QByteArray& body = *sink->body;
+    if (n > sink->limit - body.size()) {
+        sink->tooLarge = true;
+        return 0;  // ends the transfer (CURLE_WRITE_ERROR)
+    }
+    if (body.size() + n > body.capacity())
+        body.reserve(qMin(sink->limit, qMax(body.size() + n, 2 * body.capacity())));
+    body.append(data, n);
     return size * count;
 }
 
@@ -309,6 +327,23 @@ void Client::clearTlsMaterial()
     pfxFile_.clear();
     certificateFile_.clear();
     privateKeyFile_.clear();
+}
+
+void Client::setMaxBodySize(qsizetype bytes)
+{
+    if (bytes > 0)
+        maxBodySize_ = bytes;
+}
+
+QString Client::tooLargeText(qsizetype limit)
+{
+    return QStringLiteral("Resposta do servidor grande demais (mais de %1 bytes)").arg(limit);
+}
+
+void Client::refuseTooLarge()
+{
+    responseBody_.clear();
+    fail(BodyTooLargeError, tooLargeText(maxBodySize_));
 }
 
 bool Client::fail(int code, const QString& text)
@@ -514,8 +549,10 @@ bool Client::method(const QString& verb, const QString& url)
             curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verbBytes.constData());
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, requestLines.list);
+    BodySink sink{&responseBody_, maxBodySize_};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &responseBody_);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBodySize_));
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
     if (identity.certificate) {
@@ -532,6 +569,10 @@ bool Client::method(const QString& verb, const QString& url)
     curl_easy_reset(h);
 
     responseHeaders_ = head.lines;
+    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        responseBody_.clear();
+        return fail(BodyTooLargeError, tooLargeText(maxBodySize_));
+    }
     if (rc != CURLE_OK)
         return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): %2").arg(int(rc)).arg(detail));
     resultCode_ = int(status);

@@ -15,7 +15,10 @@
 // - finite time-outs: a caller's time-out sets the connect and the total time-out; until then both are
 //   DefaultTimeout;
 // - an empty proxy host means no proxy at all: the process's http_proxy, https_proxy and no_proxy
-//   variables are ignored.
+//   variables are ignored;
+// - a response body is capped (maxBodySize(), a few MB by default): a larger answer, announced by its
+//   Content-Length or found while it arrives, ends the transfer, and method() fails with
+//   BodyTooLargeError and the text of tooLargeText(); nothing of that body is kept.
 //
 // Nothing secret leaves through it: it logs nothing, its error texts name no header, body, password or key,
 // and the key password, the proxy password and the PFX and key contents are wiped from its memory by
@@ -41,6 +44,8 @@ struct Proxy {
 class Client {
 public:
     static constexpr int DefaultTimeout = 90000;  // milliseconds
+    static constexpr qsizetype DefaultMaxBodySize = 4 * 1024 * 1024;  // bytes
+    static constexpr int BodyTooLargeError = 63;  // libcurl's CURLE_FILESIZE_EXCEEDED
 
     Client();
     ~Client();
@@ -92,6 +97,15 @@ public:
     int connectTimeout() const { return connectTimeout_; }
     int totalTimeout() const { return totalTimeout_; }
 
+    // The largest response body taken, in bytes; 0 or less leaves it as it is.
+    void setMaxBodySize(qsizetype bytes);
+    qsizetype maxBodySize() const { return maxBodySize_; }
+    // "Resposta do servidor grande demais (mais de N bytes)": the error of an answer past the limit.
+    static QString tooLargeText(qsizetype limit);
+    // Turns the last answer into that same failure after the fact (a body that grows past the limit when
+    // the caller decodes it): status 0, the body dropped, lastError() the text above.
+    void refuseTooLarge();
+
     // The PEM file of the CA certificates trusted for the server; empty: the system's bundle.
     const QString& caFile() const { return caFile_; }
     void setCaFile(const QString& path) { caFile_ = path; }
@@ -138,6 +152,7 @@ private:
 
     Proxy proxy_;  // its pass stays empty: proxyPass_ holds the password
     std::string proxyPass_;
+    qsizetype maxBodySize_ = DefaultMaxBodySize;
     int connectTimeout_ = DefaultTimeout;
     int totalTimeout_ = DefaultTimeout;
     QString caFile_;

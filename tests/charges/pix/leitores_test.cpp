@@ -154,9 +154,25 @@ TEST(DescomprimirFluxo, ByTheSignatureWhateverTheServerSays)
         EXPECT_EQ(DescomprimirFluxo(c.corpo), c.esperado);
     }
 
-    // A compressed body larger than the limit once inflated stays as received.
-    const QByteArray bomba = loopback::gzipped(QByteArray(LimiteDescomprimido + 1, 'a'));
-    EXPECT_EQ(DescomprimirFluxo(bomba), bomba);
+    // A compressed body larger than the limit once inflated gives nothing, and says so; one that fits exactly
+    // is inflated. Every kind alike.
+    const QByteArray grande(1001, 'a');
+    const QByteArray cabe(1000, 'a');
+    for (const auto& [nome, comprimir] : std::initializer_list<std::pair<const char*, QByteArray (*)(const QByteArray&)>>{
+             {"gzip", [](const QByteArray& b) { return loopback::gzipped(b); }},
+             {"zlib", [](const QByteArray& b) { return loopback::zlibbed(b); }},
+             {"zip", [](const QByteArray& b) { return loopback::zipped("a.json", b); }},
+             {"zip, stored", [](const QByteArray& b) { return zipGuardado(b, crcDe(b)); }}}) {
+        SCOPED_TRACE(nome);
+        bool grandeDemais = false;
+        EXPECT_EQ(DescomprimirFluxo(comprimir(grande), 1000, &grandeDemais), QByteArray());
+        EXPECT_TRUE(grandeDemais);
+        EXPECT_EQ(DescomprimirFluxo(comprimir(cabe), 1000, &grandeDemais), cabe);
+        EXPECT_FALSE(grandeDemais);
+    }
+    bool grandeDemais = true;
+    EXPECT_EQ(DescomprimirFluxo(grande, 1000, &grandeDemais), grande);  // not compressed: not this reader's to cap
+    EXPECT_FALSE(grandeDemais);
 }
 
 TEST(ConverterPEMParaDER, TheBlocksTheTlsLayerTakesAsDer)

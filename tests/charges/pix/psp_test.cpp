@@ -375,6 +375,41 @@ TEST(TPixCDPSP, CompressedBodiesAreReadByTheirSignature)
     EXPECT_THROW(c.psp.epLoc().ConsultarLocation(QStringLiteral("123")), JsonError);
 }
 
+// The deployment's cap on an answer: a body past it, on the wire or once inflated (a gzip bomb), fails as
+// the transport does, with the answer-too-large text as the problem and nothing of the body kept or
+// logged; a body under the cap is logged up to its first 4 KB, with its size.
+TEST(TPixCDPSP, AnswersPastTheCapFailAndTheLogHoldsOnlyTheStartOfABody)
+{
+    const QByteArray grande = kLocation.chopped(1) + R"(,"x":")" + QByteArray(30'000, 'a') + R"("})";
+    const QByteArray bomba = loopback::gzipped(QByteArray(1'000'000, ' ') + kLocation);
+    const QByteArray medio = kLocation.chopped(1) + R"(,"x":")" + QByteArray(10'000, 'b') + R"("})";
+    LoopbackBank bank({json(200, "OK", grande), json(200, "OK", bomba, {"Content-Encoding: gzip"}),
+                       json(200, "OK", medio)});
+    Cenario c(bank, 4);
+    c.env.set("ZORLA_PIX_MAX_RESPOSTA", QStringLiteral("20000"));
+    const QString erro = QStringLiteral("Resposta do servidor grande demais (mais de 20000 bytes)");
+    for (const char* caso : {"30 KB on the wire", "a gzip bomb"}) {
+        SCOPED_TRACE(caso);
+        c.linhas.clear();
+        EXPECT_FALSE(c.psp.epLoc().ConsultarLocation(QStringLiteral("123")));
+        EXPECT_EQ(c.psp.epLoc().Problema().status, 0);
+        EXPECT_EQ(c.psp.epLoc().Problema().title, erro);
+        EXPECT_TRUE(c.psp.epLoc().Problema().detail.isEmpty());
+        EXPECT_FALSE(c.log().contains(QChar(0x1F))) << "the compressed bytes were logged";
+        EXPECT_FALSE(c.log().contains(QStringLiteral("aaaa")));
+        EXPECT_LT(c.log().size(), 8000);
+    }
+    EXPECT_TRUE(c.linhas.contains(QStringLiteral("  ") + erro)) << qPrintable(c.log());
+
+    c.linhas.clear();
+    EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("123")));
+    EXPECT_EQ(c.psp.epLoc().LocCompleta().id, 123);
+    const QString nota = QStringLiteral("... (corpo de %1 bytes, registrados os primeiros 4096)").arg(medio.size());
+    const QString esperado = QStringLiteral("Resp.Body:\r\n") + QString::fromLatin1(medio.left(4096)) + nota;
+    EXPECT_TRUE(c.linhas.contains(esperado)) << qPrintable(c.log().left(2000));
+    EXPECT_EQ(bank.requests().size(), 3u);
+}
+
 TEST(TPixCDPSP, AuthenticationTokensAndTheirRenewal)
 {
     {

@@ -24,6 +24,7 @@ using zorla::loopback::ConnectProxy;
 using zorla::loopback::LoopbackBank;
 using zorla::loopback::Request;
 using zorla::loopback::Response;
+using zorla::loopback::Response;
 using zorla::loopback::TestPki;
 
 namespace {
@@ -285,6 +286,46 @@ TEST(HttpClient, AnswersComeBackAsReceived)
         if (!c.encoding.isEmpty()) {
             EXPECT_TRUE(client.responseHeaders().contains(QString::fromLatin1("Content-Encoding: " + c.encoding)));
         }
+    }
+}
+
+// An answer past the cap ends the transfer, whether its Content-Length announces it or it arrives in chunks;
+// the call fails with the answer-too-large error and keeps nothing of the body. One that fits is taken whole.
+TEST(HttpClient, AnAnswerPastTheCapIsRefused)
+{
+    const QByteArray corpo(1001, 'x');
+    const QByteArray emPedacos = "200\r\n" + corpo.left(512) + "\r\n" + QByteArray::number(corpo.size() - 512, 16)
+        + "\r\n" + corpo.mid(512) + "\r\n0\r\n\r\n";
+    struct Case {
+        const char* name;
+        Response answer;
+        bool fits;
+    } cases[] = {
+        {"announced", {200, "OK", {}, corpo}, false},
+        {"in chunks", {200, "OK", {"Transfer-Encoding: chunked"}, emPedacos}, false},
+        {"an error status alike", {500, "Internal Server Error", {}, corpo}, false},
+        {"exactly the cap", {200, "OK", {}, corpo.left(1000)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackBank bank({c.answer});
+        Client client;
+        trustTestCa(client);
+        EXPECT_EQ(client.maxBodySize(), Client::DefaultMaxBodySize);
+        client.setMaxBodySize(1000);
+        client.setMaxBodySize(0);  // leaves it
+        EXPECT_EQ(client.maxBodySize(), 1000);
+        const bool ok = client.method("GET", bank.url("/cob"));
+        if (c.fits) {
+            ASSERT_TRUE(ok) << client.lastError().toStdString();
+            EXPECT_EQ(client.responseBody(), corpo.left(1000));
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(client.resultCode(), 0);
+        EXPECT_EQ(client.lastErrorCode(), Client::BodyTooLargeError);
+        EXPECT_EQ(client.lastError(), QStringLiteral("Resposta do servidor grande demais (mais de 1000 bytes)"));
+        EXPECT_TRUE(client.responseBody().isEmpty());
     }
 }
 

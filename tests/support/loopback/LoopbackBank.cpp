@@ -213,7 +213,8 @@ void LoopbackBank::serve(int fd)
     for (QByteArray line : response.headers) {
         line.replace("{self}", self);
         out += line + "\r\n";
-        hasLength = hasLength || line.toLower().startsWith("content-length:");
+        hasLength = hasLength || line.toLower().startsWith("content-length:")
+            || line.toLower().startsWith("transfer-encoding:");
     }
     if (!hasLength)
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";

@@ -28,8 +28,9 @@ namespace zorla::loopback {
 struct Response {
     int status = 200;
     QByteArray reason = "OK";
-    QList<QByteArray> headers;  // "Name: value"; Content-Length is added unless one is given; "{self}" in a
-                                // line stands for this bank's "address:port" (a redirect to itself)
+    QList<QByteArray> headers;  // "Name: value"; Content-Length is added unless one (or a Transfer-Encoding,
+                                // whose coding the body then carries) is given; "{self}" in a line stands
+                                // for this bank's "address:port" (a redirect to itself)
     QByteArray body;
 };
 
