@@ -71,7 +71,7 @@ Leitura ler(const QByteArray& bytes)
             {"SeuNumero", t.SeuNumero, 25},
             {"NossoNumero", t.NossoNumero, caixa ? 17 : 8},
             {"Carteira", t.Carteira, caixa ? 1 : 3},
-            {"NumeroDocumento", t.NumeroDocumento, caixa ? 11 : 10},
+            {"NumeroDocumento", t.NumeroDocumento, caixa ? 15 : 10},
             {"OcorrenciaOriginal", t.OcorrenciaOriginal, 2},
             {"MotivoRejeicaoComando", t.MotivoRejeicaoComando, caixa ? 10 : 8},
             {"Sacado.Nome", t.Sacado.Nome, caixa ? 40 : 30},
