@@ -43,43 +43,87 @@ struct Detalhe104 {
     QDate credito;
 };
 
+// The return's file header (record 0), as FEBRABAN's CNAB 240 layout places it.
+inline constexpr std::initializer_list<Posicao> kCabecalhoArquivo104 = {
+    {"banco", 1, 3},                 {"lote", 4, 7},                   {"tipo de registro", 8, 8},
+    {"uso exclusivo 1", 9, 17},      {"tipo de inscrição", 18, 18},    {"inscrição da empresa", 19, 32},
+    {"uso exclusivo 2", 33, 52},     {"agência", 53, 57},              {"dígito da agência", 58, 58},
+    {"código do beneficiário", 59, 64}, {"uso exclusivo 3", 65, 72},   {"nome da empresa", 73, 102},
+    {"nome do banco", 103, 132},     {"uso exclusivo 4", 133, 142},    {"código remessa/retorno", 143, 143},
+    {"data de geração", 144, 151},   {"hora de geração", 152, 157},    {"número sequencial", 158, 163},
+    {"versão do leiaute", 164, 166}, {"densidade", 167, 171},          {"uso exclusivo 5", 172, 240},
+};
+
+// The return's batch header (record 1).
+inline constexpr std::initializer_list<Posicao> kCabecalhoLote104 = {
+    {"banco", 1, 3},                 {"lote", 4, 7},                   {"tipo de registro", 8, 8},
+    {"operação", 9, 9},              {"serviço", 10, 11},              {"uso exclusivo 1", 12, 13},
+    {"versão do leiaute", 14, 16},   {"uso exclusivo 2", 17, 17},      {"tipo de inscrição", 18, 18},
+    {"inscrição da empresa", 19, 33}, {"código do beneficiário", 34, 39}, {"uso exclusivo 3", 40, 53},
+    {"agência", 54, 58},             {"dígito da agência", 59, 59},    {"código do beneficiário 2", 60, 65},
+    {"uso exclusivo 4", 66, 73},     {"nome da empresa", 74, 103},     {"mensagens", 104, 183},
+    {"número do retorno", 184, 191}, {"data de gravação", 192, 199},   {"data do crédito", 200, 207},
+    {"uso exclusivo 5", 208, 240},
+};
+
+// The batch trailer (record 5) and the file trailer (record 9), as far as the reader needs them.
+inline constexpr std::initializer_list<Posicao> kTrailerLote104 = {
+    {"banco", 1, 3}, {"lote", 4, 7}, {"tipo de registro", 8, 8}, {"uso exclusivo 1", 9, 17},
+    {"registros do lote", 18, 23}, {"totais e uso exclusivo", 24, 240},
+};
+inline constexpr std::initializer_list<Posicao> kTrailerArquivo104 = {
+    {"banco", 1, 3}, {"lote", 4, 7}, {"tipo de registro", 8, 8}, {"uso exclusivo 1", 9, 17},
+    {"lotes", 18, 23}, {"registros", 24, 29}, {"uso exclusivo 2", 30, 240},
+};
+
 inline QString cabecalhoArquivoRetorno104(const QDate& data, const QTime& hora, int nsa,
                                           const QString& empresa = QStringLiteral("FRIGORIFICO SAO BENTO LTDA"))
 {
-    return registro({{1, QStringLiteral("10400000")},
-                     {18, QStringLiteral("2")},
-                     {19, QStringLiteral("12345678000195")},
-                     {33, num(0, 20)},
-                     {53, QStringLiteral("012345")},
-                     {59, QStringLiteral("123456")},
-                     {65, num(0, 8)},
-                     {73, txt(empresa, 30)},
-                     {103, txt(QStringLiteral("CAIXA ECONOMICA FEDERAL"), 30)},
-                     {143, QStringLiteral("2")},
-                     {144, ddmmaaaa(data)},
-                     {152, hora.toString(QStringLiteral("HHmmss"))},
-                     {158, num(nsa, 6)},
-                     {164, QStringLiteral("050")},
-                     {167, num(0, 5)}},
-                    240);
+    return porTabela(kCabecalhoArquivo104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", QStringLiteral("0000")},
+                      {"tipo de registro", QStringLiteral("0")},
+                      {"tipo de inscrição", QStringLiteral("2")},
+                      {"inscrição da empresa", QStringLiteral("12345678000195")},
+                      {"uso exclusivo 2", num(0, 20)},
+                      {"agência", QStringLiteral("01234")},
+                      {"dígito da agência", QStringLiteral("5")},
+                      {"código do beneficiário", QStringLiteral("123456")},
+                      {"uso exclusivo 3", num(0, 8)},
+                      {"nome da empresa", txt(empresa, 30)},
+                      {"nome do banco", txt(QStringLiteral("CAIXA ECONOMICA FEDERAL"), 30)},
+                      {"código remessa/retorno", QStringLiteral("2")},
+                      {"data de geração", ddmmaaaa(data)},
+                      {"hora de geração", hora.toString(QStringLiteral("HHmmss"))},
+                      {"número sequencial", num(nsa, 6)},
+                      {"versão do leiaute", QStringLiteral("050")},
+                      {"densidade", num(0, 5)}},
+                     240);
 }
 
 inline QString cabecalhoLoteRetorno104(int lote, const QDate& data, int nsa)
 {
-    return registro({{1, QStringLiteral("104") + num(lote, 4) + QStringLiteral("1T01")},
-                     {12, QStringLiteral("00030")},
-                     {18, QStringLiteral("2")},
-                     {19, QStringLiteral("012345678000195")},
-                     {34, QStringLiteral("123456")},
-                     {40, num(0, 14)},
-                     {54, QStringLiteral("012345")},
-                     {60, QStringLiteral("123456")},
-                     {66, num(0, 8)},
-                     {74, txt(QStringLiteral("FRIGORIFICO SAO BENTO LTDA"), 30)},
-                     {184, num(nsa, 8)},
-                     {192, ddmmaaaa(data)},
-                     {200, num(0, 8)}},
-                    240);
+    return porTabela(kCabecalhoLote104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", num(lote, 4)},
+                      {"tipo de registro", QStringLiteral("1")},
+                      {"operação", QStringLiteral("T")},
+                      {"serviço", QStringLiteral("01")},
+                      {"uso exclusivo 1", QStringLiteral("00")},
+                      {"versão do leiaute", QStringLiteral("030")},
+                      {"tipo de inscrição", QStringLiteral("2")},
+                      {"inscrição da empresa", QStringLiteral("012345678000195")},
+                      {"código do beneficiário", QStringLiteral("123456")},
+                      {"uso exclusivo 3", num(0, 14)},
+                      {"agência", QStringLiteral("01234")},
+                      {"dígito da agência", QStringLiteral("5")},
+                      {"código do beneficiário 2", QStringLiteral("123456")},
+                      {"uso exclusivo 4", num(0, 8)},
+                      {"nome da empresa", txt(QStringLiteral("FRIGORIFICO SAO BENTO LTDA"), 30)},
+                      {"número do retorno", num(nsa, 8)},
+                      {"data de gravação", ddmmaaaa(data)},
+                      {"data do crédito", num(0, 8)}},
+                     240);
 }
 
 // Segment T of the return (one per title), as FEBRABAN's CNAB 240 collection layout places it; the nosso
@@ -164,12 +208,23 @@ inline QString segmentoU104(const Detalhe104& d, int lote, int sequencia)
 
 inline QString trailerLoteRetorno104(int lote, int registros)
 {
-    return registro({{1, QStringLiteral("104") + num(lote, 4) + QStringLiteral("5")}, {18, num(registros, 6)}}, 240);
+    return porTabela(kTrailerLote104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", num(lote, 4)},
+                      {"tipo de registro", QStringLiteral("5")},
+                      {"registros do lote", num(registros, 6)}},
+                     240);
 }
 
 inline QString trailerArquivoRetorno104(int lotes, int registros)
 {
-    return registro({{1, QStringLiteral("10499999")}, {18, num(lotes, 6)}, {24, num(registros, 6)}}, 240);
+    return porTabela(kTrailerArquivo104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", QStringLiteral("9999")},
+                      {"tipo de registro", QStringLiteral("9")},
+                      {"lotes", num(lotes, 6)},
+                      {"registros", num(registros, 6)}},
+                     240);
 }
 
 // A return of one batch per list of titles: file header, per batch its header, a T and a U segment per

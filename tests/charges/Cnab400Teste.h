@@ -105,23 +105,46 @@ struct Detalhe341 {
     QString erros;
 };
 
+// The header of Itaú's return (record 0), as the bank's CNAB 400 layout places it.
+inline constexpr std::initializer_list<Posicao> kCabecalhoRetorno341 = {
+    {"tipo de registro", 1, 1},     {"código de retorno", 2, 2},     {"literal de retorno", 3, 9},
+    {"código do serviço", 10, 11},  {"literal de serviço", 12, 26},  {"agência", 27, 30},
+    {"zeros", 31, 32},              {"conta", 33, 37},               {"DAC", 38, 38},
+    {"brancos 1", 39, 46},          {"nome da empresa", 47, 76},     {"código do banco", 77, 79},
+    {"nome do banco", 80, 94},      {"data de geração", 95, 100},    {"densidade", 101, 105},
+    {"unidade de densidade", 106, 108}, {"número do arquivo", 109, 113}, {"data do crédito", 114, 119},
+    {"brancos 2", 120, 394},        {"número sequencial", 395, 400},
+};
+
+// The trailer of the return (record 9), as far as the reader needs it.
+inline constexpr std::initializer_list<Posicao> kTrailerRetorno341 = {
+    {"tipo de registro", 1, 1}, {"código de retorno", 2, 2}, {"código do serviço", 3, 4},
+    {"código do banco", 5, 7},  {"totais e brancos", 8, 394}, {"número sequencial", 395, 400},
+};
+
 inline QString cabecalhoRetorno341(const QDate& data, int numeroArquivo,
                                    const QString& empresa = QStringLiteral("FRIGORIFICO SAO BENTO LTDA"))
 {
-    return registro({{1, QStringLiteral("02RETORNO01")},
-                     {12, txt(QStringLiteral("COBRANCA"), 15)},
-                     {27, QStringLiteral("0057")},
-                     {31, QStringLiteral("00")},
-                     {33, QStringLiteral("12345")},
-                     {38, QStringLiteral("7")},
-                     {47, txt(empresa, 30)},
-                     {77, QStringLiteral("341")},
-                     {80, txt(QStringLiteral("BANCO ITAU SA"), 15)},
-                     {95, ddmmaa(data)},
-                     {101, QStringLiteral("01600BPI")},
-                     {109, num(numeroArquivo, 5)},
-                     {114, ddmmaa(data)},
-                     {395, num(1, 6)}});
+    return porTabela(kCabecalhoRetorno341,
+                     {{"tipo de registro", QStringLiteral("0")},
+                      {"código de retorno", QStringLiteral("2")},
+                      {"literal de retorno", QStringLiteral("RETORNO")},
+                      {"código do serviço", QStringLiteral("01")},
+                      {"literal de serviço", txt(QStringLiteral("COBRANCA"), 15)},
+                      {"agência", QStringLiteral("0057")},
+                      {"zeros", QStringLiteral("00")},
+                      {"conta", QStringLiteral("12345")},
+                      {"DAC", QStringLiteral("7")},
+                      {"nome da empresa", txt(empresa, 30)},
+                      {"código do banco", QStringLiteral("341")},
+                      {"nome do banco", txt(QStringLiteral("BANCO ITAU SA"), 15)},
+                      {"data de geração", ddmmaa(data)},
+                      {"densidade", QStringLiteral("01600")},
+                      {"unidade de densidade", QStringLiteral("BPI")},
+                      {"número do arquivo", num(numeroArquivo, 5)},
+                      {"data do crédito", ddmmaa(data)},
+                      {"número sequencial", num(1, 6)}},
+                     400);
 }
 
 // The detail of Itaú's return (record 1), as the bank's CNAB 400 layout publishes it.
@@ -187,7 +210,13 @@ inline QString detalheRetorno341(const Detalhe341& d, int sequencia)
 
 inline QString trailerRetorno341(int sequencia)
 {
-    return registro({{1, QStringLiteral("9201341")}, {395, num(sequencia, 6)}});
+    return porTabela(kTrailerRetorno341,
+                     {{"tipo de registro", QStringLiteral("9")},
+                      {"código de retorno", QStringLiteral("2")},
+                      {"código do serviço", QStringLiteral("01")},
+                      {"código do banco", QStringLiteral("341")},
+                      {"número sequencial", num(sequencia, 6)}},
+                     400);
 }
 
 // Header, the details and the trailer.

@@ -53,9 +53,15 @@ protected:
 
 TEST_F(Retornos, TabelasCobremORegistro)
 {
+    cobre(cnab::kCabecalhoArquivo104, 240);
+    cobre(cnab::kCabecalhoLote104, 240);
     cobre(cnab::kSegmentoT104, 240);
     cobre(cnab::kSegmentoU104, 240);
+    cobre(cnab::kTrailerLote104, 240);
+    cobre(cnab::kTrailerArquivo104, 240);
+    cobre(cnab::kCabecalhoRetorno341, 400);
     cobre(cnab::kDetalheRetorno341, 400);
+    cobre(cnab::kTrailerRetorno341, 400);
 }
 
 // Bank 104: the segment T read at FEBRABAN's positions, a partial payment credited by what was paid.
