@@ -158,8 +158,8 @@ QString arquivoDeRetorno()
 // The fields the reader reads, by position and length, per detail record.
 constexpr int kCampos[][2] = {{2, 2},    {4, 14},   {18, 4},   {24, 5},   {29, 1},   {38, 25},  {63, 8},
                               {83, 3},   {109, 2},  {111, 6},  {117, 10}, {147, 6},  {153, 13}, {176, 13},
-                              {215, 13}, {228, 13}, {241, 13}, {267, 13}, {280, 13}, {296, 6},  {325, 30},
-                              {378, 8},  {395, 6}};
+                              {215, 13}, {228, 13}, {241, 13}, {254, 13}, {267, 13}, {280, 13}, {296, 6},
+                              {325, 30}, {378, 8},  {395, 6}};
 
 // The plain reading: the file's bytes, decoded, each line split into its fields.
 std::size_t leituraSimples(const QString& caminho)
@@ -330,9 +330,9 @@ QString arquivoDeRetorno104()
 }
 
 // The fields the reader reads, by position and length, per T and per U segment.
-constexpr int kCamposT[][2] = {{16, 2},  {18, 5},  {23, 1},   {24, 6},  {41, 17},  {59, 1},
-                               {60, 11}, {75, 8},  {83, 15},  {107, 25}, {134, 1}, {135, 15},
-                               {150, 40}, {200, 15}, {215, 10}};
+constexpr int kCamposT[][2] = {{16, 2},  {18, 5},  {23, 1},   {24, 6},  {41, 17},  {58, 1},
+                               {59, 15}, {74, 8},  {82, 15},  {106, 25}, {133, 1}, {134, 15},
+                               {149, 40}, {199, 15}, {214, 10}};
 constexpr int kCamposU[][2] = {{16, 2},  {18, 15}, {33, 15}, {48, 15}, {63, 15},
                                {78, 15}, {108, 15}, {123, 15}, {138, 8}, {146, 8}};
 
