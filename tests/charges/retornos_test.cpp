@@ -72,7 +72,7 @@ TEST_F(Retornos, Caixa104PagoParcialConfirmadoRecusado)
     for (int i = 0; i < 4; ++i) {
         cnab::Detalhe104& d = titulos[i];
         d.nossoNumero = QStringLiteral("1400000000000%1").arg(4201 + i);
-        d.documento = QStringLiteral("NF-%1/2026").arg(900 + i);  // 11 characters and more
+        d.documento = QStringLiteral("NF-%1/2026-A").arg(900 + i);  // past the 11 the remittance writes
         d.vencimento = QDate(2026, 3, 10 + i);
         d.valor = 10000;
         d.usoEmpresa = QStringLiteral("PED-%1").arg(i);
