@@ -54,10 +54,28 @@ QString digitosAgora()
     return digitos;
 }
 
-// One bit per pixel by a threshold: the bars keep solid edges.
+// One bit per pixel by a threshold: the bars keep solid edges. The page is drawn without smoothing, so
+// its pixels are already black or white: a smoothed thin stroke (an I, an l, an í at 7 pt) would be light
+// grey and vanish at the threshold.
 QImage emPretoEBranco(const QImage& imagem)
 {
     return imagem.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+// A page of the standard form filled for the title, at 96 dots per inch without smoothing: the first page,
+// or the one that holds the compensation copy (the last: with the delivery receipt and the registration
+// copy the compensation copy is on page 2).
+QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
+{
+    TBoleto f;
+    t.PrepararBoleto(f);
+    // At 96 dots per inch one pixel is one module of the bars: the picture prints at its own size, since
+    // stretching it by a fraction of a pixel per module would widen some narrow bars and no reader would
+    // read the code.
+    report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
+    barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
+    const report::Document doc = f.Preparar();
+    return report::renderPage(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, 96, false);
 }
 
 // The form's printer, the printer service's current one unless another was chosen.
@@ -129,13 +147,13 @@ std::unique_ptr<TBoleto> TbkTitulo::CriarBoleto()
 void TbkTitulo::Visualizar()
 {
     const std::unique_ptr<TBoleto> f = CriarBoleto();
-    preview(f->Relatorio.layout(), f->Relatorio.title);
+    preview(f->Preparar(), f->Relatorio.title);
 }
 
 void TbkTitulo::Imprimir()
 {
     const std::unique_ptr<TBoleto> f = CriarBoleto();
-    ImpressorasBoleto::servico().imprimir(f->Relatorio.layout(), impressoraDe(*f), f->Relatorio.title);
+    ImpressorasBoleto::servico().imprimir(f->Preparar(), impressoraDe(*f), f->Relatorio.title);
 }
 
 QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao)
@@ -159,7 +177,7 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
                 f->Impressora = impressora;
                 break;
             }
-    const report::Document documento = f->Relatorio.layout();
+    const report::Document documento = f->Preparar();
     report::writePdf(documento, nome, f->Relatorio.title);
 
     if (Operacao.startsWith(u'I'))
@@ -171,20 +189,12 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
 
 QImage TbkTitulo::ImagemBoleto()
 {
-    TBoleto f;
-    PrepararBoleto(f);
-    // At 96 dots per inch one pixel is one module of the bars: the picture prints at its own size, since
-    // stretching it by a fraction of a pixel per module would widen some narrow bars and no reader would
-    // read the code.
-    report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
-    barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
-    const QImage pagina = report::renderPage(f.Relatorio.layout(), 0, 96);
-    return emPretoEBranco(pagina);
+    return emPretoEBranco(paginaDoBoleto(*this, false));
 }
 
 QImage TbkTitulo::ImagemFichaCompensacao()
 {
-    const QImage boleto = ImagemBoleto();
+    const QImage boleto = emPretoEBranco(paginaDoBoleto(*this, true));
     const int w = boleto.width(), h = boleto.height();
     QImage ficha = boleto.copy(QRect(35, 720, 762 - 35, h - 720))
                        .convertToFormat(QImage::Format_RGB32)

@@ -284,7 +284,7 @@ TEST_F(SaidaTeste, ImagensDoBoleto)
     t.PrepararBoleto(padrao);
     report::Element& barras = padrao.Componente(QStringLiteral("imgCodigoBarras3"));
     barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
-    const QImage esperado = report::renderPage(padrao.Relatorio.layout(), 0, 96)
+    const QImage esperado = report::renderPage(padrao.Relatorio.layout(), 0, 96, false)
                                 .convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
     EXPECT_EQ(boleto, esperado);
 
