@@ -54,17 +54,61 @@ QString digitosAgora()
     return digitos;
 }
 
-// One bit per pixel by a threshold: the bars keep solid edges. The page is drawn without smoothing, so
-// its pixels are already black or white: a smoothed thin stroke (an I, an l, an í at 7 pt) would be light
-// grey and vanish at the threshold.
+// One bit per pixel by a threshold: the bars keep solid edges.
 QImage emPretoEBranco(const QImage& imagem)
 {
     return imagem.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
 }
 
-// A page of the standard form filled for the title, at 96 dots per inch without smoothing: the first page,
-// or the one that holds the compensation copy (the last: with the delivery receipt and the registration
-// copy the compensation copy is on page 2).
+// The page at 96 dots per inch in black and white that keeps thin strokes. Drawn at 96 dpi, a stroke of
+// an I, an l or an í at 5 to 8 pt covers less than half a pixel: smoothed it turns light grey and vanishes
+// at the threshold, unsmoothed the rasteriser drops it. So the page is drawn four times as fine, smoothed,
+// cut at half ink, and each 96-dpi pixel is black when at least two of its sixteen fine pixels are.
+// The bars are not part of that: they go on afterwards at 96 dpi, one pixel per module, since the
+// reduction would widen each bar by up to a pixel and close the narrow spaces.
+QImage paginaEmUmBit(report::Document doc, int pagina, const report::Element& barras)
+{
+    constexpr int fator = 4;
+    report::Document soBarras(doc.pageSetup());
+    soBarras.pages().emplace_back();
+    auto& itens = doc.pages()[pagina].items;
+    for (auto it = itens.begin(); it != itens.end(); ++it)
+        if (it->kind == report::DisplayItem::Kind::Image && !barras.image.isNull()
+            && qAbs(it->rectMm.width() - barras.rectMm.width()) < 1e-6
+            && qAbs(it->rectMm.height() - barras.rectMm.height()) < 1e-6) {
+            report::DisplayItem item = *it;
+            item.imageId = soBarras.addImage(doc.image(it->imageId));
+            soBarras.pages()[0].items.push_back(item);
+            itens.erase(it);
+            break;
+        }
+    const QImage fina = report::renderPage(doc, pagina, 96.0 * fator).convertToFormat(QImage::Format_Grayscale8);
+    const QSizeF mm = doc.pageSizeMm();
+    QImage pagina96(qMax(1, qRound(mm.width() * 96 / 25.4)), qMax(1, qRound(mm.height() * 96 / 25.4)),
+                    QImage::Format_RGB32);
+    const int dpm = qRound(96 / 0.0254);
+    pagina96.setDotsPerMeterX(dpm);
+    pagina96.setDotsPerMeterY(dpm);
+    for (int y = 0; y < pagina96.height(); ++y) {
+        QRgb* saida = reinterpret_cast<QRgb*>(pagina96.scanLine(y));
+        for (int x = 0; x < pagina96.width(); ++x) {
+            int escuros = 0;
+            for (int dy = 0; dy < fator && y * fator + dy < fina.height(); ++dy) {
+                const uchar* linha = fina.constScanLine(y * fator + dy);
+                for (int dx = 0; dx < fator && x * fator + dx < fina.width(); ++dx)
+                    escuros += linha[x * fator + dx] < 128;
+            }
+            saida[x] = escuros >= 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    QPainter p(&pagina96);
+    report::paintPage(p, soBarras, 0, false);
+    return pagina96;
+}
+
+// A page of the standard form filled for the title, in black and white at 96 dots per inch: the first
+// page, or the one that holds the compensation copy (the last: with the delivery receipt and the
+// registration copy the compensation copy is on page 2).
 QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
 {
     TBoleto f;
@@ -75,7 +119,7 @@ QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
     report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
     barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
     const report::Document doc = f.Preparar();
-    return report::renderPage(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, 96, false);
+    return paginaEmUmBit(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, barras);
 }
 
 // The form's printer, the printer service's current one unless another was chosen.

@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace zorla;
 using boleto_teste::preencherTitulo;
 namespace poppler = zorla::test::poppler;
@@ -319,4 +321,71 @@ TEST_F(LeituraTeste, ImagemDaFichaComQuatroBandas)
         for (int x = 300; x < 700; ++x)
             tinta += qGray(rgb.pixel(x, y)) < 128;
     EXPECT_GT(tinta, 200);
+}
+
+// The one-bit image keeps every character: for a table of names, in the beneficiary's name (8 pt, upper
+// case), its address line (5 pt, as stored) and the payer's name, each character's cell has ink in the
+// image wherever the smoothed rendering of the same page, four times as fine and cut at 50%, has ink.
+TEST_F(LeituraTeste, ImagemDeUmBitGuardaOsTracosFinos)
+{
+    const QStringList nomes = {
+        QStringLiteral("Frigorífico São Bento"),
+        QStringLiteral("Laticínios Ilha Bela ltda"),
+        QStringLiteral("Indústria de Óleos Jiló"),
+        QStringLiteral("Comércio íntimo 1111 lilil iii"),
+        QStringLiteral("Fiação Itaí - Filial 11/Ijuí"),
+    };
+    QImage dispositivo(1, 1, QImage::Format_ARGB32);
+    dispositivo.setDotsPerMeterX(qRound(1200 / 0.0254));
+    dispositivo.setDotsPerMeterY(qRound(1200 / 0.0254));
+    for (const QString& nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        TbkTitulo t;
+        preencherTitulo(t);
+        t.Cedente.Nome = nome;
+        t.Cedente.EnderecoCedente = nome;
+        t.Sacado.Nome = nome;
+        const QImage umBit = t.ImagemBoleto().convertToFormat(QImage::Format_RGB32);
+
+        TBoleto b;
+        t.PrepararBoleto(b);
+        report::Element& barras = b.Componente(QStringLiteral("imgCodigoBarras3"));
+        barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
+        const report::Document doc = b.Preparar();
+        constexpr double fino = 4 * 96;
+        const QImage suave = report::renderPage(doc, 0, fino);
+        auto tinta = [](const QImage& img, double dpi, const QRectF& mm) {
+            const double px = dpi / 25.4;
+            const QRect r(QPoint(int(std::floor(mm.left() * px)), int(std::floor(mm.top() * px))),
+                          QPoint(int(std::ceil(mm.right() * px)) - 1, int(std::ceil(mm.bottom() * px)) - 1));
+            for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+                for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+                    if (qGray(img.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        int celulas = 0;
+        for (const report::DisplayItem& it : doc.page(0).items) {
+            if (it.kind != report::DisplayItem::Kind::Text || it.align != report::Align::Left
+                || (it.text != nome && it.text != nome.toUpper()))
+                continue;
+            const QFontMetricsF fm(report::toQFont(it.font), &dispositivo);
+            const double mmPorPonto = 25.4 / 1200;
+            const double altura = (fm.ascent() + fm.descent()) * mmPorPonto;
+            for (int i = 0; i < it.text.size(); ++i) {
+                if (it.text[i] == u' ')
+                    continue;
+                const double x0 = it.rectMm.left() + fm.horizontalAdvance(it.text.left(i)) * mmPorPonto;
+                const double x1 = it.rectMm.left() + fm.horizontalAdvance(it.text.left(i + 1)) * mmPorPonto;
+                const QRectF celula(x0, it.rectMm.top(), x1 - x0, altura);
+                if (!tinta(suave, fino, celula))
+                    continue;
+                ++celulas;
+                EXPECT_TRUE(tinta(umBit, 96, celula))
+                    << "'" << QString(it.text[i]).toStdString() << "' (" << i << ") of " << it.text.toStdString() << " at "
+                    << it.font.pointSize << " pt";
+            }
+        }
+        EXPECT_GT(celulas, 3 * 15);
+    }
 }
