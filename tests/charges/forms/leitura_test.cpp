@@ -139,6 +139,25 @@ QString textoDaPagina(const QList<poppler::Word>& palavras)
     return r.join(u' ');
 }
 
+// The compensation image, three times as large without smoothing and with a white quiet zone, read by
+// zbarimg as an Interleaved 2 of 5 symbol.
+QString codigoNaImagem(const QImage& imagem, const QString& pasta)
+{
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("ficha.png"));
+    QImage grande(imagem.width() * 3 + 60, imagem.height() * 3, QImage::Format_RGB32);
+    grande.fill(Qt::white);
+    QPainter(&grande).drawImage(30, 0, imagem.convertToFormat(QImage::Format_RGB32)
+                                           .scaled(imagem.width() * 3, imagem.height() * 3, Qt::IgnoreAspectRatio,
+                                                   Qt::FastTransformation));
+    grande.save(arquivo);
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                        QStringLiteral("-Si25.enable"), arquivo});
+    if (!p.waitForStarted(20000) || !p.waitForFinished(60000))
+        return QStringLiteral("zbarimg (zbar-tools, tools/bootstrap) did not run");
+    return QString::fromLatin1(p.readAllStandardOutput().trimmed());
+}
+
 }  // namespace
 
 // Every form for every kind of data: no two words of the PDF over each other (instructions past their box,
@@ -321,6 +340,19 @@ TEST_F(LeituraTeste, ImagemDaFichaComQuatroBandas)
         for (int x = 300; x < 700; ++x)
             tinta += qGray(rgb.pixel(x, y)) < 128;
     EXPECT_GT(tinta, 200);
+}
+
+// The compensation image of every kind of data reads back as the title's bar code (factor 0000 without
+// due date).
+TEST_F(LeituraTeste, CodigoLidoNaImagemDaFichaDeCadaDado)
+{
+    for (const Dados& dados : kDados) {
+        SCOPED_TRACE(dados.nome);
+        TbkTitulo t;
+        preencherTitulo(t);
+        dados.ajustar(t);
+        EXPECT_EQ(codigoNaImagem(t.ImagemFichaCompensacao(), pasta.path()), t.CodigoBarra()->Codigo);
+    }
 }
 
 // The one-bit image keeps every character: for a table of names, in the beneficiary's name (8 pt, upper
