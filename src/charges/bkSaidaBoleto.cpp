@@ -64,7 +64,7 @@ QImage emPretoEBranco(const QImage& imagem)
 // an I, an l or an í at 5 to 8 pt covers less than half a pixel: smoothed it turns light grey and vanishes
 // at the threshold, unsmoothed the rasteriser drops it. So the page is drawn four times as fine, smoothed,
 // cut at half ink, and each 96-dpi pixel is black when at least two of its sixteen fine pixels are.
-// The bars are not part of that: they go on afterwards at 96 dpi, one pixel per module, since the
+// The bars are left out of that: they go on afterwards at 96 dpi, one pixel per module, since the
 // reduction would widen each bar by up to a pixel and close the narrow spaces.
 QImage paginaEmUmBit(report::Document doc, int pagina, const report::Element& barras)
 {
