@@ -1,5 +1,7 @@
 // Layout speed of a long listing (10,000 rows, four columns), in pages per second; with a memo column
 // that wraps on every tenth row as a second case. Rows come from memory so the database is not timed.
+// The last line compares the two cases of this run: plain pages per second over memo pages per second,
+// the ratio last (target: 3 or less).
 //
 // Run:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORLA_BENCH=ON -DZORLA_TESTS=OFF
@@ -14,6 +16,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace zorla::report;
@@ -89,6 +93,9 @@ void buildListing(BandReport& r, bool memo)
     pg.align = Align::Right;
 }
 
+// Pages per second of each case in this run.
+double pagesPerSecond[2] = {0, 0};
+
 void layoutListing(benchmark::State& state, bool memo)
 {
     ListingRows rows(10000);
@@ -97,11 +104,15 @@ void layoutListing(benchmark::State& state, bool memo)
     r.dataSet = &rows;
     buildListing(r, memo);
     std::int64_t pages = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const Document doc = r.layout();
         pages += doc.pageCount();
         benchmark::DoNotOptimize(doc.pageCount());
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > 0)
+        pagesPerSecond[memo ? 1 : 0] = double(pages) / seconds;
     state.counters["pages"] = double(pages) / double(state.iterations());
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * 10000, benchmark::Counter::kIsRate);
@@ -124,5 +135,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (pagesPerSecond[0] > 0 && pagesPerSecond[1] > 0)
+        std::printf("report layout with a wrapping memo: %.0f against %.0f pages/s without it, ratio %.2f\n",
+                    pagesPerSecond[1], pagesPerSecond[0], pagesPerSecond[0] / pagesPerSecond[1]);
     return 0;
 }

@@ -12,14 +12,18 @@
 #include "platform/qr/QrPainter.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <span>
 
 namespace zorla {
+
+Q_LOGGING_CATEGORY(lcBoleto, "zorla.boleto", QtWarningMsg)
 
 namespace {
 
@@ -166,9 +170,10 @@ struct PecaPropria {
 };
 
 const PecaPropria kPecasProprias[] = {
-    {0, "lblReciboPagador", {Tipo::Rotulo, 400, 2, 289, 14, 10, false, Align::Right, "Recibo Pagador"}},
+    // The heading and the digitable line under it keep apart: their letters are 15 and 17 units tall.
+    {0, "lblReciboPagador", {Tipo::Rotulo, 400, 1, 289, 14, 10, false, Align::Right, "Recibo Pagador"}},
     {0, "lblReciboSacado", {Tipo::Rotulo, 400, 16, 289, 17, 11, false, Align::Right, "Recibo do Pagador"}},
-    {0, "txtLinhaDigitavel", {Tipo::Rotulo, 224, 16, 465, 17, 11, false, Align::Right}},
+    {0, "txtLinhaDigitavel", {Tipo::Rotulo, 224, 17, 465, 17, 11, false, Align::Right}},
     {0, "lblCheque1", {Tipo::Rotulo, 4, 316, 400, 9, L6("Recebimento através do cheque núm.                             do banco")}},
     {0, "lblCheque2", {Tipo::Rotulo, 4, 325, 400, 9, L6("Esta quitação só terá validade após o pagamento do cheque pelo")}},
     {0, "lblCheque3", {Tipo::Rotulo, 4, 334, 400, 9, L6("banco pagador.")}},
@@ -177,7 +182,7 @@ const PecaPropria kPecasProprias[] = {
     {1, "lblFichaCaixa", {Tipo::Rotulo, 400, 12, 289, 19, 12, false, Align::Right, "Ficha de Registro"}},
     {1, "lblAutenticacao2", {Tipo::Rotulo, 516, 298, 170, 9, L6("Autenticação mecânica")}},
     {1, "linhaCorte2", {Tipo::LinhaH, 0, 332, kGradeDireita, 1}},
-    {2, "txtLinhaDigitavel3", {Tipo::Rotulo, 224, 14, 466, 19, 12, true, Align::Center}},
+    {2, "txtLinhaDigitavel3", {Tipo::Rotulo, 224, 14, 466, 19, 12, false, Align::Center}},
     {2, "lblAutenticacao3", {Tipo::Rotulo, 430, 318, 259, 9, 6, false, Align::Right, "Autenticação mecânica - Ficha de Compensação"}},
     {2, "imgCodigoBarras3", {Tipo::Imagem, 0, 316, 415, 49}},
 };
@@ -290,10 +295,16 @@ void adicionar(Band& banda, const QString& nome, const Peca& p, double dy)
     Element* e = nullptr;
     switch (p.tipo) {
     case Tipo::Rotulo:
+        // A text wider than its cell is set smaller (or on two lines where the cell is tall enough) rather
+        // than cut at the cell's edges: a bank's name, a long payer's name, "Contra apresentação".
         e = &banda.addLabel(nome, rc, texto);
+        e->fitText = true;
         break;
     case Tipo::Memo:
+        // Instructions past the box would print over the payer: the lines that do not fit are left out
+        // (TBoleto::InstrucoesOmitidas).
         e = &banda.addMemo(nome, rc, {}, texto);
+        e->fixedHeight = true;
         break;
     case Tipo::Imagem:
         e = &banda.addImage(nome, rc, {}, true);
@@ -418,11 +429,13 @@ const Remocao kRemocoes021[] = {
 const Mudanca kMudancas021[] = {
     {.nome = "lblLocalPagamento", .copias = kCopias,
      .texto = "Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)"},
-    {.nome = "txtInstrucoes", .copias = kCopias, .y = 143, .h = 96},
+    // The memo starts under its heading, as on the standard form, with room for nine lines down to the
+    // key line.
+    {.nome = "txtInstrucoes", .copias = kCopias, .y = 145, .h = 96},
     {.nome = "txtInstrucoes", .copias = kRecibo | kCompensacao, .alinhamento = int(Align::Justify)},
 };
 const PecaCopias kNovas021[] = {
-    {{"txtChaveASBACE1", "txtChaveASBACE2", "txtChaveASBACE3"}, {Tipo::Rotulo, 8, 239, 504, 12, 6, true, Align::Left, "CHAVE ASBACE: "}},
+    {{"txtChaveASBACE1", "txtChaveASBACE2", "txtChaveASBACE3"}, {Tipo::Rotulo, 8, 241, 504, 10, 6, true, Align::Left, "CHAVE ASBACE: "}},
 };
 const LogoModelo kLogos021[] = {
     {"Banestes", {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1", "imgNomeBancoBanestes2", "imgNomeBancoBanestes3"},
@@ -449,6 +462,8 @@ const Mudanca kMudancasSemRegistro[] = {
     {.nome = "lblVencimento", .copias = kCopias, .x = 608, .w = 80},
     {.nome = "txtDataVencimento", .copias = kCopias, .x = 615, .w = 98, .alinhamento = int(Align::Center)},
     {.nome = "txtUsoBanco", .copias = kCopias, .w = 117},
+    // Without the CIP column the x 105 rule divides only the document row.
+    {.nome = "linhaVDocumento1", .copias = kCopias, .h = 25},
     {.nome = "lblReciboSacado", .x = 413, .y = 14, .w = 289, .h = 19, .pt = 12, .texto = "Recibo do Sacado"},
     {.nome = "lblCheque3", .texto = "banco sacado."},
     {.nome = "imgCodigoBarras3", .x = 0, .y = 316, .w = 389, .h = 49},
@@ -705,6 +720,19 @@ Element& TBoleto::Componente(const QString& nome)
     throw Error(QStringLiteral("TBoleto não tem o componente %1").arg(nome));
 }
 
+report::Document TBoleto::Preparar()
+{
+    report::Document doc = Relatorio.layout();
+    instrucoesOmitidas_ = 0;
+    for (const report::ClippedMemo& m : Relatorio.clippedMemos)
+        if (m.element.startsWith(QLatin1String("txtInstrucoes"), Qt::CaseInsensitive))
+            instrucoesOmitidas_ = std::max(instrucoesOmitidas_, m.totalLines - m.shownLines);
+    if (instrucoesOmitidas_ > 0)
+        qCWarning(lcBoleto).noquote() << "boleto" << Relatorio.title.trimmed() << ":" << instrucoesOmitidas_
+                                      << "instruction lines do not fit their box and were left out";
+    return doc;
+}
+
 Band& TBoleto::BandaDe(const QString& nome)
 {
     for (Band& b : Relatorio.bands())
@@ -824,9 +852,18 @@ QString maiusculas(const QString& texto)
     return t;
 }
 
+// A date that is not set (0) prints nothing rather than the calendar's day zero, 30/12/1899.
 QString data(TDateTime d)
 {
-    return fmt::formatDateTime(QStringLiteral("dd/mm/yyyy"), leituraDe(d));
+    return d == 0 ? QString() : fmt::formatDateTime(QStringLiteral("dd/mm/yyyy"), leituraDe(d));
+}
+
+// A title without due date is paid on presentation: its bar code carries the factor 0000.
+const QString kSemVencimento = QStringLiteral("Contra apresentação");
+
+QString vencimento(TDateTime d)
+{
+    return d == 0 ? kSemVencimento : data(d);
 }
 
 QString valor(Currency v)
@@ -984,10 +1021,12 @@ void Preenchimento::executar()
     if (t_.GeraObsevacaoPadraoVariaveis == 1) {
         if (t_.DataProtesto != 0)
             instrucoes_ << QStringLiteral("Protestar em ") + data(t_.DataProtesto);
-        if (t_.ValorAbatimento != Currency())
+        if (t_.ValorAbatimento != Currency()) {
+            // Without rebate date the due date; without either the amount alone, as for the discount.
+            const TDateTime ate = t_.DataAbatimento != 0 ? t_.DataAbatimento : t_.DataVencimento;
             instrucoes_ << QStringLiteral("Conceder abatimento de ") + valorInstrucao(t_.ValorAbatimento)
-                               + QStringLiteral(" para pagamento até ")
-                               + data(t_.DataAbatimento != 0 ? t_.DataAbatimento : t_.DataVencimento);
+                               + (ate != 0 ? QStringLiteral(" para pagamento até ") + data(ate) : QString());
+        }
         if (t_.ValorDesconto != Currency())
             instrucoes_ << QStringLiteral("Conceder desconto de ") + valorInstrucao(t_.ValorDesconto)
                                + (t_.DataDesconto != 0 ? QStringLiteral(" para pagamento até ") + data(t_.DataDesconto)
@@ -1054,7 +1093,7 @@ void Preenchimento::preencherBanda(Banda b)
     else if (ehCopia && r_.localPagamento8pt)
         local.font.pointSize = 8;
     local.text = comoEsta ? t_.LocalPagamento : maiusculas(t_.LocalPagamento);
-    texto(QStringLiteral("txtDataVencimento"), data(t_.DataVencimento));
+    texto(QStringLiteral("txtDataVencimento"), vencimento(t_.DataVencimento));
     if (ehCopia && r_.parcela)
         texto(QStringLiteral("txtParcela"), t_.Parcela);
     cedente();

@@ -65,6 +65,13 @@ public:
     // The picture a logo family's images hold at design time.
     static QImage FiguraLogo(const QString& familia, double larguraUnidades, double alturaUnidades);
 
+    // Lays the form out (Relatorio.layout). The instruction memos keep their box: lines that do not fit
+    // are left out of the print, logged (category zorla.boleto) and counted in InstrucoesOmitidas.
+    report::Document Preparar();
+    // Instruction lines the last Preparar left out, in the copy that left out the most; 0 when every
+    // line printed.
+    int InstrucoesOmitidas() const { return instrucoesOmitidas_; }
+
     // The printer the form prints on; empty: the printer service's current printer (bkSaidaBoleto.h).
     QString Impressora;
 
@@ -75,6 +82,9 @@ public:
 protected:
     explicit TBoleto(Modelo m);
     void bandDetalheBeforePrint(report::Band& banda, bool& imprime);
+
+private:
+    int instrucoesOmitidas_ = 0;
 };
 
 }  // namespace zorla

@@ -60,6 +60,68 @@ QImage emPretoEBranco(const QImage& imagem)
     return imagem.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither | Qt::AvoidDither);
 }
 
+// The page at 96 dots per inch in black and white that keeps thin strokes. Drawn at 96 dpi, a stroke of
+// an I, an l or an í at 5 to 8 pt covers less than half a pixel: smoothed it turns light grey and vanishes
+// at the threshold, unsmoothed the rasteriser drops it. So the page is drawn four times as fine, smoothed,
+// cut at half ink, and each 96-dpi pixel is black when at least two of its sixteen fine pixels are.
+// The bars are left out of that: they go on afterwards at 96 dpi, one pixel per module, since the
+// reduction would widen each bar by up to a pixel and close the narrow spaces.
+QImage paginaEmUmBit(report::Document doc, int pagina, const report::Element& barras)
+{
+    constexpr int fator = 4;
+    report::Document soBarras(doc.pageSetup());
+    soBarras.pages().emplace_back();
+    auto& itens = doc.pages()[pagina].items;
+    for (auto it = itens.begin(); it != itens.end(); ++it)
+        if (it->kind == report::DisplayItem::Kind::Image && !barras.image.isNull()
+            && qAbs(it->rectMm.width() - barras.rectMm.width()) < 1e-6
+            && qAbs(it->rectMm.height() - barras.rectMm.height()) < 1e-6) {
+            report::DisplayItem item = *it;
+            item.imageId = soBarras.addImage(doc.image(it->imageId));
+            soBarras.pages()[0].items.push_back(item);
+            itens.erase(it);
+            break;
+        }
+    const QImage fina = report::renderPage(doc, pagina, 96.0 * fator).convertToFormat(QImage::Format_Grayscale8);
+    const QSizeF mm = doc.pageSizeMm();
+    QImage pagina96(qMax(1, qRound(mm.width() * 96 / 25.4)), qMax(1, qRound(mm.height() * 96 / 25.4)),
+                    QImage::Format_RGB32);
+    const int dpm = qRound(96 / 0.0254);
+    pagina96.setDotsPerMeterX(dpm);
+    pagina96.setDotsPerMeterY(dpm);
+    for (int y = 0; y < pagina96.height(); ++y) {
+        QRgb* saida = reinterpret_cast<QRgb*>(pagina96.scanLine(y));
+        for (int x = 0; x < pagina96.width(); ++x) {
+            int escuros = 0;
+            for (int dy = 0; dy < fator && y * fator + dy < fina.height(); ++dy) {
+                const uchar* linha = fina.constScanLine(y * fator + dy);
+                for (int dx = 0; dx < fator && x * fator + dx < fina.width(); ++dx)
+                    escuros += linha[x * fator + dx] < 128;
+            }
+            saida[x] = escuros >= 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    QPainter p(&pagina96);
+    report::paintPage(p, soBarras, 0, false);
+    return pagina96;
+}
+
+// A page of the standard form filled for the title, in black and white at 96 dots per inch: the first
+// page, or the one that holds the compensation copy (the last: with the delivery receipt and the
+// registration copy the compensation copy is on page 2).
+QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
+{
+    TBoleto f;
+    t.PrepararBoleto(f);
+    // At 96 dots per inch one pixel is one module of the bars: the picture prints at its own size, since
+    // stretching it by a fraction of a pixel per module would widen some narrow bars and no reader would
+    // read the code.
+    report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
+    barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
+    const report::Document doc = f.Preparar();
+    return paginaEmUmBit(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, barras);
+}
+
 // The form's printer, the printer service's current one unless another was chosen.
 QString impressoraDe(const TBoleto& f)
 {
@@ -129,13 +191,13 @@ std::unique_ptr<TBoleto> TbkTitulo::CriarBoleto()
 void TbkTitulo::Visualizar()
 {
     const std::unique_ptr<TBoleto> f = CriarBoleto();
-    preview(f->Relatorio.layout(), f->Relatorio.title);
+    preview(f->Preparar(), f->Relatorio.title);
 }
 
 void TbkTitulo::Imprimir()
 {
     const std::unique_ptr<TBoleto> f = CriarBoleto();
-    ImpressorasBoleto::servico().imprimir(f->Relatorio.layout(), impressoraDe(*f), f->Relatorio.title);
+    ImpressorasBoleto::servico().imprimir(f->Preparar(), impressoraDe(*f), f->Relatorio.title);
 }
 
 QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao)
@@ -159,7 +221,7 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
                 f->Impressora = impressora;
                 break;
             }
-    const report::Document documento = f->Relatorio.layout();
+    const report::Document documento = f->Preparar();
     report::writePdf(documento, nome, f->Relatorio.title);
 
     if (Operacao.startsWith(u'I'))
@@ -171,20 +233,12 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
 
 QImage TbkTitulo::ImagemBoleto()
 {
-    TBoleto f;
-    PrepararBoleto(f);
-    // At 96 dots per inch one pixel is one module of the bars: the picture prints at its own size, since
-    // stretching it by a fraction of a pixel per module would widen some narrow bars and no reader would
-    // read the code.
-    report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
-    barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
-    const QImage pagina = report::renderPage(f.Relatorio.layout(), 0, 96);
-    return emPretoEBranco(pagina);
+    return emPretoEBranco(paginaDoBoleto(*this, false));
 }
 
 QImage TbkTitulo::ImagemFichaCompensacao()
 {
-    const QImage boleto = ImagemBoleto();
+    const QImage boleto = emPretoEBranco(paginaDoBoleto(*this, true));
     const int w = boleto.width(), h = boleto.height();
     QImage ficha = boleto.copy(QRect(35, 720, 762 - 35, h - 720))
                        .convertToFormat(QImage::Format_RGB32)

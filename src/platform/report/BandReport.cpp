@@ -5,9 +5,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 namespace zorla::report {
+
+Q_LOGGING_CATEGORY(lcReport, "zorla.report", QtWarningMsg)
 
 // --- Band -----------------------------------------------------------------------------------------
 
@@ -174,6 +178,7 @@ private:
     void setText(DisplayItem& item, const QString& text);
     QString textOf(const Element& e);
     double textWidth(const Element& e, const QString& text);
+    void fit(const Element& e, const DisplayItem& it, Placed& out);
 
     BandReport& r_;
     Document doc_;
@@ -263,6 +268,12 @@ bool Layouter::build(Band& band, Placed& out)
             rc.setWidth(textWidth(e, it.text));
             if (rc.height() <= 0)
                 rc.setHeight(metrics_.lineHeightMm(e.font));
+            if (e.fitText && !e.autoSize && e.kind != Element::Kind::SysData
+                && metrics_.widthMm(e.font, it.text) > rc.width()) {
+                it.rectMm = rc;
+                fit(e, it, out);
+                break;
+            }
             if (e.alignToBand) {
                 if (e.align == Align::Left)
                     rc.moveLeft(0);
@@ -298,7 +309,21 @@ bool Layouter::build(Band& band, Placed& out)
             } else {
                 lines = metrics_.wrap(e.font, textOf(e), rc.width());
             }
-            for (int i = 0; i < lines.size(); ++i) {
+            int shown = int(lines.size());
+            if (e.fixedHeight) {
+                // A line is kept when its letters end inside the rectangle (a tenth of a millimetre of
+                // rounding allowed); the leading under the last line may pass the edge.
+                const double letters = metrics_.textHeightMm(e.font);
+                shown = 0;
+                while (shown < lines.size() && shown * lh + letters <= rc.height() + 0.1)
+                    ++shown;
+                if (shown < lines.size()) {
+                    r_.clippedMemos.push_back({band.name, e.name, shown, int(lines.size())});
+                    qCWarning(lcReport).noquote() << "memo" << band.name + u'.' + e.name << "shows" << shown << "of"
+                                                  << lines.size() << "lines; the rest is left out";
+                }
+            }
+            for (int i = 0; i < shown; ++i) {
                 DisplayItem it;
                 it.text = lines[i];
                 it.font = e.font;
@@ -307,7 +332,8 @@ bool Layouter::build(Band& band, Placed& out)
                 it.rectMm = QRectF(rc.left(), rc.top() + i * lh, rc.width(), lh);
                 out.items.push_back(std::move(it));
             }
-            height = std::max(height, rc.top() + std::max(rc.height(), lines.size() * lh));
+            if (!e.fixedHeight)
+                height = std::max(height, rc.top() + std::max(rc.height(), lines.size() * lh));
             break;
         }
         case Element::Kind::Shape: {
@@ -350,6 +376,36 @@ bool Layouter::build(Band& band, Placed& out)
     }
     out.height = height;
     return true;
+}
+
+// A text too wide for its rectangle: smaller on one line down to three quarters of its size, then wrapped
+// between words within the rectangle's height, then on one line at the smallest size (cut at the edges).
+void Layouter::fit(const Element& e, const DisplayItem& it, Placed& out)
+{
+    const QRectF rc = it.rectMm;
+    constexpr double step = 0.5;
+    ReportFont f = e.font;
+    auto put = [&](const QStringList& lines) {
+        const double lh = metrics_.lineHeightMm(f);
+        for (int i = 0; i < lines.size(); ++i) {
+            DisplayItem line = it;
+            line.text = lines[i];
+            line.font = f;
+            line.rectMm = QRectF(rc.left(), rc.top() + i * lh, rc.width(), i + 1 < lines.size() ? lh : rc.height() - i * lh);
+            out.items.push_back(std::move(line));
+        }
+    };
+    const double smallestLine = std::max(minFitPointSize, e.font.pointSize * 0.75);
+    for (f.pointSize = e.font.pointSize - step; f.pointSize >= smallestLine - 1e-9; f.pointSize -= step)
+        if (metrics_.widthMm(f, it.text) <= rc.width())
+            return put({it.text});
+    QStringList lines;
+    for (f.pointSize = e.font.pointSize; f.pointSize >= minFitPointSize - 1e-9; f.pointSize -= step)
+        if (metrics_.wrapWhole(f, it.text, rc.width(), lines) && lines.size() > 1
+            && (lines.size() - 1) * metrics_.lineHeightMm(f) + metrics_.textHeightMm(f) <= rc.height() + 0.1)
+            return put(lines);
+    f.pointSize = minFitPointSize;
+    put({it.text});
 }
 
 void Layouter::place(Placed& placed, double top)
@@ -502,6 +558,7 @@ Document Layouter::run()
 
 Document BandReport::layout()
 {
+    clippedMemos.clear();
     return Layouter(*this).run();
 }
 

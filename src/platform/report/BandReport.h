@@ -21,6 +21,10 @@
 //
 // Positions and sizes are in millimetres; an element's rectangle is relative to its band (left from
 // the band's left edge, which is the left margin, top from the band's top).
+//
+// A memo of fixed height is the exception to the stretch: it keeps its lines inside its rectangle and
+// leaves out those that do not fit; each layout lists such memos in clippedMemos and logs them
+// (category zorla.report), so that the caller can tell its reader that text was left out.
 
 #include "platform/report/DisplayList.h"
 #include "platform/report/PageSetup.h"
@@ -33,6 +37,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace zorla::db {
 class DataSet;
@@ -72,6 +77,23 @@ struct Element {
     // Image scaled with smoothing; bar and QR codes clear it so that their modules keep sharp edges.
     bool smooth = true;
     bool enabled = true;
+    // A memo that keeps its rectangle's height: a line is kept when its letters end inside the rectangle.
+    bool fixedHeight = false;
+    // A label or data field whose text is wider than its rectangle is set smaller, down to three quarters
+    // of its size, then wrapped between words on as many lines as the rectangle's height holds (smaller
+    // still, down to minFitPointSize, when needed), rather than cut at its edges.
+    bool fitText = false;
+};
+
+// Smallest size fitText sets a text in.
+constexpr double minFitPointSize = 5.0;
+
+// A memo of fixed height whose text had more lines than its rectangle holds.
+struct ClippedMemo {
+    QString band;
+    QString element;
+    int shownLines = 0;
+    int totalLines = 0;
 };
 
 class Band {
@@ -146,7 +168,11 @@ public:
 
     double bandWidthMm() const { return page.contentRectMm().width(); }
 
+    // Lays the report out. Starts clippedMemos afresh.
     Document layout();
+
+    // The memos of fixed height that left lines out in the last layout, one entry per band printed.
+    std::vector<ClippedMemo> clippedMemos;
 
 private:
     std::deque<Band> bands_;

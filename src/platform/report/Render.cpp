@@ -66,7 +66,7 @@ void drawJustified(QPainter& painter, const QRectF& rc, const QString& text, boo
 
 }  // namespace
 
-void paintPage(QPainter& painter, const Document& doc, int pageIndex)
+void paintPage(QPainter& painter, const Document& doc, int pageIndex, bool smooth)
 {
     QPaintDevice* dev = painter.device();
     const double sx = dev->logicalDpiX() / 25.4;
@@ -74,9 +74,9 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
     auto px = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
 
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.setBrush(Qt::NoBrush);
     for (const DisplayItem& it : doc.page(pageIndex).items) {
         const QRectF rc = px(it.rectMm);
@@ -113,7 +113,7 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
             const QImage img = doc.image(it.imageId);
             if (img.isNull())
                 break;
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, it.smooth);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && it.smooth);
             if (it.stretch) {
                 painter.drawImage(rc, img);
             } else {
@@ -132,7 +132,7 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex)
     painter.restore();
 }
 
-QImage renderPage(const Document& doc, int pageIndex, double dpi)
+QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth)
 {
     const QSizeF mm = doc.pageSizeMm();
     QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
@@ -142,7 +142,7 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi)
     img.setDotsPerMeterY(dpm);
     img.fill(Qt::white);
     QPainter painter(&img);
-    paintPage(painter, doc, pageIndex);
+    paintPage(painter, doc, pageIndex, smooth);
     return img;
 }
 

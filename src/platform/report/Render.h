@@ -13,11 +13,13 @@ class QPrinter;
 
 namespace zorla::report {
 
-// Paints page pageIndex (0-based) with the painter's origin at the sheet's top-left corner.
-void paintPage(QPainter& painter, const Document& doc, int pageIndex);
+// Paints page pageIndex (0-based) with the painter's origin at the sheet's top-left corner. Without
+// smoothing, text, lines and scaled images are drawn in whole pixels (no antialiasing): an image to be cut
+// to one bit per pixel keeps every thin stroke that way, where smoothed strokes turn into light grey.
+void paintPage(QPainter& painter, const Document& doc, int pageIndex, bool smooth = true);
 
 // The page on a white image of dpi dots per inch.
-QImage renderPage(const Document& doc, int pageIndex, double dpi);
+QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth = true);
 
 // Writes every page into a PDF of the document's paper and orientation. Raises zorla::Error when the
 // file cannot be written. A document without pages gives a PDF with one blank page.

@@ -5,6 +5,11 @@ namespace zorla::report {
 namespace {
 constexpr double kDpi = 1200.0;
 constexpr double kMmPerDot = 25.4 / kDpi;
+// Kept wrapped texts and word widths per font; past this many the font's store starts afresh.
+constexpr int kMaxKept = 4096;
+// How far a line's measured width may stray from the sum of its words' widths at each word junction
+// (kerning against the blank): a quarter of an em, far more than any pair of the report fonts.
+constexpr double kJunctionEm = 0.25;
 }  // namespace
 
 QFont toQFont(const ReportFont& f)
@@ -27,13 +32,19 @@ TextMetrics::TextMetrics() : device_(1, 1, QImage::Format_ARGB32)
 
 TextMetrics::~TextMetrics() = default;
 
-const QFontMetricsF& TextMetrics::metrics(const ReportFont& f)
+TextMetrics::Entry& TextMetrics::entry(const ReportFont& f)
 {
-    for (const Entry& e : cache_)
-        if (e.font == f)
-            return *e.fm;
-    cache_.push_back(Entry{f, std::make_unique<QFontMetricsF>(toQFont(f), &device_)});
-    return *cache_.back().fm;
+    if (last_ && last_->font == f)
+        return *last_;
+    for (const auto& e : cache_)
+        if (e->font == f)
+            return *(last_ = e.get());
+    auto e = std::make_unique<Entry>();
+    e->font = f;
+    e->fm = std::make_unique<QFontMetricsF>(toQFont(f), &device_);
+    e->space = e->fm->horizontalAdvance(u' ');
+    cache_.push_back(std::move(e));
+    return *(last_ = cache_.back().get());
 }
 
 double TextMetrics::widthMm(const ReportFont& f, const QString& text)
@@ -46,24 +57,64 @@ double TextMetrics::lineHeightMm(const ReportFont& f)
     return metrics(f).lineSpacing() * kMmPerDot;
 }
 
-QStringList TextMetrics::wrap(const ReportFont& f, const QString& text, double widthMm)
+double TextMetrics::textHeightMm(const ReportFont& f)
+{
+    const QFontMetricsF& fm = metrics(f);
+    return (fm.ascent() + fm.descent()) * kMmPerDot;
+}
+
+double TextMetrics::wordWidth(Entry& e, const QString& word)
+{
+    auto it = e.words.constFind(word);
+    if (it != e.words.cend())
+        return *it;
+    if (e.words.size() >= kMaxKept)
+        e.words.clear();
+    const double w = e.fm->horizontalAdvance(word);
+    e.words.insert(word, w);
+    return w;
+}
+
+// The line breaking itself. Each candidate line is the line so far, a blank and the next word; its width
+// is known from the words' widths up to the kerning at the junctions, so only a candidate that comes near
+// the limit is measured whole (the breaks are those of measuring every candidate).
+QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit, bool& whole)
 {
     QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    const QFontMetricsF& fm = metrics(f);
-    const double limit = widthMm / kMmPerDot;
+    whole = true;
+    const QFontMetricsF& fm = *e.fm;
+    const double slack = kJunctionEm * fm.height();
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(u'\r', u'\n');
     for (const QString& para : normalized.split(u'\n')) {
         QString line;
+        double lineWidth = 0;  // measured, or summed from words
+        double error = 0;      // how far lineWidth may be from the measured width
         const QStringList words = para.split(u' ');
         for (int w = 0; w < words.size(); ++w) {
             QString word = words[w];
-            const QString candidate = line.isEmpty() && w == 0 ? word : line + u' ' + word;
-            if (fm.horizontalAdvance(candidate) <= limit) {
-                line = candidate;
+            const bool first = line.isEmpty() && w == 0;
+            const double estimate = first ? wordWidth(e, word) : lineWidth + e.space + wordWidth(e, word);
+            const double bound = first ? 0 : error + 2 * slack;
+            bool fits;
+            bool measured = false;
+            double width = estimate;
+            if (estimate + bound <= limit) {
+                fits = true;
+            } else if (estimate - bound > limit) {
+                fits = false;
+            } else {
+                width = fm.horizontalAdvance(first ? word : line + u' ' + word);
+                measured = true;
+                fits = width <= limit;
+            }
+            if (fits) {
+                if (!first)
+                    line += u' ';
+                line += word;
+                lineWidth = width;
+                error = measured ? 0 : bound;
                 continue;
             }
             if (!line.isEmpty()) {
@@ -72,6 +123,7 @@ QStringList TextMetrics::wrap(const ReportFont& f, const QString& text, double w
             }
             // Cut a word that does not fit on a line of its own.
             while (fm.horizontalAdvance(word) > limit && word.size() > 1) {
+                whole = false;
                 int n = 1;
                 while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= limit)
                     ++n;
@@ -79,9 +131,38 @@ QStringList TextMetrics::wrap(const ReportFont& f, const QString& text, double w
                 word = word.mid(n);
             }
             line = word;
+            lineWidth = wordWidth(e, word);
+            error = 0;
         }
         lines << line;
     }
+    return lines;
+}
+
+bool TextMetrics::wrapWhole(const ReportFont& f, const QString& text, double widthMm, QStringList& lines)
+{
+    lines.clear();
+    if (text.isEmpty())
+        return true;
+    Entry& e = entry(f);
+    const QPair<QString, double> key(text, widthMm);
+    auto it = e.wrapped.constFind(key);
+    if (it != e.wrapped.cend()) {
+        lines = it->first;
+        return it->second;
+    }
+    bool whole = true;
+    lines = breakLines(e, text, widthMm / kMmPerDot, whole);
+    if (e.wrapped.size() >= kMaxKept)
+        e.wrapped.clear();
+    e.wrapped.insert(key, qMakePair(lines, whole));
+    return whole;
+}
+
+QStringList TextMetrics::wrap(const ReportFont& f, const QString& text, double widthMm)
+{
+    QStringList lines;
+    wrapWhole(f, text, widthMm, lines);
     return lines;
 }
 

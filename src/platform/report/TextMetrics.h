@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPair>
 #include <QImage>
 #include <QStringList>
 
@@ -25,19 +27,32 @@ public:
     double widthMm(const ReportFont& f, const QString& text);
     // Distance from one line's top to the next.
     double lineHeightMm(const ReportFont& f);
+    // Height of a line's letters, ascent and descent, without the leading below them.
+    double textHeightMm(const ReportFont& f);
     // Breaks text into lines no wider than widthMm: at line breaks, then between words; a word wider
-    // than the line is cut between characters. An empty text gives no lines.
+    // than the line is cut between characters. An empty text gives no lines. A report wraps the same
+    // texts again and again (a memo column, a form's fixed texts): the lines of recent texts are kept.
     QStringList wrap(const ReportFont& f, const QString& text, double widthMm);
+    // As wrap, false when a word had to be cut.
+    bool wrapWhole(const ReportFont& f, const QString& text, double widthMm, QStringList& lines);
 
 private:
-    const QFontMetricsF& metrics(const ReportFont& f);
-
-    QImage device_;
     struct Entry {
         ReportFont font;
         std::unique_ptr<QFontMetricsF> fm;
+        double space = 0;
+        // Word widths in dots, and the wrapped lines of texts by width.
+        QHash<QString, double> words;
+        QHash<QPair<QString, double>, QPair<QStringList, bool>> wrapped;
     };
-    std::vector<Entry> cache_;
+    Entry& entry(const ReportFont& f);
+    const QFontMetricsF& metrics(const ReportFont& f) { return *entry(f).fm; }
+    double wordWidth(Entry& e, const QString& word);
+    QStringList breakLines(Entry& e, const QString& text, double limit, bool& whole);
+
+    QImage device_;
+    std::vector<std::unique_ptr<Entry>> cache_;
+    Entry* last_ = nullptr;
 };
 
 }  // namespace zorla::report

@@ -4,6 +4,7 @@
 
 #include "platform/report/BandReport.h"
 #include "platform/report/Render.h"
+#include "platform/report/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,161 @@ TEST(FormBands, ImagesWithoutSmoothingKeepTheirModulesBlackAndWhite)
     const double top = r.page.marginsMm.top();
     EXPECT_GT(greys(top), 5) << "smoothing blends the two pixels";
     EXPECT_EQ(greys(top + 10), 0);
+}
+
+// A memo of fixed height keeps its lines inside its rectangle, also when its lines wrap, and the report
+// names it with the lines shown and written; the band keeps its height. Without the flag the memo
+// stretches its band as before.
+TEST(FormBands, FixedHeightMemoKeepsItsBoxAndNamesTheLinesLeftOut)
+{
+    QStringList doze;
+    for (int i = 1; i <= 12; ++i)
+        doze << QStringLiteral("Instrução número %1").arg(i);
+    const QString longa = QStringLiteral("Conceder desconto de R$ 10,00 para pagamento até o vencimento do título ").repeated(8);
+    struct Caso {
+        QString texto;
+        Align align;
+    };
+    for (const Caso& caso : {Caso{doze.join(u'\n'), Align::Left}, Caso{longa, Align::Left}, Caso{longa, Align::Justify}}) {
+        SCOPED_TRACE(caso.texto.left(20).toStdString());
+        BandReport r;
+        r.page = PageSetup::a4(Orientation::Portrait, {10, 10, 10, 10});
+        Band& b = r.addBand(BandKind::SubDetail, QStringLiteral("B"), 16);
+        Element& m = b.addMemo(QStringLiteral("M"), {0, 2, 60, 10}, {}, caso.texto);
+        m.font.pointSize = 7;
+        m.align = caso.align;
+        m.fixedHeight = true;
+        b.addLabel(QStringLiteral("abaixo"), {0, 12, 60, 4}, QStringLiteral("Pagador"));
+        r.addBand(BandKind::SubDetail, QStringLiteral("C"), 10).addLabel(QStringLiteral("seguinte"), {0, 0, 60, 4},
+                                                                          QStringLiteral("seguinte"));
+        const Document doc = r.layout();
+        ASSERT_EQ(doc.pageCount(), 1);
+        const DisplayItem* pagador = findText(doc.page(0), QStringLiteral("Pagador"));
+        ASSERT_TRUE(pagador);
+        int linhas = 0;
+        for (const DisplayItem& it : doc.page(0).items)
+            if (it.kind == DisplayItem::Kind::Text && &it != pagador && it.text != QStringLiteral("seguinte")) {
+                ++linhas;
+                // The letters (line height less its leading) end inside the box, above the label.
+                EXPECT_LE(it.rectMm.top() + TextMetrics().textHeightMm(it.font), 10 + 2 + 10 + 0.1) << it.text.toStdString();
+                EXPECT_LT(it.rectMm.top(), pagador->rectMm.top());
+            }
+        EXPECT_EQ(linhas, 3);
+        EXPECT_NEAR(findText(doc.page(0), QStringLiteral("seguinte"))->rectMm.top(), 26, 0.01);
+        ASSERT_EQ(r.clippedMemos.size(), 1u);
+        EXPECT_EQ(r.clippedMemos[0].band, QStringLiteral("B"));
+        EXPECT_EQ(r.clippedMemos[0].element, QStringLiteral("M"));
+        EXPECT_EQ(r.clippedMemos[0].shownLines, 3);
+        EXPECT_GT(r.clippedMemos[0].totalLines, 3);
+
+        // A text that fits leaves nothing to report, also after a layout that did.
+        r.element(QStringLiteral("M"))->text = QStringLiteral("Uma linha");
+        r.layout();
+        EXPECT_TRUE(r.clippedMemos.empty());
+
+        // Without the flag the memo prints every line and its band grows.
+        r.element(QStringLiteral("M"))->text = caso.texto;
+        r.element(QStringLiteral("M"))->fixedHeight = false;
+        const Document solto = r.layout();
+        EXPECT_TRUE(r.clippedMemos.empty());
+        EXPECT_GT(findText(solto.page(0), QStringLiteral("seguinte"))->rectMm.top(), 26.5);
+    }
+}
+
+// A fitted label: a text that fits keeps its size; a name a little too wide is set smaller on one line;
+// a long one wraps between words within the rectangle's height. Every line stays within the rectangle.
+TEST(FormBands, FittedLabelShrinksThenWrapsInsideItsRectangle)
+{
+    struct Caso {
+        QString texto;
+        QRectF rc;
+        int linhas;
+        bool menor;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("BANCO"), {0, 0, 36, 8.2}, 1, false},
+        {QStringLiteral("BANCO DO BRASIL S.A."), {0, 0, 36, 8.2}, 1, true},
+        {QStringLiteral("HSBC BANK BRASIL S.A. - BANCO MULTIPLO"), {0, 0, 36, 8.2}, 2, true},
+        {QStringLiteral("BANCO COOPERATIVO DO BRASIL SICOOB CENTRAL DE CRÉDITO"), {0, 0, 36, 8.2}, 3, true},
+    };
+    TextMetrics tm;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        BandReport r;
+        Band& b = r.addBand(BandKind::SubDetail, QStringLiteral("B"), 10);
+        Element& e = b.addLabel(QStringLiteral("nome"), caso.rc, caso.texto);
+        e.font.pointSize = 10;
+        e.font.bold = true;
+        e.align = Align::Center;
+        e.fitText = true;
+        const Document doc = r.layout();
+        std::vector<const DisplayItem*> itens;
+        for (const DisplayItem& it : doc.page(0).items)
+            itens.push_back(&it);
+        ASSERT_EQ(int(itens.size()), caso.linhas);
+        QStringList palavras;
+        for (const DisplayItem* it : itens) {
+            palavras << it->text;
+            EXPECT_EQ(it->font.pointSize < 10, caso.menor);
+            EXPECT_GE(it->font.pointSize, minFitPointSize);
+            EXPECT_LE(tm.widthMm(it->font, it->text), caso.rc.width() + 1e-6) << it->text.toStdString();
+            EXPECT_LE(it->rectMm.top() - r.page.marginsMm.top() + tm.textHeightMm(it->font), caso.rc.bottom() + 0.1);
+            EXPECT_EQ(it->align, Align::Center);
+        }
+        EXPECT_EQ(palavras.join(u' '), caso.texto);
+    }
+}
+
+// Line breaking measures whole lines only near the limit: the breaks equal those of measuring every
+// candidate line, for texts of several fonts and widths, and again when the texts come back.
+TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    auto medindoTudo = [&](const ReportFont& f, const QString& texto, double larguraMm) {
+        const QFontMetricsF fm(toQFont(f), &device);
+        const double limite = larguraMm * 1200 / 25.4;
+        QStringList linhas;
+        for (const QString& para : texto.split(u'\n')) {
+            QString linha;
+            const QStringList palavras = para.split(u' ');
+            for (int w = 0; w < palavras.size(); ++w) {
+                QString palavra = palavras[w];
+                const QString candidata = linha.isEmpty() && w == 0 ? palavra : linha + u' ' + palavra;
+                if (fm.horizontalAdvance(candidata) <= limite) {
+                    linha = candidata;
+                    continue;
+                }
+                if (!linha.isEmpty())
+                    linhas << linha;
+                linha.clear();
+                while (fm.horizontalAdvance(palavra) > limite && palavra.size() > 1) {
+                    int n = 1;
+                    while (n < palavra.size() && fm.horizontalAdvance(palavra.left(n + 1)) <= limite)
+                        ++n;
+                    linhas << palavra.left(n);
+                    palavra = palavra.mid(n);
+                }
+                linha = palavra;
+            }
+            linhas << linha;
+        }
+        return linhas;
+    };
+    const QStringList textos = {
+        QStringLiteral("observação longa ").repeated(20),
+        QStringLiteral("AV. YPIRANGA, 1000 - TATUAPÉ - A VISTA ATÉ VENCIMENTO; Y T A V W To Ta Yo"),
+        QStringLiteral("Cobrar juros de R$ 0,51 por dia de atraso para pagamento a partir de 15/12/2026\nProtestar em 30/12/2026"),
+        QStringLiteral("palavra  com   brancos    repetidos e umapalavramuitolongaquenaocabeemlinhanenhuma fim"),
+        QStringLiteral(" começa com branco e termina com branco "),
+    };
+    TextMetrics tm;
+    for (int volta = 0; volta < 2; ++volta)
+        for (const ReportFont& f : {ReportFont{QStringLiteral("Arial"), 7, false}, ReportFont{QStringLiteral("Arial"), 10, true},
+                                    ReportFont{QStringLiteral("Courier New"), 9, false}})
+            for (double largura : {12.0, 33.3, 60.0, 131.0})
+                for (const QString& texto : textos)
+                    EXPECT_EQ(tm.wrap(f, texto, largura), medindoTudo(f, texto, largura))
+                        << f.pointSize << " " << largura << " " << texto.toStdString();
 }
