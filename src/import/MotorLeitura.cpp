@@ -5,6 +5,7 @@
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/format/Text.h"
@@ -13,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcLeitura, "zorla.import", QtWarningMsg)
@@ -111,6 +114,128 @@ QList<T> fatia(const QList<T>& lista, qsizetype inicio, qsizetype tamanho)
     return lista.mid(inicio, tamanho);
 }
 
+// The items of a file as the rows of the copy without their three keys: each row's columns, each led by a
+// tab, the row ended by a line feed; the values as the server writes them in its own text format.
+struct ItensConvertidos {
+    QByteArray corpo;
+    std::vector<qsizetype> fins;  // where each row ends in corpo
+    std::vector<int> linhas;      // the file's line of each row
+    std::vector<int> produtos;    // each row's product code, an index into codigos
+    QStringList codigos;          // the codes, each once, in the order first met
+};
+
+// The width of every text column of the items, in characters.
+constexpr qsizetype kLarguraTexto = 70;
+
+qsizetype caracteres(QStringView texto)
+{
+    qsizetype n = texto.size();
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto[i].isHighSurrogate() && texto[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+// A date as the server writes a timestamp(0) without its time; one the calendar text cannot hold goes
+// empty, as no date.
+void copiaData(QByteArray& linha, const std::optional<QDate>& d)
+{
+    if (!d || !d->isValid() || d->year() < 1 || d->year() > 9999) {
+        linha += "\\N";
+        return;
+    }
+    char texto[11];
+    const int ano = d->year(), mes = d->month(), dia = d->day();
+    texto[0] = char('0' + ano / 1000);
+    texto[1] = char('0' + ano / 100 % 10);
+    texto[2] = char('0' + ano / 10 % 10);
+    texto[3] = char('0' + ano % 10);
+    texto[4] = '-';
+    texto[5] = char('0' + mes / 10);
+    texto[6] = char('0' + mes % 10);
+    texto[7] = '-';
+    texto[8] = char('0' + dia / 10);
+    texto[9] = char('0' + dia % 10);
+    linha.append(texto, 10);
+}
+
+// Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
+// convert, a text holding NUL or one longer than its column stops the reading at its line, before anything
+// is written.
+ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote)
+{
+    ItensConvertidos r;
+    QHash<QString, int> indices;
+    std::vector<ItemImportado> itens;
+    r.corpo.reserve(quantas * 160);
+    r.fins.reserve(size_t(quantas));
+    r.linhas.reserve(size_t(quantas));
+    r.produtos.reserve(size_t(quantas));
+    for (qsizetype linha = 0; linha < quantas; linha += lote) {
+        itens.clear();
+        const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
+        if (parada)
+            throw Error(parada->texto);
+        for (const ItemImportado& item : itens) {
+            const auto onde = [&item](const char* coluna) {
+                return QStringLiteral("\rLinha %1, campo %2").arg(item.linha).arg(QLatin1String(coluna));
+            };
+            for (const std::optional<double>& n : item.numeros) {
+                r.corpo += '\t';
+                CopiaNumero(r.corpo, n.value_or(std::nan("")));
+            }
+            for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
+                const QString& t = item.textos[size_t(c)];
+                if (ContemNulo(t))
+                    throw Error(InconsistenciaNulo(item.linha, QString(), t).erro + onde(NomeColuna(ColunaTexto(c))));
+                if (const qsizetype n = caracteres(t); n > kLarguraTexto)
+                    throw Error(QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
+                                    .arg(n)
+                                    .arg(kLarguraTexto)
+                                + onde(NomeColuna(ColunaTexto(c))));
+                r.corpo += '\t';
+                CopiaTexto(r.corpo, t);
+            }
+            for (const std::optional<QDate>& d : item.datas) {
+                r.corpo += '\t';
+                copiaData(r.corpo, d);
+            }
+            r.corpo += '\n';
+            r.fins.push_back(r.corpo.size());
+            r.linhas.push_back(item.linha);
+            auto it = indices.constFind(item.codigoProduto);
+            if (it == indices.constEnd()) {
+                it = indices.insert(item.codigoProduto, int(r.codigos.size()));
+                r.codigos << item.codigoProduto;
+            }
+            r.produtos.push_back(it.value());
+        }
+    }
+    return r;
+}
+
+// The text of a copy's failure naming the file's line of the refused row (and its column) instead of the
+// server's row of the copy, which counts from the chunk's first; without a row, a failure of the storing as
+// such.
+QString ErroDaCopia(const std::exception& e, const std::vector<int>& linhas, size_t inicio, size_t fim)
+{
+    QString texto = textoDe(e);
+    // "CONTEXT:  COPY importacao_produto_item, line 5000, column numero_caixa: ..." (or its translation).
+    static const QRegularExpression contexto(
+        QStringLiteral("\\n?[A-Z]+:\\s+COPY [^,\\n]+, \\S+ (\\d+)(?:, \\S+ (\\w+))?[^\\n]*"));
+    const QRegularExpressionMatch m = contexto.match(texto);
+    const qsizetype n = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+    if (n < 1 || inicio + size_t(n) > fim)
+        return texto + QStringLiteral("\rA falha ocorreu na gravação dos itens e não se refere a uma linha do arquivo.");
+    texto.remove(m.capturedStart(), m.capturedLength());
+    QString onde = QStringLiteral("Linha %1").arg(linhas[inicio + size_t(n) - 1]);
+    if (!m.captured(2).isEmpty())
+        onde += QStringLiteral(", campo ") + m.captured(2).toUpper();
+    return texto.trimmed() + u'\r' + onde;
+}
+
 // Ends the reading's every path: Q_Transacao closed, the normal cursor back.
 struct Finalmente {
     std::function<void()> acao;
@@ -161,6 +286,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
         banco->startTransaction();
+        // Every failure rolls the reading back whole: its statements need no savepoint each.
+        const db::WholeTransaction inteira(*banco);
 
         // 2. The extension.
         const QStringList linhas = [&] {
@@ -196,9 +323,25 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // 5. Pass 3: the contents. A dry run names the keys, the lookups answer them, the real run writes.
         progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
+        // A key holding NUL cannot reach the server: its rows refuse the file before any lookup.
         ColetaChaves chaves;
-        layout->Conteudo(chaves, [](const Inconsistencia&) {}, {});
+        std::vector<Inconsistencia> nulos;
+        layout->Conteudo(
+            chaves,
+            [&nulos](const Inconsistencia& i) {
+                if (ContemNulo(i.conteudo))
+                    nulos.push_back(InconsistenciaNulo(i.linha, i.posicao, i.conteudo));
+            },
+            {});
         tempos_.analise = relogio.restart();
+        if (!nulos.empty()) {
+            for (const Inconsistencia& i : nulos)
+                gravaLinha(i);
+            Refusa();
+            if (tela_.HabilitaInconsistencia)
+                tela_.HabilitaInconsistencia();
+            throw Error(kInconsistencias);
+        }
         TravaCaixasImportadas(*banco, chaves.caixas);
         tempos_.travas = relogio.restart();
         RespostasTabela respostas = Consulta(chaves);
@@ -325,10 +468,18 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
 void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout)
 {
     db::Database& banco = Q_Transacao.database();
-    const auto falhaGravacao = [this](const QString& inicio, const std::exception& e) {
+    const auto falhaGravacao = [this](const QString& inicio, const QString& erro) {
         Refusa();
-        return Error(inicio + QStringLiteral("\rErro: ") + textoDe(e) + QStringLiteral("\r") + kCancelado);
+        return Error(inicio + QStringLiteral("\rErro: ") + erro + QStringLiteral("\r") + kCancelado);
     };
+
+    // Every line converted before anything is written: a value that does not convert stops the reading
+    // with nothing of the file stored.
+    QElapsedTimer relogio;
+    relogio.start();
+    const ItensConvertidos convertidos = Converte(layout, linhas.size(), std::max(1, TamanhoLote));
+    tempos_.conversao += relogio.elapsed();
+    const size_t total = convertidos.linhas.size();
 
     // The file row, with the whole text: the lines, each followed by CR and LF.
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
@@ -342,42 +493,18 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
         q.paramByName(u"ARQUIVO").setAsUtf8Text(JuntaLinhasCrLfUtf8(linhas));
         q.execSQL();
     } catch (const std::exception& e) {
-        throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e);
+        throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), textoDe(e));
     }
 
+    // The product mapping again, once for the file's codes: a code that no longer maps refuses the file at
+    // its first line.
+    const qsizetype lote = std::max(1, TamanhoLote);
+    QHash<QString, double> mapa;
     db::Query produtos(&banco);
     produtos.setSql(kSqlProdutos);
     produtos.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
-    db::Query chaves(&banco);
-    chaves.setSql(kSqlChaves);
-    const QString sqlCopia = sqlCopiaItens();
-    QByteArray idArquivoTexto;
-    CopiaNumero(idArquivoTexto, idArquivo);
-
-    // Chunk by chunk: the lines' values converted (a value that does not convert ends the storing at its
-    // line), the products mapped again, the keys taken, the items inserted.
-    const qsizetype lote = std::max(1, TamanhoLote);
-    QElapsedTimer relogio;
-    for (qsizetype linha = 0; linha < linhas.size(); linha += lote) {
-        relogio.start();
-        std::vector<ItemImportado> itens;
-        const std::optional<ParadaLeitura> paradaItens = layout.Itens(itens, linha, linha + lote);
-        tempos_.conversao += relogio.elapsed();
-        const size_t inicio = 0;
-        const size_t fim = itens.size();
-        if (itens.empty())
-            throw Error(paradaItens->texto);
-
-        // The product mapping again: a code that no longer maps refuses the file.
-        QStringList codigos;
-        QHash<QString, double> mapa;
-        for (size_t i = inicio; i < fim; ++i)
-            if (!mapa.contains(itens[i].codigoProduto)) {
-                mapa.insert(itens[i].codigoProduto, std::nan(""));
-                codigos << itens[i].codigoProduto;
-            }
-        mapa.clear();
-        produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(codigos);
+    for (qsizetype i = 0; i < convertidos.codigos.size(); i += lote) {
+        produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(fatia(convertidos.codigos, i, lote));
         produtos.open();
         for (; !produtos.eof(); produtos.next()) {
             const QString codigo = produtos.fieldAt(0).asString();
@@ -385,69 +512,64 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
                 mapa.insert(codigo, produtos.fieldAt(1).asFloat());
         }
         produtos.close();
-        for (size_t i = inicio; i < fim; ++i) {
-            const auto it = mapa.constFind(itens[i].codigoProduto);
-            if (it == mapa.constEnd()) {
-                grava(nome, {itens[i].linha, layout.PosicaoProduto(), itens[i].codigoProduto,
-                             QStringLiteral("Produto (%1) não configurado para o fornecedor (Cadastro de Materiais "
-                                            "-> Aba Compra -> Grupo Fornecedores)!  Linha (%2)")
-                                 .arg(itens[i].codigoProduto)
-                                 .arg(itens[i].linha)});
-                Refusa();
-                if (tela_.HabilitaInconsistencia)
-                    tela_.HabilitaInconsistencia();
-                throw Error(kInconsistencias);
-            }
+    }
+    std::vector<QByteArray> sequenciais(size_t(convertidos.codigos.size()));
+    for (qsizetype c = 0; c < convertidos.codigos.size(); ++c) {
+        const auto it = mapa.constFind(convertidos.codigos[c]);
+        if (it != mapa.constEnd()) {
+            CopiaNumero(sequenciais[size_t(c)], it.value());
+            continue;
         }
+        const QString& codigo = convertidos.codigos[c];
+        const auto primeira = std::find(convertidos.produtos.begin(), convertidos.produtos.end(), int(c));
+        const int linha = convertidos.linhas[size_t(primeira - convertidos.produtos.begin())];
+        grava(nome, {linha, layout.PosicaoProduto(), codigo,
+                     QStringLiteral("Produto (%1) não configurado para o fornecedor (Cadastro de Materiais "
+                                    "-> Aba Compra -> Grupo Fornecedores)!  Linha (%2)")
+                         .arg(codigo)
+                         .arg(linha)});
+        Refusa();
+        if (tela_.HabilitaInconsistencia)
+            tela_.HabilitaInconsistencia();
+        throw Error(kInconsistencias);
+    }
 
-        // The chunk's keys, in one statement.
-        QList<double> ids;
+    // Chunk by chunk: the keys in one statement, the rows in one copy.
+    db::Query chaves(&banco);
+    chaves.setSql(kSqlChaves);
+    const QString sqlCopia = sqlCopiaItens();
+    QByteArray idArquivoTexto;
+    CopiaNumero(idArquivoTexto, idArquivo);
+    QByteArray dados;
+    for (size_t inicio = 0; inicio < total; inicio += size_t(lote)) {
+        const size_t fim = std::min(total, inicio + size_t(lote));
+        dados.clear();
         try {
             chaves.paramByName(u"QUANTIDADE").setAsInteger(qint64(fim - inicio));
             chaves.open();
-            for (; !chaves.eof(); chaves.next())
-                ids << chaves.fieldAt(0).asFloat();
-            chaves.close();
-        } catch (const std::exception&) {
-            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-        }
-        if (size_t(ids.size()) != fim - inicio)
-            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-
-        // The chunk's items, in one copy.
-        try {
-            QByteArray dados;
-            dados.reserve(qsizetype(fim - inicio) * 256);
-            for (size_t i = inicio; i < fim; ++i) {
-                const ItemImportado& item = itens[i];
-                CopiaNumero(dados, ids[qsizetype(i - inicio)]);
+            for (size_t i = inicio; i < fim && !chaves.eof(); ++i, chaves.next()) {
+                dados += chaves.fieldAt(0).asString().toLatin1();
                 dados += '\t';
                 dados += idArquivoTexto;
                 dados += '\t';
-                CopiaNumero(dados, mapa.value(item.codigoProduto));
-                for (const std::optional<double>& n : item.numeros) {
-                    dados += '\t';
-                    CopiaNumero(dados, n.value_or(std::nan("")));
-                }
-                for (const QString& t : item.textos) {
-                    dados += '\t';
-                    CopiaTexto(dados, t);
-                }
-                for (const std::optional<QDate>& d : item.datas) {
-                    dados += '\t';
-                    // A date the calendar text cannot hold goes empty, as no date.
-                    CopiaTexto(dados, d ? d->toString(Qt::ISODate) : QString());
-                }
-                dados += '\n';
+                dados += sequenciais[size_t(convertidos.produtos[i])];
+                const qsizetype de = i == 0 ? 0 : convertidos.fins[i - 1];
+                dados.append(convertidos.corpo.constData() + de, convertidos.fins[i] - de);
             }
+            const bool todas = chaves.recordCount() == int(fim - inicio);
+            chaves.close();
+            if (!todas)
+                throw Error(QString());
+        } catch (const std::exception&) {
+            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
+        }
+        try {
             banco.copyIn(sqlCopia, dados);
         } catch (const std::exception& e) {
-            throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), e);
+            throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."),
+                                ErroDaCopia(e, convertidos.linhas, inicio, fim));
         }
-        progresso_.DefinePosicao(int(linha + qsizetype(fim)));
-        // A value that does not convert: the lines before it were stored, all is undone.
-        if (paradaItens)
-            throw Error(paradaItens->texto);
+        progresso_.DefinePosicao(int(fim));
     }
 }
 

@@ -14,9 +14,14 @@
 //
 // No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
-// block's integration rows); the storing takes the keys of each chunk of items in one statement and inserts
-// the chunk in one statement, and pass 4's product re-check runs once a chunk. A code that no longer maps
-// in pass 4 writes its row and refuses the file, as pass 3 would.
+// block's integration rows). A key holding NUL refuses the file with its row before any lookup runs.
+// Pass 4 converts every line into the item rows, in the column types, before anything is written (a value
+// that does not convert, a text holding NUL or longer than its column stops the reading at its line and
+// field); then the file row, the product re-check once for the file's codes, and per chunk of items the
+// keys in one statement and the rows in one copy straight into the item table. A code that no longer maps
+// in pass 4 writes its row and refuses the file, as pass 3 would; a refused row of the copy is named by the
+// file's line and column. The reading runs its statements without a savepoint each: any failure rolls it
+// back whole.
 
 #include "import/LeituraArquivo.h"
 #include "import/ListaInconsistencia.h"
