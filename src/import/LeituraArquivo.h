@@ -182,6 +182,8 @@ public:
                                                qsizetype fim = -1) const = 0;
     // The position text of the product's row when pass 4 finds a code no longer mapped.
     virtual QString PosicaoProduto() const { return QStringLiteral("37 a 48"); }
+    // The number its rows give the file's first line.
+    virtual int PrimeiraLinha() const { return 1; }
 };
 
 // The columns of zorla_ven.importacao_produto_item that the readers fill, besides the keys.

@@ -119,7 +119,7 @@ QList<T> fatia(const QList<T>& lista, qsizetype inicio, qsizetype tamanho)
 struct ItensConvertidos {
     QByteArray corpo;
     std::vector<qsizetype> fins;  // where each row ends in corpo
-    std::vector<int> linhas;      // the file's line of each row
+    std::vector<int> linhas;      // each row's line as the layout's rows number it
     std::vector<int> produtos;    // each row's product code, an index into codigos
     QStringList codigos;          // the codes, each once, in the order first met
 };
@@ -162,8 +162,7 @@ void copiaData(QByteArray& linha, const std::optional<QDate>& d)
 }
 
 // Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
-// convert, a text holding NUL or one longer than its column stops the reading at its line, before anything
-// is written.
+// convert or a text longer than its column stops the reading at its line, before anything is written.
 ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote)
 {
     ItensConvertidos r;
@@ -179,8 +178,10 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
         if (parada)
             throw Error(parada->texto);
         for (const ItemImportado& item : itens) {
-            const auto onde = [&item](const char* coluna) {
-                return QStringLiteral("\rLinha %1, campo %2").arg(item.linha).arg(QLatin1String(coluna));
+            // One item a line: the file's line, counted from 1.
+            const qsizetype numero = qsizetype(r.linhas.size()) + 1;
+            const auto onde = [numero](const char* coluna) {
+                return QStringLiteral("\rLinha %1, campo %2").arg(numero).arg(QLatin1String(coluna));
             };
             for (const std::optional<double>& n : item.numeros) {
                 r.corpo += '\t';
@@ -188,8 +189,6 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
             }
             for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
                 const QString& t = item.textos[size_t(c)];
-                if (ContemNulo(t))
-                    throw Error(InconsistenciaNulo(item.linha, QString(), t).erro + onde(NomeColuna(ColunaTexto(c))));
                 if (const qsizetype n = caracteres(t); n > kLarguraTexto)
                     throw Error(QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
                                     .arg(n)
@@ -219,18 +218,20 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
 // The text of a copy's failure naming the file's line of the refused row (and its column) instead of the
 // server's row of the copy, which counts from the chunk's first; without a row, a failure of the storing as
 // such.
-QString ErroDaCopia(const std::exception& e, const std::vector<int>& linhas, size_t inicio, size_t fim)
+QString ErroDaCopia(const std::exception& e, size_t inicio, size_t fim)
 {
     QString texto = textoDe(e);
-    // "CONTEXT:  COPY importacao_produto_item, line 5000, column numero_caixa: ..." (or its translation).
+    // "CONTEXT:  COPY importacao_produto_item, line 5000, column numero_caixa: ..." (or its translation), a
+    // line of its own when a trigger's context comes first.
     static const QRegularExpression contexto(
-        QStringLiteral("\\n?[A-Z]+:\\s+COPY [^,\\n]+, \\S+ (\\d+)(?:, \\S+ (\\w+))?[^\\n]*"));
+        QStringLiteral("\\n[ \\t]*(?:[A-Z]+:\\s+)?COPY [^,\\n]+, \\S+ (\\d+)(?:, \\S+ (\\w+))?[^\\n]*"));
     const QRegularExpressionMatch m = contexto.match(texto);
     const qsizetype n = m.hasMatch() ? m.captured(1).toLongLong() : 0;
     if (n < 1 || inicio + size_t(n) > fim)
         return texto + QStringLiteral("\rA falha ocorreu na gravação dos itens e não se refere a uma linha do arquivo.");
     texto.remove(m.capturedStart(), m.capturedLength());
-    QString onde = QStringLiteral("Linha %1").arg(linhas[inicio + size_t(n) - 1]);
+    // One row a line: the file's line counted from 1.
+    QString onde = QStringLiteral("Linha %1").arg(inicio + size_t(n));
     if (!m.captured(2).isEmpty())
         onde += QStringLiteral(", campo ") + m.captured(2).toUpper();
     return texto.trimmed() + u'\r' + onde;
@@ -323,7 +324,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // 5. Pass 3: the contents. A dry run names the keys, the lookups answer them, the real run writes.
         progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
-        // A key holding NUL cannot reach the server: its rows refuse the file before any lookup.
+        // A NUL cannot reach the server: a key holding one (named by its field's positions) or any other in the
+        // file refuses it with its rows before any lookup.
         ColetaChaves chaves;
         std::vector<Inconsistencia> nulos;
         layout->Conteudo(
@@ -333,6 +335,17 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
                     nulos.push_back(InconsistenciaNulo(i.linha, i.posicao, i.conteudo));
             },
             {});
+        // Any other NUL: the file's text cannot be stored; its first on each line is named by its character.
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            const qsizetype onde = linhas[i].indexOf(QChar(u'\0'));
+            if (onde < 0)
+                continue;
+            const int numero = int(i) + layout->PrimeiraLinha();
+            if (std::none_of(nulos.begin(), nulos.end(), [numero](const Inconsistencia& n) { return n.linha == numero; }))
+                nulos.push_back(InconsistenciaNulo(numero, QString::number(onde + 1), QString()));
+        }
+        std::stable_sort(nulos.begin(), nulos.end(),
+                         [](const Inconsistencia& a, const Inconsistencia& b) { return a.linha < b.linha; });
         tempos_.analise = relogio.restart();
         if (!nulos.empty()) {
             for (const Inconsistencia& i : nulos)
@@ -567,7 +580,7 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
             banco.copyIn(sqlCopia, dados);
         } catch (const std::exception& e) {
             throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."),
-                                ErroDaCopia(e, convertidos.linhas, inicio, fim));
+                                ErroDaCopia(e, inicio, fim));
         }
         progresso_.DefinePosicao(int(fim));
     }

@@ -14,10 +14,10 @@
 //
 // No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
-// block's integration rows). A key holding NUL refuses the file with its row before any lookup runs.
+// block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
+// holding one at the positions of its field, any other at its character.
 // Pass 4 converts every line into the item rows, in the column types, before anything is written (a value
-// that does not convert, a text holding NUL or longer than its column stops the reading at its line and
-// field); then the file row, the product re-check once for the file's codes, and per chunk of items the
+// that does not convert or a text longer than its column stops the reading at its line and field); then the file row, the product re-check once for the file's codes, and per chunk of items the
 // keys in one statement and the rows in one copy straight into the item table. A code that no longer maps
 // in pass 4 writes its row and refuses the file, as pass 3 would; a refused row of the copy is named by the
 // file's line and column. The reading runs its statements without a savepoint each: any failure rolls it
