@@ -161,6 +161,12 @@ void copiaData(QByteArray& linha, const std::optional<QDate>& d)
     linha.append(texto, 10);
 }
 
+// A text longer than its column: the item is refused as the server would refuse it, named by line and
+// column.
+struct TextoLongo {
+    QString texto;
+};
+
 // Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
 // convert or a text longer than its column stops the reading at its line, before anything is written.
 ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote)
@@ -175,8 +181,6 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
     for (qsizetype linha = 0; linha < quantas; linha += lote) {
         itens.clear();
         const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
-        if (parada)
-            throw Error(parada->texto);
         for (const ItemImportado& item : itens) {
             // One item a line: the file's line, counted from 1.
             const qsizetype numero = qsizetype(r.linhas.size()) + 1;
@@ -190,10 +194,10 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
             for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
                 const QString& t = item.textos[size_t(c)];
                 if (const qsizetype n = caracteres(t); n > kLarguraTexto)
-                    throw Error(QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
-                                    .arg(n)
-                                    .arg(kLarguraTexto)
-                                + onde(NomeColuna(ColunaTexto(c))));
+                    throw TextoLongo{QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
+                                         .arg(n)
+                                         .arg(kLarguraTexto)
+                                     + onde(NomeColuna(ColunaTexto(c)))};
                 r.corpo += '\t';
                 CopiaTexto(r.corpo, t);
             }
@@ -211,6 +215,9 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
             }
             r.produtos.push_back(it.value());
         }
+        // The lines before the stop were checked first: the first fault of the file is the one named.
+        if (parada)
+            throw Error(parada->texto);
     }
     return r;
 }
@@ -490,7 +497,12 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
     // with nothing of the file stored.
     QElapsedTimer relogio;
     relogio.start();
-    const ItensConvertidos convertidos = Converte(layout, linhas.size(), std::max(1, TamanhoLote));
+    ItensConvertidos convertidos;
+    try {
+        convertidos = Converte(layout, linhas.size(), std::max(1, TamanhoLote));
+    } catch (const TextoLongo& longo) {
+        throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), longo.texto);
+    }
     tempos_.conversao += relogio.elapsed();
     const size_t total = convertidos.linhas.size();
 

@@ -546,7 +546,8 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
               {QStringLiteral("0|%1||").arg(sif.linha().indexOf(nul) + 1) + nulo}},
              {"semicolon, box too long", [&] { return QStringList{longa.linha()}; },
               {},
-              {QStringLiteral("O valor tem 71 caracteres e a coluna aceita no máximo 70.\rLinha 1, campo NUMERO_CAIXA")}},
+              {QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: O valor tem 71 caracteres e a coluna aceita no "
+                              "máximo 70.\rLinha 1, campo NUMERO_CAIXA\rProcessamento Cancelado !")}},
              {"semicolon, a date with slashes on the second line",
               [&] {
                   CaixaCSV primeira;
