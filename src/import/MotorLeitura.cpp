@@ -227,21 +227,15 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
 // such.
 QString ErroDaCopia(const std::exception& e, size_t inicio, size_t fim)
 {
-    QString texto = textoDe(e);
-    // "CONTEXT:  COPY importacao_produto_item, line 5000, column numero_caixa: ..." (or its translation), a
-    // line of its own when a trigger's context comes first.
-    static const QRegularExpression contexto(
-        QStringLiteral("\\n[ \\t]*(?:[A-Z]+:\\s+)?COPY [^,\\n]+, \\S+ (\\d+)(?:, \\S+ (\\w+))?[^\\n]*"));
-    const QRegularExpressionMatch m = contexto.match(texto);
-    const qsizetype n = m.hasMatch() ? m.captured(1).toLongLong() : 0;
-    if (n < 1 || inicio + size_t(n) > fim)
-        return texto + QStringLiteral("\rA falha ocorreu na gravação dos itens e não se refere a uma linha do arquivo.");
-    texto.remove(m.capturedStart(), m.capturedLength());
+    const QString texto = textoDe(e);
+    const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
+    if (!recusa || recusa->linha < 1 || inicio + size_t(recusa->linha) > fim)
+        return texto + kFalhaSemLinha;
     // One row a line: the file's line counted from 1.
-    QString onde = QStringLiteral("Linha %1").arg(inicio + size_t(n));
-    if (!m.captured(2).isEmpty())
-        onde += QStringLiteral(", campo ") + m.captured(2).toUpper();
-    return texto.trimmed() + u'\r' + onde;
+    QString onde = QStringLiteral("Linha %1").arg(inicio + size_t(recusa->linha));
+    if (!recusa->coluna.isEmpty())
+        onde += QStringLiteral(", campo ") + recusa->coluna;
+    return recusa->texto + u'\r' + onde;
 }
 
 // Ends the reading's every path: Q_Transacao closed, the normal cursor back.
@@ -251,6 +245,23 @@ struct Finalmente {
 };
 
 }  // namespace
+
+const QString kFalhaSemLinha =
+    QStringLiteral("\rA falha ocorreu na gravação dos itens e não se refere a uma linha do arquivo.");
+
+std::optional<RecusaCopia> RecusaDaCopia(const QString& texto)
+{
+    // "CONTEXT:  COPY importacao_produto_item, line 5000, column numero_caixa: ..." (or its translation), a
+    // line of its own when a trigger's context comes first.
+    static const QRegularExpression contexto(
+        QStringLiteral("\\n[ \\t]*(?:[A-Z]+:\\s+)?COPY [^,\\n]+, \\S+ (\\d+)(?:, \\S+ (\\w+))?[^\\n]*"));
+    const QRegularExpressionMatch m = contexto.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString resto = texto;
+    resto.remove(m.capturedStart(), m.capturedLength());
+    return RecusaCopia{m.captured(1).toLongLong(), m.captured(2).toUpper(), resto.trimmed()};
+}
 
 MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,
                              ui::MessageService& mensagens, TelaLeitura tela)

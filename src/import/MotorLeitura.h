@@ -65,6 +65,19 @@ struct TemposLeitura {
     int linhas = 0;
 };
 
+// The row of a copy that the server refused, as the context of its message names it ("COPY t, line 5000,
+// column c"): the row counted from the copy's first (1), the column in upper case (empty when none is named)
+// and the message without that context. Nothing when the message names no row: the failure is not tied to
+// a line of the file.
+struct RecusaCopia {
+    qsizetype linha = 0;
+    QString coluna;
+    QString texto;
+};
+std::optional<RecusaCopia> RecusaDaCopia(const QString& texto);
+// The words a storing failure not tied to a line ends with: a carriage return and the sentence.
+extern const QString kFalhaSemLinha;
+
 class MotorLeitura {
 public:
     // A layout over the file's lines (which outlive it).
