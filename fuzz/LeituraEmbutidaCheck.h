@@ -50,7 +50,7 @@ inline int comprimento(const QString& texto)
 
 struct Layout {
     std::function<std::unique_ptr<LayoutLeitura>(const QStringList&)> cria;
-    int primeiraLinha;                                // 1 in the fixed-width layouts, 0 in the semicolon one
+    int primeiraLinha;  // of the rows: 1 in the fixed-width layouts, 0 in the semicolon one (messages count from 1)
     QStringList posicoes;                             // every position text a row may carry
     int conteudoMaximo;                               // the longest field a row may carry; -1: any (delimited)
 };
@@ -70,6 +70,7 @@ inline Desfecho le(const Layout& layout, const QStringList& linhas)
 {
     const std::unique_ptr<LayoutLeitura> leitura = layout.cria(linhas);
     const int primeira = layout.primeiraLinha;
+    require(leitura->PrimeiraLinha() == primeira, QStringLiteral("the layout numbers its rows as its table says"));
     const int ultima = primeira + int(linhas.size()) - 1;
     Desfecho d;
     const auto grava = [&](const Inconsistencia& i) {
@@ -98,7 +99,7 @@ inline Desfecho le(const Layout& layout, const QStringList& linhas)
             QStringLiteral("the dry run names the keys up to the same stop"));
     if (p) {
         require(p->tipo == ParadaLeitura::Tipo::Conversao, QStringLiteral("pass 3 stops only at a conversion"));
-        require(p->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(p->linha)),
+        require(p->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(p->linha - primeira + 1)),
                 QStringLiteral("a conversion failure says where: ") + p->texto);
         for (const QString& l : d.linhas)
             require(l.section(u'|', 0, 0).toInt() <= p->linha, QStringLiteral("no row of pass 3 after its stop"));
@@ -113,7 +114,7 @@ inline Desfecho le(const Layout& layout, const QStringList& linhas)
     std::vector<ItemImportado> itens;
     const auto q = leitura->Itens(itens, 0, -1);
     if (q) {
-        require(q->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(q->linha)),
+        require(q->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(q->linha - primeira + 1)),
                 QStringLiteral("a conversion failure says where: ") + q->texto);
         require(int(itens.size()) == q->linha - primeira, QStringLiteral("one item for each line before the stop"));
         d.tipo = 4;

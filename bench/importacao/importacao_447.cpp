@@ -1,10 +1,10 @@
 // Importing a supplier file of the built-in layout of 376 or 447 characters: the whole reading (from the file
 // on disk to the commit: decoding, checks, lookups, storing) against a bulk COPY of exactly the rows it
 // stored, side by side in one run, into a database with history (1,000,000 items of earlier imports of
-// several suppliers and statuses, 10,000 product mappings). The target: the reading within 2.0 times the
-// COPY, with well under one round trip per box and a time per box that stays flat as the file grows. The
-// other built-in layouts (218 and 251 characters, semicolon) are read and copied the same way, each with a
-// file of as many boxes.
+// several suppliers and statuses, 10,000 product mappings). The target: the reading within 1.5 times the
+// COPY and its storing statements (the phase "gravacao") within 1.1 times, with well under one round trip
+// per box and a time per box that stays flat as the file grows. The other built-in layouts (218 and 251
+// characters, semicolon) are read and copied the same way, each with a file of as many boxes.
 //
 // Then the generation of the expected boxes of the 447 file's import (shipping list, one expected box per
 // item, the links and the import row, one transaction) against a COPY of the same expected-box rows plus
@@ -15,8 +15,8 @@
 //   bench_importacao_447 [--caixas N] [--historico N] [--mapeamentos N] [--repeticoes N] [--escala]
 //                        [--grande] [--escala-pequena] [--planos]
 //
-// Figures, one a line, ratios first. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes
-// (--grande: and 200,000); --planos prints the plans of the box check and of the product mapping. Each run
+// Figures, one a line, each line ending with its figure (a ratio's line with the ratio). --escala adds the
+// time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000); --planos prints the plans of the box check and of the product mapping. Each run
 // checks what it measured: the stored items' count and sums equal the writer's. The server is the one the
 // PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
@@ -618,7 +618,7 @@ int main(int argc, char** argv)
         const double leitura = mediana(leituras);
         const double copiaMs = mediana(copias);
         std::printf("-- file %s: %lld boxes\n", e.nome, qlonglong(o.caixas));
-        imprime("leitura / COPY (alvo <= 2.0)", leitura / copiaMs, "");
+        imprime("leitura / COPY (alvo <= 1.5)", leitura / copiaMs, "");
         imprime("idas ao servidor por caixa (sem lotes: 5)", double(idas.front()) / double(o.caixas), "");
         imprime("leitura, mediana", leitura, "ms");
         imprime("COPY, mediana", copiaMs, "ms");
@@ -630,6 +630,7 @@ int main(int argc, char** argv)
         imprime("fase: conversoes da gravacao", double(tempos.conversao), "ms");
         imprime("fase: gravacao (comandos)", double(tempos.gravacao), "ms");
         imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
+        imprime("fase: gravacao (comandos) / COPY (alvo <= 1.1)", double(tempos.gravacao) / copiaMs, "");
     }
     {
         // The expected boxes of the 447 file's import.

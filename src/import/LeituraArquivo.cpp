@@ -212,33 +212,55 @@ void anota(QHash<QString, bool>& vistos, const QString& chave, Lista& lista, con
 
 }  // namespace
 
+bool ContemNulo(QStringView texto)
+{
+    return texto.contains(QChar(u'\0'));
+}
+
+Inconsistencia InconsistenciaNulo(int linha, const QString& posicao, const QString& conteudo)
+{
+    QString visivel = conteudo;
+    visivel.replace(QChar(u'\0'), QStringLiteral("<NUL>"));
+    return {linha, posicao, visivel,
+            QStringLiteral("O campo contém o caractere nulo (NUL), que não pode ser gravado. Por favor verifique o arquivo.")};
+}
+
 std::optional<QString> ColetaChaves::caixaImportada(const QString& caixa)
 {
+    if (ContemNulo(caixa))
+        return QString();
     anota(vistasCaixas_, caixa, caixas, caixa);
     return std::nullopt;
 }
 
 std::optional<double> ColetaChaves::produto(const QString& codigo)
 {
+    if (ContemNulo(codigo))
+        return std::nullopt;
     anota(vistosCodigos_, codigo, codigos, codigo);
     return 0.0;
 }
 
 bool ColetaChaves::fornecedorIntegracao(const QString& cnpj)
 {
+    if (ContemNulo(cnpj))
+        return false;
     anota(vistosCnpjs_, cnpj, cnpjs, cnpj);
     return true;
 }
 
+// A pair of a CNPJ holding NUL is found: the CNPJ's own row names the fault.
 bool ColetaChaves::especieIntegracao(const QString& cnpj, double especie)
 {
-    anota(vistasEspecies_, RespostasTabela::ChavePar(cnpj, especie), especies, std::make_pair(cnpj, especie));
+    if (!ContemNulo(cnpj))
+        anota(vistasEspecies_, RespostasTabela::ChavePar(cnpj, especie), especies, std::make_pair(cnpj, especie));
     return true;
 }
 
 bool ColetaChaves::idadeIntegracao(const QString& cnpj, double idade)
 {
-    anota(vistasIdades_, RespostasTabela::ChavePar(cnpj, idade), idades, std::make_pair(cnpj, idade));
+    if (!ContemNulo(cnpj))
+        anota(vistasIdades_, RespostasTabela::ChavePar(cnpj, idade), idades, std::make_pair(cnpj, idade));
     return true;
 }
 

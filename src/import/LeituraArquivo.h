@@ -108,8 +108,18 @@ public:
     virtual bool idadeIntegracao(const QString& cnpj, double idade) = 0;
 };
 
+// A key of the lookups (box number, product code, CNPJ) holding the NUL character, which no text of the
+// database can hold: every reader refuses it before any lookup, as an inconsistency at its line and
+// positions (InconsistenciaNulo), instead of sending it to the server.
+bool ContemNulo(QStringView texto);
+// That row: the line and positions where the key stands, the value with each NUL shown as "<NUL>".
+Inconsistencia InconsistenciaNulo(int linha, const QString& posicao, const QString& conteudo);
+
 // The keys a reading looks up, each once, in the order first needed. Answers "found" to everything, so
-// that an emit pass run over it goes exactly as far as the real one will and names every key it needs.
+// that an emit pass run over it goes exactly as far as the real one will and names every key it needs. A
+// key holding NUL is not collected: it is answered so that the reader writes its row (the box already
+// imported, the code or the CNPJ not found), a row whose content holds the NUL and that the engine turns
+// into InconsistenciaNulo.
 class ColetaChaves : public RespostasConsulta {
 public:
     QStringList caixas;
@@ -172,6 +182,8 @@ public:
                                                qsizetype fim = -1) const = 0;
     // The position text of the product's row when pass 4 finds a code no longer mapped.
     virtual QString PosicaoProduto() const { return QStringLiteral("37 a 48"); }
+    // The number its rows give the file's first line.
+    virtual int PrimeiraLinha() const { return 1; }
 };
 
 // The columns of zorla_ven.importacao_produto_item that the readers fill, besides the keys.

@@ -32,10 +32,12 @@ QString caixaImportada(const QString& caixa, const QString& arquivo)
     return QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(caixa, arquivo);
 }
 
-// Values read from a line; a text that does not convert stops the reading where it stands.
+// Values read from a line; a text that does not convert stops the reading where it stands. `linhaTexto` is
+// the line its message names: counted from 1 in every layout, whatever its rows count from.
 struct Conversor {
     int linha;
     std::optional<ParadaLeitura>& parada;
+    int linhaTexto = linha;
 
     template <typename Valor, typename Converte>
     std::optional<Valor> tenta(Converte converte, const QString& posicaoTexto)
@@ -44,7 +46,7 @@ struct Conversor {
             return converte();
         } catch (const fmt::ConversionError& e) {
             parada = ParadaLeitura{ParadaLeitura::Tipo::Conversao, linha,
-                                   TextoConversao(e.message(), linha, posicaoTexto)};
+                                   TextoConversao(e.message(), linhaTexto, posicaoTexto)};
             return std::nullopt;
         }
     }
@@ -61,6 +63,20 @@ struct Conversor {
     std::optional<QDate> data(QStringView texto, const QString& posicaoTexto)
     {
         return tenta<QDate>([&] { return DataDDMMYYYY(texto); }, posicaoTexto);
+    }
+    // A date of a delimited field, whose message quotes the field as the file writes it (trimmed) rather
+    // than the DD/MM/YYYY text cut from it.
+    std::optional<QDate> dataDelimitada(QStringView texto, const QString& posicaoTexto)
+    {
+        return tenta<QDate>(
+            [&] {
+                try {
+                    return DataDDMMYYYY(texto);
+                } catch (const fmt::ConversionError&) {
+                    throw fmt::ConversionError(QStringLiteral("'%1' is not a valid date").arg(Apara(texto)));
+                }
+            },
+            posicaoTexto);
     }
 };
 
@@ -131,7 +147,7 @@ std::optional<ParadaLeitura> porLinha(qsizetype inicio, qsizetype fim, int prime
     std::optional<ParadaLeitura> parada;
     for (qsizetype i = inicio; i < fim; ++i) {
         const int numero = int(i) + primeira;
-        Conversor converte{numero, parada};
+        Conversor converte{numero, parada, int(i) + 1};
         if (!passo(i, numero, converte))
             return parada;
         if (avanca)
@@ -494,11 +510,11 @@ std::optional<ParadaLeitura> LeituraCSV::Itens(std::vector<ItemImportado>& itens
         item.codigoProduto = campos.aparado(1).toString();
         item.texto(ColunaTexto::CODIGO_PRODUTO_ARQUIVO) = item.codigoProduto;
         item.texto(ColunaTexto::NUMERO_CAIXA) = campos.aparado(0).toString();
-        const std::optional<QDate> producao = converte.data(campos.campo[2], QStringLiteral("Data Produção"));
+        const std::optional<QDate> producao = converte.dataDelimitada(campos.campo[2], QStringLiteral("Data Produção"));
         if (!producao)
             return false;
         item.data(ColunaData::DATA_PRODUCAO) = producao;
-        const std::optional<QDate> validade = converte.data(campos.campo[3], QStringLiteral("Data Validade"));
+        const std::optional<QDate> validade = converte.dataDelimitada(campos.campo[3], QStringLiteral("Data Validade"));
         if (!validade)
             return false;
         item.data(ColunaData::DATA_VALIDADE) = validade;

@@ -20,7 +20,9 @@
 //               after the lookups of box and product.
 //
 // A value that does not convert stops the reading with the conversion's message, the line and the field's
-// position text (in the semicolon layout, its label).
+// position text (in the semicolon layout, its label). The message counts the lines from 1 in every layout
+// (the semicolon layout's rows count from 0), and a date of the semicolon layout is quoted as the file
+// writes it.
 
 #include "import/LeituraArquivo.h"
 
@@ -110,6 +112,7 @@ public:
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
     QString PosicaoProduto() const override { return QStringLiteral("Código Produto"); }
+    int PrimeiraLinha() const override { return 0; }
 
     static const std::vector<CampoEmbutido>& Obrigatorios();
 

@@ -5,6 +5,7 @@
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/format/Text.h"
@@ -13,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcLeitura, "zorla.import", QtWarningMsg)
@@ -111,6 +114,130 @@ QList<T> fatia(const QList<T>& lista, qsizetype inicio, qsizetype tamanho)
     return lista.mid(inicio, tamanho);
 }
 
+// The items of a file as the rows of the copy without their three keys: each row's columns, each led by a
+// tab, the row ended by a line feed; the values as the server writes them in its own text format.
+struct ItensConvertidos {
+    QByteArray corpo;
+    std::vector<qsizetype> fins;  // where each row ends in corpo
+    std::vector<int> linhas;      // each row's line as the layout's rows number it
+    std::vector<int> produtos;    // each row's product code, an index into codigos
+    QStringList codigos;          // the codes, each once, in the order first met
+};
+
+// The width of every text column of the items, in characters.
+constexpr qsizetype kLarguraTexto = 70;
+
+qsizetype caracteres(QStringView texto)
+{
+    qsizetype n = texto.size();
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto[i].isHighSurrogate() && texto[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+// A date as the server writes a timestamp(0) without its time; one the calendar text cannot hold goes
+// empty, as no date.
+void copiaData(QByteArray& linha, const std::optional<QDate>& d)
+{
+    if (!d || !d->isValid() || d->year() < 1 || d->year() > 9999) {
+        linha += "\\N";
+        return;
+    }
+    char texto[11];
+    const int ano = d->year(), mes = d->month(), dia = d->day();
+    texto[0] = char('0' + ano / 1000);
+    texto[1] = char('0' + ano / 100 % 10);
+    texto[2] = char('0' + ano / 10 % 10);
+    texto[3] = char('0' + ano % 10);
+    texto[4] = '-';
+    texto[5] = char('0' + mes / 10);
+    texto[6] = char('0' + mes % 10);
+    texto[7] = '-';
+    texto[8] = char('0' + dia / 10);
+    texto[9] = char('0' + dia % 10);
+    linha.append(texto, 10);
+}
+
+// A text longer than its column: the item is refused as the server would refuse it, named by line and
+// column.
+struct TextoLongo {
+    QString texto;
+};
+
+// Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
+// convert or a text longer than its column stops the reading at its line, before anything is written.
+ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote)
+{
+    ItensConvertidos r;
+    QHash<QString, int> indices;
+    std::vector<ItemImportado> itens;
+    r.corpo.reserve(quantas * 160);
+    r.fins.reserve(size_t(quantas));
+    r.linhas.reserve(size_t(quantas));
+    r.produtos.reserve(size_t(quantas));
+    for (qsizetype linha = 0; linha < quantas; linha += lote) {
+        itens.clear();
+        const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
+        for (const ItemImportado& item : itens) {
+            // One item a line: the file's line, counted from 1.
+            const qsizetype numero = qsizetype(r.linhas.size()) + 1;
+            const auto onde = [numero](const char* coluna) {
+                return QStringLiteral("\rLinha %1, campo %2").arg(numero).arg(QLatin1String(coluna));
+            };
+            for (const std::optional<double>& n : item.numeros) {
+                r.corpo += '\t';
+                CopiaNumero(r.corpo, n.value_or(std::nan("")));
+            }
+            for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
+                const QString& t = item.textos[size_t(c)];
+                if (const qsizetype n = caracteres(t); n > kLarguraTexto)
+                    throw TextoLongo{QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
+                                         .arg(n)
+                                         .arg(kLarguraTexto)
+                                     + onde(NomeColuna(ColunaTexto(c)))};
+                r.corpo += '\t';
+                CopiaTexto(r.corpo, t);
+            }
+            for (const std::optional<QDate>& d : item.datas) {
+                r.corpo += '\t';
+                copiaData(r.corpo, d);
+            }
+            r.corpo += '\n';
+            r.fins.push_back(r.corpo.size());
+            r.linhas.push_back(item.linha);
+            auto it = indices.constFind(item.codigoProduto);
+            if (it == indices.constEnd()) {
+                it = indices.insert(item.codigoProduto, int(r.codigos.size()));
+                r.codigos << item.codigoProduto;
+            }
+            r.produtos.push_back(it.value());
+        }
+        // The lines before the stop were checked first: the first fault of the file is the one named.
+        if (parada)
+            throw Error(parada->texto);
+    }
+    return r;
+}
+
+// The text of a copy's failure naming the file's line of the refused row (and its column) instead of the
+// server's row of the copy, which counts from the chunk's first; without a row, a failure of the storing as
+// such.
+QString ErroDaCopia(const std::exception& e, size_t inicio, size_t fim)
+{
+    const QString texto = textoDe(e);
+    const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
+    if (!recusa || recusa->linha < 1 || inicio + size_t(recusa->linha) > fim)
+        return texto + kFalhaSemLinha;
+    // One row a line: the file's line counted from 1.
+    QString onde = QStringLiteral("Linha %1").arg(inicio + size_t(recusa->linha));
+    if (!recusa->coluna.isEmpty())
+        onde += QStringLiteral(", campo ") + recusa->coluna;
+    return recusa->texto + u'\r' + onde;
+}
+
 // Ends the reading's every path: Q_Transacao closed, the normal cursor back.
 struct Finalmente {
     std::function<void()> acao;
@@ -118,6 +245,23 @@ struct Finalmente {
 };
 
 }  // namespace
+
+const QString kFalhaSemLinha =
+    QStringLiteral("\rA falha ocorreu na gravação dos itens e não se refere a uma linha do arquivo.");
+
+std::optional<RecusaCopia> RecusaDaCopia(const QString& texto)
+{
+    // "CONTEXT:  COPY importacao_produto_item, line 5000, column numero_caixa: ..." (or its translation), a
+    // line of its own when a trigger's context comes first.
+    static const QRegularExpression contexto(
+        QStringLiteral("\\n[ \\t]*(?:[A-Z]+:\\s+)?COPY [^,\\n]+, \\S+ (\\d+)(?:, \\S+ (\\w+))?[^\\n]*"));
+    const QRegularExpressionMatch m = contexto.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString resto = texto;
+    resto.remove(m.capturedStart(), m.capturedLength());
+    return RecusaCopia{m.captured(1).toLongLong(), m.captured(2).toUpper(), resto.trimmed()};
+}
 
 MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,
                              ui::MessageService& mensagens, TelaLeitura tela)
@@ -161,6 +305,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
         banco->startTransaction();
+        // Every failure rolls the reading back whole: its statements need no savepoint each.
+        const db::WholeTransaction inteira(*banco);
 
         // 2. The extension.
         const QStringList linhas = [&] {
@@ -196,9 +342,37 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // 5. Pass 3: the contents. A dry run names the keys, the lookups answer them, the real run writes.
         progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
+        // A NUL cannot reach the server: a key holding one (named by its field's positions) or any other in the
+        // file refuses it with its rows before any lookup.
         ColetaChaves chaves;
-        layout->Conteudo(chaves, [](const Inconsistencia&) {}, {});
+        std::vector<Inconsistencia> nulos;
+        layout->Conteudo(
+            chaves,
+            [&nulos](const Inconsistencia& i) {
+                if (ContemNulo(i.conteudo))
+                    nulos.push_back(InconsistenciaNulo(i.linha, i.posicao, i.conteudo));
+            },
+            {});
+        // Any other NUL: the file's text cannot be stored; its first on each line is named by its character.
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            const qsizetype onde = linhas[i].indexOf(QChar(u'\0'));
+            if (onde < 0)
+                continue;
+            const int numero = int(i) + layout->PrimeiraLinha();
+            if (std::none_of(nulos.begin(), nulos.end(), [numero](const Inconsistencia& n) { return n.linha == numero; }))
+                nulos.push_back(InconsistenciaNulo(numero, QString::number(onde + 1), QString()));
+        }
+        std::stable_sort(nulos.begin(), nulos.end(),
+                         [](const Inconsistencia& a, const Inconsistencia& b) { return a.linha < b.linha; });
         tempos_.analise = relogio.restart();
+        if (!nulos.empty()) {
+            for (const Inconsistencia& i : nulos)
+                gravaLinha(i);
+            Refusa();
+            if (tela_.HabilitaInconsistencia)
+                tela_.HabilitaInconsistencia();
+            throw Error(kInconsistencias);
+        }
         TravaCaixasImportadas(*banco, chaves.caixas);
         tempos_.travas = relogio.restart();
         RespostasTabela respostas = Consulta(chaves);
@@ -325,10 +499,23 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
 void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout)
 {
     db::Database& banco = Q_Transacao.database();
-    const auto falhaGravacao = [this](const QString& inicio, const std::exception& e) {
+    const auto falhaGravacao = [this](const QString& inicio, const QString& erro) {
         Refusa();
-        return Error(inicio + QStringLiteral("\rErro: ") + textoDe(e) + QStringLiteral("\r") + kCancelado);
+        return Error(inicio + QStringLiteral("\rErro: ") + erro + QStringLiteral("\r") + kCancelado);
     };
+
+    // Every line converted before anything is written: a value that does not convert stops the reading
+    // with nothing of the file stored.
+    QElapsedTimer relogio;
+    relogio.start();
+    ItensConvertidos convertidos;
+    try {
+        convertidos = Converte(layout, linhas.size(), std::max(1, TamanhoLote));
+    } catch (const TextoLongo& longo) {
+        throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), longo.texto);
+    }
+    tempos_.conversao += relogio.elapsed();
+    const size_t total = convertidos.linhas.size();
 
     // The file row, with the whole text: the lines, each followed by CR and LF.
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
@@ -342,42 +529,18 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
         q.paramByName(u"ARQUIVO").setAsUtf8Text(JuntaLinhasCrLfUtf8(linhas));
         q.execSQL();
     } catch (const std::exception& e) {
-        throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e);
+        throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), textoDe(e));
     }
 
+    // The product mapping again, once for the file's codes: a code that no longer maps refuses the file at
+    // its first line.
+    const qsizetype lote = std::max(1, TamanhoLote);
+    QHash<QString, double> mapa;
     db::Query produtos(&banco);
     produtos.setSql(kSqlProdutos);
     produtos.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
-    db::Query chaves(&banco);
-    chaves.setSql(kSqlChaves);
-    const QString sqlCopia = sqlCopiaItens();
-    QByteArray idArquivoTexto;
-    CopiaNumero(idArquivoTexto, idArquivo);
-
-    // Chunk by chunk: the lines' values converted (a value that does not convert ends the storing at its
-    // line), the products mapped again, the keys taken, the items inserted.
-    const qsizetype lote = std::max(1, TamanhoLote);
-    QElapsedTimer relogio;
-    for (qsizetype linha = 0; linha < linhas.size(); linha += lote) {
-        relogio.start();
-        std::vector<ItemImportado> itens;
-        const std::optional<ParadaLeitura> paradaItens = layout.Itens(itens, linha, linha + lote);
-        tempos_.conversao += relogio.elapsed();
-        const size_t inicio = 0;
-        const size_t fim = itens.size();
-        if (itens.empty())
-            throw Error(paradaItens->texto);
-
-        // The product mapping again: a code that no longer maps refuses the file.
-        QStringList codigos;
-        QHash<QString, double> mapa;
-        for (size_t i = inicio; i < fim; ++i)
-            if (!mapa.contains(itens[i].codigoProduto)) {
-                mapa.insert(itens[i].codigoProduto, std::nan(""));
-                codigos << itens[i].codigoProduto;
-            }
-        mapa.clear();
-        produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(codigos);
+    for (qsizetype i = 0; i < convertidos.codigos.size(); i += lote) {
+        produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(fatia(convertidos.codigos, i, lote));
         produtos.open();
         for (; !produtos.eof(); produtos.next()) {
             const QString codigo = produtos.fieldAt(0).asString();
@@ -385,69 +548,64 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
                 mapa.insert(codigo, produtos.fieldAt(1).asFloat());
         }
         produtos.close();
-        for (size_t i = inicio; i < fim; ++i) {
-            const auto it = mapa.constFind(itens[i].codigoProduto);
-            if (it == mapa.constEnd()) {
-                grava(nome, {itens[i].linha, layout.PosicaoProduto(), itens[i].codigoProduto,
-                             QStringLiteral("Produto (%1) não configurado para o fornecedor (Cadastro de Materiais "
-                                            "-> Aba Compra -> Grupo Fornecedores)!  Linha (%2)")
-                                 .arg(itens[i].codigoProduto)
-                                 .arg(itens[i].linha)});
-                Refusa();
-                if (tela_.HabilitaInconsistencia)
-                    tela_.HabilitaInconsistencia();
-                throw Error(kInconsistencias);
-            }
+    }
+    std::vector<QByteArray> sequenciais(size_t(convertidos.codigos.size()));
+    for (qsizetype c = 0; c < convertidos.codigos.size(); ++c) {
+        const auto it = mapa.constFind(convertidos.codigos[c]);
+        if (it != mapa.constEnd()) {
+            CopiaNumero(sequenciais[size_t(c)], it.value());
+            continue;
         }
+        const QString& codigo = convertidos.codigos[c];
+        const auto primeira = std::find(convertidos.produtos.begin(), convertidos.produtos.end(), int(c));
+        const int linha = convertidos.linhas[size_t(primeira - convertidos.produtos.begin())];
+        grava(nome, {linha, layout.PosicaoProduto(), codigo,
+                     QStringLiteral("Produto (%1) não configurado para o fornecedor (Cadastro de Materiais "
+                                    "-> Aba Compra -> Grupo Fornecedores)!  Linha (%2)")
+                         .arg(codigo)
+                         .arg(linha)});
+        Refusa();
+        if (tela_.HabilitaInconsistencia)
+            tela_.HabilitaInconsistencia();
+        throw Error(kInconsistencias);
+    }
 
-        // The chunk's keys, in one statement.
-        QList<double> ids;
+    // Chunk by chunk: the keys in one statement, the rows in one copy.
+    db::Query chaves(&banco);
+    chaves.setSql(kSqlChaves);
+    const QString sqlCopia = sqlCopiaItens();
+    QByteArray idArquivoTexto;
+    CopiaNumero(idArquivoTexto, idArquivo);
+    QByteArray dados;
+    for (size_t inicio = 0; inicio < total; inicio += size_t(lote)) {
+        const size_t fim = std::min(total, inicio + size_t(lote));
+        dados.clear();
         try {
             chaves.paramByName(u"QUANTIDADE").setAsInteger(qint64(fim - inicio));
             chaves.open();
-            for (; !chaves.eof(); chaves.next())
-                ids << chaves.fieldAt(0).asFloat();
-            chaves.close();
-        } catch (const std::exception&) {
-            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-        }
-        if (size_t(ids.size()) != fim - inicio)
-            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-
-        // The chunk's items, in one copy.
-        try {
-            QByteArray dados;
-            dados.reserve(qsizetype(fim - inicio) * 256);
-            for (size_t i = inicio; i < fim; ++i) {
-                const ItemImportado& item = itens[i];
-                CopiaNumero(dados, ids[qsizetype(i - inicio)]);
+            for (size_t i = inicio; i < fim && !chaves.eof(); ++i, chaves.next()) {
+                dados += chaves.fieldAt(0).asString().toLatin1();
                 dados += '\t';
                 dados += idArquivoTexto;
                 dados += '\t';
-                CopiaNumero(dados, mapa.value(item.codigoProduto));
-                for (const std::optional<double>& n : item.numeros) {
-                    dados += '\t';
-                    CopiaNumero(dados, n.value_or(std::nan("")));
-                }
-                for (const QString& t : item.textos) {
-                    dados += '\t';
-                    CopiaTexto(dados, t);
-                }
-                for (const std::optional<QDate>& d : item.datas) {
-                    dados += '\t';
-                    // A date the calendar text cannot hold goes empty, as no date.
-                    CopiaTexto(dados, d ? d->toString(Qt::ISODate) : QString());
-                }
-                dados += '\n';
+                dados += sequenciais[size_t(convertidos.produtos[i])];
+                const qsizetype de = i == 0 ? 0 : convertidos.fins[i - 1];
+                dados.append(convertidos.corpo.constData() + de, convertidos.fins[i] - de);
             }
+            const bool todas = chaves.recordCount() == int(fim - inicio);
+            chaves.close();
+            if (!todas)
+                throw Error(QString());
+        } catch (const std::exception&) {
+            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
+        }
+        try {
             banco.copyIn(sqlCopia, dados);
         } catch (const std::exception& e) {
-            throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), e);
+            throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."),
+                                ErroDaCopia(e, inicio, fim));
         }
-        progresso_.DefinePosicao(int(linha + qsizetype(fim)));
-        // A value that does not convert: the lines before it were stored, all is undone.
-        if (paradaItens)
-            throw Error(paradaItens->texto);
+        progresso_.DefinePosicao(int(fim));
     }
 }
 

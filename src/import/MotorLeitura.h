@@ -14,9 +14,14 @@
 //
 // No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
-// block's integration rows); the storing takes the keys of each chunk of items in one statement and inserts
-// the chunk in one statement, and pass 4's product re-check runs once a chunk. A code that no longer maps
-// in pass 4 writes its row and refuses the file, as pass 3 would.
+// block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
+// holding one at the positions of its field, any other at its character.
+// Pass 4 converts every line into the item rows, in the column types, before anything is written (a value
+// that does not convert or a text longer than its column stops the reading at its line and field); then the file row, the product re-check once for the file's codes, and per chunk of items the
+// keys in one statement and the rows in one copy straight into the item table. A code that no longer maps
+// in pass 4 writes its row and refuses the file, as pass 3 would; a refused row of the copy is named by the
+// file's line and column. The reading runs its statements without a savepoint each: any failure rolls it
+// back whole.
 
 #include "import/LeituraArquivo.h"
 #include "import/ListaInconsistencia.h"
@@ -59,6 +64,19 @@ struct TemposLeitura {
            confirmacao = 0;
     int linhas = 0;
 };
+
+// The row of a copy that the server refused, as the context of its message names it ("COPY t, line 5000,
+// column c"): the row counted from the copy's first (1), the column in upper case (empty when none is named)
+// and the message without that context. Nothing when the message names no row: the failure is not tied to
+// a line of the file.
+struct RecusaCopia {
+    qsizetype linha = 0;
+    QString coluna;
+    QString texto;
+};
+std::optional<RecusaCopia> RecusaDaCopia(const QString& texto);
+// The words a storing failure not tied to a line ends with: a carriage return and the sentence.
+extern const QString kFalhaSemLinha;
 
 class MotorLeitura {
 public:

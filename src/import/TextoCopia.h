@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace zorla {
@@ -20,8 +22,12 @@ inline void CopiaNumero(QByteArray& linha, double v)
         linha += "\\N";
     else if (std::isinf(v))
         linha += v > 0 ? "Infinity" : "-Infinity";
-    else
-        linha += QByteArray::number(v, 'f', QLocale::FloatingPointShortest);
+    else {
+        // The shortest digits that read back as the same double, in fixed notation.
+        char texto[400];
+        const std::to_chars_result r = std::to_chars(texto, texto + sizeof texto, v, std::chars_format::fixed);
+        linha.append(texto, qsizetype(r.ptr - texto));
+    }
 }
 
 // A text escaped for the copy; empty is no value, as the items have always stored it.
@@ -32,7 +38,12 @@ inline void CopiaTexto(QByteArray& linha, const QString& texto)
         return;
     }
     db::requireTextWithoutNul(texto, QStringLiteral("O valor do item"));
-    for (const char c : texto.toUtf8()) {
+    const QByteArray utf8 = texto.toUtf8();
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
+        linha += utf8;
+        return;
+    }
+    for (const char c : utf8) {
         switch (c) {
         case '\\': linha += "\\\\"; break;
         case '\t': linha += "\\t"; break;

@@ -577,6 +577,81 @@ TEST_F(Leitura447Test, AMappingLostDuringTheReadingRefusesTheFile)
     EXPECT_EQ(itens(id), "0");
 }
 
+// ---- Keys the database cannot hold ----
+
+TEST_F(Leitura447Test, ANulInABoxCodeOrCnpjIsAnInconsistencyAtItsLineBeforeAnyLookup)
+{
+    const QString nul(QChar(u'\0'));
+    const QString nulo = QStringLiteral("O campo contém o caractere nulo (NUL), que não pode ser gravado. Por favor "
+                                        "verifique o arquivo.");
+    struct Caso {
+        const char* nome;
+        std::function<void(Caixa447&)> muda;
+        QString linha;  // the row of line 2
+    };
+    const std::vector<Caso> casos = {
+        {"box", [&](Caixa447& c) { c.caixa = QStringLiteral("12") + nul + QStringLiteral("34"); },
+         QStringLiteral("2|182 a 206|12<NUL>34|") + nulo},
+        {"product code", [&](Caixa447& c) { c.produto = QStringLiteral("A1") + nul + QStringLiteral("00"); },
+         QStringLiteral("2|37 a 48|A1<NUL>00|") + nulo},
+        {"CNPJ of the slaughter block", [&](Caixa447& c) { c.cnpj = QStringLiteral("123456") + nul + QStringLiteral("8000195"); },
+         QStringLiteral("2|434 a 447|123456<NUL>8000195|") + nulo},
+        // Elsewhere: the line and the character.
+        {"SIF", [&](Caixa447& c) { c.sif = QStringLiteral("12") + nul + QStringLiteral("4"); },
+         QStringLiteral("2|331||") + nulo},  // the SIF at 329 to 332
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Caixa447 a = caixa();
+        Caixa447 b = caixa();
+        caso.muda(b);
+        const qint64 id = importacao();
+        ProgressoTeste progresso;
+        const Resultado r = le(arquivo(QStringLiteral("NUL.TXT"), QStringList{a.linha(), b.linha()}), id, 5000, &progresso);
+        EXPECT_EQ(r.linhas, QStringList{caso.linha});
+        EXPECT_EQ(r.mensagens, QStringList{kInconsistencias});
+        EXPECT_TRUE(r.habilitado);
+        ASSERT_FALSE(r.status.isEmpty());
+        EXPECT_EQ(r.status.last(), QString()) << "the status is cleared";
+        EXPECT_FALSE(r.status.contains(QStringLiteral("Importando Arquivo...")));
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
+}
+
+// ---- A failed row of the storing ----
+
+TEST_F(Leitura447Test, ARowTheServerRefusesIsNamedByTheFilesLineNotTheCopysRow)
+{
+    // A rule of the server's own that refuses one box: the fifth line, the second row of the second chunk.
+    std::vector<Caixa447> caixas;
+    QStringList linhas;
+    for (int i = 0; i < 6; ++i) {
+        caixas.push_back(caixa());
+        linhas << caixas.back().linha();
+    }
+    seed->exec(QStringLiteral(
+        "create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+        "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+                   .arg(caixas[4].caixa));
+    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+                              "execute function recusa_caixa_teste()"));
+    const qint64 id = importacao();
+    const Resultado r = le(arquivo(QStringLiteral("RECUSA.TXT"), linhas), id, 3);
+    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_item"));
+    ASSERT_EQ(r.mensagens.size(), 1);
+    const QString& m = r.mensagens[0];
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("caixa recusada pelo servidor"))) << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral("\rLinha 5\rProcessamento Cancelado !"))) << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("line 2"))) << m.toStdString();
+    EXPECT_EQ(status(id), "D");
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa = '"
+                     + caixas[0].caixa.toStdString() + "'"),
+              "0");
+}
+
 // ---- All or nothing, and the round trips ----
 
 TEST_F(Leitura447Test, AFailureOfAnyStatementLeavesNothingOfTheFile)

@@ -423,7 +423,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
          },
          {QStringLiteral("0|Cód. Produ|Produto|Produto (Produto) não configurado para o fornecedor (Cadastro de "
                          "Materiais -> Aba Compra -> Grupo Fornecedores)!  Linha (0)")},
-         {QStringLiteral("'Tara Int' is not a valid floating point value\rLinha 0, posição Emb. Primária")}},
+         {QStringLiteral("'Tara Int' is not a valid floating point value\rLinha 1, posição Emb. Primária")}},
         // Changed on purpose: the empty field between two ";" used to read as ";" and be looked up as the
         // box ";"; it reads as empty, not informed.
         {"an empty box field is not informed, nor are the other empty fields",
@@ -459,10 +459,10 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
              }
              return l;
          },
-         {}, {QStringLiteral("'12,x' is not a valid floating point value\rLinha 3, posição Emb. Secundária")}},
+         {}, {QStringLiteral("'12,x' is not a valid floating point value\rLinha 4, posição Emb. Secundária")}},
         {"a gross that is not a number is found when the tares sum to 0",
          linha({{5, QStringLiteral("0")}, {6, QStringLiteral("0")}, {7, QStringLiteral("2l,5")}}), {},
-         {QStringLiteral("'2l,5' is not a valid floating point value\rLinha 0, posição Peso Bruto")}},
+         {QStringLiteral("'2l,5' is not a valid floating point value\rLinha 1, posição Peso Bruto")}},
     };
     executa(casos, kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
@@ -505,6 +505,58 @@ TEST_F(LeituraEmbutidaTest, ExtensionsAndDatesThatDoNotExist)
     EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa = '"
                      + linhas[0].mid(4, 10).toStdString() + "'"),
               "0") << "the items stored before the stop are rolled back";
+}
+
+TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemicolonDatesAreQuotedAsWritten)
+{
+    const QString nul(QChar(u'\0'));
+    const QString nulo = QStringLiteral("O campo contém o caractere nulo (NUL), que não pode ser gravado. Por favor "
+                                        "verifique o arquivo.");
+    // The key on the second line of each layout; the semicolon layout's rows count from 0.
+    Caixa218 a218, b218;
+    a218.caixa = numeroCaixa(10);
+    b218.caixa = QStringLiteral("0000") + nul + QStringLiteral("00012");
+    Caixa251 a251, b251;
+    a251.caixa = numeroCaixa(25);
+    b251.caixa = numeroCaixa(25);
+    b251.produto = QStringLiteral("A1") + nul + QStringLiteral("00");
+    CaixaCSV aCsv, bCsv;
+    aCsv.campos[0] = numeroCaixa(10);
+    bCsv.campos[0] = QStringLiteral("77") + nul + QStringLiteral("7");
+    executa({{"218, box", [&] { return QStringList{a218.linha(), b218.linha()}; },
+              {QStringLiteral("2|5 a 14|0000<NUL>00012|") + nulo}}},
+            kLayout218, QStringLiteral(".TXT"), fabrica218(1, 4512));
+    executa({{"251, product code", [&] { return QStringList{a251.linha(), b251.linha()}; },
+              {QStringLiteral("2|34 a 45|A1<NUL>00|") + nulo}}},
+            kLayout251, QStringLiteral(".TXT"), fabrica251());
+    // A NUL in a text that is not looked up: the line and its character.
+    CaixaCSV sif;
+    sif.campos[0] = numeroCaixa(10);
+    sif.campos[9] = QStringLiteral("12") + nul + QStringLiteral("3");
+    // A box longer than its column is refused at its line, not cut.
+    CaixaCSV longa;
+    longa.campos[0] = QString(71, u'7');
+    // 01/12/2024 written with slashes is no DDMMYYYY date: the message quotes it as written, line from 1.
+    CaixaCSV data;
+    data.campos[0] = numeroCaixa(10);
+    data.campos[2] = QStringLiteral("01/12/2024");
+    executa({{"semicolon, box", [&] { return QStringList{aCsv.linha(), bCsv.linha()}; },
+              {QStringLiteral("1|Número Cai|77<NUL>7|") + nulo}},
+             {"semicolon, SIF", [&] { return QStringList{sif.linha()}; },
+              {QStringLiteral("0|%1||").arg(sif.linha().indexOf(nul) + 1) + nulo}},
+             {"semicolon, box too long", [&] { return QStringList{longa.linha()}; },
+              {},
+              {QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: O valor tem 71 caracteres e a coluna aceita no "
+                              "máximo 70.\rLinha 1, campo NUMERO_CAIXA\rProcessamento Cancelado !")}},
+             {"semicolon, a date with slashes on the second line",
+              [&] {
+                  CaixaCSV primeira;
+                  primeira.campos[0] = numeroCaixa(10);
+                  return QStringList{primeira.linha(), data.linha()};
+              },
+              {},
+              {QStringLiteral("'01/12/2024' is not a valid date\rLinha 2, posição Data Produção")}}},
+            kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
 
 TEST_F(LeituraEmbutidaTest, AProductNoLongerMappedWhenStoringIsReportedAtTheLayoutsPosition)

@@ -41,8 +41,9 @@ MENDA_CAMPO_VAZIO = {'issue': 33, 'nota': 'an empty field between two ";" reads 
 MENDA_CAIXA_VAZIA_CSV = {'issue': 35, 'nota': 'in the built-in semicolon layout an empty field reads as empty: an '
                                               'empty box gets "Número da Caixa não informado", no box ";" is stored'}
 MENDA_ROTULO_CSV = {'issue': 35, 'nota': 'in the built-in semicolon layout a conversion failure names the line '
-                                         '(from 0) and the field\'s label; the tares, which have none, are named '
-                                         '"Emb. Primária" and "Emb. Secundária"'}
+                                         '(counted from 1, as the file\'s lines are; the rows count from 0) and the '
+                                         'field\'s label, a date quoted as written; the tares, which have none, are '
+                                         'named "Emb. Primária" and "Emb. Secundária"'}
 
 # ---- Helpers of the conventions ----
 
@@ -792,18 +793,19 @@ def campo_csv(linha, indice):
 
 def numero_csv(texto, linha, rotulo):
     """A decimal number written with the workstation's separator (a comma here), trimmed; a failure names
-    the line and the field's label."""
+    the line (the row's, from 0: the message counts from 1) and the field's label."""
     t = apara(texto)
     if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
-        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha, rotulo))
+        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha + 1, rotulo))
     return float(t.replace(',', '.'))
 
 
 def data_csv(texto, linha, rotulo):
+    """A DDMMYYYY date; a failure quotes the field as written (trimmed), not the text cut from it."""
     try:
         return data_ddmmyyyy(texto)
-    except FalhaConversao as e:
-        raise FalhaConversao(conversao_447(str(e), linha, rotulo))
+    except FalhaConversao:
+        raise FalhaConversao(conversao_447("'%s' is not a valid date" % apara(texto), linha + 1, rotulo))
 
 
 INTERNA_CSV = 'Emb. Primária'
@@ -886,13 +888,12 @@ def le_csv(nome, dados, banco):
             r.falha(str(e))
             r.mendas += [MENDA_POSICAO, MENDA_ROTULO_CSV]
             return r
-        # A text the item's column cannot hold: the server refuses the item.
+        # A text the item's column cannot hold: the item is refused at its line and column, before any write.
         longo = [k for k in ('CODIGO_PRODUTO_ARQUIVO', 'NUMERO_CAIXA', 'CODIGO_SIF')
                  if item[k] is not None and len(item[k]) > LARGURA_TEXTO]
         if longo:
-            r.falha_servidor(FALHA_ITENS_PADRAO,
-                             FALHA_ITENS + '\rErro: value too long for type character varying(%d)\r' % LARGURA_TEXTO
-                             + CANCELADO)
+            r.falha(FALHA_ITENS + '\rErro: O valor tem %d caracteres e a coluna aceita no máximo %d.\rLinha %d, '
+                    'campo %s\r' % (len(item[longo[0]]), LARGURA_TEXTO, i + 1, longo[0]) + CANCELADO)
             return r
         seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
         item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}
