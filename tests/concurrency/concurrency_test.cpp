@@ -4,6 +4,7 @@
 // wait for the lock in pg_stat_activity and only then lets go. Afterwards the data are checked in SQL: each
 // expected box received once per closing, each box in at most one import that is not cancelled, the order's
 // columns those of one operation, and no user told of a success that did not commit.
+#include "support/Caminhos.h"
 #include "import/ImportFixture.h"
 #include "receipt/ReceiptFixture.h"
 #include "support/Linha447.h"
@@ -40,7 +41,7 @@ public:
         processo_.setProcessEnvironment(env);
         processo_.setProcessChannelMode(QProcess::SeparateChannels);
         const QString info = QString::fromStdString(conninfo) + QStringLiteral(" application_name=sessao_") + nome;
-        processo_.start(QStringLiteral(ZORLA_SESSAO_TESTE), QStringList{info} + operacao);
+        processo_.start(zorla::test::programaTeste("sessao_teste"), QStringList{info} + operacao);
     }
     ~Usuario()
     {

@@ -1,6 +1,7 @@
 // Every fuzz target's checks on its committed seeds and regression inputs, under this build's sanitizers:
 // a fault once found by the fuzzer stays mended.
 
+#include "support/Caminhos.h"
 #include "FuzzCheck.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 QStringList inputsOf(const QString& target)
 {
     QStringList files;
-    const QDir root(QStringLiteral(ZORLA_SOURCE_DIR "/fuzz/") + target);
+    const QDir root(zorla::test::sourceDir() + QStringLiteral("/fuzz/") + target);
     for (const QString sub : {QStringLiteral("seeds"), QStringLiteral("regressions")}) {
         const QDir dir(root.filePath(sub));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {

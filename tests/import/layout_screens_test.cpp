@@ -1,6 +1,7 @@
 // The layout list, the layout editor and the copy screen, driven as a user drives them: the list shown, the
 // editor run modally through Novo and Altera, the copy screen through "&Copiar". Screenshots of the three
 // screens go to the build folder's test-artifacts/layout_screens.
+#include "support/Caminhos.h"
 #include "ImportFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
@@ -109,7 +110,7 @@ protected:
     }
     static void screenshot(QWidget& w, const QString& nome)
     {
-        const QString pasta = QStringLiteral(ZORLA_BINARY_DIR "/test-artifacts/layout_screens");
+        const QString pasta = zorla::test::binaryDir() + QStringLiteral("/test-artifacts/layout_screens");
         QDir().mkpath(pasta);
         EXPECT_TRUE(w.grab().save(pasta + u'/' + nome + QStringLiteral(".png")));
     }

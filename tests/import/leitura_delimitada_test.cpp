@@ -1,6 +1,7 @@
 // The delimited user layouts read by their engine on the real server: the structure pass, the content
 // check, the line-failure text with its line and field, the storing of only the layout's columns, and all
 // or nothing under a failing statement.
+#include "support/Caminhos.h"
 #include "LeituraUsuarioFixture.h"
 
 class LeituraDelimitadaTest : public LeituraUsuarioTest {};
@@ -290,7 +291,7 @@ TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
     for (const char* codigo : {"AR-COXAO", "AR-PATINHO", "AR-MUSCULO"})
         seed->produto({.fornecedor = fornecedor, .codigoFornecedor = C(codigo)});
     const qint64 id = importacao();
-    const Resultado r = le(QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/33_ARAGUAIA_NF3071.TXT"), id, idLayout);
+    const Resultado r = le(zorla::test::sourceDir() + QStringLiteral("/erpdb/demo/33_ARAGUAIA_NF3071.TXT"), id, idLayout);
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(scalar("select count(*) || ' ' || count(distinct numero_caixa) || ' ' || min(to_char(data_validade, 'DD/MM/YYYY')) "
                      "|| ' ' || sum(tara_externa) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "

@@ -1,6 +1,7 @@
 // The built-in layouts of 218 and 251 characters and the built-in semicolon layout, read by the engine on
 // the real server: each layout's edge cases as one table, what the clean files store, the conversion stops
 // with their line and field, and the three readers reached through the import detail's dispatch.
+#include "support/Caminhos.h"
 #include "ImportFixture.h"
 #include "support/LinhaEmbutida.h"
 
@@ -606,7 +607,7 @@ TEST_F(LeituraEmbutidaTest, TheDemoFilesReadClean)
     for (const Demo& d : demos) {
         SCOPED_TRACE(d.arquivo);
         const qint64 id = importacao(d.layout);
-        const Resultado r = le(QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/") + QString::fromLatin1(d.arquivo), id,
+        const Resultado r = le(zorla::test::sourceDir() + QStringLiteral("/erpdb/demo/") + QString::fromLatin1(d.arquivo), id,
                                d.layout, d.fabrica);
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
         EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();

@@ -1,6 +1,7 @@
 // The fixed-width and JSON user layouts read by their engine on the real server: how a line is cut and its
 // numbers scaled, how an object's pairs meet the layout's fields, the structure and duplicate refusals, the
 // file's encodings, the failures naming their place, and all or nothing under a failing statement.
+#include "support/Caminhos.h"
 #include "LeituraUsuarioFixture.h"
 
 #include "import/LeituraArquivo.h"
@@ -437,7 +438,7 @@ TEST_F(LeituraFixaJsonTest, TheDemoFilesOfTheFixedAndJsonLayoutsReadClean)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
         const qint64 id = importacao();
-        const Resultado r = le(QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/") + C(c.arquivo), id, c.layout, c.formato);
+        const Resultado r = le(zorla::test::sourceDir() + QStringLiteral("/erpdb/demo/") + C(c.arquivo), id, c.layout, c.formato);
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
         EXPECT_EQ(scalar("select count(*) || ' ' || count(distinct numero_caixa) || ' ' || min(to_char(data_validade, "
                          "'DD/MM/YYYY')) || ' ' || sum(peso_liquido) || ' ' || coalesce(sum(quantidade), sum(tara_pallet)) "

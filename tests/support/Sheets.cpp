@@ -1,3 +1,4 @@
+#include "support/Caminhos.h"
 #include "support/Sheets.h"
 
 #include <QCoreApplication>
@@ -13,14 +14,14 @@ QString sheetsFolder()
 {
     // One folder per test program, so that programs running at once do not write over each other.
     static const QString pasta = [] {
-        const QString dir = QStringLiteral(ZORLA_BINARY_DIR "/test-sheets/")
+        const QString dir = binaryDir() + QStringLiteral("/test-sheets/")
             + QCoreApplication::applicationName().replace(u'/', u'_');
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
         QProcess gerador;
         // Debian's interpreter: it sees the writers the generator imports (a python3 earlier on PATH may not).
         gerador.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(ZORLA_SOURCE_DIR "/tests/support/make_sheets.py"), dir});
+                      {sourceDir() + QStringLiteral("/tests/support/make_sheets.py"), dir});
         if (!gerador.waitForFinished(120000) || gerador.exitStatus() != QProcess::NormalExit || gerador.exitCode() != 0)
             throw std::runtime_error("make_sheets.py failed: " + gerador.readAllStandardError().toStdString());
         return dir;

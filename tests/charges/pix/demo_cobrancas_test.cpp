@@ -3,6 +3,7 @@
 // and boleto-pix.pdf, the printed boleto of a title charged by PIX, whose three copies carry the charge's QR
 // symbol, with the title's calls in pix.log.
 #include "EmvWalker.h"
+#include "support/Caminhos.h"
 
 #include "support/Poppler.h"
 
@@ -16,14 +17,14 @@
 
 TEST(DemoCharges, WritesThePixChargesAnswers)
 {
-#ifndef ZORLA_DEMO_CHARGES
-    GTEST_SKIP() << "built without the demo programs";
-#else
+    const QString programa = zorla::test::programaTeste("demo_charges");
+    if (programa.isEmpty())
+        GTEST_SKIP() << "built without the demo programs";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pasta = dir.filePath(QStringLiteral("charges"));
     QProcess demo;
-    demo.start(QStringLiteral(ZORLA_DEMO_CHARGES), {pasta});
+    demo.start(programa, {pasta});
     ASSERT_TRUE(demo.waitForFinished(60000));
     ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
 
@@ -93,5 +94,4 @@ TEST(DemoCharges, WritesThePixChargesAnswers)
     // Binary output puts nothing between the symbols: the three copies, each the code as the title keeps it.
     const QByteArray codigo = guardado.captured(1).toUtf8();
     EXPECT_EQ(zbar.readAllStandardOutput(), codigo + codigo + codigo);
-#endif
 }

@@ -2,6 +2,7 @@
 // pix.log with bank 341's provider's location calls to the test bank and none of the secrets, and pix.csr,
 // a certificate signing request that the openssl command accepts.
 #include "EmvWalker.h"
+#include "support/Caminhos.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,14 @@
 
 TEST(DemoCharges, WritesTwoSoundBrCodes)
 {
-#ifndef ZORLA_DEMO_CHARGES
-    GTEST_SKIP() << "built without the demo programs";
-#else
+    const QString programa = zorla::test::programaTeste("demo_charges");
+    if (programa.isEmpty())
+        GTEST_SKIP() << "built without the demo programs";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pasta = dir.filePath(QStringLiteral("charges"));
     QProcess demo;
-    demo.start(QStringLiteral(ZORLA_DEMO_CHARGES), {pasta});
+    demo.start(programa, {pasta});
     ASSERT_TRUE(demo.waitForFinished(60000));
     ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
 
@@ -62,5 +63,4 @@ TEST(DemoCharges, WritesTwoSoundBrCodes)
     EXPECT_TRUE(saida.contains(QStringLiteral(
         "subject=C=BR,ST=MS,L=Campo Grande,OU=Zorla Cobranca,O=Frigorifico Sao Bento Ltd,CN=cliente-demo")))
         << qPrintable(saida);
-#endif
 }

@@ -3,6 +3,7 @@
 // message boxes, the import's status, the stored file and items). Each manifest runs here through the
 // dispatch with the real readers, on a database of this suite; a mismatch names the case and writes what the
 // reading left as actual.json beside its manifest.
+#include "support/Caminhos.h"
 #include "import/ImportFixture.h"
 
 #include "import/ImportaArquivo.h"
@@ -44,7 +45,7 @@ public:
 
 QString pastaCorpus()
 {
-    return QStringLiteral(ZORLA_BINARY_DIR "/corpus");
+    return zorla::test::binaryDir() + QStringLiteral("/corpus");
 }
 
 // Generates the corpus once per run of this program.
@@ -54,7 +55,7 @@ QString corpus()
     static QString erro;
     std::call_once(feito, [] {
         QProcess p;
-        p.start(QStringLiteral("python3"), {QStringLiteral(ZORLA_SOURCE_DIR "/tools/corpus/gera_corpus.py"),
+        p.start(QStringLiteral("python3"), {zorla::test::sourceDir() + QStringLiteral("/tools/corpus/gera_corpus.py"),
                                             QStringLiteral("--out"), pastaCorpus()});
         if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             erro = QStringLiteral("the generator failed:\n") + QString::fromUtf8(p.readAllStandardError())

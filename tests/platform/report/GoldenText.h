@@ -2,6 +2,7 @@
 // Compares a text with a golden file of this folder. On a mismatch the actual text goes to
 // <golden>.actual for review; ZORLA_UPDATE_GOLDENS=1 rewrites the golden instead.
 
+#include "support/Caminhos.h"
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace zorla::test {
 
 inline QString reportGoldenPath(const QString& name)
 {
-    return QStringLiteral(ZORLA_SOURCE_DIR "/tests/platform/report/golden/") + name;
+    return sourceDir() + QStringLiteral("/tests/platform/report/golden/") + name;
 }
 
 inline ::testing::AssertionResult matchesGolden(const QString& actual, const QString& name)
