@@ -378,11 +378,15 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         std::optional<FalhaLinha> falhaLinha;
         int linhasLidas = 0;
         const fmt::FormatSettings& formatos = fmt::formatSettings();
-        const auto recusa = [&](int linha, int c, const QString& valor, const QString& erro) {
-            QString conteudo = Apara(valor).toString();
-            conteudo.replace(QChar(0), QStringLiteral("\\0"));
-            verificacoes.push_back({qsizetype(faltas.size()), linha, qint16(c), qint16(-1)});
-            faltas.push_back({linha, itens.colunas[size_t(c)].campo, conteudo, erro});
+        const auto recusa = [&](int linha, const QString& campo, const QString& valor, const QString& erro) {
+            // The NUL shown as \0, where the clerk can see it.
+            QString conteudo = valor;
+            conteudo = Apara(conteudo.replace(QChar(0), QStringLiteral("\\0"))).toString();
+            verificacoes.push_back({qsizetype(faltas.size()), linha, 0, qint16(-1)});
+            faltas.push_back({linha, campo, conteudo, erro});
+        };
+        const auto textoNulo = [](const QString& campo) {
+            return QStringLiteral("O campo %1 contém o caractere nulo (NUL).").arg(campo);
         };
         for (size_t r = 0; r < nRegistros && !falhaLinha; ++r) {
             // Lines from 0, objects from 1.
@@ -392,6 +396,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             int posicao = fixo ? 1 : 0;
             itens.linhas.push_back(i);
             int produtoDaLinha = -1;
+            // A NUL cannot be stored, in an item nor in the file's text: each is named by its field, and one
+            // outside every field by its line.
+            const bool linhaComNulo = linha.contains(QChar(0));
+            bool nuloNomeado = false;
             for (size_t k = 0; k < campos.size(); ++k) {
                 const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
@@ -401,11 +409,27 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     if (json) {
                         if (c >= 0)  // a pair has its place: one without an item column is not copied
                             valor = documento.valor(qsizetype(r), qsizetype(k));
-                    } else if (fixo)
-                        valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato, campo.tamanho,
-                                                 campo.qtdeFixo);
-                    else
+                    } else if (fixo) {
+                        const QStringView trecho = linhaFixa.trecho(posicao, std::max(campo.tamanho, campo.qtdeFixo));
+                        if (linhaComNulo && trecho.contains(QChar(0))) {
+                            valor = trecho.toString();  // named before a number is made of it
+                            posicao += campo.qtdeFixo;
+                        } else {
+                            valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato,
+                                                     campo.tamanho, campo.qtdeFixo);
+                        }
+                    }
+                    else {
                         valor = ProximoCampo(linha, posicao, delimitador);
+                        // A NUL ends a delimited field as any control character does: the field it ended holds it.
+                        if (posicao >= 1 && posicao <= linha.size() && linha[posicao - 1] == QChar(0))
+                            valor += QChar(0);
+                    }
+                    if (linhaComNulo && valor.contains(QChar(0))) {
+                        nuloNomeado = true;
+                        if (c < 0)
+                            recusa(i, campo.campoLayout, valor, textoNulo(campo.campoLayout));
+                    }
                     if (c < 0)
                         continue;
                     const Coluna& coluna = itens.colunas[size_t(c)];
@@ -424,7 +448,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const bool chave = c == itens.colunaProduto || coluna.nome == u"NUMERO_CAIXA";
                 bool verifica = coluna.checagem != nullptr;
                 if (!convertido.isValid()) {
-                    erro = QStringLiteral("O campo %1 contém o caractere nulo (NUL).").arg(coluna.campo);
+                    erro = textoNulo(coluna.campo);
                 } else if (convertido.typeId() == QMetaType::QDateTime) {
                     // The row's text of a column (the one its checks read) is made only where something reads
                     // it: a check can only find a value empty or all zeros, which a date written out is not.
@@ -493,7 +517,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                 }
                 if (!erro.isEmpty()) {
-                    recusa(i, c, convertido.isValid() ? convertido.toString() : valor, erro);
+                    recusa(i, coluna.campo, convertido.isValid() ? convertido.toString() : valor, erro);
                     ligado.clear();
                     verifica = false;
                     texto.clear();
@@ -518,6 +542,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     itens.copia += '\t';
                 }
             }
+            if (linhaComNulo && !nuloNomeado && !falhaLinha)
+                recusa(i, QStringLiteral("Linha"), linha, QStringLiteral("A linha contém o caractere nulo (NUL)."));
             if (itens.colunaProduto >= 0)
                 itens.produtos.push_back(std::max(0, produtoDaLinha));
             itens.inicios.push_back(itens.copia.size());
