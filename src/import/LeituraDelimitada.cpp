@@ -265,6 +265,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // The JSON file is parsed and stored from its text in UTF-8 and needs its lines only counted.
         QStringList linhas;
         QByteArray textoJSON;
+        std::pair<qsizetype, size_t> marcaJSON{0, 0};  // the parsed text's size and hash
         qsizetype nLinhas = 0;
         if (json) {
             textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
@@ -292,6 +293,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (size_t k = 0; k < campos.size(); ++k)
                 guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
             documento = LeDocumentoJSON(textoJSON, &guardados);
+            // The file's text is not held through the contents: it is read again for the storing, and must
+            // then be the text these values came from.
+            marcaJSON = {textoJSON.size(), qHashBits(textoJSON.constData(), size_t(textoJSON.size()), 0)};
+            textoJSON = QByteArray();
             if (!documento.lista)
                 throw Error(kNaoLista);
             for (qsizetype o = 0; o < documento.elementos; ++o) {
@@ -549,6 +554,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             itens.inicios.push_back(itens.copia.size());
             if (!falhaLinha)
                 ++linhasLidas;
+            // The buffers sized once from the first rows, rather than doubled as they grow.
+            if (r + 1 == 1024 && nRegistros > 2048) {
+                const double fator = double(nRegistros) / 1024.0 * 1.1;
+                itens.copia.reserve(qsizetype(double(itens.copia.size()) * fator));
+                checados.reserve(qsizetype(double(checados.size()) * fator));
+                verificacoes.reserve(size_t(double(verificacoes.size()) * fator));
+            }
         }
         // The parsed document is no longer read.
         documento = DocumentoJSON();
@@ -675,6 +687,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
+        if (json) {
+            textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
+            if (std::pair<qsizetype, size_t>{textoJSON.size(), qHashBits(textoJSON.constData(), size_t(textoJSON.size()), 0)}
+                != marcaJSON) {
+                Refusa();
+                throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
+            }
+        }
         Grava(nome, json ? JuntaLinhasCrLfUtf8(QByteArrayView(textoJSON)) : JuntaLinhasCrLfUtf8(linhas),
               json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
