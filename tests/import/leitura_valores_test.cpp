@@ -142,3 +142,34 @@ TEST_F(LeituraValoresTest, TextsIntoDateColumnsAndCutsByCharacter)
         EXPECT_EQ(coluna(id, "sexo"), (QString(69, u'z') + emoji).toStdString());
     }
 }
+
+TEST_F(LeituraValoresTest, AJsonFileChangedBeforeItsStoringIsRefused)
+{
+    // The file's text is read again for the storing: one that is no longer the text read stores nothing.
+    class Altera : public ProgressoTeste {
+    public:
+        QString caminho;
+        void MostraStatus(const QString& texto) override
+        {
+            ProgressoTeste::MostraStatus(texto);
+            if (texto == QStringLiteral("Importando Arquivo...")) {
+                QFile f(caminho);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("[]");
+            }
+        }
+    };
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const qint64 id = importacao();
+    Altera progresso;
+    progresso.caminho = escreve(C("altera.json"), C("[{\"c\": \"%1\", \"s\": \"M\"}]").arg(caixa()).toUtf8());
+    ListaInconsistencia lista;
+    CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+    const int antes = int(messages.messages().size());
+    LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+    leitor.ImportaArquivoJSON(progresso.caminho, int(idLayout));
+    EXPECT_EQ(messages.messages().mid(antes),
+              QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(coluna(id, "1"), "");
+}
