@@ -297,7 +297,7 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limi
     qsizetype zeros = 0;
     while (zeros < digitos.size() && digitos[zeros] == u'0')
         ++zeros;
-    const qint64 antes = std::max<qint64>(0, ponto - zeros);
+    const qint64 antes = zeros == digitos.size() ? 0 : std::max<qint64>(0, ponto - zeros);
     const qint64 escala = std::max<qint64>(0, qint64(fracionarios) - expoente);
     if (antes > 131072 || escala > 16383)
         return LeituraNumero::ForaDaFaixa;
