@@ -11,15 +11,15 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
-
-#include <algorithm>
-#include <cmath>
 #include "platform/ui/MessageService.h"
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
 
@@ -133,6 +133,43 @@ QString dataIso(const QDate& data)
                                 char16_t(u'0' + mes % 10),       u'-',
                                 char16_t(u'0' + dia / 10),       char16_t(u'0' + dia % 10)};
     return QString(reinterpret_cast<const QChar*>(texto), 10);
+}
+
+// A number read with the workstation's decimal separator, times 0.01, as a text the server reads exactly:
+// "1234" is "1234e-2", "1,5e3" is "1.5e1". Empty when the text is not a plain number.
+QString CentesimosExatos(const QString& valor)
+{
+    QString t = Apara(valor).toString();
+    const QChar separador = fmt::formatSettings().decimalSeparator;
+    if (separador != u'.') {
+        if (t.contains(u'.'))
+            return {};
+        t.replace(separador, u'.');
+    }
+    if (!TextoNumerico(t))
+        return {};
+    const qsizetype e = std::max(t.indexOf(u'e'), t.indexOf(u'E'));
+    if (e < 0)
+        return t + QStringLiteral("e-2");
+    bool ok = false;
+    const qint64 expoente = QStringView(t).mid(e + 1).toLongLong(&ok);
+    if (!ok || expoente < -1000000000 || expoente > 1000000000)
+        return {};
+    return t.left(e + 1) + QString::number(expoente - 2);
+}
+
+// "1.50" as "1.5", "0.00" as "0": the number as the double the value used to be read into is written.
+QString SemZerosDaFracao(QString plano)
+{
+    if (!plano.contains(u'.'))
+        return plano;
+    while (plano.endsWith(u'0'))
+        plano.chop(1);
+    if (plano.endsWith(u'.'))
+        plano.chop(1);
+    if (plano == u"-0")
+        plano = QStringLiteral("0");
+    return plano;
 }
 
 struct Finalmente {
@@ -469,9 +506,18 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     const double numero = convertido.toDouble();
                     if (chave)
                         texto = fmt::leftChars(fmt::floatToStr(numero), largura);
+                    // The hundredths of the digits as written, not of a double's 15: the text with its point
+                    // and an exponent two lower is the same number, exactly.
+                    const QString exato = CentesimosExatos(valor);
+                    bool foraDaFaixa = false;
                     ligado = QString::number(numero, 'g', 15);
+                    if (!exato.isEmpty()) {
+                        QString plano;
+                        foraDaFaixa = LeNumeroServidor(exato, &plano, 1000) == LeituraNumero::ForaDaFaixa;
+                        ligado = plano.isEmpty() ? exato : SemZerosDaFracao(plano);
+                    }
                     verifica = verifica && chave;
-                    if (!std::isfinite(numero))
+                    if (!std::isfinite(numero) || foraDaFaixa)
                         erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
                     else if (coluna.destino == TipoColunaItem::Data)
                         erro = QStringLiteral("O valor do campo %1 não é uma data válida.").arg(coluna.campo);

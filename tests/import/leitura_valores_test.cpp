@@ -105,12 +105,12 @@ TEST_F(LeituraValoresTest, JsonNumbersAreStoredAsWritten)
     const QString a = C("123456789012345678901") + n + u'4', b = C("123456789012345678901") + n + u'5';
     const qint64 id = importacao();
     const QString texto = C("[{\"c\": %1, \"s\": 1.5e3, \"d\": 2.50, \"p\": 12345678901234567890.125, \"b\": 1234},"
-                            " {\"c\": %2, \"s\": -0.0, \"d\": 1E-3, \"p\": 7, \"b\": 5}]")
+                            " {\"c\": %2, \"s\": -0.0, \"d\": 1E-3, \"p\": 7, \"b\": 123456789012345678901234}]")
                               .arg(a, b);
     const Resultado r = le(escreve(C("numeros.json"), texto.toUtf8()), id, idLayout, u'J');
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(coluna(id, "concat_ws(' ', numero_caixa, sexo, dia, peso_liquido, peso_bruto)"),
-              (a + C(" 1500 2,5 12345678901234567890.125 12.34|") + b + C(" 0 0,001 7 0.05")).toStdString());
+              (a + C(" 1500 2,5 12345678901234567890.125 12.34|") + b + C(" 0 0,001 7 1234567890123456789012.34")).toStdString());
 }
 
 TEST_F(LeituraValoresTest, TextsIntoDateColumnsAndCutsByCharacter)
