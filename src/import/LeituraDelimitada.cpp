@@ -460,8 +460,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                             valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato,
                                                      campo.tamanho, campo.qtdeFixo);
                         }
-                    }
-                    else {
+                    } else {
                         valor = ProximoCampo(linha, posicao, delimitador);
                         // A NUL ends a delimited field as any control character does: the field it ended holds it.
                         if (posicao >= 1 && posicao <= linha.size() && linha[posicao - 1] == QChar(0))
