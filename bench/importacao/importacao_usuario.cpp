@@ -4,8 +4,11 @@
 // about 350 bytes each, with a description the layout drops). The target: each reading within 2.0 times its
 // COPY. Besides the ratio it prints the round trips per box next to what a statement per value would cost
 // (4 a box plus one per date value, and one per REAL value in format F), and the reading's peak memory.
+// First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
+// informed is read and refused at its end, the worst case for what a reading holds: its process's peak
+// (VmHWM) beside the file's size, against the target of 400 MB for a million objects.
 //
-//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJ]
+//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJ] [--recusados N]
 //
 // Each run checks what it measured: the stored items' count and sums equal the writer's. The server is the
 // one the PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
@@ -337,7 +340,7 @@ void imprime(const char* nome, double medido, const char* unidade)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 caixas = 100000, historico = 200000;
+    qint64 caixas = 100000, historico = 200000, recusados = 1000000;
     int repeticoes = 3;
     std::string formatos = "PFJ";
     for (int i = 1; i < argc; ++i) {
@@ -354,6 +357,8 @@ int main(int argc, char** argv)
             historico = n;
         else if (a == "--repeticoes")
             repeticoes = int(n);
+        else if (a == "--recusados")
+            recusados = n;
         else
             falha("unknown argument " + a);
     }
@@ -363,6 +368,60 @@ int main(int argc, char** argv)
     PGconn* c = conecta(banco);
     db::Database base(QStringLiteral("Data_Base"));
     base.adopt(c);
+    // First, while the process holds nothing of other readings: its peak is the reading's.
+    if (recusados > 0) {
+        // Compact objects, as a supplier's program writes them; the last box is "0000000000".
+        const QString caminho = pasta.filePath(QStringLiteral("RECUSADO.JSON"));
+        {
+            QFile f(caminho);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                falha("cannot write the file");
+            QByteArray bloco = "[";
+            for (qint64 i = 0; i < recusados; ++i) {
+                const QByteArray caixa =
+                    i + 1 == recusados ? QByteArray("0000000000") : "R" + QByteArray::number(i).rightJustified(9, '0');
+                const QByteArray dia = QByteArray::number(1 + i % 28).rightJustified(2, '0');
+                bloco += (i ? ",\n" : "\n") + QByteArray("{\"NUMERO_CAIXA\":\"") + caixa + "\",\"CODIGO_PRODUTO\":\"P"
+                         + QByteArray::number(1 + i % kProdutos).rightJustified(7, '0') + "\",\"DATA_PRODUCAO\":\"" + dia
+                         + "/02/2026\",\"DATA_VALIDADE\":\"" + dia + "/08/2026\",\"PESO\":" + QByteArray::number(10 + i % 5)
+                         + "." + QByteArray::number(i % 1000).rightJustified(3, '0') + ",\"PESO_BRUTO\":"
+                         + QByteArray::number(1100 + i % 700) + ",\"TARA_CAIXA\":" + QByteArray::number(500 + i % 90)
+                         + ",\"DESCRICAO\":\"CORTE BOVINO\"}";
+                if (bloco.size() > (1 << 20)) {
+                    f.write(bloco);
+                    bloco.clear();
+                }
+            }
+            bloco += "\n]\n";
+            f.write(bloco);
+        }
+        const double tamanho = double(QFile(caminho).size()) / 1048576.0;
+        const int layout = layoutDe('J');
+        const qint64 id = novaImportacao(c, layout);
+        ListaInconsistencia lista;
+        ProgressoNulo progresso;
+        ui::ScriptedMessageService mensagens;
+        CabecalhoLeitura cabecalho;
+        cabecalho.fornecedor = 1;
+        cabecalho.idImportacao = double(id);
+        cabecalho.idLayout = layout;
+        cabecalho.MarcaDivergente = [] {};
+        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+        zeraPicoMemoria();
+        QElapsedTimer t;
+        t.start();
+        leitor.ImportaArquivoJSON(caminho, layout);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const double pico = memoria("VmHWM:");
+        if (!lista.gerouInconsistencia || lista.Q_Inconsistencia.recordCount() != 1)
+            falha("the file was not refused at its last object: " + mensagens.messages().join(u'\n').toStdString());
+        std::printf("-- JSON user layout refused at its last object: %lld objects, %.1f MB\n", qlonglong(recusados), tamanho);
+        imprime("leitura recusada no fim", ms, "ms");
+        imprime("tamanho do arquivo", tamanho, "MB");
+        imprime("pico de memoria do processo (VmHWM, alvo <= 400 MB)", pico, "MB");
+        imprime("pico / tamanho do arquivo", pico / std::max(tamanho, 1e-9), "");
+        limpa(c);
+    }
     for (const char formato : formatos) {
         const int layout = layoutDe(formato);
         const QString caminho = pasta.filePath(formato == 'J' ? QStringLiteral("CAIXAS.JSON") : QStringLiteral("CAIXAS.TXT"));

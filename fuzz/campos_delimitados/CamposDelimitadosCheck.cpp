@@ -1,9 +1,12 @@
 // The cutting of a delimited line from any bytes: the first byte chooses the delimiter, the rest is the
 // line. Fields never hold the delimiter; joined again they are the line; the count of delimiters agrees
 // with PosicaoDelimitador; ProximoCampo never returns a delimiter, a control character or an empty text.
+// Each field is also read as the server reads a number (LeNumeroServidor: its plain text reads again as
+// itself) and cut by characters (never inside a pair of surrogates).
 #include "FuzzCheck.h"
 
 #include "import/ValorCampo.h"
+#include "platform/format/Text.h"
 
 namespace {
 
@@ -41,6 +44,26 @@ void check(const std::uint8_t* data, std::size_t size)
         require(!campo.isEmpty(), QStringLiteral("an empty field"));
         for (const QChar c : campo)
             require(c != d && c.unicode() >= 32, QStringLiteral("a field holds a delimiter or control character"));
+    }
+
+    for (const QString& campo : campos) {
+        QString plano;
+        const zorla::LeituraNumero lido = zorla::LeNumeroServidor(campo, &plano, 200);
+        require((lido == zorla::LeituraNumero::Invalido) == !zorla::TextoNumerico(campo),
+                QStringLiteral("a number the server reads, and not TextoNumerico"));
+        if (lido == zorla::LeituraNumero::Valido && !plano.isEmpty()) {
+            QString denovo;
+            require(zorla::LeNumeroServidor(plano, &denovo, 200) == zorla::LeituraNumero::Valido && denovo == plano,
+                    QStringLiteral("'%1' written as '%2', which reads as '%3'").arg(campo, plano, denovo));
+        }
+        const qsizetype caracteres = zorla::fmt::charCount(campo);
+        for (qsizetype n = 0; n <= caracteres + 1; n += 1 + n / 3) {
+            const QString corte = zorla::fmt::leftChars(campo, n);
+            require(zorla::fmt::charCount(corte) == std::min(n, caracteres) && campo.startsWith(corte),
+                    QStringLiteral("a cut at %1 characters").arg(n));
+            require(corte.isEmpty() || corte.size() == campo.size() || !corte.back().isHighSurrogate() || !campo[corte.size()].isLowSurrogate(),
+                    QStringLiteral("a cut splits a pair of surrogates"));
+        }
     }
 }
 

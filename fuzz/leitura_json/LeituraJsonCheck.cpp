@@ -4,7 +4,8 @@
 //     conversion error only;
 //   - odd: the rest drives a generator of an array of objects (few keys, so duplicates are frequent; texts,
 //     numbers, literals and nested values written with odd spacing). The pairs read must be the pairs
-//     written: every one, in order, duplicates kept, nested values as written.
+//     written: every one, in order, duplicates kept, nested values as written, numbers with their digits as
+//     written (past 64 bits, or moved by an exponent).
 #include "FuzzCheck.h"
 
 #include "import/LeituraJSON.h"
@@ -89,7 +90,7 @@ void gerado(Bytes b)
             texto += ":";
             texto += espacos[b.toma(4)];
             QString valor;
-            switch (b.toma(6)) {
+            switch (b.toma(8)) {
             case 0: {
                 std::string s;
                 for (int i = b.toma(8); i > 0; --i)
@@ -109,6 +110,25 @@ void gerado(Bytes b)
                 const std::string n = std::to_string(b.toma(100)) + "." + std::to_string(b.toma(10)) + "5";
                 texto += n;
                 valor = zorla::fmt::floatToStr(std::stod(n));
+                break;
+            }
+            case 6: {
+                // A whole number past 64 bits: its digits as written.
+                std::string n(size_t(1), char('1' + b.toma(9)));
+                for (int i = 18 + b.toma(30); i > 0; --i)
+                    n += char('0' + b.toma(10));
+                const std::string sinal = b.toma(2) ? "-" : "";
+                texto += sinal + n;
+                valor = QString::fromStdString(sinal + n);
+                break;
+            }
+            case 7: {
+                // An exponent moves the point over the digits written: 125e-2 is 1,25, 1.25E+2 is 125.
+                static const char* const numeros[][2] = {{"125e-2", "1,25"}, {"1.25E+2", "125"}, {"-0.0", "0"},
+                                                         {"2.50", "2,5"}, {"1e-3", "0,001"}, {"12345678901234567890.5", "12345678901234567890,5"}};
+                const auto& n = numeros[b.toma(6)];
+                texto += n[0];
+                valor = QString::fromLatin1(n[1]);
                 break;
             }
             case 3: {

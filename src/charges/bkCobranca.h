@@ -24,6 +24,7 @@
 
 #include "charges/RegistrosPix.h"
 #include "charges/Valores.h"
+#include "platform/format/Text.h"
 
 #include <QImage>
 #include <QObject>
@@ -144,10 +145,10 @@ template <int N>
 class TextoLimitado {
 public:
     TextoLimitado() = default;
-    TextoLimitado(const QString& texto) : texto_(texto.left(N)) {}  // NOLINT: assigned like a text
+    TextoLimitado(const QString& texto) : texto_(fmt::leftChars(texto, N)) {}  // NOLINT: assigned like a text
     TextoLimitado& operator=(const QString& texto)
     {
-        texto_ = texto.left(N);
+        texto_ = fmt::leftChars(texto, N);
         return *this;
     }
     operator const QString&() const { return texto_; }  // NOLINT: read like a text

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/format/ConversionError.h"
+#include "platform/format/Text.h"
 
 #include <array>
 
@@ -104,7 +105,7 @@ QString JustificaTexto(const QString& texto, int largura)
 {
     const int n = int(texto.size());
     if (n >= largura)
-        return largura > 0 ? texto.left(largura) : QString();
+        return largura > 0 ? fmt::leftChars(texto, largura) : QString();
     if (!texto.contains(kBlank))
         return texto;
 

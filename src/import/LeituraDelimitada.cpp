@@ -16,6 +16,10 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
 
@@ -55,6 +59,9 @@ const QString kSqlProdutos = QStringLiteral(
     "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
     "   AND MF.CODIGO_MATERIAL_FORNECEDOR = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
     " ORDER BY MF.CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO");
+
+// The width of the item's text columns.
+constexpr qsizetype kLarguraColuna = 70;
 
 // The session's table that a chunk's texts are copied into before the insert converts them.
 const QString kTabelaLida = QStringLiteral("ZORLA_ITENS_LIDOS");
@@ -128,6 +135,43 @@ QString dataIso(const QDate& data)
     return QString(reinterpret_cast<const QChar*>(texto), 10);
 }
 
+// A number read with the workstation's decimal separator, times 0.01, as a text the server reads exactly:
+// "1234" is "1234e-2", "1,5e3" is "1.5e1". Empty when the text is not a plain number.
+QString CentesimosExatos(const QString& valor)
+{
+    QString t = Apara(valor).toString();
+    const QChar separador = fmt::formatSettings().decimalSeparator;
+    if (separador != u'.') {
+        if (t.contains(u'.'))
+            return {};
+        t.replace(separador, u'.');
+    }
+    if (!TextoNumerico(t))
+        return {};
+    const qsizetype e = std::max(t.indexOf(u'e'), t.indexOf(u'E'));
+    if (e < 0)
+        return t + QStringLiteral("e-2");
+    bool ok = false;
+    const qint64 expoente = QStringView(t).mid(e + 1).toLongLong(&ok);
+    if (!ok || expoente < -1000000000 || expoente > 1000000000)
+        return {};
+    return t.left(e + 1) + QString::number(expoente - 2);
+}
+
+// "1.50" as "1.5", "0.00" as "0": the number as the double the value used to be read into is written.
+QString SemZerosDaFracao(QString plano)
+{
+    if (!plano.contains(u'.'))
+        return plano;
+    while (plano.endsWith(u'0'))
+        plano.chop(1);
+    if (plano.endsWith(u'.'))
+        plano.chop(1);
+    if (plano == u"-0")
+        plano = QStringLiteral("0");
+    return plano;
+}
+
 struct Finalmente {
     std::function<void()> acao;
     ~Finalmente() { acao(); }
@@ -146,23 +190,30 @@ struct LeituraDelimitada::Coluna {
     bool grava = true;  // named in the insert
 };
 
-// The item rows: per row its line, per cell the row's text and the text the insert binds.
+// The item rows, held compactly: per row its line, the texts the insert binds already written as the row of
+// a COPY (every stored column's value and a tab) in one buffer, and the product column's text as an index
+// into its distinct texts.
 struct LeituraDelimitada::Itens {
     std::vector<Coluna> colunas;
     int colunaProduto = -1;
     std::vector<int> linhas;
-    std::vector<QString> produtos;  // row by row, the product column's text
-    std::vector<QString> valores;   // row by row
-    std::vector<std::pair<int, int>> invalidos;  // (row, column) of texts bound as numbers that are none
+    std::vector<qsizetype> inicios{0};  // row r is copia[inicios[r] .. inicios[r + 1])
+    QByteArray copia;
+    std::vector<int> produtos;  // row by row, an index into codigos
+    QStringList codigos;
+    QHash<QString, int> indiceCodigo;
 
-    const QString& produto(size_t linha) const { return produtos[linha]; }
+    const QString& produto(size_t linha) const { return codigos[produtos[linha]]; }
 };
 
-// One content check to write: the line, the column and the trimmed text.
+// One content check to write, in the order the reading met it: the line, the column and the trimmed text,
+// a view of the reading's buffer of checked texts; a value the column cannot take has tamanho -1 and inicio
+// the index of its row in the list of faults.
 struct LeituraDelimitada::Verificacao {
+    qsizetype inicio;
     int linha;
-    int coluna;
-    QString valor;
+    qint16 coluna;
+    qint16 tamanho;
 };
 
 LeituraDelimitada::LeituraDelimitada(CabecalhoLeitura cabecalho, ListaInconsistencia& lista,
@@ -251,6 +302,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // The JSON file is parsed and stored from its text in UTF-8 and needs its lines only counted.
         QStringList linhas;
         QByteArray textoJSON;
+        std::pair<qsizetype, size_t> marcaJSON{0, 0};  // the parsed text's size and hash
         qsizetype nLinhas = 0;
         if (json) {
             textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
@@ -273,7 +325,15 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // in the fixed-width reader.
         DocumentoJSON documento;
         if (json) {
-            documento = LeDocumentoJSON(textoJSON);
+            // Only the pairs of fields with an item column keep their texts.
+            std::vector<bool> guardados(campos.size());
+            for (size_t k = 0; k < campos.size(); ++k)
+                guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
+            documento = LeDocumentoJSON(textoJSON, &guardados);
+            // The file's text is not held through the contents: it is read again for the storing, and must
+            // then be the text these values came from.
+            marcaJSON = {textoJSON.size(), qHashBits(textoJSON.constData(), size_t(textoJSON.size()), 0)};
+            textoJSON = QByteArray();
             if (!documento.lista)
                 throw Error(kNaoLista);
             for (qsizetype o = 0; o < documento.elementos; ++o) {
@@ -345,13 +405,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
         const size_t nRegistros = json ? size_t(documento.objetos()) : size_t(linhas.size());
-        const size_t nColunas = itens.colunas.size();
         itens.linhas.reserve(nRegistros);
+        itens.inicios.reserve(nRegistros + 1);
         if (itens.colunaProduto >= 0)
             itens.produtos.reserve(nRegistros);
-        itens.valores.reserve(nRegistros * nColunas);
         std::vector<Verificacao> verificacoes;
-        verificacoes.reserve(nRegistros * 2);
+        QString checados;  // the texts the checks read, one after the other
+        std::vector<Inconsistencia> faltas;  // values the columns cannot take
         struct FalhaLinha {
             int linha;
             QString campo;
@@ -360,112 +420,232 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         std::optional<FalhaLinha> falhaLinha;
         int linhasLidas = 0;
         const fmt::FormatSettings& formatos = fmt::formatSettings();
+        const auto recusa = [&](int linha, const QString& campo, const QString& valor, const QString& erro) {
+            // The NUL shown as \0, where the clerk can see it.
+            QString conteudo = valor;
+            conteudo = Apara(conteudo.replace(QChar(0), QStringLiteral("\\0"))).toString();
+            verificacoes.push_back({qsizetype(faltas.size()), linha, 0, qint16(-1)});
+            faltas.push_back({linha, campo, conteudo, erro});
+        };
+        const auto textoNulo = [](const QString& campo) {
+            return QStringLiteral("O campo %1 contém o caractere nulo (NUL).").arg(campo);
+        };
         for (size_t r = 0; r < nRegistros && !falhaLinha; ++r) {
             // Lines from 0, objects from 1.
             const int i = json ? int(r) + 1 : int(r);
             const QString linha = json ? QString() : linhas[qsizetype(r)];
             const LinhaFixa linhaFixa(linha);
             int posicao = fixo ? 1 : 0;
-            const size_t linhaItem = itens.linhas.size();
             itens.linhas.push_back(i);
-            if (itens.colunaProduto >= 0)
-                itens.produtos.emplace_back();
-            itens.valores.resize(itens.valores.size() + nColunas);
+            int produtoDaLinha = -1;
+            // A NUL cannot be stored, in an item nor in the file's text: each is named by its field, and one
+            // outside every field by its line.
+            const bool linhaComNulo = linha.contains(QChar(0));
+            bool nuloNomeado = false;
             for (size_t k = 0; k < campos.size(); ++k) {
                 const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
                 QVariant convertido;
+                QString valor;
                 try {
-                    QString valor;
                     if (json) {
                         if (c >= 0)  // a pair has its place: one without an item column is not copied
                             valor = documento.valor(qsizetype(r), qsizetype(k));
-                    } else if (fixo)
-                        valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato, campo.tamanho,
-                                                 campo.qtdeFixo);
-                    else
+                    } else if (fixo) {
+                        const QStringView trecho = linhaFixa.trecho(posicao, std::max(campo.tamanho, campo.qtdeFixo));
+                        if (linhaComNulo && trecho.contains(QChar(0))) {
+                            valor = trecho.toString();  // named before a number is made of it
+                            posicao += campo.qtdeFixo;
+                        } else {
+                            valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato,
+                                                     campo.tamanho, campo.qtdeFixo);
+                        }
+                    } else {
                         valor = ProximoCampo(linha, posicao, delimitador);
+                        // A NUL ends a delimited field as any control character does: the field it ended holds it.
+                        if (posicao >= 1 && posicao <= linha.size() && linha[posicao - 1] == QChar(0))
+                            valor += QChar(0);
+                    }
+                    if (linhaComNulo && valor.contains(QChar(0))) {
+                        nuloNomeado = true;
+                        if (c < 0)
+                            recusa(i, campo.campoLayout, valor, textoNulo(campo.campoLayout));
+                    }
                     if (c < 0)
                         continue;
                     const Coluna& coluna = itens.colunas[size_t(c)];
-                    convertido = fixo && coluna.tipo == QStringView(kTipoReal)
-                                     ? QVariant(valor)
-                                     : ConverteValorCampo(valor, coluna.tipo, coluna.mascara);
+                    // A NUL is no character of a text the database keeps: found before any conversion.
+                    if (!valor.contains(QChar(0)))
+                        convertido = fixo && coluna.tipo == QStringView(kTipoReal)
+                                         ? QVariant(valor)
+                                         : ConverteValorCampo(valor, coluna.tipo, coluna.mascara);
                 } catch (const std::exception& e) {
                     falhaLinha = FalhaLinha{i, campo.campoLayout, textoDe(e)};
                     break;
                 }
                 const Coluna& coluna = itens.colunas[size_t(c)];
-                // The row's text of a column (the one its checks read) is made only where something reads
-                // it: a check can only find a value empty or all zeros, which neither a date nor a number
-                // written out is; the box and the product read theirs whatever it holds.
-                const bool chave = c == itens.colunaProduto || coluna.nome == u"NUMERO_CAIXA";
                 QString texto, ligado;
-                bool numeroValido = true;
+                QString erro;
+                const bool chave = c == itens.colunaProduto || coluna.nome == u"NUMERO_CAIXA";
                 bool verifica = coluna.checagem != nullptr;
-                if (convertido.typeId() == QMetaType::QDateTime) {
+                if (!convertido.isValid()) {
+                    erro = textoNulo(coluna.campo);
+                } else if (convertido.typeId() == QMetaType::QDateTime) {
+                    // The row's text of a column (the one its checks read) is made only where something reads
+                    // it: a check can only find a value empty or all zeros, which a date written out is not.
                     const QDate data = convertido.toDateTime().date();
                     const bool dataLigada = coluna.destino == TipoColunaItem::Data && data.isValid();
                     if (data.isValid() && (chave || !dataLigada))
                         texto = fmt::formatDateTime(formatos.shortDateFormat, data);
                     ligado = dataLigada ? dataIso(data) : texto;
-                    numeroValido = coluna.destino != TipoColunaItem::Numero || !data.isValid();
+                    if (coluna.destino == TipoColunaItem::Numero && data.isValid())
+                        erro = QStringLiteral("O valor do campo %1 não é um número válido.").arg(coluna.campo);
                     verifica = verifica && (chave || !data.isValid());
                 } else if (convertido.typeId() == QMetaType::Double) {
                     const double numero = convertido.toDouble();
                     if (chave)
-                        texto = fmt::floatToStr(numero).left(largura);
+                        texto = fmt::leftChars(fmt::floatToStr(numero), largura);
+                    // The hundredths of the digits as written, not of a double's 15: the text with its point
+                    // and an exponent two lower is the same number, exactly.
+                    const QString exato = CentesimosExatos(valor);
+                    bool foraDaFaixa = false;
                     ligado = QString::number(numero, 'g', 15);
+                    if (!exato.isEmpty()) {
+                        QString plano;
+                        foraDaFaixa = LeNumeroServidor(exato, &plano, 1000) == LeituraNumero::ForaDaFaixa;
+                        ligado = plano.isEmpty() ? exato : SemZerosDaFracao(plano);
+                    }
                     verifica = verifica && chave;
+                    if (!std::isfinite(numero) || foraDaFaixa)
+                        erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
+                    else if (coluna.destino == TipoColunaItem::Data)
+                        erro = QStringLiteral("O valor do campo %1 não é uma data válida.").arg(coluna.campo);
+                    else if (coluna.destino == TipoColunaItem::Texto) {
+                        QString plano;
+                        LeNumeroServidor(ligado, &plano, kLarguraColuna);
+                        if (plano.isEmpty())
+                            erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
+                        ligado = plano;
+                    }
                 } else {
-                    texto = convertido.toString().left(largura);
+                    const QString comoLido = convertido.toString();
+                    const bool longo = coluna.nome == u"NUMERO_CAIXA" && fmt::charCount(comoLido) > largura;
+                    texto = fmt::leftChars(comoLido, largura);
                     ligado = texto;
-                    if (coluna.destino == TipoColunaItem::Numero)
-                        numeroValido = ligado.isEmpty() || TextoNumerico(ligado);
+                    if (longo) {
+                        erro = QStringLiteral("O número da caixa do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(largura);
+                    } else if (coluna.destino == TipoColunaItem::Data) {
+                        // A text (a mask that reads no date) into a date column: a date as the library writes
+                        // it, or as the database does, a time of day read and dropped.
+                        const QStringView aparado = Apara(texto);
+                        if (aparado.isEmpty()) {
+                            ligado.clear();
+                        } else {
+                            std::optional<QDate> data = TentaConverteData(aparado, u"DD/MM/YYYY HH24:MI:SS");
+                            if (!data)
+                                data = TentaConverteData(aparado, u"YYYY-MM-DD HH24:MI:SS");
+                            if (data)
+                                ligado = dataIso(*data);
+                            else
+                                erro = QStringLiteral("O valor do campo %1 não é uma data válida.").arg(coluna.campo);
+                        }
+                    } else if (!ligado.isEmpty()
+                               && (coluna.destino == TipoColunaItem::Numero || coluna.tipo == QStringView(kTipoReal))) {
+                        // What the insert reads as a number: a number the column holds, and for a text column
+                        // its digits as the server writes them back, within the column.
+                        QString plano;
+                        const bool colunaTexto = coluna.destino == TipoColunaItem::Texto;
+                        const LeituraNumero numero = LeNumeroServidor(ligado, colunaTexto ? &plano : nullptr, kLarguraColuna);
+                        if (numero == LeituraNumero::Invalido)
+                            erro = QStringLiteral("O valor do campo %1 não é um número válido.").arg(coluna.campo);
+                        else if (numero == LeituraNumero::ForaDaFaixa)
+                            erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
+                        else if (colunaTexto && plano.isEmpty())
+                            erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
+                        else if (colunaTexto)
+                            ligado = plano;
+                    }
                 }
-                if (!numeroValido)
-                    itens.invalidos.emplace_back(int(linhaItem), c);
+                if (!erro.isEmpty()) {
+                    recusa(i, coluna.campo, convertido.isValid() ? convertido.toString() : valor, erro);
+                    ligado.clear();
+                    verifica = false;
+                    texto.clear();
+                }
                 if (verifica) {
                     const QStringView aparado = Apara(texto);
-                    if (chave || aparado.isEmpty() || aparado == QStringView(coluna.checagem->zeros))
-                        verificacoes.push_back({i, c, aparado.size() == texto.size() ? texto : aparado.toString()});
+                    if (chave || aparado.isEmpty() || aparado == QStringView(coluna.checagem->zeros)) {
+                        verificacoes.push_back({checados.size(), i, qint16(c), qint16(aparado.size())});
+                        checados += aparado;
+                    }
                 }
-                if (c == itens.colunaProduto)
-                    itens.produtos[linhaItem] = std::move(texto);
-                itens.valores[linhaItem * nColunas + size_t(c)] = std::move(ligado);
+                if (c == itens.colunaProduto) {
+                    auto it = itens.indiceCodigo.constFind(texto);
+                    if (it == itens.indiceCodigo.constEnd()) {
+                        it = itens.indiceCodigo.insert(texto, int(itens.codigos.size()));
+                        itens.codigos << texto;
+                    }
+                    produtoDaLinha = it.value();
+                }
+                if (coluna.grava) {
+                    CopiaTexto(itens.copia, ligado);
+                    itens.copia += '\t';
+                }
             }
+            if (linhaComNulo && !nuloNomeado && !falhaLinha)
+                recusa(i, QStringLiteral("Linha"), linha, QStringLiteral("A linha contém o caractere nulo (NUL)."));
+            if (itens.colunaProduto >= 0)
+                itens.produtos.push_back(std::max(0, produtoDaLinha));
+            itens.inicios.push_back(itens.copia.size());
             if (!falhaLinha)
                 ++linhasLidas;
+            // The buffers sized once from the first rows, rather than doubled as they grow.
+            if (r + 1 == 1024 && nRegistros > 2048) {
+                const double fator = double(nRegistros) / 1024.0 * 1.1;
+                itens.copia.reserve(qsizetype(double(itens.copia.size()) * fator));
+                checados.reserve(qsizetype(double(checados.size()) * fator));
+                verificacoes.reserve(size_t(double(verificacoes.size()) * fator));
+            }
         }
+        // The parsed document is no longer read.
+        documento = DocumentoJSON();
         tempos_.analise = relogio.restart();
 
-        // The lookups, chunk by chunk: a failing chunk names the first check that needed it.
+        // The lookups, chunk by chunk: a failing chunk names the first check that needed it. Each distinct
+        // key once, as a view of the checked texts.
+        const auto valorDe = [&](const Verificacao& v) { return QStringView(checados).mid(v.inicio, v.tamanho); };
         QHash<QString, QString> caixas;
         QHash<QString, double> produtos;
         {
-            QStringList chavesCaixa, chavesProduto;
-            QHash<QString, bool> vistas, vistos;
+            std::vector<QStringView> chavesCaixa, chavesProduto;
             for (const Verificacao& v : verificacoes) {
+                if (v.tamanho <= 0)
+                    continue;  // a fault, or an empty text
                 const Checagem* ch = itens.colunas[size_t(v.coluna)].checagem;
-                if (v.valor.isEmpty() || v.valor == QStringView(ch->zeros))
+                const QStringView valor = valorDe(v);
+                if (valor == QStringView(ch->zeros))
                     continue;
-                if (itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA" && !vistas.contains(v.valor)) {
-                    vistas.insert(v.valor, true);
-                    chavesCaixa << v.valor;
-                } else if (int(v.coluna) == itens.colunaProduto && !vistos.contains(v.valor)) {
-                    vistos.insert(v.valor, true);
-                    chavesProduto << v.valor;
-                }
+                if (itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA")
+                    chavesCaixa.push_back(valor);
+                else if (int(v.coluna) == itens.colunaProduto)
+                    chavesProduto.push_back(valor);
             }
-            const qsizetype lote = std::max(1, TamanhoLote);
+            for (std::vector<QStringView>* chaves : {&chavesCaixa, &chavesProduto}) {
+                std::sort(chaves->begin(), chaves->end());
+                chaves->erase(std::unique(chaves->begin(), chaves->end()), chaves->end());
+            }
+            const size_t lote = size_t(std::max(1, TamanhoLote));
             db::Query q(banco);
-            const auto consulta = [&](const QString& sql, const char16_t* parametro, const QStringList& chaves,
+            const auto consulta = [&](const QString& sql, const char16_t* parametro, const std::vector<QStringView>& chaves,
                                       const std::function<bool(const Verificacao&)>& daConsulta,
                                       const std::function<void(db::Query&)>& le) {
                 q.setSql(sql);
                 q.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
-                for (qsizetype i = 0; i < chaves.size(); i += lote) {
-                    const QStringList parte = chaves.mid(i, lote);
+                for (size_t i = 0; i < chaves.size(); i += lote) {
+                    QStringList parte;
+                    parte.reserve(qsizetype(std::min(lote, chaves.size() - i)));
+                    for (size_t k = i; k < chaves.size() && k < i + lote; ++k)
+                        parte << chaves[k].toString();
                     try {
                         q.paramByName(QStringView(parametro)).setAsTextList(parte);
                         q.open();
@@ -473,14 +653,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                             le(q);
                         q.close();
                     } catch (const std::exception& e) {
-                        const QHash<QString, bool> naParte = [&] {
-                            QHash<QString, bool> h;
-                            for (const QString& s : parte)
-                                h.insert(s, true);
-                            return h;
-                        }();
+                        QSet<QString> naParte(parte.begin(), parte.end());
                         for (const Verificacao& v : verificacoes)
-                            if (daConsulta(v) && naParte.contains(v.valor)) {
+                            if (v.tamanho > 0 && daConsulta(v) && naParte.contains(valorDe(v).toString())) {
                                 Refusa();
                                 const QString lugar = onde(json, v.linha, itens.colunas[size_t(v.coluna)].campo);
                                 if (json)
@@ -513,23 +688,30 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (int i = 0; i < linhasLidas; ++i)
                 progresso_.Avanca();
             for (const Verificacao& vf : verificacoes) {
+                if (vf.tamanho < 0) {
+                    grava(nome, faltas[size_t(vf.inicio)]);
+                    continue;
+                }
                 const Coluna& coluna = itens.colunas[size_t(vf.coluna)];
                 const Checagem& ch = *coluna.checagem;
                 const QString posicao = QString::fromUtf16(ch.posicao);
-                if (vf.valor.isEmpty() || vf.valor == QStringView(ch.zeros)) {
-                    grava(nome, {vf.linha, posicao, vf.valor, QString::fromUtf16(ch.mensagem)});
+                const QString valor = valorDe(vf).toString();
+                if (valor.isEmpty() || valor == QStringView(ch.zeros)) {
+                    grava(nome, {vf.linha, posicao, valor, QString::fromUtf16(ch.mensagem)});
                 } else if (coluna.nome == u"NUMERO_CAIXA") {
-                    const auto it = caixas.constFind(vf.valor);
+                    const auto it = caixas.constFind(valor);
                     if (it != caixas.constEnd())
-                        grava(nome, {vf.linha, posicao, vf.valor,
+                        grava(nome, {vf.linha, posicao, valor,
                                      QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)")
-                                         .arg(vf.valor, it.value())});
+                                         .arg(valor, it.value())});
                 } else if (int(vf.coluna) == itens.colunaProduto) {
-                    if (!produtos.contains(vf.valor))
-                        grava(nome, {vf.linha, posicao, vf.valor, textoProduto(vf.valor, vf.linha)});
+                    if (!produtos.contains(valor))
+                        grava(nome, {vf.linha, posicao, valor, textoProduto(valor, vf.linha)});
                 }
             }
         }
+        verificacoes = {};
+        checados = QString();
         tempos_.emissao = relogio.restart();
         if (falhaLinha) {
             Refusa();
@@ -550,6 +732,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
+        if (json) {
+            textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
+            if (std::pair<qsizetype, size_t>{textoJSON.size(), qHashBits(textoJSON.constData(), size_t(textoJSON.size()), 0)}
+                != marcaJSON) {
+                Refusa();
+                throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
+            }
+        }
         Grava(nome, json ? JuntaLinhasCrLfUtf8(QByteArrayView(textoJSON)) : JuntaLinhasCrLfUtf8(linhas),
               json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
@@ -657,7 +847,6 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
     const size_t nColunas = itens.colunas.size();
     const size_t total = itens.linhas.size();
     const size_t lote = size_t(std::max(1, TamanhoLote));
-    size_t proximoInvalido = 0;
     for (size_t inicio = 0; inicio < total; inicio += lote) {
         const size_t fim = std::min(total, inicio + lote);
 
@@ -703,12 +892,7 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
             QByteArray dados;
             dados.reserve(qsizetype(fim - inicio) * qsizetype(nColunas + 1) * 12);
             for (size_t r = inicio; r < fim; ++r) {
-                for (size_t c = 0; c < nColunas; ++c) {
-                    if (!itens.colunas[c].grava)
-                        continue;
-                    CopiaTexto(dados, itens.valores[r * nColunas + c]);
-                    dados += '\t';
-                }
+                dados.append(itens.copia.constData() + itens.inicios[r], itens.inicios[r + 1] - itens.inicios[r]);
                 CopiaNumero(dados, sequenciais[qsizetype(r - inicio)]);
                 dados += '\n';
             }
@@ -716,14 +900,9 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
             insercao.execSQL();
             banco.execute(QStringLiteral("TRUNCATE ") + kTabelaLida);
         } catch (const std::exception& e) {
-            // The first value of the chunk that the server cannot read as a number says where.
-            while (proximoInvalido < itens.invalidos.size() && size_t(itens.invalidos[proximoInvalido].first) < inicio)
-                ++proximoInvalido;
-            QString local;
-            if (proximoInvalido < itens.invalidos.size() && size_t(itens.invalidos[proximoInvalido].first) < fim) {
-                const auto [r, c] = itens.invalidos[proximoInvalido];
-                local = onde(objetos, itens.linhas[size_t(r)], itens.colunas[size_t(c)].campo);
-            }
+            // Every value was checked against its column while the file was read: a failure here is the
+            // storing's, not a line's.
+            const QString local;
             throw falhaGravacao(kFalhaItens, e, local);
         }
     }

@@ -15,16 +15,25 @@
 //     first refuses a field listed twice with its own box;
 //   - contents: each field's value is the next field of the line (ProximoCampo, ProximoCampoFixo) or the
 //     object's pair of its position, converted by its kind (ConverteValorCampo; the fixed-width reader makes
-//     its "REAL" values itself), cut to 60 characters (70 for JSON) and checked (VerificaCaixaImportada). A
-//     failure while a line is handled stops the reading with the line-failure text, which names the line
-//     and the layout field; the JSON reader lets the failure's own text through, naming the object and field;
+//     its "REAL" values itself), cut to 60 characters (70 for JSON; by character, never inside one) and
+//     checked (VerificaCaixaImportada). A failure while a line is handled stops the reading with the
+//     line-failure text, which names the line and the layout field; the JSON reader lets the failure's own
+//     text through, naming the object and field;
+//   - every value is also checked, while the file is read, against the item column it goes into, so that the
+//     insert cannot refuse it: a NUL anywhere (in a field, one the layout drops included, or outside every
+//     field), a text that is no date for a date column (a date as dd/mm/yyyy or yyyy-mm-dd is taken), a text
+//     that is no number or one beyond what numeric holds for a numeric column, a number whose digits do not
+//     fit a text column, and a box number longer than its width (never cut: a key that changed would
+//     collide). Each is a row of the inconsistency list naming its line (or object) and field;
 //   - any row refuses the file with "Existem inconsistências no arquivo." CR "Processamento Cancelado !";
 //   - the storing inserts only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
 //     out), bound by kind, SEQUENCIAL_PRODUTO from the product mapping (0 without a product column); a code
-//     no longer mapped writes its row and refuses the file; a value the insert refuses is named by line (or
-//     object) and field. The JSON reader's file row takes the header's layout.
+//     no longer mapped writes its row and refuses the file. The JSON reader's file row takes the header's
+//     layout; its file's text is not held through the contents but read again for the storing, and a file
+//     changed since is refused.
 //
-// As in the built-in readers, no statement runs per line: the box and product lookups of the content check
+// The item rows are held as the COPY text of their values in one buffer. As in the built-in readers, no
+// statement runs per line: the box and product lookups of the content check
 // run in chunks between parsing and writing the rows, and the storing inserts a chunk in one statement.
 
 #include "import/CamposLayout.h"

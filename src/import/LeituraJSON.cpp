@@ -1,5 +1,6 @@
 #include "import/LeituraJSON.h"
 
+#include "platform/format/FormatSettings.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 
 namespace zorla {
 
@@ -45,20 +47,28 @@ using Json = nlohmann::json;
 
 class Coletor : public nlohmann::json_sax<Json> {
 public:
-    Coletor(DocumentoJSON& d, const char** lido) : doc(d), lido_(lido) {}
+    Coletor(DocumentoJSON& d, const char** lido, const std::vector<bool>* guardados)
+        : doc(d), lido_(lido), guardados_(guardados), separador_(fmt::formatSettings().decimalSeparator)
+    {
+    }
 
-    bool null() override { return escalar(u"null"); }
-    bool boolean(bool v) override { return escalar(v ? u"true" : u"false"); }
+    bool null() override { return escalar("null"); }
+    bool boolean(bool v) override { return escalar(v ? "true" : "false"); }
     bool number_integer(number_integer_t v) override { return inteiro(v); }
     bool number_unsigned(number_unsigned_t v) override { return inteiro(v); }
-    bool number_float(number_float_t v, const string_t&) override { return escalar(fmt::floatToStr(v)); }
+    bool number_float(number_float_t, const string_t& bruto) override
+    {
+        if (guarda())
+            doc.textos.append(TextoNumeroJSON(bruto, separador_).toUtf8());
+        return escalar();
+    }
     bool string(string_t& v) override
     {
         if (guarda())
-            acrescentaUtf8(v.data(), qsizetype(v.size()));
+            doc.textos.append(v.data(), qsizetype(v.size()));
         return escalar();
     }
-    bool binary(binary_t&) override { return escalar(QStringView()); }
+    bool binary(binary_t&) override { return escalar(""); }
     bool key(string_t&) override { return true; }
     bool start_object(std::size_t) override { return abre(true); }
     bool end_object() override { return fecha(); }
@@ -73,8 +83,18 @@ public:
     qsizetype erro = -1;
 
 private:
-    // Depth 0 is the top value, 1 an element of the top array, 2 a pair's value of an element object.
-    bool guarda() const { return profundidade_ == 2 && objeto_; }
+    // Depth 0 is the top value, 1 an element of the top array, 2 a pair's value of an element object; a pair
+    // whose position is not kept is counted with an empty text.
+    bool par() const { return profundidade_ == 2 && objeto_; }
+    bool guarda() const
+    {
+        if (!par())
+            return false;
+        if (!guardados_)
+            return true;
+        const size_t k = size_t(doc.totalPares() - doc.inicios.back());
+        return k < guardados_->size() && (*guardados_)[k];
+    }
     // A scalar value; its text, when kept, already written to the end of the buffer by the caller.
     bool escalar()
     {
@@ -83,12 +103,12 @@ private:
         } else if (profundidade_ == 1) {
             if (doc.lista)
                 elemento(false);
-        } else if (guarda()) {
+        } else if (par()) {
             fechaTexto();
         }
         return true;
     }
-    bool escalar(QStringView texto)
+    bool escalar(const char* texto)
     {
         if (guarda())
             doc.textos.append(texto);
@@ -100,24 +120,16 @@ private:
         if (guarda()) {
             char digitos[24];
             const auto fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
-            doc.textos.append(QLatin1StringView(digitos, qsizetype(fim - digitos)));
+            doc.textos.append(digitos, qsizetype(fim - digitos));
         }
         return escalar();
-    }
-    // UTF-8 text at the end of the buffer as QString::fromUtf8 reads it; plain ASCII, the usual value,
-    // widened without a string of its own.
-    void acrescentaUtf8(const char* p, qsizetype n)
-    {
-        if (std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            doc.textos.append(QLatin1StringView(p, n));
-        else
-            doc.textos.append(QString::fromUtf8(p, n));
     }
     // The text written since the last one ends a pair.
     void fechaTexto()
     {
-        doc.trechos.emplace_back(inicioTexto_, doc.textos.size() - inicioTexto_);
-        inicioTexto_ = doc.textos.size();
+        if (doc.textos.size() > qsizetype(std::numeric_limits<quint32>::max()))
+            throw Error(QStringLiteral("ATENÇÃO! O arquivo JSON é grande demais para ser lido. Por favor verifique."));
+        doc.fins.push_back(quint32(doc.textos.size()));
     }
     void elemento(bool objeto)
     {
@@ -132,7 +144,7 @@ private:
         } else if (profundidade_ == 1 && doc.lista) {
             elemento(objeto);
             objeto_ = objeto && doc.naoObjeto < 0;
-        } else if (profundidade_ == 2 && objeto_) {
+        } else if (par()) {
             inicioAninhado_ = *lido_ - 1;
         }
         ++profundidade_;
@@ -144,8 +156,9 @@ private:
         if (profundidade_ == 1 && objeto_) {
             doc.inicios.push_back(doc.totalPares());
             objeto_ = false;
-        } else if (guarda()) {
-            acrescentaUtf8(inicioAninhado_, qsizetype(*lido_ - inicioAninhado_));
+        } else if (par()) {
+            if (guarda())
+                doc.textos.append(inicioAninhado_, qsizetype(*lido_ - inicioAninhado_));
             fechaTexto();
         }
         return true;
@@ -156,7 +169,8 @@ private:
     int profundidade_ = 0;
     bool objeto_ = false;  // inside an element object that is kept
     const char* inicioAninhado_ = nullptr;
-    qsizetype inicioTexto_ = 0;  // where the pair being read starts in the buffer
+    const std::vector<bool>* guardados_;
+    QChar separador_;
 };
 
 bool continuacao(char c)
@@ -165,6 +179,66 @@ bool continuacao(char c)
 }
 
 }  // namespace
+
+QString TextoNumeroJSON(std::string_view bruto, QChar separador)
+{
+    // sign, digits, fraction, exponent, as the parser has already checked them
+    size_t i = 0;
+    const bool negativo = i < bruto.size() && bruto[i] == '-';
+    if (negativo)
+        ++i;
+    std::string digitos;
+    qsizetype ponto = 0;  // digits before the decimal point
+    for (; i < bruto.size() && bruto[i] >= '0' && bruto[i] <= '9'; ++i, ++ponto)
+        digitos += bruto[i];
+    if (i < bruto.size() && bruto[i] == '.')
+        for (++i; i < bruto.size() && bruto[i] >= '0' && bruto[i] <= '9'; ++i)
+            digitos += bruto[i];
+    const auto comoEscrito = [&] {
+        QString t = QString::fromLatin1(bruto.data(), qsizetype(bruto.size()));
+        t.replace(u'.', separador);
+        return t;
+    };
+    if (i < bruto.size() && (bruto[i] == 'e' || bruto[i] == 'E')) {
+        ++i;
+        const bool expNegativo = i < bruto.size() && bruto[i] == '-';
+        if (i < bruto.size() && (bruto[i] == '-' || bruto[i] == '+'))
+            ++i;
+        qsizetype expoente = 0;
+        for (; i < bruto.size() && bruto[i] >= '0' && bruto[i] <= '9'; ++i) {
+            expoente = expoente * 10 + (bruto[i] - '0');
+            if (expoente > 1000)
+                return comoEscrito();
+        }
+        ponto += expNegativo ? -expoente : expoente;
+    }
+    if (i != bruto.size() || digitos.empty())
+        return comoEscrito();
+    // The digits around the point, padded with zeros where the exponent moved it past them.
+    if (ponto < 0) {
+        digitos.insert(0, size_t(-ponto), '0');
+        ponto = 0;
+    } else if (ponto > qsizetype(digitos.size())) {
+        digitos.append(size_t(ponto) - digitos.size(), '0');
+    }
+    std::string_view inteiro(digitos.data(), size_t(ponto));
+    std::string_view fracao(digitos.data() + ponto, digitos.size() - size_t(ponto));
+    while (inteiro.size() > 1 && inteiro.front() == '0')
+        inteiro.remove_prefix(1);
+    while (!fracao.empty() && fracao.back() == '0')
+        fracao.remove_suffix(1);
+    QString texto;
+    texto.reserve(qsizetype(inteiro.size() + fracao.size()) + 2);
+    const bool zero = inteiro.find_first_not_of('0') == std::string_view::npos && fracao.empty();
+    if (negativo && !zero)
+        texto += u'-';
+    texto += inteiro.empty() ? QLatin1StringView("0") : QLatin1StringView(inteiro.data(), qsizetype(inteiro.size()));
+    if (!fracao.empty()) {
+        texto += separador;
+        texto += QLatin1StringView(fracao.data(), qsizetype(fracao.size()));
+    }
+    return texto;
+}
 
 ErroSintaxeJSON::ErroSintaxeJSON(qsizetype l, qsizetype c)
     : Error(QStringLiteral("ATENÇÃO! O arquivo não contém um JSON válido (linha %1, coluna %2). Por favor verifique.")
@@ -184,13 +258,13 @@ QByteArray TextoUtf8DoArquivo(const QByteArray& bytes)
     return fmt::decodeText(bytes).toUtf8();
 }
 
-DocumentoJSON LeDocumentoJSON(const QByteArray& utf8)
+DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados)
 {
     DocumentoJSON doc;
     const char* inicio = utf8.constData();
     const char* fim = inicio + utf8.size();
     const char* lido = inicio;
-    Coletor coletor(doc, &lido);
+    Coletor coletor(doc, &lido, guardados);
     Json::sax_parse(Cursor{inicio, &lido}, Cursor{fim, &lido}, &coletor);
     if (coletor.erro >= 0) {
         // The parser counts the character it stopped on; the place is that character's line and column.

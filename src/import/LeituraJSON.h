@@ -4,8 +4,8 @@
 // keys kept (each is a pair of its own). Keys are not kept: pairs are matched to the layout's fields by
 // position.
 //
-// A pair's text: a string's characters; a number through floatToStr with the workstation's decimal
-// separator (a whole number written without a fraction as its digits); "true", "false" and "null"; an
+// A pair's text: a string's characters; a number as written, with the workstation's decimal separator
+// (TextoNumeroJSON: a whole number as its digits at any size); "true", "false" and "null"; an
 // object or an array as its JSON text as written in the file.
 //
 // The parse is nlohmann-json's SAX reader, which keeps order and duplicates; it needs no recursion, so a
@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,25 +34,37 @@ struct DocumentoJSON {
     bool lista = false;         // the top value is an array
     qsizetype elementos = 0;    // the array's elements
     qsizetype naoObjeto = -1;   // the first element that is not an object (from 0), -1 when all are
-    // The objects before the first element that is not one: object i's pairs are
-    // trechos[inicios[i]] .. trechos[inicios[i + 1] - 1], each the place of its text in `textos`.
+    // The objects before the first element that is not one: object i's pairs are pairs inicios[i] ..
+    // inicios[i + 1] - 1 of the document; pair p's text is textos[fins[p - 1] .. fins[p]) (from 0 for the
+    // first), in UTF-8: one buffer and an end per pair, not a string per value.
     std::vector<qsizetype> inicios{0};
-    std::vector<std::pair<qsizetype, qsizetype>> trechos;  // (start, length)
-    QString textos;  // every pair's text, one after the other: one buffer instead of one per value
+    std::vector<quint32> fins;
+    QByteArray textos;
 
     qsizetype objetos() const { return qsizetype(inicios.size()) - 1; }
     qsizetype pares(qsizetype objeto) const { return inicios[size_t(objeto) + 1] - inicios[size_t(objeto)]; }
-    qsizetype totalPares() const { return qsizetype(trechos.size()); }
-    // A pair's text, a string of its own.
-    QString valor(qsizetype objeto, qsizetype par) const
+    qsizetype totalPares() const { return qsizetype(fins.size()); }
+    // A pair's text in UTF-8, a view of the buffer.
+    QByteArrayView bytes(qsizetype objeto, qsizetype par) const
     {
-        const auto [inicio, tamanho] = trechos[size_t(inicios[size_t(objeto)] + par)];
-        return QString(textos.constData() + inicio, tamanho);
+        const size_t p = size_t(inicios[size_t(objeto)] + par);
+        const qsizetype inicio = p == 0 ? 0 : qsizetype(fins[p - 1]);
+        return QByteArrayView(textos.constData() + inicio, qsizetype(fins[p]) - inicio);
     }
+    // A pair's text, a string of its own.
+    QString valor(qsizetype objeto, qsizetype par) const { return QString::fromUtf8(bytes(objeto, par)); }
 };
 
 // Parses UTF-8 text (a byte-order mark is skipped). Throws ErroSintaxeJSON when it does not parse.
-DocumentoJSON LeDocumentoJSON(const QByteArray& utf8);
+// `guardados`, when given, tells by position which pairs of an object keep their text; the others, and any
+// past its end, are counted with an empty text (a field the reading drops costs no memory).
+DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados = nullptr);
+
+// The text of a JSON number from the parser's raw text: the value as written, digits kept at any size, with
+// `separador` as its decimal separator; a whole number is its digits. An exponent is applied ("1.5e3" is
+// 1500), trailing zeros of a fraction dropped ("2.50" is 2,5, "2.0" is 2); a number whose exponent puts it
+// beyond a thousand digits is kept as written, its "." turned into `separador`.
+QString TextoNumeroJSON(std::string_view bruto, QChar separador);
 
 // A file's text in UTF-8, read as every supplier file is (fmt::decodeText: by its byte-order mark, which is
 // dropped, else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252). Bytes that already are that

@@ -1,6 +1,7 @@
 #include "import/ListaInconsistencia.h"
 
 #include "platform/db/Field.h"
+#include "platform/format/Text.h"
 
 namespace zorla {
 
@@ -8,10 +9,7 @@ using namespace report;
 
 QString CortaTexto(const QString& texto, int largura)
 {
-    qsizetype fim = 0;
-    for (int caracteres = 0; fim < texto.size() && caracteres < largura; ++caracteres)
-        fim += (texto.at(fim).isHighSurrogate() && fim + 1 < texto.size() && texto.at(fim + 1).isLowSurrogate()) ? 2 : 1;
-    return texto.left(fim);
+    return fmt::leftChars(texto, largura);
 }
 
 ListaInconsistencia::ListaInconsistencia()

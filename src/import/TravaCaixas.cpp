@@ -12,7 +12,9 @@
 
 namespace zorla {
 
-qint64 ChaveReservaCaixa(const QString& numeroCaixa)
+namespace {
+
+qint64 chave(QStringView numeroCaixa)
 {
     // FNV-1a: stable across processes and builds (qHash is seeded per process).
     std::uint64_t h = 14695981039346656037ull;
@@ -23,21 +25,23 @@ qint64 ChaveReservaCaixa(const QString& numeroCaixa)
     return qint64(h);
 }
 
-void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
+// The claims of the keys, bound as one array text (a list of a million numbers as strings would cost
+// more than the file).
+void trava(db::Database& banco, std::vector<qint64>& chaves)
 {
-    std::vector<qint64> chaves;
-    chaves.reserve(size_t(numerosCaixa.size()));
-    for (const QString& c : numerosCaixa)
-        if (!c.isEmpty())
-            chaves.push_back(ChaveReservaCaixa(c));
     if (chaves.empty())
         return;
     std::sort(chaves.begin(), chaves.end());
     chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
-    QStringList texto;
-    texto.reserve(qsizetype(chaves.size()));
-    for (const qint64 k : chaves)
-        texto << QString::number(k);
+    QByteArray texto;
+    texto.reserve(qsizetype(chaves.size()) * 21 + 2);
+    texto += '{';
+    for (size_t i = 0; i < chaves.size(); ++i) {
+        if (i)
+            texto += ',';
+        texto += QByteArray::number(chaves[i]);
+    }
+    texto += '}';
     try {
         // The reading's transaction is its own: its lock wait stays set until its commit or rollback.
         db::Query q(&banco);
@@ -49,13 +53,40 @@ void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
         // uncommitted claim makes the insert wait for that reading's transaction.
         q.setSql(QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE)\n"
                                 "SELECT K FROM unnest(CAST(:CHAVES AS bigint[])) K ORDER BY K"));
-        q.paramByName(u"CHAVES").setAsTextList(texto);
+        q.paramByName(u"CHAVES").setAsUtf8Text(texto);
         q.execSQL();
     } catch (const std::exception& e) {
         if (ConflitoConcorrencia(e))
             throw Error(MensagemConcorrencia);
         throw;
     }
+}
+
+}  // namespace
+
+qint64 ChaveReservaCaixa(const QString& numeroCaixa)
+{
+    return chave(numeroCaixa);
+}
+
+void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
+{
+    std::vector<qint64> chaves;
+    chaves.reserve(size_t(numerosCaixa.size()));
+    for (const QString& c : numerosCaixa)
+        if (!c.isEmpty())
+            chaves.push_back(chave(c));
+    trava(banco, chaves);
+}
+
+void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& numerosCaixa)
+{
+    std::vector<qint64> chaves;
+    chaves.reserve(numerosCaixa.size());
+    for (const QStringView c : numerosCaixa)
+        if (!c.isEmpty())
+            chaves.push_back(chave(c));
+    trava(banco, chaves);
 }
 
 void SoltaCaixasImportadas(db::Database& banco)

@@ -12,6 +12,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 namespace zorla {
 
@@ -26,6 +29,7 @@ qint64 ChaveReservaCaixa(const QString& numeroCaixa);
 // waits last at most the deployment's lock timeout from then on); call it before the lookup of already
 // imported boxes. A wait past the timeout, or a deadlock, fails with the concurrency message.
 void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa);
+void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& numerosCaixa);
 
 // Deletes the claims of the current transaction; call it just before the commit. Until the transaction ends
 // the other readings still wait for it; after its commit nothing of its claims is left.

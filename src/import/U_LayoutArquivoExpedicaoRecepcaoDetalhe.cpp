@@ -1,6 +1,7 @@
 #include "import/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
 
 #include "framework/U_ZORLA.h"
+#include "import/CamposLayout.h"
 #include "import/LayoutArquivo.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
@@ -546,6 +547,14 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGridDBTableViewSelecionadoColum
         informa(QStringLiteral("Campo \"Zeros\" somente podem ser preenchidos com 0."));
         throw SilentAbort();
     }
+    // A field that fills a date column: a mask without the year would read a text the column cannot take.
+    for (const NomeCampoLayout& n : TabelaCamposLayout())
+        if (campo == QStringView(n.campoLayout) && n.tipo == TipoColunaItem::Data && !texto.trimmed().isEmpty()
+            && !texto.contains(u'Y', Qt::CaseInsensitive)) {
+            const QString descricao = Q_CamposSelecionados.field(u"DESCRICAO").asString();
+            informa(QStringLiteral("A máscara do campo %1 não informa o ano.").arg(descricao.isEmpty() ? campo : descricao));
+            throw SilentAbort();
+        }
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGridDBTableViewSelecionadoColumn2PropertiesEditValueChanged()

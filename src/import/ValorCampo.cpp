@@ -4,6 +4,7 @@
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zorla {
@@ -255,6 +256,77 @@ bool TextoNumerico(QStringView texto)
     while (i < n && branco(i))
         ++i;
     return i == n;
+}
+
+LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano)
+{
+    if (plano)
+        plano->clear();
+    if (!TextoNumerico(texto))
+        return LeituraNumero::Invalido;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    while (i < n && !(digito(texto[i]) || texto[i] == u'.' || texto[i] == u'-' || texto[i] == u'+'))
+        ++i;
+    const bool negativo = texto[i] == u'-';
+    if (texto[i] == u'-' || texto[i] == u'+')
+        ++i;
+    QString digitos;
+    qsizetype inteiros = 0, fracionarios = 0;
+    for (; i < n && digito(texto[i]); ++i, ++inteiros)
+        digitos += texto[i];
+    if (i < n && texto[i] == u'.')
+        for (++i; i < n && digito(texto[i]); ++i, ++fracionarios)
+            digitos += texto[i];
+    qint64 expoente = 0;
+    if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
+        ++i;
+        const bool expNegativo = i < n && texto[i] == u'-';
+        if (i < n && (texto[i] == u'-' || texto[i] == u'+'))
+            ++i;
+        for (; i < n && digito(texto[i]); ++i) {
+            expoente = expoente * 10 + (texto[i].unicode() - u'0');
+            if (expoente > 1000000000)
+                return LeituraNumero::ForaDaFaixa;
+        }
+        if (expNegativo)
+            expoente = -expoente;
+    }
+    // Digits before the point once the exponent moved it, leading zeros aside, and digits kept after it.
+    const qint64 ponto = qint64(inteiros) + expoente;
+    qsizetype zeros = 0;
+    while (zeros < digitos.size() && digitos[zeros] == u'0')
+        ++zeros;
+    const qint64 antes = zeros == digitos.size() ? 0 : std::max<qint64>(0, ponto - zeros);
+    const qint64 escala = std::max<qint64>(0, qint64(fracionarios) - expoente);
+    if (antes > 131072 || escala > 16383)
+        return LeituraNumero::ForaDaFaixa;
+    if (!plano)
+        return LeituraNumero::Valido;
+    const bool zero = zeros == digitos.size();
+    const qint64 tamanho = (negativo && !zero ? 1 : 0) + std::max<qint64>(1, antes) + (escala > 0 ? 1 + escala : 0);
+    if (tamanho > limitePlano)
+        return LeituraNumero::Valido;
+    // The digit at place k (0 the first digit before the point, negative after it).
+    const auto em = [&](qint64 k) -> QChar {
+        const qint64 indice = ponto - 1 - k;
+        return indice >= 0 && indice < digitos.size() ? digitos[qsizetype(indice)] : QChar(u'0');
+    };
+    QString r;
+    r.reserve(qsizetype(tamanho));
+    if (negativo && !zero)
+        r += u'-';
+    if (antes == 0)
+        r += u'0';
+    for (qint64 k = antes - 1; k >= 0; --k)
+        r += em(k);
+    if (escala > 0) {
+        r += u'.';
+        for (qint64 k = -1; k >= -escala; --k)
+            r += em(k);
+    }
+    *plano = r;
+    return LeituraNumero::Valido;
 }
 
 QString RetornaCampoDelimitado(int n, const QString& texto, const QString& delimitador)

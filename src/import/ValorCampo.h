@@ -47,6 +47,14 @@ QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const
 // that binds it as a number will refuse.
 bool TextoNumerico(QStringView texto);
 
+// How the server reads a text as a value of a numeric column (numeric without a precision): not at all
+// (Invalido: TextoNumerico says no), beyond what the type holds (ForaDaFaixa: more than 131072 digits before
+// the decimal point, or more than 16383 after it once an exponent is applied), or Valido. For a valid number,
+// `plano` (when given) receives the text the server writes back for it ("1.5e3" is 1500, "-0.50" is -0.50,
+// " 7 " is 7), or an empty text when that text would be longer than `limitePlano` characters.
+enum class LeituraNumero { Valido, Invalido, ForaDaFaixa };
+LeituraNumero LeNumeroServidor(QStringView texto, QString* plano = nullptr, qsizetype limitePlano = 0);
+
 // Field n (from 1; 0 or less counts as 1) of a line whose fields are separated by `delimitador`, nothing
 // quoted. An empty field is an empty text; with fewer than n-1 delimiters, the text after the last one.
 // "A;;C": "A", "", "C" for 1, 2, 3, and "C" for 5; "A;B;": "" for 3.

@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/Text.h"
 #include "platform/ui/LibraryApp.h"
 
 namespace zorla::layout {
@@ -21,8 +22,8 @@ QString Trim(const QString& texto)
 
 QString Fatia(TF_CertificadoInspecao& form, QString& texto, int largura)
 {
-    const QString pedaco = texto.left(largura);
-    texto.remove(0, largura);
+    const QString pedaco = fmt::leftChars(texto, largura);
+    texto.remove(0, pedaco.size());
     return form.RetiraQuebraLinha(Trim(pedaco));
 }
 

@@ -1,6 +1,7 @@
 #include "printing/PageLoop.h"
 
 #include "framework/Rotinas.h"
+#include "platform/format/Text.h"
 #include "platform/textprint/Geometry.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
@@ -10,7 +11,7 @@ ColunaItem TextoItem(int coluna, const QString& campo, Write write, int corte)
 {
     return {coluna, write, [campo, corte](db::DataSet& ds) {
                 const QString texto = layout::Texto(ds, campo);
-                return corte > 0 ? texto.left(corte) : texto;
+                return corte > 0 ? fmt::leftChars(texto, corte) : texto;
             }};
 }
 
@@ -85,7 +86,7 @@ QString textoLinhaMemo(const LinhasMemo& regra, const QString& linha)
     case LinhasMemo::Texto::Justificado:
         return QLatin1Char(' ') + JustificaTexto(linha, regra.largura);
     case LinhasMemo::Texto::Cortado:
-        return QLatin1Char(' ') + linha.left(regra.largura);
+        return QLatin1Char(' ') + fmt::leftChars(linha, regra.largura);
     case LinhasMemo::Texto::Fatia:
         break;
     }
@@ -154,8 +155,9 @@ void imprimeBloco(Loop& loop, QString texto, const Bloco& regra)
             loop.quebra(FrameOccasion::CompletionPageEnd);
         if (texto.size() < regra.largura)
             texto += ReplicaTexto(QStringLiteral("X"), int(regra.largura - texto.size()));
-        loop.escreve(regra.coluna, RetiraQuebraLinha(layout::Trim(texto.left(regra.largura))), regra.write);
-        texto.remove(0, regra.largura);
+        const QString pedaco = fmt::leftChars(texto, regra.largura);
+        loop.escreve(regra.coluna, RetiraQuebraLinha(layout::Trim(pedaco)), regra.write);
+        texto.remove(0, pedaco.size());
         loop.avanca();
     }
 }

@@ -3,6 +3,7 @@
 #include "framework/Rotinas.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/format/Text.h"
 #include "printing/U_RotinasImpressao.h"
 
 namespace zorla::smallfamily {
@@ -15,7 +16,7 @@ namespace {
 class EditCortado : public host::EditControl {
 public:
     EditCortado(const host::EditControl& edit, int corte) : edit_(edit), corte_(corte) {}
-    QString text() const override { return corte_ > 0 ? edit_.text().left(corte_) : edit_.text(); }
+    QString text() const override { return corte_ > 0 ? fmt::leftChars(edit_.text(), corte_) : edit_.text(); }
 
 private:
     const host::EditControl& edit_;
@@ -88,8 +89,8 @@ public:
         while (!observacao.isEmpty()) {
             if (cheia())
                 quebra(FrameOccasion::CompletionPageEnd);
-            QString linha = observacao.left(W);
-            observacao.remove(0, W);
+            QString linha = fmt::leftChars(observacao, W);
+            observacao.remove(0, linha.size());
             linha += ReplicaCaractere(QLatin1Char('*'), W - int(linha.size()));
             escreve(linha_, p_->colunaObservacao, linha);
             ++linha_;
@@ -116,7 +117,7 @@ private:
         }
         h.consignatario = layout::Cabecalho(form_.edit_consignatario(), relatorio_, u"CONSIGNATARIO");
         if (m_.corteConsignatario > 0)
-            h.consignatario.truncate(m_.corteConsignatario);
+            h.consignatario = fmt::leftChars(h.consignatario, m_.corteConsignatario);
         h.remetente = layout::Cabecalho(form_.edit_remetente(), relatorio_, u"REMETENTE");
         h.embarcador = layout::Cabecalho(form_.edit_embarcador(), relatorio_, u"EMBARCADOR");
         h.dataEmissao = layout::DataEmissao(form_, [] { return layout::Hoje(); });

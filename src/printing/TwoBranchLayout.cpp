@@ -2,6 +2,7 @@
 
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
+#include "platform/format/Text.h"
 #include "printing/U_RotinasImpressao.h"
 
 namespace zorla::twobranch {
@@ -35,7 +36,7 @@ std::function<QDateTime(const FrameContext&)> dataDoQuadro(Regra regra, const QD
 // The first `corte` characters of the text (0: all of it).
 QString corta(const QString& texto, int corte)
 {
-    return corte > 0 ? texto.left(corte) : texto;
+    return corte > 0 ? fmt::leftChars(texto, corte) : texto;
 }
 
 // Whether a row split by the text's source prints: SoDoEdit when the edit holds a text, SemEdit when not.

@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "platform/Error.h"
+#include "platform/format/Text.h"
 #include "printing/U_RotinasImpressao.h"
 
 namespace zorla {
@@ -51,7 +52,7 @@ std::vector<layout::FrameRow> quadro(const Cabecalho& h)
                     return std::nullopt;
                 return c.form.edVias().text();
             }),
-        {34, 47, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"PONTO_EMBARQUE").left(21); }},
+        {34, 47, ImpF64, [](const FrameContext& c) -> Texto { return fmt::leftChars(coluna(c, u"PONTO_EMBARQUE"), 21); }},
         imp(34, 66, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }),
         imp(34, 71, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }),
         imp(34, 89, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Dois); }),

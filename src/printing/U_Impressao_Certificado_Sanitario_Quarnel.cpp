@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "platform/Error.h"
+#include "platform/format/Text.h"
 
 namespace zorla {
 
@@ -117,7 +118,7 @@ std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
         {33, 71, layout::ImpDefault, [](const FrameContext& c) { return layout::NumeroVias(c.form); }},
         {35, 54, ImpF16,
          [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE")).left(21);
+             return fmt::leftChars(layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE")), 21);
          }},
         {35, 92, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {35, 102, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},

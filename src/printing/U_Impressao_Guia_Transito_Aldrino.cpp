@@ -1,5 +1,7 @@
 #include "printing/U_Impressao_Guia_Transito_Aldrino.h"
 
+#include "platform/format/Text.h"
+
 // The tables name only the fields that differ from the rows' defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -45,7 +47,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
          }},
         {27, 31, ImpF64,
          [](const FrameContext& c) -> Texto {
-             return informado(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }).left(21);
+             return fmt::leftChars(informado(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }), 21);
          }},
         {27, 90, ImpF64,
          [](const FrameContext& c) -> Texto {

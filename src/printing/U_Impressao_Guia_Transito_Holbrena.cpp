@@ -1,5 +1,7 @@
 #include "printing/U_Impressao_Guia_Transito_Holbrena.h"
 
+#include "platform/format/Text.h"
+
 // The tables name only the fields that differ from the rows' defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -44,7 +46,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
              return lacre + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
          }},
         {51, 71, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {54, 66, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"CIDADE").left(20); }},
+        {54, 66, ImpF64, [](const FrameContext& c) -> Texto { return fmt::leftChars(coluna(c, u"CIDADE"), 20); }},
         {54, 97, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {54, 107, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},
         {54, 127, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d); }},

@@ -1,5 +1,7 @@
 #include "printing/U_Impressao_Guia_Transito_Quarnel.h"
 
+#include "platform/format/Text.h"
+
 // The tables name only the fields that differ from the rows' defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -68,7 +70,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
          }},
         {35, 54, ImpF16,
          [](const FrameContext& c) -> Texto {
-             return transferencia(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }).left(21);
+             return fmt::leftChars(transferencia(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }), 21);
          }},
         {35, 91, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {35, 103, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},

@@ -159,6 +159,8 @@ TEST(Rotinas, JustificationWidensGapsFromTheLeftThenBeforeTheLastWord)
         {"a b c", 3, "a b"},
         {"a b c", 0, ""},
         {"a b c", -1, ""},
+        {"abcd\xF0\x9F\x98\x80", 5, "abcd\xF0\x9F\x98\x80"},  // a character of two UTF-16 units is not split
+        {"abcd\xF0\x9F\x98\x80x", 5, "abcd\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texto);

@@ -409,6 +409,23 @@ TEST_F(LayoutScreensTest, BlanksTakeOnlyXAndZerosOnlyZero)
     EXPECT_EQ(messages.messages().size(), 3);
 }
 
+TEST_F(LayoutScreensTest, ADateColumnsMaskMustNameTheYear)
+{
+    const qint64 layout = usuario({{"DATA_PRODUCAO", "DD/MM/YYYY"}, {"DIA", "XX"}});
+    altera(layout, [&](Lista&, Editor& e) {
+        EXPECT_TRUE(digitaMascara(e, 0, QStringLiteral("DD/MM")));
+        EXPECT_EQ(messages.messages().value(0), QStringLiteral("A máscara do campo Data de Produção não informa o ano."));
+        QLineEdit* aberto = editorAberto(*e.cxGridSelecionado);
+        ASSERT_NE(aberto, nullptr) << "the cell keeps its editor";
+        aberto->clear();
+        QTest::keyClicks(aberto, QStringLiteral("DD/MM/YY"));
+        confirma(*e.cxGridSelecionado, aberto);
+        EXPECT_TRUE(digitaMascara(e, 1, QStringLiteral("DD/MM"))) << "a text column takes any mask";
+        EXPECT_EQ(campos(layout), (QStringList{QStringLiteral("DATA_PRODUCAO 1 DD/MM/YY"), QStringLiteral("DIA 2 DD/MM")}));
+    });
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
 TEST_F(LayoutScreensTest, TheFormatOfAStoredLayoutIsWrittenAtOnce)
 {
     const qint64 layout = usuario({}, u'T');

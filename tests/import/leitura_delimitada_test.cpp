@@ -183,15 +183,15 @@ TEST_F(LeituraDelimitadaTest, AFailureNamesItsLineAndFieldAndStoresNothing)
         EXPECT_EQ(arquivos(id), "0");
     }
 
-    // "12a.5" under a mask with ".": the content pass takes it, the insert refuses it, and the text says where.
+    // "12a.5" under a mask with ".": no number the insert could read, named by its line and field while the
+    // file is read; nothing is stored.
     const qint64 id = importacao();
     QStringList linhas;
     for (int i = 0; i < 7; ++i)
         linhas << caixa() + (i == 5 ? C(";A100;25/02/2022;12a.5;100;1") : C(";A100;25/02/2022;1.5;100;1"));
     const Resultado r = le(arquivo(C("peso.txt"), linhas), id, layout(), u';', 3);
-    ASSERT_EQ(r.mensagens.size(), 1);
-    EXPECT_TRUE(r.mensagens[0].startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << r.mensagens[0].toStdString();
-    EXPECT_TRUE(r.mensagens[0].endsWith(C("\rLinha 5, campo PESO\r") + kCancelado)) << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+    EXPECT_EQ(r.linhas, QStringList{C("5|PESO|12a.5|O valor do campo PESO não é um número válido.")});
     EXPECT_EQ(arquivos(id), "0");
     EXPECT_EQ(coluna(id, "1"), "");
 }

@@ -173,6 +173,32 @@ TEST_F(ValorCampoServidorTest, TheDateReaderAgreesWithToDateOnExactlyWrittenDate
     }
 }
 
+TEST_F(ValorCampoServidorTest, TheNumberReaderAgreesWithTheServersNumeric)
+{
+    // Each text as the server reads it into a numeric column: refused, overflowing, or written back.
+    const char* textos[] = {"0E4", "0.00E1", "-0e-3", "00123.4500e1", " 7 ", "-0.50", ".5", "5.", "1.5e3", "+2",
+                            "12345678901234567890.125", "1e131071", "1e131072", "0.1e131073", "1e-16383", "1e-16384",
+                            "1.5e-16382", "1e999999", "1e-999999", "12a.5", "1,5", "", "e5", "1e", "-", "1 2"};
+    for (const char* t : textos) {
+        SCOPED_TRACE(t);
+        std::string esperado;
+        try {
+            esperado = zorla::test::scalarOrThrow(host.get(), std::string("select cast('") + t + "' as numeric)::text");
+        } catch (const std::exception& e) {
+            esperado = std::string(e.what()).find("overflow") != std::string::npos ? "<faixa>" : "<invalido>";
+        }
+        QString plano;
+        const LeituraNumero lido = LeNumeroServidor(QString::fromLatin1(t), &plano, 200);
+        if (lido == LeituraNumero::Valido && plano.isEmpty())
+            EXPECT_GT(esperado.size(), 200u) << "no text only when it is longer than asked";
+        else
+            EXPECT_EQ(lido == LeituraNumero::Invalido     ? "<invalido>"
+                      : lido == LeituraNumero::ForaDaFaixa ? "<faixa>"
+                                                           : plano.toStdString(),
+                      esperado);
+    }
+}
+
 TEST_F(ValorCampoServidorTest, TheFieldListDerivesWidthsKindsAndCounts)
 {
     const qint64 layout = seed->layout({.formato = u'P',

@@ -1,6 +1,7 @@
 // The payer's validating setters, apart from the schemas' reading (charges/pix/PixCobranca.cpp), which takes
 // a bank's answer as it is.
 #include "charges/pix/PixCobranca.h"
+#include "platform/format/Text.h"
 
 #include "charges/pix/ValidadorDocumento.h"
 
@@ -8,7 +9,7 @@ namespace zorla {
 
 void TPkPIXDevedor::setNome(const QString& value)
 {
-    nome_ = value.left(200);
+    nome_ = fmt::leftChars(value, 200);
 }
 
 void TPkPIXDevedor::setCpf(const QString& value)

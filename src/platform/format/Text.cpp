@@ -53,6 +53,27 @@ QString decodeWindows1252(const QByteArray& bytes)
     return out;
 }
 
+QString leftChars(const QString& text, qsizetype n)
+{
+    if (n >= text.size())
+        return text;
+    qsizetype end = 0;
+    for (qsizetype chars = 0; end < text.size() && chars < n; ++chars)
+        end += (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()) ? 2 : 1;
+    return text.left(end);
+}
+
+qsizetype charCount(QStringView text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
 QByteArray encodeWindows1252(const QString& text)
 {
     QByteArray out;

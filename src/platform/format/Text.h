@@ -8,6 +8,12 @@
 
 namespace zorla::fmt {
 
+// The first n characters of a text, counted as code points (a pair of surrogates is one character, as the
+// database counts a varchar's length): a cut never splits a character. n of 0 or less gives an empty text.
+QString leftChars(const QString& text, qsizetype n);
+// The text's length in code points.
+qsizetype charCount(QStringView text);
+
 // Change only a-z / A-Z; accented and other letters stay as they are ("ação" upper is "AçãO").
 QString upperAscii(const QString& text);
 QString lowerAscii(const QString& text);

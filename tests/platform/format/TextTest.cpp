@@ -26,6 +26,32 @@ struct DecodeCase {
     QString expected;
 };
 
+TEST(LeftChars, CutsByCodePointNeverInsideACharacter)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units, one character
+    struct Case {
+        QString text;
+        qsizetype n;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(69, u'a') + emoji + QStringLiteral("b"), 70, QString(69, u'a') + emoji},
+        {QString(69, u'a') + emoji, 69, QString(69, u'a')},
+        {emoji + emoji, 1, emoji},
+        {QStringLiteral("ação"), 2, QStringLiteral("aç")},
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+        {QStringLiteral("abc"), 0, QString()},
+        {QStringLiteral("abc"), -1, QString()},
+        {QString(QChar(0xD83D)) + QStringLiteral("x"), 1, QString(QChar(0xD83D))},  // a lone surrogate counts as one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(zorla::fmt::leftChars(c.text, c.n), c.expected);
+    }
+    EXPECT_EQ(zorla::fmt::charCount(QString(69, u'a') + emoji), 70);
+    EXPECT_EQ(zorla::fmt::charCount(QString(QChar(0xDE00)) + QChar(0xD83D)), 2) << "surrogates out of order are two";
+}
+
 TEST(DecodeText, MarkThenUtf8ThenWindows1252)
 {
     const DecodeCase cases[] = {

@@ -1,0 +1,175 @@
+// Every value of a user-layout file is checked against the item column it goes into while the file is read:
+// what the column cannot take is an inconsistency of its own line (or object) and field, and nothing is
+// stored. JSON numbers keep the digits written; cuts never split a character.
+#include "LeituraUsuarioFixture.h"
+
+namespace {
+
+// A literal's bytes, NULs included.
+template <size_t N>
+QByteArray B(const char (&s)[N])
+{
+    return QByteArray(s, qsizetype(N - 1));
+}
+
+const QString kInconsistencias = QStringLiteral("Existem inconsistências no arquivo.\rProcessamento Cancelado !");
+
+}  // namespace
+
+class LeituraValoresTest : public LeituraUsuarioTest {
+protected:
+    QString escreve(const QString& nome, const QByteArray& conteudo)
+    {
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+        return caminho;
+    }
+};
+
+TEST_F(LeituraValoresTest, AValueItsColumnCannotTakeIsAnInconsistencyOfItsLineAndField)
+{
+    struct Caso {
+        const char* nome;
+        QChar formato;  // 'P' semicolons, 'F' fixed width, 'J' JSON
+        Campos campos;
+        QByteArray arquivo;  // %1 and %2: two box numbers
+        QStringList linhas;  // the rows expected, "LINHA|POSICAO|CONTEUDO|ERRO"
+    };
+    const Campos caixaSexo{{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("SEXO"), C("X")}};
+    const Campos caixaPeso{{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("PESO"), C("9999.99")}};
+    const QByteArray longa70 = QByteArray(71, 'C');
+    const Caso casos[] = {
+        {"a date mask without the year on a date column", u'P',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_PRODUCAO"), C("DD/MM")}}, "%1;25/02/2022\r\n%2;15/03\r\n",
+         {C("1|DATA_PRODU|15/03|O valor do campo DATA_PRODUCAO não é uma data válida.")}},
+        {"a number beyond any numeric, delimited", u'P', caixaPeso, "%1;1e999999\r\n",
+         {C("0|PESO|1e999999|O valor do campo PESO excede o limite de um número.")}},
+        {"a number beyond any numeric, JSON", u'J', caixaPeso, "[{\"c\": \"%1\", \"p\": 1e-20000}]",
+         {C("1|PESO|1e-20000|O valor do campo PESO excede o limite de um número.")}},
+        {"a weight that is no number", u'P', caixaPeso, "%1;1.5\r\n%2;12a.5\r\n",
+         {C("1|PESO|12a.5|O valor do campo PESO não é um número válido.")}},
+        {"a text into a numeric column", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SERIE_DOCUMENTO"), C("XXX")}},
+         "%1;A1\r\n", {C("0|SERIE_DOCU|A1|O valor do campo SERIE_DOCUMENTO não é um número válido.")}},
+        {"a number into a text column, longer than it", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BANDA"), C("9.9")}},
+         "%1;1e80\r\n", {C("0|BANDA|1e80|O valor do campo BANDA excede 70 caracteres.")}},
+        {"a NUL in a text field", u'P', caixaSexo, B("%1;M\0\r\n"),
+         {C("0|SEXO|M\\0|O campo SEXO contém o caractere nulo (NUL).")}},
+        {"a NUL in the box of the second object", u'J', caixaSexo,
+         "[{\"c\": \"%1\", \"s\": \"M\"}, {\"c\": \"X\\u0000Y\", \"s\": \"F\"}]",
+         {C("2|NUMERO_CAI|X\\0Y|O campo NUMERO_CAIXA contém o caractere nulo (NUL).")}},
+        {"a NUL in the box of the second fixed line", u'F', {{C("NUMERO_CAIXA"), C("XXXX")}, {C("SEXO"), C("X")}},
+         B("AB12M\r\nA\0B3F\r\n"), {C("1|NUMERO_CAI|A\\0B3|O campo NUMERO_CAIXA contém o caractere nulo (NUL).")}},
+        {"a JSON box longer than its column", u'J', caixaSexo, "[{\"c\": \"" + longa70 + "\", \"s\": \"M\"}]",
+         {C("1|NUMERO_CAI|") + QString(30, u'C') + C("|O número da caixa do campo NUMERO_CAIXA excede 70 caracteres.")}},
+        {"a delimited box longer than its column", u'P', caixaSexo, "%1;M\r\n" + QByteArray(61, 'C') + ";M\r\n",
+         {C("1|NUMERO_CAI|") + QString(30, u'C') + C("|O número da caixa do campo NUMERO_CAIXA excede 60 caracteres.")}},
+        {"a NUL in a field the layout drops", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BRANCOS"), C("X")}, {C("SEXO"), C("X")}},
+         B("%1;X\0Y;M\r\n"), {C("0|BRANCOS|X\\0|O campo BRANCOS contém o caractere nulo (NUL).")}},
+        {"a NUL after the last field", u'P', caixaSexo, B("%1;M\t\0\r\n"),
+         {C("0|Linha|%1;M\t\\0|A linha contém o caractere nulo (NUL).")}},
+        {"a NUL in a fixed number", u'F', {{C("NUMERO_CAIXA"), C("XXXX")}, {C("PESO"), C("99,9")}},
+         B("AB121\0,5\r\n"), {C("0|PESO|1\\0,5|O campo PESO contém o caractere nulo (NUL).")}},
+        {"every fault of a file, in line order", u'P', caixaPeso, B("%1;1x\r\nA\0;2\r\n"),
+         {C("0|PESO|1x|O valor do campo PESO não é um número válido."),
+          C("1|NUMERO_CAI|A\\0|O campo NUMERO_CAIXA contém o caractere nulo (NUL).")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.formato, c.campos);
+        const qint64 id = importacao();
+        const QString um = caixa(), dois = caixa();
+        QByteArray texto = c.arquivo;
+        texto.replace("%1", um.toUtf8());
+        texto.replace("%2", dois.toUtf8());
+        QStringList esperadas = c.linhas;
+        esperadas.replaceInStrings(C("%1"), um);
+        const QString caminho = escreve(c.formato == u'J' ? C("valores.json") : C("valores.txt"), texto);
+        const Resultado r = le(caminho, id, idLayout, c.formato == u'P' ? QChar(u';') : c.formato);
+        EXPECT_EQ(r.mensagens, QStringList{kInconsistencias}) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(r.linhas, esperadas) << r.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
+}
+
+TEST_F(LeituraValoresTest, JsonNumbersAreStoredAsWritten)
+{
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")},
+                                          {C("SEXO"), C("X")},
+                                          {C("DIA"), C("X")},
+                                          {C("PESO"), C("9999.99")},
+                                          {C("PESO_BRUTO"), C("999,99")}});
+    const QString n = caixa().mid(1);
+    const QString a = C("123456789012345678901") + n + u'4', b = C("123456789012345678901") + n + u'5';
+    const qint64 id = importacao();
+    const QString texto = C("[{\"c\": %1, \"s\": 1.5e3, \"d\": 2.50, \"p\": 12345678901234567890.125, \"b\": 1234},"
+                            " {\"c\": %2, \"s\": -0.0, \"d\": 1E-3, \"p\": 7, \"b\": 123456789012345678901234}]")
+                              .arg(a, b);
+    const Resultado r = le(escreve(C("numeros.json"), texto.toUtf8()), id, idLayout, u'J');
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(coluna(id, "concat_ws(' ', numero_caixa, sexo, dia, peso_liquido, peso_bruto)"),
+              (a + C(" 1500 2,5 12345678901234567890.125 12.34|") + b + C(" 0 0,001 7 1234567890123456789012.34")).toStdString());
+}
+
+TEST_F(LeituraValoresTest, TextsIntoDateColumnsAndCutsByCharacter)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    {
+        SCOPED_TRACE("delimited: a text date, a cut at 60 after 59 letters");
+        const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_VALIDADE"), C("XXXXXXXXXX")},
+                                              {C("SEXO"), C("X")}});
+        const QString a = caixa(), b = caixa();
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("datas.txt"), {a + C(";15/03/2024;") + QString(59, u'a') + emoji + C("b"),
+                                                        b + C(";2024-03-16 10:30;") + QString(60, u'a') + emoji}),
+                               id, idLayout);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "concat_ws(' ', to_char(data_validade, 'DD/MM/YYYY HH24:MI'), sexo)"),
+                  (C("15/03/2024 00:00 ") + QString(59, u'a') + emoji + C("|16/03/2024 00:00 ") + QString(60, u'a'))
+                      .toStdString());
+    }
+    {
+        SCOPED_TRACE("JSON: a cut at 70 after 69 letters");
+        const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+        const qint64 id = importacao();
+        const Resultado r = le(escreve(C("corte.json"), C("[{\"c\": \"%1\", \"s\": \"%2\"}]")
+                                                            .arg(caixa(), QString(69, u'z') + emoji + C("zz"))
+                                                            .toUtf8()),
+                               id, idLayout, u'J');
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "sexo"), (QString(69, u'z') + emoji).toStdString());
+    }
+}
+
+TEST_F(LeituraValoresTest, AJsonFileChangedBeforeItsStoringIsRefused)
+{
+    // The file's text is read again for the storing: one that is no longer the text read stores nothing.
+    class Altera : public ProgressoTeste {
+    public:
+        QString caminho;
+        void MostraStatus(const QString& texto) override
+        {
+            ProgressoTeste::MostraStatus(texto);
+            if (texto == QStringLiteral("Importando Arquivo...")) {
+                QFile f(caminho);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("[]");
+            }
+        }
+    };
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const qint64 id = importacao();
+    Altera progresso;
+    progresso.caminho = escreve(C("altera.json"), C("[{\"c\": \"%1\", \"s\": \"M\"}]").arg(caixa()).toUtf8());
+    ListaInconsistencia lista;
+    CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+    const int antes = int(messages.messages().size());
+    LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+    leitor.ImportaArquivoJSON(progresso.caminho, int(idLayout));
+    EXPECT_EQ(messages.messages().mid(antes),
+              QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(coluna(id, "1"), "");
+}
