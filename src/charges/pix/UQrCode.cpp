@@ -272,7 +272,8 @@ TDadosQrCode ReaproveitarQrCode(TConfiguracaoPix Config, TCobranca Cobranca, TPk
 
 TDadosQrCode MontarQrCodeDinamico(TConfiguracaoPix Config, TCobranca Cobranca)
 {
-    if (Cobranca.QR_IDLOCATION.isEmpty() || Cobranca.QR_LOCATION.isEmpty())
+    // A location of blanks is none: its code would name nothing to pay.
+    if (Cobranca.QR_IDLOCATION.trimmed().isEmpty() || Cobranca.QR_LOCATION.trimmed().isEmpty())
         return {};
     TDadosQrCode r;
     r.Location = Cobranca.QR_LOCATION;

@@ -567,6 +567,16 @@ TEST(UQrCode, TheDynamicCodeOfAStoredLocation)
     cob.QR_LOCATION = u("pix.example.com/qr/v2/827e3a8b");
     EXPECT_EQ(MontarQrCodeDinamico(cfg, cob), TDadosQrCode());
     cob.QR_IDLOCATION = u("7716");
+    // A stored location of blanks names nothing to pay: no code, as without one.
+    for (const char* branco : {" ", "  \t "}) {
+        SCOPED_TRACE(branco);
+        TCobranca semLocation = cob;
+        semLocation.QR_LOCATION = u(branco);
+        EXPECT_EQ(MontarQrCodeDinamico(cfg, semLocation), TDadosQrCode());
+        semLocation = cob;
+        semLocation.QR_IDLOCATION = u(branco);
+        EXPECT_EQ(MontarQrCodeDinamico(cfg, semLocation), TDadosQrCode());
+    }
     // A txid the BR Code holds (letters and digits, at most 25) goes into it; a charge's longer one does not.
     for (const char* txid : {"", "Fatura123", "fe7834b4060c488a9b0f89811be5f5cf"}) {
         SCOPED_TRACE(txid);
