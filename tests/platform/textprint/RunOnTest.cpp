@@ -139,7 +139,7 @@ TEST_F(RunOnTest, WhatWouldLeaveThePaperIsCutThereAndReportedWhileTheTextCopyKee
     // A printer whose paper is narrower than the sheet asked for: the year goes past its edge too.
     log.lines().clear();
     PagePainter narrow(printer);
-    EXPECT_EQ(narrow.reportOffPaper(150 / 17.0, QStringLiteral("printer X")), 2);
+    EXPECT_EQ(narrow.reportOffPaper(QSizeF(150 / 17.0, narrow.pageInches().height()), QStringLiteral("printer X")), 2);
     EXPECT_EQ(log.lines().size(), 2);
 }
 
