@@ -15,14 +15,15 @@ struct Member {
     bool metodoC;   // the layout switches on METODO_C
     bool reduzido;  // the layout may print the reduced frame
     bool dados;     // the frame switches on IMPRIME_DADOS_CERTIFICADO
+    int linhas;     // the page the host gives: down to the frame's footer
 };
 
 const Member membros[] = {
-    {"ex_impressao_certificado_sanitario_muriva", impressao_certificado_sanitario_muriva, 10, true, false, true},
-    {"ex_ImpressaoGuiaTransitoLintro", ImpressaoGuiaTransitoLintro, 12, true, true, false},
-    {"ex_impressao_guia_transito_muriva", impressao_guia_transito_muriva, 9, true, true, false},
-    {"ex_impressao_guia_transito_carvel", impressao_guia_transito_carvel, 9, false, false, false},
-    {"ex_impressao_guia_transito_lintro_berossa", impressao_guia_transito_lintro_berossa, 12, true, false, false},
+    {"ex_impressao_certificado_sanitario_muriva", impressao_certificado_sanitario_muriva, 10, true, false, true, 35},
+    {"ex_ImpressaoGuiaTransitoLintro", ImpressaoGuiaTransitoLintro, 12, true, true, false, 36},
+    {"ex_impressao_guia_transito_muriva", impressao_guia_transito_muriva, 9, true, true, false, 36},
+    {"ex_impressao_guia_transito_carvel", impressao_guia_transito_carvel, 9, false, false, false, 40},
+    {"ex_impressao_guia_transito_lintro_berossa", impressao_guia_transito_lintro_berossa, 12, true, false, false, 36},
 };
 
 const QString observacaoPedido = QStringLiteral(
@@ -70,6 +71,7 @@ TEST_F(GoldenTest, Members)
 {
     for (const Member& m : membros) {
         SCOPED_TRACE(m.pasta);
+        linhas1 = m.linhas;
         const bool certificado = m.layout == impressao_certificado_sanitario_muriva;
         // The Carvel frame's seal time over the report's departure time, on every page with a report row.
         const auto lacre = [&] {

@@ -74,7 +74,7 @@ protected:
     {
         preparo.pedidos = pedidos;
         form->RDprint1().setTamanhoQteColunas(colunas1);
-        form->RDprint1().setTamanhoQteLinhas(35);
+        form->RDprint1().setTamanhoQteLinhas(linhas1);
         form->RDprint2().setTamanhoQteColunas(colunas2);
         form->prepara(preparo);
         layout(form.get());
@@ -126,6 +126,7 @@ protected:
                                             .nomeFantasia = "MODELO", .sif = 1234, .cidade = "CUIABA", .uf = "MT"};
     int colunas1 = 134;
     int colunas2 = 134;
+    int linhas1 = 35;  // the frames of the reduced and Carvel layouts reach lines 36 and 40: their tests say so
     std::unique_ptr<zorla::test::RefusedWrites> recusas1, recusas2;
 };
 

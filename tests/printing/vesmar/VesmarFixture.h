@@ -63,12 +63,14 @@ protected:
         return p;
     }
 
-    // The host's preparation and the call. The printer is 150 columns wide unless said otherwise.
+    // The host's preparation and the call. The printer is 150 columns wide unless said otherwise, and as long
+    // as the resource's 44 lines unless the host sizes it for the layout's frame.
     void imprime(const Layout& layout, QList<qint64> pedidos, zorla::test::PreparoImpressao preparo = {},
-                 int colunas = 150)
+                 int colunas = 150, int linhas = 44)
     {
         preparo.pedidos = pedidos;
         form->RDprint1().setTamanhoQteColunas(colunas);
+        form->RDprint1().setTamanhoQteLinhas(linhas);
         form->prepara(preparo);
         layout(form.get());
     }
