@@ -93,6 +93,13 @@ TEST_F(GoldenTest, Members)
         confere(m, "varias_paginas", certificado ? QStringList{} : lacre());
 
         prepara(false);
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        variasPaginas(m);
+        confere(m, "valores_longos", lacre());
+        test::descricoesLongas() = false;
+
+        prepara(false);
         form->ctl.Memo1.setText("CARGA SEM ITENS");
         imprime(m.layout, {});
         confere(m, "relatorio_vazio");

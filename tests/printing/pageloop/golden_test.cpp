@@ -70,6 +70,14 @@ TEST_F(GoldenTest, Members)
         confere(m, "varias_paginas");
 
         prepara(m);
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(m.layout, {pedido(1, m.itensPorPagina + 3, observacaoPedido)}, {.reboques = "/XYZ9K87"});
+        confere(m, "valores_longos");
+        test::descricoesLongas() = false;
+
+        prepara(m);
         form->ctl.Memo1.setText("CARGA SEM ITENS");
         imprime(m.layout, {});
         confere(m, "relatorio_vazio");

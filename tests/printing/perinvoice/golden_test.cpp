@@ -77,6 +77,14 @@ TEST_F(PerInvoiceGoldenTest, Members)
         confere(m, "varias_paginas");
 
         fresh();
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprimeSelecao(m.layout, notas({{.itens = m.itensPorPagina + 3, .observacao = observacaoPedido}}), {1});
+        confere(m, "valores_longos");
+        test::descricoesLongas() = false;
+
+        fresh();
         form->ctl.Memo1.setText("CARGA SEM ITENS");
         imprimeSelecao(m.layout, {}, {});
         confere(m, "relatorio_vazio");

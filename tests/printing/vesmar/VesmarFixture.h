@@ -45,7 +45,7 @@ protected:
         SetUp();
     }
 
-    static QString descricao(int i) { return QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString descricao(int i) { return zorla::test::descricaoItem(i); }
 
     // An order of items first..first+count-1, invoiced on 05/02/2025 as number 5001 (or `nota`).
     qint64 pedido(int first, int count, QVariant comestivel = 1, const QString& observacao = {}, qint64 nota = 5001)

@@ -105,6 +105,17 @@ TEST_F(GoldenTest, Members)
         {
             fresh();
             prepareForm();
+            zorla::test::descricoesLongas() = true;
+            form->valoresLongos();
+            form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+            imprime(m.layout, {pedido(1, 20, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, m.colunas,
+                    m.linhas);
+            expectDocument(m, "valores_longos");
+            zorla::test::descricoesLongas() = false;
+        }
+        {
+            fresh();
+            prepareForm();
             form->ctl.Memo1.setText(semBrancos(1500));
             imprime(m.layout, {pedido(1, 3)}, {}, m.colunas, m.linhas);
             expectDocument(m, "observacao_longa");
