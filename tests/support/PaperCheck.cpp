@@ -82,8 +82,9 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
     }
     const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
     textprint::writePdf(printer, pdf);
-    const QSizeF sheet = poppler::info(pdf).pointSize;
-    const QList<poppler::Word> words = poppler::words(pdf);
+    QList<QSizeF> sheets;
+    const QList<poppler::Word> words = poppler::words(pdf, &sheets);
+    const QSizeF sheet = sheets.value(0);
     const qreal lineHeight = 72.0 / textprint::linesPerInch(printer.TamanhoQteLPP());
     constexpr qreal Tolerance = 0.5;  // points: page sizes and boxes travel rounded
 
@@ -138,9 +139,10 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
     std::map<int, QList<poppler::Word>> byPage;
     for (const poppler::Word& w : words)
         byPage[w.page].append(w);
-    for (const auto& [page, list] : byPage)
+    for (auto& [page, list] : byPage) {
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
         for (int i = 0; i < list.size(); ++i)
-            for (int j = i + 1; j < list.size(); ++j) {
+            for (int j = i + 1; j < list.size() && list[j].yMin < list[i].yMax - Tolerance; ++j) {
                 const poppler::Word& a = list[i];
                 const poppler::Word& b = list[j];
                 const qreal dx = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
@@ -157,6 +159,7 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
                                     .arg(a.text, b.text)
                                     .arg(dx, 0, 'f', 1);
             }
+    }
     return out;
 }
 
