@@ -270,6 +270,13 @@ TEST_F(SarvonaNorteGuideTest, Goldens)
     guia(0);
     confere("relatorio_vazio");
 
+    prepara("TRANSPORTE SOB REFRIGERACAO");
+    test::descricoesLongas() = true;
+    form->valoresLongos();
+    guia(15);
+    confere("valores_longos");
+    test::descricoesLongas() = false;
+
     QStringList frases;
     for (int i = 1; i <= 30; ++i)
         frases << QStringLiteral("FRASE %1 DA OBSERVACAO DA CARGA,").arg(i);
