@@ -72,31 +72,22 @@ TEST_F(GoldenTest, Members)
     for (const Member& m : membros) {
         SCOPED_TRACE(m.pasta);
         linhas1 = m.linhas;
-        const bool certificado = m.layout == impressao_certificado_sanitario_muriva;
-        // The Carvel frame's seal time over the report's departure time, on every page with a report row.
-        const auto lacre = [&] {
-            QStringList l;
-            if (m.layout == impressao_guia_transito_carvel)
-                for (int p = 1; p <= paginas(); ++p)
-                    l << QStringLiteral("page %1 line 33 columns 49-53: \"14:30\" under \"06:45:00\"").arg(p);
-            return l;
-        };
         // The certificate's volume kind, from column 137 (127 under METODO_C), stops where "CONTINUA..." and
         // "FINALIZADO   " begin: no overprint.
 
         prepara(false);
         umaPagina(m);
-        confere(m, "uma_pagina", lacre());
+        confere(m, "uma_pagina");
 
         prepara(false);
         variasPaginas(m);
-        confere(m, "varias_paginas", certificado ? QStringList{} : lacre());
+        confere(m, "varias_paginas");
 
         prepara(false);
         test::descricoesLongas() = true;
         form->valoresLongos();
         variasPaginas(m);
-        confere(m, "valores_longos", lacre());
+        confere(m, "valores_longos");
         test::descricoesLongas() = false;
 
         prepara(false);
