@@ -83,8 +83,14 @@ QString textoLinhaMemo(const LinhasMemo& regra, const QString& linha)
     switch (regra.texto) {
     case LinhasMemo::Texto::Recuado:
         break;
-    case LinhasMemo::Texto::Justificado:
-        return QLatin1Char(' ') + JustificaTexto(linha, regra.largura);
+    case LinhasMemo::Texto::Justificado: {
+        // A line the memo wrapped ends on the blank it wrapped at: that blank is the control's, not a gap of
+        // the text, and left in place it would stop the justified line one column short of the width.
+        qsizetype fim = linha.size();
+        while (fim > 0 && linha.at(fim - 1) == u' ')
+            --fim;
+        return QLatin1Char(' ') + JustificaTexto(linha.left(fim), regra.largura);
+    }
     case LinhasMemo::Texto::Cortado:
         return QLatin1Char(' ') + fmt::leftChars(linha, regra.largura);
     case LinhasMemo::Texto::Fatia:

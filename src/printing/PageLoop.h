@@ -165,7 +165,8 @@ private:
 struct LinhasMemo {
     enum class Texto {
         Recuado,      // six blanks and the line, at the label's column, so that the blanks leave the label showing
-        Justificado,  // one blank and JustificaTexto of the line to `largura` (a longer line is cut to it)
+        Justificado,  // one blank and JustificaTexto of the line, without the blanks it ends on, to `largura`
+                      // (a longer line is cut to it)
         Cortado,      // one blank and the first `largura` characters of the line
         Fatia,        // not the line: slice k (from 0) of the text the lines hold, its `largura` characters from
                       // k × largura, trimmed, line breaks as blanks; only the first `fatias` lines carry one

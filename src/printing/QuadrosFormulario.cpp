@@ -264,8 +264,16 @@ const std::vector<Linha>& quadroGuiaReduzido()
         {{29, 30}, {32, 39}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); }},
         {{29, 95}, {32, 104}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); }},
-        {{30, 40}, {33, 49}, ImpF64,
+        {{30, 40}, {}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"HORA_LACRE"); }},
+        // The Carvel frame prints the typed seal time at the place of the report's departure time: that time
+        // prints only when no seal time does, so that the two never print over one another.
+        {{}, {33, 49}, ImpF64,
+         [](const FrameContext& c, const Posicao& p) -> Texto {
+             if (horaLacre(c, p))
+                 return std::nullopt;
+             return relatorio(c, u"HORA_LACRE");
+         }},
         {{31, 40}, {33, 49}, ImpF64, horaLacre},
         {{31, 96}, {33, 105}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto {

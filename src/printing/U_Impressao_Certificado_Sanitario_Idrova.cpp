@@ -65,8 +65,9 @@ const twobranch::MemberTable& Membro()
                         {Campo::Serie, 36, 60},
                         {Campo::PesoTotal, 36, 78},
                         {Campo::QuantidadeTotal, 36, 100},
-                        // On the sender's line: the firm's name runs over it, as on the form.
-                        {Campo::Temperatura, 39, 120},
+                        // On the totals' line, after the quantity, as the edible variant prints it: on the
+                        // sender's line (39) it would print over the firm's name.
+                        {Campo::Temperatura, 36, 120},
                         {Campo::PontoEmbarque, 39, 37},
                         {Campo::Remetente, 39, 106},
                         {Campo::Marca, 41, 37},

@@ -70,7 +70,9 @@ const memoguide::Membro& Membro()
                 .rotulo = memoguide::Rotulo,
                 .colunaRotulo = 9,
                 .writeRotulo = ImpF16,
-                .colunaTexto = 9,
+                // Past the label: the text starts with one blank only, and at the label's column it would
+                // print over "BS:" ("OCARGA...").
+                .colunaTexto = 13,
                 .writeTexto = ImpF16,
                 .texto = pageloop::LinhasMemo::Texto::Justificado,
                 .largura = 74,

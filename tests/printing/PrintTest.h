@@ -19,6 +19,7 @@ protected:
     }
     void SetUp() override
     {
+        zorla::test::descricoesLongas() = false;
         host = testDb->connect();
         limpaTabelas();
         db = std::make_unique<zorla::db::Database>();

@@ -1,5 +1,7 @@
 #include "support/Golden.h"
 
+#include "support/PaperCheck.h"
+
 #include "platform/textprint/TextGrid.h"
 
 #include <QDir>
@@ -181,7 +183,19 @@ QString lineDiff(const QString& expected, const QString& actual, int context)
 
 ::testing::AssertionResult matchesGolden(const textprint::TextPagePrinter& printer, const QString& goldenPath)
 {
-    return matchesGolden(textprint::renderGrid(printer), goldenPath);
+    const PaperCheck paper = checkPaper(printer);
+    QString copy = textprint::renderGrid(printer);
+    if (!paper.runOns.isEmpty())
+        copy += QStringLiteral("=== past the form's lines and columns ===\n") + paper.runOns.join(u'\n') + u'\n';
+    auto result = matchesGolden(copy, goldenPath);
+    if (paper.problems.isEmpty())
+        return result;
+    auto failure = ::testing::AssertionFailure();
+    if (!result)
+        failure << result.message() << "\n";
+    failure << "the paper of " << goldenPath.toStdString() << " differs from its text copy:\n"
+            << paper.problems.join(u'\n').toStdString();
+    return failure;
 }
 
 }  // namespace zorla::test

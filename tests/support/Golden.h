@@ -21,7 +21,9 @@ namespace zorla::test {
 
 ::testing::AssertionResult matchesGolden(const QString& actual, const QString& goldenPath);
 
-// The printer's pages as textprint::renderGrid draws them.
+// The printer's pages as textprint::renderGrid draws them, followed by the texts that lie past the form's
+// lines and columns (the run-ons the paper holds, listed so that the golden documents them). The pages are
+// also written to PDF and read back (checkPaper): a problem on paper fails the assertion, whatever the text.
 ::testing::AssertionResult matchesGolden(const textprint::TextPagePrinter& printer, const QString& goldenPath);
 
 // The lines that differ, with `context` unchanged lines around each change, under "@@ -a,n +b,m @@" headers

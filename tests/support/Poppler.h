@@ -83,8 +83,9 @@ struct Word {
     QString text;
 };
 
-// `pdftotext -bbox`: every word with its box in points from the page's top left corner.
-inline QList<Word> words(const QString& pdf)
+// `pdftotext -bbox`: every word with its box in points from the page's top left corner; the size of each
+// page too, when asked for.
+inline QList<Word> words(const QString& pdf, QList<QSizeF>* pageSizes = nullptr)
 {
     QXmlStreamReader xml(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     QList<Word> result;
@@ -94,6 +95,9 @@ inline QList<Word> words(const QString& pdf)
             continue;
         if (xml.name() == u"page") {
             ++page;
+            if (pageSizes)
+                pageSizes->append(QSizeF(xml.attributes().value(QStringLiteral("width")).toDouble(),
+                                         xml.attributes().value(QStringLiteral("height")).toDouble()));
         } else if (xml.name() == u"word") {
             const auto a = xml.attributes();
             Word w{page,

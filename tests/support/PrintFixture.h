@@ -269,6 +269,24 @@ private:
     QStringList& into_;
 };
 
+// The item descriptions of the seeded loads: "ITEM 01", "ITEM 02"..., or, while long values are asked for,
+// the same followed by a product name up to 100 characters, so that every layout meets a description longer
+// than its column.
+inline bool& descricoesLongas()
+{
+    static bool longas = false;
+    return longas;
+}
+inline QString descricaoItem(int i)
+{
+    const QString curta = QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0'));
+    if (!descricoesLongas())
+        return curta;
+    return (curta + QStringLiteral(" CORTE BOVINO CONGELADO SEM OSSO ACÉM PEÇA INTEIRA EMBALADO A VÁCUO CAIXA "
+                                   "PAPELÃO EXPORTAÇÃO LOTE ESPECIAL"))
+        .left(100);
+}
+
 class FakeCertificadoInspecao : public TF_CertificadoInspecao {
 public:
     explicit FakeCertificadoInspecao(db::Database& db);
@@ -292,6 +310,19 @@ public:
         RadioGroupModel AdrockRadioGroup1;
         CheckBoxModel CheckBox1, CheckBox2;
     } ctl;
+
+    // Long values in every header override: a consignee of 70 characters, a destination city of 40, a
+    // sender and a shipper of 60, transfer values as long, each starting with accented capitals.
+    void valoresLongos()
+    {
+        ctl.edit_consignatario.value =
+            QStringLiteral("ÁGUAS CLARAS ÉPOCA DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO OESTE");
+        ctl.edit_destino.value = QStringLiteral("ÉRICO VERÍSSIMO DO ALTO PARAÍSO DE GOIÁS");
+        ctl.edit_remetente.value = QStringLiteral("ÓTIMA ALIMENTAÇÃO FRIGORÍFICO EXPORTADOR DE CARNES BOVINAS SA");
+        ctl.edit_embarcador.value = QStringLiteral("ÚNICA TRANSPORTES RODOVIÁRIOS REFRIGERADOS DE CARGAS PESADAS");
+        ctl.edGrau1.value = QStringLiteral("-18");
+        ctl.edGrau2.value = QStringLiteral("GRAUS CELSIUS");
+    }
 
     // What the page printers and the edible check showed in message boxes while this form lived.
     QStringList mensagens;

@@ -2,7 +2,8 @@
 // Font flags: the bit set a layout passes with each text. The bits 16, 32, 64, 128 and 256 form the pitch
 // group, each choosing a pitch in place of the printer's default; 8 is emphasis and keeps the pitch.
 // 64 is the pitch of the body texts (17 cpi, the grid of a 136-column form), 16 a larger one for dates and
-// footers, 128 a condensed one. Other bits are kept in the record and have no effect on output.
+// footers, 128 a condensed one; on paper a pitch wider than the grid's is drawn at the grid's (PagePainter).
+// Other bits are kept in the record and have no effect on output.
 
 #include "platform/textprint/Geometry.h"
 

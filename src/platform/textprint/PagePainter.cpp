@@ -46,13 +46,24 @@ QSizeF PagePainter::formInches() const
                   std::max(printer_.TamanhoQteLinhas(), 1) / qreal(linesPerInch(printer_.TamanhoQteLPP())));
 }
 
+Pitch PagePainter::drawnPitch(const TextRecord& record, Pitch defaultPitch)
+{
+    return charactersPerInch(record.pitch) < charactersPerInch(defaultPitch) ? defaultPitch : record.pitch;
+}
+
 namespace {
 
 // Where the ink of a text ends, in inches from the sheet's left edge.
 qreal rightEdgeInches(const TextRecord& r, Pitch defaultPitch)
 {
     return (r.column - 1) / qreal(charactersPerInch(defaultPitch))
-        + inkedLength(r.text) / qreal(charactersPerInch(r.pitch));
+        + inkedLength(r.text) / qreal(charactersPerInch(PagePainter::drawnPitch(r, defaultPitch)));
+}
+
+// Where a line ends, in inches from the sheet's top edge.
+qreal bottomEdgeInches(const TextRecord& r, LineSpacing spacing)
+{
+    return r.line / qreal(linesPerInch(spacing));
 }
 
 }  // namespace
@@ -61,26 +72,49 @@ QSizeF PagePainter::pageInches() const
 {
     const QSizeF form = formInches();
     qreal width = form.width();
+    qreal height = form.height();
     for (const Page& page : printer_.pages())
-        for (const TextRecord& r : page.records)
+        for (const TextRecord& r : page.records) {
+            if (inkedLength(r.text) == 0)
+                continue;
             width = std::max(width, rightEdgeInches(r, printer_.FonteTamanhoPadrao()));
-    return QSizeF(std::min(width, std::max(form.width(), WidestSheetInches)), form.height());
+            height = std::max(height, bottomEdgeInches(r, printer_.TamanhoQteLPP()));
+        }
+    return QSizeF(std::min(width, std::max(form.width(), WidestSheetInches)),
+                  std::min(height, std::max(form.height(), LongestSheetInches)));
 }
 
-int PagePainter::reportOffPaper(qreal paperWidthInches, const QString& output) const
+int PagePainter::reportOffPaper(QSizeF paperInches, const QString& output) const
 {
     // A hair of tolerance: page sizes travel in whole points.
-    const qreal edge = paperWidthInches + 0.5 / 72;
+    const qreal edge = paperInches.width() + 0.5 / 72;
+    const qreal bottom = paperInches.height() + 0.5 / 72;
     const int cpi = charactersPerInch(printer_.FonteTamanhoPadrao());
     int count = 0;
     const auto& pages = printer_.pages();
     for (std::size_t p = 0; p < pages.size(); ++p)
         for (const TextRecord& r : pages[p].records) {
+            if (inkedLength(r.text) == 0)
+                continue;
+            if (bottomEdgeInches(r, printer_.TamanhoQteLPP()) > bottom) {
+                ++count;
+                qCWarning(lcTextPrint).noquote()
+                    << QStringLiteral("%1: page %2, line %3, column %4: the line lies below the end of the paper "
+                                      "(%5 in) and does not print, the text copy keeps it: \"%6\"")
+                           .arg(output)
+                           .arg(p + 1)
+                           .arg(r.line)
+                           .arg(r.column)
+                           .arg(paperInches.height(), 0, 'f', 2)
+                           .arg(r.text);
+                continue;
+            }
             if (rightEdgeInches(r, printer_.FonteTamanhoPadrao()) <= edge)
                 continue;
             ++count;
-            const qreal room = paperWidthInches - (r.column - 1) / qreal(cpi);
-            const qsizetype fits = std::max<qsizetype>(0, qsizetype(room * charactersPerInch(r.pitch) + 1e-6));
+            const qreal room = paperInches.width() - (r.column - 1) / qreal(cpi);
+            const qsizetype fits = std::max<qsizetype>(
+                0, qsizetype(room * charactersPerInch(drawnPitch(r, printer_.FonteTamanhoPadrao())) + 1e-6));
             qCWarning(lcTextPrint).noquote()
                 << QStringLiteral("%1: page %2, line %3, column %4: a text of %5 characters runs past the edge "
                                   "of the paper (%6 in); only its first %7 print, the text copy keeps it whole: \"%8\"")
@@ -89,7 +123,7 @@ int PagePainter::reportOffPaper(qreal paperWidthInches, const QString& output) c
                        .arg(r.line)
                        .arg(r.column)
                        .arg(r.text.size())
-                       .arg(paperWidthInches, 0, 'f', 2)
+                       .arg(paperInches.width(), 0, 'f', 2)
                        .arg(std::min(fits, r.text.size()))
                        .arg(r.text);
         }
@@ -122,7 +156,7 @@ void PagePainter::paint(QPainter& painter, int index, qreal dotsPerInch) const
         painter.setFont(r.flags & fontflag::Bold ? bold : regular);
         painter.setPen(r.color.isValid() ? r.color : QColor(Qt::black));
         painter.translate((r.column - 1) * cellWidth, baseline);
-        painter.scale(dotsPerInch / charactersPerInch(r.pitch) / advance, 1);
+        painter.scale(dotsPerInch / charactersPerInch(drawnPitch(r, printer_.FonteTamanhoPadrao())) / advance, 1);
         painter.drawText(QPointF(0, 0), applyAccentMode(r.text, printer_.Acentuacao()));
         painter.restore();
     }

@@ -23,7 +23,7 @@ void writePdf(const TextPagePrinter& printer, const QString& fileName)
     writer.setCreator(QStringLiteral("zorla"));
     writer.setPageSize(pages.pageSize());
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pages.reportOffPaper(pages.pageInches().width(), QStringLiteral("PDF ") + fileName);
+    pages.reportOffPaper(pages.pageInches(), QStringLiteral("PDF ") + fileName);
     QPainter painter;
     if (!painter.begin(&writer))
         throw TextPrintError(platformText(PlatformMsg::CannotWriteFile).arg(fileName));

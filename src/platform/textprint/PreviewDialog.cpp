@@ -95,7 +95,7 @@ PreviewDialog::PreviewDialog(const TextPagePrinter& printer, QWidget* parent) : 
     setWindowTitle(platformText(M::PreviewTitle));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     const PagePainter sheet(printer);
-    sheet.reportOffPaper(sheet.pageInches().width(), QStringLiteral("preview"));
+    sheet.reportOffPaper(sheet.pageInches(), QStringLiteral("preview"));
 
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar"));

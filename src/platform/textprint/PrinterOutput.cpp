@@ -29,7 +29,7 @@ void printOn(const TextPagePrinter& printer, QPrinter& device)
     device.setPageSize(pages.pageSize());
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     // The printer may hold narrower paper than the sheet asked for: what runs past it is reported.
-    pages.reportOffPaper(device.pageLayout().fullRect(QPageLayout::Inch).width(),
+    pages.reportOffPaper(device.pageLayout().fullRect(QPageLayout::Inch).size(),
                          QStringLiteral("printer ") + device.printerName());
     QPainter painter;
     if (!painter.begin(&device))

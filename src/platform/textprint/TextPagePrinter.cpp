@@ -54,9 +54,66 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     if (text.isEmpty())
         return true;
     const int recorded = flags == 0 ? defaultFlags_ : flags;
-    pages_.back().records.push_back(
-        TextRecord{line, column, text, recorded, pitchOfFlags(recorded).value_or(pitch_), color});
+    Page& page = pages_.back();
+    page.records.push_back(TextRecord{line, column, text, recorded, pitchOfFlags(recorded).value_or(pitch_), color});
+    stopAtNextField(page, page.records.size() - 1);
     return true;
+}
+
+namespace {
+
+bool inkAt(const TextRecord& r, int column)
+{
+    const int i = column - r.column;
+    return i >= 0 && i < r.text.size() && r.text.at(i) != u' ';
+}
+
+// Whether two texts of one line put ink on a common cell.
+bool inkMeets(const TextRecord& a, const TextRecord& b)
+{
+    const int from = std::max(a.column, b.column);
+    const int to = std::min(a.column + int(a.text.size()), b.column + int(b.text.size()));
+    for (int c = from; c < to; ++c)
+        if (inkAt(a, c) && inkAt(b, c))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void TextPagePrinter::stopAtNextField(Page& page, std::size_t added)
+{
+    // Each pair the new text forms with a text of its line that starts at another column: where their ink
+    // meets, the one on the left stops where the other begins. Texts at one column are the layouts' own
+    // overlays (a label, then a text that starts with blanks over it) and are left as they are.
+    for (std::size_t i = 0; i < page.records.size(); ++i) {
+        if (i == added)
+            continue;
+        TextRecord& other = page.records[i];
+        TextRecord& fresh = page.records[added];
+        if (other.line != fresh.line || other.column == fresh.column || !inkMeets(other, fresh))
+            continue;
+        TextRecord& left = other.column < fresh.column ? other : fresh;
+        const TextRecord& right = other.column < fresh.column ? fresh : other;
+        QString kept = left.text.left(right.column - left.column);
+        while (kept.endsWith(u' '))
+            kept.chop(1);
+        qCWarning(lcTextPrint).noquote()
+            << QStringLiteral("page %1, line %2, column %3: \"%4\" stops at column %5, where \"%6\" begins; "
+                              "left out: \"%7\"")
+                   .arg(pageCount())
+                   .arg(left.line)
+                   .arg(left.column)
+                   .arg(left.text.trimmed())
+                   .arg(right.column - 1)
+                   .arg(right.text.trimmed())
+                   .arg(left.text.mid(right.column - left.column));
+        left.text = kept;
+    }
+    // A text cut down to nothing leaves no record.
+    auto& records = page.records;
+    records.erase(std::remove_if(records.begin(), records.end(), [](const TextRecord& r) { return r.text.isEmpty(); }),
+                  records.end());
 }
 
 bool TextPagePrinter::Imp(int line, int column, const QString& text)

@@ -14,6 +14,12 @@
 //     and the text is not recorded. Lines are never tested against TamanhoQteLinhas;
 //   - an empty text is accepted and records nothing;
 //   - otherwise the text is recorded on the current page and the result is true.
+//
+// A field's text stops where the next field on its line begins: when two texts of one line that start at
+// different columns would put ink on a common cell, the one on the left is cut (by character) at the column
+// where the other starts, whichever was written first, and a log line says what was left out. Texts that
+// start at the same column are left to print over one another (a label, then a text that starts with as
+// many blanks), and a text that runs on past the last column is left whole.
 
 #include "platform/textprint/Accents.h"
 #include "platform/textprint/Geometry.h"
@@ -94,6 +100,7 @@ public:
 
 private:
     void reportNotOpen(const QString& message);
+    void stopAtNextField(Page& page, std::size_t added);
 
     int lines_ = 66;
     int columns_ = 80;

@@ -118,7 +118,8 @@ TEST_F(PdfOutputTest, TextsReadBackAtTheirColumns)
     EXPECT_EQ(poppler::layoutRows(pdf(), Cell17), expectedLayout(SampleRows));
 }
 
-TEST_F(PdfOutputTest, WordsSitOnTheirLinesAndColumnsAndAreAsWideAsTheirPitch)
+// A word is as wide as its own pitch, but never wider than the cells of the 17 cpi grid it stands on.
+TEST_F(PdfOutputTest, WordsSitOnTheirLinesAndColumnsAndStayWithinTheirCells)
 {
     writePdf(printer, pdf());
     QList<std::pair<WordAt, double>> actual;
@@ -136,7 +137,7 @@ TEST_F(PdfOutputTest, WordsSitOnTheirLinesAndColumnsAndAreAsWideAsTheirPitch)
         SCOPED_TRACE(testing::Message() << "page " << page << " line " << line << " column " << column << " "
                                         << word.toStdString());
         EXPECT_EQ(actual[i].first, expected[i].first);
-        EXPECT_NEAR(actual[i].second, word.size() * 72.0 / expected[i].second, 0.05);
+        EXPECT_NEAR(actual[i].second, word.size() * 72.0 / std::max(expected[i].second, 17), 0.05);
     }
 }
 

@@ -1,6 +1,7 @@
 // Texts that start inside the form and run on past its last column: whole in the text copy, the PDF, the
 // printer and the preview as far as the paper reaches; what would leave the paper is cut at its edge there
 // and reported in a log line, while the text copy keeps it whole.
+#include "support/PaperCheck.h"
 #include "support/Poppler.h"
 #include "platform/textprint/FontFlags.h"
 #include "platform/textprint/PagePainter.h"
@@ -139,7 +140,7 @@ TEST_F(RunOnTest, WhatWouldLeaveThePaperIsCutThereAndReportedWhileTheTextCopyKee
     // A printer whose paper is narrower than the sheet asked for: the year goes past its edge too.
     log.lines().clear();
     PagePainter narrow(printer);
-    EXPECT_EQ(narrow.reportOffPaper(150 / 17.0, QStringLiteral("printer X")), 2);
+    EXPECT_EQ(narrow.reportOffPaper(QSizeF(150 / 17.0, narrow.pageInches().height()), QStringLiteral("printer X")), 2);
     EXPECT_EQ(log.lines().size(), 2);
 }
 
@@ -153,10 +154,61 @@ TEST_F(RunOnTest, TheSheetKeepsTheFormSizeWhenNothingRunsOn)
     // Trailing blanks leave no ink and widen nothing.
     inside.ImpF(1, 147, QStringLiteral("2025      "), 0);
     EXPECT_EQ(PagePainter(inside).pageInches(), PagePainter(inside).formInches());
-    // Each text reaches as far as its own pitch carries it: 6 characters at 20 cpi from column 145 stay
-    // inside the 150 columns of 17 cpi, at 10 cpi they run on.
+    // A text never takes more than its cells: 6 characters from column 145 stay inside the 150 columns of
+    // 17 cpi at 20 cpi and at 10 cpi alike (drawn at the grid's 17 cpi); a seventh runs on by one cell.
     inside.ImpF(2, 145, QStringLiteral("123456"), fontflag::Pitch20);
     EXPECT_EQ(PagePainter(inside).pageInches(), PagePainter(inside).formInches());
     inside.ImpF(3, 145, QStringLiteral("123456"), fontflag::Pitch10);
-    EXPECT_NEAR(PagePainter(inside).pageInches().width(), 144 / 17.0 + 0.6, 1e-9);
+    EXPECT_EQ(PagePainter(inside).pageInches(), PagePainter(inside).formInches());
+    inside.ImpF(4, 145, QStringLiteral("1234567"), fontflag::Pitch10);
+    EXPECT_NEAR(PagePainter(inside).pageInches().width(), 151 / 17.0, 1e-9);
+    // A line below the form's last one lengthens the sheet down to it; so far and no farther.
+    inside.ImpF(49, 1, QStringLiteral("CUIABA"), fontflag::Pitch10);
+    EXPECT_NEAR(PagePainter(inside).pageInches().height(), 49 / 6.0, 1e-9);
+    inside.ImpF(999, 1, QStringLiteral("X"), 0);
+    EXPECT_NEAR(PagePainter(inside).pageInches().height(), PagePainter::LongestSheetInches, 1e-9);
+}
+
+// A footer written below the form's last line (line 49 of a 48-line form) prints on the same sheet, which
+// the PDF lengthens down to it; a footer font wider than the grid (10 cpi on 17) keeps to its cells, so the
+// city never runs into the day. The paper check reads it all back; a line past the longest paper is lost
+// there, logged, and the check sees it missing.
+TEST_F(RunOnTest, LinesBelowTheFormPrintOnTheirSheet)
+{
+    TextPagePrinter printer;
+    printer.setTamanhoQteLinhas(48);
+    printer.setTamanhoQteColunas(136);
+    printer.setFonteTamanhoPadrao(Pitch::S17cpp);
+    printer.open();
+    for (int page = 1; page <= 2; ++page) {
+        if (page > 1)
+            printer.NovaPagina();
+        printer.ImpF(10, 8, QStringLiteral("ITEM %1").arg(page), fontflag::Pitch17);
+        printer.ImpF(49, 40, QStringLiteral("CUIABA"), fontflag::Pitch10);
+        printer.ImpF(49, 46, QStringLiteral("15"), fontflag::Pitch10);
+        printer.ImpF(49, 60, QStringLiteral("Marco"), fontflag::Pitch10);
+    }
+    TextPrintLog log;
+    writePdf(printer, path("footer.pdf"));
+    EXPECT_EQ(log.lines(), QStringList{});
+    EXPECT_NEAR(poppler::info(path("footer.pdf")).pointSize.height(), 49 * 12.0, 0.5);
+    int footers = 0;
+    for (const auto& w : poppler::words(path("footer.pdf")))
+        if (w.text == QStringLiteral("CUIABA15")) {
+            ++footers;
+            EXPECT_NEAR(w.xMin, 39 * 72.0 / 17, 0.3);
+            EXPECT_NEAR(w.xMax, 47 * 72.0 / 17, 0.3);  // 8 cells of 17 cpi
+            EXPECT_EQ(int((w.yMin + w.yMax) / 2 / 12.0) + 1, 49);
+        }
+    EXPECT_EQ(footers, 2);
+    const auto paper = zorla::test::checkPaper(printer);
+    EXPECT_EQ(paper.problems, QStringList{});
+    EXPECT_EQ(paper.runOns.size(), 6);
+
+    printer.ImpF(200, 1, QStringLiteral("PERDIDO"), 0);
+    const auto lost = zorla::test::checkPaper(printer);
+    ASSERT_EQ(lost.problems.size(), 1);
+    EXPECT_TRUE(lost.problems[0].contains(QStringLiteral("line 200"))) << lost.problems[0].toStdString();
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
+                            [](const QString& l) { return l.contains(QStringLiteral("below the end of the paper")); }));
 }

@@ -61,7 +61,7 @@ protected:
         SetUp();
     }
 
-    static QString descricao(int i) { return QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString descricao(int i) { return zorla::test::descricaoItem(i); }
 
     // Items first..first+count-1 typed on the form.
     void itens(int count, int first = 1)

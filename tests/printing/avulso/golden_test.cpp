@@ -61,5 +61,23 @@ TEST_F(AvulsoGoldenTest, Members)
         avulso->ctl.Memo1.setText("CARGA SEM ITENS");
         imprime(m);
         confere(pasta, "sem_itens");
+
+        // Long values in every edit, 100-character descriptions and a long observation, over several pages.
+        fresh();
+        preenche();
+        auto& c = avulso->ctl;
+        c.Edit2.value = "ÁGUAS CLARAS ÉPOCA DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO OESTE";
+        c.Edit3.value = "PLACA: ABC1D23 / XYZ9K87 / QWE4R56 / RTY7U89";
+        c.Edit4.value = "ÉRICO VERÍSSIMO DO ALTO PARAÍSO DE GOIÁS";
+        c.Edit6.value = "778899 / 778900 / 778901 / 778902 / 778903";
+        c.Edit12.value = "ÁGUA BOA DO CENTRO OESTE - MATO GROSSO";
+        c.Edit13.value = "ÓTIMA ALIMENTAÇÃO FRIGORÍFICO EXPORTADOR DE CARNES BOVINAS SA";
+        c.Edit15.value = "ÚNICA TRANSPORTES RODOVIÁRIOS REFRIGERADOS DE CARGAS PESADAS";
+        test::descricoesLongas() = true;
+        avulso->ctl.Memo1.setText(semBrancos(300));
+        itens(m.itens + 3);
+        imprime(m);
+        confere(pasta, "valores_longos");
+        test::descricoesLongas() = false;
     }
 }

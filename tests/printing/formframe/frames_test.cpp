@@ -204,3 +204,29 @@ TEST_F(FramesTest, ColumnShiftMovesFrameTextsOnly)
         }
     }
 }
+
+// The Carvel frame's seal time takes the place of the report's departure time: with a seal time typed only
+// the seal time prints at (33, 49), without one the departure time does; the reduced frame keeps both on
+// their own lines.
+TEST_F(FramesTest, CarvelSealTimeTakesThePlaceOfTheDepartureTime)
+{
+    colunas1 = 144;
+    for (const QTime& lacre : {QTime(6, 45), QTime(0, 0)}) {
+        SCOPED_TRACE(lacre.toString().toStdString());
+        novoForm();
+        form->RDprint1().setTamanhoQteColunas(144);
+        form->ctl.AdrockDateTimeEdit3.value = lacre;
+        form->prepara({.pedidos = {pedido(1, 1)}});
+        form->ImprimeQuadroGuiaCarvel();
+        const bool digitada = lacre != QTime(0, 0);
+        EXPECT_EQ(textAt(Printer::RD1, 1, 33, 49), digitada ? QStringLiteral("06:45:00") : QStringLiteral("14:30"));
+        EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
+
+        novoForm();
+        form->ctl.AdrockDateTimeEdit3.value = lacre;
+        form->prepara({.pedidos = {pedido(1, 1)}});
+        form->ImprimeQuadroGuiaReduzido();
+        EXPECT_EQ(textAt(Printer::RD1, 1, 30, 40), QStringLiteral("14:30"));
+        EXPECT_EQ(textAt(Printer::RD1, 1, 31, 40), digitada ? std::optional<QString>(QStringLiteral("06:45:00")) : std::nullopt);
+    }
+}

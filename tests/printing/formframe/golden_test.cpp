@@ -15,14 +15,15 @@ struct Member {
     bool metodoC;   // the layout switches on METODO_C
     bool reduzido;  // the layout may print the reduced frame
     bool dados;     // the frame switches on IMPRIME_DADOS_CERTIFICADO
+    int linhas;     // the page the host gives: down to the frame's footer
 };
 
 const Member membros[] = {
-    {"ex_impressao_certificado_sanitario_muriva", impressao_certificado_sanitario_muriva, 10, true, false, true},
-    {"ex_ImpressaoGuiaTransitoLintro", ImpressaoGuiaTransitoLintro, 12, true, true, false},
-    {"ex_impressao_guia_transito_muriva", impressao_guia_transito_muriva, 9, true, true, false},
-    {"ex_impressao_guia_transito_carvel", impressao_guia_transito_carvel, 9, false, false, false},
-    {"ex_impressao_guia_transito_lintro_berossa", impressao_guia_transito_lintro_berossa, 12, true, false, false},
+    {"ex_impressao_certificado_sanitario_muriva", impressao_certificado_sanitario_muriva, 10, true, false, true, 35},
+    {"ex_ImpressaoGuiaTransitoLintro", ImpressaoGuiaTransitoLintro, 12, true, true, false, 36},
+    {"ex_impressao_guia_transito_muriva", impressao_guia_transito_muriva, 9, true, true, false, 36},
+    {"ex_impressao_guia_transito_carvel", impressao_guia_transito_carvel, 9, false, false, false, 40},
+    {"ex_impressao_guia_transito_lintro_berossa", impressao_guia_transito_lintro_berossa, 12, true, false, false, 36},
 };
 
 const QString observacaoPedido = QStringLiteral(
@@ -70,30 +71,24 @@ TEST_F(GoldenTest, Members)
 {
     for (const Member& m : membros) {
         SCOPED_TRACE(m.pasta);
-        const bool certificado = m.layout == impressao_certificado_sanitario_muriva;
-        // The Carvel frame's seal time over the report's departure time, on every page with a report row.
-        const auto lacre = [&] {
-            QStringList l;
-            if (m.layout == impressao_guia_transito_carvel)
-                for (int p = 1; p <= paginas(); ++p)
-                    l << QStringLiteral("page %1 line 33 columns 49-53: \"14:30\" under \"06:45:00\"").arg(p);
-            return l;
-        };
-        // The certificate's volume kind runs from column 137 (127 under METODO_C) into the column where
-        // "CONTINUA..." and "FINALIZADO   " stand.
-        const auto marcadores = [](int coluna) {
-            return QStringList{
-                QStringLiteral("page 1 line 21 columns %1-%2: \"CAIXA\" under \"CONTINUA...\"").arg(coluna).arg(coluna + 1),
-                QStringLiteral("page 2 line 16 columns %1-%2: \"CAIXA\" under \"FINALIZADO\"").arg(coluna).arg(coluna + 1)};
-        };
+        linhas1 = m.linhas;
+        // The certificate's volume kind, from column 137 (127 under METODO_C), stops where "CONTINUA..." and
+        // "FINALIZADO   " begin: no overprint.
 
         prepara(false);
         umaPagina(m);
-        confere(m, "uma_pagina", lacre());
+        confere(m, "uma_pagina");
 
         prepara(false);
         variasPaginas(m);
-        confere(m, "varias_paginas", certificado ? marcadores(140) : lacre());
+        confere(m, "varias_paginas");
+
+        prepara(false);
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        variasPaginas(m);
+        confere(m, "valores_longos");
+        test::descricoesLongas() = false;
 
         prepara(false);
         form->ctl.Memo1.setText("CARGA SEM ITENS");
@@ -107,31 +102,29 @@ TEST_F(GoldenTest, Members)
 
             prepara(true);
             variasPaginas(m);
-            confere(m, "metodo_c_varias_paginas", certificado ? marcadores(130) : QStringList{});
+            confere(m, "metodo_c_varias_paginas");
         }
         if (m.reduzido) {
             prepara(false, 1, 0);
             variasPaginas(m);
-            // The reduced frame's totals stand on line 22, the Lintro guide's twelfth item line: a full page
-            // of that guide prints its last item over them.
+            // The reduced frame's totals stand on line 22, the Lintro guide's twelfth item line: where a full
+            // page of that guide meets them, the text on the left stops where the other begins; the two
+            // quantities start at one column and still print over one another.
             QStringList esperadas;
             if (m.layout == ImpressaoGuiaTransitoLintro)
-                esperadas << "page 1 line 22 columns 77-82: \"126,000\" under \"1.606,500\""
-                          << "page 1 line 22 columns 96-100: \"12,00\" under \"153,00\""
-                          << "page 1 line 22 columns 108-112: \"CAIXA\" under \"-18 GRAUS\"";
+                esperadas << "page 1 line 22 columns 96-100: \"12,00\" under \"153,00\"";
             confere(m, "quadro_reduzido", esperadas);
         }
         if (m.dados) {
-            // The company's SIF from column 47 under the SIF list from 52.
+            // The company's SIF from column 47 stops where the SIF list begins.
             prepara(false, 1);
             umaPagina(m);
-            confere(m, "dados_empresa", {"page 1 line 28 columns 54-56: \"S.I.F. 1234\" under \"1234\""});
+            confere(m, "dados_empresa");
 
-            // Under METODO_C the means of transport from column 27 over the company's SIF.
+            // Under METODO_C the means of transport from column 27 stops where the company's SIF begins.
             prepara(true, 1);
             umaPagina(m);
-            confere(m, "dados_empresa_metodo_c",
-                    {"page 1 line 28 columns 47-57: \"S.I.F. 1234\" under \"CAMINHAO BAU FRIGORIFICO PLACA: ABC1D23\""});
+            confere(m, "dados_empresa_metodo_c");
         }
     }
 }

@@ -92,8 +92,8 @@ TEST_F(GuidesTest, PagesOfEachGuide)
             EXPECT_EQ(vezes(p, c.guia.linhaNotas, c.guia.colunaNotas), 1) << "one frame on page " << p;
         }
         const QStringList sobrepostos = test::overprints(form->RDprint1());
-        // The Carvel frame's seal time stands over HORA_LACRE; nothing else overlaps.
-        EXPECT_EQ(sobrepostos.size(), &c.guia == &carvel ? paginas() : 0) << sobrepostos.join('\n').toStdString();
+        // The Carvel frame's seal time takes the place of HORA_LACRE: nothing overlaps.
+        EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
         EXPECT_EQ(recusas1->messages, QStringList{});
     }
 }

@@ -54,7 +54,7 @@ protected:
         preparaForm();
     }
 
-    static QString descricao(int i) { return QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString descricao(int i) { return zorla::test::descricaoItem(i); }
 
     // An order of items first..first+count-1, invoiced on 05/02/2025 as number 5001 (or `nota`).
     qint64 pedido(int first, int count, const QString& observacao = {}, qint64 nota = 5001)
@@ -74,7 +74,7 @@ protected:
     {
         preparo.pedidos = pedidos;
         form->RDprint1().setTamanhoQteColunas(colunas1);
-        form->RDprint1().setTamanhoQteLinhas(35);
+        form->RDprint1().setTamanhoQteLinhas(linhas1);
         form->RDprint2().setTamanhoQteColunas(colunas2);
         form->prepara(preparo);
         layout(form.get());
@@ -126,6 +126,7 @@ protected:
                                             .nomeFantasia = "MODELO", .sif = 1234, .cidade = "CUIABA", .uf = "MT"};
     int colunas1 = 134;
     int colunas2 = 134;
+    int linhas1 = 35;  // the frames of the reduced and Carvel layouts reach lines 36 and 40: their tests say so
     std::unique_ptr<zorla::test::RefusedWrites> recusas1, recusas2;
 };
 

@@ -40,15 +40,15 @@ protected:
         colunas1 = m.rdprint2 ? 134 : m.colunas;
         colunas2 = m.rdprint2 ? m.colunas : 134;
     }
-    // The document matches its golden; `sobreposicoes` are the overprints the form expects.
-    void confere(const Member& m, const char* nome, int sobreposicoes = 0)
+    // The document matches its golden, with no text over another.
+    void confere(const Member& m, const char* nome)
     {
         SCOPED_TRACE(nome);
         textprint::TextPagePrinter& p = printer(m.rdprint2 ? Printer::RD2 : Printer::RD1);
         EXPECT_EQ(recusas1->messages, QStringList{});
         EXPECT_EQ(recusas2->messages, QStringList{});
         const QStringList sobrepostos = test::overprints(p);
-        EXPECT_EQ(sobrepostos.size(), sobreposicoes) << sobrepostos.join('\n').toStdString();
+        EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
         EXPECT_TRUE(test::matchesGolden(p, QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
     }
 };
@@ -70,6 +70,14 @@ TEST_F(GoldenTest, Members)
         confere(m, "varias_paginas");
 
         prepara(m);
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(m.layout, {pedido(1, m.itensPorPagina + 3, observacaoPedido)}, {.reboques = "/XYZ9K87"});
+        confere(m, "valores_longos");
+        test::descricoesLongas() = false;
+
+        prepara(m);
         form->ctl.Memo1.setText("CARGA SEM ITENS");
         imprime(m.layout, {});
         confere(m, "relatorio_vazio");
@@ -78,7 +86,7 @@ TEST_F(GoldenTest, Members)
         prepara(m);
         form->ctl.Memo1.setText(semBrancos(400));
         imprime(m.layout, {pedido(1, m.itensPorPagina - 2, observacaoPedido)});
-        // Brisoma's "CONTINUA..." goes below the last item line, over the closing asterisks.
-        confere(m, "observacao_longa", m.layout == impressao_certificado_sanitario_brisoma ? 1 : 0);
+        // Brisoma's "CONTINUA..." goes below the last item line, where the closing asterisks stop.
+        confere(m, "observacao_longa");
     }
 }

@@ -60,6 +60,14 @@ TEST_F(MemoGuidesGoldenTest, Guides)
         confere(g, "uma_pagina");
 
         prepara();
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(g.layout, {pedido(1, g.itensPorPagina + 3, observacaoPedido)});
+        confere(g, "valores_longos");
+        test::descricoesLongas() = false;
+
+        prepara();
         form->ctl.Memo1.setText("CARGA PALETIZADA\r\nMANTER A -18 GRAUS");
         imprime(g.layout, {pedido(1, g.itensPorPagina + 3, observacaoPedido), pedido(g.itensPorPagina + 4, 2, {}, 5002)});
         confere(g, "varias_paginas");

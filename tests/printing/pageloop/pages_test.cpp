@@ -177,7 +177,7 @@ TEST_F(PagesTest, TemperatureLine)
 }
 
 // An observation that still needs lines when a page of observation only fills: CONTINUA goes on the last
-// item line of an earlier page, over a slice (kept: the overprint report expects it).
+// item line of an earlier page, where the slice stops.
 TEST_F(PagesTest, QuarnelObservationOverSeveralPages)
 {
     const QString texto = semBrancos(126 * 11);
@@ -188,9 +188,8 @@ TEST_F(PagesTest, QuarnelObservationOverSeveralPages)
     EXPECT_EQ(paginas[0], "page 1: rows 1-10 @15-24; CONTINUA... @24; " + sums(1, 10));
     EXPECT_EQ(paginas[1], "page 2: A1-A9 @15-23; CONTINUA... @24; " + sums());
     EXPECT_EQ(paginas[2], "page 3: A11 @15; " + sums());
-    EXPECT_EQ(textAt(Printer::RD1, 2, 24, 6), pageloop::cortaFatias(texto, 126)[9]);
+    // The slice stops where "CONTINUA..." begins.
+    EXPECT_EQ(textAt(Printer::RD1, 2, 24, 6), pageloop::cortaFatias(texto, 126)[9].left(124 - 6));
     EXPECT_EQ(textAt(Printer::RD1, 2, 24, 124), "CONTINUA...");
-    const QStringList sobrepostos = test::overprints(form->RDprint1());
-    ASSERT_EQ(sobrepostos.size(), 1) << sobrepostos.join('\n').toStdString();
-    EXPECT_TRUE(sobrepostos[0].startsWith("page 2 line 24 columns 124-131")) << sobrepostos[0].toStdString();
+    EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
 }

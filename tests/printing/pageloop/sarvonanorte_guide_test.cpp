@@ -11,7 +11,7 @@ using namespace zorla;
 
 namespace {
 
-const test::ColunasMemo colunas{.item = 9, .fechamento = 9, .rotulo = 9, .texto = 9, .linhaSomas = 24,
+const test::ColunasMemo colunas{.item = 9, .fechamento = 9, .rotulo = 9, .texto = 13, .linhaSomas = 24,
                                 .colunaPeso = 76, .colunaQuantidade = 96};
 
 }  // namespace
@@ -41,17 +41,16 @@ protected:
     {
         const QString texto = layout::Trim(form->ctl.Memo1.text()) + ReplicaTexto(" X", 584);
         QStringList l;
-        for (const QString& linha : form->ctl.Memo1.linesFor(texto).mid(0, 8))
+        for (QString linha : form->ctl.Memo1.linesFor(texto).mid(0, 8)) {
+            while (linha.endsWith(u' '))
+                linha.chop(1);  // the blank the memo wrapped at
             l << " " + JustificaTexto(linha, 74);
+        }
         return l;
     }
 
-    // Every overprint is a memo line over the "OBS:" it shares its place with.
-    void soRotuloSobreposto()
-    {
-        for (const QString& s : test::overprints(form->RDprint2()))
-            EXPECT_TRUE(s.contains(": \"OBS:\" under \"")) << s.toStdString();
-    }
+    // The memo lines stand past the "OBS:" label: nothing prints over it.
+    void semSobreposicao() { EXPECT_EQ(test::overprints(form->RDprint2()), QStringList{}); }
 };
 
 TEST_F(SarvonaNorteGuideTest, Pages)
@@ -93,7 +92,7 @@ TEST_F(SarvonaNorteGuideTest, Pages)
         // Memo1 stays as the user left it.
         EXPECT_EQ(form->ctl.Memo1.text(), c.memo);
         EXPECT_EQ(recusas2->messages, QStringList{});
-        soRotuloSobreposto();
+        semSobreposicao();
     }
 }
 
@@ -105,8 +104,8 @@ TEST_F(SarvonaNorteGuideTest, SecondPrintIsTheSame)
     const qint64 p = pedido(1, 4);
     imprime(impressao_guia_transito_sarvonanorte, {p});
     const auto primeira = form->RDprint2().pages()[0].records;
-    // The first line as a 50-wide memo wraps it: after the blank that ends column 51.
-    EXPECT_EQ(textAt(Printer::RD2, 1, 16, 9), " " + JustificaTexto("MANTER CONGELADO" + QString(" X").repeated(17) + " ", 74));
+    // The first line as a 50-wide memo wraps it: after the blank that ends column 51, justified without it.
+    EXPECT_EQ(textAt(Printer::RD2, 1, 16, 13), " " + JustificaTexto("MANTER CONGELADO" + QString(" X").repeated(17), 74));
     novoForm();
     form->ctl.Memo1.width = 50;
     form->ctl.Memo1.setText("  MANTER CONGELADO\r\n");
@@ -249,7 +248,7 @@ TEST_F(SarvonaNorteGuideTest, Goldens)
     const auto confere = [this](const char* nome) {
         SCOPED_TRACE(nome);
         EXPECT_EQ(recusas2->messages, QStringList{});
-        soRotuloSobreposto();
+        semSobreposicao();
         EXPECT_TRUE(test::matchesGolden(form->RDprint2(),
                                         QStringLiteral("goldens/ex_impressao_guia_transito_sarvonanorte/%1.txt").arg(nome)));
     };
@@ -270,6 +269,13 @@ TEST_F(SarvonaNorteGuideTest, Goldens)
     prepara("CARGA SEM ITENS");
     guia(0);
     confere("relatorio_vazio");
+
+    prepara("TRANSPORTE SOB REFRIGERACAO");
+    test::descricoesLongas() = true;
+    form->valoresLongos();
+    guia(15);
+    confere("valores_longos");
+    test::descricoesLongas() = false;
 
     QStringList frases;
     for (int i = 1; i <= 30; ++i)

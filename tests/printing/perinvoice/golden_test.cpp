@@ -77,6 +77,24 @@ TEST_F(PerInvoiceGoldenTest, Members)
         confere(m, "varias_paginas");
 
         fresh();
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        std::vector<Nota> longas;
+        for (int n = 0; n < 3; ++n) {
+            const qint64 c = seed->cliente(
+                {.razaoSocial = QStringLiteral("ÁGUAS CLARAS ÉPOCA DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO %1").arg(n),
+                 .cidade = QStringLiteral("ÉRICO VERÍSSIMO DO ALTO PARAÍSO DE GOIÁS")});
+            const qint64 r = seed->romaneio({.placa = QStringLiteral("ABC1D23XY%1").arg(n),
+                                             .lacre = QStringLiteral("77889900011122233344455566677%1").arg(n)});
+            longas.push_back({.itens = n ? 2 : m.itensPorPagina + 3, .observacao = observacaoPedido,
+                              .numero = 5001 + n, .cliente = c, .romaneio = r});
+        }
+        imprimeSelecao(m.layout, notas(longas), {1, 2, 3});
+        confere(m, "valores_longos");
+        test::descricoesLongas() = false;
+
+        fresh();
         form->ctl.Memo1.setText("CARGA SEM ITENS");
         imprimeSelecao(m.layout, {}, {});
         confere(m, "relatorio_vazio");

@@ -280,6 +280,24 @@ TEST_F(MireldabeefGuideTest, Goldens)
     imprimeSelecao(guia, {}, {});
     confere("relatorio_vazio");
 
+    // Long values: three invoices for three consignees with long names and cities, long plates and seals,
+    // 100-character descriptions, long header overrides.
+    prepara("TRANSPORTE SOB REFRIGERACAO");
+    test::descricoesLongas() = true;
+    form->valoresLongos();
+    std::vector<Nota> longas;
+    for (int n = 0; n < 3; ++n) {
+        const qint64 c = seed->cliente(
+            {.razaoSocial = QStringLiteral("ÁGUAS CLARAS ÉPOCA DISTRIBUIDORA DE CARNES E DERIVADOS DO CENTRO %1").arg(n),
+             .cidade = QStringLiteral("ÉRICO VERÍSSIMO DO ALTO PARAÍSO DE GOIÁS")});
+        const qint64 r = seed->romaneio({.placa = QStringLiteral("ABC1D23XY%1").arg(n),
+                                         .lacre = QStringLiteral("77889900011122233344455566677%1").arg(n)});
+        longas.push_back({.itens = 4 + 6 * n, .numero = 5001 + n, .cliente = c, .romaneio = r});
+    }
+    imprimeSelecao(guia, notas(longas), {1, 2, 3});
+    confere("valores_longos");
+    test::descricoesLongas() = false;
+
     QStringList frases;
     for (int i = 1; i <= 30; ++i)
         frases << QStringLiteral("FRASE %1 DA OBSERVACAO DA CARGA,").arg(i);

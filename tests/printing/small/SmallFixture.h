@@ -55,7 +55,7 @@ protected:
         SetUp();
     }
 
-    static QString descricao(int i) { return QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString descricao(int i) { return zorla::test::descricaoItem(i); }
 
     // An order of items first..first+count-1 of the edible flag, invoiced on 05/02/2025 as number 5001 (or
     // `nota`).

@@ -62,6 +62,15 @@ TEST_F(GoldenTest, Members)
         imprime(m.layout, {pedido(1, n + 3), pedido(n + 4, n - 5, 1, {}, 5002)});
         confere(m, "varias_paginas");
 
+        // Long values: 100-character descriptions, long header overrides, over several pages.
+        prepara();
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(m.layout, {pedido(1, n + 3, 1, observacaoPedido)});
+        confere(m, "valores_longos");
+        test::descricoesLongas() = false;
+
         if (m.layout == impressao_certificado_sanitario_daskor) {
             prepara();
             form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
@@ -122,6 +131,14 @@ TEST_F(GoldenTest, Guides)
         form->ctl.Memo1.setText("MANTER A -18 GRAUS\r\n" + semBrancos(280));
         imprime(g.layout, {pedido(1, n + 3), pedido(n + 4, n - 5, 1, {}, 5002)}, {.quadroAlternativo = g.quadro});
         confereGuia("varias_paginas" + sufixo);
+
+        prepara();
+        test::descricoesLongas() = true;
+        form->valoresLongos();
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        imprime(g.layout, {pedido(1, n + 3, 1, observacaoPedido)}, {.quadroAlternativo = g.quadro});
+        confereGuia("valores_longos" + sufixo);
+        test::descricoesLongas() = false;
 
         if (g.vazio) {
             prepara();

@@ -45,7 +45,7 @@ protected:
         SetUp();
     }
 
-    static QString descricao(int i) { return QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')); }
+    static QString descricao(int i) { return zorla::test::descricaoItem(i); }
 
     // An order of items first..first+count-1, invoiced on 05/02/2025 as number 5001 (or `nota`).
     qint64 pedido(int first, int count, QVariant comestivel = 1, const QString& observacao = {}, qint64 nota = 5001)
@@ -63,12 +63,14 @@ protected:
         return p;
     }
 
-    // The host's preparation and the call. The printer is 150 columns wide unless said otherwise.
+    // The host's preparation and the call. The printer is 150 columns wide unless said otherwise, and as long
+    // as the resource's 44 lines unless the host sizes it for the layout's frame.
     void imprime(const Layout& layout, QList<qint64> pedidos, zorla::test::PreparoImpressao preparo = {},
-                 int colunas = 150)
+                 int colunas = 150, int linhas = 44)
     {
         preparo.pedidos = pedidos;
         form->RDprint1().setTamanhoQteColunas(colunas);
+        form->RDprint1().setTamanhoQteLinhas(linhas);
         form->prepara(preparo);
         layout(form.get());
     }

@@ -29,21 +29,22 @@ namespace {
 struct Member {
     const char* pasta;
     void (*layout)(TF_CertificadoInspecao*);
-    bool sobrepoe = false;  // the form's positions overlap: Idrova's other variant
     int colunas = 150;      // the host's page printer (Plendor and Idrova size it themselves)
+    int linhas = 44;        // the host sizes the page down to the frame's footer (Plendor and Idrova size it
+                            // themselves)
 };
 
 const Member membros[] = {
-    {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar},
-    {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane},
-    {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel},
-    {"ex_impressao_certificado_sanitario_vesmar_rusteca", impressao_certificado_sanitario_vesmar_rusteca},
-    {"ex_impressao_guia_transito_vesmar", impressao_guia_transito_vesmar},
-    {"ex_impressao_guia_transito_vesmar_tolvane", impressao_guia_transito_vesmar_tolvane},
-    {"ex_ImpressaoGuiaTransitoVesmarCarvel", ImpressaoGuiaTransitoVesmarCarvel},
+    {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar, 150, 50},
+    {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane, 150, 47},
+    {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel, 150, 50},
+    {"ex_impressao_certificado_sanitario_vesmar_rusteca", impressao_certificado_sanitario_vesmar_rusteca, 150, 53},
+    {"ex_impressao_guia_transito_vesmar", impressao_guia_transito_vesmar, 150, 51},
+    {"ex_impressao_guia_transito_vesmar_tolvane", impressao_guia_transito_vesmar_tolvane, 150, 47},
+    {"ex_ImpressaoGuiaTransitoVesmarCarvel", ImpressaoGuiaTransitoVesmarCarvel, 150, 50},
     {"ex_impressao_guia_transito_plendor", impressao_guia_transito_plendor},
-    {"ex_impressao_certificado_sanitario_kalmere", impressao_certificado_sanitario_kalmere, false, 154},
-    {"ex_impressao_certificado_sanitario_idrova", impressao_certificado_sanitario_idrova, true},
+    {"ex_impressao_certificado_sanitario_kalmere", impressao_certificado_sanitario_kalmere, 154, 49},
+    {"ex_impressao_certificado_sanitario_idrova", impressao_certificado_sanitario_idrova},
 };
 
 }  // namespace
@@ -58,12 +59,7 @@ protected:
     void expectDocument(const Member& m, const char* nome)
     {
         EXPECT_EQ(recusas->messages, QStringList{});
-        // Idrova's other variant writes its temperature over the sender, as its form places them.
-        if (m.sobrepoe && QLatin1String(nome) == QLatin1String("outra")) {
-            EXPECT_NE(zorla::test::overprints(form->RDprint1()), QStringList{});
-        } else {
-            EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
-        }
+        EXPECT_EQ(zorla::test::overprints(form->RDprint1()), QStringList{});
         EXPECT_TRUE(zorla::test::matchesGolden(form->RDprint1(),
                                                QStringLiteral("goldens/%1/%2.txt").arg(m.pasta, nome)));
     }
@@ -86,7 +82,7 @@ TEST_F(GoldenTest, Members)
             fresh();
             prepareForm();
             form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
-            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, m.colunas);
+            imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, m.colunas, m.linhas);
             expectDocument(m, "comestivel");
         }
         {
@@ -97,20 +93,31 @@ TEST_F(GoldenTest, Members)
                     {pedido(1, 20, 0,
                             "PRODUTOS NAO COMESTIVEIS DESTINADOS A GRAXARIA, CONFORME AUTORIZACAO DO SERVICO DE "
                             "INSPECAO FEDERAL, TRANSPORTE EM VEICULO LACRADO E HIGIENIZADO ANTES DO EMBARQUE.")},
-                    {.reboques = "/XYZ9K87"}, m.colunas);
+                    {.reboques = "/XYZ9K87"}, m.colunas, m.linhas);
             expectDocument(m, "outra");
         }
         {
             fresh();
             prepareForm();
-            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)}, {}, m.colunas);
+            imprime(m.layout, {pedido(1, 3), pedido(4, 2, 1, semBrancos(200), 5002)}, {}, m.colunas, m.linhas);
             expectDocument(m, "observacao_so_no_fim");
         }
         {
             fresh();
             prepareForm();
+            zorla::test::descricoesLongas() = true;
+            form->valoresLongos();
+            form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+            imprime(m.layout, {pedido(1, 20, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, m.colunas,
+                    m.linhas);
+            expectDocument(m, "valores_longos");
+            zorla::test::descricoesLongas() = false;
+        }
+        {
+            fresh();
+            prepareForm();
             form->ctl.Memo1.setText(semBrancos(1500));
-            imprime(m.layout, {pedido(1, 3)}, {}, m.colunas);
+            imprime(m.layout, {pedido(1, 3)}, {}, m.colunas, m.linhas);
             expectDocument(m, "observacao_longa");
         }
     }
