@@ -97,6 +97,8 @@ void TF_Erro::Translate(const std::exception& E)
     QString texto;
     try {
         db::Query q;
+        // A lookup that fails leaves the session's transaction as it was.
+        const db::StatementSavepoints soEla(q.database());
         q.setSql(QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(u"1").setAsString(mensagem);
         q.open();

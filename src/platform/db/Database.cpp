@@ -208,9 +208,28 @@ bool Database::inTransaction() const
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
+bool Database::ownTransaction() const
+{
+    return own_ && ownGeneration_ == txGeneration_ && inTransaction();
+}
+
 bool Database::statementSavepoints() const
 {
-    return !whole_ || wholeGeneration_ != txGeneration_;
+    if (savepointsAsked_ > 0)
+        return true;
+    if (whole_ && wholeGeneration_ == txGeneration_)
+        return false;
+    return !ownTransaction();
+}
+
+StatementSavepoints::StatementSavepoints(Database& db) : db_(db)
+{
+    ++db_.savepointsAsked_;
+}
+
+StatementSavepoints::~StatementSavepoints()
+{
+    --db_.savepointsAsked_;
 }
 
 WholeTransaction::WholeTransaction(Database& db)
@@ -261,6 +280,8 @@ void Database::startTransaction()
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
+    own_ = true;
+    ownGeneration_ = txGeneration_;
 }
 
 void Database::commit()
@@ -302,6 +323,8 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
     PGconn* c = handle();
     const QByteArray text = sql.toUtf8();
     qCDebug(lcDb).noquote() << "execute" << sql;
+    if (PQtransactionStatus(c) == PQTRANS_IDLE)
+        own_ = false;
     if (PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints())
         return runWrapped(c, text, params);
     return runPlain(c, text, params);
@@ -465,6 +488,120 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
         undo();
         throw *error;
     }
+}
+
+Pipeline::Pipeline(Database& db) : db_(db) {}
+
+void Pipeline::add(const QString& sql, std::vector<BindValue> params)
+{
+    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+    statements_.push_back(Statement{sql.toUtf8(), std::move(params)});
+}
+
+qint64 Pipeline::rowsAffected(const PGresult* r)
+{
+    const char* n = r ? PQcmdTuples(const_cast<PGresult*>(r)) : nullptr;
+    return n && *n ? QByteArray(n).toLongLong() : 0;
+}
+
+std::vector<PgResultPtr> Pipeline::run()
+{
+    std::vector<Statement> statements;
+    statements.swap(statements_);
+    std::vector<PgResultPtr> results;
+    if (statements.empty())
+        return results;
+    PGconn* c = db_.handle();
+    if (PQtransactionStatus(c) == PQTRANS_IDLE)
+        db_.own_ = false;
+    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && db_.statementSavepoints();
+    results.reserve(statements.size());
+    if (!PQenterPipelineMode(c))
+        throw errorFrom(c, nullptr);
+    // The connection is lost or out of step: nothing more can be read from it.
+    const auto perdida = [&] {
+        DbError e = errorFrom(c, nullptr);
+        PQexitPipelineMode(c);
+        return e;
+    };
+    // The next statement's result; the empty result that ends it is read past.
+    const auto proximo = [&](PgResultPtr& r) {
+        r.reset(PQgetResult(c));
+        if (!r)
+            return false;
+        while (PGresult* fim = PQgetResult(c))
+            PQclear(fim);
+        return true;
+    };
+    std::optional<DbError> error;
+    if (wrap && !PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
+        throw perdida();
+    // Answers are read after every chunk, so that neither side waits on a full socket buffer.
+    constexpr size_t kPedaco = 256;
+    bool primeiro = true;
+    for (size_t at = 0; at < statements.size() && !error; at += kPedaco) {
+        const size_t fim = std::min(statements.size(), at + kPedaco);
+        for (size_t i = at; i < fim; ++i) {
+            bool refused = false;
+            const QByteArray text = db_.nextStatement(statements[i].sql, &refused);
+            ParamArrays a(refused ? std::vector<BindValue>() : statements[i].params);
+            if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                                   a.formats.data(), 0))
+                throw perdida();
+        }
+        if (!PQsendFlushRequest(c) || PQflush(c) != 0)
+            throw perdida();
+        ++db_.roundTrips_;
+        if (wrap && primeiro) {
+            PgResultPtr sp;
+            if (!proximo(sp))
+                throw perdida();
+            if (failed(sp.get()))
+                error = errorFrom(c, sp.get());
+        }
+        primeiro = false;
+        for (size_t i = at; i < fim; ++i) {
+            PgResultPtr r;
+            if (!proximo(r))
+                throw perdida();
+            if (failed(r.get()) && !error)
+                error = errorFrom(c, r.get());
+            results.push_back(std::move(r));
+        }
+    }
+    if (wrap && !error && !PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0))
+        throw perdida();
+    if (!PQpipelineSync(c))
+        throw perdida();
+    ++db_.roundTrips_;
+    // Up to the end of the batch: the release's result, then the sync.
+    for (;;) {
+        PgResultPtr r(PQgetResult(c));
+        if (!r) {
+            if (PQstatus(c) != CONNECTION_OK)
+                throw perdida();
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
+        // A statement that ended the transaction itself leaves nothing to release.
+        if (failed(r.get()) && !error && PQtransactionStatus(c) != PQTRANS_IDLE)
+            error = errorFrom(c, r.get());
+        if (PQstatus(c) != CONNECTION_OK)
+            throw perdida();
+    }
+    PQexitPipelineMode(c);
+    if (error) {
+        if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++db_.roundTrips_;
+            PgResultPtr undo(PQexec(c, kUndo));
+            if (failed(undo.get()))
+                qCWarning(lcDb) << "could not undo a failed batch:" << PQresultErrorMessage(undo.get());
+        }
+        throw *error;
+    }
+    return results;
 }
 
 void Database::registerDataSet(DataSet* ds)
