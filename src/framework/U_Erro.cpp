@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcErro, "zorla.erro", QtWarningMsg)
 
 namespace zorla {
@@ -130,7 +132,10 @@ void TF_Erro::ProcessaInconsistenciaContabil()
     };
     try {
         // A failure while the list is built (company name, server clock) fails this step: this handler must
-        // not be entered again from inside it.
+        // not be entered again from inside it. The clearing follows it in the same transaction.
+        std::optional<db::StatementSavepoints> soEla;
+        if (db::Database* banco = db::Database::find(u"Data_Base"))
+            soEla.emplace(*banco);
         auto lista = TF_Global_Form5::createOrThrow<TF_ProcessarContabilizacaoInconsistencia>(
             ui::LibraryApp::instance().ownerWindow());
         lista->Q_Inconsistencia.close();
