@@ -4,9 +4,9 @@
 // round trip a statement (the boxes' query, then for each box its destination, its key, its received item
 // and its link, then the order's columns; the undo's reversal, company, deletes), and the same writes as a
 // few set statements over arrays. Target: the closing at most 0.3 of the per-box loop. Then the closing's
-// time per box at 500, 2,000 and 20,000 boxes (target: at 20,000 at most 1.2 times that at 500), and once a
-// failure at the middle box of a 5,000-box closing (a trigger that raises): nothing written, the order
-// open. Printed one figure a line, the ratio ("razao") last.
+// time per box at 500, 2,000 and 20,000 boxes, medians of three rounds (target: at 20,000 at most 1.2 times
+// that at 500), and once a failure at the middle box of a 5,000-box closing (a trigger that raises): nothing
+// written, the order open. Printed one figure a line, the ratio ("razao") last.
 // The server is the one the PG* variables name; the database is made from the template that bench/run
 // builds out of erpdb/schema (ZORLA_BENCH_TEMPLATE).
 #include "host/LibraryEntry.h"
@@ -27,6 +27,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -483,14 +484,22 @@ void EncerramentoRecepcao(benchmark::State& state)
     printf("desfazer: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaDesfaz / n, somaDesfazConjunto / n,
            somaDesfaz / somaDesfazConjunto);
 
-    // The time per box at each size, closing and undo through the screen.
+    // The time per box at each size, closing and undo through the screen: medians of three rounds.
     double porCaixa500 = 0, porCaixa20000 = 0;
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     for (const Tamanho& t : kTamanhos) {
-        const double e = tela.clica(kEncerrar, t.ordem);
-        confereItens(bare, t.ordem, t.caixas);
-        const double d = tela.clica(kDesfazer, t.ordem);
-        confereItens(bare, t.ordem, 0);
-        reabre(bare);
+        std::vector<double> encerramentos, desfazeres;
+        for (int r = 0; r < 3; ++r) {
+            encerramentos.push_back(tela.clica(kEncerrar, t.ordem));
+            confereItens(bare, t.ordem, t.caixas);
+            desfazeres.push_back(tela.clica(kDesfazer, t.ordem));
+            confereItens(bare, t.ordem, 0);
+            reabre(bare);
+        }
+        const double e = mediana(encerramentos), d = mediana(desfazeres);
         if (t.caixas == 500)
             porCaixa500 = e / t.caixas;
         if (t.caixas == 20000)

@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -294,11 +295,13 @@ void Database::commit()
         // A commit refused by the server (a deferred constraint) has rolled the transaction back.
         if (PQtransactionStatus(c) == PQTRANS_IDLE) {
             ++txGeneration_;
+            dropPrepared(c);
             emit transactionEnded(false);
         }
         throw e;
     }
     ++txGeneration_;
+    dropPrepared(c);
     // COMMIT of a failed transaction rolls back.
     if (wasInError || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {
         emit transactionEnded(false);
@@ -314,6 +317,7 @@ void Database::rollback()
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
+    dropPrepared(c);
     emit transactionEnded(false);
 }
 
@@ -490,12 +494,32 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
     }
 }
 
+void Database::dropPrepared(PGconn* c)
+{
+    if (leftPrepared_.empty() || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return;
+    for (const QByteArray& nome : leftPrepared_) {
+        ++roundTrips_;
+        PgResultPtr r(PQexec(c, QByteArray("DEALLOCATE " + nome).constData()));
+        if (failed(r.get()))
+            qCDebug(lcDb) << "could not drop a batch's prepared statement:" << PQresultErrorMessage(r.get());
+    }
+    leftPrepared_.clear();
+}
+
 Pipeline::Pipeline(Database& db) : db_(db) {}
 
 void Pipeline::add(const QString& sql, std::vector<BindValue> params)
 {
-    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
-    statements_.push_back(Statement{sql.toUtf8(), std::move(params)});
+    // A loop sends a few texts many times: each is checked and converted once.
+    auto texto = std::find_if(texts_.begin(), texts_.end(),
+                              [&](const auto& t) { return t.first.isSharedWith(sql) || t.first == sql; });
+    if (texto == texts_.end()) {
+        requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+        texts_.emplace_back(sql, sql.toUtf8());
+        texto = texts_.end() - 1;
+    }
+    statements_.push_back(Statement{texto->second, std::move(params)});
 }
 
 qint64 Pipeline::rowsAffected(const PGresult* r)
@@ -534,43 +558,87 @@ std::vector<PgResultPtr> Pipeline::run()
         return true;
     };
     std::optional<DbError> error;
-    if (wrap && !PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
-        throw perdida();
+    // What each result read back belongs to: true a statement, false a savepoint or a preparation.
+    std::vector<bool> esperados;
+    if (wrap) {
+        if (!PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw perdida();
+        esperados.push_back(false);
+    }
+    // A statement sent more than once with the same parameter types is prepared once and run by name: the
+    // server then parses it once, not once a box. The text is the statement's own.
+    QHash<std::pair<QByteArray, QByteArray>, int> grupos;
+    std::vector<int> grupo;  // each statement's (text and types)
+    std::vector<int> vezes;  // each group's statements
+    grupo.reserve(statements.size());
+    for (const Statement& st : statements) {
+        QByteArray tipos;
+        for (const BindValue& v : st.params)
+            tipos.append(reinterpret_cast<const char*>(&v.type), sizeof v.type);
+        const auto chave = std::make_pair(st.sql, tipos);
+        auto g = grupos.constFind(chave);
+        if (g == grupos.cend()) {
+            g = grupos.insert(chave, int(vezes.size()));
+            vezes.push_back(0);
+        }
+        ++vezes[size_t(*g)];
+        grupo.push_back(*g);
+    }
+    std::vector<QByteArray> preparados(vezes.size());
     // Answers are read after every chunk, so that neither side waits on a full socket buffer.
     constexpr size_t kPedaco = 256;
-    bool primeiro = true;
     for (size_t at = 0; at < statements.size() && !error; at += kPedaco) {
         const size_t fim = std::min(statements.size(), at + kPedaco);
         for (size_t i = at; i < fim; ++i) {
             bool refused = false;
             const QByteArray text = db_.nextStatement(statements[i].sql, &refused);
             ParamArrays a(refused ? std::vector<BindValue>() : statements[i].params);
-            if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
-                                   a.formats.data(), 0))
+            const size_t g = size_t(grupo[i]);
+            if (!refused && vezes[g] > 1) {
+                QByteArray& nome = preparados[g];
+                if (nome.isEmpty()) {
+                    nome = "zorla_lote_" + QByteArray::number(++db_.preparedCount_);
+                    if (!PQsendPrepare(c, nome.constData(), text.constData(), a.n(), a.types.data()))
+                        throw perdida();
+                    esperados.push_back(false);
+                }
+                if (!PQsendQueryPrepared(c, nome.constData(), a.n(), a.values.data(), a.lengths.data(),
+                                         a.formats.data(), 0))
+                    throw perdida();
+            } else if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(),
+                                          a.lengths.data(), a.formats.data(), 0)) {
                 throw perdida();
+            }
+            esperados.push_back(true);
         }
         if (!PQsendFlushRequest(c) || PQflush(c) != 0)
             throw perdida();
         ++db_.roundTrips_;
-        if (wrap && primeiro) {
-            PgResultPtr sp;
-            if (!proximo(sp))
-                throw perdida();
-            if (failed(sp.get()))
-                error = errorFrom(c, sp.get());
-        }
-        primeiro = false;
-        for (size_t i = at; i < fim; ++i) {
+        for (const bool doComando : esperados) {
             PgResultPtr r;
             if (!proximo(r))
                 throw perdida();
             if (failed(r.get()) && !error)
                 error = errorFrom(c, r.get());
-            results.push_back(std::move(r));
+            if (doComando)
+                results.push_back(std::move(r));
         }
+        esperados.clear();
     }
     if (wrap && !error && !PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0))
         throw perdida();
+    // Prepared statements live in the session, not the transaction: they go with the batch. After a
+    // failure the server skips every statement up to the batch's end and the transaction refuses them
+    // until it ends: they go once it has (Database::dropPrepared).
+    for (const QByteArray& nome : preparados) {
+        if (nome.isEmpty())
+            continue;
+        if (error)
+            db_.leftPrepared_.push_back(nome);
+        else if (!PQsendQueryParams(c, QByteArray("DEALLOCATE " + nome).constData(), 0, nullptr, nullptr, nullptr,
+                                    nullptr, 0))
+            throw perdida();
+    }
     if (!PQpipelineSync(c))
         throw perdida();
     ++db_.roundTrips_;
@@ -593,6 +661,7 @@ std::vector<PgResultPtr> Pipeline::run()
     }
     PQexitPipelineMode(c);
     if (error) {
+        db_.dropPrepared(c);
         if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
             ++db_.roundTrips_;
             PgResultPtr undo(PQexec(c, kUndo));

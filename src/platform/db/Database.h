@@ -133,6 +133,8 @@ private:
     // test hook is due (then `refused` is set).
     QByteArray nextStatement(const QByteArray& sql, bool* refused = nullptr);
     PGresult* exec(PGconn* c, const char* sql);
+    // Drops the prepared statements a failed batch left, once no transaction is open.
+    void dropPrepared(PGconn* c);
 
     QString name_;
     PGconn* conn_ = nullptr;
@@ -152,6 +154,9 @@ private:
     quint64 ownGeneration_ = 0;
     // Live StatementSavepoints.
     int savepointsAsked_ = 0;
+    // Names given to batches' prepared statements so far, and those a failed batch left in the session.
+    quint64 preparedCount_ = 0;
+    std::vector<QByteArray> leftPrepared_;
 };
 
 // While it lives, each statement sent in a transaction runs under a savepoint of its own (a batch under one
@@ -194,6 +199,8 @@ private:
     };
     Database& db_;
     std::vector<Statement> statements_;
+    // The texts added so far, as given and in UTF-8.
+    std::vector<std::pair<QString, QByteArray>> texts_;
 };
 
 // While it lives, the statements of the transaction open at its creation run without a savepoint each:
