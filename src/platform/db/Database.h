@@ -91,8 +91,8 @@ public:
     // Runs a parameterless text of several statements through the simple protocol.
     void execScript(const QString& script);
     // Runs `COPY ... FROM STDIN` (the sql) and sends `rows` as its data, in COPY's text format. Inside a
-    // transaction it runs under a savepoint like execute(), so a refused row undoes only this copy. Two
-    // round trips: the copy's start and its end. Throws DbError on failure.
+    // transaction it runs under a savepoint where execute() would (statementSavepoints()), so that a refused
+    // row then undoes only this copy. Two round trips: the copy's start and its end. Throws DbError on failure.
     void copyIn(const QString& sql, const QByteArray& rows);
 
     // Round trips to the server made through this object: each wait for the server counts one, whichever
