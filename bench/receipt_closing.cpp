@@ -209,7 +209,7 @@ private:
     ui::ScriptedModalDriver modal_;
 };
 
-// The closing's statements sent bare, in one transaction, then rolled back: the time, in ms.
+// The closing's statements sent bare, box by box, in one transaction: the time, in ms (reabre undoes them).
 double laco(PGconn* c)
 {
     const std::string caixas =
