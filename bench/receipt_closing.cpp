@@ -1,9 +1,12 @@
 // Closing a receipt order whose document announces 2,000 boxes, from the detail screen as the user does it
-// (the button, the question answered yes, every box recorded, the order closed, the detail refreshed),
-// against the same statements sent by a bare libpq loop in one transaction: the boxes' query, then for each
-// box its destination, its key, its received item and its link, then the order's columns. The ratio
-// ("razao") should stay at 2 or less. Each round undoes the closing afterwards through the screen (timed
-// apart, no baseline), so that every closing starts from the same open order.
+// (the button, the question answered yes, every box recorded, the order closed, the detail refreshed), and
+// its undo, each against two baselines in one transaction: the same statements sent by a bare libpq loop, a
+// round trip a statement (the boxes' query, then for each box its destination, its key, its received item
+// and its link, then the order's columns; the undo's reversal, company, deletes), and the same writes as a
+// few set statements over arrays. Target: the closing at most 0.3 of the per-box loop. Then the closing's
+// time per box at 500, 2,000 and 20,000 boxes, medians of three rounds (target: at 20,000 at most 1.2 times
+// that at 500), and once a failure at the middle box of a 5,000-box closing (a trigger that raises): nothing
+// written, the order open. Printed one figure a line, the ratio ("razao") last.
 // The server is the one the PG* variables name; the database is made from the template that bench/run
 // builds out of erpdb/schema (ZORLA_BENCH_TEMPLATE).
 #include "host/LibraryEntry.h"
@@ -24,7 +27,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,13 @@ namespace {
 
 constexpr int kCaixas = 2000;
 constexpr int kOrdem = 301;
+// Orders of other sizes (document 7000 + order - 300): the time per box, the failure at the middle box.
+struct Tamanho {
+    int ordem;
+    int caixas;
+};
+constexpr Tamanho kTamanhos[] = {{302, 500}, {kOrdem, kCaixas}, {303, 20000}};
+constexpr Tamanho kFalha = {304, 5000};
 const char* kBanco = "zorla_bench_encerramento";
 
 PGconn* conecta(const std::string& banco)
@@ -107,15 +119,21 @@ insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, cod
   id_camara, ativo) values (9001, 1, 'ESTOQUE A', 'E', 1, 1), (9002, 2, 'ESTOQUE B', 'E', 2, 1);
 insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, tipo_recepcao,
   forma_entrada, origem, impresso, numero_nota_entrada, serie, codigo_almoxarifado)
-  values (301, 1, 1405, current_date - 1, 'C', 'L', 'M', 0, 7001, '1', 1);
+  select o, 1, 1405, current_date - 1, 'C', 'L', 'M', 0, 7000 + o - 300, '1', 1 from generate_series(301, 304) o;
 insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, sequencial_produto,
   forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado)
-  select 3010 + p, 301, p, 'L', case when p = 503 then 9002 else 9001 end, 1 from unnest(array[501, 502, 503]) p;
+  select o * 10 + p - 500, o, p, 'L', case when p = 503 then 9002 else 9001 end, 1
+  from generate_series(301, 304) o, unnest(array[501, 502, 503]) p;
 )SQL");
-    executa(c, "insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
-               "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
-               "select n, 7001, '1', 501 + n % 3, 'C' || to_char(n, 'FM000000'), 10 + n % 17 * 0.25, 1 + n % 4, "
-               "'2026-12-01 00:00', '2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    std::vector<Tamanho> ordens(std::begin(kTamanhos), std::end(kTamanhos));
+    ordens.push_back(kFalha);
+    for (const Tamanho& t : ordens)
+        executa(c, "insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, "
+                   "serie, sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+                   "select " + std::to_string(t.ordem) + " * 100000 + n, " + std::to_string(7000 + t.ordem - 300)
+                   + ", '1', 501 + n % 3, 'C' || to_char(n, 'FM000000'), 10 + n % 17 * 0.25, 1 + n % 4, "
+                   "'2026-12-01 00:00', '2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(t.caixas)
+                   + ") n");
     executa(c, "analyze");
     PQfinish(c);
 }
@@ -142,13 +160,14 @@ public:
         PQfinish(host_);
     }
 
-    // Closes (or undoes) the order from its detail: the time of the button's handler, in ms.
-    double clica(const QString& pergunta)
+    // Closes (or undoes) the order from its detail: the time of the button's handler, in ms. With falha,
+    // the handler must fail, and its message goes there.
+    double clica(const QString& pergunta, int ordem = kOrdem, QString* falha = nullptr)
     {
         auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(ui::LibraryApp::instance().ownerWindow());
         lista->show();
-        if (!lista->MainTable.locate("ID_RECEPCAO_PRODUTO", kOrdem)) {
-            fprintf(stderr, "order %d is not listed\n", kOrdem);
+        if (!lista->MainTable.locate("ID_RECEPCAO_PRODUTO", ordem)) {
+            fprintf(stderr, "order %d is not listed\n", ordem);
             std::exit(1);
         }
         double ms = -1;
@@ -159,9 +178,16 @@ public:
             t.start();
             try {
                 detalhe.B_EncerrarRecepcaoClick();
+                if (falha) {
+                    fprintf(stderr, "the handler did not fail\n");
+                    std::exit(1);
+                }
             } catch (const Error& e) {
-                fprintf(stderr, "the handler failed: %s\n", qPrintable(e.message()));
-                std::exit(1);
+                if (!falha) {
+                    fprintf(stderr, "the handler failed: %s\n", qPrintable(e.message()));
+                    std::exit(1);
+                }
+                *falha = e.message();
             }
             ms = double(t.nsecsElapsed()) / 1e6;
         });
@@ -183,7 +209,7 @@ private:
     ui::ScriptedModalDriver modal_;
 };
 
-// The closing's statements sent bare, in one transaction, then rolled back: the time, in ms.
+// The closing's statements sent bare, box by box, in one transaction: the time, in ms (reabre undoes them).
 double laco(PGconn* c)
 {
     const std::string caixas =
@@ -238,12 +264,175 @@ double laco(PGconn* c)
     PQclear(confere(c, PQexecParams(c, ordem.c_str(), 1, nullptr, p1, nullptr, nullptr, 0), ordem));
     executa(c, "commit");
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    // Back to the open order, untimed.
-    executa(c, "begin; update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null; "
-               "delete from zorla_pcp.lote_entrada; delete from zorla_ven.item_recepcao_produto; update zorla_ven.recepcao_produto set "
+    return ms;
+}
+
+const char* kCaixasSql =
+    "SELECT cir.*, p.codigo_produto FROM zorla_ven.consistencia_item_recepcao cir "
+    "JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto "
+    "LEFT JOIN LATERAL (SELECT i.id_item_recepcao_produto FROM zorla_ven.item_recepcao_produto i "
+    "WHERE i.numero_caixa = cir.numero_caixa AND i.id_recepcao_produto = $1 ORDER BY 1 LIMIT 1) irp ON true "
+    "WHERE cir.numero_documento = 7001 AND cir.serie = '1' ORDER BY cir.sequencial_produto, cir.numero_caixa";
+
+// The closing's writes as set statements over arrays, in one transaction: the boxes' query, each product's
+// destination, then one insert of every received item (its keys taken inside) and one update of every link,
+// then the order's columns. The time, in ms.
+double conjunto(PGconn* c)
+{
+    const std::string destino =
+        "SELECT DISTINCT d.id_destino_recepcao_produto, d.descricao FROM zorla_ven.recepcao_item_programado rip "
+        "JOIN zorla_ven.recepcao_produto rp ON rp.id_recepcao_produto = rip.id_recepcao_produto "
+        "JOIN zorla_ven.destino_recepcao_produto d ON d.id_destino_recepcao_produto = rip.id_destino_recepcao_produto "
+        "WHERE rip.id_recepcao_produto = $1 AND rip.sequencial_produto = $2 AND rip.forma_entrada = 'L' "
+        "AND coalesce(rip.data_recepcao, rp.data_recepcao) = rp.data_recepcao";
+    const std::string insere =
+        "INSERT INTO zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+        "sequencial_produto, numero_caixa, codigo_almoxarifado, quantidade, peso, forma_entrada, usuario, "
+        "data_producao, id_destino_recepcao_produto, data_validade, sif, numero_nota_entrada, data_recepcionada) "
+        "SELECT nextval('zorla_ven.sq_item_recepcao_produto'), $1, b.produto, b.caixa, 1, b.quantidade, b.peso, 'L', "
+        "current_user, b.producao, b.destino, b.validade, b.sif, 7001, current_date - 1 "
+        "FROM unnest($2::numeric[], $3::varchar[], $4::numeric[], $5::numeric[], $6::timestamp[], $7::numeric[], "
+        "$8::timestamp[], $9::varchar[]) WITH ORDINALITY "
+        "AS b(produto, caixa, quantidade, peso, producao, destino, validade, sif, n) ORDER BY b.n "
+        "RETURNING id_item_recepcao_produto, numero_caixa";
+    const std::string liga = "UPDATE zorla_ven.consistencia_item_recepcao c SET id_item_recepcao_produto = i.id "
+                             "FROM unnest($1::numeric[], $2::numeric[]) AS i(id, cir) "
+                             "WHERE c.id_consistencia_item_recepcao = i.cir";
+    const std::string ordem = "UPDATE zorla_ven.recepcao_produto SET data_liberacao_recepcao = now(), "
+                              "usuario_liberacao_recepcao = current_user, liberada_recepcao = 1, "
+                              "data_encerramento = now(), usuario_encerramento = current_user "
+                              "WHERE id_recepcao_produto = $1";
+    const std::string id = std::to_string(kOrdem);
+    // A PostgreSQL array literal of texts (every value quoted; an empty one is NULL).
+    const auto lista = [](const std::vector<std::string>& v) {
+        std::string a = "{";
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i)
+                a += ',';
+            if (v[i].empty())
+                a += "NULL";
+            else
+                a += '"' + v[i] + '"';
+        }
+        return a + "}";
+    };
+    QElapsedTimer t;
+    t.start();
+    executa(c, "begin");
+    const char* p1[] = {id.c_str()};
+    PGresult* caixas = confere(c, PQexecParams(c, kCaixasSql, 1, nullptr, p1, nullptr, nullptr, 0), kCaixasSql);
+    const char* nomes[] = {"sequencial_produto", "numero_caixa", "quantidade", "peso", "data_producao", "data_validade",
+                           "codigo_sif", "id_consistencia_item_recepcao"};
+    std::vector<std::vector<std::string>> colunas(9);
+    std::map<std::string, std::string> destinos;
+    for (int i = 0; i < PQntuples(caixas); ++i) {
+        for (int k = 0; k < 8; ++k)
+            colunas[size_t(k)].push_back(PQgetvalue(caixas, i, PQfnumber(caixas, nomes[k])));
+        const std::string produto = colunas[0].back();
+        if (!destinos.count(produto)) {
+            const char* pd[] = {id.c_str(), produto.c_str()};
+            PGresult* d = confere(c, PQexecParams(c, destino.c_str(), 2, nullptr, pd, nullptr, nullptr, 0), destino);
+            destinos[produto] = PQgetvalue(d, 0, 0);
+            PQclear(d);
+        }
+        colunas[8].push_back(destinos[produto]);
+    }
+    PQclear(caixas);
+    const std::string a[] = {id, lista(colunas[0]), lista(colunas[1]), lista(colunas[2]), lista(colunas[3]),
+                             lista(colunas[4]), lista(colunas[8]), lista(colunas[5]), lista(colunas[6])};
+    const char* pi[9];
+    for (int k = 0; k < 9; ++k)
+        pi[k] = a[k].c_str();
+    PGresult* itens = confere(c, PQexecParams(c, insere.c_str(), 9, nullptr, pi, nullptr, nullptr, 0), insere);
+    // The items come back in the boxes' order.
+    std::vector<std::string> ids;
+    for (int i = 0; i < PQntuples(itens); ++i)
+        ids.push_back(PQgetvalue(itens, i, 0));
+    PQclear(itens);
+    const std::string l1 = lista(ids), l2 = lista(colunas[7]);
+    const char* pl[] = {l1.c_str(), l2.c_str()};
+    PQclear(confere(c, PQexecParams(c, liga.c_str(), 2, nullptr, pl, nullptr, nullptr, 0), liga));
+    PQclear(confere(c, PQexecParams(c, ordem.c_str(), 1, nullptr, p1, nullptr, nullptr, 0), ordem));
+    executa(c, "commit");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The undo's statements in one transaction: the boxes' query, then per box (laco) or for every box at once
+// (set statements) the reversal of its consumption, the company and the delete of its item, then the order's
+// columns. The time, in ms.
+double desfazBaseline(PGconn* c, bool porCaixa)
+{
+    const std::string ordem = "UPDATE zorla_ven.recepcao_produto SET data_liberacao_recepcao = null, "
+                              "usuario_liberacao_recepcao = null, liberada_recepcao = 0, "
+                              "data_encerramento = null, usuario_encerramento = null WHERE id_recepcao_produto = $1";
+    const std::string id = std::to_string(kOrdem);
+    QElapsedTimer t;
+    t.start();
+    executa(c, "begin");
+    const char* p1[] = {id.c_str()};
+    PGresult* caixas = confere(c, PQexecParams(c, kCaixasSql, 1, nullptr, p1, nullptr, nullptr, 0), kCaixasSql);
+    const int col = PQfnumber(caixas, "id_item_recepcao_produto");
+    std::vector<std::string> ids;
+    for (int i = 0; i < PQntuples(caixas); ++i)
+        if (!PQgetisnull(caixas, i, col))
+            ids.push_back(PQgetvalue(caixas, i, col));
+    PQclear(caixas);
+    if (porCaixa) {
+        const std::string estorno = "select pkg_lote_entrada.estorna_consumo_oordem_cargmto($1)";
+        const std::string empresa = "select pkg_zorla.set_empresa($1)";
+        const std::string apagaItem = "DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = $1 "
+                                      "AND CAST($2 AS varchar) <> 'D'";
+        const std::string apagaDev = "DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO WHERE ID_ITEM_LOTE_DEVOLUCAO = $1 "
+                                     "AND CAST($2 AS varchar) = 'D'";
+        for (const std::string& item : ids) {
+            const char* pe[] = {item.c_str()};
+            PQclear(confere(c, PQexecParams(c, estorno.c_str(), 1, nullptr, pe, nullptr, nullptr, 0), estorno));
+            const char* pc[] = {"1"};
+            PQclear(confere(c, PQexecParams(c, empresa.c_str(), 1, nullptr, pc, nullptr, nullptr, 0), empresa));
+            const char* pa[] = {item.c_str(), "C"};
+            PQclear(confere(c, PQexecParams(c, apagaItem.c_str(), 2, nullptr, pa, nullptr, nullptr, 0), apagaItem));
+            PQclear(confere(c, PQexecParams(c, apagaDev.c_str(), 2, nullptr, pa, nullptr, nullptr, 0), apagaDev));
+        }
+    } else {
+        std::string l = "{";
+        for (size_t i = 0; i < ids.size(); ++i)
+            l += (i ? "," : "") + ids[i];
+        l += "}";
+        const std::string estorno =
+            "select count(pkg_lote_entrada.estorna_consumo_oordem_cargmto(i)) from unnest($1::numeric[]) i";
+        const std::string apaga = "DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = any($1::numeric[])";
+        const char* pe[] = {l.c_str()};
+        PQclear(confere(c, PQexecParams(c, estorno.c_str(), 1, nullptr, pe, nullptr, nullptr, 0), estorno));
+        executa(c, "select pkg_zorla.set_empresa(1)");
+        PQclear(confere(c, PQexecParams(c, apaga.c_str(), 1, nullptr, pe, nullptr, nullptr, 0), apaga));
+    }
+    PQclear(confere(c, PQexecParams(c, ordem.c_str(), 1, nullptr, p1, nullptr, nullptr, 0), ordem));
+    executa(c, "commit");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Back to the open orders, untimed.
+void reabre(PGconn* c)
+{
+    executa(c, "begin; update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null "
+               "where id_item_recepcao_produto is not null; "
+               "delete from zorla_pcp.lote_entrada; delete from pkg_lote_entrada.estorno_consumo; "
+               "delete from zorla_ven.item_recepcao_produto; update zorla_ven.recepcao_produto set "
                "data_liberacao_recepcao = null, usuario_liberacao_recepcao = null, liberada_recepcao = 0, "
                "data_encerramento = null, usuario_encerramento = null; commit");
-    return ms;
+}
+
+const QString kEncerrar = QStringLiteral("Confirma o Encerramento para da Recepção?");
+const QString kDesfazer = QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?");
+
+void confereItens(PGconn* c, int ordem, int esperados)
+{
+    const std::string itens = valor(c, "select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = "
+                                           + std::to_string(ordem));
+    if (itens != std::to_string(esperados)) {
+        fprintf(stderr, "order %d holds %s items, not %d\n", ordem, itens.c_str(), esperados);
+        std::exit(1);
+    }
 }
 
 void EncerramentoRecepcao(benchmark::State& state)
@@ -251,20 +440,29 @@ void EncerramentoRecepcao(benchmark::State& state)
     preparaBanco();
     Tela tela;
     PGconn* bare = conecta(kBanco);
-    // Warm both sides once.
-    tela.clica(QStringLiteral("Confirma o Encerramento para da Recepção?"));
-    tela.clica(QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+    // Warm every side once.
+    tela.clica(kEncerrar);
+    tela.clica(kDesfazer);
     laco(bare);
-    double somaTela = 0, somaLaco = 0, somaDesfaz = 0;
+    desfazBaseline(bare, true);
+    conjunto(bare);
+    desfazBaseline(bare, false);
+    reabre(bare);
+    double somaTela = 0, somaLaco = 0, somaConjunto = 0, somaDesfaz = 0, somaDesfazLaco = 0, somaDesfazConjunto = 0;
     for (auto _ : state) {
-        const double e = tela.clica(QStringLiteral("Confirma o Encerramento para da Recepção?"));
-        const std::string itens = valor(bare, "select count(*) from zorla_ven.item_recepcao_produto");
-        if (itens != std::to_string(kCaixas)) {
-            fprintf(stderr, "the closing recorded %s items\n", itens.c_str());
-            std::exit(1);
-        }
-        somaDesfaz += tela.clica(QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+        const double e = tela.clica(kEncerrar);
+        confereItens(bare, kOrdem, kCaixas);
+        somaDesfaz += tela.clica(kDesfazer);
+        confereItens(bare, kOrdem, 0);
+        reabre(bare);
         const double b = laco(bare);
+        somaDesfazLaco += desfazBaseline(bare, true);
+        reabre(bare);
+        somaConjunto += conjunto(bare);
+        confereItens(bare, kOrdem, kCaixas);
+        somaDesfazConjunto += desfazBaseline(bare, false);
+        confereItens(bare, kOrdem, 0);
+        reabre(bare);
         somaTela += e;
         somaLaco += b;
         state.SetIterationTime(e / 1000.0);
@@ -272,8 +470,66 @@ void EncerramentoRecepcao(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["encerramento_ms"] = somaTela / n;
     state.counters["laco_libpq_ms"] = somaLaco / n;
-    state.counters["razao"] = somaTela / somaLaco;
     state.counters["desfazer_ms"] = somaDesfaz / n;
+    state.counters["razao"] = somaTela / somaLaco;
+    printf("-- encerramento e desfazer de %d caixas pela tela, contra os mesmos comandos caixa a caixa (laco libpq) "
+           "e contra as mesmas gravacoes em comandos de conjunto; medias de %d rodadas\n",
+           kCaixas, int(n));
+    printf("encerramento: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", somaTela / n, somaLaco / n,
+           somaTela / somaLaco);
+    printf("encerramento: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaTela / n, somaConjunto / n,
+           somaTela / somaConjunto);
+    printf("desfazer: tela %.1f ms, laco por caixa %.1f ms, razao %.2f\n", somaDesfaz / n, somaDesfazLaco / n,
+           somaDesfaz / somaDesfazLaco);
+    printf("desfazer: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaDesfaz / n, somaDesfazConjunto / n,
+           somaDesfaz / somaDesfazConjunto);
+
+    // The time per box at each size, closing and undo through the screen: medians of three rounds.
+    double porCaixa500 = 0, porCaixa20000 = 0;
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (const Tamanho& t : kTamanhos) {
+        std::vector<double> encerramentos, desfazeres;
+        for (int r = 0; r < 3; ++r) {
+            encerramentos.push_back(tela.clica(kEncerrar, t.ordem));
+            confereItens(bare, t.ordem, t.caixas);
+            desfazeres.push_back(tela.clica(kDesfazer, t.ordem));
+            confereItens(bare, t.ordem, 0);
+            reabre(bare);
+        }
+        const double e = mediana(encerramentos), d = mediana(desfazeres);
+        if (t.caixas == 500)
+            porCaixa500 = e / t.caixas;
+        if (t.caixas == 20000)
+            porCaixa20000 = e / t.caixas;
+        printf("%d caixas: encerramento %.1f ms, %.3f ms por caixa; desfazer %.1f ms, %.3f ms por caixa\n", t.caixas, e,
+               e / t.caixas, d, d / t.caixas);
+    }
+    printf("encerramento por caixa, 20000 caixas contra 500 (alvo <= 1.2): razao %.2f\n", porCaixa20000 / porCaixa500);
+
+    // A failure at the middle box of a 5,000-box closing: nothing written, the order open, the message shown.
+    const std::string meio = "C" + QStringLiteral("%1").arg(kFalha.caixas / 2, 6, 10, QLatin1Char('0')).toStdString();
+    executa(bare, "create or replace function public.falha_bench() returns trigger language plpgsql as $$ begin "
+                  "raise exception 'falha provocada na caixa %', new.numero_caixa; end $$");
+    executa(bare, "create trigger falha_bench before insert on zorla_ven.item_recepcao_produto for each row when "
+                  "(new.numero_caixa = '" + meio + "' and new.id_recepcao_produto = " + std::to_string(kFalha.ordem)
+                  + ") execute function public.falha_bench()");
+    QString mensagem;
+    tela.clica(kEncerrar, kFalha.ordem, &mensagem);
+    executa(bare, "drop trigger falha_bench on zorla_ven.item_recepcao_produto");
+    const std::string resto = valor(bare, "select concat((select count(*) from zorla_ven.item_recepcao_produto), '|', "
+                                          "(select count(*) from zorla_pcp.lote_entrada), '|', "
+                                          "(select count(*) from zorla_ven.consistencia_item_recepcao "
+                                          "where id_item_recepcao_produto is not null), '|', "
+                                          "(select concat(liberada_recepcao, data_encerramento) from "
+                                          "zorla_ven.recepcao_produto where id_recepcao_produto = "
+                                          + std::to_string(kFalha.ordem) + "))");
+    printf("falha na caixa %s de %d: itens|lotes|ligacoes|ordem = %s (esperado 0|0|0|0); mensagem: %s\n", meio.c_str(),
+           kFalha.caixas, resto.c_str(), qPrintable(mensagem.simplified()));
+    if (resto != "0|0|0|0")
+        std::exit(1);
     PQfinish(bare);
 }
 BENCHMARK(EncerramentoRecepcao)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

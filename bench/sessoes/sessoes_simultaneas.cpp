@@ -7,7 +7,7 @@
 // should do at least half that many times the work of one session in the same time ("vezes o trabalho de
 // uma"), for the readings, the closings and both. Printed with the core count.
 //
-//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 500] [--repeticoes 1] [--historico 100000]
+//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 5000] [--repeticoes 1] [--historico 100000]
 //
 // The server is the one the PG* variables name; the database is made from the template that bench/run builds
 // out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with
@@ -337,7 +337,7 @@ int main(int argc, char** argv)
         return trabalhador(args[2].toInt(), args[3].toInt(), args[4].toInt());
 
     QList<int> sessoes{1, 2, 4, 8};
-    int caixas = 500;
+    int caixas = 5000;
     int repeticoes = 1;
     int historico = 100000;
     for (int i = 1; i + 1 < args.size(); i += 2) {

@@ -343,6 +343,7 @@ bool TF_FiltroGlobal2::TestaCriterio(db::Query& query, const QStringList& lines,
     query.params().assignValues(params);
     bool ok = false;
     try {
+        const db::StatementSavepoints soEla(query.database());
         query.open();
         ok = query.active();
     } catch (const std::exception&) {

@@ -9,8 +9,8 @@
 // the user types reaches the database as a bound parameter (:FILTRO1, :FILTRO1_2, ...). A criterion outside
 // those lists fails like any other invalid criterion: "Erro no Critério de Seleção!".
 //
-// The trial run swallows its own failure; our database runs every statement under a savepoint, so a failed
-// trial leaves the session's transaction usable.
+// The trial run swallows its own failure; it runs under a savepoint of its own, so that a failed trial
+// leaves the session's transaction usable.
 
 #include "framework/C_Global_Form5.h"
 #include "framework/SqlClausulas.h"

@@ -63,6 +63,8 @@ void OrdenaGridPorColuna(ui::DbGrid& Grid, int Column)
         query->close();
         query->setSql(novo);
         query->params().assignValues(params);
+        // A filter the server refuses is reported and the former one reopened: the refusal undoes only itself.
+        const db::StatementSavepoints soEla(query->database());
         query->open();
     } catch (const std::exception&) {
         hourglass.restore();

@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcErro, "zorla.erro", QtWarningMsg)
 
 namespace zorla {
@@ -97,6 +99,8 @@ void TF_Erro::Translate(const std::exception& E)
     QString texto;
     try {
         db::Query q;
+        // A lookup that fails leaves the session's transaction as it was.
+        const db::StatementSavepoints soEla(q.database());
         q.setSql(QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(u"1").setAsString(mensagem);
         q.open();
@@ -128,7 +132,10 @@ void TF_Erro::ProcessaInconsistenciaContabil()
     };
     try {
         // A failure while the list is built (company name, server clock) fails this step: this handler must
-        // not be entered again from inside it.
+        // not be entered again from inside it. The clearing follows it in the same transaction.
+        std::optional<db::StatementSavepoints> soEla;
+        if (db::Database* banco = db::Database::find(u"Data_Base"))
+            soEla.emplace(*banco);
         auto lista = TF_Global_Form5::createOrThrow<TF_ProcessarContabilizacaoInconsistencia>(
             ui::LibraryApp::instance().ownerWindow());
         lista->Q_Inconsistencia.close();

@@ -118,6 +118,8 @@ std::optional<QImage> LogotipoEmpresa()
 {
     try {
         db::Query q;
+        // Without a logo the caller goes on: a failed read undoes only itself.
+        const db::StatementSavepoints soEla(q.database());
         q.sql().add(QStringLiteral("SELECT LOGOTIPO FROM ZORLA_FIS.EMPRESA"));
         q.sql().add(QStringLiteral(" WHERE CODIGO_EMPRESA = pkg_zorla.get_empresa()"));
         q.open();
@@ -191,14 +193,18 @@ QVariant EmpresaAtual()
     return QVariant(int(q.fieldAt(0).asInteger()));
 }
 
+namespace {
+// The name goes bound and is resolved by the server, so no caller's text ever becomes SQL.
+const char16_t* const kSqlSequencial = u"SELECT nextval(CAST(:seq AS regclass)) SEQUENCIAL FROM DUAL";
+}  // namespace
+
 double ProximoSequencial(const QString& sequencia)
 {
     const QString nome = trimmed(sequencia);
     const QString falha = QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!");
     try {
-        // The name goes bound and is resolved by the server, so no caller's text ever becomes SQL.
         db::Query q;
-        q.setSql(QStringLiteral("SELECT nextval(CAST(:seq AS regclass)) SEQUENCIAL FROM DUAL"));
+        q.setSql(QString::fromUtf16(kSqlSequencial));
         q.paramByName(u"seq").setAsString(nome);
         q.open();
         // A blank name binds as NULL, and nextval of NULL is NULL rather than an error.
@@ -208,6 +214,32 @@ double ProximoSequencial(const QString& sequencia)
     } catch (...) {
         throw zorla::Error(falha);
     }
+}
+
+std::vector<double> ProximosSequenciais(const QString& sequencia, int quantidade)
+{
+    const QString nome = trimmed(sequencia);
+    const QString falha = QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!");
+    std::vector<double> valores;
+    if (quantidade <= 0)
+        return valores;
+    valores.reserve(size_t(quantidade));
+    try {
+        db::Query q;
+        q.setSql(QString::fromUtf16(kSqlSequencial));
+        q.paramByName(u"seq").setAsString(nome);
+        db::Pipeline lote(q.database());
+        for (int i = 0; i < quantidade; ++i)
+            q.addTo(lote);
+        for (const db::PgResultPtr& r : lote.run()) {
+            if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+                throw zorla::Error(falha);
+            valores.push_back(QByteArray(PQgetvalue(r.get(), 0, 0)).toDouble());
+        }
+    } catch (...) {
+        throw zorla::Error(falha);
+    }
+    return valores;
 }
 
 QDateTime DataHoraServidor()

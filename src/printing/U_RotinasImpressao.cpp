@@ -118,6 +118,8 @@ QDateTime DataFaturamento(const QVariant& codigoEmpresa)
     const QDateTime hoje = makeDateTime(ui::LibraryApp::instance().now().date());
     try {
         db::Query q;
+        // The caller goes on after a failure: the read undoes only itself.
+        const db::StatementSavepoints soEla(q.database());
         q.setSql(QStringLiteral(
             "SELECT PKG_NOTA_SAIDA.DATA_FATURAMENTO(:CODIGO_EMPRESA) Data_Faturamento FROM DUAL"));
         q.paramByName(u"CODIGO_EMPRESA").setValue(codigoEmpresa);

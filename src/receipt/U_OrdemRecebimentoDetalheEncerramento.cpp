@@ -16,7 +16,9 @@
 #include "platform/ui/LibraryApp.h"
 #include "receipt/OrdemRecebimentoCodigos.h"
 
+#include <QHash>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QToolButton>
 
@@ -77,6 +79,53 @@ bool conflito(const std::exception& e)
 {
     return dynamic_cast<const OrdemAlterada*>(&e) || ConflitoConcorrencia(e);
 }
+
+// The label-read log row of a box (one statement, taking its key inside).
+void preparaLogLeituraEtiqueta(db::Query& q, const QString& chave, const QString& codbar, const QString& processo,
+                               const QString& terminal)
+{
+    const QString sql = QStringLiteral("INSERT INTO zorla.log_leitura_etiqueta\n"
+                                       "       (id_log_leitura_etiqueta, usuario, data, terminal, codbar, chave, processo)\n"
+                                       "VALUES (nextval('zorla.sq_log_leitura_etiqueta'), trim(current_user),\n"
+                                       "        clock_timestamp()::timestamp(0), :terminal, :codbar, :chave, :processo)");
+    // A query kept for many boxes keeps its parsed text.
+    if (q.sql().text() != sql)
+        q.setSql(sql);
+    q.paramByName(u"terminal").setAsString(terminal);
+    q.paramByName(u"codbar").setAsString(codbar);
+    q.paramByName(u"chave").setAsString(chave);
+    q.paramByName(u"processo").setAsString(processo);
+}
+
+// The undo of one received box: the reversal of its stock consumption, the company, and the delete of its
+// item (a return's from the return items). Queued on a batch, box after box.
+struct EstornoItem {
+    db::Query estorno, empresa, apagaItem, apagaDevolucao;
+    EstornoItem()
+    {
+        estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
+        empresa.setSql(QStringLiteral("select pkg_zorla.set_empresa(:CODIGO_EMPRESA)"));
+        apagaItem.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
+                                        " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_CHAVE\n"
+                                        "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"));
+        apagaDevolucao.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
+                                             " WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_CHAVE\n"
+                                             "   AND CAST(:tipo_recepcao AS varchar) = 'D'"));
+    }
+    // Four statements; the two deletes are the last two.
+    void enfileira(db::Pipeline& lote, const QString& tipoRecepcao, double idItem, double codigoEmpresa)
+    {
+        estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(idItem);
+        estorno.addTo(lote);
+        empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+        empresa.addTo(lote);
+        for (db::Query* apaga : {&apagaItem, &apagaDevolucao}) {
+            apaga->paramByName(u"ID_CHAVE").setAsFloat(idItem);
+            apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
+            apaga->addTo(lote);
+        }
+    }
+};
 
 }  // namespace
 
@@ -502,43 +551,17 @@ void TF_OrdemRecebimentoDetalhe::GravaLogLeituraEtiqueta(const QString& chave, c
                                                          const QString& processo, const QString& terminal)
 {
     db::Query q;
-    q.setSql(QStringLiteral("INSERT INTO zorla.log_leitura_etiqueta\n"
-                            "       (id_log_leitura_etiqueta, usuario, data, terminal, codbar, chave, processo)\n"
-                            "VALUES (nextval('zorla.sq_log_leitura_etiqueta'), trim(current_user),\n"
-                            "        clock_timestamp()::timestamp(0), :terminal, :codbar, :chave, :processo)"));
-    q.paramByName(u"terminal").setAsString(terminal);
-    q.paramByName(u"codbar").setAsString(codbar);
-    q.paramByName(u"chave").setAsString(chave);
-    q.paramByName(u"processo").setAsString(processo);
+    preparaLogLeituraEtiqueta(q, chave, codbar, processo, terminal);
     q.execSQL();
 }
 
 void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const QString& tipoRecepcao, double idItemRecepcaoProduto,
                                                      double codigoEmpresa)
 {
-    db::Query estorno;
-    estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
-    estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(idItemRecepcaoProduto);
-    estorno.execSQL();
-
-    db::Query empresa;
-    empresa.setSql(QStringLiteral("select pkg_zorla.set_empresa(:CODIGO_EMPRESA)"));
-    empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
-    empresa.execSQL();
-
-    for (const QString& sql :
-         {QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
-                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_CHAVE\n"
-                         "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"),
-          QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
-                         " WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_CHAVE\n"
-                         "   AND CAST(:tipo_recepcao AS varchar) = 'D'")}) {
-        db::Query apaga;
-        apaga.setSql(sql);
-        apaga.paramByName(u"ID_CHAVE").setAsFloat(idItemRecepcaoProduto);
-        apaga.paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
-        apaga.execSQL();
-    }
+    EstornoItem estorno;
+    db::Pipeline lote(estorno.estorno.database());
+    estorno.enfileira(lote, tipoRecepcao, idItemRecepcaoProduto, codigoEmpresa);
+    lote.run();
 }
 
 void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
@@ -632,31 +655,57 @@ void TF_OrdemRecebimentoDetalhe::encerra()
                                    "   SET id_item_recepcao_produto = :id_item_recepcao_produto\n"
                                    " WHERE id_consistencia_item_recepcao = :id_consistencia_item_recepcao"));
         db::Query& caixa = Q_Item_Recepcao;
-        // 5.
+        // 5. The boxes go in batches, the statements as for one box: first the log rows (5.1), then the keys
+        // (5.3), then the received items and their links. The destination (5.2) depends on the box's product
+        // alone (nothing the closing writes changes it), so that it is looked up at the first box of each
+        // product.
+        caixa.disableControls();
+        const auto reativa = qScopeGuard([&caixa] { caixa.enableControls(); });
+        std::vector<int> novas;  // the boxes to record (their record numbers) and their destinations
+        std::vector<double> destinos;
+        QHash<QString, double> destinoDoProduto;
+        db::Pipeline lote(banco);
+        db::Query registro;
         for (caixa.first(); !caixa.eof(); caixa.next()) {
             // A box this order already recorded is not recorded again.
             if (!caixa.field(u"ID_ITEM_RECEBIDO").isNull())
                 continue;
             // 5.1.
-            if (log)
-                GravaLogLeituraEtiqueta(numero(id), caixa.field(u"NUMERO_CAIXA").asString(), QStringLiteral("RECEPCAO"),
-                                        estacao);
+            if (log) {
+                preparaLogLeituraEtiqueta(registro, numero(id), caixa.field(u"NUMERO_CAIXA").asString(),
+                                          QStringLiteral("RECEPCAO"), estacao);
+                registro.addTo(lote);
+            }
             // 5.2.
-            Q_DestinoRecepcao.close();
-            Q_DestinoRecepcao.paramByName(u"id_recepcao_produto").setAsFloat(id);
-            numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
-            Q_DestinoRecepcao.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
-            dataOuNulo(Q_DestinoRecepcao.paramByName(u"data_recepcao"), o.field(u"DATA_RECEPCAO"));
-            Q_DestinoRecepcao.open();
-            if (Q_DestinoRecepcao.isEmpty())
-                throw Error(QStringLiteral("Não foi encontrado destino para o produto ")
-                            + caixa.field(u"CODIGO_PRODUTO").asString() + QStringLiteral(", caixa ")
-                            + caixa.field(u"NUMERO_CAIXA").asString()
-                            + QStringLiteral(". Verifique os itens programados e as formas de entrada."));
-            const double destino = Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat();
-            Q_DestinoRecepcao.close();
-            // 5.3.
-            const double item = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
+            const QString produto = caixa.field(u"SEQUENCIAL_PRODUTO").asString();
+            auto achado = destinoDoProduto.constFind(produto);
+            if (achado == destinoDoProduto.cend()) {
+                // The lookup sees the log rows written so far, as when each box went alone.
+                lote.run();
+                Q_DestinoRecepcao.close();
+                Q_DestinoRecepcao.paramByName(u"id_recepcao_produto").setAsFloat(id);
+                numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
+                Q_DestinoRecepcao.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
+                dataOuNulo(Q_DestinoRecepcao.paramByName(u"data_recepcao"), o.field(u"DATA_RECEPCAO"));
+                Q_DestinoRecepcao.open();
+                if (Q_DestinoRecepcao.isEmpty())
+                    throw Error(QStringLiteral("Não foi encontrado destino para o produto ")
+                                + caixa.field(u"CODIGO_PRODUTO").asString() + QStringLiteral(", caixa ")
+                                + caixa.field(u"NUMERO_CAIXA").asString()
+                                + QStringLiteral(". Verifique os itens programados e as formas de entrada."));
+                achado = destinoDoProduto.insert(produto, Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat());
+                Q_DestinoRecepcao.close();
+            }
+            novas.push_back(caixa.recNo());
+            destinos.push_back(*achado);
+        }
+        lote.run();
+        // 5.3.
+        const std::vector<double> itens =
+            ProximosSequenciais(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), int(novas.size()));
+        for (size_t k = 0; k < novas.size(); ++k) {
+            caixa.setRecNo(novas[k]);
+            const double item = itens[k];
             insere.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
             insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
             numeroOuNulo(insere.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
@@ -667,7 +716,7 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
             insere.paramByName(u"usuario").setAsString(usuario);
             dataOuNulo(insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"));
-            insere.paramByName(u"id_destino_recepcao_produto").setAsFloat(destino);
+            insere.paramByName(u"id_destino_recepcao_produto").setAsFloat(destinos[k]);
             numeroOuNulo(insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"));
             numeroOuNulo(insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"));
             numeroOuNulo(insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"));
@@ -677,16 +726,18 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
             insere.paramByName(u"nome_terminal").setAsString(estacao);
             dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
-            insere.execSQL();
+            insere.addTo(lote);
             // The box names its received item, so that the undo finds it. A return's boxes name return
             // items, which its undo deletes.
             if (!devolucao) {
                 liga.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
                 liga.paramByName(u"id_consistencia_item_recepcao")
                     .setAsFloat(caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat());
-                liga.execSQL();
+                liga.addTo(lote);
             }
         }
+        // The results carry each statement's row count (db::Pipeline::rowsAffected), in the order sent.
+        lote.run();
         // 6.
         o.edit();
         o.field(u"DATA_LIBERACAO_RECEPCAO").setAsDateTime(DataHoraServidor());
@@ -752,9 +803,16 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         // 12. Only this order's items: a box of another supplier's document of the same number and series
         // names another order's item, which stays.
         db::Query& caixa = Q_Item_Recepcao;
+        caixa.disableControls();
+        const auto reativa = qScopeGuard([&caixa] { caixa.enableControls(); });
+        // The boxes' undos go as one batch, the statements as for one box.
+        EstornoItem estorno;
+        db::Pipeline lote(banco);
         for (caixa.first(); !caixa.eof(); caixa.next())
             if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
-                EstornaItemRecepcao(tipo, caixa.field(u"ID_ITEM_ESTORNO").asFloat(), empresa);
+                estorno.enfileira(lote, tipo, caixa.field(u"ID_ITEM_ESTORNO").asFloat(), empresa);
+        // The results carry each statement's row count, four a box, the deletes last.
+        lote.run();
         // 13.
         o.edit();
         o.field(u"DATA_LIBERACAO_RECEPCAO").clear();

@@ -413,6 +413,76 @@ INSTANTIATE_TEST_SUITE_P(
               "drop trigger t on zorla_ven.recepcao_produto"}),
     [](const ::testing::TestParamInfo<Falha>& info) { return std::string(info.param.nome); });
 
+// ---- Large closings ----
+
+// A closing of many boxes goes in batches (a few waits for the server, not four a box) and takes no
+// subtransaction: every row it writes carries its transaction's own id, as does every row its undo deletes.
+// A failure at its middle box leaves nothing written, the order open and the failure's own text.
+TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndAFailureAtTheMiddleBoxLeavesNothing)
+{
+    constexpr int kCaixas = 600;
+    ordemFechamento(330, F4);
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+         "select n, 7001, '1', 501 + n % 3, 'C' || to_char(n, 'FM000000'), 10 + n % 7, 1, '2026-12-01 00:00', "
+         "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+    exec("create table if not exists teste.apagados (id numeric); delete from teste.apagados; "
+         "grant insert on teste.apagados to zorla_user; "
+         "create or replace function teste.anota_apagado() returns trigger language plpgsql as $$ "
+         "begin insert into teste.apagados values (old.id_item_recepcao_produto); return old; end $$; "
+         "create trigger anota after delete on zorla_ven.item_recepcao_produto for each row "
+         "execute function teste.anota_apagado()");
+    const std::string antes = estado();
+    const std::string aberta = linhaOrdem(330);
+    exec("create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
+         "when (new.numero_caixa = 'C000300') execute function teste.falha()");
+    naOrdem(330, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        const QString erro = roda([&] { d.B_EncerrarRecepcaoClick(); });
+        EXPECT_TRUE(erro.contains("falha de teste em item_recepcao_produto")) << erro.toStdString();
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
+    });
+    exec("drop trigger t on zorla_ven.item_recepcao_produto");
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(linhaOrdem(330), aberta);
+
+    // Each operation's waits for the server, its rows' (sub)transaction ids.
+    quint64 idasEncerramento = 0, idasDesfazer = 0;
+    naOrdem(330, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Database& banco = d.Q_Transacao.database();
+        messages.expectQuestion(ui::Button::Yes);
+        quint64 idas = banco.roundTrips();
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        idasEncerramento = banco.roundTrips() - idas;
+        EXPECT_EQ(scalar("select count(distinct x) from ("
+                         "select xmin::text x from zorla_ven.item_recepcao_produto where id_recepcao_produto = 330 "
+                         "union all select xmin::text from zorla_ven.consistencia_item_recepcao "
+                         "union all select xmin::text from zorla_pcp.lote_entrada "
+                         "union all select xmin::text from zorla.log_leitura_etiqueta "
+                         "union all select xmin::text from zorla_ven.recepcao_produto where id_recepcao_produto = 330) t"),
+                  "1");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = 330"),
+                  std::to_string(kCaixas));
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where id_item_recepcao_produto is null"),
+                  "0");
+        messages.expectQuestion(ui::Button::Yes);
+        idas = banco.roundTrips();
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        idasDesfazer = banco.roundTrips() - idas;
+    });
+    EXPECT_EQ(scalar("select concat(count(*), '|', count(distinct xmin::text)) from teste.apagados"),
+              std::to_string(kCaixas) + "|1");
+    EXPECT_EQ(scalar("select count(*) from teste.apagados a, zorla_ven.recepcao_produto r "
+                     "where r.id_recepcao_produto = 330 and r.xmin = a.xmin"),
+              std::to_string(kCaixas))
+        << "the undo deleted in its own transaction";
+    EXPECT_EQ(linhaOrdem(330), "0|f||f|");
+    EXPECT_LT(idasEncerramento, quint64(kCaixas / 10)) << idasEncerramento;
+    EXPECT_LT(idasDesfazer, quint64(kCaixas / 10)) << idasDesfazer;
+    exec("drop trigger anota on zorla_ven.item_recepcao_produto");
+}
+
 // ---- Traceability code of the expected boxes ----
 
 TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)

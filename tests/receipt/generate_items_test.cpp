@@ -123,6 +123,8 @@ TEST_F(GenerateTest, ThreeInvoiceItemsGiveThreeItemsWithTheSettingsTypedOnce)
                      "paletizar, tipo_pallet), ' ' order by sequencial_produto) from zorla_ven.recepcao_item_programado"),
               "1|B|10|501|-|1|1|E 2|B|10|501|-|1|1|E 3|B|10|501|-|1|1|E")
         << "a weighing category left empty stays empty on every item";
+    // The run writes its items in its own transaction, without a subtransaction each.
+    EXPECT_EQ(scalar("select count(distinct xmin::text) from zorla_ven.recepcao_item_programado"), "1");
 }
 
 TEST_F(GenerateTest, ARefusedOrFailingItemLeavesNoItemOfTheRunAndTheWindowCloses)

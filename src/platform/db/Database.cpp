@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -208,9 +209,28 @@ bool Database::inTransaction() const
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
+bool Database::ownTransaction() const
+{
+    return own_ && ownGeneration_ == txGeneration_ && inTransaction();
+}
+
 bool Database::statementSavepoints() const
 {
-    return !whole_ || wholeGeneration_ != txGeneration_;
+    if (savepointsAsked_ > 0)
+        return true;
+    if (whole_ && wholeGeneration_ == txGeneration_)
+        return false;
+    return !ownTransaction();
+}
+
+StatementSavepoints::StatementSavepoints(Database& db) : db_(db)
+{
+    ++db_.savepointsAsked_;
+}
+
+StatementSavepoints::~StatementSavepoints()
+{
+    --db_.savepointsAsked_;
 }
 
 WholeTransaction::WholeTransaction(Database& db)
@@ -261,6 +281,8 @@ void Database::startTransaction()
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
+    own_ = true;
+    ownGeneration_ = txGeneration_;
 }
 
 void Database::commit()
@@ -273,11 +295,13 @@ void Database::commit()
         // A commit refused by the server (a deferred constraint) has rolled the transaction back.
         if (PQtransactionStatus(c) == PQTRANS_IDLE) {
             ++txGeneration_;
+            dropPrepared(c);
             emit transactionEnded(false);
         }
         throw e;
     }
     ++txGeneration_;
+    dropPrepared(c);
     // COMMIT of a failed transaction rolls back.
     if (wasInError || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {
         emit transactionEnded(false);
@@ -293,6 +317,7 @@ void Database::rollback()
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
+    dropPrepared(c);
     emit transactionEnded(false);
 }
 
@@ -302,6 +327,8 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
     PGconn* c = handle();
     const QByteArray text = sql.toUtf8();
     qCDebug(lcDb).noquote() << "execute" << sql;
+    if (PQtransactionStatus(c) == PQTRANS_IDLE)
+        own_ = false;
     if (PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints())
         return runWrapped(c, text, params);
     return runPlain(c, text, params);
@@ -465,6 +492,185 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
         undo();
         throw *error;
     }
+}
+
+void Database::dropPrepared(PGconn* c)
+{
+    if (leftPrepared_.empty() || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return;
+    for (const QByteArray& nome : leftPrepared_) {
+        ++roundTrips_;
+        PgResultPtr r(PQexec(c, QByteArray("DEALLOCATE " + nome).constData()));
+        if (failed(r.get()))
+            qCDebug(lcDb) << "could not drop a batch's prepared statement:" << PQresultErrorMessage(r.get());
+    }
+    leftPrepared_.clear();
+}
+
+Pipeline::Pipeline(Database& db) : db_(db) {}
+
+void Pipeline::add(const QString& sql, std::vector<BindValue> params)
+{
+    // A loop sends a few texts many times: each is checked and converted once.
+    auto texto = std::find_if(texts_.begin(), texts_.end(),
+                              [&](const auto& t) { return t.first.isSharedWith(sql) || t.first == sql; });
+    if (texto == texts_.end()) {
+        requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+        texts_.emplace_back(sql, sql.toUtf8());
+        texto = texts_.end() - 1;
+    }
+    statements_.push_back(Statement{texto->second, std::move(params)});
+}
+
+qint64 Pipeline::rowsAffected(const PGresult* r)
+{
+    const char* n = r ? PQcmdTuples(const_cast<PGresult*>(r)) : nullptr;
+    return n && *n ? QByteArray(n).toLongLong() : 0;
+}
+
+std::vector<PgResultPtr> Pipeline::run()
+{
+    std::vector<Statement> statements;
+    statements.swap(statements_);
+    std::vector<PgResultPtr> results;
+    if (statements.empty())
+        return results;
+    PGconn* c = db_.handle();
+    if (PQtransactionStatus(c) == PQTRANS_IDLE)
+        db_.own_ = false;
+    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && db_.statementSavepoints();
+    results.reserve(statements.size());
+    if (!PQenterPipelineMode(c))
+        throw errorFrom(c, nullptr);
+    // The connection is lost or out of step: nothing more can be read from it.
+    const auto perdida = [&] {
+        DbError e = errorFrom(c, nullptr);
+        PQexitPipelineMode(c);
+        return e;
+    };
+    // The next statement's result; the empty result that ends it is read past.
+    const auto proximo = [&](PgResultPtr& r) {
+        r.reset(PQgetResult(c));
+        if (!r)
+            return false;
+        while (PGresult* fim = PQgetResult(c))
+            PQclear(fim);
+        return true;
+    };
+    std::optional<DbError> error;
+    // What each result read back belongs to: true a statement, false a savepoint or a preparation.
+    std::vector<bool> esperados;
+    if (wrap) {
+        if (!PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw perdida();
+        esperados.push_back(false);
+    }
+    // A statement sent more than once with the same parameter types is prepared once and run by name: the
+    // server then parses it once, not once a box. The text is the statement's own.
+    QHash<std::pair<QByteArray, QByteArray>, int> grupos;
+    std::vector<int> grupo;  // each statement's (text and types)
+    std::vector<int> vezes;  // each group's statements
+    grupo.reserve(statements.size());
+    for (const Statement& st : statements) {
+        QByteArray tipos;
+        for (const BindValue& v : st.params)
+            tipos.append(reinterpret_cast<const char*>(&v.type), sizeof v.type);
+        const auto chave = std::make_pair(st.sql, tipos);
+        auto g = grupos.constFind(chave);
+        if (g == grupos.cend()) {
+            g = grupos.insert(chave, int(vezes.size()));
+            vezes.push_back(0);
+        }
+        ++vezes[size_t(*g)];
+        grupo.push_back(*g);
+    }
+    std::vector<QByteArray> preparados(vezes.size());
+    // Answers are read after every chunk, so that neither side waits on a full socket buffer.
+    constexpr size_t kPedaco = 256;
+    for (size_t at = 0; at < statements.size() && !error; at += kPedaco) {
+        const size_t fim = std::min(statements.size(), at + kPedaco);
+        for (size_t i = at; i < fim; ++i) {
+            bool refused = false;
+            const QByteArray text = db_.nextStatement(statements[i].sql, &refused);
+            ParamArrays a(refused ? std::vector<BindValue>() : statements[i].params);
+            const size_t g = size_t(grupo[i]);
+            if (!refused && vezes[g] > 1) {
+                QByteArray& nome = preparados[g];
+                if (nome.isEmpty()) {
+                    nome = "zorla_lote_" + QByteArray::number(++db_.preparedCount_);
+                    if (!PQsendPrepare(c, nome.constData(), text.constData(), a.n(), a.types.data()))
+                        throw perdida();
+                    esperados.push_back(false);
+                }
+                if (!PQsendQueryPrepared(c, nome.constData(), a.n(), a.values.data(), a.lengths.data(),
+                                         a.formats.data(), 0))
+                    throw perdida();
+            } else if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(),
+                                          a.lengths.data(), a.formats.data(), 0)) {
+                throw perdida();
+            }
+            esperados.push_back(true);
+        }
+        if (!PQsendFlushRequest(c) || PQflush(c) != 0)
+            throw perdida();
+        ++db_.roundTrips_;
+        for (const bool doComando : esperados) {
+            PgResultPtr r;
+            if (!proximo(r))
+                throw perdida();
+            if (failed(r.get()) && !error)
+                error = errorFrom(c, r.get());
+            if (doComando)
+                results.push_back(std::move(r));
+        }
+        esperados.clear();
+    }
+    if (wrap && !error && !PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0))
+        throw perdida();
+    // Prepared statements live in the session, not the transaction: they go with the batch. After a
+    // failure the server skips every statement up to the batch's end and the transaction refuses them
+    // until it ends: they go once it has (Database::dropPrepared).
+    for (const QByteArray& nome : preparados) {
+        if (nome.isEmpty())
+            continue;
+        if (error)
+            db_.leftPrepared_.push_back(nome);
+        else if (!PQsendQueryParams(c, QByteArray("DEALLOCATE " + nome).constData(), 0, nullptr, nullptr, nullptr,
+                                    nullptr, 0))
+            throw perdida();
+    }
+    if (!PQpipelineSync(c))
+        throw perdida();
+    ++db_.roundTrips_;
+    // Up to the end of the batch: the release's result, then the sync.
+    for (;;) {
+        PgResultPtr r(PQgetResult(c));
+        if (!r) {
+            if (PQstatus(c) != CONNECTION_OK)
+                throw perdida();
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
+        // A statement that ended the transaction itself leaves nothing to release.
+        if (failed(r.get()) && !error && PQtransactionStatus(c) != PQTRANS_IDLE)
+            error = errorFrom(c, r.get());
+        if (PQstatus(c) != CONNECTION_OK)
+            throw perdida();
+    }
+    PQexitPipelineMode(c);
+    if (error) {
+        db_.dropPrepared(c);
+        if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++db_.roundTrips_;
+            PgResultPtr undo(PQexec(c, kUndo));
+            if (failed(undo.get()))
+                qCWarning(lcDb) << "could not undo a failed batch:" << PQresultErrorMessage(undo.get());
+        }
+        throw *error;
+    }
+    return results;
 }
 
 void Database::registerDataSet(DataSet* ds)

@@ -1,10 +1,13 @@
 #pragma once
 // The library's database connection. It either adopts the host's open libpq connection (and then
 // never closes it) or opens one of its own from its parameter list, running the after-connect hook.
-// Every statement of the library goes through execute(): inside a transaction each statement runs
-// under a savepoint, so a failed statement undoes only itself and the transaction stays usable, as in
-// the ERP's own database. An operation whose every failure rolls its transaction back whole may turn
-// the savepoints off for that transaction (WholeTransaction).
+// Every statement of the library goes through execute(). In a transaction this object began
+// (startTransaction) a failed statement leaves the transaction failed, and the operation rolls it back
+// whole; a caller that reports a failure and goes on in the same transaction asks for a savepoint around
+// its step (StatementSavepoints), so that the failed statement undoes only itself, as in the ERP's own
+// database. In a transaction someone else began (the host's session) each statement keeps its savepoint,
+// unless the operation joining it rolls it back whole on every failure (WholeTransaction). Loops of
+// statements go in batches (Pipeline): the same statements, without a wait for the server between them.
 
 #include "platform/db/DbError.h"
 
@@ -88,8 +91,8 @@ public:
     // Runs a parameterless text of several statements through the simple protocol.
     void execScript(const QString& script);
     // Runs `COPY ... FROM STDIN` (the sql) and sends `rows` as its data, in COPY's text format. Inside a
-    // transaction it runs under a savepoint like execute(), so a refused row undoes only this copy. Two
-    // round trips: the copy's start and its end. Throws DbError on failure.
+    // transaction it runs under a savepoint where execute() would (statementSavepoints()), so that a refused
+    // row then undoes only this copy. Two round trips: the copy's start and its end. Throws DbError on failure.
     void copyIn(const QString& sql, const QByteArray& rows);
 
     // Round trips to the server made through this object: each wait for the server counts one, whichever
@@ -97,9 +100,12 @@ public:
     // one, and the undo after its failure one more; begin, commit, rollback and execScript one each.
     quint64 roundTrips() const { return roundTrips_; }
 
-    // False while a WholeTransaction of the current transaction lives: statements then run without their
-    // savepoint.
+    // Whether a statement sent now in a transaction runs under a savepoint of its own: while a
+    // StatementSavepoints lives, yes; in a transaction this object began, no; in one begun elsewhere,
+    // yes unless a WholeTransaction of it lives.
     bool statementSavepoints() const;
+    // True while the open transaction is one this object began (startTransaction).
+    bool ownTransaction() const;
 
     // For tests: the n-th statement sent from this call on (1: the next one; begin, commit and rollback
     // count) is replaced by one that the server refuses, so that the real error path runs, savepoint
@@ -118,6 +124,8 @@ signals:
 
 private:
     friend class WholeTransaction;
+    friend class StatementSavepoints;
+    friend class Pipeline;
     void closeConnection();
     PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
@@ -125,6 +133,8 @@ private:
     // test hook is due (then `refused` is set).
     QByteArray nextStatement(const QByteArray& sql, bool* refused = nullptr);
     PGresult* exec(PGconn* c, const char* sql);
+    // Drops the prepared statements a failed batch left, once no transaction is open.
+    void dropPrepared(PGconn* c);
 
     QString name_;
     PGconn* conn_ = nullptr;
@@ -139,6 +149,58 @@ private:
     // The transaction (its generation) whose statements run without savepoints, if any.
     bool whole_ = false;
     quint64 wholeGeneration_ = 0;
+    // The generation of the transaction this object began, while it is open.
+    bool own_ = false;
+    quint64 ownGeneration_ = 0;
+    // Live StatementSavepoints.
+    int savepointsAsked_ = 0;
+    // Names given to batches' prepared statements so far, and those a failed batch left in the session.
+    quint64 preparedCount_ = 0;
+    std::vector<QByteArray> leftPrepared_;
+};
+
+// While it lives, each statement sent in a transaction runs under a savepoint of its own (a batch under one
+// for the whole batch): a failed statement undoes only itself and the transaction goes on. For the step
+// whose failure a caller reports and then goes on in the same transaction (a trial run, a lookup whose
+// failure is not the operation's). Guards nest.
+class StatementSavepoints {
+public:
+    explicit StatementSavepoints(Database& db);
+    ~StatementSavepoints();
+    StatementSavepoints(const StatementSavepoints&) = delete;
+    StatementSavepoints& operator=(const StatementSavepoints&) = delete;
+
+private:
+    Database& db_;
+};
+
+// Statements sent in libpq's pipeline mode: each goes without waiting for the answer to the one before,
+// and the answers are read as they come (one wait per chunk of statements, not one per statement). The
+// statements are the same as when sent one by one; they run in the order added, in the transaction open
+// (outside one, the whole batch is one implicit transaction). The first failure stops the batch: the
+// server skips the statements after it, and run() throws its DbError. Where statements run under
+// savepoints (statementSavepoints()), the batch runs under one savepoint, so that a failure undoes the
+// whole batch and nothing else.
+class Pipeline {
+public:
+    explicit Pipeline(Database& db);
+    // Queues a statement ($n parameters) with its values.
+    void add(const QString& sql, std::vector<BindValue> params = {});
+    qsizetype size() const { return qsizetype(statements_.size()); }
+    // Sends every queued statement and returns their results in order (the queue is emptied).
+    std::vector<PgResultPtr> run();
+    // Rows touched by a result (its command tag's count; 0 for none).
+    static qint64 rowsAffected(const PGresult* r);
+
+private:
+    struct Statement {
+        QByteArray sql;
+        std::vector<BindValue> params;
+    };
+    Database& db_;
+    std::vector<Statement> statements_;
+    // The texts added so far, as given and in UTF-8.
+    std::vector<std::pair<QString, QByteArray>> texts_;
 };
 
 // While it lives, the statements of the transaction open at its creation run without a savepoint each:

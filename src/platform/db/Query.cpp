@@ -396,6 +396,13 @@ void Query::applyChange(UpdateKind kind, const std::vector<QVariant>& values, co
     updateObject()->apply(database(), kind, *this, values, oldValues);
 }
 
+void Query::addTo(Pipeline& batch) const
+{
+    if (isBlankSql(parsed_.text))
+        throw zorla::Error(platformText(PlatformMsg::NoSqlStatement));
+    batch.add(parsed_.text, bindings());
+}
+
 void Query::execSQL()
 {
     close();

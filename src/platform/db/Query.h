@@ -31,6 +31,8 @@ public:
     Database& database();
 
     void execSQL();
+    // Queues the statement with its parameters' present values on a batch (Database.h), to run with it.
+    void addTo(Pipeline& batch) const;
     // Rows touched by the last execSQL.
     qint64 rowsAffected() const { return rowsAffected_; }
 

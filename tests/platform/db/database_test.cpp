@@ -1,11 +1,12 @@
-// The connection: adopting the host's handle, opening one of its own, transactions and the
-// statement-level atomicity inside them.
+// The connection: adopting the host's handle, opening one of its own, transactions, the statement-level
+// atomicity inside them where it is asked for (or the host began the transaction), and batches.
 #include "platform/PlatformText.h"
 #include "DbFixture.h"
 
 #include "platform/db/DataSet.h"
 
 #include <functional>
+#include <optional>
 
 using namespace zorla::db;
 using zorla::test::PgConnPtr;
@@ -91,29 +92,67 @@ TEST_F(DbTest, SeesTheHostsTransaction)
     EXPECT_FALSE(db->inTransaction());
 }
 
-TEST_F(DbTest, AFailedStatementUndoesOnlyItself)
+// A failed statement undoes only itself where the step asked for it, and in a transaction the host began
+// (the library cannot know whether the host goes on); in a transaction the library began without the request
+// it leaves the transaction failed, and the commit rolls everything back.
+TEST_F(DbTest, AFailedStatementUndoesOnlyItselfWhereAsked)
 {
     exec("create table t_atom (id int primary key, v text)");
-    db->startTransaction();
-    db->execute("insert into t_atom values (1, 'one')");
-    try {
-        db->execute("insert into t_atom values (1, 'duplicate')");
-        FAIL() << "the duplicate key went in";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.sqlState(), "23505");
-        EXPECT_TRUE(e.technical().contains(QLatin1String("duplicate key")));
+    const struct {
+        const char* nome;
+        bool hospedeira;  // the host begins the transaction
+        bool pede;        // the step asks for its savepoints
+        const char* fica;
+    } casos[] = {
+        {"the library's own, asked", false, true, "one,two"},
+        {"the host's", true, false, "one,two"},
+        {"the library's own, not asked", false, false, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from t_atom");
+        if (c.hospedeira)
+            exec("begin");
+        else
+            db->startTransaction();
+        EXPECT_EQ(db->ownTransaction(), !c.hospedeira);
+        db->execute("insert into t_atom values (1, 'one')");
+        {
+            std::optional<StatementSavepoints> passo;
+            if (c.pede)
+                passo.emplace(*db);
+            EXPECT_EQ(db->statementSavepoints(), c.pede || c.hospedeira);
+            try {
+                db->execute("insert into t_atom values (1, 'duplicate')");
+                FAIL() << "the duplicate key went in";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.sqlState(), "23505");
+                EXPECT_TRUE(e.technical().contains(QLatin1String("duplicate key")));
+            }
+        }
+        EXPECT_TRUE(db->inTransaction());
+        if (*c.fica) {
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);  // still usable
+            db->execute("insert into t_atom values (2, 'two')");
+        } else {
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INERROR);
+            EXPECT_THROW(db->execute("insert into t_atom values (2, 'two')"), DbError);
+        }
+        if (c.hospedeira)
+            exec("commit");
+        else if (*c.fica)
+            db->commit();
+        else
+            EXPECT_THROW(db->commit(), DbError);
+        EXPECT_EQ(scalar("select coalesce(string_agg(v, ',' order by id), '') from t_atom"), c.fica);
     }
-    EXPECT_TRUE(db->inTransaction());
-    EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);  // still usable
-    db->execute("insert into t_atom values (2, 'two')");
-    db->commit();
-    EXPECT_EQ(scalar("select string_agg(v, ',' order by id) from t_atom"), "one,two");
 }
 
 TEST_F(DbTest, OuterRollbackUndoesEarlierStatementsAfterAFailure)
 {
     exec("create table t_undo (id int primary key)");
     db->startTransaction();
+    const StatementSavepoints passo(*db);
     db->execute("insert into t_undo values (1)");
     EXPECT_THROW(db->execute("insert into t_undo values ('x')"), DbError);
     db->execute("insert into t_undo values (2)");
@@ -134,6 +173,7 @@ TEST_F(DbTest, ScriptsRunWholeOrUndoneInsideATransaction)
 {
     exec("create table t_script (id int primary key)");
     db->startTransaction();
+    const StatementSavepoints passo(*db);
     db->execScript("insert into t_script values (1); insert into t_script values (2);");
     EXPECT_THROW(db->execScript("insert into t_script values (3); insert into t_script values (1);"), DbError);
     EXPECT_TRUE(db->inTransaction());
@@ -222,6 +262,7 @@ TEST_F(DbTest, FailedCopyUndoesOnlyItselfInsideATransaction)
         {"unknown table", "copy t_nada (id) from stdin", "15\n", 0, "42P01"},
     };
     db->startTransaction();
+    const StatementSavepoints passo(*db);
     db->execute("insert into t_copy_tx values (1, 'one')");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -295,15 +336,26 @@ TEST_F(DbTest, WholeTransactionRunsStatementsWithoutSavepoints)
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(scalar("select count(*) from t_whole"), "0");
     }
-    // Without the guard the statements are under savepoints again: the row is a subtransaction's.
+    // In the library's own transaction the statements take no savepoint without the guard either; one the
+    // host began, or a step that asks for them, has them: the row is a subtransaction's.
     db->startTransaction();
     db->execute("insert into t_whole values (1)");
-    EXPECT_FALSE(criadaPelaTransacao(1));
+    EXPECT_TRUE(criadaPelaTransacao(1));
+    {
+        const StatementSavepoints passo(*db);
+        db->execute("insert into t_whole values (2)");
+        EXPECT_FALSE(criadaPelaTransacao(2));
+    }
     db->rollback();
+    exec("begin");
+    db->execute("insert into t_whole values (1)");
+    EXPECT_FALSE(criadaPelaTransacao(1));
+    exec("rollback");
 }
 
 // The guard belongs to the transaction open at its creation: made outside one it does nothing, and once its
-// transaction has ended the next one has its savepoints, even while the guard lives. Guards nest.
+// transaction has ended the next one the host begins has its savepoints, even while the guard lives. Guards
+// nest, and a step that asks for savepoints has them inside the guard too.
 TEST_F(DbTest, WholeTransactionEndsWithItsTransaction)
 {
     exec("create table t_whole_scope (id int primary key)");
@@ -314,10 +366,11 @@ TEST_F(DbTest, WholeTransactionEndsWithItsTransaction)
     db->execute("insert into t_whole_scope values (1)");
     {
         const WholeTransaction fora(*db);
-        db->startTransaction();
+        exec("begin");
+        EXPECT_FALSE(db->ownTransaction());
         EXPECT_TRUE(db->statementSavepoints());
         EXPECT_TRUE(falhaSoEla());
-        db->rollback();
+        exec("rollback");
     }
     {
         db->startTransaction();
@@ -325,14 +378,18 @@ TEST_F(DbTest, WholeTransactionEndsWithItsTransaction)
         {
             const WholeTransaction dentro(*db);
             EXPECT_FALSE(db->statementSavepoints());
+            const StatementSavepoints passo(*db);
+            EXPECT_TRUE(db->statementSavepoints());
+            EXPECT_TRUE(falhaSoEla());
         }
         EXPECT_FALSE(db->statementSavepoints());
         db->commit();
-        db->startTransaction();
+        EXPECT_FALSE(db->ownTransaction());
+        exec("begin");
         EXPECT_TRUE(db->statementSavepoints());
         EXPECT_TRUE(falhaSoEla());
         db->execute("insert into t_whole_scope values (2)");
-        db->commit();
+        exec("commit");
     }
     EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_whole_scope"), "1,2");
 }

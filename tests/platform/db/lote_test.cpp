@@ -5,6 +5,7 @@
 #include "platform/db/Field.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace zorla::db;
 
@@ -105,6 +106,8 @@ TEST_F(DbTest, EveryWaitForTheServerCountsOneRoundTrip)
         std::function<void()> faz;
         quint64 idas;
     };
+    // The steps inside the transaction go on after their failures: they ask for their savepoints.
+    const StatementSavepoints passo(*db);
     const std::vector<Passo> passos = {
         {"a statement outside a transaction", [&] { q.open(); q.close(); }, 1},
         {"begin", [&] { db->startTransaction(); }, 1},
@@ -130,8 +133,9 @@ TEST_F(DbTest, TheFaultHookRefusesTheNthStatementOnTheServer)
     exec("create table falhas (n integer)");
     Query insere(db.get());
     insere.setSql(QStringLiteral("insert into falhas values (:N)"));
-    // Inside a transaction the refused statement undoes only itself, savepoint and all.
+    // Inside a transaction the refused statement undoes only itself, savepoint and all, where the step asks.
     db->startTransaction();
+    std::optional<StatementSavepoints> passo(std::in_place, *db);
     db->failStatement(2);
     insere.paramByName(u"N").setAsInteger(1);
     insere.execSQL();
@@ -146,6 +150,7 @@ TEST_F(DbTest, TheFaultHookRefusesTheNthStatementOnTheServer)
     insere.execSQL();  // it fires once
     EXPECT_EQ(db->statementsSent(), 3u);
     db->commit();
+    passo.reset();
     EXPECT_EQ(scalar("select string_agg(n::text, ',' order by n) from falhas"), "1,3");
 
     // Transaction control counts: begin refused leaves no transaction, commit refused leaves it to roll back.
@@ -164,4 +169,86 @@ TEST_F(DbTest, TheFaultHookRefusesTheNthStatementOnTheServer)
     db->failStatement(0);
     insere.execSQL();
     EXPECT_EQ(scalar("select count(*) from falhas where n = 4"), "1");
+}
+
+// A batch: its statements run in order with their own results and row counts, with a wait per chunk of
+// statements rather than per statement, and a failure in its middle stops it and undoes it whole: the whole
+// transaction when the library began it, the batch alone (one savepoint) in a transaction the host began,
+// the batch's implicit transaction outside one.
+TEST_F(DbTest, ABatchRunsInOrderWithFewWaitsAndAFailureUndoesItWhole)
+{
+    exec("create table t_lote (n int primary key, texto text)");
+    constexpr int kQuantos = 1000;
+    const auto enche = [&](Pipeline& lote) {
+        for (int n = 1; n <= kQuantos; ++n) {
+            std::vector<BindValue> v(2);
+            v[0].data = QByteArray::number(n);
+            v[0].null = false;
+            // Answers larger than the socket's buffer, so that the reading keeps pace with the sending.
+            v[1].data = QByteArray(n % 100 == 0 ? 100000 : 10, 'x');
+            v[1].null = false;
+            lote.add(QStringLiteral("insert into t_lote values ($1::int, $2) returning n * 2, texto"), std::move(v));
+        }
+    };
+    db->startTransaction();
+    Pipeline lote(*db);
+    enche(lote);
+    EXPECT_EQ(lote.size(), kQuantos);
+    quint64 antes = db->roundTrips();
+    const std::vector<PgResultPtr> r = lote.run();
+    EXPECT_LE(db->roundTrips() - antes, 10u) << "not one wait per statement";
+    EXPECT_EQ(lote.size(), 0);
+    ASSERT_EQ(int(r.size()), kQuantos);
+    for (int n = 1; n <= kQuantos; ++n) {
+        ASSERT_EQ(std::string(PQgetvalue(r[size_t(n - 1)].get(), 0, 0)), std::to_string(2 * n));
+        ASSERT_EQ(PQgetlength(r[size_t(n - 1)].get(), 0, 1), n % 100 == 0 ? 100000 : 10);
+        ASSERT_EQ(Pipeline::rowsAffected(r[size_t(n - 1)].get()), 1);
+    }
+    db->commit();
+    EXPECT_EQ(scalar("select count(*) from t_lote"), std::to_string(kQuantos));
+    // The rows of one batch, in a transaction the host began, carry one subtransaction between them.
+    exec("delete from t_lote");
+    exec("begin");
+    enche(lote);
+    lote.run();
+    EXPECT_EQ(scalar("select count(distinct xmin::text) from t_lote"), "1");
+    EXPECT_EQ(scalar("select count(*) from t_lote where xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text"),
+              "0");
+    exec("rollback");
+
+    const struct {
+        const char* nome;
+        int transacao;  // 0: none, 1: the library's, 2: the host's
+        const char* fica;
+    } casos[] = {{"the library's transaction", 1, "0"}, {"the host's transaction", 2, "1"}, {"no transaction", 0, "0"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from t_lote");
+        if (c.transacao == 1)
+            db->startTransaction();
+        else if (c.transacao == 2)
+            exec("begin");
+        if (c.transacao)
+            db->execute("insert into t_lote values (0, 'antes')");
+        enche(lote);
+        db->failStatement(kQuantos / 2);
+        try {
+            lote.run();
+            ADD_FAILURE() << "the batch went through";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.technical().contains(QStringLiteral("falha provocada pelo teste no comando %1").arg(kQuantos / 2)))
+                << e.technical().toStdString();
+        }
+        db->failStatement(0);
+        if (c.transacao == 1) {
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INERROR);
+            db->rollback();
+        } else if (c.transacao == 2) {
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS) << "only the batch is undone";
+            exec("commit");
+        }
+        EXPECT_EQ(scalar("select count(*) from t_lote"), c.fica);
+        // The connection serves the next statement.
+        EXPECT_EQ(scalar("select 1"), "1");
+    }
 }
