@@ -415,6 +415,9 @@ public:
     void FormShow() override;
     void FormClose(QCloseEvent& event) override;
     void B_GravaClick() override;
+    // The save; refused by another user's release, closing or undo since the screen read the order (see
+    // confereSituacaoGravada), it shows the order as it now is.
+    void Grava() override;
     void DBLookupComboBox1CloseUp();
     void PageControl1Change();
     void b_modificaClick();
@@ -542,6 +545,15 @@ private:
     // Refuses (OrdemAlterada) when the state found is none of those the operation applies to and not the one
     // the screen shows either: another user moved the order since the screen read it.
     void exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes);
+    // The save's check, inside its transaction (OnCommit) once its update holds the row: the order's release
+    // and closing still those the screen shows, or the save is refused (OrdemAlterada).
+    void confereSituacaoGravada();
+    // The state columns of the order written from the row's fields by the operation that owns them, on the
+    // locked row, only where the condition (the state the operation starts from) holds: refused when the
+    // row does not.
+    void gravaSituacaoOrdem(const QString& condicao, bool encerramento);
+    // The refusal of an operation or a save that finds the order moved by another user.
+    [[noreturn]] void recusaAlterada(const OrdemTravada& travada);
     // After a refusal or a failure of that kind: the row, the state caption and both buttons as the database
     // now holds the order.
     void mostraOrdemAtual();

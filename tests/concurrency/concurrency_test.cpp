@@ -164,6 +164,11 @@ insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, cod
     void SetUp() override
     {
         ReceiptTest::SetUp();
+        limpa();
+    }
+    // No order's items, boxes, batches or log rows.
+    void limpa()
+    {
         for (const char* t : {"zorla_ven.recepcao_item_programado", "zorla_ven.consistencia_item_recepcao",
                               "zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada", "zorla.log_leitura_etiqueta",
                               "pkg_lote_entrada.estorno_consumo"})
@@ -294,6 +299,68 @@ TEST_F(ReceiptConcurrencyTest, ALockWaitPastTheSettingEndsTheClosingWithTheMessa
                      "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
               "0|t");
     EXPECT_EQ(scalar("select count(*) from pg_stat_activity where application_name like 'sessao_%'"), "0");
+}
+
+// A screen opened before another user's release, closing or undo: its save and its operations write none of
+// the state it shows, and each refusal leaves the order as the other user left it.
+TEST_F(ReceiptConcurrencyTest, AScreenOpenedBeforeAnotherUsersWorkNeverWritesThatWorkBack)
+{
+    const QString aberta = QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação "
+                                          "atual: Aberta). Operação cancelada.");
+    struct Caso {
+        const char* inicio;  // aberta, liberada or encerrada
+        const char* atrasado;  // the operation of the screen opened first
+        const char* outro;  // the other user's, done meanwhile
+        QString resultado;  // what the first screen's user reads
+        bool encerrada;  // the order at the end
+    };
+    const Caso casos[] = {
+        {"aberta", "gravar", "encerrar", kEncerrada, true},
+        {"aberta", "liberar", "encerrar", kEncerrada, true},
+        {"aberta", "encerrar", "encerrar", kEncerrada, true},
+        {"liberada", "gravar", "encerrar", kEncerrada, true},
+        {"liberada", "desativar", "encerrar",
+         QStringLiteral("erro|Atenção! Recepção encontra-se Encerrada, não é permitido Desativar Recepção. Por favor, "
+                        "verifique!"),
+         true},
+        {"liberada", "gravar", "desativar", aberta, false},
+        {"encerrada", "gravar", "desfazer", aberta, false},
+        {"encerrada", "desfazer", "desfazer", aberta, false},
+        {"encerrada", "desativar", "desfazer", aberta, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.inicio) + " " + c.atrasado + " / " + c.outro);
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        if (std::string(c.inicio) == "liberada")
+            exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = now(), "
+                 "usuario_liberacao_recepcao = current_user where id_recepcao_produto = 301");
+        if (std::string(c.inicio) == "encerrada") {
+            Usuario fecha = usuario(QStringLiteral("c"), QStringLiteral("encerrar"));
+            ASSERT_TRUE(fecha.pronto());
+            fecha.vai();
+            ASSERT_EQ(fecha.resultado(), "ok");
+        }
+        Usuario a = usuario(QStringLiteral("a"), QString::fromLatin1(c.atrasado));
+        ASSERT_TRUE(a.pronto());
+        {
+            Usuario b = usuario(QStringLiteral("b"), QString::fromLatin1(c.outro));
+            ASSERT_TRUE(b.pronto());
+            b.vai();
+            ASSERT_EQ(b.resultado(), "ok");
+        }
+        a.vai();
+        EXPECT_EQ(a.resultado(), c.resultado);
+        EXPECT_EQ(scalar("select data_encerramento is not null from zorla_ven.recepcao_produto "
+                         "where id_recepcao_produto = 301"),
+                  c.encerrada ? "t" : "f");
+        recebidasUmaVez();
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao c join zorla_ven.item_recepcao_produto i "
+                         "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301"),
+                  c.encerrada ? "3" : "0")
+            << "each box names its item exactly when the order is closed";
+    }
 }
 
 // ---- Imports ----
