@@ -418,6 +418,10 @@ public:
     // The save; refused by another user's release, closing or undo since the screen read the order (see
     // confereSituacaoGravada), it shows the order as it now is.
     void Grava() override;
+    // The check of a save of the order or of its programmed items, entry modes and traced pieces, inside the
+    // save's transaction (OnCommit): the order's row locked, its release and closing still those the screen
+    // shows, or the save is refused (OrdemAlterada) and rolled back.
+    void confereSituacaoGravada();
     void DBLookupComboBox1CloseUp();
     void PageControl1Change();
     void b_modificaClick();
@@ -545,9 +549,6 @@ private:
     // Refuses (OrdemAlterada) when the state found is none of those the operation applies to and not the one
     // the screen shows either: another user moved the order since the screen read it.
     void exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes);
-    // The save's check, inside its transaction (OnCommit) once its update holds the row: the order's release
-    // and closing still those the screen shows, or the save is refused (OrdemAlterada).
-    void confereSituacaoGravada();
     // The state columns of the order written from the row's fields by the operation that owns them, on the
     // locked row, only where the condition (the state the operation starts from) holds: refused when the
     // row does not.

@@ -570,3 +570,60 @@ TEST_F(ImportConcurrencyTest, AGenerationAgainstACancelLeavesTheImportWhollyInOn
         EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item"), "0");
     }
 }
+
+// The undo of an import's generation against a closing of the order its boxes feed: the undo waits for the
+// order's row, as the closing holds it, and a box the closing recorded keeps the boxes.
+TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndKeepsWhatItRecorded)
+{
+    const qint64 f1 = seed->fornecedor({.layout = layout});
+    const qint64 imp = seed->importacao({.fornecedor = f1, .layout = layout, .status = QStringLiteral("P"),
+                                         .caixas = {{.numero = "CC-1"}, {.numero = "CC-2"}}});
+    const QStringList args{QStringLiteral("gerar"), q(f1), q(imp), q(layout)};
+    {
+        Usuario gera(testDb->conninfo(), QStringLiteral("g"), args);
+        ASSERT_TRUE(gera.pronto());
+        gera.vai();
+        ASSERT_EQ(gera.resultado(), "ok");
+    }
+    ASSERT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento = 4512"), "2");
+    // The order of the boxes' document and series.
+    testDb->exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
+                 "tipo_recepcao, forma_entrada, origem, impresso, numero_nota_entrada, serie) select 301, 1, id_entidade, "
+                 "current_date, 'C', 'L', 'M', 0, 4512, '3' from zorla_mat.fornecedor where codigo_fornecedor = "
+                 + n(f1));
+    // The second pass: nobody closed it while the undo waited, and the undo goes on.
+    for (const bool fecha : {true, false}) {
+        SCOPED_TRACE(fecha ? "closing" : "no closing");
+        Usuario desfaz(testDb->conninfo(), QStringLiteral("d"), args);
+        ASSERT_TRUE(desfaz.pronto());
+        // The closing: the order's row held, a box named by its received item, committed after the undo waits.
+        const test::PgConnPtr fechamento = testDb->connect();
+        test::execOrThrow(fechamento.get(), "begin");
+        test::execOrThrow(fechamento.get(),
+                          "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+        if (fecha)
+            test::execOrThrow(fechamento.get(), "update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto "
+                                                "= 990001 where numero_caixa = 'CC-1'");
+        desfaz.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 1)) << "the undo waits for the order's row";
+        test::execOrThrow(fechamento.get(), "commit");
+        const QString resultado = desfaz.resultado();
+        const std::string status = scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = "
+                                          + n(imp));
+        if (fecha) {
+            EXPECT_EQ(resultado, QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário "
+                                                "(situação atual: Encerrada). Operação cancelada."));
+            EXPECT_EQ(status, "I");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento = 4512"),
+                      "2");
+            EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item"), "2");
+            testDb->exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null");
+        } else {
+            EXPECT_EQ(resultado, "ok");
+            EXPECT_EQ(status, "P");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento = 4512"),
+                      "0");
+        }
+    }
+    testDb->exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+}
