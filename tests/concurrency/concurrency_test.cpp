@@ -6,19 +6,25 @@
 // columns those of one operation, and no user told of a success that did not commit.
 #include "import/ImportFixture.h"
 #include "receipt/ReceiptFixture.h"
+#include "support/ImportSeed.h"
 #include "support/Linha447.h"
 
 #include "framework/Concorrencia.h"
 #include "import/TravaCaixas.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <random>
 
 using namespace zorla;
 
@@ -360,6 +366,158 @@ TEST_F(ReceiptConcurrencyTest, AScreenOpenedBeforeAnotherUsersWorkNeverWritesTha
                          "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301"),
                   c.encerrada ? "3" : "0")
             << "each box names its item exactly when the order is closed";
+    }
+}
+
+// Eight users on one order, round after round: two closings, a release, an undo of the closing and one of the
+// release, and three readings of files that share boxes. Odd rounds let them go at once behind the order's
+// row; even rounds one after another in an order drawn from the seed. After each round the order is in one
+// state with the rows of that state, and every operation told "ok" left its rows: three log rows per closing,
+// three reversed items per undo of a closing, the boxes of the one reading that stored its file.
+// ZORLA_SOAK_RONDAS and ZORLA_SOAK_SEMENTE change the number of rounds (2) and the seed (66): tools/soak
+// runs many.
+TEST_F(ReceiptConcurrencyTest, EightUsersMixingOperationsLeaveTheOrderInOneStateWithItsRowsEveryRound)
+{
+    const char* rondasEnv = std::getenv("ZORLA_SOAK_RONDAS");
+    const char* sementeEnv = std::getenv("ZORLA_SOAK_SEMENTE");
+    const int rondas = rondasEnv ? std::atoi(rondasEnv) : 2;
+    std::mt19937 sorteio(sementeEnv ? unsigned(std::atoi(sementeEnv)) : 66u);
+    exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+    const auto restaura = qScopeGuard(
+        [this] { exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 0 where codigo_empresa = 1"); });
+
+    // The readings' supplier, product and imports, and their files: each shares a box with each other one.
+    test::ImportSeed semente(*testDb);
+    const qint64 fornecedor = semente.fornecedor({.cgc = QStringLiteral("55555555000155"), .layout = 1});
+    semente.produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    const QStringList nomes{QStringLiteral("UM.TXT"), QStringLiteral("DOIS.TXT"), QStringLiteral("TRES.TXT")};
+    const QStringList conjuntos[] = {{"6600000001", "6600000002", "6600000003"},
+                                     {"6600000003", "6600000004"},
+                                     {"6600000004", "6600000005", "6600000001"}};
+    std::vector<qint64> importacoes;
+    QStringList arquivos;
+    for (int k = 0; k < 3; ++k) {
+        importacoes.push_back(semente.importacao({.fornecedor = fornecedor, .layout = 1}));
+        QStringList linhas;
+        for (const QString& c : conjuntos[k]) {
+            test::Caixa447 cx;
+            cx.abate = false;
+            cx.caixa = c;
+            linhas << cx.linha();
+        }
+        arquivos << folder.filePath(nomes[k]);
+        QFile f(arquivos.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    const std::string listaImportacoes = std::to_string(importacoes[0]) + ", " + std::to_string(importacoes[1]) + ", "
+                                         + std::to_string(importacoes[2]);
+
+    const QStringList recusas{QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação atual: "),
+                              QStringLiteral("erro|Atenção! Recepção encontra-se Encerrada"),
+                              QStringLiteral("erro|") + MensagemConcorrencia};
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        SCOPED_TRACE("round " + std::to_string(ronda));
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        exec("delete from zorla_ven.importacao_produto_item where id_importacao_produto_arquivo in (select "
+             "id_importacao_produto_arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto in (9301, "
+             + listaImportacoes + "))");
+        exec("delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto in (9301, " + listaImportacoes + ")");
+        ordemComCaixas();
+        // The supplier's file was imported (the release checks it): the order names the import of its boxes.
+        exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_fornecedor, status) "
+             "values (9301, 405, 'I') on conflict do nothing");
+        exec("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto) "
+             "values (9301, 9301)");
+        exec("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+             "id_consistencia_item_recepcao, numero_caixa) select 9300 + id_consistencia_item_recepcao, 9301, "
+             "id_consistencia_item_recepcao, numero_caixa from zorla_ven.consistencia_item_recepcao");
+        exec("update zorla_ven.recepcao_produto set id_importacao_produto = 9301 where id_recepcao_produto = 301");
+        const bool liberada = sorteio() % 2 == 1;
+        if (liberada)
+            exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = now(), "
+                 "usuario_liberacao_recepcao = current_user where id_recepcao_produto = 301");
+
+        const QStringList operacoes{QStringLiteral("encerrar"), QStringLiteral("encerrar"), QStringLiteral("liberar"),
+                                    QStringLiteral("desfazer"), QStringLiteral("desativar")};
+        std::vector<std::unique_ptr<Usuario>> usuarios;
+        for (int k = 0; k < operacoes.size(); ++k)
+            usuarios.push_back(std::make_unique<Usuario>(testDb->conninfo(), QStringLiteral("r%1").arg(k),
+                                                         QStringList{operacoes[k], QStringLiteral("301")}));
+        for (int k = 0; k < 3; ++k)
+            usuarios.push_back(std::make_unique<Usuario>(
+                testDb->conninfo(), QStringLiteral("l%1").arg(k),
+                QStringList{QStringLiteral("ler"), QString::number(fornecedor), QString::number(importacoes[size_t(k)]),
+                            arquivos[k]}));
+        for (auto& u : usuarios)
+            ASSERT_TRUE(u->pronto());
+        std::vector<QString> resultados(usuarios.size());
+        if (ronda % 2 == 1) {
+            {
+                Trava trava(*testDb, "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+                for (auto& u : usuarios)
+                    u->vai();
+                EXPECT_TRUE(esperamTrava(*testDb, int(operacoes.size()))) << "the order's users wait for its row";
+            }
+            for (size_t k = 0; k < usuarios.size(); ++k)
+                resultados[k] = usuarios[k]->resultado();
+        } else {
+            std::vector<size_t> vez(usuarios.size());
+            for (size_t k = 0; k < vez.size(); ++k)
+                vez[k] = k;
+            std::shuffle(vez.begin(), vez.end(), sorteio);
+            for (size_t k : vez) {
+                usuarios[k]->vai();
+                resultados[k] = usuarios[k]->resultado();
+            }
+        }
+
+        std::map<QString, int> ok;
+        for (size_t k = 0; k < usuarios.size(); ++k) {
+            const QString op = k < size_t(operacoes.size()) ? operacoes[int(k)] : QStringLiteral("ler");
+            if (resultados[k] == u"ok")
+                ++ok[op];
+            else if (k < size_t(operacoes.size()))
+                EXPECT_TRUE(std::any_of(recusas.begin(), recusas.end(),
+                                        [&](const QString& r) { return resultados[k].startsWith(r); }))
+                    << op.toStdString() << ": " << resultados[k].toStdString();
+        }
+        // The order in one state, with the rows of that state.
+        const std::string estado = scalar(
+            "select concat_ws('|', coalesce(liberada_recepcao, 0), data_liberacao_recepcao is not null, "
+            "usuario_liberacao_recepcao is not null, data_encerramento is not null, usuario_encerramento is not null) "
+            "from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        const bool encerrada = estado == "1|t|t|t|t";
+        EXPECT_TRUE(encerrada || estado == "1|t|t|f|f" || estado == "0|f|f|f|f") << estado;
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), encerrada ? "3" : "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao c join zorla_ven.item_recepcao_produto i "
+                         "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301"),
+                  encerrada ? "3" : "0");
+        // What each "ok" wrote.
+        EXPECT_EQ(ok[QStringLiteral("encerrar")] - ok[QStringLiteral("desfazer")], encerrada ? 1 : 0);
+        EXPECT_EQ(scalar("select count(*) from zorla.log_leitura_etiqueta where chave = '301'"),
+                  std::to_string(3 * ok[QStringLiteral("encerrar")]));
+        EXPECT_EQ(scalar("select count(*) from pkg_lote_entrada.estorno_consumo"),
+                  std::to_string(3 * ok[QStringLiteral("desfazer")]));
+        // The readings: one stored its file, the others nothing, and no box is in two imports.
+        EXPECT_EQ(ok[QStringLiteral("ler")], 1);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo "
+                             "a using (id_importacao_produto_arquivo) where a.id_importacao_produto = "
+                             + std::to_string(importacoes[size_t(k)])),
+                      resultados[size_t(operacoes.size() + k)] == u"ok" ? std::to_string(conjuntos[k].size()) : "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
+        // A long run (tools/soak) tells what each round did.
+        if (rondasEnv)
+            std::cout << "rodada " << ronda << (ronda % 2 == 1 ? " juntos" : " em fila") << " " << estado << ": "
+                      << QStringList(resultados.begin(), resultados.end()).join(QStringLiteral(" / ")).toStdString()
+                      << std::endl;
+        if (::testing::Test::HasFailure()) {
+            for (size_t k = 0; k < usuarios.size(); ++k)
+                ADD_FAILURE() << "user " << k << ": " << resultados[k].toStdString();
+            break;
+        }
     }
 }
 
