@@ -729,6 +729,32 @@ TEST_F(ImportConcurrencyTest, AGenerationAgainstACancelLeavesTheImportWhollyInOn
     }
 }
 
+// A save of an import's screen read before another user's generation leaves the generation's status, shipping
+// list and stamps: the boxes keep their import.
+TEST_F(ImportConcurrencyTest, AScreenOpenedBeforeAGenerationSavesWithoutUndoingIt)
+{
+    const qint64 f1 = seed->fornecedor({.layout = layout});
+    const qint64 imp = seed->importacao({.fornecedor = f1, .layout = layout, .status = QStringLiteral("P"),
+                                         .caixas = {{.numero = "GS-1"}, {.numero = "GS-2"}}});
+    const QStringList args{q(f1), q(imp), q(layout)};
+    Usuario grava(testDb->conninfo(), QStringLiteral("s"), QStringList{QStringLiteral("gravar-importacao")} + args);
+    ASSERT_TRUE(grava.pronto());
+    {
+        Usuario gera(testDb->conninfo(), QStringLiteral("g"), QStringList{QStringLiteral("gerar")} + args);
+        ASSERT_TRUE(gera.pronto());
+        gera.vai();
+        ASSERT_EQ(gera.resultado(), "ok");
+    }
+    const std::string antes = scalar("select concat_ws('|', status, sequencial_romaneio, data_importacao, usuario_processamento) "
+                                     "from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp));
+    grava.vai();
+    EXPECT_EQ(grava.resultado(), "ok");
+    EXPECT_EQ(scalar("select concat_ws('|', status, sequencial_romaneio, data_importacao, usuario_processamento) "
+                     "from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp)),
+              antes);
+    EXPECT_EQ(antes.substr(0, 2), "I|");
+}
+
 // The undo of an import's generation against a closing of the order its boxes feed: the undo waits for the
 // order's row, as the closing holds it, and a box the closing recorded keeps the boxes.
 TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndKeepsWhatItRecorded)

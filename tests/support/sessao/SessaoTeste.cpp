@@ -6,7 +6,7 @@
 //
 //   zorla_sessao_teste CONNINFO encerrar|desfazer|liberar|desativar|gravar ID_RECEPCAO
 //   zorla_sessao_teste CONNINFO ler FORNECEDOR ID_IMPORTACAO ARQUIVO      (the built-in 447 layout)
-//   zorla_sessao_teste CONNINFO gerar|cancelar FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO gerar|cancelar|gravar-importacao FORNECEDOR ID_IMPORTACAO LAYOUT
 //
 // The receipt operations press the button as its caption offers the operation, whatever the order's state:
 // the screen of a user who opened it before another user changed the order. "gravar" presses "&Grava".
@@ -185,7 +185,8 @@ int main(int argc, char** argv)
         db::MemDataSet& q = inconsistencias.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())
             respostas.mensagens << q.field(u"ERRO").asString();
-    } else if ((operacao == u"gerar" || operacao == u"cancelar") && args.size() >= 6) {
+    } else if ((operacao == u"gerar" || operacao == u"cancelar" || operacao == u"gravar-importacao")
+               && args.size() >= 6) {
         const double fornecedor = args[3].toDouble();
         const double importacao = args[4].toDouble();
         const double layout = args[5].toDouble();
@@ -215,7 +216,12 @@ int main(int argc, char** argv)
                 auto& d = dynamic_cast<TF_OrdemRecebimentoImportarProdutoDetalhe&>(dialogo);
                 aguardaSinal();
                 executou = true;
-                executa(respostas, [&] { d.B_ImportarClick(); });
+                executa(respostas, [&] {
+                    if (operacao == u"gerar")
+                        d.B_ImportarClick();
+                    else
+                        d.B_Grava->click();
+                });
             });
             executa(respostas, [&] { lista->Altera1Click(); });
         }
