@@ -753,6 +753,7 @@ TEST_F(ImportConcurrencyTest, AScreenOpenedBeforeAGenerationSavesWithoutUndoingI
                      "from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp)),
               antes);
     EXPECT_EQ(antes.substr(0, 2), "I|");
+    testDb->exec("delete from zorla_ven.consistencia_item_recepcao where numero_caixa like 'GS-%'");
 }
 
 // The undo of an import's generation against a closing of the order its boxes feed: the undo waits for the
@@ -761,7 +762,7 @@ TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndK
 {
     const qint64 f1 = seed->fornecedor({.layout = layout});
     const qint64 imp = seed->importacao({.fornecedor = f1, .layout = layout, .status = QStringLiteral("P"),
-                                         .caixas = {{.numero = "CC-1"}, {.numero = "CC-2"}}});
+                                         .caixas = {{.numero = "UD-1"}, {.numero = "UD-2"}}});
     const QStringList args{QStringLiteral("gerar"), q(f1), q(imp), q(layout)};
     {
         Usuario gera(testDb->conninfo(), QStringLiteral("g"), args);
@@ -769,7 +770,7 @@ TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndK
         gera.vai();
         ASSERT_EQ(gera.resultado(), "ok");
     }
-    ASSERT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento = 4512"), "2");
+    ASSERT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'"), "2");
     // The order of the boxes' document and series.
     testDb->exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
                  "tipo_recepcao, forma_entrada, origem, impresso, numero_nota_entrada, serie) select 301, 1, id_entidade, "
@@ -787,7 +788,7 @@ TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndK
                           "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
         if (fecha)
             test::execOrThrow(fechamento.get(), "update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto "
-                                                "= 990001 where numero_caixa = 'CC-1'");
+                                                "= 990001 where numero_caixa = 'UD-1'");
         desfaz.vai();
         EXPECT_TRUE(esperamTrava(*testDb, 1)) << "the undo waits for the order's row";
         test::execOrThrow(fechamento.get(), "commit");
@@ -798,16 +799,19 @@ TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndK
             EXPECT_EQ(resultado, QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário "
                                                 "(situação atual: Encerrada). Operação cancelada."));
             EXPECT_EQ(status, "I");
-            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento = 4512"),
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'"),
                       "2");
-            EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item"), "2");
-            testDb->exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null");
+            EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item "
+                             "where numero_caixa like 'UD-%'"), "2");
+            testDb->exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null "
+                         "where numero_caixa like 'UD-%'");
         } else {
             EXPECT_EQ(resultado, "ok");
             EXPECT_EQ(status, "P");
-            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento = 4512"),
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'"),
                       "0");
         }
     }
     testDb->exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+    testDb->exec("delete from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'");
 }
