@@ -532,7 +532,8 @@ private:
     void preparaConsistencia();
     void preparaImportacao();
     void preparaPlanilha();
-    // Release and its undo: the row posted and applied with the columns set; the caller commits.
+    // Release and its undo: the row posted and applied with the columns set, the release's columns written
+    // (gravaSituacaoOrdem); the caller commits.
     void gravaLiberacao(bool libera);
     // The order's row as the database holds it, taken for the current transaction (FOR UPDATE, with the
     // deployment's lock wait already set): release, closing and their undo check what they then find, so that

@@ -1,11 +1,13 @@
 // Release to the floor, closing and their undo.
 //
-// The release ("&Liberar Recepção" / "&Desativar Recepção") only toggles the order's three release columns,
-// through the list's cached update like any save. The closing ("&Encerrar Recepção" / "&Desfazer
-// Encerramento") is for suppliers that send every box in a file: each expected box of the order's document
-// becomes a received item, linked back from the box, and the order is released and closed, all in one
-// transaction; the undo reverses the items of this order only and reopens it. A failed closing or undo
-// leaves nothing in the database and puts the order's row back as the database holds it.
+// The release ("&Liberar Recepção" / "&Desativar Recepção") only toggles the order's three release columns.
+// The closing ("&Encerrar Recepção" / "&Desfazer Encerramento") is for suppliers that send every box in a
+// file: each expected box of the order's document becomes a received item, linked back from the box, and the
+// order is released and closed, all in one transaction; the undo reverses the items of this order only and
+// reopens it. A failed closing or undo leaves nothing in the database and puts the order's row back as the
+// database holds it. Release, closing and their undo own the order's state columns: each writes them itself
+// on the locked row, only from the state it starts from, and checks the rows it wrote; the screen's save
+// never writes them.
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/Concorrencia.h"
