@@ -133,6 +133,7 @@ end $$;
 -- session).
 create table if not exists zorla_ven.temp_certificado_avulsa_rows (
   sid                integer not null default pg_backend_pid(),
+  sessao               text not null default zorla.chave_sessao(),
   sequencial_produto numeric,
   peso               numeric,
   volume             numeric,
@@ -144,4 +145,5 @@ alter table zorla_ven.temp_certificado_avulsa_rows add column if not exists linh
 create or replace view zorla_ven.temp_certificado_avulsa as
   select sequencial_produto, peso, volume, natureza, linha
     from zorla_ven.temp_certificado_avulsa_rows where sid = pg_backend_pid()
+    and sessao = (select zorla.chave_sessao())
   with cascaded check option;

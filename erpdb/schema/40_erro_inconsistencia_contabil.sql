@@ -48,6 +48,7 @@ end $$;
 -- ZORLA_FIS.INCONSISTENCIA_CONTABILIZACAO (a temporary table of the ERP's database): private to the session.
 create table zorla_fis.inconsistencia_contabilizacao_rows (
   sid            integer not null default pg_backend_pid(),
+  sessao           text not null default zorla.chave_sessao(),
   codigo_empresa numeric,
   data           timestamp(0),
   chave          numeric,
@@ -59,6 +60,7 @@ create index on zorla_fis.inconsistencia_contabilizacao_rows (sid);
 create view zorla_fis.inconsistencia_contabilizacao as
   select codigo_empresa, data, chave, especie, documento, descricao_erro
     from zorla_fis.inconsistencia_contabilizacao_rows where sid = pg_backend_pid()
+    and sessao = (select zorla.chave_sessao())
   with cascaded check option;
 
 -- ZORLA_FIS.PKG_INCONSISTENCIA_CONTABIL: the online accounting notes the inconsistencies it meets in the

@@ -126,7 +126,7 @@ public:
     // Puts MainTable into edit state.
     void Altera();
     // Saves MainTable (see above); descendants call it after their own checks.
-    void Grava();
+    virtual void Grava();
     // Drops every cached update of MainTable.
     void Cancela();
     // Writes the text pending in the focused data-aware control into its field and runs the control's exit

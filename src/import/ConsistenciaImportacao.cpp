@@ -5,6 +5,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
+#include <memory>
+
 namespace zorla {
 
 double RetornaDesmontarPallet(double empresa)
@@ -189,6 +191,51 @@ std::optional<QString> RomaneioUtilizadoNaRecepcao(const QVariant& romaneio)
            + QStringLiteral(" já está sendo utilizado na recepção de produtos ") + aspas
            + q.field(u"ID_RECEPCAO_PRODUTO").asString() + aspas + QStringLiteral(" - Data ") + aspas
            + q.field(u"DATA_RECEPCAO").asString() + aspas + QStringLiteral(".\r\n Processo Cancelado!");
+}
+
+std::optional<double> TravaOrdensDasCaixas(const QVariant& romaneio)
+{
+    auto consulta = [&](const QString& sql) {
+        auto q = std::make_unique<db::Query>();
+        q->setSql(sql);
+        if (romaneio.isValid() && !romaneio.isNull())
+            q->paramByName(u"SEQUENCIAL_ROMANEIO").setAsFloat(db::variantToFloat(romaneio));
+        else
+            q->paramByName(u"SEQUENCIAL_ROMANEIO").clear();
+        q->open();
+        return q;
+    };
+    consulta(QStringLiteral("SELECT RP.ID_RECEPCAO_PRODUTO\n"
+                            "  FROM ZORLA_VEN.RECEPCAO_PRODUTO RP\n"
+                            " WHERE EXISTS (SELECT 1 FROM ZORLA_VEN.CONSISTENCIA_ITEM_RECEPCAO C\n"
+                            "                WHERE C.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+                            "                  AND C.NUMERO_DOCUMENTO = RP.NUMERO_NOTA_ENTRADA AND C.SERIE = RP.SERIE)\n"
+                            " ORDER BY RP.ID_RECEPCAO_PRODUTO\n"
+                            "   FOR UPDATE OF RP"));
+    // Read once the orders are held: a closing that ended meanwhile is seen.
+    const auto recebida = consulta(QStringLiteral(
+        "SELECT min(RP.ID_RECEPCAO_PRODUTO) ID_RECEPCAO_PRODUTO\n"
+        "  FROM ZORLA_VEN.CONSISTENCIA_ITEM_RECEPCAO C\n"
+        "  JOIN ZORLA_VEN.RECEPCAO_PRODUTO RP ON RP.NUMERO_NOTA_ENTRADA = C.NUMERO_DOCUMENTO AND RP.SERIE = C.SERIE\n"
+        " WHERE C.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+        "   AND C.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL"));
+    if (recebida->isEmpty() || recebida->field(u"ID_RECEPCAO_PRODUTO").isNull())
+        return std::nullopt;
+    return recebida->field(u"ID_RECEPCAO_PRODUTO").asFloat();
+}
+
+void TravaOrdensDoDocumento(double documento, double serie)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT RP.ID_RECEPCAO_PRODUTO\n"
+                            "  FROM ZORLA_VEN.RECEPCAO_PRODUTO RP\n"
+                            " WHERE RP.NUMERO_NOTA_ENTRADA = CAST(:NUMERO_DOCUMENTO AS NUMERIC)\n"
+                            "   AND RP.SERIE = CAST(CAST(:SERIE AS NUMERIC) AS VARCHAR)\n"
+                            " ORDER BY RP.ID_RECEPCAO_PRODUTO\n"
+                            "   FOR UPDATE OF RP"));
+    q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(documento);
+    q.paramByName(u"SERIE").setAsFloat(serie);
+    q.open();
 }
 
 void DesfazConsistenciaImportacao(double idImportacao, const QVariant& romaneio)

@@ -70,6 +70,14 @@ QString LegendaStatusImportacao(const QString& status);
 // The refusal of an operation whose import another user changed since the screen showed it.
 QString TextoImportacaoAlterada(double idImportacao, const QString& status);
 
+// Holds the receipt orders that expected boxes feed (those of the boxes' document and series: of the shipping
+// list's boxes, or of the document and series given), in the order of their keys, as a closing or its undo
+// holds its order before it reads the boxes: a generation or an undo of the boxes and a closing of the order
+// take turns. Returns the first of those orders that one of the shipping list's boxes names a received item
+// of (a closing recorded it), if any.
+std::optional<double> TravaOrdensDasCaixas(const QVariant& romaneio);
+void TravaOrdensDoDocumento(double documento, double serie);
+
 // The refusal of an undo: the message naming the receipt order that uses the shipping list, or nothing.
 // The orders found are taken for the current transaction (FOR UPDATE), so that none changes its shipping
 // list while the undo runs.

@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace zorla {
 
 namespace {
@@ -44,11 +47,21 @@ QString sqlInsere()
         .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
 }
 
+// The columns the generation, its undo, the cancel and the reading's divergence own: a save writes them only
+// when its row changed them, so that a screen read before another user's operation leaves that operation's
+// values (each operation checks them on the locked row first).
+const char* const kColunasDaOperacao[] = {"STATUS", "SEQUENCIAL_ROMANEIO", "DATA_IMPORTACAO", "USUARIO_PROCESSAMENTO"};
+
 QString sqlAltera()
 {
     QStringList atribuicoes;
-    for (const char* c : kColunas)
-        atribuicoes << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(c));
+    for (const char* c : kColunas) {
+        const bool daOperacao = std::any_of(std::begin(kColunasDaOperacao), std::end(kColunasDaOperacao),
+                                            [&](const char* o) { return qstrcmp(o, c) == 0; });
+        atribuicoes << (daOperacao ? QStringLiteral("%1 = CASE WHEN :%1 IS DISTINCT FROM :OLD_%1 THEN :%1 ELSE %1 END")
+                                   : QStringLiteral("%1 = :%1"))
+                           .arg(QString::fromLatin1(c));
+    }
     return QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO\n   SET %1\n WHERE ID_IMPORTACAO_PRODUTO = :OLD_ID_IMPORTACAO_PRODUTO")
         .arg(atribuicoes.join(QStringLiteral(",\n       ")));
 }

@@ -811,6 +811,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
         dados.serie = DadosArquivoHeader.serie;
         // Asked once: the parameter cannot change inside the transaction.
         dados.desmontarPallet = RetornaDesmontarPallet(db::variantToFloat(EmpresaAtual()));
+        // The orders of the document, as their closing holds them, before the boxes are written.
+        TravaOrdensDoDocumento(dados.documento, dados.serie);
         const double romaneio = GeraConsistenciaImportacao(dados);
 
         // The row goes with the boxes: saved in the same transaction, which its save commits.
@@ -874,6 +876,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
         const QVariant romaneio = travada.romaneio;
         if (const std::optional<QString> recusa = RomaneioUtilizadoNaRecepcao(romaneio))
             throw Error(*recusa);
+        // The orders the boxes feed, as their closing holds them: a box a closing recorded stays.
+        if (const std::optional<double> encerrada = TravaOrdensDasCaixas(romaneio))
+            throw ImportacaoAlterada(QStringLiteral("A Ordem de Recebimento %1 foi alterada por outro usuário "
+                                                    "(situação atual: Encerrada). Operação cancelada.")
+                                         .arg(QString::number(*encerrada, 'f', 0)));
         try {
             DesfazConsistenciaImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), romaneio);
             if (!linha.editing())

@@ -114,11 +114,16 @@ QString listaOrdens()
         "ORDER BY data_recepcao DESC, id_recepcao_produto DESC");
 }
 
-// The columns both the insert and the update write, with their values.
+// The columns the insert writes, with their values. The update from a screen writes those the screen edits:
+// not the state that release, closing, their undo and printing own (their operations write it on the locked
+// row), and the import's links only when the screen holds one (a screen read before another user linked an
+// import leaves that link in place).
 namespace {
+enum class Escrita { Tela, SeDefinida, Operacao };
 struct Coluna {
     const char* nome;
     const char* valor;
+    Escrita escrita = Escrita::Tela;
 };
 const Coluna kColunas[] = {
     {"codigo_empresa", ":CODIGO_EMPRESA"},
@@ -133,16 +138,16 @@ const Coluna kColunas[] = {
     {"numero_ordem_compra", ":NUMERO_ORDEM_COMPRA"},
     {"numero_nota_entrada", ":NUMERO_NOTA_ENTRADA"},
     {"sequencial_nota_entrada", ":SEQUENCIAL_NOTA_ENTRADA"},
-    {"data_encerramento", ":DATA_ENCERRAMENTO"},
-    {"usuario_encerramento", ":USUARIO_ENCERRAMENTO"},
-    {"data_desfaz_encerramento", ":DATA_DESFAZ_ENCERRAMENTO"},
-    {"usuario_desfaz_encerramento", ":USUARIO_DESFAZ_ENCERRAMENTO"},
+    {"data_encerramento", ":DATA_ENCERRAMENTO", Escrita::Operacao},
+    {"usuario_encerramento", ":USUARIO_ENCERRAMENTO", Escrita::Operacao},
+    {"data_desfaz_encerramento", ":DATA_DESFAZ_ENCERRAMENTO", Escrita::Operacao},
+    {"usuario_desfaz_encerramento", ":USUARIO_DESFAZ_ENCERRAMENTO", Escrita::Operacao},
     {"sequencial_transportadora", ":SEQUENCIAL_TRANSPORTADORA"},
     {"placa_veiculo", ":PLACA_VEICULO"},
     {"numero_romaneio", ":NUMERO_ROMANEIO"},
     {"tipo_documento", ":TIPO_DOCUMENTO"},
     {"observacao", ":OBSERVACAO"},
-    {"impresso", ":IMPRESSO"},
+    {"impresso", ":IMPRESSO", Escrita::Operacao},
     {"sequencial_pedido_exportacao", ":SEQUENCIAL_PEDIDO_EXPORTACAO"},
     {"sequencial_pedido_export_local", ":SEQUENCIAL_PEDIDO_EXPORT_LOCAL"},
     {"sequencial_pedido_venda", ":SEQUENCIAL_PEDIDO_VENDA"},
@@ -160,16 +165,16 @@ const Coluna kColunas[] = {
     {"utiliza_recepcao_forma_entrada", ":UTILIZA_RECEPCAO_FORMA_ENTRADA"},
     {"utiliza_rastreabilidade_abate", ":UTILIZA_RASTREABILIDADE_ABATE"},
     {"utiliza_sequencia_peca_banda", ":UTILIZA_SEQUENCIA_PECA_BANDA"},
-    {"liberada_recepcao", ":LIBERADA_RECEPCAO"},
-    {"data_liberacao_recepcao", ":DATA_LIBERACAO_RECEPCAO"},
-    {"usuario_liberacao_recepcao", ":USUARIO_LIBERACAO_RECEPCAO"},
+    {"liberada_recepcao", ":LIBERADA_RECEPCAO", Escrita::Operacao},
+    {"data_liberacao_recepcao", ":DATA_LIBERACAO_RECEPCAO", Escrita::Operacao},
+    {"usuario_liberacao_recepcao", ":USUARIO_LIBERACAO_RECEPCAO", Escrita::Operacao},
     {"origem", ":ORIGEM"},
     {"tipo_rastreabilidade", ":TIPO_RASTREABILIDADE"},
     {"paletizar", ":PALETIZAR"},
     {"tipo_pallet", ":TIPO_PALLET"},
     {"id_modelo_pallet", ":ID_MODELO_PALLET"},
-    {"id_importacao_produto", ":ID_IMPORTACAO_PRODUTO"},
-    {"id_layout_arquivo_exp_rec", ":ID_LAYOUT_ARQUIVO_EXP_REC"},
+    {"id_importacao_produto", ":ID_IMPORTACAO_PRODUTO", Escrita::SeDefinida},
+    {"id_layout_arquivo_exp_rec", ":ID_LAYOUT_ARQUIVO_EXP_REC", Escrita::SeDefinida},
     {"id_layout_etiqueta_terceiros", ":ID_LAYOUT_ETIQUETA_TERCEIROS"},
 };
 }  // namespace
@@ -192,8 +197,14 @@ QString insereOrdem()
 QString alteraOrdem()
 {
     QStringList sets;
-    for (const Coluna& c : kColunas)
-        sets << QString::fromLatin1(c.nome) + QStringLiteral(" = ") + QString::fromLatin1(c.valor);
+    for (const Coluna& c : kColunas) {
+        const QString nome = QString::fromLatin1(c.nome);
+        if (c.escrita == Escrita::Tela)
+            sets << nome + QStringLiteral(" = ") + QString::fromLatin1(c.valor);
+        else if (c.escrita == Escrita::SeDefinida)
+            sets << nome + QStringLiteral(" = coalesce(") + QString::fromLatin1(c.valor) + QStringLiteral(", ") + nome
+                    + QLatin1Char(')');
+    }
     return QStringLiteral("UPDATE /*PRG #000*/ zorla_ven.recepcao_produto\n   SET ")
         + sets.join(QStringLiteral(",\n       "))
         + QStringLiteral("\n WHERE id_recepcao_produto = :OLD_ID_RECEPCAO_PRODUTO");

@@ -100,6 +100,11 @@ void TF_OrdemRecebimentoDetalhe::FocaCampo(Campo campo)
 void TF_OrdemRecebimentoDetalhe::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
+    // A save of a screen read before another user released, closed or reopened the order is refused.
+    OnCommit = [this](bool exclusao) {
+        if (!exclusao)
+            confereSituacaoGravada();
+    };
     PageControl1->setCurrentWidget(TbS_ItensReceber);
     const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
     pnlAlmoxarifado->setEnabled(!travado);

@@ -415,6 +415,13 @@ public:
     void FormShow() override;
     void FormClose(QCloseEvent& event) override;
     void B_GravaClick() override;
+    // The save; refused by another user's release, closing or undo since the screen read the order (see
+    // confereSituacaoGravada), it shows the order as it now is.
+    void Grava() override;
+    // The check of a save of the order or of its programmed items, entry modes and traced pieces, inside the
+    // save's transaction (OnCommit): the order's row locked, its release and closing still those the screen
+    // shows, or the save is refused (OrdemAlterada) and rolled back.
+    void confereSituacaoGravada();
     void DBLookupComboBox1CloseUp();
     void PageControl1Change();
     void b_modificaClick();
@@ -525,7 +532,8 @@ private:
     void preparaConsistencia();
     void preparaImportacao();
     void preparaPlanilha();
-    // Release and its undo: the row posted and applied with the columns set; the caller commits.
+    // Release and its undo: the row posted and applied with the columns set, the release's columns written
+    // (gravaSituacaoOrdem); the caller commits.
     void gravaLiberacao(bool libera);
     // The order's row as the database holds it, taken for the current transaction (FOR UPDATE, with the
     // deployment's lock wait already set): release, closing and their undo check what they then find, so that
@@ -542,6 +550,12 @@ private:
     // Refuses (OrdemAlterada) when the state found is none of those the operation applies to and not the one
     // the screen shows either: another user moved the order since the screen read it.
     void exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes);
+    // The state columns of the order written from the row's fields by the operation that owns them, on the
+    // locked row, only where the condition (the state the operation starts from) holds: refused when the
+    // row does not.
+    void gravaSituacaoOrdem(const QString& condicao, bool encerramento);
+    // The refusal of an operation or a save that finds the order moved by another user.
+    [[noreturn]] void recusaAlterada(const OrdemTravada& travada);
     // After a refusal or a failure of that kind: the row, the state caption and both buttons as the database
     // now holds the order.
     void mostraOrdemAtual();

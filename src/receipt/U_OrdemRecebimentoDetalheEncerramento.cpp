@@ -1,11 +1,13 @@
 // Release to the floor, closing and their undo.
 //
-// The release ("&Liberar Recepção" / "&Desativar Recepção") only toggles the order's three release columns,
-// through the list's cached update like any save. The closing ("&Encerrar Recepção" / "&Desfazer
-// Encerramento") is for suppliers that send every box in a file: each expected box of the order's document
-// becomes a received item, linked back from the box, and the order is released and closed, all in one
-// transaction; the undo reverses the items of this order only and reopens it. A failed closing or undo
-// leaves nothing in the database and puts the order's row back as the database holds it.
+// The release ("&Liberar Recepção" / "&Desativar Recepção") only toggles the order's three release columns.
+// The closing ("&Encerrar Recepção" / "&Desfazer Encerramento") is for suppliers that send every box in a
+// file: each expected box of the order's document becomes a received item, linked back from the box, and the
+// order is released and closed, all in one transaction; the undo reverses the items of this order only and
+// reopens it. A failed closing or undo leaves nothing in the database and puts the order's row back as the
+// database holds it. Release, closing and their undo own the order's state columns: each writes them itself
+// on the locked row, only from the state it starts from, and checks the rows it wrote; the screen's save
+// never writes them.
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/Concorrencia.h"
@@ -69,10 +71,12 @@ void numeroOuNulo(db::Param& p, const db::Field& f)
         p.setAsFloat(f.asFloat());
 }
 
-// A refusal because another user changed the order since the screen read it.
+// A refusal because another user changed the order since the screen read it; encerrada: the order is now
+// closed.
 class OrdemAlterada : public Error {
 public:
-    using Error::Error;
+    OrdemAlterada(const QString& mensagem, bool encerrada = false) : Error(mensagem), encerrada(encerrada) {}
+    bool encerrada;
 };
 
 bool conflito(const std::exception& e)
@@ -127,6 +131,44 @@ struct EstornoItem {
     }
 };
 
+// The received items of an order and the boxes that name one of them: a closing adds as many of each as it
+// found boxes to record (a return's boxes name return items, not these).
+struct ItensDaOrdem {
+    qint64 itens = 0;
+    qint64 ligadas = 0;
+};
+
+ItensDaOrdem contaItens(db::Database& banco, double idRecepcao)
+{
+    db::Query q(&banco);
+    q.setSql(QStringLiteral(
+        "SELECT (SELECT count(*) FROM zorla_ven.item_recepcao_produto i\n"
+        "         WHERE i.id_recepcao_produto = :id_recepcao_produto) itens,\n"
+        "       (SELECT count(*) FROM zorla_ven.consistencia_item_recepcao c\n"
+        "          JOIN zorla_ven.item_recepcao_produto i ON i.id_item_recepcao_produto = c.id_item_recepcao_produto\n"
+        "         WHERE i.id_recepcao_produto = :id_recepcao_produto) ligadas"));
+    q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcao);
+    q.open();
+    return {qint64(q.field(u"ITENS").asFloat()), qint64(q.field(u"LIGADAS").asFloat())};
+}
+
+// Of the items an undo reverses, those still in the database.
+qint64 itensRestantes(db::Database& banco, const QString& tipoRecepcao, const QList<double>& ids)
+{
+    if (ids.isEmpty())
+        return 0;
+    db::Query q(&banco);
+    q.setSql(QStringLiteral(
+        "SELECT (SELECT count(*) FROM zorla_ven.item_recepcao_produto\n"
+        "         WHERE id_item_recepcao_produto = ANY(:ids) AND CAST(:tipo_recepcao AS varchar) <> 'D')\n"
+        "     + (SELECT count(*) FROM zorla_ven.item_lote_devolucao\n"
+        "         WHERE id_item_lote_devolucao = ANY(:ids) AND CAST(:tipo_recepcao AS varchar) = 'D') restantes"));
+    q.paramByName(u"ids").setAsFloatList(ids);
+    q.paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
+    q.open();
+    return qint64(q.field(u"RESTANTES").asFloat());
+}
+
 }  // namespace
 
 TF_OrdemRecebimentoDetalhe::OrdemTravada TF_OrdemRecebimentoDetalhe::travaOrdem()
@@ -160,13 +202,66 @@ TF_OrdemRecebimentoDetalhe::OrdemTravada TF_OrdemRecebimentoDetalhe::travaOrdem(
     return {q.field(u"SITUACAO").asString(), !q.field(u"DATA_ENCERRAMENTO").isNull()};
 }
 
+void TF_OrdemRecebimentoDetalhe::recusaAlterada(const OrdemTravada& travada)
+{
+    throw OrdemAlterada(
+        QStringLiteral("A Ordem de Recebimento %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
+            .arg(numero(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat()), travada.situacao),
+        travada.encerrada);
+}
+
 void TF_OrdemRecebimentoDetalhe::exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes)
 {
     if (situacoes.contains(travada.situacao) || travada.situacao == ordem().field(u"SITUACAO").asString())
         return;
-    throw OrdemAlterada(
-        QStringLiteral("A Ordem de Recebimento %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
-            .arg(numero(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat()), travada.situacao));
+    recusaAlterada(travada);
+}
+
+void TF_OrdemRecebimentoDetalhe::confereSituacaoGravada()
+{
+    db::Query& o = ordem();
+    const bool encerrada = !o.field(u"DATA_ENCERRAMENTO").isNull();
+    const bool liberada = o.field(u"LIBERADA_RECEPCAO").asFloat() == 1;
+    const OrdemTravada travada = travaOrdem();
+    const bool mesma = travada.encerrada ? encerrada
+                                         : !encerrada && liberada == (travada.situacao == rec::situacao::Liberada);
+    if (!mesma)
+        recusaAlterada(travada);
+}
+
+void TF_OrdemRecebimentoDetalhe::Grava()
+{
+    try {
+        TF_DetailGrid5::Grava();
+    } catch (const OrdemAlterada&) {
+        mostraOrdemAtual();
+        throw;
+    }
+}
+
+void TF_OrdemRecebimentoDetalhe::gravaSituacaoOrdem(const QString& condicao, bool encerramento)
+{
+    db::Query& o = ordem();
+    QStringList colunas{QStringLiteral("LIBERADA_RECEPCAO"), QStringLiteral("DATA_LIBERACAO_RECEPCAO"),
+                        QStringLiteral("USUARIO_LIBERACAO_RECEPCAO")};
+    if (encerramento)
+        colunas << QStringLiteral("DATA_ENCERRAMENTO") << QStringLiteral("USUARIO_ENCERRAMENTO");
+    QStringList sets;
+    for (const QString& c : colunas)
+        sets << c.toLower() + QStringLiteral(" = :") + c;
+    db::Query q(&o.database());
+    q.setSql(QStringLiteral("UPDATE zorla_ven.recepcao_produto\n   SET ") + sets.join(QStringLiteral(",\n       "))
+             + QStringLiteral("\n WHERE id_recepcao_produto = :ID_RECEPCAO_PRODUTO\n   AND ") + condicao);
+    // Bound as the list's update binds the row's fields.
+    for (const QString& c : colunas + QStringList{QStringLiteral("ID_RECEPCAO_PRODUTO")}) {
+        const db::Field& f = o.field(c);
+        db::Param& p = q.paramByName(c);
+        p.setType(f.type());
+        p.setValue(f.value());
+    }
+    q.execSQL();
+    if (q.rowsAffected() != 1)
+        recusaAlterada(travaOrdem());
 }
 
 void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
@@ -179,6 +274,7 @@ void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
         AtualizaRecepcao();
         const bool liberada = o.field(u"LIBERADA_RECEPCAO").asFloat() != 0;
         B_LiberarRecepcao->setText(liberada ? LegendaDesativar : LegendaLiberar);
+        legendaEncerramento();
         DBCkBPaletizar->setEnabled(!liberada);
         HabilitaControlesRecepcao(editavel());
         ExibeSituacao();
@@ -217,12 +313,24 @@ void TF_OrdemRecebimentoDetalhe::preparaEncerramento()
 
 void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
 {
-    // 1.
-    if (ordem().editing())
-        Grava();
+    // 1. The save leaves the release's columns alone; it is refused when another user released, closed or
+    // reopened the order since the screen read it. An undo of a release on an order closed meanwhile gets
+    // the refusal of step 13.
+    const bool desativa = B_LiberarRecepcao->text() != LegendaLiberar;
+    if (ordem().editing()) {
+        try {
+            Grava();
+        } catch (const OrdemAlterada& e) {
+            if (!desativa || !e.encerrada)
+                throw;
+            mensagens().show(ui::MsgKind::Error, QStringLiteral("Atenção! Recepção encontra-se Encerrada, não é "
+                                                                "permitido Desativar Recepção. Por favor, verifique!"));
+            throw SilentAbort();
+        }
+    }
     db::Query& o = ordem();
     // 2.
-    if (B_LiberarRecepcao->text() == LegendaLiberar) {
+    if (!desativa) {
         // 3.
         if (o.field(u"CODIGO_ENTIDADE").asFloat() == 0)
             throw Error(QStringLiteral("É Necessário preencher o fornecedor para poder liberar o recebimento"));
@@ -306,10 +414,14 @@ void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
         o.field(u"DATA_LIBERACAO_RECEPCAO").clear();
         o.field(u"USUARIO_LIBERACAO_RECEPCAO").clear();
     }
-    // The list's after-post step applies the row.
+    // The list's after-post step applies the row (the screen's columns); the release's own columns follow,
+    // from the state the operation starts from.
     o.post();
     try {
         o.applyUpdates();
+        gravaSituacaoOrdem(libera ? QStringLiteral("data_encerramento IS NULL AND coalesce(liberada_recepcao, 0) = 0")
+                                  : QStringLiteral("data_encerramento IS NULL AND liberada_recepcao = 1"),
+                           false);
     } catch (const Error& e) {
         o.cancelUpdates();
         if (!conflito(e))
@@ -655,6 +767,13 @@ void TF_OrdemRecebimentoDetalhe::encerra()
                                    "   SET id_item_recepcao_produto = :id_item_recepcao_produto\n"
                                    " WHERE id_consistencia_item_recepcao = :id_consistencia_item_recepcao"));
         db::Query& caixa = Q_Item_Recepcao;
+        // What the closing must leave: one received item (and for a purchase one link) more per box not yet
+        // recorded.
+        qint64 aGravar = 0;
+        for (caixa.first(); !caixa.eof(); caixa.next())
+            if (caixa.field(u"ID_ITEM_RECEBIDO").isNull())
+                ++aGravar;
+        const ItensDaOrdem antes = contaItens(banco, id);
         // 5. The boxes go in batches, the statements as for one box: first the log rows (5.1), then the keys
         // (5.3), then the received items and their links. The destination (5.2) depends on the box's product
         // alone (nothing the closing writes changes it), so that it is looked up at the first box of each
@@ -747,6 +866,11 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         o.field(u"USUARIO_ENCERRAMENTO").setAsString(usuario);
         o.post();
         o.applyUpdates();
+        gravaSituacaoOrdem(QStringLiteral("data_encerramento IS NULL"), true);
+        // Nothing told "ok" that did not write what it found to write.
+        const ItensDaOrdem depois = contaItens(banco, id);
+        if (depois.itens - antes.itens != aGravar || (!devolucao && depois.ligadas - antes.ligadas != aGravar))
+            recusaAlterada(travaOrdem());
         // 7.
         B_LiberarRecepcao->setText(LegendaDesativar);
         // 8.
@@ -803,6 +927,10 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         // 12. Only this order's items: a box of another supplier's document of the same number and series
         // names another order's item, which stays.
         db::Query& caixa = Q_Item_Recepcao;
+        QList<double> estornados;
+        for (caixa.first(); !caixa.eof(); caixa.next())
+            if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
+                estornados << caixa.field(u"ID_ITEM_ESTORNO").asFloat();
         caixa.disableControls();
         const auto reativa = qScopeGuard([&caixa] { caixa.enableControls(); });
         // The boxes' undos go as one batch, the statements as for one box.
@@ -822,6 +950,10 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         o.field(u"LIBERADA_RECEPCAO").setAsFloat(0);
         o.post();
         o.applyUpdates();
+        gravaSituacaoOrdem(QStringLiteral("data_encerramento IS NOT NULL"), true);
+        // Every item the undo reverses gone, or nothing is.
+        if (itensRestantes(banco, tipo, estornados) != 0)
+            recusaAlterada(travaOrdem());
         B_LiberarRecepcao->setText(LegendaLiberar);
         // 14.
         if (banco.inTransaction())

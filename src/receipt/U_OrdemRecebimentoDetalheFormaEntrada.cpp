@@ -58,6 +58,12 @@ TF_OrdemRecebimentoDetalheFormaEntrada::TF_OrdemRecebimentoDetalheFormaEntrada(T
 
 TF_OrdemRecebimentoDetalheFormaEntrada::~TF_OrdemRecebimentoDetalheFormaEntrada() = default;
 
+void TF_OrdemRecebimentoDetalheFormaEntrada::FormCreate()
+{
+    TF_DetailGrid5::FormCreate();
+    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+}
+
 void TF_OrdemRecebimentoDetalheFormaEntrada::FormShow()
 {
     ControlesItemRecepcao& c = Controles;

@@ -27,6 +27,9 @@ public:
     // printing, hooks.
     ControlesItemRecepcao Controles;
 
+    // The save (or delete) of the row is refused when another user released, closed or reopened the order
+    // since the detail read it.
+    void FormCreate() override;
     void FormShow() override;
 };
 

@@ -141,6 +141,12 @@ bool TF_OrdemRecebimentoDetalheItemProgramado::somenteLeitura()
 
 // ---- Showing ----
 
+void TF_OrdemRecebimentoDetalheItemProgramado::FormCreate()
+{
+    TF_DetailGrid5::FormCreate();
+    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+}
+
 void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()
 {
     ControlesItemRecepcao& c = Controles;

@@ -53,6 +53,9 @@ public:
     // The product code when the form was shown or a product was last accepted.
     QString vCodigoProdutoOLD;
 
+    // The save (or delete) of the row is refused when another user released, closed or reopened the order
+    // since the detail read it.
+    void FormCreate() override;
     void FormShow() override;
     void FormActivate() override;
     void Btn_ProdutoClick();

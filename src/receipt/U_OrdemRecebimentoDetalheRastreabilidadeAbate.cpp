@@ -204,6 +204,12 @@ db::Query& TF_OrdemRecebimentoDetalheRastreabilidadeAbate::ordem()
 
 // ---- Showing ----
 
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormCreate()
+{
+    TF_DetailGrid5::FormCreate();
+    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+}
+
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
 {
     // 1.

@@ -82,6 +82,9 @@ public:
     QWidget* Pnl_GeraCopias;
     TNumEdit* DBEdt_GerarCopia;
 
+    // The save (or delete) of the row is refused when another user released, closed or reopened the order
+    // since the detail read it.
+    void FormCreate() override;
     void FormShow() override;
     void B_GravaClick() override;
 

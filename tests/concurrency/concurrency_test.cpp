@@ -7,19 +7,25 @@
 #include "support/Caminhos.h"
 #include "import/ImportFixture.h"
 #include "receipt/ReceiptFixture.h"
+#include "support/ImportSeed.h"
 #include "support/Linha447.h"
 
 #include "framework/Concorrencia.h"
 #include "import/TravaCaixas.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <random>
 
 using namespace zorla;
 
@@ -165,6 +171,11 @@ insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, cod
     void SetUp() override
     {
         ReceiptTest::SetUp();
+        limpa();
+    }
+    // No order's items, boxes, batches or log rows.
+    void limpa()
+    {
         for (const char* t : {"zorla_ven.recepcao_item_programado", "zorla_ven.consistencia_item_recepcao",
                               "zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada", "zorla.log_leitura_etiqueta",
                               "pkg_lote_entrada.estorno_consumo"})
@@ -295,6 +306,220 @@ TEST_F(ReceiptConcurrencyTest, ALockWaitPastTheSettingEndsTheClosingWithTheMessa
                      "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
               "0|t");
     EXPECT_EQ(scalar("select count(*) from pg_stat_activity where application_name like 'sessao_%'"), "0");
+}
+
+// A screen opened before another user's release, closing or undo: its save and its operations write none of
+// the state it shows, and each refusal leaves the order as the other user left it.
+TEST_F(ReceiptConcurrencyTest, AScreenOpenedBeforeAnotherUsersWorkNeverWritesThatWorkBack)
+{
+    const QString aberta = QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação "
+                                          "atual: Aberta). Operação cancelada.");
+    struct Caso {
+        const char* inicio;  // aberta, liberada or encerrada
+        const char* atrasado;  // the operation of the screen opened first
+        const char* outro;  // the other user's, done meanwhile
+        QString resultado;  // what the first screen's user reads
+        bool encerrada;  // the order at the end
+    };
+    const Caso casos[] = {
+        {"aberta", "gravar", "encerrar", kEncerrada, true},
+        {"aberta", "liberar", "encerrar", kEncerrada, true},
+        {"aberta", "encerrar", "encerrar", kEncerrada, true},
+        {"liberada", "gravar", "encerrar", kEncerrada, true},
+        {"liberada", "desativar", "encerrar",
+         QStringLiteral("erro|Atenção! Recepção encontra-se Encerrada, não é permitido Desativar Recepção. Por favor, "
+                        "verifique!"),
+         true},
+        {"liberada", "gravar", "desativar", aberta, false},
+        {"encerrada", "gravar", "desfazer", aberta, false},
+        {"encerrada", "desfazer", "desfazer", aberta, false},
+        {"encerrada", "desativar", "desfazer", aberta, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.inicio) + " " + c.atrasado + " / " + c.outro);
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        if (std::string(c.inicio) == "liberada")
+            exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = now(), "
+                 "usuario_liberacao_recepcao = current_user where id_recepcao_produto = 301");
+        if (std::string(c.inicio) == "encerrada") {
+            Usuario fecha = usuario(QStringLiteral("c"), QStringLiteral("encerrar"));
+            ASSERT_TRUE(fecha.pronto());
+            fecha.vai();
+            ASSERT_EQ(fecha.resultado(), "ok");
+        }
+        Usuario a = usuario(QStringLiteral("a"), QString::fromLatin1(c.atrasado));
+        ASSERT_TRUE(a.pronto());
+        {
+            Usuario b = usuario(QStringLiteral("b"), QString::fromLatin1(c.outro));
+            ASSERT_TRUE(b.pronto());
+            b.vai();
+            ASSERT_EQ(b.resultado(), "ok");
+        }
+        a.vai();
+        EXPECT_EQ(a.resultado(), c.resultado);
+        EXPECT_EQ(scalar("select data_encerramento is not null from zorla_ven.recepcao_produto "
+                         "where id_recepcao_produto = 301"),
+                  c.encerrada ? "t" : "f");
+        recebidasUmaVez();
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao c join zorla_ven.item_recepcao_produto i "
+                         "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301"),
+                  c.encerrada ? "3" : "0")
+            << "each box names its item exactly when the order is closed";
+    }
+}
+
+// Eight users on one order, round after round: two closings, a release, an undo of the closing and one of the
+// release, and three readings of files that share boxes. Odd rounds let them go at once behind the order's
+// row; even rounds one after another in an order drawn from the seed. After each round the order is in one
+// state with the rows of that state, and every operation told "ok" left its rows: three log rows per closing,
+// three reversed items per undo of a closing, the boxes of the one reading that stored its file.
+// ZORLA_SOAK_RONDAS and ZORLA_SOAK_SEMENTE change the number of rounds (2) and the seed (66): tools/soak
+// runs many.
+TEST_F(ReceiptConcurrencyTest, EightUsersMixingOperationsLeaveTheOrderInOneStateWithItsRowsEveryRound)
+{
+    const char* rondasEnv = std::getenv("ZORLA_SOAK_RONDAS");
+    const char* sementeEnv = std::getenv("ZORLA_SOAK_SEMENTE");
+    const int rondas = rondasEnv ? std::atoi(rondasEnv) : 2;
+    std::mt19937 sorteio(sementeEnv ? unsigned(std::atoi(sementeEnv)) : 66u);
+    exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+    const auto restaura = qScopeGuard(
+        [this] { exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 0 where codigo_empresa = 1"); });
+
+    // The readings' supplier, product and imports, and their files: each shares a box with each other one.
+    test::ImportSeed semente(*testDb);
+    const qint64 fornecedor = semente.fornecedor({.cgc = QStringLiteral("55555555000155"), .layout = 1});
+    semente.produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    const QStringList nomes{QStringLiteral("UM.TXT"), QStringLiteral("DOIS.TXT"), QStringLiteral("TRES.TXT")};
+    const QStringList conjuntos[] = {{"6600000001", "6600000002", "6600000003"},
+                                     {"6600000003", "6600000004"},
+                                     {"6600000004", "6600000005", "6600000001"}};
+    std::vector<qint64> importacoes;
+    QStringList arquivos;
+    for (int k = 0; k < 3; ++k) {
+        importacoes.push_back(semente.importacao({.fornecedor = fornecedor, .layout = 1}));
+        QStringList linhas;
+        for (const QString& c : conjuntos[k]) {
+            test::Caixa447 cx;
+            cx.abate = false;
+            cx.caixa = c;
+            linhas << cx.linha();
+        }
+        arquivos << folder.filePath(nomes[k]);
+        QFile f(arquivos.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    const std::string listaImportacoes = std::to_string(importacoes[0]) + ", " + std::to_string(importacoes[1]) + ", "
+                                         + std::to_string(importacoes[2]);
+
+    const QStringList recusas{QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação atual: "),
+                              QStringLiteral("erro|Atenção! Recepção encontra-se Encerrada"),
+                              QStringLiteral("erro|") + MensagemConcorrencia};
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        SCOPED_TRACE("round " + std::to_string(ronda));
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        exec("delete from zorla_ven.importacao_produto_item where id_importacao_produto_arquivo in (select "
+             "id_importacao_produto_arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto in (9301, "
+             + listaImportacoes + "))");
+        exec("delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto in (9301, " + listaImportacoes + ")");
+        ordemComCaixas();
+        // The supplier's file was imported (the release checks it): the order names the import of its boxes.
+        exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_fornecedor, status) "
+             "values (9301, 405, 'I') on conflict do nothing");
+        exec("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto) "
+             "values (9301, 9301)");
+        exec("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+             "id_consistencia_item_recepcao, numero_caixa) select 9300 + id_consistencia_item_recepcao, 9301, "
+             "id_consistencia_item_recepcao, numero_caixa from zorla_ven.consistencia_item_recepcao");
+        exec("update zorla_ven.recepcao_produto set id_importacao_produto = 9301 where id_recepcao_produto = 301");
+        const bool liberada = sorteio() % 2 == 1;
+        if (liberada)
+            exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = now(), "
+                 "usuario_liberacao_recepcao = current_user where id_recepcao_produto = 301");
+
+        const QStringList operacoes{QStringLiteral("encerrar"), QStringLiteral("encerrar"), QStringLiteral("liberar"),
+                                    QStringLiteral("desfazer"), QStringLiteral("desativar")};
+        std::vector<std::unique_ptr<Usuario>> usuarios;
+        for (int k = 0; k < operacoes.size(); ++k)
+            usuarios.push_back(std::make_unique<Usuario>(testDb->conninfo(), QStringLiteral("r%1").arg(k),
+                                                         QStringList{operacoes[k], QStringLiteral("301")}));
+        for (int k = 0; k < 3; ++k)
+            usuarios.push_back(std::make_unique<Usuario>(
+                testDb->conninfo(), QStringLiteral("l%1").arg(k),
+                QStringList{QStringLiteral("ler"), QString::number(fornecedor), QString::number(importacoes[size_t(k)]),
+                            arquivos[k]}));
+        for (auto& u : usuarios)
+            ASSERT_TRUE(u->pronto());
+        std::vector<QString> resultados(usuarios.size());
+        if (ronda % 2 == 1) {
+            {
+                Trava trava(*testDb, "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+                for (auto& u : usuarios)
+                    u->vai();
+                EXPECT_TRUE(esperamTrava(*testDb, int(operacoes.size()))) << "the order's users wait for its row";
+            }
+            for (size_t k = 0; k < usuarios.size(); ++k)
+                resultados[k] = usuarios[k]->resultado();
+        } else {
+            std::vector<size_t> vez(usuarios.size());
+            for (size_t k = 0; k < vez.size(); ++k)
+                vez[k] = k;
+            std::shuffle(vez.begin(), vez.end(), sorteio);
+            for (size_t k : vez) {
+                usuarios[k]->vai();
+                resultados[k] = usuarios[k]->resultado();
+            }
+        }
+
+        std::map<QString, int> ok;
+        for (size_t k = 0; k < usuarios.size(); ++k) {
+            const QString op = k < size_t(operacoes.size()) ? operacoes[int(k)] : QStringLiteral("ler");
+            if (resultados[k] == u"ok")
+                ++ok[op];
+            else if (k < size_t(operacoes.size()))
+                EXPECT_TRUE(std::any_of(recusas.begin(), recusas.end(),
+                                        [&](const QString& r) { return resultados[k].startsWith(r); }))
+                    << op.toStdString() << ": " << resultados[k].toStdString();
+        }
+        // The order in one state, with the rows of that state.
+        const std::string estado = scalar(
+            "select concat_ws('|', coalesce(liberada_recepcao, 0), data_liberacao_recepcao is not null, "
+            "usuario_liberacao_recepcao is not null, data_encerramento is not null, usuario_encerramento is not null) "
+            "from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        const bool encerrada = estado == "1|t|t|t|t";
+        EXPECT_TRUE(encerrada || estado == "1|t|t|f|f" || estado == "0|f|f|f|f") << estado;
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), encerrada ? "3" : "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao c join zorla_ven.item_recepcao_produto i "
+                         "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301"),
+                  encerrada ? "3" : "0");
+        // What each "ok" wrote.
+        EXPECT_EQ(ok[QStringLiteral("encerrar")] - ok[QStringLiteral("desfazer")], encerrada ? 1 : 0);
+        EXPECT_EQ(scalar("select count(*) from zorla.log_leitura_etiqueta where chave = '301'"),
+                  std::to_string(3 * ok[QStringLiteral("encerrar")]));
+        EXPECT_EQ(scalar("select count(*) from pkg_lote_entrada.estorno_consumo"),
+                  std::to_string(3 * ok[QStringLiteral("desfazer")]));
+        // The readings: one stored its file, the others nothing, and no box is in two imports.
+        EXPECT_EQ(ok[QStringLiteral("ler")], 1);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo "
+                             "a using (id_importacao_produto_arquivo) where a.id_importacao_produto = "
+                             + std::to_string(importacoes[size_t(k)])),
+                      resultados[size_t(operacoes.size() + k)] == u"ok" ? std::to_string(conjuntos[k].size()) : "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
+        // A long run (tools/soak) tells what each round did.
+        if (rondasEnv)
+            std::cout << "rodada " << ronda << (ronda % 2 == 1 ? " juntos" : " em fila") << " " << estado << ": "
+                      << QStringList(resultados.begin(), resultados.end()).join(QStringLiteral(" / ")).toStdString()
+                      << std::endl;
+        if (::testing::Test::HasFailure()) {
+            for (size_t k = 0; k < usuarios.size(); ++k)
+                ADD_FAILURE() << "user " << k << ": " << resultados[k].toStdString();
+            break;
+        }
+    }
 }
 
 // ---- Imports ----
@@ -503,4 +728,91 @@ TEST_F(ImportConcurrencyTest, AGenerationAgainstACancelLeavesTheImportWhollyInOn
         EXPECT_EQ(romaneios, "0");
         EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item"), "0");
     }
+}
+
+// A save of an import's screen read before another user's generation leaves the generation's status, shipping
+// list and stamps: the boxes keep their import.
+TEST_F(ImportConcurrencyTest, AScreenOpenedBeforeAGenerationSavesWithoutUndoingIt)
+{
+    const qint64 f1 = seed->fornecedor({.layout = layout});
+    const qint64 imp = seed->importacao({.fornecedor = f1, .layout = layout, .status = QStringLiteral("P"),
+                                         .caixas = {{.numero = "GS-1"}, {.numero = "GS-2"}}});
+    const QStringList args{q(f1), q(imp), q(layout)};
+    Usuario grava(testDb->conninfo(), QStringLiteral("s"), QStringList{QStringLiteral("gravar-importacao")} + args);
+    ASSERT_TRUE(grava.pronto());
+    {
+        Usuario gera(testDb->conninfo(), QStringLiteral("g"), QStringList{QStringLiteral("gerar")} + args);
+        ASSERT_TRUE(gera.pronto());
+        gera.vai();
+        ASSERT_EQ(gera.resultado(), "ok");
+    }
+    const std::string antes = scalar("select concat_ws('|', status, sequencial_romaneio, data_importacao, usuario_processamento) "
+                                     "from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp));
+    grava.vai();
+    EXPECT_EQ(grava.resultado(), "ok");
+    EXPECT_EQ(scalar("select concat_ws('|', status, sequencial_romaneio, data_importacao, usuario_processamento) "
+                     "from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp)),
+              antes);
+    EXPECT_EQ(antes.substr(0, 2), "I|");
+    testDb->exec("delete from zorla_ven.consistencia_item_recepcao where numero_caixa like 'GS-%'");
+}
+
+// The undo of an import's generation against a closing of the order its boxes feed: the undo waits for the
+// order's row, as the closing holds it, and a box the closing recorded keeps the boxes.
+TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndKeepsWhatItRecorded)
+{
+    const qint64 f1 = seed->fornecedor({.layout = layout});
+    const qint64 imp = seed->importacao({.fornecedor = f1, .layout = layout, .status = QStringLiteral("P"),
+                                         .caixas = {{.numero = "UD-1"}, {.numero = "UD-2"}}});
+    const QStringList args{QStringLiteral("gerar"), q(f1), q(imp), q(layout)};
+    {
+        Usuario gera(testDb->conninfo(), QStringLiteral("g"), args);
+        ASSERT_TRUE(gera.pronto());
+        gera.vai();
+        ASSERT_EQ(gera.resultado(), "ok");
+    }
+    ASSERT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'"), "2");
+    // The order of the boxes' document and series.
+    testDb->exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
+                 "tipo_recepcao, forma_entrada, origem, impresso, numero_nota_entrada, serie) select 301, 1, id_entidade, "
+                 "current_date, 'C', 'L', 'M', 0, 4512, '3' from zorla_mat.fornecedor where codigo_fornecedor = "
+                 + n(f1));
+    // The second pass: nobody closed it while the undo waited, and the undo goes on.
+    for (const bool fecha : {true, false}) {
+        SCOPED_TRACE(fecha ? "closing" : "no closing");
+        Usuario desfaz(testDb->conninfo(), QStringLiteral("d"), args);
+        ASSERT_TRUE(desfaz.pronto());
+        // The closing: the order's row held, a box named by its received item, committed after the undo waits.
+        const test::PgConnPtr fechamento = testDb->connect();
+        test::execOrThrow(fechamento.get(), "begin");
+        test::execOrThrow(fechamento.get(),
+                          "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+        if (fecha)
+            test::execOrThrow(fechamento.get(), "update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto "
+                                                "= 990001 where numero_caixa = 'UD-1'");
+        desfaz.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 1)) << "the undo waits for the order's row";
+        test::execOrThrow(fechamento.get(), "commit");
+        const QString resultado = desfaz.resultado();
+        const std::string status = scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = "
+                                          + n(imp));
+        if (fecha) {
+            EXPECT_EQ(resultado, QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário "
+                                                "(situação atual: Encerrada). Operação cancelada."));
+            EXPECT_EQ(status, "I");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'"),
+                      "2");
+            EXPECT_EQ(scalar("select count(id_consistencia_item_recepcao) from zorla_ven.importacao_produto_item "
+                             "where numero_caixa like 'UD-%'"), "2");
+            testDb->exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null "
+                         "where numero_caixa like 'UD-%'");
+        } else {
+            EXPECT_EQ(resultado, "ok");
+            EXPECT_EQ(status, "P");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'"),
+                      "0");
+        }
+    }
+    testDb->exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+    testDb->exec("delete from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'");
 }

@@ -387,10 +387,10 @@ TEST_F(ConsistenciaTest, TheFailureMessagesOfTheUndoNameTheirStep)
     const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "M-1"}});
     EXPECT_TRUE(importar(imp).isEmpty());
     // Statement 1 is the transaction's start, 2 the lock wait's setting, 3 the import's row taken, 4 the receipt
-    // check, 5 the links.
+    // check, 5 and 6 the orders of the boxes' document held and their recorded boxes read, 7 the links.
     messages.clear();
     altera(imp, [&](Detalhe& d) {
-        banco().failStatement(5);
+        banco().failStatement(7);
         d.B_ImportarClick();
         banco().failStatement(0);
         EXPECT_EQ(d.B_Importar->text(), Detalhe::kDesfazImportacao);

@@ -204,11 +204,13 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
                   "C0001|301|RECEPCAO|t,C0009|301|RECEPCAO|t,C0002|301|RECEPCAO|t");
         EXPECT_EQ(linhaOrdem(301), "1|t|" + scalar("select current_user") + "|t|" + scalar("select current_user"));
 
-        // A second closing finds every box recorded and adds nothing.
-        const std::string antes = estado();
+        // A second closing of the closed order is refused and adds nothing; the buttons show the order closed.
         d.B_EncerrarRecepcao->setText(QStringLiteral("&Encerrar Recepção"));
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Encerramento"));
-        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }),
+                  "A Ordem de Recebimento 301 foi alterada por outro usuário (situação atual: Encerrada). Operação "
+                  "cancelada.");
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
         EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "3");
         EXPECT_EQ(scalar("select count(*) from zorla.log_leitura_etiqueta"), "3");
 

@@ -52,6 +52,40 @@ TEST_F(SchemaTest, SessionPrivateTablesKeepEachSessionsRows)
     }
 }
 
+// A session that ended without clearing its rows (a client killed) left them under its process id; a later
+// session that gets that id sees none of them, and its own rows, those its host writes before handing the
+// connection over included, as before. The stale rows are written here as the ended session did: under the
+// new session's process id from another session.
+TEST_F(SchemaTest, ASessionDoesNotSeeTheRowsOfAnEndedSessionThatHadItsProcessId)
+{
+    auto antiga = db->connect();
+    auto nova = db->connect();
+    const std::string pid = scalarOrThrow(nova.get(), "select pg_backend_pid()");
+    struct Tabela {
+        std::string visao, base, colunas, valores;
+    };
+    const Tabela tabelas[] = {
+        {"zorla.zorla_session", "zorla.zorla_session_rows", "name, c_value, n_value", "'*BDE*LANGUAGE', '2', 1"},
+        {"zorla.clausula_in", "zorla.clausula_in_rows", "chave, numero", "0, 11"},
+        {"zorla_ven.temp_certificado_avulsa", "zorla_ven.temp_certificado_avulsa_rows", "sequencial_produto, peso",
+         "501, 10"},
+        {"zorla_fis.inconsistencia_contabilizacao", "zorla_fis.inconsistencia_contabilizacao_rows",
+         "codigo_empresa, descricao_erro", "1, 'ERRO ANTIGO'"},
+    };
+    for (const Tabela& t : tabelas) {
+        SCOPED_TRACE(t.visao);
+        execOrThrow(antiga.get(), "insert into " + t.base + " (sid, " + t.colunas + ") values (" + pid + ", " + t.valores + ")");
+        EXPECT_EQ(scalarOrThrow(nova.get(), "select count(*) from " + t.visao), "0");
+        execOrThrow(nova.get(), "insert into " + t.visao + " (" + t.colunas + ") values (" + t.valores + ")");
+        EXPECT_EQ(scalarOrThrow(nova.get(), "select count(*) from " + t.visao), "1");
+        // Clearing its own rows leaves the ended session's alone (they are not the new session's to judge).
+        execOrThrow(nova.get(), "delete from " + t.visao);
+        EXPECT_EQ(scalarOrThrow(nova.get(), "select count(*) from " + t.visao), "0");
+        EXPECT_EQ(scalarOrThrow(antiga.get(), "select count(*) from " + t.base + " where sid = " + pid), "1");
+        execOrThrow(antiga.get(), "delete from " + t.base + " where sid = " + pid);
+    }
+}
+
 TEST_F(SchemaTest, EverySequenceTheLibraryReadsExists)
 {
     const char* sequences[] = {

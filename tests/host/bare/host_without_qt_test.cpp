@@ -133,8 +133,11 @@ TEST_F(BareHostTest, AFailedHandoverKeepsTheSessionHandedOverBefore)
     PgConnPtr morta = testDb->connect();
     const std::string pid = std::to_string(PQbackendPID(morta.get()));
     zorla::test::execOrThrow(host.get(), "select pg_terminate_backend(" + pid + ")");
-    zorla::test::execOrThrow(host.get(), "do $$ begin while exists (select 1 from pg_stat_activity where pid = " + pid
-                                             + ") loop perform pg_sleep(0.01); end loop; end $$");
+    // Each look its own transaction: one transaction sees the server's list of sessions as it first read it.
+    for (int vez = 0; vez < 3000 && zorla::test::scalarOrThrow(host.get(), "select count(*) from pg_stat_activity "
+                                                                            "where pid = " + pid) != "0";
+         ++vez)
+        zorla::test::execOrThrow(host.get(), "select pg_sleep(0.01)");
     const std::string morta_ = errorOf([&] { dbSync(nullptr, morta.get(), nullptr); });
     EXPECT_NE(morta_.find("DBSync"), std::string::npos) << morta_;
     EXPECT_NE(morta_.find("continua na sessão recebida antes"), std::string::npos) << morta_;

@@ -4,12 +4,12 @@
 // the button, answering Yes to every question; its last line is "ok" when the operation ended without a
 // failure and without an error box, or "erro|" followed by every message it showed, joined by "|".
 //
-//   zorla_sessao_teste CONNINFO encerrar|desfazer|liberar|desativar ID_RECEPCAO
+//   zorla_sessao_teste CONNINFO encerrar|desfazer|liberar|desativar|gravar ID_RECEPCAO
 //   zorla_sessao_teste CONNINFO ler FORNECEDOR ID_IMPORTACAO ARQUIVO      (the built-in 447 layout)
-//   zorla_sessao_teste CONNINFO gerar|cancelar FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO gerar|cancelar|gravar-importacao FORNECEDOR ID_IMPORTACAO LAYOUT
 //
 // The receipt operations press the button as its caption offers the operation, whatever the order's state:
-// the screen of a user who opened it before another user changed the order.
+// the screen of a user who opened it before another user changed the order. "gravar" presses "&Grava".
 #include "framework/C_Global_Form5.h"
 #include "host/LibraryEntry.h"
 #include "import/Leitura447.h"
@@ -139,7 +139,8 @@ int main(int argc, char** argv)
     app.setModalDriver(&modal);
 
     bool executou = false;
-    if (operacao == u"encerrar" || operacao == u"desfazer" || operacao == u"liberar" || operacao == u"desativar") {
+    if (operacao == u"encerrar" || operacao == u"desfazer" || operacao == u"liberar" || operacao == u"desativar"
+        || operacao == u"gravar") {
         const int id = args[3].toInt();
         auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
         lista->show();
@@ -152,13 +153,15 @@ int main(int argc, char** argv)
                     d.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
                 else if (operacao == u"liberar")
                     d.B_LiberarRecepcao->setText(QStringLiteral("&Liberar Recepção"));
-                else
+                else if (operacao == u"desativar")
                     d.B_LiberarRecepcao->setText(QStringLiteral("&Desativar Recepção"));
                 aguardaSinal();
                 executou = true;
                 executa(respostas, [&] {
                     if (operacao == u"encerrar" || operacao == u"desfazer")
                         d.B_EncerrarRecepcaoClick();
+                    else if (operacao == u"gravar")
+                        d.B_GravaClick();
                     else
                         d.B_LiberarRecepcaoClick();
                 });
@@ -182,7 +185,8 @@ int main(int argc, char** argv)
         db::MemDataSet& q = inconsistencias.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())
             respostas.mensagens << q.field(u"ERRO").asString();
-    } else if ((operacao == u"gerar" || operacao == u"cancelar") && args.size() >= 6) {
+    } else if ((operacao == u"gerar" || operacao == u"cancelar" || operacao == u"gravar-importacao")
+               && args.size() >= 6) {
         const double fornecedor = args[3].toDouble();
         const double importacao = args[4].toDouble();
         const double layout = args[5].toDouble();
@@ -212,7 +216,12 @@ int main(int argc, char** argv)
                 auto& d = dynamic_cast<TF_OrdemRecebimentoImportarProdutoDetalhe&>(dialogo);
                 aguardaSinal();
                 executou = true;
-                executa(respostas, [&] { d.B_ImportarClick(); });
+                executa(respostas, [&] {
+                    if (operacao == u"gerar")
+                        d.B_ImportarClick();
+                    else
+                        d.B_Grava->click();
+                });
             });
             executa(respostas, [&] { lista->Altera1Click(); });
         }
