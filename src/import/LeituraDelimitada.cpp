@@ -537,8 +537,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     } else if (coluna.destino == TipoColunaItem::Data) {
                         // A text (a mask that reads no date) into a date column: a date as the library writes
                         // it, or as the database does, a time of day read and dropped.
+                        // Zeros are the file's way of leaving a date out: its check says so, not this one.
                         const QStringView aparado = Apara(texto);
-                        if (aparado.isEmpty()) {
+                        if (aparado.isEmpty() || (coluna.checagem && aparado == QStringView(coluna.checagem->zeros))) {
                             ligado.clear();
                         } else {
                             std::optional<QDate> data = TentaConverteData(aparado, u"DD/MM/YYYY HH24:MI:SS");
