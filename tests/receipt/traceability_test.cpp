@@ -334,6 +334,28 @@ TEST_F(RastreioTest, AFailingDeletionReachesTheErrorDialogAndDeletesNothing)
     EXPECT_EQ(pecas(121), 2);
 }
 
+// Another user closed the order after this screen read it: the marked pieces stay, and the user reads why.
+TEST_F(RastreioTest, ADeletionOnAnOrderClosedByAnotherUserSinceTheScreenReadItDeletesNothing)
+{
+    ordemRastreada(122);
+    peca(1221, 122, "M", 1, 1);
+    peca(1222, 122, "M", 1, 2);
+    QString erro;
+    naOrdem(122, [&](TF_OrdemRecebimentoDetalhe& d) {
+        marca(d, {0, 1});
+        exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_encerramento = now(), "
+             "usuario_encerramento = 'B' where id_recepcao_produto = 122");
+        messages.expectQuestion(ui::Button::Yes);
+        modal.enqueue([&](QDialog& dialogo) { erro = dynamic_cast<TF_Erro&>(dialogo).Memo1->toPlainText(); });
+        d.Btn_ExcluirRastreabilidade->click();
+    });
+    EXPECT_TRUE(erro.contains(QStringLiteral("A Ordem de Recebimento 122 foi alterada por outro usuário (situação atual: "
+                                             "Encerrada)")))
+        << erro.toStdString();
+    EXPECT_EQ(pecas(122), 2);
+    EXPECT_EQ(chave99(), 0);
+}
+
 TEST_F(RastreioTest, MarksAreSetClearedAndInvertedOnlyWhileTheGridIsEditable)
 {
     ordemRastreada(130);
