@@ -516,6 +516,8 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
     base.startTransaction();
     try {
         q.applyUpdates();
+        // Only into an order still as the detail shows it (another user may have released or closed it since).
+        confereSituacaoGravada();
         base.commit();
     } catch (...) {
         try {

@@ -458,6 +458,33 @@ TEST_F(RastreioTest, TheSlaughterGridLocksImportedDataColoursItAndWritesEditsAtO
               QStringList({QStringLiteral("Valor inválido para campo Banda. Informar valor 1 ou 2. Por favor, verifique!")}));
 }
 
+// A piece changed in the grid after another user closed the order: the change is not written, the piece stays
+// in edit and the user reads why.
+TEST_F(RastreioTest, AGridEditOnAnOrderClosedByAnotherUserSinceTheScreenReadItIsNotWritten)
+{
+    ordemRastreada(152);
+    peca(1521, 152, "M", 1, 1);
+    naOrdem(152, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ui::DbGrid* g = d.ViewRastreabilidade;
+        db::Query& q = d.Q_RastreabilidadeAbate;
+        exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_encerramento = now(), "
+             "usuario_encerramento = 'B' where id_recepcao_produto = 152");
+        const int sif = g->columnOfField(QStringLiteral("SIF"));
+        ASSERT_TRUE(g->datasetModel()->setData(g->datasetModel()->index(0, sif), QStringLiteral("5555"), Qt::EditRole));
+        try {
+            q.post();
+            ADD_FAILURE() << "the edit was written";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("A Ordem de Recebimento 152 foi alterada por outro usuário "
+                                                              "(situação atual: Encerrada)")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(q.editing());
+        q.cancel();
+    });
+    EXPECT_EQ(scalar("select sif from zorla_pcp.recepcao_item_rastreado where id_recepcao_item_rastreado = 1521"), "4321");
+}
+
 TEST_F(RastreioTest, AddingWithoutHabilitacaoIsRefusedAndLeavesNoBlankRow)
 {
     ordemRastreada(160);
