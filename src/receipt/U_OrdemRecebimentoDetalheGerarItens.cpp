@@ -191,6 +191,9 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
             item.post();
             item.applyUpdates();
         }
+        // The items go only into an order still as the detail shows it: another user may have released or
+        // closed it while this window was open.
+        Detalhe.confereSituacaoGravada();
         // 4.
         if (banco.inTransaction())
             banco.commit();

@@ -516,6 +516,8 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
     base.startTransaction();
     try {
         q.applyUpdates();
+        // Only into an order still as the detail shows it (another user may have released or closed it since).
+        confereSituacaoGravada();
         base.commit();
     } catch (...) {
         try {
@@ -659,7 +661,26 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
         db::Query exclui;
         exclui.setSql(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
                                      " WHERE ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN WHERE CHAVE = 99)"));
-        exclui.execSQL();
+        // The pieces go only from an order still as the detail shows it (another user may have released or
+        // closed it since the screen read it).
+        db::Database& banco = exclui.database();
+        if (!banco.inTransaction())
+            banco.startTransaction();
+        try {
+            exclui.execSQL();
+            confereSituacaoGravada();
+            if (banco.inTransaction())
+                banco.commit();
+        } catch (...) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+                LimpaClausulaIn(chave);
+            } catch (...) {
+                // The failure that stopped the deletion is the one reported.
+            }
+            throw;
+        }
     }
     reabre(q);
     LimpaClausulaIn(chave);

@@ -163,6 +163,32 @@ TEST_F(GenerateTest, ARefusedOrFailingItemLeavesNoItemOfTheRunAndTheWindowCloses
     EXPECT_FALSE(DataModule_Library->Database1.inTransaction());
 }
 
+// Another user released the order while the window was open: no item goes into it, and the user reads why.
+TEST_F(GenerateTest, AnOrderReleasedByAnotherUserWhileTheWindowIsOpenGetsNoItems)
+{
+    ordem(93, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");
+    auto f = lista();
+    naOrdem(*f, 93, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naJanela([&](Janela& j) {
+            j.Controles.rgFormaEntrada->button(1)->click();
+            escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+            exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = now(), "
+                 "usuario_liberacao_recepcao = 'B' where id_recepcao_produto = 93");
+            messages.expectQuestion(ui::Button::Yes);
+            j.btnGerar->click();
+        });
+        d.btnImportarItens->click();
+        d.Lista.MainTable.cancel();
+    });
+    EXPECT_EQ(messages.messages(),
+              QStringList{QStringLiteral("Erro: A Ordem de Recebimento 93 foi alterada por outro usuário (situação atual: "
+                                         "Liberada). Operação cancelada.")});
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_item_programado"), "0");
+    EXPECT_EQ(scalar("select concat_ws('|', liberada_recepcao, usuario_liberacao_recepcao) from zorla_ven.recepcao_produto "
+                     "where id_recepcao_produto = 93"),
+              "1|B");
+}
+
 TEST_F(GenerateTest, NoLeavesTheWindowOpenWithNothingWritten)
 {
     ordem(92, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");

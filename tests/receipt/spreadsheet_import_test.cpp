@@ -282,6 +282,28 @@ TEST_F(PlanilhaTest, EarlierImportedPiecesAreReplacedOnlyByASuccessfulImport)
     EXPECT_EQ(pecas(220), "5|1|501|4321|05/03/2024 00:00|1|11|5.8|21|M|D1|24|CON|I|-");
 }
 
+// Another user released or closed the order after this screen read it: the file's pieces are not stored, the
+// earlier ones stay, and the user reads why.
+TEST_F(PlanilhaTest, AnOrderReleasedOrClosedByAnotherUserSinceTheScreenReadItGetsNoPieces)
+{
+    for (const char* outro : {"liberada_recepcao = 1, data_liberacao_recepcao = now(), usuario_liberacao_recepcao = 'B'",
+                              "liberada_recepcao = 1, data_encerramento = now(), usuario_encerramento = 'B'"}) {
+        SCOPED_TRACE(outro);
+        exec("delete from zorla_pcp.recepcao_item_rastreado");
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 221");
+        ordemPlanilha(221);
+        pecaImportada(2211, 221, 1);
+        const std::string antigas = pecas(221);
+        naOrdem(221, [&](TF_OrdemRecebimentoDetalhe& d) {
+            exec(std::string("update zorla_ven.recepcao_produto set ") + outro + " where id_recepcao_produto = 221");
+            const QString erro = importa(d, {kCabecalho, linha({{1, "5"}})}, 221, true);
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("A Ordem de Recebimento 221 foi alterada por outro usuário")))
+                << erro.toStdString();
+        });
+        EXPECT_EQ(pecas(221), antigas);
+    }
+}
+
 // ---- The button ----
 
 TEST_F(PlanilhaTest, TheButtonImportsTheChosenSpreadsheetAndStoresTheFile)

@@ -334,6 +334,28 @@ TEST_F(RastreioTest, AFailingDeletionReachesTheErrorDialogAndDeletesNothing)
     EXPECT_EQ(pecas(121), 2);
 }
 
+// Another user closed the order after this screen read it: the marked pieces stay, and the user reads why.
+TEST_F(RastreioTest, ADeletionOnAnOrderClosedByAnotherUserSinceTheScreenReadItDeletesNothing)
+{
+    ordemRastreada(122);
+    peca(1221, 122, "M", 1, 1);
+    peca(1222, 122, "M", 1, 2);
+    QString erro;
+    naOrdem(122, [&](TF_OrdemRecebimentoDetalhe& d) {
+        marca(d, {0, 1});
+        exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_encerramento = now(), "
+             "usuario_encerramento = 'B' where id_recepcao_produto = 122");
+        messages.expectQuestion(ui::Button::Yes);
+        modal.enqueue([&](QDialog& dialogo) { erro = dynamic_cast<TF_Erro&>(dialogo).Memo1->toPlainText(); });
+        d.Btn_ExcluirRastreabilidade->click();
+    });
+    EXPECT_TRUE(erro.contains(QStringLiteral("A Ordem de Recebimento 122 foi alterada por outro usuário (situação atual: "
+                                             "Encerrada)")))
+        << erro.toStdString();
+    EXPECT_EQ(pecas(122), 2);
+    EXPECT_EQ(chave99(), 0);
+}
+
 TEST_F(RastreioTest, MarksAreSetClearedAndInvertedOnlyWhileTheGridIsEditable)
 {
     ordemRastreada(130);
@@ -434,6 +456,33 @@ TEST_F(RastreioTest, TheSlaughterGridLocksImportedDataColoursItAndWritesEditsAtO
     });
     EXPECT_EQ(messages.messages(),
               QStringList({QStringLiteral("Valor inválido para campo Banda. Informar valor 1 ou 2. Por favor, verifique!")}));
+}
+
+// A piece changed in the grid after another user closed the order: the change is not written, the piece stays
+// in edit and the user reads why.
+TEST_F(RastreioTest, AGridEditOnAnOrderClosedByAnotherUserSinceTheScreenReadItIsNotWritten)
+{
+    ordemRastreada(152);
+    peca(1521, 152, "M", 1, 1);
+    naOrdem(152, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ui::DbGrid* g = d.ViewRastreabilidade;
+        db::Query& q = d.Q_RastreabilidadeAbate;
+        exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_encerramento = now(), "
+             "usuario_encerramento = 'B' where id_recepcao_produto = 152");
+        const int sif = g->columnOfField(QStringLiteral("SIF"));
+        ASSERT_TRUE(g->datasetModel()->setData(g->datasetModel()->index(0, sif), QStringLiteral("5555"), Qt::EditRole));
+        try {
+            q.post();
+            ADD_FAILURE() << "the edit was written";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("A Ordem de Recebimento 152 foi alterada por outro usuário "
+                                                              "(situação atual: Encerrada)")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(q.editing());
+        q.cancel();
+    });
+    EXPECT_EQ(scalar("select sif from zorla_pcp.recepcao_item_rastreado where id_recepcao_item_rastreado = 1521"), "4321");
 }
 
 TEST_F(RastreioTest, AddingWithoutHabilitacaoIsRefusedAndLeavesNoBlankRow)
