@@ -419,8 +419,9 @@ end $$;
 
 -- What the readers' checks and the generation look up.
 create index if not exists importacao_produto_item_caixa on zorla_ven.importacao_produto_item (numero_caixa);
+-- By file and key: the import detail reads a file's boxes in the order of their key, a packet at a time.
 create index if not exists importacao_produto_item_arquivo
-  on zorla_ven.importacao_produto_item (id_importacao_produto_arquivo);
+  on zorla_ven.importacao_produto_item (id_importacao_produto_arquivo, id_importacao_produto_item);
 create index if not exists importacao_produto_layout on zorla_ven.importacao_produto (id_layout_arquivo_exp_rec);
 create index if not exists importacao_produto_arquivo_layout
   on zorla_ven.importacao_produto_arquivo (id_layout_arquivo_exp_rec);

@@ -155,6 +155,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
 
     QString falha;
     bool silenciosa = false;
+    bool perdida = false;  // the connection went, and the transaction with it
     try {
         // 1. The transaction is open before any check.
         Q_Transacao.open();
@@ -235,6 +236,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     } catch (const std::exception& e) {
         // A lock wait past the setting or a deadlock: another user's reading holds the same boxes.
         falha = ConflitoConcorrencia(e) ? MensagemConcorrencia : textoDe(e);
+        perdida = db::isConnectionLost(e);
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.
@@ -245,9 +247,12 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     } catch (const std::exception& e) {
         qCWarning(lcLeitura) << "rollback failed:" << e.what();
     }
+    // Without a connection nothing can be stored: the header stays as the database holds it.
+    if (perdida)
+        Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
-    if (cabecalho_.MarcaDivergente)
+    if (cabecalho_.MarcaDivergente && !perdida)
         cabecalho_.MarcaDivergente();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();
@@ -326,6 +331,9 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e) {
+        // A lost connection keeps its own message: the same on every screen.
+        if (db::isConnectionLost(e))
+            throw;
         Refusa();
         return Error(inicio + QStringLiteral("\rErro: ") + textoDe(e) + QStringLiteral("\r") + kCancelado);
     };
@@ -408,7 +416,9 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
             for (; !chaves.eof(); chaves.next())
                 ids << chaves.fieldAt(0).asFloat();
             chaves.close();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (db::isConnectionLost(e))
+                throw;
             throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
         }
         if (size_t(ids.size()) != fim - inicio)

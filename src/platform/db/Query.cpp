@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -344,8 +345,51 @@ PgResultPtr Query::run()
     return database().execute(parsed_.text, bindings());
 }
 
+void Query::setPacketRecords(int rows, const QString& keyField)
+{
+    close();
+    packetRows_ = std::max(0, rows);
+    keyField_ = keyField;
+}
+
+bool Query::canFetchMore() const
+{
+    return packetRows_ > 0 && morePackets_ && result_;
+}
+
+int Query::readPacket()
+{
+    if (!canFetchMore())
+        return 0;
+    // The key of the last row read, as the server wrote it: bound untyped, the server reads it as it wrote it.
+    const PGresult* last = packets_.empty() ? result_.get() : packets_.back().get();
+    const int keyCol = PQfnumber(last, keyField_.toLower().toUtf8().constData());
+    const int lastRow = PQntuples(last) - 1;
+    if (keyCol < 0 || lastRow < 0 || PQgetisnull(last, lastRow, keyCol)) {
+        morePackets_ = false;
+        return 0;
+    }
+    params_.byName(u"AFTER_KEY").setAsString(QString::fromUtf8(PQgetvalue(last, lastRow, keyCol)));
+    PgResultPtr r = run();
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw zorla::Error(platformText(PlatformMsg::NoResultSet));
+    const int n = PQntuples(r.get());
+    morePackets_ = n >= packetRows_;
+    if (n == 0)
+        return 0;
+    packetStarts_.push_back(sourceRowsRead_);
+    packets_.push_back(std::move(r));
+    return n;
+}
+
 void Query::openData()
 {
+    if (packetRows_ > 0) {
+        params_.byName(u"AFTER_KEY").clear();
+        params_.byName(u"PACKET_ROWS").setAsInteger(packetRows_);
+    }
+    packets_.clear();
+    packetStarts_.clear();
     PgResultPtr r = run();
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throw zorla::Error(platformText(PlatformMsg::NoResultSet));
@@ -363,6 +407,7 @@ void Query::openData()
     if (PGconn* c = database().handle())
         monthFirst_ = QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
     const int n = PQntuples(r.get());
+    morePackets_ = packetRows_ > 0 && n >= packetRows_;
     records_.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         records_[size_t(i)].src = i;
@@ -372,16 +417,25 @@ void Query::openData()
 void Query::closeData()
 {
     result_.reset();
+    packets_.clear();
+    packetStarts_.clear();
+    morePackets_ = false;
 }
 
 QVariant Query::sourceValue(int srcRow, int col) const
 {
     if (!result_ || srcRow < 0)
         return {};
-    if (PQgetisnull(result_.get(), srcRow, col))
+    const PGresult* r = result_.get();
+    int row = srcRow;
+    if (!packetStarts_.empty() && srcRow >= packetStarts_.front()) {
+        const size_t p = size_t(std::upper_bound(packetStarts_.begin(), packetStarts_.end(), srcRow) - packetStarts_.begin()) - 1;
+        r = packets_[p].get();
+        row = srcRow - packetStarts_[p];
+    }
+    if (PQgetisnull(r, row, col))
         return {};
-    return decode(columnTypes_[size_t(col)], PQgetvalue(result_.get(), srcRow, col),
-                  PQgetlength(result_.get(), srcRow, col), monthFirst_);
+    return decode(columnTypes_[size_t(col)], PQgetvalue(r, row, col), PQgetlength(r, row, col), monthFirst_);
 }
 
 bool Query::canModify() const
