@@ -174,7 +174,7 @@ public:
     void ReabreItens();
     // The server's sum of a column of the boxes (QUANTIDADE, PESO_BRUTO, PESO_LIQUIDO); NULL without boxes.
     QVariant TotalItens(const QString& campo);
-    static constexpr int kLinhasPorPacote = 250;
+    static constexpr int kLinhasPorPacote = 100;
 
     // Generates (caption "&Importar") or undoes the expected boxes, then sets the controls for the row's
     // status; with no boxes only the error "Não Existem itens a serem importados!". Whatever happens,

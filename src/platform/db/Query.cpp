@@ -71,6 +71,36 @@ namespace {
 
 double parseDouble(const char* s, int n)
 {
+    // The server's usual numeric text, "-123.45": at most 15 significant digits and a short fraction make a
+    // mantissa and a power of ten that are both exact doubles, so one division rounds correctly, as
+    // from_chars would (its own fast path, without its generality).
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (n > 0 && n <= 17) {
+        int i = s[0] == '-' ? 1 : 0;
+        qint64 mantissa = 0;
+        int digitsSeen = 0, fraction = -1;
+        bool plain = i < n;
+        for (; i < n; ++i) {
+            const char c = s[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digitsSeen;
+                if (fraction >= 0)
+                    ++fraction;
+            } else if (c == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && digitsSeen > 0 && digitsSeen <= 15) {
+            double d = double(mantissa);
+            if (fraction > 0)
+                d /= kPow10[fraction];
+            return s[0] == '-' ? -d : d;
+        }
+    }
     double d = 0.0;
     // from_chars takes no sign "+" and spells infinity in lower case; the server writes "Infinity".
     if (n > 0 && (s[0] == 'I' || (s[0] == '-' && n > 1 && s[1] == 'I')))
@@ -433,9 +463,11 @@ QVariant Query::sourceValue(int srcRow, int col) const
         r = packets_[p].get();
         row = srcRow - packetStarts_[p];
     }
-    if (PQgetisnull(r, row, col))
+    // A value of some length is not NULL: one call less for most cells.
+    const int length = PQgetlength(r, row, col);
+    if (length == 0 && PQgetisnull(r, row, col))
         return {};
-    return decode(columnTypes_[size_t(col)], PQgetvalue(r, row, col), PQgetlength(r, row, col), monthFirst_);
+    return decode(columnTypes_[size_t(col)], PQgetvalue(r, row, col), length, monthFirst_);
 }
 
 bool Query::canModify() const

@@ -133,8 +133,10 @@ TEST_F(BareHostTest, AFailedHandoverKeepsTheSessionHandedOverBefore)
     PgConnPtr morta = testDb->connect();
     const std::string pid = std::to_string(PQbackendPID(morta.get()));
     zorla::test::execOrThrow(host.get(), "select pg_terminate_backend(" + pid + ")");
-    zorla::test::execOrThrow(host.get(), "do $$ begin while exists (select 1 from pg_stat_activity where pid = " + pid
-                                             + ") loop perform pg_sleep(0.01); end loop; end $$");
+    // The statistics are read once per transaction unless cleared: each turn reads them afresh.
+    zorla::test::execOrThrow(host.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                         "(select 1 from pg_stat_activity where pid = " + pid
+                                             + "); perform pg_sleep(0.01); end loop; end $$");
     const std::string morta_ = errorOf([&] { dbSync(nullptr, morta.get(), nullptr); });
     EXPECT_NE(morta_.find("DBSync"), std::string::npos) << morta_;
     EXPECT_NE(morta_.find("continua na sessão recebida antes"), std::string::npos) << morta_;
