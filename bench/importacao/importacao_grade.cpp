@@ -1,7 +1,7 @@
 // A supplier file read, stored and shown in the import detail, as a user adds it: the process's peak memory
 // (/proc/self/status VmHWM) beside the file's size, for 100, 100,000 and 728,000 boxes, each in a process of its
 // own; and the time to the first screen of rows of the grid (the boxes read again, the visible rows' cells asked
-// for) of the largest import against the smallest, in one run. The sums under the grid come from the server when
+// for; the median of five) of the largest import against the smallest, in one run. The sums under the grid come from the server when
 // the footer first shows them: their time is printed apart.
 //
 //   bench_importacao_grade [--caixas N,N,...] [--formato P|J]
@@ -29,6 +29,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,18 +205,24 @@ int mede(const QString& caminho, qint64 caixas, char formato)
             QApplication::processEvents();
 
             // The first screen: the boxes read again and every cell of the rows the grid shows asked for.
+            // The median of five, each a fresh reading of the boxes.
             ui::DbGrid& grade = *d.View_ItensImportados;
-            QElapsedTimer t;
-            t.start();
-            d.ReabreItens();
             const int visiveis = std::max(1, grade.viewport()->height() / std::max(1, grade.verticalHeader()->defaultSectionSize()));
-            qint64 soma = 0;
-            for (int r = 0; r < std::min(visiveis, grade.model()->rowCount()); ++r)
-                for (int c = 0; c < grade.model()->columnCount(); ++c)
-                    soma += grade.model()->data(grade.model()->index(r, c)).toString().size();
-            primeiraTela = double(t.nsecsElapsed()) / 1e6;
-            if (soma == 0)
-                falha("the grid shows nothing");
+            std::vector<double> telas;
+            QElapsedTimer t;
+            for (int vez = 0; vez < 5; ++vez) {
+                t.start();
+                d.ReabreItens();
+                qint64 soma = 0;
+                for (int r = 0; r < std::min(visiveis, grade.model()->rowCount()); ++r)
+                    for (int c = 0; c < grade.model()->columnCount(); ++c)
+                        soma += grade.model()->data(grade.model()->index(r, c)).toString().size();
+                telas.push_back(double(t.nsecsElapsed()) / 1e6);
+                if (soma == 0)
+                    falha("the grid shows nothing");
+            }
+            std::sort(telas.begin(), telas.end());
+            primeiraTela = telas[telas.size() / 2];
             t.restart();
             QString rodape;
             for (int c = 0; c < grade.model()->columnCount(); ++c)
