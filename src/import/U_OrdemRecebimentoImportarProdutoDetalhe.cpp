@@ -216,8 +216,8 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
 
     Q_ItensImportados.setObjectName(QStringLiteral("Q_ItensImportados"));
     // The boxes are read a packet at a time as the grid scrolls: an import may hold hundreds of thousands.
-    // Each file's boxes come in the order of their key from the index on file and key, so that a packet costs
-    // the same at the start and at the end of any import.
+    // Each file's next boxes come in the order of their key along the index on file and key
+    // (importacao_produto_item_pacote), so that a packet costs the same at the start and at the end of any import.
     Q_ItensImportados.setSql(QStringLiteral(
         "SELECT IPI.ID_IMPORTACAO_PRODUTO_ITEM, IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO, IPI.ID_CONSISTENCIA_ITEM_RECEPCAO,\n"
         "       IPI.NUMERO_CAIXA, IPI.CODIGO_PRODUTO_ARQUIVO, IPI.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,\n"
@@ -225,12 +225,8 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
         "       IPI.QUANTIDADE, IPI.PESO_BRUTO, IPI.PESO_LIQUIDO, IPI.TARA_INTERNA, IPI.TARA_EXTERNA, IPI.TARA_TOTAL,\n"
         "       IPI.NUMERO_DOCUMENTO, IPI.SERIE, IPA.NOME_ARQUIVO\n"
         "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\n"
-        "  JOIN LATERAL (SELECT I.* FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM I\n"
-        "                 WHERE I.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
-        "                   AND (CAST(:AFTER_KEY AS numeric) IS NULL\n"
-        "                        OR I.ID_IMPORTACAO_PRODUTO_ITEM > CAST(:AFTER_KEY AS numeric))\n"
-        "                 ORDER BY I.ID_IMPORTACAO_PRODUTO_ITEM\n"
-        "                 LIMIT :PACKET_ROWS) IPI\n"
+        "  JOIN LATERAL ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM_PACOTE(IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO,\n"
+        "                 CAST(:AFTER_KEY AS numeric), :PACKET_ROWS) IPI\n"
         "    ON IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
         "  LEFT JOIN ZORLA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IPI.SEQUENCIAL_PRODUTO\n"
         " WHERE IPA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
