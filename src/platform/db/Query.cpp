@@ -193,8 +193,13 @@ QVariant decode(Oid type, const char* s, int n, bool mdy)
         PQfreemem(raw);
         return QVariant(b);
     }
-    default:
-        return QVariant(QString::fromUtf8(s, n));
+    default: {
+        // The text moved into the variant: QVariant takes a QString only by copy, a reference count taken and
+        // dropped again for every text a screen reads.
+        QVariant v(QMetaType::fromType<QString>());
+        *static_cast<QString*>(v.data()) = QString::fromUtf8(s, n);
+        return v;
+    }
     }
 }
 
