@@ -1,12 +1,17 @@
 // Reading a wide result: a query into a dataset, every value touched through its field, against a bare
-// libpq read of the same rows touching every value. The server is the one the PG* environment
+// libpq read of the same rows touching every value. Then both in turn, their medians and ratio. The server is the one the PG* environment
 // variables name (PGHOST, PGPORT, PGUSER, PGDATABASE), as bench/run sets them for its throwaway cluster.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 using namespace zorla::db;
 
@@ -87,6 +92,52 @@ void DataSetRead(benchmark::State& state)
 BENCHMARK(BareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DataSetRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One bare read and one dataset read in turn, so that both see the same load on the machine; the medians and
+// their ratio, one figure a line, the ratio last.
+void Alternated(int rounds)
+{
+    PGconn* c = connectFromEnvironment();
+    Database db;
+    db.adopt(c);
+    Query q(&db);
+    q.setSql(QString::fromLatin1(kSql));
+    PQclear(PQexec(c, kSql));
+    q.open();
+    q.close();
+    std::vector<double> bare, dataset;
+    QElapsedTimer t;
+    for (int r = 0; r < rounds; ++r) {
+        t.start();
+        PGresult* res = PQexec(c, kSql);
+        size_t sum = 0;
+        for (int i = 0, rows = PQntuples(res), cols = PQnfields(res); i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                if (!PQgetisnull(res, i, j))
+                    sum += size_t(PQgetlength(res, i, j)) + size_t(PQgetvalue(res, i, j)[0]);
+        benchmark::DoNotOptimize(sum);
+        PQclear(res);
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        t.start();
+        q.open();
+        sum = 0;
+        for (q.first(); !q.eof(); q.next())
+            for (int j = 0; j < q.fieldCount(); ++j)
+                sum += size_t(q.fieldAt(j).value().typeId());
+        benchmark::DoNotOptimize(sum);
+        q.close();
+        dataset.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    db.detach();
+    PQfinish(c);
+    std::sort(bare.begin(), bare.end());
+    std::sort(dataset.begin(), dataset.end());
+    const double b = bare[bare.size() / 2], d = dataset[dataset.size() / 2];
+    std::printf("%-52s %12.4f ms\n", "leitura libpq pura de 100.000 linhas, mediana", b);
+    std::printf("%-52s %12.4f ms\n", "leitura do dataset das mesmas linhas, mediana", d);
+    std::printf("%-52s %12.4f\n", "dataset / libpq pura (alvo <= 1.1)", d / b);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -95,5 +146,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Alternated(15);
     return 0;
 }

@@ -419,8 +419,27 @@ end $$;
 
 -- What the readers' checks and the generation look up.
 create index if not exists importacao_produto_item_caixa on zorla_ven.importacao_produto_item (numero_caixa);
+-- By file and key: the import detail reads a file's boxes in the order of their key, a packet at a time.
 create index if not exists importacao_produto_item_arquivo
-  on zorla_ven.importacao_produto_item (id_importacao_produto_arquivo);
+  on zorla_ven.importacao_produto_item (id_importacao_produto_arquivo, id_importacao_produto_item);
+
+-- The next packet of a file's boxes after a key (null: from the first), in the order of their key: the import
+-- detail's grid reads an import of any size a packet at a time. Each packet is a walk along the index above from
+-- (file, key) to the end of the file, whatever the statistics say: a file just stored has none yet, and a sort of
+-- all its boxes, or a walk along the key through other files' boxes, would make a packet cost the whole table.
+create or replace function zorla_ven.importacao_produto_item_pacote(p_arquivo numeric, p_apos numeric, p_linhas bigint)
+returns setof zorla_ven.importacao_produto_item
+language sql stable
+set enable_bitmapscan = off
+set enable_seqscan = off
+as $$
+  select i.*
+    from zorla_ven.importacao_produto_item i
+   where (i.id_importacao_produto_arquivo, i.id_importacao_produto_item) > (p_arquivo, coalesce(p_apos, -1))
+     and i.id_importacao_produto_arquivo <= p_arquivo
+   order by i.id_importacao_produto_arquivo, i.id_importacao_produto_item
+   limit p_linhas
+$$;
 create index if not exists importacao_produto_layout on zorla_ven.importacao_produto (id_layout_arquivo_exp_rec);
 create index if not exists importacao_produto_arquivo_layout
   on zorla_ven.importacao_produto_arquivo (id_layout_arquivo_exp_rec);

@@ -1,5 +1,7 @@
 #include "framework/C_FiltroGlobal2.h"
 
+#include "platform/db/DbError.h"
+
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/DbControls.h"
@@ -346,7 +348,10 @@ bool TF_FiltroGlobal2::TestaCriterio(db::Query& query, const QStringList& lines,
         const db::StatementSavepoints soEla(query.database());
         query.open();
         ok = query.active();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A lost connection is no verdict on the filter.
+        if (db::isConnectionLost(e))
+            throw;
         ok = false;
     }
     query.close();

@@ -1,5 +1,7 @@
 #include "framework/C_PesquisaGlobal.h"
 
+#include "platform/db/DbError.h"
+
 #include "framework/SqlClausulas.h"
 #include "platform/Error.h"
 #include "platform/db/DatasetModel.h"
@@ -66,8 +68,11 @@ void OrdenaGridPorColuna(ui::DbGrid& Grid, int Column)
         // A filter the server refuses is reported and the former one reopened: the refusal undoes only itself.
         const db::StatementSavepoints soEla(query->database());
         query->open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         hourglass.restore();
+        // A lost connection is not the filter's fault, and no other text could be read either.
+        if (db::isConnectionLost(e))
+            throw;
         ui::LibraryApp::instance().messages().show(ui::MsgKind::Error, QStringLiteral("Erro no filtro!"));
         query->close();
         query->setSql(old);

@@ -96,6 +96,11 @@ void TF_Erro::Translate(const std::exception& E)
         return;
     }
     sMensagemTecnica = mensagem;
+    // A lost connection has its own text, and no statement could look another one up.
+    if (db::isConnectionLost(E)) {
+        MostraMensagem(mensagem);
+        return;
+    }
     QString texto;
     try {
         db::Query q;

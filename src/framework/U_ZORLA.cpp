@@ -1,5 +1,7 @@
 #include "framework/U_ZORLA.h"
 
+#include "platform/db/DbError.h"
+
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
 #include "platform/format/ConversionError.h"
@@ -211,6 +213,11 @@ double ProximoSequencial(const QString& sequencia)
         if (q.isEmpty() || q.fieldAt(0).isNull())
             throw zorla::Error(falha);
         return q.fieldAt(0).asFloat();
+    } catch (const std::exception& e) {
+        // A lost connection says so: the sequence is not what failed.
+        if (db::isConnectionLost(e))
+            throw;
+        throw zorla::Error(falha);
     } catch (...) {
         throw zorla::Error(falha);
     }

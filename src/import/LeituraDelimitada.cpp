@@ -7,6 +7,7 @@
 #include "import/TravaCaixas.h"
 #include "import/ValorCampo.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
@@ -277,6 +278,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
 
     QString falha;
     bool silenciosa = false;
+    bool perdida = false;  // the connection went, and the transaction with it
     try {
         // The field list, before anything else.
         const std::vector<CampoLayout> campos = LeCamposLayout(Q_CamposLayout, idLayout);
@@ -654,6 +656,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                             le(q);
                         q.close();
                     } catch (const std::exception& e) {
+                        if (db::isConnectionLost(e))
+                            throw;
                         QSet<QString> naParte(parte.begin(), parte.end());
                         for (const Verificacao& v : verificacoes)
                             if (v.tamanho > 0 && daConsulta(v) && naParte.contains(valorDe(v).toString())) {
@@ -756,6 +760,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         silenciosa = true;
     } catch (const std::exception& e) {
         falha = textoDe(e);
+        perdida = db::isConnectionLost(e);
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.
@@ -766,9 +771,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
     } catch (const std::exception& e) {
         qCWarning(lcLeitura) << "rollback failed:" << e.what();
     }
+    // Without a connection nothing can be stored: the header stays as the database holds it.
+    if (perdida)
+        Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
-    if (cabecalho_.MarcaDivergente)
+    if (cabecalho_.MarcaDivergente && !perdida)
         cabecalho_.MarcaDivergente();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();
@@ -779,6 +787,9 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e, const QString& local) {
+        // A lost connection keeps its own message: the same on every screen.
+        if (db::isConnectionLost(e))
+            throw;
         Refusa();
         return Error(inicio + QStringLiteral("\rErro: ") + textoDe(e) + local + u'\r' + kCancelado);
     };

@@ -299,6 +299,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
 
     QString falha;
     bool silenciosa = false;
+    bool perdida = false;  // the connection went, and the transaction with it
     try {
         // 1. The transaction is open before any check.
         Q_Transacao.open();
@@ -409,6 +410,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     } catch (const std::exception& e) {
         // A lock wait past the setting or a deadlock: another user's reading holds the same boxes.
         falha = ConflitoConcorrencia(e) ? MensagemConcorrencia : textoDe(e);
+        perdida = db::isConnectionLost(e);
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.
@@ -419,9 +421,12 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     } catch (const std::exception& e) {
         qCWarning(lcLeitura) << "rollback failed:" << e.what();
     }
+    // Without a connection nothing can be stored: the header stays as the database holds it.
+    if (perdida)
+        Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
-    if (cabecalho_.MarcaDivergente)
+    if (cabecalho_.MarcaDivergente && !perdida)
         cabecalho_.MarcaDivergente();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();
@@ -529,6 +534,9 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
         q.paramByName(u"ARQUIVO").setAsUtf8Text(JuntaLinhasCrLfUtf8(linhas));
         q.execSQL();
     } catch (const std::exception& e) {
+        // A lost connection keeps its own message: the same on every screen.
+        if (db::isConnectionLost(e))
+            throw;
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), textoDe(e));
     }
 
@@ -596,12 +604,16 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
             chaves.close();
             if (!todas)
                 throw Error(QString());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (db::isConnectionLost(e))
+                throw;
             throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
         }
         try {
             banco.copyIn(sqlCopia, dados);
         } catch (const std::exception& e) {
+            if (db::isConnectionLost(e))
+                throw;
             throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."),
                                 ErroDaCopia(e, inicio, fim));
         }

@@ -215,6 +215,9 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     connect(btnImprimir, &QPushButton::clicked, this, [this] { app().guard([this] { btnImprimirClick(); }); });
 
     Q_ItensImportados.setObjectName(QStringLiteral("Q_ItensImportados"));
+    // The boxes are read a packet at a time as the grid scrolls: an import may hold hundreds of thousands.
+    // Each file's next boxes come in the order of their key along the index on file and key
+    // (importacao_produto_item_pacote), so that a packet costs the same at the start and at the end of any import.
     Q_ItensImportados.setSql(QStringLiteral(
         "SELECT IPI.ID_IMPORTACAO_PRODUTO_ITEM, IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO, IPI.ID_CONSISTENCIA_ITEM_RECEPCAO,\n"
         "       IPI.NUMERO_CAIXA, IPI.CODIGO_PRODUTO_ARQUIVO, IPI.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,\n"
@@ -222,11 +225,14 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
         "       IPI.QUANTIDADE, IPI.PESO_BRUTO, IPI.PESO_LIQUIDO, IPI.TARA_INTERNA, IPI.TARA_EXTERNA, IPI.TARA_TOTAL,\n"
         "       IPI.NUMERO_DOCUMENTO, IPI.SERIE, IPA.NOME_ARQUIVO\n"
         "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\n"
-        "  JOIN ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI\n"
+        "  JOIN LATERAL ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM_PACOTE(IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO,\n"
+        "                 CAST(:AFTER_KEY AS numeric), :PACKET_ROWS) IPI\n"
         "    ON IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
         "  LEFT JOIN ZORLA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IPI.SEQUENCIAL_PRODUTO\n"
         " WHERE IPA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
-        " ORDER BY IPI.ID_IMPORTACAO_PRODUTO_ITEM"));
+        " ORDER BY IPI.ID_IMPORTACAO_PRODUTO_ITEM\n"
+        " LIMIT :PACKET_ROWS"));
+    Q_ItensImportados.setPacketRecords(kLinhasPorPacote, QStringLiteral("ID_IMPORTACAO_PRODUTO_ITEM"));
     Q_ItensImportados.afterOpen = [this](db::DataSet&) { app().guard([this] { Q_ItensImportadosAfterOpen(); }); };
     DS_ItensImportados.setDataSet(&Q_ItensImportados);
 
@@ -262,6 +268,10 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     }
     for (const char* soma : {"QUANTIDADE", "PESO_BRUTO", "PESO_LIQUIDO"})
         View_ItensImportados->setFooter(QString::fromLatin1(soma), ui::Summary::Sum, QStringLiteral(",#0.000"));
+    // The sums are the server's: the grid holds only the packets read so far.
+    View_ItensImportados->footerTotal = [this](const db::Field& campo, ui::Summary) {
+        return TotalItens(campo.name());
+    };
     View_ItensImportados->applyColumns();
     corpo->addWidget(View_ItensImportados, 1);
 
@@ -402,6 +412,11 @@ QVariant TF_OrdemRecebimentoImportarProdutoDetalhe::idImportacao() const
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ReabreItens()
 {
+    // A lost connection reads nothing: the grid keeps the boxes it shows, which are still what the database
+    // holds (what was being stored went with the connection), until the connection is back.
+    if (Q_ItensImportados.database().connectionLost())
+        return;
+    totais_.reset();
     Q_ItensImportados.close();
     const QVariant id = idImportacao();
     if (id.isValid() && !id.isNull())
@@ -409,6 +424,36 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ReabreItens()
     else
         Q_ItensImportados.paramByName(u"ID_IMPORTACAO_PRODUTO").clear();
     Q_ItensImportados.open();
+}
+
+QVariant TF_OrdemRecebimentoImportarProdutoDetalhe::TotalItens(const QString& campo)
+{
+    if (!Q_ItensImportados.active())
+        return {};
+    if (!totais_ && Q_ItensImportados.database().connectionLost())
+        return {};
+    if (!totais_) {
+        totais_.emplace();
+        // Asked while the footer paints: a failure leaves the footer empty until the boxes are read again.
+        try {
+            db::Query q(&Q_ItensImportados.database());
+            q.setSql(QStringLiteral(
+                "SELECT SUM(IPI.QUANTIDADE) QUANTIDADE, SUM(IPI.PESO_BRUTO) PESO_BRUTO,\n"
+                "       SUM(IPI.PESO_LIQUIDO) PESO_LIQUIDO\n"
+                "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\n"
+                "  JOIN ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI\n"
+                "    ON IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
+                " WHERE IPA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
+            q.paramByName(u"ID_IMPORTACAO_PRODUTO").setValue(
+                Q_ItensImportados.paramByName(u"ID_IMPORTACAO_PRODUTO").value());
+            q.open();
+            for (int c = 0; c < q.fieldCount(); ++c)
+                totais_->insert(q.fieldAt(c).name().toUpper(), q.fieldAt(c).value());
+        } catch (const std::exception& e) {
+            qWarning("the totals of the boxes could not be read: %s", e.what());
+        }
+    }
+    return totais_->value(campo.toUpper());
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::Q_ItensImportadosAfterOpen()

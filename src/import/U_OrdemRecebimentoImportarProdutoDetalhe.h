@@ -44,6 +44,7 @@
 #include "platform/ui/OverrideCursor.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -168,8 +169,12 @@ public:
     void btnImprimirClick();
     void Q_ItensImportadosAfterOpen();
 
-    // Reads the boxes again for the key of the row being edited.
+    // Reads the boxes again for the key of the row being edited: the first packet, the next ones as the grid
+    // scrolls; the sums under the grid are read from the server when the footer first shows them.
     void ReabreItens();
+    // The server's sum of a column of the boxes (QUANTIDADE, PESO_BRUTO, PESO_LIQUIDO); NULL without boxes.
+    QVariant TotalItens(const QString& campo);
+    static constexpr int kLinhasPorPacote = 100;
 
     // Generates (caption "&Importar") or undoes the expected boxes, then sets the controls for the row's
     // status; with no boxes only the error "Não Existem itens a serem importados!". Whatever happens,
@@ -224,6 +229,9 @@ private:
     ImportacaoTravada travaImportacao(const QStringList& aceitos);
     // After such a refusal: the row shows the import as the database holds it.
     void mostraImportacaoAtual();
+
+    // The sums of the boxes read for the footer, by column name; reset when the boxes are read again.
+    std::optional<QHash<QString, QVariant>> totais_;
 };
 
 }  // namespace zorla

@@ -32,6 +32,7 @@ enum class PlatformMsg {
     ConnectionNotOpen,      // %1 the connection's state
     ParamsWhileConnected,   // %1 database name
     TransactionRolledBack,
+    ConnectionLost,         // %1 libpq's message
     // files, printing and output
     CannotOpenFile,         // %1 path, %2 reason
     CannotWriteFile,        // %1 path

@@ -4,6 +4,7 @@
 
 #include "framework/U_ZORLA.h"
 #include "host/Ex_F_OrdemRecebimento.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
 #include <QToolButton>
@@ -89,6 +90,33 @@ TEST_F(EntryPointTest, AFailureWhileTheListIsFirstShownReachesTheCallerWithNothi
     }
     exec("alter table zorla_pcp.parametros_fora rename to parametros");
     EXPECT_TRUE(messages.log().isEmpty()) << "nothing shown by the library itself";
+}
+
+TEST_F(EntryPointTest, AServerGoneReachesTheCallerAsTheLostConnection)
+{
+    // The session's server process ended by an administrator; libpq finds out at the first statement.
+    const zorla::test::PgConnPtr adm = testDb->connect();
+    const std::string pid = std::to_string(PQbackendPID(host.get()));
+    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists (select 1 from "
+                                            "pg_stat_activity where pid = " + pid + "); perform pg_sleep(0.01); end loop; end $$");
+    for (bool modal_ : {false, true}) {
+        SCOPED_TRACE(modal_);
+        try {
+            host::Ex_F_OrdemRecebimento(nullptr, modal_);
+            ADD_FAILURE() << "the entry point went on without its server";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida: nada do que "
+                                                              "estava em andamento foi gravado.\rDetalhe: ")))
+                << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("connection"))) << "libpq's text as the detail";
+        }
+        EXPECT_TRUE(F_OrdemRecebimento.isNull());
+        EXPECT_EQ(listasVivas(), 0);
+    }
+    EXPECT_TRUE(messages.log().isEmpty()) << "nothing shown by the library itself";
+    PQreset(host.get());
 }
 
 TEST_F(EntryPointTest, ADetailReachesTheListThatOpenedItAfterAnotherListWasFreed)

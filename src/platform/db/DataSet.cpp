@@ -88,7 +88,9 @@ void DataSet::open()
     fields_.clear();
     backup_.reset();
     seq_ = 0;
+    sourceRowsRead_ = 0;
     openData();
+    sourceRowsRead_ = int(records_.size());
     for (size_t i = 0; i < records_.size(); ++i)
         records_[i].id = qint64(i) + 1;
     nextId_ = qint64(records_.size()) + 1;
@@ -118,6 +120,35 @@ void DataSet::close()
     emit activeChanged(false);
     notify(DataEvent::ActiveChanged);
     runHook(afterClose, *this);
+}
+
+void DataSet::fetchMore()
+{
+    if (!active() || !canFetchMore())
+        return;
+    const int n = readPacket();
+    if (n <= 0)
+        return;
+    const int first = int(records_.size());
+    notify(DataEvent::RowsAboutToBeAppended, first + n - 1);
+    records_.reserve(records_.size() + size_t(n));
+    for (int i = 0; i < n; ++i) {
+        Record r;
+        r.src = sourceRowsRead_ + i;
+        r.id = nextId_++;
+        records_.push_back(std::move(r));
+    }
+    sourceRowsRead_ += n;
+    // The cursor on the last row, past the end of what was read, is no longer at the end.
+    if (eof_ && current_ == first - 1 && current_ >= 0)
+        eof_ = false;
+    notify(DataEvent::RowsAppended, first);
+}
+
+void DataSet::fetchAll()
+{
+    while (active() && canFetchMore())
+        fetchMore();
 }
 
 void DataSet::appendLoadedRecord(std::vector<QVariant> values)
@@ -160,6 +191,8 @@ void DataSet::next()
 {
     checkBrowseMode();
     runHook(beforeScroll, *this);
+    if (current_ + 1 >= int(records_.size()))
+        fetchMore();
     if (current_ + 1 < int(records_.size())) {
         ++current_;
         bof_ = false;
@@ -188,6 +221,7 @@ void DataSet::last()
 {
     checkBrowseMode();
     runHook(beforeScroll, *this);
+    fetchAll();
     current_ = int(records_.size()) - 1;
     eof_ = true;
     bof_ = records_.empty();
@@ -201,6 +235,8 @@ void DataSet::setRecNo(int n)
     if (cancellingInsert_)
         return;
     checkBrowseMode();
+    while (n > int(records_.size()) && canFetchMore())
+        fetchMore();
     if (n < 1 || n > int(records_.size()) || n - 1 == current_)
         return;
     runHook(beforeScroll, *this);
@@ -354,6 +390,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariant& values, bool cas
     for (const QString& n : names)
         cols.push_back(field(n.trimmed()).index());
     runHook(beforeScroll, *this);
+    fetchAll();
     for (int row = 0; row < int(records_.size()); ++row) {
         bool all = true;
         for (size_t k = 0; k < cols.size() && all; ++k)

@@ -41,7 +41,10 @@ enum class DataEvent {
     Scrolled,           // another record became the current one
     RecordChanged,      // a field of the current record (or the whole record) changed
     StateChanged,       // browse / edit / insert
-    RowAboutToBeInserted, RowInserted, RowAboutToBeRemoved, RowRemoved
+    RowAboutToBeInserted, RowInserted, RowAboutToBeRemoved, RowRemoved,
+    // Rows read in one more packet go after the last one: first the row number the last of them will have,
+    // then the first of them.
+    RowsAboutToBeAppended, RowsAppended
 };
 
 // An opaque handle to come back to a record; survives inserts and deletes of other records.
@@ -82,8 +85,16 @@ public:
     // 1-based number of the current record; 0 when there is none.
     int recNo() const { return current_ < 0 ? 0 : current_ + 1; }
     void setRecNo(int n);
+    // The rows read so far (a dataset reading in packets has read them all once canFetchMore() is false).
     int recordCount() const { return int(records_.size()); }
     bool isEmpty() const { return records_.empty(); }
+
+    // Datasets that read their rows in packets (Query::setPacketRecords): whether rows remain unread, and the
+    // next packet read and appended. next() past the last row read, last(), setRecNo() and locate() read what
+    // they need; a view reads as it scrolls (DatasetModel).
+    virtual bool canFetchMore() const { return false; }
+    void fetchMore();
+    void fetchAll();
 
     // Moves to the first record whose fields (names separated by ';') hold the values (one value, or a
     // QVariantList of one per field). Texts compare exactly unless caseInsensitive; partialKey matches
@@ -167,6 +178,9 @@ protected:
     virtual void closeData() {}
     // Value of a source row that no edit has touched yet.
     virtual QVariant sourceValue(int srcRow, int col) const { return {}; }
+    // Reads the next packet of source rows (they follow the rows read before) and returns how many it holds.
+    virtual int readPacket() { return 0; }
+    int sourceRowsRead_ = 0;  // source rows read so far, for the rows of the next packet
     // Writes one change (values and old values by column). The default writes nothing.
     virtual void applyChange(UpdateKind kind, const std::vector<QVariant>& values,
                              const std::vector<QVariant>& oldValues) {}

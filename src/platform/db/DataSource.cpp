@@ -115,11 +115,14 @@ void DataSource::dataEvent(DataEvent ev, int row, Field* f)
         case DataEvent::RowInserted: l->rowInserted(row); break;
         case DataEvent::RowAboutToBeRemoved: l->rowAboutToBeRemoved(row); break;
         case DataEvent::RowRemoved: l->rowRemoved(row); break;
+        case DataEvent::RowsAboutToBeAppended: l->rowsAboutToBeAppended(row); break;
+        case DataEvent::RowsAppended: l->rowsAppended(row); break;
         }
     }
     if (ev == DataEvent::StateChanged || ev == DataEvent::ActiveChanged)
         emit stateChanged();
-    else if (ev != DataEvent::RowAboutToBeInserted && ev != DataEvent::RowAboutToBeRemoved)
+    else if (ev != DataEvent::RowAboutToBeInserted && ev != DataEvent::RowAboutToBeRemoved
+             && ev != DataEvent::RowsAboutToBeAppended)
         emit dataChanged();
 }
 

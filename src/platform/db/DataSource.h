@@ -41,6 +41,9 @@ protected:
     virtual void rowInserted(int row) { dataSetChanged(); }
     virtual void rowAboutToBeRemoved(int row) {}
     virtual void rowRemoved(int row) { dataSetChanged(); }
+    // One more packet read: its rows become first..last (see DataEvent).
+    virtual void rowsAboutToBeAppended(int last) {}
+    virtual void rowsAppended(int first) { dataSetChanged(); }
     // Write pending control text into the field; may raise, and then the post does not happen.
     virtual void updateRecord() {}
 

@@ -69,7 +69,26 @@ DbError errorFrom(PGconn* c, const PGresult* r)
         technical = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     if (technical.isEmpty())
         technical = QStringLiteral("database failure");
+    // The server process ended (an administrator's command, a shutdown, a crash) or the network failed:
+    // libpq has then closed the connection, or the server said so before closing it.
+    const bool gone = (c && PQstatus(c) == CONNECTION_BAD) || state.startsWith(QLatin1String("08"))
+                      || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+                      || state == QLatin1String("57P03");
+    if (gone)
+        return DbError::connectionLost(technical, state);
     return DbError(technical, state, primary);
+}
+
+DbError DbError::connectionLost(const QString& libpqText, const QString& sqlState)
+{
+    const QString detail = QString(libpqText).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    return DbError(platformText(PlatformMsg::ConnectionLost).arg(detail), sqlState, libpqText, true);
+}
+
+bool isConnectionLost(const std::exception& e)
+{
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    return d && d->lostConnection();
 }
 
 Database::Database(const QString& databaseName, QObject* parent) : QObject(parent), name_(databaseName)

@@ -55,6 +55,9 @@ public:
     void detach();
     bool isAdopted() const { return conn_ && adopted_; }
     bool connected() const { return conn_ != nullptr; }
+    // The connection is there but its server is gone (libpq found it closed): nothing runs until the
+    // connection's owner restores it.
+    bool connectionLost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
 
     // Opens a connection of our own from the parameter list, then runs afterConnect. Does nothing when
     // already connected. A failing afterConnect closes the new connection again and propagates. Refused

@@ -278,6 +278,29 @@ void DatasetModel::rowInserted(int row)
     endInsertRows();
 }
 
+void DatasetModel::rowsAboutToBeAppended(int last)
+{
+    beginInsertRows({}, rows_, last);
+}
+
+void DatasetModel::rowsAppended(int)
+{
+    rows_ = dataSet() ? dataSet()->recordCount() : 0;
+    endInsertRows();
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    const DataSet* ds = dataSet();
+    return !parent.isValid() && ds && ds->active() && ds->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (DataSet* ds = dataSet(); !parent.isValid() && ds)
+        ds->fetchMore();
+}
+
 void DatasetModel::rowAboutToBeRemoved(int row)
 {
     beginRemoveRows({}, row, row);

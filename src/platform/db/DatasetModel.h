@@ -5,6 +5,7 @@
 // setData() puts the dataset into edit through the data source and writes the field; a text from an
 // editor is parsed by the field's type. It raises what the dataset raises (a conversion error, a
 // failed post): the view that calls it guards the call.
+// A dataset that reads in packets grows as the view scrolls (canFetchMore, fetchMore).
 // Cells show the field's display text (its displayFormat for numbers and dates); numbers are aligned
 // to the right.
 
@@ -51,6 +52,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A dataset reading in packets: the view reads the next one as it scrolls to the last row read.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     void currentRowChanged(int row);
@@ -65,6 +69,8 @@ private:
     void rowInserted(int row) override;
     void rowAboutToBeRemoved(int row) override;
     void rowRemoved(int row) override;
+    void rowsAboutToBeAppended(int last) override;
+    void rowsAppended(int first) override;
     void rebuild();
     void syncSelection();
 

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -70,6 +71,36 @@ namespace {
 
 double parseDouble(const char* s, int n)
 {
+    // The server's usual numeric text, "-123.45": at most 15 significant digits and a short fraction make a
+    // mantissa and a power of ten that are both exact doubles, so one division rounds correctly, as
+    // from_chars would (its own fast path, without its generality).
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (n > 0 && n <= 17) {
+        int i = s[0] == '-' ? 1 : 0;
+        qint64 mantissa = 0;
+        int digitsSeen = 0, fraction = -1;
+        bool plain = i < n;
+        for (; i < n; ++i) {
+            const char c = s[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digitsSeen;
+                if (fraction >= 0)
+                    ++fraction;
+            } else if (c == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && digitsSeen > 0 && digitsSeen <= 15) {
+            double d = double(mantissa);
+            if (fraction > 0)
+                d /= kPow10[fraction];
+            return s[0] == '-' ? -d : d;
+        }
+    }
     double d = 0.0;
     // from_chars takes no sign "+" and spells infinity in lower case; the server writes "Infinity".
     if (n > 0 && (s[0] == 'I' || (s[0] == '-' && n > 1 && s[1] == 'I')))
@@ -162,8 +193,13 @@ QVariant decode(Oid type, const char* s, int n, bool mdy)
         PQfreemem(raw);
         return QVariant(b);
     }
-    default:
-        return QVariant(QString::fromUtf8(s, n));
+    default: {
+        // The text moved into the variant: QVariant takes a QString only by copy, a reference count taken and
+        // dropped again for every text a screen reads.
+        QVariant v(QMetaType::fromType<QString>());
+        *static_cast<QString*>(v.data()) = QString::fromUtf8(s, n);
+        return v;
+    }
     }
 }
 
@@ -344,8 +380,51 @@ PgResultPtr Query::run()
     return database().execute(parsed_.text, bindings());
 }
 
+void Query::setPacketRecords(int rows, const QString& keyField)
+{
+    close();
+    packetRows_ = std::max(0, rows);
+    keyField_ = keyField;
+}
+
+bool Query::canFetchMore() const
+{
+    return packetRows_ > 0 && morePackets_ && result_;
+}
+
+int Query::readPacket()
+{
+    if (!canFetchMore())
+        return 0;
+    // The key of the last row read, as the server wrote it: bound untyped, the server reads it as it wrote it.
+    const PGresult* last = packets_.empty() ? result_.get() : packets_.back().get();
+    const int keyCol = PQfnumber(last, keyField_.toLower().toUtf8().constData());
+    const int lastRow = PQntuples(last) - 1;
+    if (keyCol < 0 || lastRow < 0 || PQgetisnull(last, lastRow, keyCol)) {
+        morePackets_ = false;
+        return 0;
+    }
+    params_.byName(u"AFTER_KEY").setAsString(QString::fromUtf8(PQgetvalue(last, lastRow, keyCol)));
+    PgResultPtr r = run();
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw zorla::Error(platformText(PlatformMsg::NoResultSet));
+    const int n = PQntuples(r.get());
+    morePackets_ = n >= packetRows_;
+    if (n == 0)
+        return 0;
+    packetStarts_.push_back(sourceRowsRead_);
+    packets_.push_back(std::move(r));
+    return n;
+}
+
 void Query::openData()
 {
+    if (packetRows_ > 0) {
+        params_.byName(u"AFTER_KEY").clear();
+        params_.byName(u"PACKET_ROWS").setAsInteger(packetRows_);
+    }
+    packets_.clear();
+    packetStarts_.clear();
     PgResultPtr r = run();
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throw zorla::Error(platformText(PlatformMsg::NoResultSet));
@@ -363,6 +442,7 @@ void Query::openData()
     if (PGconn* c = database().handle())
         monthFirst_ = QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
     const int n = PQntuples(r.get());
+    morePackets_ = packetRows_ > 0 && n >= packetRows_;
     records_.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         records_[size_t(i)].src = i;
@@ -372,16 +452,27 @@ void Query::openData()
 void Query::closeData()
 {
     result_.reset();
+    packets_.clear();
+    packetStarts_.clear();
+    morePackets_ = false;
 }
 
 QVariant Query::sourceValue(int srcRow, int col) const
 {
     if (!result_ || srcRow < 0)
         return {};
-    if (PQgetisnull(result_.get(), srcRow, col))
+    const PGresult* r = result_.get();
+    int row = srcRow;
+    if (!packetStarts_.empty() && srcRow >= packetStarts_.front()) {
+        const size_t p = size_t(std::upper_bound(packetStarts_.begin(), packetStarts_.end(), srcRow) - packetStarts_.begin()) - 1;
+        r = packets_[p].get();
+        row = srcRow - packetStarts_[p];
+    }
+    // A value of some length is not NULL: one call less for most cells.
+    const int length = PQgetlength(r, row, col);
+    if (length == 0 && PQgetisnull(r, row, col))
         return {};
-    return decode(columnTypes_[size_t(col)], PQgetvalue(result_.get(), srcRow, col),
-                  PQgetlength(result_.get(), srcRow, col), monthFirst_);
+    return decode(columnTypes_[size_t(col)], PQgetvalue(r, row, col), length, monthFirst_);
 }
 
 bool Query::canModify() const

@@ -30,6 +30,14 @@ public:
     void setDatabaseName(const QString& name) { databaseName_ = name; }
     Database& database();
 
+    // Reading in packets, for results too large to hold (a grid over an import of a hundred thousand boxes):
+    // the statement takes the parameters AFTER_KEY (the last value of keyField read, NULL for the first
+    // packet) and PACKET_ROWS, and returns at most that many rows after that key, in its order. open() reads
+    // the first packet, fetchMore() each next one (DataSet.h). rows 0: the whole result at once (the default).
+    void setPacketRecords(int rows, const QString& keyField);
+    int packetRecords() const { return packetRows_; }
+    bool canFetchMore() const override;
+
     void execSQL();
     // Queues the statement with its parameters' present values on a batch (Database.h), to run with it.
     void addTo(Pipeline& batch) const;
@@ -44,6 +52,7 @@ protected:
     void openData() override;
     void closeData() override;
     QVariant sourceValue(int srcRow, int col) const override;
+    int readPacket() override;
     // Through the update object ("Cannot modify a read-only dataset" without one).
     void applyChange(UpdateKind kind, const std::vector<QVariant>& values,
                      const std::vector<QVariant>& oldValues) override;
@@ -61,6 +70,12 @@ private:
     ParsedSql parsed_;
     Params params_;
     PgResultPtr result_;
+    // Packets after the first (the first is result_), and the source row each starts at.
+    std::vector<PgResultPtr> packets_;
+    std::vector<int> packetStarts_;
+    int packetRows_ = 0;
+    QString keyField_;
+    bool morePackets_ = false;
     std::vector<Oid> columnTypes_;
     bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;

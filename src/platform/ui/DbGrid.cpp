@@ -630,6 +630,11 @@ QString DbGrid::footerText(int column) const
     const db::Field* f = model_->fieldOfColumn(column);
     if (!ds || !ds->active() || !f)
         return {};
+    if (footerTotal) {
+        const QVariant total = footerTotal(*f, col->summary);
+        return total.isValid() && !total.isNull() ? fmt::formatFloat(col->summaryFormat, db::variantToFloat(total))
+                                                  : QString();
+    }
     if (col->summary == Summary::Count)
         return fmt::formatFloat(col->summaryFormat, ds->recordCount());
     double sum = 0;

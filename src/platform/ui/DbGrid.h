@@ -10,7 +10,8 @@
 //   and, when the columns fit the grid's width, a minimum width and whether the column stretches.
 //   Without columns the grid shows every visible field of the dataset.
 // - Footer summaries (setFooter): the count of rows or the sum of a column, formatted with formatFloat
-//   ("Total:,0", ",0.00"), in a footer row under the columns.
+//   ("Total:,0", ",0.00"), in a footer row under the columns. With footerTotal the totals come from it
+//   (the server's sums of a dataset that reads its rows in packets) instead of the rows read.
 // - The dataset's current record follows the grid's current row and back. Leaving a row posts its edit;
 //   a post that fails keeps the grid on the row, and its error goes to LibraryApp's handler. A cell edit
 //   that the field refuses (a text that is no number) keeps the cell editor open with the text typed.
@@ -137,6 +138,9 @@ public:
     // The footer's text under a column ("" when it has no summary).
     QString footerText(int column) const;
     QWidget* footerWidget() const;
+    // The total under a column of the field, when the grid does not sum its rows itself: a number, or an
+    // invalid QVariant for an empty footer.
+    std::function<QVariant(const db::Field& field, Summary summary)> footerTotal;
 
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on);

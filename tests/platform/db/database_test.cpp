@@ -393,3 +393,39 @@ TEST_F(DbTest, WholeTransactionEndsWithItsTransaction)
     }
     EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_whole_scope"), "1,2");
 }
+
+TEST_F(DbTest, ALostConnectionIsOneKindOfFailureWithLibpqsTextAsItsDetail)
+{
+    const zorla::test::PgConnPtr adm = testDb->connect();
+    const std::string pid = std::to_string(PQbackendPID(host.get()));
+    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists (select 1 from "
+                                            "pg_stat_activity where pid = " + pid + "); perform pg_sleep(0.01); end loop; end $$");
+    EXPECT_FALSE(db->connectionLost()) << "libpq finds out at the next statement";
+    const QString inicio = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
+                                          "foi gravado.\rDetalhe: ");
+    // The statement that finds the server gone, and every one after it.
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            db->execute("select 1");
+            ADD_FAILURE() << "ran without a server";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+            EXPECT_TRUE(isConnectionLost(e));
+            EXPECT_TRUE(e.message().startsWith(inicio)) << e.what();
+            EXPECT_GT(e.message().size(), inicio.size()) << "libpq's text follows";
+            EXPECT_FALSE(e.primary().isEmpty());
+        }
+        EXPECT_TRUE(db->connectionLost());
+    }
+    // A failure the server reports on a live connection stays what it was.
+    PQreset(host.get());
+    try {
+        db->execute("select 1/0");
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.lostConnection());
+        EXPECT_EQ(e.sqlState(), "22012");
+    }
+    EXPECT_FALSE(db->connectionLost());
+}

@@ -2,6 +2,11 @@
 #include "platform/PlatformText.h"
 #include "DbFixture.h"
 #include "platform/DateTime.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/DatasetModel.h"
+
+#include <cmath>
+#include <cstdlib>
 
 using zorla::makeDateTime;
 using namespace zorla::db;
@@ -295,4 +300,87 @@ TEST_F(QueryTest, ReadingsSurviveADaylightSavingGap)
     EXPECT_EQ(d.date(), QDate(2018, 11, 4));
     EXPECT_EQ(d.time(), QTime(0, 0));
     EXPECT_EQ(q.field(u"d").asString(), "04/11/2018");
+}
+
+TEST_F(QueryTest, NumbersReadAsTheirTextRoundsToTheNearestDouble)
+{
+    // The server's own texts of every scale and size, read back as the nearest double to each text.
+    Query q(db.get());
+    q.setSql("select v::text as texto, v from (select round((random() * 10 ^ (i % 18) - 10 ^ (i % 18) / 2)::numeric, "
+             "i % 16) v from generate_series(1, 3000) i union all select unnest(array[0, -0.0, 0.1, -0.5, "
+             "123456789012345, 1234567890123456, 0.000000000000001, 99999999999999.9, 12.3456789012345678, "
+             "'NaN', 1e20, -1e-20]::numeric[])) n");
+    q.open();
+    int lidas = 0;
+    for (; !q.eof(); q.next(), ++lidas) {
+        const QByteArray texto = q.fieldAt(0).asString().toLatin1();
+        const double esperado = texto == "NaN" ? std::nan("") : std::strtod(texto.constData(), nullptr);
+        const double lido = q.fieldAt(1).asFloat();
+        if (std::isnan(esperado))
+            EXPECT_TRUE(std::isnan(lido)) << texto.constData();
+        else
+            ASSERT_EQ(lido, esperado) << texto.constData();
+    }
+    EXPECT_EQ(lidas, 3012);
+}
+
+TEST_F(QueryTest, PacketsAreReadAsTheRowsAreReached)
+{
+    const char* sql = "select i as chave, 'linha ' || i as texto from generate_series(1, 1050) i "
+                      "where cast(:AFTER_KEY as int) is null or i > cast(:AFTER_KEY as int) order by i limit :PACKET_ROWS";
+    Query q(db.get());
+    q.setSql(sql);
+    q.setPacketRecords(100, "CHAVE");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 100);
+    EXPECT_TRUE(q.canFetchMore());
+    int linhas = 0;
+    for (; !q.eof(); q.next()) {
+        ++linhas;
+        ASSERT_EQ(q.field(u"chave").asInteger(), linhas);
+        ASSERT_EQ(q.field(u"texto").asString(), QStringLiteral("linha %1").arg(linhas));
+    }
+    EXPECT_EQ(linhas, 1050);
+    EXPECT_EQ(q.recordCount(), 1050);
+    EXPECT_FALSE(q.canFetchMore());
+    EXPECT_EQ(q.recNo(), 1050);
+
+    // last() and locate() read what they need; a bookmark taken early survives the packets read after it.
+    q.close();
+    q.open();
+    const Bookmark segunda = [&] { q.next(); return q.bookmark(); }();
+    EXPECT_TRUE(q.locate("CHAVE", 777));
+    EXPECT_EQ(q.recNo(), 777);
+    q.gotoBookmark(segunda);
+    EXPECT_EQ(q.field(u"chave").asInteger(), 2);
+    q.last();
+    EXPECT_EQ(q.recNo(), 1050);
+    EXPECT_TRUE(q.eof());
+
+    // A view grows a packet at a time, told of the rows appended.
+    q.close();
+    q.open();
+    DataSource fonte(&q);
+    DatasetModel modelo(&fonte);
+    std::vector<std::pair<int, int>> inseridas;
+    QObject::connect(&modelo, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int primeira, int ultima) { inseridas.emplace_back(primeira, ultima); });
+    EXPECT_EQ(modelo.rowCount(), 100);
+    ASSERT_TRUE(modelo.canFetchMore({}));
+    modelo.fetchMore({});
+    EXPECT_EQ(modelo.rowCount(), 200);
+    EXPECT_EQ(modelo.data(modelo.index(199, 1)).toString(), QStringLiteral("linha 200"));
+    while (modelo.canFetchMore({}))
+        modelo.fetchMore({});
+    EXPECT_EQ(modelo.rowCount(), 1050);
+    ASSERT_EQ(inseridas.size(), 10u);
+    EXPECT_EQ(inseridas.front(), std::make_pair(100, 199));
+    EXPECT_EQ(inseridas.back(), std::make_pair(1000, 1049));
+
+    // Without packets the whole result is there at once.
+    Query inteira(db.get());
+    inteira.setSql("select i from generate_series(1, 1050) i");
+    inteira.open();
+    EXPECT_EQ(inteira.recordCount(), 1050);
+    EXPECT_FALSE(inteira.canFetchMore());
 }

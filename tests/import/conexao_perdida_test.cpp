@@ -1,0 +1,185 @@
+// The import detail when the server ends the library's session: a reading cut in the middle of its storing
+// shows one box (the connection lost, nothing stored, libpq's text as the detail), leaves the import as the
+// database holds it and the status line clear; the boxes are read again once the connection is back. The
+// record editor's save gets the same text in the error dialog.
+#include "ImportFixture.h"
+#include "support/Linha447.h"
+
+#include "framework/U_Erro.h"
+#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "platform/db/Field.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using namespace zorla;
+
+namespace {
+
+using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
+using Lista = TF_OrdemRecebimentoImportarProduto;
+
+const QString kPerdida = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
+                                        "foi gravado.\rDetalhe: ");
+
+// The screen's own status line and bar, with a step run once when the storing has written its first chunk.
+class ProgressoInterrompido : public ProgressoImportacao {
+public:
+    explicit ProgressoInterrompido(ProgressoImportacao& tela) : tela_(tela) {}
+    void MostraStatus(const QString& texto) override
+    {
+        gravando_ = texto == QStringLiteral("Importando Arquivo...");
+        tela_.MostraStatus(texto);
+    }
+    void DefineFaixa(int maximo) override { tela_.DefineFaixa(maximo); }
+    void DefinePosicao(int valor) override
+    {
+        tela_.DefinePosicao(valor);
+        if (gravando_ && valor > 0 && noMeio) {
+            const auto passo = std::move(noMeio);
+            noMeio = nullptr;
+            passo();
+        }
+    }
+    int Posicao() const override { return tela_.Posicao(); }
+    void MostraAmpulheta() override { tela_.MostraAmpulheta(); }
+    void RestauraCursor() override { tela_.RestauraCursor(); }
+
+    std::function<void()> noMeio;
+
+private:
+    ProgressoImportacao& tela_;
+    bool gravando_ = false;
+};
+
+class ConexaoPerdidaTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        fornecedor = seed->fornecedor({.cgc = QStringLiteral("12345678000195"), .layout = 1});
+        seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+        seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
+    }
+    QString arquivo(const QString& nome, qint64 primeira, int caixas)
+    {
+        QStringList linhas;
+        for (int n = 0; n < caixas; ++n) {
+            zorla::test::Caixa447 c;
+            c.caixa = QStringLiteral("%1").arg(primeira + n, 10, 10, QLatin1Char('0'));
+            linhas << c.linha();
+        }
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        return caminho;
+    }
+    void altera(qint64 id, const std::function<void(Lista&, Detalhe&)>& passo)
+    {
+        auto l = TF_Global_Form5::create<Lista>(ui::LibraryApp::instance().ownerWindow());
+        l->DadosImportacao = {.empresa = 1, .fornecedor = double(fornecedor), .id_layout_arquivo_exp_rec = 1,
+                              .id_importacao_produto = double(id), .documento = 4512, .serie = 1,
+                              .origem = QString(), .id_entidade = double(fornecedor)};
+        Detalhe& d = *l->F_OrdemRecebimentoImportarProdutoDetalhe;
+        d.DadosArquivoHeader = {.empresa = 1, .fornecedor = double(fornecedor), .id_layout_arquivo_exp_rec = 1,
+                                .documento = 4512, .serie = 1};
+        d.montaCabecalhoArquivo();
+        l->B_LocalizaClick();
+        modal.enqueue([&](QDialog& dialogo) {
+            auto* detalhe = dynamic_cast<Detalhe*>(&dialogo);
+            ASSERT_NE(detalhe, nullptr);
+            passo(*l, *detalhe);
+        });
+        l->Altera1Click();
+    }
+    // Ends the host session's server process from another session, as an administrator would, and waits until
+    // it is gone.
+    void terminaSessao()
+    {
+        const zorla::test::PgConnPtr adm = testDb->connect();
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+        // The statistics are read once per transaction unless cleared: each turn reads them afresh.
+        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                                "(select 1 from pg_stat_activity where pid = " + pid
+                                                + "); perform pg_sleep(0.01); end loop; end $$");
+    }
+    // The host gets its session back, as it does after a lost connection.
+    void restauraSessao()
+    {
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
+    std::string doBanco(const std::string& sql, qint64 id) { return scalar(sql + std::to_string(id)); }
+    qint64 fornecedor = 0;
+};
+
+TEST_F(ConexaoPerdidaTest, AReadingCutInTheMiddleShowsOneBoxAndTheImportAsTheDatabaseHoldsIt)
+{
+    const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = 1, .status = QStringLiteral("P")});
+    const QString primeiro = arquivo(QStringLiteral("PRIMEIRO.TXT"), 4471000, 3);
+    const QString cortado = arquivo(QStringLiteral("CORTADO.TXT"), 4472000, 6);
+
+    altera(id, [&](Lista& l, Detalhe& d) {
+        d.edtCaminhoArquivo->setText(primeiro);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        ASSERT_EQ(d.Q_ItensImportados.recordCount(), 3);
+
+        ProgressoInterrompido progresso(d.Progresso);
+        progresso.noMeio = [&] { terminaSessao(); };
+        d.ProgressoLeitura = &progresso;
+        d.TamanhoLoteLeitura = 2;
+        d.edtCaminhoArquivo->setText(cortado);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        d.ProgressoLeitura = &d.Progresso;
+        EXPECT_FALSE(progresso.noMeio) << "the session was ended while the boxes were stored";
+
+        ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
+        const QString texto = messages.messages().constFirst();
+        EXPECT_TRUE(texto.startsWith(kPerdida)) << texto.toStdString();
+        // libpq's text, whichever it found first: the server's farewell or the closed socket.
+        EXPECT_TRUE(texto.contains(QStringLiteral("terminating connection due to administrator command"))
+                    || texto.contains(QStringLiteral("server closed the connection unexpectedly")))
+            << texto.toStdString();
+        EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
+        EXPECT_EQ(d.lblStatusImportacao->text(), QString());
+        EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P")) << "what the database holds";
+        EXPECT_EQ(d.Q_ItensImportados.recordCount(), 3);
+
+        // Once the connection is back the screen reads the database again.
+        restauraSessao();
+        d.ReabreItens();
+        EXPECT_EQ(d.Q_ItensImportados.recordCount(), 3);
+
+        // The record editor's save, the server gone: the error dialog shows the same text, with nothing else.
+        terminaSessao();
+        QString dialogo;
+        modal.enqueue([&](QDialog& erro) {
+            auto* f = dynamic_cast<TF_Erro*>(&erro);
+            ASSERT_NE(f, nullptr);
+            dialogo = f->Memo1->toPlainText();
+            erro.accept();
+        });
+        l.MainTable.field(u"LAYOUT").setAsString(QStringLiteral("206"));
+        d.B_Grava->click();
+        EXPECT_TRUE(dialogo.startsWith(QString(kPerdida).replace(u'\r', u'\n'))) << dialogo.toStdString();
+        EXPECT_EQ(messages.messages().size(), 1) << "nothing but the error dialog";
+        restauraSessao();
+        d.Cancela();
+    });
+    EXPECT_EQ(doBanco("select status from zorla_ven.importacao_produto where id_importacao_produto = ", id), "P");
+    EXPECT_EQ(doBanco("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = ", id), "1");
+    EXPECT_EQ(doBanco("select count(*) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                      "using (id_importacao_produto_arquivo) where a.id_importacao_produto = ",
+                      id),
+              "3");
+}
+
+}  // namespace

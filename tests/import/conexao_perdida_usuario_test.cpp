@@ -1,0 +1,101 @@
+// The user-layout readers when the server ends the library's session as the boxes are stored: one box saying
+// that the connection was lost and nothing was stored (libpq's text as the detail), the status line cleared,
+// the import not marked divergent, nothing of the file in the database.
+#include "LeituraUsuarioFixture.h"
+
+namespace {
+
+// Ends the session's server process from another one when the storing starts.
+class ProgressoQueCorta : public ProgressoImportacao {
+public:
+    std::function<void()> aoGravar;
+    QStringList status;
+    int valor = 0;
+    void MostraStatus(const QString& texto) override
+    {
+        status << texto;
+        if (texto == QStringLiteral("Importando Arquivo...") && aoGravar) {
+            const auto passo = std::move(aoGravar);
+            aoGravar = nullptr;
+            passo();
+        }
+    }
+    void DefineFaixa(int) override { valor = 0; }
+    void DefinePosicao(int v) override { valor = v; }
+    int Posicao() const override { return valor; }
+    void MostraAmpulheta() override {}
+    void RestauraCursor() override {}
+};
+
+class ConexaoPerdidaUsuarioTest : public LeituraUsuarioTest {
+protected:
+    void terminaSessao()
+    {
+        const zorla::test::PgConnPtr adm = testDb->connect();
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+        // The statistics are read once per transaction unless cleared: each turn reads them afresh.
+        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                            "(select 1 from pg_stat_activity where pid = " + pid
+                                                + "); perform pg_sleep(0.01); end loop; end $$");
+    }
+};
+
+TEST_F(ConexaoPerdidaUsuarioTest, EveryFormatShowsTheLostConnectionAndStoresNothing)
+{
+    struct Caso {
+        QChar formato;      // the reader
+        QChar layout;       // the layout's format letter
+        const char* nome;
+    };
+    for (const Caso& c : {Caso{u';', u'P', "CAIXAS.TXT"}, Caso{u'J', u'J', "CAIXAS.JSON"}}) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.layout);
+        const qint64 id = importacao();
+        QStringList linhas;
+        if (c.formato == u'J') {
+            QStringList objetos;
+            for (int i = 0; i < 4; ++i)
+                objetos << QStringLiteral("{\"NUMERO_CAIXA\": \"%1\", \"CODIGO_PRODUTO\": \"A100\", \"DATA_PRODUCAO\": "
+                                          "\"05/01/2026\", \"PESO\": 10.5, \"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}")
+                               .arg(caixa());
+            linhas << QStringLiteral("[") + objetos.join(u',') + QStringLiteral("]");
+        } else {
+            for (int i = 0; i < 4; ++i)
+                linhas << caixa() + QStringLiteral(";A100;05/01/2026;10.500;1100;3");
+        }
+        const QString caminho = arquivo(QString::fromLatin1(c.nome), linhas);
+
+        ProgressoQueCorta progresso;
+        progresso.aoGravar = [&] { terminaSessao(); };
+        ListaInconsistencia lista;
+        bool divergente = false;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        cabecalho.MarcaDivergente = [&] { divergente = true; };
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+        leitor.TamanhoLote = 2;
+        if (c.formato == u'J')
+            leitor.ImportaArquivoJSON(caminho, int(idLayout));
+        else
+            leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
+
+        EXPECT_FALSE(progresso.aoGravar) << "the storing started";
+        const QStringList mostradas = messages.messages().mid(antes);
+        ASSERT_EQ(mostradas.size(), 1) << mostradas.join(u'\n').toStdString();
+        EXPECT_TRUE(mostradas.constFirst().startsWith(
+            QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\r"
+                           "Detalhe: ")))
+            << mostradas.constFirst().toStdString();
+        EXPECT_EQ(progresso.status.constLast(), QString()) << "the status line is cleared";
+        EXPECT_FALSE(divergente) << "nothing can be stored: the import stays as the database holds it";
+        EXPECT_EQ(status(id), "P");
+        EXPECT_EQ(arquivos(id), "0");
+
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
+}
+
+}  // namespace
