@@ -400,6 +400,21 @@ void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
     b_modificaClick();
 }
 
+void TF_OrdemRecebimentoDetalhe::ReleVisoes()
+{
+    b_modificaClick();
+    if (Q_ConferenciaFechamento.active())
+        reabre(Q_ConferenciaFechamento);
+}
+
+void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
+{
+    AtualizaRecepcao();
+    if (Q_ConferenciaFechamento.active())
+        reabre(Q_ConferenciaFechamento);
+    ExibeSituacao();
+}
+
 // ---- Searches ----
 
 void TF_OrdemRecebimentoDetalhe::pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador,
