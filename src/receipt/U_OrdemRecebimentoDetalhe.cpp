@@ -412,6 +412,9 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
     AtualizaRecepcao();
     if (Q_ConferenciaFechamento.active())
         reabre(Q_ConferenciaFechamento);
+    // The traced pieces show the weight and volumes received for each; a piece being typed is left alone.
+    if (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.editing())
+        reabre(Q_RastreabilidadeAbate);
     ExibeSituacao();
 }
 

@@ -461,7 +461,7 @@ public:
     // tab reads it when it comes up).
     void ReleVisoes();
     // After an operation wrote the order: the order's row as the database holds it (the list derives its
-    // state), its state panel and its views.
+    // state), its state panel, its views and the traced pieces with what was received for each.
     void ReleOrdemEVisoes();
 
     // Searches of the header; each focuses its field first.

@@ -813,6 +813,8 @@ TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabas
     ordemFechamento(370, F4);
     caixa(1, 501, "R1", "10", "2");
     caixa(2, 502, "R2", "12", "3");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
+         "sequencial_produto, origem) values (3701, 370, 501, 'M')");
     const std::initializer_list<const char*> fechamento = {"CODIGO_PRODUTO", "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA",
                                                            "PESO", "QUANTIDADE"};
     const std::initializer_list<const char*> consistencia = {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC",
@@ -830,10 +832,15 @@ TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabas
             << "the closing view shows the received boxes";
         EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|12,000|3;501|10,000|2|10,000|2");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada");
+        // A traced piece the floor tied to box R1 shows the box's weight as received.
+        exec("update zorla_ven.item_recepcao_produto set id_recepcao_item_rastreado = 3701 where numero_caixa = 'R1'");
+        d.btnRefreshClick();
+        ASSERT_EQ(d.Q_RastreabilidadeAbate.field(u"PESO_RECEBIDO").asString(), "10");
 
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
         d.B_EncerrarRecepcao->click();
         ASSERT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+        EXPECT_EQ(d.Q_RastreabilidadeAbate.field(u"PESO_RECEBIDO").asString(), "") << "the piece received nothing now";
         EXPECT_EQ(grade(d.ViewFechamento, fechamento), nadaRecebido) << "the undone quantities are gone";
         EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|0,000|0;501|10,000|2|0,000|0");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
