@@ -14,8 +14,12 @@ insert into zorla_ven.tipo_ordem_recebimento (codigo_empresa, codigo, descricao)
 insert into zorla_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, codigo_especie) values
   (101, 'ENTRADA POR TRANSFERENCIA', 'REC'), (102, 'TRANSFERENCIA EXPORTACAO', 'REC'), (103, 'DEVOLUCAO DE VENDA', 'DEV'),
   (104, 'COMPRA DE PRODUTOS', 'REC'), (105, 'RETORNO NFE CANCELADA', 'CAN');
+-- The movement type of the expected boxes an import generates.
+insert into zorla_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, codigo_especie, especie_relacionada)
+  values (106, 'RECEPCAO IMPORTACAO PRODUTOS', 'REC', 'REC');
 insert into zorla_pcp.parametros (codigo_empresa, recepcao_entrada, recepcao_transferencia_exp, recepcao_devolucao,
-  recepcao_compra_produtos, recepcao_cancelamento_nfe) values (1, 101, 102, 103, 104, 105), (2, 101, 102, 103, 104, 105);
+  recepcao_compra_produtos, recepcao_cancelamento_nfe, recepcao_importacao_produto)
+  values (1, 101, 102, 103, 104, 105, 106), (2, 101, 102, 103, 104, 105, 106);
 update zorla_ven.parametros set permit_liberar_or_sem_chave_nf = 1, obrigatorio_ordem_compra = 0,
   obrig_inf_transp_recepcao = 0, solicita_placa_recepcao = 0, utiliza_almox_padrao_recepcao = 0
  where codigo_empresa = 1;

@@ -1,6 +1,6 @@
 -- Sample data for the built-in supplier layout 1 ("Brevanto ERP", lines of 376 or 447 characters): a supplier
--- that sends it, its products mapped to its codes, its slaughter-integration registration, and an open
--- receipt order of its note 8201. Two files beside this one:
+-- that sends it, its products mapped to its codes (12 characters at most: the field at positions 37 to 48), its
+-- slaughter-integration registration, and an open receipt order of its note 8201. Two files beside this one:
 --   82_SERRA_AZUL_NF8201.TXT         20 boxes of note 8201 with the slaughter block: imported clean
 --   82_SERRA_AZUL_NF8202_FALHAS.TXT  20 other boxes with three content faults: no net weight on line 4, the
 --                                    unmapped code SA-MAMINHA on line 10, no box number on line 17
@@ -20,7 +20,7 @@ insert into zorla_ven.produto (sequencial_produto, codigo_produto, descricao, de
   (8202, 8202, 'ALCATRA BOVINA RESFRIADA', 'ALCATRA BOVINA RESFRIADA', 8202),
   (8203, 8203, 'CONTRAFILE BOVINO RESFRIADO', 'CONTRAFILE BOVINO RESFRIADO', 8203);
 insert into zorla_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) values
-  (8201, 209, 'SA-PICANHA'), (8202, 209, 'SA-ALCATRA'), (8203, 209, 'SA-CONTRAFILE');
+  (8201, 209, 'SA-PICANHA'), (8202, 209, 'SA-ALCATRA'), (8203, 209, 'SA-CONTRAFIL');
 
 -- The supplier's species 1 (cattle) and age 3 as the plant's.
 insert into zorla_ven.fornecedor_integracao (id_fornecedor_integracao, cnpj, descricao) values

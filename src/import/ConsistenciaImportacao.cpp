@@ -5,6 +5,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
+#include <QScopeGuard>
+#include <QStringList>
 #include <memory>
 
 namespace zorla {
@@ -264,6 +266,44 @@ void ExcluiRomaneio(const QVariant& romaneio)
                             " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"));
     q.paramByName(u"SEQUENCIAL_ROMANEIO").setAsFloat(db::variantToFloat(romaneio));
     q.execSQL();
+}
+
+void GravaColunasImportacao(double idImportacao, const ColunasImportacao& colunas)
+{
+    QStringList atribuicoes;
+    for (const auto& [coluna, valor] : colunas)
+        atribuicoes << QStringLiteral("%1 = :%1").arg(coluna);
+    db::Query q;
+    q.setSql(QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO\n   SET %1\n WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO")
+                 .arg(atribuicoes.join(QStringLiteral(",\n       "))));
+    for (const auto& [coluna, valor] : colunas) {
+        db::Param& p = q.paramByName(coluna);
+        if (!valor.isValid() || valor.isNull())
+            p.clear();
+        else if (valor.typeId() == QMetaType::QDateTime)
+            p.setAsDateTime(valor.toDateTime());
+        else if (valor.typeId() == QMetaType::QString)
+            p.setAsString(valor.toString());
+        else
+            p.setAsFloat(db::variantToFloat(valor));
+    }
+    q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(idImportacao);
+    q.execSQL();
+}
+
+void MostraColunasImportacao(db::Query& linha, const ColunasImportacao& colunas)
+{
+    const db::DataSet::Hook regras = std::exchange(linha.beforePost, db::DataSet::Hook{});
+    const auto devolve = qScopeGuard([&] { linha.beforePost = regras; });
+    // A pending edit of the row is dropped: the row shows what the database now holds of these columns.
+    if (linha.state() == db::DsState::Edit)
+        linha.cancel();
+    linha.edit();
+    for (const auto& [coluna, valor] : colunas)
+        if (db::Field* f = linha.findField(coluna))
+            f->setValue(valor);
+    linha.post();
+    linha.commitUpdates();
 }
 
 }  // namespace zorla

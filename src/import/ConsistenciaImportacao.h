@@ -13,8 +13,14 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zorla {
+
+namespace db {
+class Query;
+}
 
 // The movement type the expected boxes are written with (zorla_pcp.parametros.recepcao_importacao_produto).
 struct TipoMovimentoImportacao {
@@ -88,5 +94,17 @@ void DesfazConsistenciaImportacao(double idImportacao, const QVariant& romaneio)
 
 // Deletes a shipping list.
 void ExcluiRomaneio(const QVariant& romaneio);
+
+// The columns an operation owns on the import's row, with their new values (an invalid or null value writes
+// null).
+using ColunasImportacao = std::vector<std::pair<QString, QVariant>>;
+
+// Writes those columns of the import, and only those, by its key, in the caller's transaction: a generation,
+// an undo or a cancel never writes the list's context (its layout) nor another user's columns back.
+void GravaColunasImportacao(double idImportacao, const ColunasImportacao& colunas);
+
+// The list's row of the import (linha) takes the values written, with nothing left for its save: the save's
+// rules do not run, so the row keeps the columns it read.
+void MostraColunasImportacao(db::Query& linha, const ColunasImportacao& colunas);
 
 }  // namespace zorla

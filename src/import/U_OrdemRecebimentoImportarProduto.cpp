@@ -301,16 +301,17 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     if (!B_Filtro->isEnabled() || !MainTable.active() || MainTable.isEmpty())
         return;
     auto& mensagens = app().messages();
-    if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
-        != ui::Button::Yes)
-        return;
     const QString recusa = QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros "
                                           "\"Pendentes\" e \"Divergentes\". Por favor verifique.");
+    // The question is asked only for a row the cancel applies to.
     const QString status = MainTable.field(u"STATUS").asString();
     if (status != QLatin1String("D") && status != QLatin1String("P")) {
         mensagens.show(ui::MsgKind::Warning, recusa);
         return;
     }
+    if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
+        != ui::Button::Yes)
+        return;
     // The row and the delete of its shipping list are one transaction: a failure leaves both as they were.
     // The import's row is taken first and its status checked as the database then holds it, so that a
     // generation running at the same moment either finishes first (and the cancel is refused) or waits.
@@ -328,13 +329,12 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
             B_LocalizaClick();
             return;
         }
-        MainTable.edit();
-        MainTable.field(u"STATUS").setAsString(QStringLiteral("C"));
+        // The cancel writes its two columns only: the list's context (its layout) is not the import's.
+        GravaColunasImportacao(MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat(),
+                               {{QStringLiteral("STATUS"), QStringLiteral("C")},
+                                {QStringLiteral("SEQUENCIAL_ROMANEIO"), QVariant()}});
         // The shipping list the database names (a generation undone since the list was read keeps it).
         const QVariant romaneio = travada->romaneio;
-        MainTable.field(u"SEQUENCIAL_ROMANEIO").clear();
-        MainTable.post();
-        MainTable.applyUpdates();
         if (romaneio.isValid() && !romaneio.isNull())
             ExcluiRomaneio(romaneio);
         banco.commit();
@@ -352,7 +352,6 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
                        QStringLiteral("Erro"));
         return;
     }
-    MainTable.commitUpdates();
     B_LocalizaClick();
 }
 

@@ -863,13 +863,15 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
         // The row goes with the boxes: saved in the same transaction, which its save commits.
         const QDateTime agora = DataHoraServidor();
         const QString usuario = UsuarioBanco();
-        if (!linha.editing())
-            linha.edit();
-        linha.field(u"STATUS").setAsString(QStringLiteral("I"));
-        linha.field(u"DATA_IMPORTACAO").setAsDateTime(agora);
-        linha.field(u"USUARIO_PROCESSAMENTO").setAsString(usuario);
-        linha.field(u"SEQUENCIAL_ROMANEIO").setAsFloat(romaneio);
-        Grava();
+        // Only the generation's own columns are written: the row's other columns stay as the database holds
+        // them, whatever layout the list was opened with.
+        const ColunasImportacao colunas = {{QStringLiteral("STATUS"), QStringLiteral("I")},
+                                           {QStringLiteral("DATA_IMPORTACAO"), agora},
+                                           {QStringLiteral("USUARIO_PROCESSAMENTO"), usuario},
+                                           {QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio}};
+        GravaColunasImportacao(dados.idImportacao, colunas);
+        banco.commit();
+        MostraColunasImportacao(linha, colunas);
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -889,18 +891,25 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
             return;
         }
         mostraErro(e);
-        // Nothing of the generation is left: the row goes back to what the database holds, as "D".
+        // Nothing of the generation is left: the import is marked "D", its status only.
         linha.cancelUpdates();
-        linha.edit();
-        linha.field(u"STATUS").setAsString(QStringLiteral("D"));
+        const ColunasImportacao divergente = {{QStringLiteral("STATUS"), QStringLiteral("D")}};
         try {
-            Grava();
+            if (!banco.inTransaction())
+                banco.startTransaction();
+            GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), divergente);
+            banco.commit();
         } catch (...) {
             // The row shows what the database still holds.
-            linha.cancelUpdates();
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+            }
             Altera();
             throw;
         }
+        MostraColunasImportacao(linha, divergente);
     }
     if (!linha.editing())
         Altera();
@@ -928,12 +937,13 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
                                          .arg(QString::number(*encerrada, 'f', 0)));
         try {
             DesfazConsistenciaImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), romaneio);
-            if (!linha.editing())
-                linha.edit();
-            linha.field(u"STATUS").setAsString(QStringLiteral("P"));
-            linha.field(u"DATA_IMPORTACAO").clear();
-            linha.field(u"USUARIO_PROCESSAMENTO").clear();
-            Grava();
+            // The undo's own columns only, committed with the boxes' removal.
+            const ColunasImportacao colunas = {{QStringLiteral("STATUS"), QStringLiteral("P")},
+                                               {QStringLiteral("DATA_IMPORTACAO"), QVariant()},
+                                               {QStringLiteral("USUARIO_PROCESSAMENTO"), QVariant()}};
+            GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), colunas);
+            banco.commit();
+            MostraColunasImportacao(linha, colunas);
         } catch (const SilentAbort&) {
             throw;
         } catch (const std::exception& e) {

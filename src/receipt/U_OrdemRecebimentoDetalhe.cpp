@@ -405,6 +405,24 @@ void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
     b_modificaClick();
 }
 
+void TF_OrdemRecebimentoDetalhe::ReleVisoes()
+{
+    b_modificaClick();
+    if (Q_ConferenciaFechamento.active())
+        reabre(Q_ConferenciaFechamento);
+}
+
+void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
+{
+    AtualizaRecepcao();
+    if (Q_ConferenciaFechamento.active())
+        reabre(Q_ConferenciaFechamento);
+    // The traced pieces show the weight and volumes received for each; a piece being typed is left alone.
+    if (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.editing())
+        reabre(Q_RastreabilidadeAbate);
+    ExibeSituacao();
+}
+
 // ---- Searches ----
 
 void TF_OrdemRecebimentoDetalhe::pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador,

@@ -463,6 +463,13 @@ public:
     QString RetornaSituacaoLoteEntrada(double idRecepcaoProduto);
     // Reads the order again after its closing or the undo, staying on it.
     void AtualizaRecepcao();
+    // The views of what was expected, read and received, read again after an operation changed the boxes
+    // or the received items: the reading consistency, and the closing check once it has been opened (its
+    // tab reads it when it comes up).
+    void ReleVisoes();
+    // After an operation wrote the order: the order's row as the database holds it (the list derives its
+    // state), its state panel, its views and the traced pieces with what was received for each.
+    void ReleOrdemEVisoes();
 
     // Searches of the header; each focuses its field first.
     void Btn_EntidadeClick();
@@ -559,6 +566,8 @@ private:
     // After a refusal or a failure of that kind: the row, the state caption and both buttons as the database
     // now holds the order.
     void mostraOrdemAtual();
+    // After a release or its undo: the row read again (back in edit), its state panel and the views.
+    void releLiberacao();
     // After a release, its undo or a No: the controls and the traced-piece buttons.
     void aposLiberacao();
     void encerra();

@@ -88,7 +88,11 @@ QString TF_OrdemRecebimentoDetalhe::SqlConsistenciaLeitura()
 
 QString TF_OrdemRecebimentoDetalhe::SqlConferenciaFechamento()
 {
-    // The return set's sums run over the order's return batches; an order without any adds nothing.
+    // The third set lists every programmed item, so that a programmed product with no expected box and
+    // nothing received still shows. Its sums run over the order's return batches; without bulletin items a
+    // product counted by quantity takes the item's own programmed quantity, unless the second set already
+    // counts that product, entry mode, destination and chamber from the document's expected boxes: the
+    // same goods would then count twice.
     const QString formaEntrada = QStringLiteral(
         "CASE %1.forma_entrada WHEN 'L' THEN 'Leitor' WHEN 'B' THEN 'Balança' WHEN 'P' THEN 'Peso Padrão' END");
     const QString boletim = QStringLiteral(
@@ -164,7 +168,13 @@ QString TF_OrdemRecebimentoDetalhe::SqlConferenciaFechamento()
                          "               CASE WHEN p.apuracao_quantidade_expedida = '1'\n"
                          "                    THEN coalesce(")
         + boletim.arg(QStringLiteral("sum(bi.quantidade)"))
-        + QStringLiteral(", irp.quantidade_programada)\n"
+        + QStringLiteral(",\n"
+                         "                             CASE WHEN irp.id_tabela_pcp IS NULL\n"
+                         "                                   AND EXISTS (SELECT 1 FROM zorla_ven.consistencia_item_recepcao cir\n"
+                         "                                                WHERE cir.numero_documento = :numero_documento\n"
+                         "                                                  AND cir.serie = :serie\n"
+                         "                                                  AND cir.sequencial_produto = irp.sequencial_produto)\n"
+                         "                                  THEN NULL ELSE irp.quantidade_programada END)\n"
                          "                    ELSE ")
         + boletim.arg(QStringLiteral("count(bi.quantidade)"))
         + QStringLiteral(" END,\n               ")
@@ -182,9 +192,7 @@ QString TF_OrdemRecebimentoDetalhe::SqlConferenciaFechamento()
                "            ON d.id_destino_recepcao_produto = irp.id_destino_recepcao_produto\n"
                "          LEFT JOIN zorla_mat.camara c ON c.id_camara = d.id_camara\n"
                "          JOIN zorla_ven.produto p ON p.sequencial_produto = irp.sequencial_produto\n"
-               "         WHERE irp.id_recepcao_produto = :id_recepcao_produto\n"
-               "           AND EXISTS (SELECT 1 FROM zorla_ven.lote_devolucao ld\n"
-               "                        WHERE ld.id_recepcao_produto = irp.id_recepcao_produto)) x\n"
+               "         WHERE irp.id_recepcao_produto = :id_recepcao_produto) x\n"
                " GROUP BY x.id_recepcao_produto, x.sequencial_produto, x.codigo_produto, x.descricao_produto,\n"
                "          x.descricao_forma_entrada, x.id_destino_recepcao_produto, x.descricao_destino,\n"
                "          x.codigo_destino, x.descricao_camara_endereco, x.unidade\n"

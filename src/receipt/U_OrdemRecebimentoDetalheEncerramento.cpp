@@ -376,6 +376,7 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
             // 11.
             B_LiberarRecepcao->setText(LegendaDesativar);
             DBCkBPaletizar->setEnabled(false);
+            releLiberacao();
         }
     } else {
         // 12.
@@ -396,6 +397,7 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
             // 16.
             B_LiberarRecepcao->setText(LegendaLiberar);
             DBCkBPaletizar->setEnabled(true);
+            releLiberacao();
         }
     }
     // 17-19.
@@ -462,6 +464,13 @@ void TF_OrdemRecebimentoDetalhe::emTransacaoDaOrdem(const std::function<void()>&
     }
     o.commitUpdates();
     o.edit();
+}
+
+void TF_OrdemRecebimentoDetalhe::releLiberacao()
+{
+    // The state the list derives from the release columns, read again; the row goes back into edit.
+    ReleOrdemEVisoes();
+    ordem().edit();
 }
 
 void TF_OrdemRecebimentoDetalhe::aposLiberacao()
@@ -889,11 +898,9 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         }
         throw Error(e.message());
     }
-    // 9.
+    // 9. The state's panel and the views follow the row and the items read again.
     B_EncerrarRecepcao->setText(LegendaDesfazer);
-    AtualizaRecepcao();
-    // The state's panel follows the row read again.
-    ExibeSituacao();
+    ReleOrdemEVisoes();
 }
 
 void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
@@ -973,8 +980,7 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
     }
     // 15.
     B_EncerrarRecepcao->setText(LegendaEncerrar);
-    AtualizaRecepcao();
-    ExibeSituacao();
+    ReleOrdemEVisoes();
 }
 
 }  // namespace zorla

@@ -22,6 +22,7 @@
 #include "platform/ui/LibraryApp.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -228,8 +229,16 @@ void TF_OrdemRecebimentoDetalhe::btn_importarClick()
     cabecalho.serie = serie;
     cabecalho.id_layout_arquivo_exp_rec = idLayoutArquivo;
     detalhe.montaCabecalhoArquivo();
-    // A generation or its undo in the import detail changes what this detail's view shows.
-    detalhe.ReabreConsistenciaRecepcao = [this] { b_modificaClick(); };
+    // A generation or its undo in the import detail changes what this detail's views show.
+    detalhe.ReabreConsistenciaRecepcao = [this] { ReleVisoes(); };
+    // However the import ends, the views show the boxes the database now holds.
+    const auto releVisoes = qScopeGuard([this] {
+        try {
+            ReleVisoes();
+        } catch (...) {
+            // The failure that ended the import is the one reported.
+        }
+    });
 
     // 5.
     if (!(idLayoutArquivo > 0)) {

@@ -44,7 +44,8 @@ void TF_OrdemRecebimento::preparaDevolucaoFisica()
     db::Query& q = Q_DevolucaoFisica;
     q.setObjectName(QStringLiteral("Q_DevolucaoFisica"));
     DS_DevolucaoFisica.setDataSet(&q);
-    // The composed texts use concat: a null part must not empty the whole text.
+    // The composed texts use concat: a null part must not empty the whole text. The bulletin is outer-joined:
+    // a batch whose bulletin was emptied stays the order's batch, edited, saved and deleted with it.
     q.setSql(QStringLiteral(
         "SELECT /*PRG# 8351*/ l.id_lote_devolucao, l.data, l.id_boletim_ocorrencia_dev, l.codigo_cliente,\n"
         "       l.sequencial_nota_entrada, l.codigo_motorista, l.sequencial_transportadora, l.codigo_veiculo,\n"
@@ -61,7 +62,7 @@ void TF_OrdemRecebimento::preparaDevolucaoFisica()
         "       l.data_fim_processo,\n"
         "       substr(zorla_fro.descricao_equipamento(l.codigo_veiculo), 1, 30) descricao_equipamento\n"
         "  FROM zorla_ven.lote_devolucao l\n"
-        "  JOIN zorla_ven.boletim_ocorrencia_dev b ON b.id_boletim_ocorrencia_dev = l.id_boletim_ocorrencia_dev\n"
+        "  LEFT JOIN zorla_ven.boletim_ocorrencia_dev b ON b.id_boletim_ocorrencia_dev = l.id_boletim_ocorrencia_dev\n"
         "  LEFT JOIN zorla_fin.cliente c ON c.codigo_cliente = l.codigo_cliente\n"
         "  LEFT JOIN zorla_mat.nota_entrada n ON n.sequencial_nota_entrada = l.sequencial_nota_entrada\n"
         "  LEFT JOIN zorla_rh.funcionario f ON f.codigo_funcionario = l.codigo_motorista\n"

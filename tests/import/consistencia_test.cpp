@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace zorla;
 using zorla::test::ImportSeed;
 
@@ -436,10 +438,12 @@ TEST_F(ConsistenciaTest, TheGenerationCostsTheSameRoundTripsForAnyNumberOfBoxes)
 
 TEST_F(ConsistenciaTest, TheCancelClosesPendingAndDivergentImportsAndDeletesTheirShippingList)
 {
-    const auto cancela = [&](qint64 imp, ui::Button resposta) {
+    // No answer: the cancel must not ask (an unexpected question fails the test).
+    const auto cancela = [&](qint64 imp, std::optional<ui::Button> resposta) {
         auto l = lista(imp);
         messages.clear();
-        messages.expectQuestion(resposta, QStringLiteral("Deseja cancelar o registro selecionado?"));
+        if (resposta)
+            messages.expectQuestion(*resposta, QStringLiteral("Deseja cancelar o registro selecionado?"));
         l->B_FiltroClick();
         return messages.messages();
     };
@@ -468,10 +472,38 @@ TEST_F(ConsistenciaTest, TheCancelClosesPendingAndDivergentImportsAndDeletesThei
         const qint64 imp = importacao(QString::fromLatin1(s), {{.numero = "CZ-1"}});
         seed->exec(QStringLiteral("update zorla_ven.importacao_produto set sequencial_romaneio = $2 where id_importacao_produto = $1"),
                    {imp, QString::fromStdString(rom).toLongLong() + 1000});
-        EXPECT_EQ(cancela(imp, ui::Button::Yes), QStringList{aviso});
+        EXPECT_EQ(cancela(imp, std::nullopt), QStringList{aviso}) << "no question for a row it cannot cancel";
         EXPECT_EQ(status(imp), s);
         EXPECT_FALSE(romaneio(imp).empty());
     }
+}
+
+TEST_F(ConsistenciaTest, TheGenerationTheUndoAndTheCancelWriteOnlyTheirOwnColumns)
+{
+    const qint64 proprio = layout;
+    const qint64 outro = seed->layout({.descricao = "OUTRO LAYOUT"});
+    const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "LY-1"}});
+    const auto linha = [&] {
+        return scalar("select concat_ws('|', status, id_layout_arquivo_exp_rec, coalesce(layout, '-'), origem) "
+                      "from zorla_ven.importacao_produto where id_importacao_produto = " + id(imp));
+    };
+    ASSERT_EQ(linha(), "P|" + id(proprio) + "|-|R");
+    // Opened from a list of another layout, the generation and its undo leave the import's layout alone.
+    layout = outro;
+    EXPECT_TRUE(importar(imp).isEmpty());
+    EXPECT_EQ(linha(), "I|" + id(proprio) + "|-|R");
+    EXPECT_TRUE(importar(imp).isEmpty());
+    EXPECT_EQ(linha(), "P|" + id(proprio) + "|-|R");
+    // Opened without a layout, the cancel writes its status and shipping list only.
+    layout = 0;
+    auto l = lista(imp);
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja cancelar o registro selecionado?"));
+    l->B_FiltroClick();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+    EXPECT_EQ(linha(), "C|" + id(proprio) + "|-|R");
+    EXPECT_EQ(romaneio(imp), "");
+    layout = proprio;
 }
 
 TEST_F(ConsistenciaTest, AFailingCancelChangesNothing)

@@ -8,6 +8,7 @@
 #include "platform/ui/DbGrid.h"
 #include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QLabel>
@@ -25,6 +26,23 @@ enum Fornecedor { F0 = 0, F1ComCaixa = 1, F1SemCaixa = 2, F2 = 3, F3 = 4, F4 = 5
 
 int entidade(Fornecedor f) { return 1400 + int(f); }
 int codigo(Fornecedor f) { return 400 + int(f); }
+
+// The rows of a grid as the user reads them: the shown text of the given fields, "|" between cells and ";"
+// between rows.
+std::string grade(ui::DbGrid* g, std::initializer_list<const char*> campos)
+{
+    QAbstractItemModel* m = g->model();
+    QStringList linhas;
+    for (int r = 0; m && r < m->rowCount(); ++r) {
+        QStringList l;
+        for (const char* c : campos) {
+            const int col = g->columnOfField(QString::fromLatin1(c));
+            l << (col < 0 ? QStringLiteral("?") : m->index(r, col).data(Qt::DisplayRole).toString());
+        }
+        linhas << l.join(u'|');
+    }
+    return linhas.join(u';').toStdString();
+}
 
 }  // namespace
 
@@ -730,7 +748,7 @@ TEST_F(ClosingTest, TheConsistencyAndClosingViewsAndTheirWindows)
         EXPECT_EQ(linhas(f, {"CODIGO_PRODUTO", "DESCRICAO_FORMA_ENTRADA", "CODIGO_DESTINO", "DESCRICAO_CAMARA_ENDERECO",
                              "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA", "PESO", "QUANTIDADE", "UNIDADE"}),
                   "502|Balança|1|CAMARA FRIA A|12|3|6|4|KG,"
-                  "503|Leitor|2|CAMARA FRIA B|||7|1|KG,"
+                  "503|Leitor|2|CAMARA FRIA B||0|7|1|KG,"
                   "501|Leitor|1|CAMARA FRIA A|10|1|9|1|KG");
         EXPECT_EQ(f.field(u"QUANTIDADE").displayFormat, "###,###,##0");
 
@@ -817,4 +835,107 @@ TEST_F(ClosingTest, TheConsistencyAndClosingViewsAndTheirWindows)
         d.Btn_DetalheRecepcaoDev->click();
     });
     exec("delete from zorla_pcp.pallet");
+}
+
+TEST_F(ClosingTest, TheClosingViewShowsEveryProgrammedItemAndCountsAProgrammedQuantityOnce)
+{
+    // A purchase order without return batches: 502 is counted by quantity and programmed 40; nothing is
+    // expected nor received yet.
+    ordemFechamento(360, F0);
+    exec("update zorla_ven.recepcao_item_programado set quantidade_programada = 40 where id_recepcao_produto = 360 "
+         "and sequencial_produto = 502");
+    const std::initializer_list<const char*> colunas = {"CODIGO_PRODUTO", "DESCRICAO_FORMA_ENTRADA", "DESCRICAO_DESTINO",
+                                                        "DESCRICAO_CAMARA_ENDERECO", "PESO_PROGRAMADO",
+                                                        "QUANTIDADE_PROGRAMADA", "PESO", "QUANTIDADE"};
+    naOrdem(360, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        EXPECT_EQ(grade(d.ViewFechamento, colunas),
+                  "502|Leitor|ESTOQUE A|CAMARA FRIA A||40||;"
+                  "503|Leitor|ESTOQUE B|CAMARA FRIA B||0||0;"
+                  "501|Leitor|ESTOQUE A|CAMARA FRIA A||0||0")
+            << "every programmed product shows, with nothing received";
+        EXPECT_EQ(d.ViewFechamento->footerText(d.ViewFechamento->columnOfField(QStringLiteral("QUANTIDADE_PROGRAMADA"))),
+                  "40");
+
+        // The document's boxes of 502 (3 and 4 pieces) are what the second set counts for its entry mode,
+        // destination and chamber: the item's own 40 does not add to them. An item of 502 on a production
+        // order shows on its own row with its own quantity.
+        caixa(1, 502, "Q1", "10", "3");
+        caixa(2, 502, "Q2", "11", "4");
+        exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+             "sequencial_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado, id_tabela_pcp, "
+             "quantidade_programada) values (3609, 360, 502, 'B', 9002, 1, 77, 15)");
+        d.PageControl1->setCurrentWidget(d.TbS_ItensReceber);
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        // Rows of one product come in no set order.
+        QStringList linhas = QString::fromStdString(grade(d.ViewFechamento, colunas)).split(u';');
+        std::sort(linhas.begin(), linhas.begin() + std::min<qsizetype>(3, linhas.size()));
+        EXPECT_EQ(linhas.join(u';').toStdString(),
+                  "502|Balança|ESTOQUE B|CAMARA FRIA B|21,000|7||;"
+                  "502|Balança|ESTOQUE B|OP 77||15||;"
+                  "502|Leitor|ESTOQUE A|CAMARA FRIA A|21,000|7||;"
+                  "503|Leitor|ESTOQUE B|CAMARA FRIA B||0||0;"
+                  "501|Leitor|ESTOQUE A|CAMARA FRIA A||0||0");
+    });
+}
+
+TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabaseHolds)
+{
+    // Closing and its undo, with the closing tab up.
+    ordemFechamento(370, F4);
+    caixa(1, 501, "R1", "10", "2");
+    caixa(2, 502, "R2", "12", "3");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
+         "sequencial_produto, origem) values (3701, 370, 501, 'M')");
+    const std::initializer_list<const char*> fechamento = {"CODIGO_PRODUTO", "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA",
+                                                           "PESO", "QUANTIDADE"};
+    const std::initializer_list<const char*> consistencia = {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC",
+                                                             "QUANTIDADE_REC"};
+    naOrdem(370, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        const std::string nadaRecebido = "502|12,000|3||;503||0||0;501|10,000|1||0";
+        ASSERT_EQ(grade(d.ViewFechamento, fechamento), nadaRecebido);
+        EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|0,000|0;501|10,000|2|0,000|0");
+
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+        d.B_EncerrarRecepcao->click();
+        ASSERT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "2");
+        EXPECT_EQ(grade(d.ViewFechamento, fechamento), "502|12,000|3|12,000|3;503||0||0;501|10,000|1|10,000|1")
+            << "the closing view shows the received boxes";
+        EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|12,000|3;501|10,000|2|10,000|2");
+        EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada");
+        // A traced piece the floor tied to box R1 shows the box's weight as received.
+        exec("update zorla_ven.item_recepcao_produto set id_recepcao_item_rastreado = 3701 where numero_caixa = 'R1'");
+        d.btnRefreshClick();
+        ASSERT_EQ(d.Q_RastreabilidadeAbate.field(u"PESO_RECEBIDO").asString(), "10");
+
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+        d.B_EncerrarRecepcao->click();
+        ASSERT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+        EXPECT_EQ(d.Q_RastreabilidadeAbate.field(u"PESO_RECEBIDO").asString(), "") << "the piece received nothing now";
+        EXPECT_EQ(grade(d.ViewFechamento, fechamento), nadaRecebido) << "the undone quantities are gone";
+        EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|0,000|0;501|10,000|2|0,000|0");
+        EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+    });
+
+    // The release and its undo: the state panel reads what the list derives from the stored row.
+    ordem(371, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1", 1, entidade(F3), "C", "B");
+    exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+         "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (3711, 371, 501, 'B', 9001)");
+    naOrdem(371, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma a Liberação para a Recepção?"));
+        d.B_LiberarRecepcao->click();
+        ASSERT_EQ(linhaOrdem(371).substr(0, 1), "1");
+        EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Liberada");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.Lista.MainTable.state(), db::DsState::Edit) << "the row is back in edit";
+        EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 371);
+
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"));
+        d.B_LiberarRecepcao->click();
+        ASSERT_EQ(linhaOrdem(371), "0|f||f|");
+        EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+        EXPECT_EQ(d.Lista.MainTable.state(), db::DsState::Edit);
+    });
 }

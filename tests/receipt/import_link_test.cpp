@@ -10,6 +10,7 @@
 #include "framework/U_Preview.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/report/Render.h"
+#include "platform/ui/DbGrid.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -464,3 +465,82 @@ TEST_F(ImportLinkTest, TheLayoutButtonsPreviewTheSuppliersLayoutAndTheSpreadshee
 }
 
 }  // namespace
+
+// ---- The order's views after the import's operations ----
+
+namespace {
+
+// The rows of a grid as shown: the given fields' texts, "|" between cells and ";" between rows.
+std::string grade(ui::DbGrid* g, std::initializer_list<const char*> campos)
+{
+    QAbstractItemModel* m = g->model();
+    QStringList linhas;
+    for (int r = 0; m && r < m->rowCount(); ++r) {
+        QStringList l;
+        for (const char* c : campos) {
+            const int col = g->columnOfField(QString::fromLatin1(c));
+            l << (col < 0 ? QStringLiteral("?") : m->index(r, col).data(Qt::DisplayRole).toString());
+        }
+        linhas << l.join(u'|');
+    }
+    return linhas.join(u';').toStdString();
+}
+
+}  // namespace
+
+TEST_F(ImportLinkTest, TheOrdersViewsShowTheExpectedBoxesAfterTheGenerationItsUndoAndTheImport)
+{
+    exec("insert into zorla_mat.tipo_movimentacao (codigo_tipo_movimentacao, especie_relacionada) values (760, 'REC')");
+    exec("update zorla_pcp.parametros set recepcao_importacao_produto = 760 where codigo_empresa = 1");
+    exec("insert into zorla_ven.destino_recepcao_produto (id_destino_recepcao_produto, codigo_destino, descricao, "
+         "tipo_estoque, ativo) values (9601, 1, 'ESTOQUE GERAL', 'E', 1)");
+    const qint64 produto = seed->produto({.fornecedor = 100, .codigoFornecedor = "GV-1", .descricao = "FRALDINHA"});
+    const qint64 imp = seed->importacao({.empresa = 1, .fornecedor = 100, .layout = layout, .status = "P",
+                                         .caixas = {{.numero = "V1", .produto = produto, .pesoLiquido = 10, .quantidade = 2},
+                                                    {.numero = "V2", .produto = produto, .pesoLiquido = 12.5, .quantidade = 3}}});
+    ordemImportavel(64, "id_importacao_produto = " + std::to_string(imp) + ", id_layout_arquivo_exp_rec = "
+                            + std::to_string(layout));
+    exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+         "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (6401, 64, " + std::to_string(produto)
+         + ", 'L', 9601)");
+    const std::initializer_list<const char*> consistencia = {"DESCRICAO_FATURAMENTO", "PESO_CONS", "QUANTIDADE_CONS",
+                                                             "PESO_REC", "QUANTIDADE_REC"};
+    const std::initializer_list<const char*> fechamento = {"DESCRICAO_PRODUTO", "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA",
+                                                           "PESO", "QUANTIDADE"};
+    const std::string esperadas = "FRALDINHA|22,500|5|0,000|0";
+    const std::string programadas = "FRALDINHA|22,500|2||0";
+    const std::string semCaixas = "FRALDINHA||0||0";
+    auto f = lista();
+    naOrdem(*f, 64, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        ASSERT_EQ(grade(d.ViewFechamento, fechamento), semCaixas);
+        EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "");
+        naImportacao([&](Lista&, DetalheImportacao& di) {
+            di.B_ImportarClick();
+            ASSERT_EQ(scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = "
+                             + std::to_string(imp)),
+                      "I")
+                << messages.messages().join(u'\n').toStdString();
+            EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), esperadas) << "the generation's boxes";
+            EXPECT_EQ(grade(d.ViewFechamento, fechamento), programadas);
+            di.B_ImportarClick();
+            EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "") << "undone";
+            EXPECT_EQ(grade(d.ViewFechamento, fechamento), semCaixas);
+            // Generated again behind the screen's back: the end of the import reads the views again.
+            di.ReabreConsistenciaRecepcao = nullptr;
+            di.B_ImportarClick();
+            EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "");
+            messages.expectQuestion(ui::Button::No);
+            di.B_Sair->click();
+        });
+        d.btn_importar->click();
+        EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), esperadas);
+        EXPECT_EQ(grade(d.ViewFechamento, fechamento), programadas);
+        d.Lista.MainTable.cancel();
+        d.close();
+    });
+    exec("delete from zorla_ven.consistencia_item_recepcao; delete from zorla_ven.recepcao_item_programado "
+         "where id_recepcao_produto = 64; delete from zorla_ven.destino_recepcao_produto where id_destino_recepcao_produto = 9601; "
+         "update zorla_pcp.parametros set recepcao_importacao_produto = null; "
+         "delete from zorla_mat.tipo_movimentacao where codigo_tipo_movimentacao = 760");
+}

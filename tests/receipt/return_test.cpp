@@ -280,3 +280,58 @@ TEST_F(ReturnTest, F3InTheReturnFieldsOpensTheirSearch)
     f->B_Novo->click();
     EXPECT_EQ(modal.shown().size(), 4) << modal.shown().join(u',').toStdString();
 }
+
+TEST_F(ReturnTest, ABatchWhoseBulletinWasEmptiedStaysTheOrdersAndGoesWithIt)
+{
+    for (const bool fechada : {false, true}) {
+        SCOPED_TRACE(fechada ? "closed batch" : "open batch");
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
+        exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
+             "tipo_recepcao, forma_entrada, origem, impresso, codigo_almoxarifado) values "
+             "(61, 1, 1102, current_date - 1, 'D', 'L', 'M', 0, 1)");
+        exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+             "id_recepcao_produto) values (6101, current_date - 1, 7001, 102, 61)");
+        messages.clear();
+        auto f = lista();
+        // The clerk empties the bulletin and saves.
+        ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 61));
+        noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
+            ASSERT_EQ(lote(d).field(u"ID_LOTE_DEVOLUCAO").asFloat(), 6101);
+            lote(d).field(u"ID_BOLETIM_OCORRENCIA_DEV").clear();
+            d.edtDevolucaoBOExit();
+            d.B_Grava->click();
+        });
+        f->B_Altera->click();
+        EXPECT_EQ(scalar("select concat_ws('|', id_lote_devolucao, coalesce(id_boletim_ocorrencia_dev::text, 'null'), "
+                         "id_recepcao_produto) from zorla_ven.lote_devolucao"),
+                  "6101|null|61");
+        if (fechada)
+            exec("update zorla_ven.lote_devolucao set data_encerramento = current_date");
+
+        // Opened again, the order finds its batch and makes no other.
+        ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 61));
+        noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
+            EXPECT_EQ(lote(d).state(), db::DsState::Edit);
+            EXPECT_EQ(lote(d).recordCount(), 1);
+            EXPECT_EQ(lote(d).field(u"ID_LOTE_DEVOLUCAO").asFloat(), 6101) << "the batch stays reachable";
+            d.Lista.MainTable.cancel();
+            d.close();
+        });
+        f->B_Altera->click();
+        EXPECT_EQ(scalar("select string_agg(id_lote_devolucao::text, ',') from zorla_ven.lote_devolucao"), "6101");
+
+        // Deleting the order takes its batch along, or is refused when the batch is closed.
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 61));
+        f->B_Exclui->click();
+        if (fechada) {
+            EXPECT_EQ(messages.messages().last(),
+                      "Não é permitido excluir uma Entrada Física de Devolução já encerrada!");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "1");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.lote_devolucao"), "1");
+        } else {
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "0");
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.lote_devolucao"), "0") << "no batch is left behind";
+        }
+    }
+}

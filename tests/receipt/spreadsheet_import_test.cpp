@@ -14,6 +14,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QCursor>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -318,7 +321,18 @@ TEST_F(PlanilhaTest, TheButtonImportsTheChosenSpreadsheetAndStoresTheFile)
         ASSERT_TRUE(d.Btn_ImportaExcel->isEnabled());
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja fazer a Importação dos Itens de Rastreabilidade de Abate?"));
         escolheArquivo(arquivo);
+        // While LibreOffice reads, the screens go on repainting under the busy cursor.
+        bool ocupado = false;
+        QTimer amostra;
+        QObject::connect(&amostra, &QTimer::timeout, [&] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            ocupado = ocupado || (c && c->shape() == Qt::WaitCursor);
+        });
+        amostra.start(20);
         d.Btn_ImportaExcel->click();
+        amostra.stop();
+        EXPECT_TRUE(ocupado) << "the busy cursor shows while the spreadsheet is read";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "and goes when the reading ends";
         linhasNaGrade = d.Q_RastreabilidadeAbate.recordCount();
         EXPECT_FALSE(d.Btn_AdicionaRastreabilidade->isEnabled()) << "imported pieces are not typed beside";
     });
@@ -363,7 +377,7 @@ TEST_F(PlanilhaTest, AReaderFailureReachesTheErrorDialogAndChangesNothing)
     });
     EXPECT_TRUE(erro.contains(QStringLiteral("O LibreOffice não conseguiu ler a planilha \"%1\".").arg(arquivo)))
         << erro.toStdString();
-    EXPECT_TRUE(erro.contains(QStringLiteral("Error: source file could not be loaded"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("source file could not be loaded"))) << "the suite's own output is only logged";
     EXPECT_EQ(pecas(240), "1|1|501|-|-|-|-|-|-|-|-|-|-|I|-");
     EXPECT_EQ(scalar("select convert_from(arquivo_rastreados, 'UTF8') from zorla_ven.recepcao_produto "
                      "where id_recepcao_produto = 240"),

@@ -1,8 +1,12 @@
 #include "platform/sheet/Sheet.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -24,10 +28,18 @@ namespace {
 const QString kFiltro = QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,1");
 const char* const kLocale = "pt_BR.UTF-8";
 
-QString saidaDeErro(const QByteArray& stderrBytes)
+Q_LOGGING_CATEGORY(lcSheet, "zorla.sheet", QtWarningMsg)
+
+// What the suite wrote goes to the log only (a warning when the reading failed): the user sees the library's
+// own message.
+void registraSaida(const QString& programa, const QString& arquivo, QProcess& soffice, bool falhou)
 {
-    const QString texto = QString::fromLocal8Bit(stderrBytes).trimmed();
-    return texto.isEmpty() ? QStringLiteral("(o LibreOffice não deu nenhuma mensagem)") : texto;
+    const QString erros = QString::fromLocal8Bit(soffice.readAllStandardError()).trimmed();
+    const QString saida = QString::fromLocal8Bit(soffice.readAllStandardOutput()).trimmed();
+    if (falhou)
+        qCWarning(lcSheet).noquote() << programa << "failed reading" << arquivo << "and wrote:" << saida << erros;
+    else
+        qCDebug(lcSheet).noquote() << programa << "read" << arquivo << "and wrote:" << saida << erros;
 }
 
 // Kills the group led by the child (soffice and what it started); a group already gone is no failure.
@@ -183,23 +195,37 @@ Grid OfficeSheetReader::readFirstSheet(const QString& path)
                              .arg(programa, soffice.errorString()));
     const qint64 pid = soffice.processId();
     const int prazo = int(settings_.timeoutSeconds * 1000);
-    if (!soffice.waitForFinished(prazo)) {
-        encerraGrupo(pid);
-        soffice.waitForFinished(10000);
-        throw SheetError(QStringLiteral("O LibreOffice não terminou de ler a planilha \"%1\" em %2 segundos e foi "
-                                        "interrompido.")
-                             .arg(path, QString::number(settings_.timeoutSeconds)));
+    // The suite takes seconds: meanwhile the screens repaint and show the busy cursor (the user's input
+    // waits until the reading ends).
+    QElapsedTimer relogio;
+    relogio.start();
+    while (soffice.state() != QProcess::NotRunning && !soffice.waitForFinished(100)) {
+        if (soffice.state() == QProcess::NotRunning)
+            break;
+        if (relogio.elapsed() >= prazo) {
+            encerraGrupo(pid);
+            soffice.waitForFinished(10000);
+            registraSaida(programa, path, soffice, true);
+            throw SheetError(QStringLiteral("O LibreOffice não terminou de ler a planilha \"%1\" em %2 segundos e foi "
+                                            "interrompido.")
+                                 .arg(path, QString::number(settings_.timeoutSeconds)));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     encerraGrupo(pid);
-    const QString mensagens = saidaDeErro(soffice.readAllStandardError());
-    if (soffice.exitStatus() != QProcess::NormalExit || soffice.exitCode() != 0)
-        throw SheetError(QStringLiteral("O LibreOffice terminou com falha ao ler a planilha \"%1\" (código %2).\n%3")
-                             .arg(path, QString::number(soffice.exitCode()), mensagens));
+    if (soffice.exitStatus() != QProcess::NormalExit || soffice.exitCode() != 0) {
+        registraSaida(programa, path, soffice, true);
+        throw SheetError(QStringLiteral("O LibreOffice terminou com falha ao ler a planilha \"%1\" (código %2).")
+                             .arg(path, QString::number(soffice.exitCode())));
+    }
 
     // soffice ends with 0 also when it cannot load the file: the one text it wrote is the proof.
     const QFileInfoList gerados = QDir(saida).entryInfoList(QDir::Files);
-    if (gerados.size() != 1 || gerados.constFirst().suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
-        throw SheetError(QStringLiteral("O LibreOffice não conseguiu ler a planilha \"%1\".\n%2").arg(path, mensagens));
+    const bool leu =
+        gerados.size() == 1 && gerados.constFirst().suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    registraSaida(programa, path, soffice, !leu);
+    if (!leu)
+        throw SheetError(QStringLiteral("O LibreOffice não conseguiu ler a planilha \"%1\".").arg(path));
     QFile csv(gerados.constFirst().absoluteFilePath());
     if (!csv.open(QIODevice::ReadOnly))
         throw SheetError(QStringLiteral("Não foi possível ler o texto convertido da planilha \"%1\": %2.")

@@ -58,6 +58,9 @@ public:
     OfficeSheetReader() : OfficeSheetReader(Settings::fromEnvironment()) {}
     explicit OfficeSheetReader(Settings settings) : settings_(std::move(settings)) {}
 
+    // The failures' texts are the library's own; what soffice wrote goes to the log (category zorla.sheet).
+    // While soffice runs, events other than the user's input are processed, so that the screens repaint
+    // and show the busy cursor.
     Grid readFirstSheet(const QString& path) override;
 
     // The soffice program's absolute path when it names an executable file (directly or on PATH); empty

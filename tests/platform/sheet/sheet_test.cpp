@@ -21,6 +21,27 @@ using sheet::Grid;
 
 namespace {
 
+// What the reader logs under zorla.sheet while it lives.
+class RegistroSheet {
+public:
+    RegistroSheet() : anterior_(qInstallMessageHandler(&RegistroSheet::anota)) { texto_().clear(); }
+    ~RegistroSheet() { qInstallMessageHandler(anterior_); }
+    QString texto() const { return texto_(); }
+
+private:
+    static QString& texto_()
+    {
+        static QString t;
+        return t;
+    }
+    static void anota(QtMsgType, const QMessageLogContext& contexto, const QString& mensagem)
+    {
+        if (contexto.category && QByteArray(contexto.category) == "zorla.sheet")
+            texto_() += mensagem + u'\n';
+    }
+    QtMessageHandler anterior_;
+};
+
 std::string mostra(const Grid& g)
 {
     QStringList linhas;
@@ -164,10 +185,9 @@ TEST_F(OfficeTest, FailuresBeforeAndAfterTheSuiteRunsSayWhatHappened)
         {"a crash", stub(QStringLiteral("crash"), QStringLiteral("echo 'falhou feio' >&2; kill -SEGV $$")), arquivo,
          QStringLiteral("O LibreOffice terminou com falha ao ler a planilha"), {}},
         {"an exit code", stub(QStringLiteral("exit3"), QStringLiteral("echo 'sem memoria' >&2; exit 3")), arquivo,
-         QStringLiteral("O LibreOffice terminou com falha ao ler a planilha"), QStringLiteral("(código 3).\nsem memoria")},
+         QStringLiteral("O LibreOffice terminou com falha ao ler a planilha"), QStringLiteral("(código 3).")},
         {"success without a text", stub(QStringLiteral("semcsv"), QStringLiteral("echo 'Error: source file could not be loaded' >&2")), arquivo,
-         QStringLiteral("O LibreOffice não conseguiu ler a planilha"),
-         QStringLiteral("\nError: source file could not be loaded")},
+         QStringLiteral("O LibreOffice não conseguiu ler a planilha"), QStringLiteral("pecas.ods\".")},
         {"two texts", stub(QStringLiteral("doiscsv"), QStringLiteral("touch \"$8/a.csv\" \"$8/b.csv\"")), arquivo,
          QStringLiteral("O LibreOffice não conseguiu ler a planilha"), {}},
     };
@@ -176,11 +196,23 @@ TEST_F(OfficeTest, FailuresBeforeAndAfterTheSuiteRunsSayWhatHappened)
         sheet::OfficeSheetReader::Settings s;
         if (!c.programa.isEmpty())
             s.soffice = c.programa;
-        if (c.nome == std::string("no such program"))
+        if (c.nome == std::string("no such program")) {
             EXPECT_FALSE(sheet::OfficeSheetReader(s).available());
+        }
+        const RegistroSheet registro;
         const QString texto = falha(sheet::OfficeSheetReader(s), c.arquivo);
         EXPECT_TRUE(texto.startsWith(c.inicio)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(c.contem)) << texto.toStdString();
+        // What the suite wrote is logged, never shown.
+        for (const char* saida : {"falhou feio", "sem memoria", "Error: source file"})
+            EXPECT_FALSE(texto.contains(QString::fromLatin1(saida))) << texto.toStdString();
+        if (c.nome == std::string("an exit code")) {
+            EXPECT_TRUE(registro.texto().contains(QStringLiteral("sem memoria"))) << registro.texto().toStdString();
+        }
+        if (c.nome == std::string("success without a text")) {
+            EXPECT_TRUE(registro.texto().contains(QStringLiteral("Error: source file could not be loaded")))
+                << registro.texto().toStdString();
+        }
     }
 }
 
