@@ -29,7 +29,10 @@ const fmt::FormatSettings& formatoPonto()
 
 }  // namespace
 
-double EscalaMascara(QStringView mascara)
+namespace {
+
+// The digits after the decimal separator of a "REAL" mask.
+qsizetype CasasMascara(QStringView mascara)
 {
     int separadores = 0;
     qsizetype depois = 0;
@@ -46,7 +49,46 @@ double EscalaMascara(QStringView mascara)
     }
     if (separadores != 1)
         throw fmt::ConversionError(QStringLiteral("Máscara '%1' inválida para um valor numérico").arg(mascara));
-    return std::pow(10.0, -double(depois));
+    return depois;
+}
+
+// The digits as written moved `casas` places to the right of the point, exactly: the plain text the server
+// writes back ("12345678901234567890123.45", "12.3" for 12.30), or the text with its exponent when that
+// would be too long. Empty when the digits are no plain number.
+QString EscalaExata(const QString& digitos, qsizetype casas)
+{
+    const QString t = digitos.trimmed();
+    if (!TextoNumerico(t))
+        return {};
+    QString comExpoente;
+    const qsizetype e = std::max(t.indexOf(u'e'), t.indexOf(u'E'));
+    if (e < 0) {
+        comExpoente = t + QStringLiteral("e-") + QString::number(casas);
+    } else {
+        bool ok = false;
+        const qint64 expoente = QStringView(t).mid(e + 1).toLongLong(&ok);
+        if (!ok || expoente < -1000000000 || expoente > 1000000000)
+            return {};
+        comExpoente = t.left(e + 1) + QString::number(expoente - casas);
+    }
+    QString plano;
+    LeNumeroServidor(comExpoente, &plano, 1000);
+    if (plano.isEmpty())
+        return comExpoente;
+    if (plano.contains(u'.')) {
+        while (plano.endsWith(u'0'))
+            plano.chop(1);
+        if (plano.endsWith(u'.'))
+            plano.chop(1);
+    }
+    return plano == u"-0" ? QStringLiteral("0") : plano;
+}
+
+}  // namespace
+
+double EscalaMascara(QStringView mascara)
+{
+    return std::pow(10.0, -double(CasasMascara(mascara)));
 }
 
 QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
@@ -70,6 +112,9 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         digitos.remove(u'.');
         const double escala = EscalaMascara(mascara);
         valor = fmt::floatToStr(fmt::strToFloat(digitos) * escala, formatoPonto());
+        // The digits as written, not a double's fifteen: a number the double would round is kept whole.
+        if (const QString exato = EscalaExata(digitos, CasasMascara(mascara)); !exato.isEmpty())
+            valor = exato;
         posicao += comSeparador ? tamanho : qtdeFixo;
     }
     return valor.isEmpty() ? QStringLiteral("0") : valor;
