@@ -559,7 +559,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                         // A text (a mask that reads no date) into a date column: a date as the library writes
                         // it, or as the database does, a time of day read and dropped.
                         const QStringView aparado = Apara(texto);
-                        if (aparado.isEmpty()) {
+                        // Empty or all zeros is a date not informed: the content check writes its row.
+                        if (aparado.isEmpty() || (coluna.checagem && aparado == QStringView(coluna.checagem->zeros))) {
                             ligado.clear();
                         } else {
                             const std::optional<QDate> data = DataDeTexto(aparado);
