@@ -4,6 +4,7 @@
 #include "platform/format/FormatSettings.h"
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorla {
@@ -84,6 +85,31 @@ QString EscalaExata(const QString& digitos, qsizetype casas)
     return plano == u"-0" ? QStringLiteral("0") : plano;
 }
 
+// Digits only, the usual field, `casas` of them after the point: the same text as EscalaExata's, made by hand.
+QString PontoNoLugar(QStringView digitos, qsizetype casas)
+{
+    const qsizetype n = digitos.size();
+    const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
+    qsizetype inicio = 0;
+    while (inicio < inteiros && digitos[inicio] == u'0')
+        ++inicio;
+    qsizetype fim = n;
+    while (fim > inteiros && digitos[fim - 1] == u'0')
+        --fim;
+    QString r;
+    r.reserve(n + 2 + std::max<qsizetype>(0, casas - n));
+    if (inicio == inteiros)
+        r += u'0';
+    else
+        r += digitos.mid(inicio, inteiros - inicio);
+    if (fim > inteiros) {
+        r += u'.';
+        r += QString(std::max<qsizetype>(0, casas - n), u'0');
+        r += digitos.mid(inteiros, fim - inteiros);
+    }
+    return r;
+}
+
 }  // namespace
 
 double EscalaMascara(QStringView mascara)
@@ -110,11 +136,17 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         QString digitos = (comSeparador ? w : linha.trecho(posicao, qtdeFixo)).toString();
         digitos.remove(u',');
         digitos.remove(u'.');
-        const double escala = EscalaMascara(mascara);
-        valor = fmt::floatToStr(fmt::strToFloat(digitos) * escala, formatoPonto());
         // The digits as written, not a double's fifteen: a number the double would round is kept whole.
-        if (const QString exato = EscalaExata(digitos, CasasMascara(mascara)); !exato.isEmpty())
-            valor = exato;
+        const qsizetype casas = CasasMascara(mascara);
+        const bool soDigitos = !digitos.isEmpty() && digitos.size() <= 300
+                               && std::all_of(digitos.cbegin(), digitos.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (soDigitos) {
+            valor = PontoNoLugar(digitos, casas);
+        } else {
+            valor = fmt::floatToStr(fmt::strToFloat(digitos) * std::pow(10.0, -double(casas)), formatoPonto());
+            if (const QString exato = EscalaExata(digitos, casas); !exato.isEmpty())
+                valor = exato;
+        }
         posicao += comSeparador ? tamanho : qtdeFixo;
     }
     return valor.isEmpty() ? QStringLiteral("0") : valor;
