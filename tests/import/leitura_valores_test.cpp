@@ -209,9 +209,9 @@ TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)
          "[{\"c\": \"%1\", \"p\": \"" + digitos75 + "\"}]", "peso_liquido", digitos75.constData()},
         {"text dates in every form a date column takes", u'P',
          {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_VALIDADE"), C("XXXXXXXXXX")}},
-         "%1;2001-12-05\r\n%2;20240315\r\nA%1;2024-03-16T10:30:00\r\nA%2;5/1/2001 10:00\r\n",
+         "%1;2001-12-05\r\n%2;20240315\r\nA%1;2024-03-16T10:30:00\r\nA%2;5/1/2001 10:00\r\nB%1;20110312\r\n",
          "to_char(data_validade, 'YYYY-MM-DD HH24:MI')",
-         "2001-12-05 00:00|2024-03-15 00:00|2024-03-16 00:00|2001-01-05 00:00"},
+         "2001-12-05 00:00|2024-03-15 00:00|2024-03-16 00:00|2001-01-05 00:00|2011-03-12 00:00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
