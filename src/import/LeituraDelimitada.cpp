@@ -842,8 +842,9 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
         return l.isEmpty() ? QString() : l.join(QStringLiteral(", ")) + QStringLiteral(", ");
     };
     // The file's line (or object) of each row goes along, so that a row the server refuses can be named.
-    const QString sqlTabela = QStringLiteral("CREATE TEMPORARY TABLE %1 (%2SEQUENCIAL_PRODUTO numeric, LINHA integer) ON COMMIT DROP")
-                                  .arg(kTabelaLida, comVirgula(textos));
+    const QString sqlTabela =
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2SEQUENCIAL_PRODUTO numeric, LINHA integer) ON COMMIT DROP")
+            .arg(kTabelaLida, comVirgula(textos));
     const QString sqlCopia =
         QStringLiteral("COPY %1 (%2SEQUENCIAL_PRODUTO, LINHA) FROM STDIN").arg(kTabelaLida, comVirgula(colunas));
     const QString sql =
@@ -942,7 +943,8 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
                     } catch (const std::exception& daLinha) {
                         // The same refusal as the chunk's; another (the connection lost) names no line.
                         if (textoDe(daLinha).section(u'\n', 0, 0) == textoDe(e).section(u'\n', 0, 0))
-                            local = (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1")).arg(itens.linhas[r]);
+                            local = (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1"))
+                                        .arg(itens.linhas[r]);
                         break;
                     }
                 }

@@ -138,8 +138,9 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         digitos.remove(u'.');
         // The digits as written, not a double's fifteen: a number the double would round is kept whole.
         const qsizetype casas = CasasMascara(mascara);
-        const bool soDigitos = !digitos.isEmpty() && digitos.size() <= 300
-                               && std::all_of(digitos.cbegin(), digitos.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const bool soDigitos =
+            !digitos.isEmpty() && digitos.size() <= 300 && std::all_of(digitos.cbegin(), digitos.cend(), digito);
         if (soDigitos) {
             valor = PontoNoLugar(digitos, casas);
         } else {

@@ -122,14 +122,15 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
                 line.clear();
             }
             // Cut a word that does not fit on a line of its own, between characters: a surrogate pair is one.
-            const auto depois = [&word](qsizetype i) {
-                return i + (word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate() ? 2 : 1);
+            const auto next = [&word](qsizetype i) {
+                const bool pair = word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate();
+                return i + (pair ? 2 : 1);
             };
-            while (fm.horizontalAdvance(word) > limit && depois(0) < word.size()) {
+            while (fm.horizontalAdvance(word) > limit && next(0) < word.size()) {
                 whole = false;
-                qsizetype n = depois(0);
-                while (n < word.size() && fm.horizontalAdvance(word.left(depois(n))) <= limit)
-                    n = depois(n);
+                qsizetype n = next(0);
+                while (n < word.size() && fm.horizontalAdvance(word.left(next(n))) <= limit)
+                    n = next(n);
                 lines << word.left(n);
                 word = word.mid(n);
             }
