@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -134,6 +135,23 @@ QString dataIso(const QDate& data)
                                 char16_t(u'0' + mes % 10),       u'-',
                                 char16_t(u'0' + dia / 10),       char16_t(u'0' + dia % 10)};
     return QString(reinterpret_cast<const QChar*>(texto), 10);
+}
+
+// A text into a date column: day/month/year, year-month-day or yyyymmdd, the year in four digits, a time of
+// day after a blank or a "T" read and dropped; as the library writes a date, or as the database and JSON
+// files do.
+std::optional<QDate> DataDeTexto(QStringView texto)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^(?:(\\d{1,2}/\\d{1,2}/\\d{4})|\\d{4}-\\d{1,2}-\\d{1,2}|\\d{8})([ T]|$)"));
+    QString t = texto.toString();
+    const QRegularExpressionMatch m = forma.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    if (m.capturedLength(2) == 1)
+        t[m.capturedStart(2)] = u' ';
+    // Each form by its own mask: the one read by the other's could give another date.
+    return TentaConverteData(t, m.capturedLength(1) > 0 ? u"DD/MM/YYYY HH24:MI:SS" : u"YYYY-MM-DD HH24:MI:SS");
 }
 
 // A number read with the workstation's decimal separator, times 0.01, as a text the server reads exactly:
@@ -532,21 +550,22 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 } else {
                     const QString comoLido = convertido.toString();
                     const bool longo = coluna.nome == u"NUMERO_CAIXA" && fmt::charCount(comoLido) > largura;
-                    texto = fmt::leftChars(comoLido, largura);
+                    // Only a text is cut to the width: a number or a date cut would be another value, and
+                    // is checked whole against its column instead.
+                    const bool corta = coluna.destino == TipoColunaItem::Texto && coluna.tipo != QStringView(kTipoReal);
+                    texto = corta ? fmt::leftChars(comoLido, largura) : comoLido;
                     ligado = texto;
                     if (longo) {
                         erro = QStringLiteral("O número da caixa do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(largura);
                     } else if (coluna.destino == TipoColunaItem::Data) {
                         // A text (a mask that reads no date) into a date column: a date as the library writes
                         // it, or as the database does, a time of day read and dropped.
-                        // Zeros are the file's way of leaving a date out: its check says so, not this one.
+                        // Empty or all zeros is a date not informed: the content check writes its row.
                         const QStringView aparado = Apara(texto);
                         if (aparado.isEmpty() || (coluna.checagem && aparado == QStringView(coluna.checagem->zeros))) {
                             ligado.clear();
                         } else {
-                            std::optional<QDate> data = TentaConverteData(aparado, u"DD/MM/YYYY HH24:MI:SS");
-                            if (!data)
-                                data = TentaConverteData(aparado, u"YYYY-MM-DD HH24:MI:SS");
+                            const std::optional<QDate> data = DataDeTexto(aparado);
                             if (data)
                                 ligado = dataIso(*data);
                             else
@@ -833,10 +852,12 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
     const auto comVirgula = [](const QStringList& l) {
         return l.isEmpty() ? QString() : l.join(QStringLiteral(", ")) + QStringLiteral(", ");
     };
-    const QString sqlTabela = QStringLiteral("CREATE TEMPORARY TABLE %1 (%2SEQUENCIAL_PRODUTO numeric) ON COMMIT DROP")
-                                  .arg(kTabelaLida, comVirgula(textos));
+    // The file's line (or object) of each row goes along, so that a row the server refuses can be named.
+    const QString sqlTabela =
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2SEQUENCIAL_PRODUTO numeric, LINHA integer) ON COMMIT DROP")
+            .arg(kTabelaLida, comVirgula(textos));
     const QString sqlCopia =
-        QStringLiteral("COPY %1 (%2SEQUENCIAL_PRODUTO) FROM STDIN").arg(kTabelaLida, comVirgula(colunas));
+        QStringLiteral("COPY %1 (%2SEQUENCIAL_PRODUTO, LINHA) FROM STDIN").arg(kTabelaLida, comVirgula(colunas));
     const QString sql =
         QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM\n"
                        "  (ID_IMPORTACAO_PRODUTO_ITEM, ID_IMPORTACAO_PRODUTO_ARQUIVO, %1SEQUENCIAL_PRODUTO)\n"
@@ -852,6 +873,10 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
     db::Query insercao(&banco);
     insercao.setSql(sql);
     insercao.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
+    // The same insert of one line's row, to find the row a failed insert of a chunk stopped at.
+    db::Query umaLinha(&banco);
+    umaLinha.setSql(sql + QStringLiteral("\n WHERE u.LINHA = :LINHA"));
+    umaLinha.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
     db::Query produtos(&banco);
     produtos.setSql(kSqlProdutos);
     produtos.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
@@ -900,21 +925,41 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
             sequenciais = QList<double>(qsizetype(fim - inicio), 0.0);
         }
 
+        bool copiado = false;
         try {
             QByteArray dados;
             dados.reserve(qsizetype(fim - inicio) * qsizetype(nColunas + 1) * 12);
             for (size_t r = inicio; r < fim; ++r) {
                 dados.append(itens.copia.constData() + itens.inicios[r], itens.inicios[r + 1] - itens.inicios[r]);
                 CopiaNumero(dados, sequenciais[qsizetype(r - inicio)]);
+                dados += '\t';
+                dados += QByteArray::number(itens.linhas[r]);
                 dados += '\n';
             }
             banco.copyIn(sqlCopia, dados);
+            copiado = true;
             insercao.execSQL();
             banco.execute(QStringLiteral("TRUNCATE ") + kTabelaLida);
         } catch (const std::exception& e) {
-            // Every value was checked against its column while the file was read: a failure here is the
+            // Every value was checked against its column while the file was read: a row refused here is
+            // refused by a rule of the server's own. The chunk's rows are inserted again one by one (each
+            // statement undoes only itself) to name the first one refused; none refused, the failure is the
             // storing's, not a line's.
-            const QString local;
+            QString local = kFalhaSemLinha;
+            if (copiado && banco.inTransaction()) {
+                for (size_t r = inicio; r < fim; ++r) {
+                    try {
+                        umaLinha.paramByName(u"LINHA").setAsInteger(itens.linhas[r]);
+                        umaLinha.execSQL();
+                    } catch (const std::exception& daLinha) {
+                        // The same refusal as the chunk's; another (the connection lost) names no line.
+                        if (textoDe(daLinha).section(u'\n', 0, 0) == textoDe(e).section(u'\n', 0, 0))
+                            local = (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1"))
+                                        .arg(itens.linhas[r]);
+                        break;
+                    }
+                }
+            }
             throw falhaGravacao(kFalhaItens, e, local);
         }
     }

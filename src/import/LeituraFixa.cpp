@@ -4,6 +4,7 @@
 #include "platform/format/FormatSettings.h"
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorla {
@@ -29,7 +30,10 @@ const fmt::FormatSettings& formatoPonto()
 
 }  // namespace
 
-double EscalaMascara(QStringView mascara)
+namespace {
+
+// The digits after the decimal separator of a "REAL" mask.
+qsizetype CasasMascara(QStringView mascara)
 {
     int separadores = 0;
     qsizetype depois = 0;
@@ -46,7 +50,71 @@ double EscalaMascara(QStringView mascara)
     }
     if (separadores != 1)
         throw fmt::ConversionError(QStringLiteral("Máscara '%1' inválida para um valor numérico").arg(mascara));
-    return std::pow(10.0, -double(depois));
+    return depois;
+}
+
+// The digits as written moved `casas` places to the right of the point, exactly: the plain text the server
+// writes back ("12345678901234567890123.45", "12.3" for 12.30), or the text with its exponent when that
+// would be too long. Empty when the digits are no plain number.
+QString EscalaExata(const QString& digitos, qsizetype casas)
+{
+    const QString t = digitos.trimmed();
+    if (!TextoNumerico(t))
+        return {};
+    QString comExpoente;
+    const qsizetype e = std::max(t.indexOf(u'e'), t.indexOf(u'E'));
+    if (e < 0) {
+        comExpoente = t + QStringLiteral("e-") + QString::number(casas);
+    } else {
+        bool ok = false;
+        const qint64 expoente = QStringView(t).mid(e + 1).toLongLong(&ok);
+        if (!ok || expoente < -1000000000 || expoente > 1000000000)
+            return {};
+        comExpoente = t.left(e + 1) + QString::number(expoente - casas);
+    }
+    QString plano;
+    LeNumeroServidor(comExpoente, &plano, 1000);
+    if (plano.isEmpty())
+        return comExpoente;
+    if (plano.contains(u'.')) {
+        while (plano.endsWith(u'0'))
+            plano.chop(1);
+        if (plano.endsWith(u'.'))
+            plano.chop(1);
+    }
+    return plano == u"-0" ? QStringLiteral("0") : plano;
+}
+
+// Digits only, the usual field, `casas` of them after the point: the same text as EscalaExata's, made by hand.
+QString PontoNoLugar(QStringView digitos, qsizetype casas)
+{
+    const qsizetype n = digitos.size();
+    const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
+    qsizetype inicio = 0;
+    while (inicio < inteiros && digitos[inicio] == u'0')
+        ++inicio;
+    qsizetype fim = n;
+    while (fim > inteiros && digitos[fim - 1] == u'0')
+        --fim;
+    QString r;
+    r.reserve(n + 2 + std::max<qsizetype>(0, casas - n));
+    if (inicio == inteiros)
+        r += u'0';
+    else
+        r += digitos.mid(inicio, inteiros - inicio);
+    if (fim > inteiros) {
+        r += u'.';
+        r += QString(std::max<qsizetype>(0, casas - n), u'0');
+        r += digitos.mid(inteiros, fim - inteiros);
+    }
+    return r;
+}
+
+}  // namespace
+
+double EscalaMascara(QStringView mascara)
+{
+    return std::pow(10.0, -double(CasasMascara(mascara)));
 }
 
 QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
@@ -68,8 +136,18 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         QString digitos = (comSeparador ? w : linha.trecho(posicao, qtdeFixo)).toString();
         digitos.remove(u',');
         digitos.remove(u'.');
-        const double escala = EscalaMascara(mascara);
-        valor = fmt::floatToStr(fmt::strToFloat(digitos) * escala, formatoPonto());
+        // The digits as written, not a double's fifteen: a number the double would round is kept whole.
+        const qsizetype casas = CasasMascara(mascara);
+        const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const bool soDigitos =
+            !digitos.isEmpty() && digitos.size() <= 300 && std::all_of(digitos.cbegin(), digitos.cend(), digito);
+        if (soDigitos) {
+            valor = PontoNoLugar(digitos, casas);
+        } else {
+            valor = fmt::floatToStr(fmt::strToFloat(digitos) * std::pow(10.0, -double(casas)), formatoPonto());
+            if (const QString exato = EscalaExata(digitos, casas); !exato.isEmpty())
+                valor = exato;
+        }
         posicao += comSeparador ? tamanho : qtdeFixo;
     }
     return valor.isEmpty() ? QStringLiteral("0") : valor;

@@ -8,7 +8,8 @@
 //   - a "REAL" field is written with its decimal separator (TAMANHO characters) or without it (QTDE_FIXO
 //     characters, the last digits being the decimals). The next TAMANHO characters tell which: when they hold
 //     a "," or a ".", the separator is there. The digits, separators removed, are read as a number and scaled
-//     by the mask (EscalaMascara); the value is written with "." as its decimal point;
+//     by the mask (EscalaMascara), exactly as written, whatever their count; the value is written with "." as
+//     its decimal point and without zeros ending its fraction;
 //   - nothing checks a line's length: a field past the end is empty, a field cut by it is what is left;
 //   - an empty value is "0".
 

@@ -547,9 +547,13 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGridDBTableViewSelecionadoColum
         informa(QStringLiteral("Campo \"Zeros\" somente podem ser preenchidos com 0."));
         throw SilentAbort();
     }
-    // A field that fills a date column: a mask without the year would read a text the column cannot take.
+    // A field that fills a date column: a date mask without the year would read a text the column cannot
+    // take. A text mask ("XXXXXXXXXX") reads the date as written, and the reading checks it.
+    const bool mascaraDeData = texto.contains(QStringLiteral("DD"), Qt::CaseInsensitive)
+                               || texto.contains(QStringLiteral("MM"), Qt::CaseInsensitive)
+                               || texto.contains(QStringLiteral("HH"), Qt::CaseInsensitive);
     for (const NomeCampoLayout& n : TabelaCamposLayout())
-        if (campo == QStringView(n.campoLayout) && n.tipo == TipoColunaItem::Data && !texto.trimmed().isEmpty()
+        if (campo == QStringView(n.campoLayout) && n.tipo == TipoColunaItem::Data && mascaraDeData
             && !texto.contains(u'Y', Qt::CaseInsensitive)) {
             const QString descricao = Q_CamposSelecionados.field(u"DESCRICAO").asString();
             informa(QStringLiteral("A máscara do campo %1 não informa o ano.").arg(descricao.isEmpty() ? campo : descricao));

@@ -422,8 +422,17 @@ TEST_F(LayoutScreensTest, ADateColumnsMaskMustNameTheYear)
         confirma(*e.cxGridSelecionado, aberto);
         EXPECT_TRUE(digitaMascara(e, 1, QStringLiteral("DD/MM"))) << "a text column takes any mask";
         EXPECT_EQ(campos(layout), (QStringList{QStringLiteral("DATA_PRODUCAO 1 DD/MM/YY"), QStringLiteral("DIA 2 DD/MM")}));
+        // A text mask reads the date as written, which the reading checks; a time alone names no year either.
+        EXPECT_TRUE(digitaMascara(e, 0, QStringLiteral("XXXXXXXXXX")));
+        EXPECT_EQ(campos(layout), (QStringList{QStringLiteral("DATA_PRODUCAO 1 XXXXXXXXXX"), QStringLiteral("DIA 2 DD/MM")}));
+        EXPECT_TRUE(digitaMascara(e, 0, QStringLiteral("hh24:mi")));
+        EXPECT_EQ(messages.messages().value(1), QStringLiteral("A máscara do campo Data de Produção não informa o ano."));
+        aberto = editorAberto(*e.cxGridSelecionado);
+        ASSERT_NE(aberto, nullptr);
+        emit e.cxGridSelecionado->itemDelegate()->closeEditor(aberto, QAbstractItemDelegate::RevertModelCache);
+        EXPECT_EQ(campos(layout), (QStringList{QStringLiteral("DATA_PRODUCAO 1 XXXXXXXXXX"), QStringLiteral("DIA 2 DD/MM")}));
     });
-    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().size(), 2);
 }
 
 TEST_F(LayoutScreensTest, TheFormatOfAStoredLayoutIsWrittenAtOnce)

@@ -52,6 +52,12 @@ TEST_F(LeituraValoresTest, AValueItsColumnCannotTakeIsAnInconsistencyOfItsLineAn
          {C("1|PESO|12a.5|O valor do campo PESO não é um número válido.")}},
         {"a text into a numeric column", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SERIE_DOCUMENTO"), C("XXX")}},
          "%1;A1\r\n", {C("0|SERIE_DOCU|A1|O valor do campo SERIE_DOCUMENTO não é um número válido.")}},
+        {"a text date with a year of two digits, which would be read as the year 24", u'P',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_VALIDADE"), C("XXXXXXXX")}}, "%1;15/03/2024\r\n%2;15/03/24\r\n",
+         {C("1|DATA_VALID|15/03/24|O valor do campo DATA_VALIDADE não é uma data válida.")}},
+        {"a date of zeros under a text mask is a date not informed, not an invalid one", u'P',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_PRODUCAO"), C("99999999")}}, "%1;00000000\r\n",
+         {C("0|Data Produ|00000000|Data Produção não informado")}},
         {"a number into a text column, longer than it", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BANDA"), C("9.9")}},
          "%1;1e80\r\n", {C("0|BANDA|1e80|O valor do campo BANDA excede 70 caracteres.")}},
         {"a NUL in a text field", u'P', caixaSexo, B("%1;M\0\r\n"),
@@ -172,4 +178,85 @@ TEST_F(LeituraValoresTest, AJsonFileChangedBeforeItsStoringIsRefused)
               QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
     EXPECT_EQ(arquivos(id), "0");
     EXPECT_EQ(coluna(id, "1"), "");
+}
+
+TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)
+{
+    // Only a text is cut to the reader's width; a number keeps every digit written (the fixed reader's too),
+    // a text date is read by its own form.
+    struct Caso {
+        const char* nome;
+        QChar formato;
+        Campos campos;
+        QByteArray arquivo;  // %1 and %2: two box numbers
+        std::string expressao;
+        std::string esperado;
+    };
+    const QByteArray digitos65 = QByteArray(64, '1') + '2';
+    const QByteArray digitos75 = QByteArray(74, '3') + '4';
+    const Caso casos[] = {
+        {"a fixed number past a double's digits, into a text and a numeric column", u'F',
+         {{C("NUMERO_CAIXA"), C("XXXXXXX")}, {C("BANDA"), C("99999999999999999999999,99")},
+          {C("PESO"), C("99999999999999999999999,99")}},
+         "%1" "1234567890123456789012345" "1234567890123456789012345\r\n%2" "0000000000000000000001230" "-000000000000000000012,30\r\n",
+         "concat_ws(' ', banda, peso_liquido)", "12345678901234567890123.45 12345678901234567890123.45|12.3 -12.3"},
+        {"a delimited number longer than the width, into a numeric and a text column", u'P',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("PESO"), C("9999.99")}, {C("BANDA"), C("9999.99")}},
+         "%1;" + digitos65 + ";" + digitos65 + "\r\n", "concat_ws(' ', peso_liquido, banda)",
+         std::string(digitos65.constData()) + ' ' + digitos65.constData()},
+        {"a JSON number written as a text longer than the width", u'J',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("PESO"), C("9999.99")}},
+         "[{\"c\": \"%1\", \"p\": \"" + digitos75 + "\"}]", "peso_liquido", digitos75.constData()},
+        {"text dates in every form a date column takes", u'P',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_VALIDADE"), C("XXXXXXXXXX")}},
+         "%1;2001-12-05\r\n%2;20240315\r\nA%1;2024-03-16T10:30:00\r\nA%2;5/1/2001 10:00\r\nB%1;20110312\r\n",
+         "to_char(data_validade, 'YYYY-MM-DD HH24:MI')",
+         "2001-12-05 00:00|2024-03-15 00:00|2024-03-16 00:00|2001-01-05 00:00|2011-03-12 00:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.formato, c.campos);
+        const qint64 id = importacao();
+        QByteArray texto = c.arquivo;
+        texto.replace("%1", caixa().toUtf8());
+        texto.replace("%2", caixa().toUtf8());
+        const Resultado r = le(escreve(c.formato == u'J' ? C("inteiros.json") : C("inteiros.txt"), texto), id, idLayout,
+                               c.formato == u'P' ? QChar(u';') : c.formato);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, c.expressao), c.esperado);
+    }
+}
+
+TEST_F(LeituraValoresTest, ARowARuleOfTheServerRefusesIsNamedByItsLineOrObject)
+{
+    // Four boxes stored two at a time; the server refuses the third, the first of the second chunk.
+    seed->exec(C("create or replace function recusa_sexo_teste() returns trigger language plpgsql as $$ begin "
+                 "if new.sexo = 'Z' then raise exception 'sexo recusado pelo servidor'; end if; return new; end $$"));
+    seed->exec(C("create trigger recusa_sexo before insert on zorla_ven.importacao_produto_item for each row "
+                 "execute function recusa_sexo_teste()"));
+    const Campos campos{{C("NUMERO_CAIXA"), C("XXXXXXX")}, {C("SEXO"), C("X")}};
+    for (const QChar formato : {QChar(u';'), QChar(u','), QChar(u'F'), QChar(u'J')}) {
+        SCOPED_TRACE(QString(formato).toStdString());
+        const qint64 idLayout = layout(formato == u';' ? u'P' : formato == u',' ? u'T' : formato, campos);
+        const qint64 id = importacao();
+        const QString sexos = C("MFZM");
+        QStringList linhas;
+        for (const QChar s : sexos)
+            linhas << (formato == u'J' ? C("{\"c\": \"%1\", \"s\": \"%2\"}").arg(caixa(), s)
+                       : formato == u'F' ? caixa() + s
+                                         : caixa() + formato + s);
+        const QString caminho = formato == u'J' ? escreve(C("recusa.json"), (u'[' + linhas.join(u',') + u']').toUtf8())
+                                                : arquivo(C("recusa.txt"), linhas);
+        const Resultado r = le(caminho, id, idLayout, formato, 2);
+        ASSERT_EQ(r.mensagens.size(), 1);
+        const QString& m = r.mensagens[0];
+        EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+        EXPECT_TRUE(m.contains(C("sexo recusado pelo servidor"))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith((formato == u'J' ? C("\rObjeto 3") : C("\rLinha 2")) + C("\rProcessamento Cancelado !")))
+            << m.toStdString();
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    seed->exec(C("drop trigger recusa_sexo on zorla_ven.importacao_produto_item"));
 }

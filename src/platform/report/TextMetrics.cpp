@@ -121,12 +121,16 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
                 lines << line;
                 line.clear();
             }
-            // Cut a word that does not fit on a line of its own.
-            while (fm.horizontalAdvance(word) > limit && word.size() > 1) {
+            // Cut a word that does not fit on a line of its own, between characters: a surrogate pair is one.
+            const auto next = [&word](qsizetype i) {
+                const bool pair = word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate();
+                return i + (pair ? 2 : 1);
+            };
+            while (fm.horizontalAdvance(word) > limit && next(0) < word.size()) {
                 whole = false;
-                int n = 1;
-                while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= limit)
-                    ++n;
+                qsizetype n = next(0);
+                while (n < word.size() && fm.horizontalAdvance(word.left(next(n))) <= limit)
+                    n = next(n);
                 lines << word.left(n);
                 word = word.mid(n);
             }

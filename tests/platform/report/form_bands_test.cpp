@@ -339,3 +339,28 @@ TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
                     EXPECT_EQ(tm.wrap(f, texto, largura), medindoTudo(f, texto, largura))
                         << f.pointSize << " " << largura << " " << texto.toStdString();
 }
+
+// A word wider than its line is cut between characters: a character outside the Basic Multilingual Plane
+// (two UTF-16 units) is never split across two lines, whatever the width.
+TEST(FormBands, AWordCutAcrossLinesNeverSplitsACharacter)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString matematico = QString::fromUtf8("\xF0\x9D\x90\x80");  // MATHEMATICAL BOLD CAPITAL A
+    const QString palavras[] = {QString(7, u'A') + emoji + QString(3, u'B') + emoji + emoji + QStringLiteral("C"),
+                                matematico.repeated(12), QStringLiteral("A") + emoji.repeated(9)};
+    ReportFont fonte;
+    fonte.pointSize = 10;
+    TextMetrics tm;
+    for (const QString& palavra : palavras)
+        for (const double largura : {1.0, 2.5, 4.0, 6.5, 9.0}) {
+            SCOPED_TRACE(largura);
+            QStringList linhas;
+            EXPECT_FALSE(tm.wrapWhole(fonte, palavra, largura, linhas));
+            EXPECT_EQ(linhas.join(QString()), palavra);
+            for (const QString& l : linhas) {
+                ASSERT_FALSE(l.isEmpty());
+                EXPECT_FALSE(l.front().isLowSurrogate()) << l.toStdString();
+                EXPECT_FALSE(l.back().isHighSurrogate()) << l.toStdString();
+            }
+        }
+}
