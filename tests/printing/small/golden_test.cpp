@@ -148,3 +148,60 @@ TEST_F(GoldenTest, Guides)
         }
     }
 }
+
+// Values the demo does not reach, on every certificate and guide: 45 items of 100-character descriptions over
+// three orders, long names and cities of the company and the client, a long plate with trailers, a long seal,
+// a long packaging kind and 123 copies; then a load whose optional fields are all empty, with 0 copies.
+TEST_F(GoldenTest, ValoresExtremos)
+{
+    struct Caso {
+        const char* pasta;
+        void (*layout)(TF_CertificadoInspecao*);
+        qint32 quadro;
+    };
+    const Caso casos[] = {
+        {"ex_impressao_certificado_sanitario_daskor", impressao_certificado_sanitario_daskor, 0},
+        {"ex_impressao_certificado_sanitario_ostrima", impressao_certificado_sanitario_ostrima, 0},
+        {"ex_impressao_certificado_sanitario_drancobeef", impressao_certificado_sanitario_drancobeef, 0},
+        {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 0},
+        {"ex_ImpressaoGuiaTransitoDaskor", ImpressaoGuiaTransitoDaskor, 0},
+        {"ex_impressao_guia_transito_ostrima", impressao_guia_transito_ostrima, 0},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 0},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 1},
+        {"ex_impressao_guia_transito_kelvor_alimentos", impressao_guia_transito_kelvor_alimentos, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pasta);
+        const QString sufixo = c.quadro ? QStringLiteral("_alternativo") : QString();
+        const auto confereCaso = [&](const QString& nome) {
+            SCOPED_TRACE(nome.toStdString());
+            EXPECT_EQ(recusas->messages, QStringList{});
+            const QStringList sobrepostos = test::overprints(form->RDprint1());
+            EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+            EXPECT_TRUE(test::matchesGolden(form->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(c.pasta, nome)));
+        };
+
+        prepara();
+        test::descricoesLongas() = true;
+        form->ctl.edVias.typed = "123";
+        form->ctl.edGrau2.value = "GRAUS CELSIUS";
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        const QList<qint64> pedidos{pedido(1, 20, 1, observacaoPedido), pedido(21, 15, 1, {}, 5002),
+                                    pedido(36, 10, 1, {}, 5003)};
+        valoresExtremos();
+        imprime(c.layout, pedidos, {.quadroAlternativo = c.quadro, .reboques = "/XYZ9K87/KLM4B56"});
+        confereCaso("valores_extremos" + sufixo);
+        test::descricoesLongas() = false;
+
+        prepara();
+        form->ctl.edObsGeral.value.clear();
+        form->ctl.edVias.typed = "0";
+        form->ctl.edGrau1.value.clear();
+        form->ctl.edGrau2.value.clear();
+        form->ctl.AdrockDateTimeEdit3.value = QTime();
+        const QList<qint64> um{pedido(1, 1)};
+        camposVazios();
+        imprime(c.layout, um, {.quadroAlternativo = c.quadro});
+        confereCaso("campos_vazios" + sufixo);
+    }
+}
