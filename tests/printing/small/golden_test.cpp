@@ -3,7 +3,6 @@
 // size the host gives them. No write is refused and no text prints over another.
 #include "SmallFixture.h"
 
-#include <algorithm>
 
 using namespace zorla;
 
@@ -87,8 +86,8 @@ TEST_F(GoldenTest, Members)
 }
 
 // The transit guides: one page, several pages, the empty report of the guides that run no edible check and
-// the Dranco guide's alternative page layout. Only the Kelvor guide prints over a text of its own: its
-// "CONTINUA..." covers the end of a temperature longer than six characters, as the plant's form has it.
+// the Dranco guide's alternative page layout. Nothing prints over another text: on the Kelvor guide's continued
+// pages the temperature stops one blank before "CONTINUA...".
 TEST_F(GoldenTest, Guides)
 {
     struct Guia {
@@ -112,12 +111,7 @@ TEST_F(GoldenTest, Guides)
             SCOPED_TRACE(nome.toStdString());
             EXPECT_EQ(recusas->messages, QStringList{});
             const QStringList sobrepostos = test::overprints(form->RDprint1());
-            if (g.layout == impressao_guia_transito_kelvor_alimentos)
-                EXPECT_TRUE(std::all_of(sobrepostos.begin(), sobrepostos.end(),
-                                        [](const QString& s) { return s.contains(QStringLiteral("CONTINUA...")); }))
-                    << sobrepostos.join('\n').toStdString();
-            else
-                EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+            EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
             EXPECT_TRUE(test::matchesGolden(form->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(g.pasta, nome)));
         };
         const int n = g.itensPorPagina;
