@@ -54,7 +54,10 @@ void run(TF_CertificadoInspecao* form, const Membro& membro)
     // Steps 3 to 6. The document's sums are those of the pages already framed plus the page in progress.
     pageloop::Totais anteriores;
     pageloop::Loop* loop = nullptr;
-    pageloop::Loop l(membro.pagina,
+    pageloop::Pagina pagina = membro.pagina;
+    if (membro.linhasItensQuadroReduzido > 0 && QuadroReduzido(f))
+        pagina.linhasItens = membro.linhasItensQuadroReduzido;
+    pageloop::Loop l(pagina,
                      {relatorio, f.RDprint1(),
                       [&](layout::FrameOccasion, const pageloop::Totais& t) {
                           membro.quadro(f, t);

@@ -51,6 +51,10 @@ struct Membro {
     Somas somas = Somas::Pagina;
     Observacao observacao = Observacao::Memo;
     int colunaObservacao = 6;
+    // Item lines a page when the reduced frame prints (0: those of `pagina`). The reduced frame writes its
+    // totals on line 22: a member whose item lines reach that line stops them one line above, so that the last
+    // item of a full page keeps its weight and quantity and the totals print alone.
+    int linhasItensQuadroReduzido = 0;
     // Prints the page frame of a page with these sums of its items.
     std::function<void(TF_CertificadoInspecao&, const pageloop::Totais&)> quadro;
 };

@@ -19,6 +19,8 @@ const formframe::Membro& Membro()
                 .fechamento = {73, 8, layout::ImpF16},
             },
         .consignatario = formframe::Consignatario::PrimeiraLinha,
+        // Items on lines 11 to 21 under the reduced frame, whose totals take line 22.
+        .linhasItensQuadroReduzido = 11,
         .quadro =
             [](TF_CertificadoInspecao& form, const pageloop::Totais&) {
                 if (formframe::QuadroReduzido(form))

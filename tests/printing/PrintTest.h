@@ -43,6 +43,32 @@ protected:
         db.reset();
     }
 
+    // Values the demo does not reach, written over the seeded rows: a printing company of 78 characters in a
+    // city of 40, clients of 89 characters in cities of 40, each starting with accented capitals, a long
+    // equipment, a plate of 10 characters, a seal of 30 and a packaging kind of 13.
+    void valoresExtremos()
+    {
+        exec("update zorla_fis.empresa set razao_social = 'ÂNGELO ÍNDIO FRIGORÍFICO E ABATEDOURO DE BOVINOS DO VALE "
+             "DO SÃO LOURENÇO LTDA', cidade = 'ÉRICO VERÍSSIMO DO ALTO PARAÍSO DE GOIÁS'");
+        exec("update zorla_fin.cliente set razao_social = 'ÉDEN ÚLTIMA PARADA COMÉRCIO ATACADISTA DE CARNES AVES E "
+             "PESCADOS DO BRASIL CENTRAL EIRELI', cidade = 'ÓLEO DO SERTÃO DE SANTA BÁRBARA DO OESTE', endereco = "
+             "'AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA', numero = '12345 FUNDOS'");
+        exec("update zorla_fro.veiculo set descricao_equipamento = 'CARRETA FRIGORÍFICA TRÊS EIXOS COM SEMIRREBOQUE'");
+        exec("update zorla_ven.romaneio set placa_veiculo = 'ABC1D23XYZ', numero_lacre = "
+             "'778899000111222333444555666777'");
+        exec("update zorla_ven.produto set especie_volume = 'CAIXA PAPELÃO'");
+    }
+    // The optional fields of the seeded rows left empty (null).
+    void camposVazios()
+    {
+        exec("update zorla_fis.empresa set nome_fantasia = null, endereco = null, numero = null, "
+             "estabelecimento_origem = null");
+        exec("update zorla_fin.cliente set endereco = null, numero = null");
+        exec("update zorla_fro.veiculo set descricao_equipamento = null");
+        exec("update zorla_ven.romaneio set placa_veiculo = null, numero_lacre = null");
+        exec("update zorla_ven.pedido set observacao_certificado = null");
+    }
+
     std::string scalar(const std::string& sql) { return zorla::test::scalarOrThrow(host.get(), sql); }
     void exec(const std::string& sql) { zorla::test::execOrThrow(host.get(), sql); }
 

@@ -95,7 +95,14 @@ void TextPagePrinter::stopAtNextField(Page& page, std::size_t added)
             continue;
         TextRecord& left = other.column < fresh.column ? other : fresh;
         const TextRecord& right = other.column < fresh.column ? fresh : other;
-        QString kept = left.text.left(right.column - left.column);
+        // The text stops where the other's field begins, and one cell before the other's first character when
+        // that field starts with one: the two texts stay apart on paper ("-18 G CONTINUA...", never
+        // "-18 GRCONTINUA...").
+        int firstInk = right.column;
+        while (firstInk - right.column < right.text.size() && right.text.at(firstInk - right.column) == u' ')
+            ++firstInk;
+        const int stop = std::min(right.column, firstInk - 1);  // the first column left out
+        QString kept = left.text.left(stop - left.column);
         while (kept.endsWith(u' '))
             kept.chop(1);
         qCWarning(lcTextPrint).noquote()
@@ -105,9 +112,9 @@ void TextPagePrinter::stopAtNextField(Page& page, std::size_t added)
                    .arg(left.line)
                    .arg(left.column)
                    .arg(left.text.trimmed())
-                   .arg(right.column - 1)
+                   .arg(stop - 1)
                    .arg(right.text.trimmed())
-                   .arg(left.text.mid(right.column - left.column));
+                   .arg(left.text.mid(stop - left.column));
         left.text = kept;
     }
     // A text cut down to nothing leaves no record.

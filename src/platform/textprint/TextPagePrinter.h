@@ -17,7 +17,9 @@
 //
 // A field's text stops where the next field on its line begins: when two texts of one line that start at
 // different columns would put ink on a common cell, the one on the left is cut (by character) at the column
-// where the other starts, whichever was written first, and a log line says what was left out. Texts that
+// where the other starts, and one cell earlier when the other starts with a character rather than a blank
+// (so that the two never read as one word), whichever was written first, and a log line says what was left
+// out. Texts that
 // start at the same column are left to print over one another (a label, then a text that starts with as
 // many blanks), and a text that runs on past the last column is left whole.
 

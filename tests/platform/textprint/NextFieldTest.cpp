@@ -48,8 +48,15 @@ TEST(NextField, TheTextOnTheLeftStopsWhereTheOtherBegins)
          {QString(80, u'D'), "126,000"}, 0},
         {"cut to its blanks, a text leaves no record", {{20, 8, "          XYZ"}, {20, 12, "ABCDEFGHIJ"}},
          {"ABCDEFGHIJ"}, 1},
-        {"the temperature before CONTINUA...", {{24, 119, "-18 GRAUS"}, {24, 125, "CONTINUA..."}},
-         {"-18 GR", "CONTINUA..."}, 1},
+        {"the temperature before CONTINUA...: one blank between them", {{24, 119, "-18 GRAUS"},
+                                                                        {24, 125, "CONTINUA..."}},
+         {"-18 G", "CONTINUA..."}, 1},
+        {"a city before the day: one blank between them", {{36, 48, "ERICO VERISSIMO DO ALTO PARAISO DE GOIAS"},
+                                                          {36, 84, "06"}},
+         {"ERICO VERISSIMO DO ALTO PARAISO DE", "06"}, 1},
+        {"a city cut at a blank keeps no trailing blank", {{36, 48, "ERICO VERISSIMO DO ALTO PARAISO"},
+                                                          {36, 68, "06"}},
+         {"ERICO VERISSIMO DO", "06"}, 1},
     };
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
@@ -82,6 +89,6 @@ TEST(NextField, TheTextOnTheLeftStopsWhereTheOtherBegins)
     printer.ImpF(24, 125, QStringLiteral("CONTINUA..."), 64);
     qInstallMessageHandler(previous);
     ASSERT_EQ(logLines().size(), 1);
-    EXPECT_EQ(logLines()[0], QStringLiteral("page 2, line 24, column 119: \"-18 GRAUS\" stops at column 124, where "
-                                            "\"CONTINUA...\" begins; left out: \"AUS\""));
+    EXPECT_EQ(logLines()[0], QStringLiteral("page 2, line 24, column 119: \"-18 GRAUS\" stops at column 123, where "
+                                            "\"CONTINUA...\" begins; left out: \"RAUS\""));
 }

@@ -81,3 +81,49 @@ TEST_F(AvulsoGoldenTest, Members)
         test::descricoesLongas() = false;
     }
 }
+
+// Values the demo does not reach: 45 items of 100-character descriptions with a long packaging kind, long
+// texts in every edit, 123 copies; then every optional edit empty, with 0 copies.
+TEST_F(AvulsoGoldenTest, ValoresExtremos)
+{
+    const struct {
+        const MembroAvulso& membro;
+        const char* pasta;
+    } membros[] = {{guia, "ex_impressao_guia_transito_avulso_mirelda"},
+                   {certificado, "ex_impressao_certificado_sanitario_avulso_mirelda"}};
+    for (const auto& [m, pasta] : membros) {
+        SCOPED_TRACE(m.nome);
+
+        fresh();
+        preenche();
+        auto& c = avulso->ctl;
+        c.Edit2.value = "ÉDEN ÚLTIMA PARADA COMÉRCIO ATACADISTA DE CARNES AVES E PESCADOS DO BRASIL CENTRAL EIRELI";
+        c.Edit3.value = "PLACA: ABC1D23XYZ / XYZ9K87 / KLM4B56";
+        c.Edit4.value = "ÓLEO DO SERTÃO DE SANTA BÁRBARA DO OESTE - SP";
+        c.Edit6.value = "778899000111222333444555666777";
+        c.Edit7.value = "123";
+        c.Edit9.value = "12";
+        c.Edit11.value = "GRAUS CELSIUS";
+        c.Edit12.value = "ÉRICO VERÍSSIMO DO ALTO PARAÍSO DE GOIÁS - GO";
+        c.Edit13.value = "ÂNGELO ÍNDIO FRIGORÍFICO E ABATEDOURO DE BOVINOS DO VALE DO SÃO LOURENÇO LTDA";
+        c.Edit14.value = "SIF 1234 / SIF 4321 / SIF 9999";
+        c.Edit15.value = "ÚNICA TRANSPORTES RODOVIÁRIOS REFRIGERADOS DE CARGAS PESADAS DO BRASIL CENTRAL";
+        test::descricoesLongas() = true;
+        c.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        for (int i = 1; i <= 45; ++i)
+            avulso->adiciona(seed->produto({.descricao = descricao(i)}), i * 10.5, i, QStringLiteral("CAIXA PAPELÃO"));
+        imprime(m);
+        confere(pasta, "valores_extremos");
+        test::descricoesLongas() = false;
+
+        fresh();
+        auto& v = avulso->ctl;
+        for (test::EditModel* e : {&v.Edit2, &v.Edit3, &v.Edit4, &v.Edit5, &v.Edit6, &v.Edit8, &v.Edit9, &v.Edit10,
+                                   &v.Edit11, &v.Edit12, &v.Edit13, &v.Edit14, &v.Edit15})
+            e->value.clear();
+        v.Edit7.value = "0";
+        itens(1);
+        imprime(m);
+        confere(pasta, "campos_vazios");
+    }
+}

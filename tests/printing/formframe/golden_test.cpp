@@ -107,13 +107,8 @@ TEST_F(GoldenTest, Members)
         if (m.reduzido) {
             prepara(false, 1, 0);
             variasPaginas(m);
-            // The reduced frame's totals stand on line 22, the Lintro guide's twelfth item line: where a full
-            // page of that guide meets them, the text on the left stops where the other begins; the two
-            // quantities start at one column and still print over one another.
-            QStringList esperadas;
-            if (m.layout == ImpressaoGuiaTransitoLintro)
-                esperadas << "page 1 line 22 columns 96-100: \"12,00\" under \"153,00\"";
-            confere(m, "quadro_reduzido", esperadas);
+            // The reduced frame's totals stand on line 22: the Lintro guide's items stop above them.
+            confere(m, "quadro_reduzido");
         }
         if (m.dados) {
             // The company's SIF from column 47 stops where the SIF list begins.
@@ -126,5 +121,49 @@ TEST_F(GoldenTest, Members)
             umaPagina(m);
             confere(m, "dados_empresa_metodo_c");
         }
+    }
+}
+
+// Values the demo does not reach: 45 items of 100-character descriptions over three orders, long names and
+// cities of the company and the client, a long plate with trailers, a long seal, a long packaging kind and 123
+// copies (also on the reduced frame); then a load whose optional fields are all empty, with 0 copies.
+TEST_F(GoldenTest, ValoresExtremos)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        linhas1 = m.linhas;
+        const auto extremos = [&] {
+            test::descricoesLongas() = true;
+            form->ctl.edVias.typed = "123";
+            form->ctl.edGrau2.value = "GRAUS CELSIUS";
+            form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+            const QList<qint64> pedidos{pedidoComLotes(1, 20, {"1234", "4321"}, observacaoPedido),
+                                        pedidoComLotes(21, 15, {"1234"}, {}, 5002),
+                                        pedidoComLotes(36, 10, {"1234"}, {}, 5003)};
+            valoresExtremos();
+            imprime(m.layout, pedidos, {.reboques = "/XYZ9K87/KLM4B56"});
+            test::descricoesLongas() = false;
+        };
+
+        prepara(false);
+        extremos();
+        confere(m, "valores_extremos");
+
+        if (m.reduzido) {
+            prepara(false, 1, 0);
+            extremos();
+            confere(m, "valores_extremos_quadro_reduzido");
+        }
+
+        prepara(false);
+        form->ctl.edObsGeral.value.clear();
+        form->ctl.edVias.typed = "0";
+        form->ctl.edGrau1.value.clear();
+        form->ctl.edGrau2.value.clear();
+        form->ctl.AdrockDateTimeEdit3.value = QTime();
+        const QList<qint64> um{pedidoComLotes(1, 1, {})};
+        camposVazios();
+        imprime(m.layout, um);
+        confere(m, "campos_vazios");
     }
 }

@@ -4,6 +4,9 @@
 #include "FormFrameFixture.h"
 
 #include "framework/Rotinas.h"
+#include "platform/format/NumberFormat.h"
+#include "support/Overprint.h"
+#include "support/PaperCheck.h"
 #include "platform/Error.h"
 
 #include <stdexcept>
@@ -132,6 +135,36 @@ TEST_F(GuidesTest, FrameChoice)
                 EXPECT_EQ(textAt(Printer::RD1, p, 23, 25).has_value(), !c.reduzido);
             }
         }
+    }
+}
+
+// The reduced frame writes its totals on line 22, the Lintro guide's twelfth item line: under that frame the
+// guide's items stop at line 21, so that a full page keeps its last item's weight and quantity whole and the
+// totals print alone (on paper too). The Muriva guide's items end at line 21 anyway.
+TEST_F(GuidesTest, ItemsStopAboveTheReducedFrameTotals)
+{
+    empresa.imprimeDadosCertificado = 1;
+    empresa.somaFreteNota = 0;
+    struct Caso {
+        const Guia& guia;
+        int linhasItens;
+    };
+    for (const Caso& c : {Caso{lintro, 11}, Caso{muriva, 9}}) {
+        SCOPED_TRACE(c.guia.nome);
+        const QString pesoUltimo = fmt::formatFloat(",0.000", c.linhasItens * 10.5);
+        roda(c.guia, c.linhasItens + 1);
+        ASSERT_EQ(paginas(), 2);
+        const int ultima = c.guia.primeiraLinha + c.linhasItens - 1;
+        EXPECT_EQ(textAt(Printer::RD1, 1, ultima, 10), descricao(c.linhasItens));
+        EXPECT_EQ(textAt(Printer::RD1, 1, ultima + 1, 10), std::nullopt);
+        EXPECT_EQ(textAt(Printer::RD1, 2, c.guia.primeiraLinha, 10), descricao(c.linhasItens + 1));
+        EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
+        const test::PaperCheck papel = test::checkPaper(form->RDprint1());
+        EXPECT_EQ(papel.problems, QStringList{});
+        bool pesoNoPapel = false;
+        for (const auto& r : form->RDprint1().pages().at(0).records)
+            pesoNoPapel |= r.line == ultima && r.text.trimmed() == pesoUltimo;
+        EXPECT_TRUE(pesoNoPapel) << "the last item's weight " << pesoUltimo.toStdString();
     }
 }
 

@@ -90,3 +90,36 @@ TEST_F(GoldenTest, Members)
         confere(m, "observacao_longa");
     }
 }
+
+// Values the demo does not reach: 45 items of 100-character descriptions over three orders, long names and
+// cities of the company and the client, a long plate with trailers, a long seal, a long packaging kind and 123
+// copies; then a load whose optional fields are all empty, with 0 copies.
+TEST_F(GoldenTest, ValoresExtremos)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+
+        prepara(m);
+        test::descricoesLongas() = true;
+        form->ctl.edVias.typed = "123";
+        form->ctl.edGrau2.value = "GRAUS CELSIUS";
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        const QList<qint64> pedidos{pedido(1, 20, observacaoPedido), pedido(21, 15, {}, 5002),
+                                    pedido(36, 10, {}, 5003)};
+        valoresExtremos();
+        imprime(m.layout, pedidos, {.reboques = "/XYZ9K87/KLM4B56"});
+        confere(m, "valores_extremos");
+        test::descricoesLongas() = false;
+
+        prepara(m);
+        form->ctl.edObsGeral.value.clear();
+        form->ctl.edVias.typed = "0";
+        form->ctl.edGrau1.value.clear();
+        form->ctl.edGrau2.value.clear();
+        form->ctl.AdrockDateTimeEdit3.value = QTime();
+        const QList<qint64> um{pedido(1, 1)};
+        camposVazios();
+        imprime(m.layout, um);
+        confere(m, "campos_vazios");
+    }
+}

@@ -87,3 +87,37 @@ TEST_F(MemoGuidesGoldenTest, Guides)
         confere(g, "memo_longo");
     }
 }
+
+// Values the demo does not reach: 45 items of 100-character descriptions over three orders, long names and
+// cities of the company and the client, a long plate with trailers, a long seal, a long packaging kind and 123
+// copies; then a load whose optional fields are all empty, with 0 copies and an empty memo.
+TEST_F(MemoGuidesGoldenTest, ValoresExtremos)
+{
+    for (const Guia& g : guias) {
+        SCOPED_TRACE(g.pasta);
+
+        prepara();
+        test::descricoesLongas() = true;
+        form->ctl.edVias.typed = "123";
+        form->ctl.edGrau2.value = "GRAUS CELSIUS";
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        const QList<qint64> pedidos{pedido(1, 20, observacaoPedido), pedido(21, 15, {}, 5002),
+                                    pedido(36, 10, {}, 5003)};
+        valoresExtremos();
+        imprime(g.layout, pedidos, {.reboques = "/XYZ9K87/KLM4B56"});
+        confere(g, "valores_extremos");
+        test::descricoesLongas() = false;
+
+        prepara();
+        form->ctl.edObsGeral.value.clear();
+        form->ctl.edVias.typed = "0";
+        form->ctl.edGrau1.value.clear();
+        form->ctl.edGrau2.value.clear();
+        form->ctl.AdrockDateTimeEdit3.value = QTime();
+        form->ctl.Memo1.setText({});
+        const QList<qint64> um{pedido(1, 1)};
+        camposVazios();
+        imprime(g.layout, um);
+        confere(g, "campos_vazios");
+    }
+}

@@ -188,8 +188,8 @@ TEST_F(PagesTest, QuarnelObservationOverSeveralPages)
     EXPECT_EQ(paginas[0], "page 1: rows 1-10 @15-24; CONTINUA... @24; " + sums(1, 10));
     EXPECT_EQ(paginas[1], "page 2: A1-A9 @15-23; CONTINUA... @24; " + sums());
     EXPECT_EQ(paginas[2], "page 3: A11 @15; " + sums());
-    // The slice stops where "CONTINUA..." begins.
-    EXPECT_EQ(textAt(Printer::RD1, 2, 24, 6), pageloop::cortaFatias(texto, 126)[9].left(124 - 6));
+    // The slice stops one blank before "CONTINUA...".
+    EXPECT_EQ(textAt(Printer::RD1, 2, 24, 6), pageloop::cortaFatias(texto, 126)[9].left(123 - 6));
     EXPECT_EQ(textAt(Printer::RD1, 2, 24, 124), "CONTINUA...");
     EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
 }

@@ -283,4 +283,27 @@ TEST_F(SarvonaNorteGuideTest, Goldens)
     prepara(frases.join(' '));
     guia(8);
     confere("memo_longo");
+
+    // Values the demo does not reach: 45 items of 100-character descriptions over three orders, long names and
+    // cities of the company and the client, a long plate with trailers, a long seal, a long packaging kind and
+    // 123 copies; then a load whose optional fields are all empty, with 0 copies and an empty memo.
+    prepara("TRANSPORTE SOB REFRIGERACAO");
+    test::descricoesLongas() = true;
+    form->ctl.edVias.typed = "123";
+    form->ctl.edGrau2.value = "GRAUS CELSIUS";
+    const QList<qint64> pedidos{pedido(1, 20), pedido(21, 15, {}, 5002), pedido(36, 10, {}, 5003)};
+    valoresExtremos();
+    imprime(impressao_guia_transito_sarvonanorte, pedidos, {.reboques = "/XYZ9K87/KLM4B56"});
+    confere("valores_extremos");
+    test::descricoesLongas() = false;
+
+    prepara({});
+    form->ctl.edVias.typed = "0";
+    form->ctl.edGrau1.value.clear();
+    form->ctl.edGrau2.value.clear();
+    form->ctl.AdrockDateTimeEdit3.value = QTime();
+    const QList<qint64> um{pedido(1, 1)};
+    camposVazios();
+    imprime(impressao_guia_transito_sarvonanorte, um);
+    confere("campos_vazios");
 }

@@ -100,3 +100,37 @@ TEST_F(PerInvoiceGoldenTest, Members)
         confere(m, "relatorio_vazio");
     }
 }
+
+// Values the demo does not reach: three invoices of 45 items in all with 100-character descriptions, long names
+// and cities of the company and the clients, long plates and seals, a long packaging kind and 123 copies; then
+// one invoice whose optional fields are all empty, with 0 copies.
+TEST_F(PerInvoiceGoldenTest, ValoresExtremos)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+
+        fresh();
+        test::descricoesLongas() = true;
+        form->ctl.edVias.typed = "123";
+        form->ctl.edGrau2.value = "GRAUS CELSIUS";
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        const QList<qint64> pedidos = notas({{.itens = 20, .observacao = observacaoPedido, .numero = 5001},
+                                             {.itens = 15, .numero = 5002},
+                                             {.itens = 10, .numero = 5003}});
+        valoresExtremos();
+        imprimeSelecao(m.layout, pedidos, {1, 2, 3});
+        confere(m, "valores_extremos");
+        test::descricoesLongas() = false;
+
+        fresh();
+        form->ctl.edObsGeral.value.clear();
+        form->ctl.edVias.typed = "0";
+        form->ctl.edGrau1.value.clear();
+        form->ctl.edGrau2.value.clear();
+        form->ctl.AdrockDateTimeEdit3.value = QTime();
+        const QList<qint64> um = notas({{.itens = 1}});
+        camposVazios();
+        imprimeSelecao(m.layout, um, {1});
+        confere(m, "campos_vazios");
+    }
+}

@@ -304,4 +304,28 @@ TEST_F(MireldabeefGuideTest, Goldens)
     prepara(frases.join(' '));
     imprimeSelecao(guia, notas({{.itens = 10}}), {1});
     confere("memo_longo");
+
+    // Values the demo does not reach: three invoices of 45 items in all, long names and cities of the company
+    // and the clients, long plates and seals, a long packaging kind and 123 copies; then one invoice whose
+    // optional fields are all empty, with 0 copies and an empty memo.
+    prepara("TRANSPORTE SOB REFRIGERACAO");
+    test::descricoesLongas() = true;
+    form->ctl.edVias.typed = "123";
+    form->ctl.edGrau2.value = "GRAUS CELSIUS";
+    const QList<qint64> extremas = notas({{.itens = 20, .numero = 5001}, {.itens = 15, .numero = 5002},
+                                          {.itens = 10, .numero = 5003}});
+    valoresExtremos();
+    imprimeSelecao(guia, extremas, {1, 2, 3});
+    confere("valores_extremos");
+    test::descricoesLongas() = false;
+
+    prepara({});
+    form->ctl.edVias.typed = "0";
+    form->ctl.edGrau1.value.clear();
+    form->ctl.edGrau2.value.clear();
+    form->ctl.AdrockDateTimeEdit3.value = QTime();
+    const QList<qint64> vazia = notas({{.itens = 1}});
+    camposVazios();
+    imprimeSelecao(guia, vazia, {1});
+    confere("campos_vazios");
 }

@@ -3,7 +3,6 @@
 // size the host gives them. No write is refused and no text prints over another.
 #include "SmallFixture.h"
 
-#include <algorithm>
 
 using namespace zorla;
 
@@ -87,8 +86,8 @@ TEST_F(GoldenTest, Members)
 }
 
 // The transit guides: one page, several pages, the empty report of the guides that run no edible check and
-// the Dranco guide's alternative page layout. Only the Kelvor guide prints over a text of its own: its
-// "CONTINUA..." covers the end of a temperature longer than six characters, as the plant's form has it.
+// the Dranco guide's alternative page layout. Nothing prints over another text: on the Kelvor guide's continued
+// pages the temperature stops one blank before "CONTINUA...".
 TEST_F(GoldenTest, Guides)
 {
     struct Guia {
@@ -112,12 +111,7 @@ TEST_F(GoldenTest, Guides)
             SCOPED_TRACE(nome.toStdString());
             EXPECT_EQ(recusas->messages, QStringList{});
             const QStringList sobrepostos = test::overprints(form->RDprint1());
-            if (g.layout == impressao_guia_transito_kelvor_alimentos)
-                EXPECT_TRUE(std::all_of(sobrepostos.begin(), sobrepostos.end(),
-                                        [](const QString& s) { return s.contains(QStringLiteral("CONTINUA...")); }))
-                    << sobrepostos.join('\n').toStdString();
-            else
-                EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+            EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
             EXPECT_TRUE(test::matchesGolden(form->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(g.pasta, nome)));
         };
         const int n = g.itensPorPagina;
@@ -146,5 +140,62 @@ TEST_F(GoldenTest, Guides)
             imprime(g.layout, {seed->pedido({})}, {.quadroAlternativo = g.quadro});
             confereGuia("relatorio_vazio" + sufixo);
         }
+    }
+}
+
+// Values the demo does not reach, on every certificate and guide: 45 items of 100-character descriptions over
+// three orders, long names and cities of the company and the client, a long plate with trailers, a long seal,
+// a long packaging kind and 123 copies; then a load whose optional fields are all empty, with 0 copies.
+TEST_F(GoldenTest, ValoresExtremos)
+{
+    struct Caso {
+        const char* pasta;
+        void (*layout)(TF_CertificadoInspecao*);
+        qint32 quadro;
+    };
+    const Caso casos[] = {
+        {"ex_impressao_certificado_sanitario_daskor", impressao_certificado_sanitario_daskor, 0},
+        {"ex_impressao_certificado_sanitario_ostrima", impressao_certificado_sanitario_ostrima, 0},
+        {"ex_impressao_certificado_sanitario_drancobeef", impressao_certificado_sanitario_drancobeef, 0},
+        {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 0},
+        {"ex_ImpressaoGuiaTransitoDaskor", ImpressaoGuiaTransitoDaskor, 0},
+        {"ex_impressao_guia_transito_ostrima", impressao_guia_transito_ostrima, 0},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 0},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 1},
+        {"ex_impressao_guia_transito_kelvor_alimentos", impressao_guia_transito_kelvor_alimentos, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pasta);
+        const QString sufixo = c.quadro ? QStringLiteral("_alternativo") : QString();
+        const auto confereCaso = [&](const QString& nome) {
+            SCOPED_TRACE(nome.toStdString());
+            EXPECT_EQ(recusas->messages, QStringList{});
+            const QStringList sobrepostos = test::overprints(form->RDprint1());
+            EXPECT_EQ(sobrepostos, QStringList{}) << sobrepostos.join('\n').toStdString();
+            EXPECT_TRUE(test::matchesGolden(form->RDprint1(), QStringLiteral("goldens/%1/%2.txt").arg(c.pasta, nome)));
+        };
+
+        prepara();
+        test::descricoesLongas() = true;
+        form->ctl.edVias.typed = "123";
+        form->ctl.edGrau2.value = "GRAUS CELSIUS";
+        form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+        const QList<qint64> pedidos{pedido(1, 20, 1, observacaoPedido), pedido(21, 15, 1, {}, 5002),
+                                    pedido(36, 10, 1, {}, 5003)};
+        valoresExtremos();
+        imprime(c.layout, pedidos, {.quadroAlternativo = c.quadro, .reboques = "/XYZ9K87/KLM4B56"});
+        confereCaso("valores_extremos" + sufixo);
+        test::descricoesLongas() = false;
+
+        prepara();
+        form->ctl.edObsGeral.value.clear();
+        form->ctl.edVias.typed = "0";
+        form->ctl.edGrau1.value.clear();
+        form->ctl.edGrau2.value.clear();
+        form->ctl.AdrockDateTimeEdit3.value = QTime();
+        const QList<qint64> um{pedido(1, 1)};
+        camposVazios();
+        imprime(c.layout, um, {.quadroAlternativo = c.quadro});
+        confereCaso("campos_vazios" + sufixo);
     }
 }

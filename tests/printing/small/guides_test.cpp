@@ -224,8 +224,8 @@ TEST_F(GuidesTest, Pages)
           {1, 24, 64, "1"},
           {1, 24, 75, direita(SmallTest::peso(1, 12), 15)},
           {1, 24, 95, direita(quantidade(1, 12), 9)},
-          // The temperature stops where "CONTINUA..." begins on a continued page.
-          {1, 24, 119, "-18 GR"},
+          // The temperature stops one blank before "CONTINUA..." on a continued page.
+          {1, 24, 119, "-18 G"},
           {1, 24, 125, "CONTINUA..."},
           {1, 25, 36, "CUIABA - MT"},
           {1, 25, 100, "FRIGORIFICO MODELO LTDA"},

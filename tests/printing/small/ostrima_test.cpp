@@ -57,7 +57,7 @@ TEST_F(OstrimaTest, BreaksAndContinua)
     EXPECT_EQ(textAt(1, 36, 135), "CONTINUA...");
     EXPECT_EQ(textAt(1, 38, 93), direita(peso(1, 22), 15));
 
-    // An item on line 36 with a validity line: the validity on 37, its filler stopping where CONTINUA begins, the
+    // An item on line 36 with a validity line: the validity on 37, its filler stopping one blank before CONTINUA, the
     // next item on page 2.
     fresh();
     const qint64 p = pedido(1, 23);
@@ -65,7 +65,7 @@ TEST_F(OstrimaTest, BreaksAndContinua)
     SmallTest::imprime(impressao_certificado_sanitario_ostrima, {p});
     EXPECT_EQ(summary(23), QStringList({"page 1: rows 1-22 @15-36; CONTINUA... @37; " + sums(1, 22),
                                         "page 2: row 23 @15; fillers @16-36; " + sums(23, 23)}));
-    EXPECT_EQ(textAt(1, 37, 7), preenchida("VALIDADE 03/09/2025").left(135 - 7));
+    EXPECT_EQ(textAt(1, 37, 7), preenchida("VALIDADE 03/09/2025").left(134 - 7));
     EXPECT_EQ(textAt(1, 37, 135), "CONTINUA...");
     EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
 

@@ -123,6 +123,42 @@ TEST_F(GoldenTest, Members)
     }
 }
 
+// Values the demo does not reach: 45 items of 100-character descriptions over three orders (page breaks), long
+// names and cities of the company and the client, a long plate with trailers, a long seal and 123 copies; then a
+// load whose optional fields are all empty, with 0 copies.
+TEST_F(GoldenTest, ValoresExtremos)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        {
+            fresh();
+            prepareForm();
+            zorla::test::descricoesLongas() = true;
+            form->ctl.edVias.typed = "123";
+            form->ctl.edGrau2.value = "GRAUS CELSIUS";
+            form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+            const QList<qint64> pedidos{pedido(1, 20, 1, "PRODUTO INSPECIONADO"), pedido(21, 15, 1, {}, 5002),
+                                        pedido(36, 10, 1, {}, 5003)};
+            valoresExtremos();
+            imprime(m.layout, pedidos, {.reboques = "/XYZ9K87/KLM4B56"}, m.colunas, m.linhas);
+            expectDocument(m, "valores_extremos");
+            zorla::test::descricoesLongas() = false;
+        }
+        {
+            fresh();
+            prepareForm();
+            form->ctl.edVias.typed = "0";
+            form->ctl.edGrau1.value = "";
+            form->ctl.edGrau2.value = "";
+            form->ctl.AdrockDateTimeEdit3.value = QTime();
+            const QList<qint64> pedidos{pedido(1, 1)};
+            camposVazios();
+            imprime(m.layout, pedidos, {}, m.colunas, m.linhas);
+            expectDocument(m, "campos_vazios");
+        }
+    }
+}
+
 // On the form's default 136 columns only the year of every frame is refused.
 TEST_F(GoldenTest, On136ColumnsOnlyTheYearIsRefused)
 {
