@@ -543,8 +543,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     } else if (coluna.destino == TipoColunaItem::Data) {
                         // A text (a mask that reads no date) into a date column: a date as the library writes
                         // it, or as the database does, a time of day read and dropped.
+                        // Empty or the column's zeros: not informed, which the content check reports.
                         const QStringView aparado = Apara(texto);
-                        if (aparado.isEmpty()) {
+                        if (aparado.isEmpty() || (coluna.checagem && aparado == QStringView(coluna.checagem->zeros))) {
                             ligado.clear();
                         } else {
                             std::optional<QDate> data = TentaConverteData(aparado, u"DD/MM/YYYY HH24:MI:SS");
