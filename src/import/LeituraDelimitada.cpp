@@ -676,7 +676,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             };
             const auto daCaixa = [&](const Verificacao& v) { return itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA"; };
             const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
-            TravaCaixasImportadas(*banco, chavesCaixa);
+            {
+                QElapsedTimer travas;
+                travas.start();
+                TravaCaixasImportadas(*banco, chavesCaixa);
+                tempos_.travas = travas.elapsed();
+            }
             consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](db::Query& r) {
                 const QString caixa = r.fieldAt(0).asString();
                 if (!caixas.contains(caixa))
@@ -688,7 +693,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     produtos.insert(codigo, r.fieldAt(1).asFloat());
             });
         }
-        tempos_.consultas = relogio.restart();
+        tempos_.consultas = relogio.restart() - tempos_.travas;
 
         // The rows, in the order the checks ran; the progress a step a line.
         {
@@ -751,8 +756,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
               json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
-        // 9. Commit, the claims of the boxes deleted first.
+        // 9. Commit, the claims of the boxes deleted first (counted with their taking).
         SoltaCaixasImportadas(*banco);
+        tempos_.travas += relogio.restart();
         banco->commit();
         tempos_.confirmacao = relogio.restart();
         progresso_.DefinePosicao(0);
