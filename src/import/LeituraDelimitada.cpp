@@ -406,6 +406,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                                      !(fixo && coluna == u"UNIDADE_MEDIDA")});
         }
 
+        // The box column's index, -1 without one.
+        int colunaCaixa = -1;
+        for (size_t c = 0; c < itens.colunas.size(); ++c)
+            if (itens.colunas[c].nome == u"NUMERO_CAIXA")
+                colunaCaixa = int(c);
+
         // 5. Pass 3: the contents. Parse and convert every line, look the keys up, write the rows in order.
         if (!fixo && !json)
             progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
@@ -492,7 +498,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const Coluna& coluna = itens.colunas[size_t(c)];
                 QString texto, ligado;
                 QString erro;
-                const bool chave = c == itens.colunaProduto || coluna.nome == u"NUMERO_CAIXA";
+                const bool chave = c == itens.colunaProduto || c == colunaCaixa;
                 bool verifica = coluna.checagem != nullptr;
                 if (!convertido.isValid()) {
                     erro = textoNulo(coluna.campo);
@@ -515,11 +521,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     // and an exponent two lower is the same number, exactly.
                     const QString exato = CentesimosExatos(valor);
                     bool foraDaFaixa = false;
-                    ligado = QString::number(numero, 'g', 15);
                     if (!exato.isEmpty()) {
                         QString plano;
                         foraDaFaixa = LeNumeroServidor(exato, &plano, 1000) == LeituraNumero::ForaDaFaixa;
                         ligado = plano.isEmpty() ? exato : SemZerosDaFracao(plano);
+                    } else {
+                        ligado = QString::number(numero, 'g', 15);
                     }
                     verifica = verifica && chave;
                     if (!std::isfinite(numero) || foraDaFaixa)
@@ -535,7 +542,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                 } else {
                     const QString comoLido = convertido.toString();
-                    const bool longo = coluna.nome == u"NUMERO_CAIXA" && fmt::charCount(comoLido) > largura;
+                    const bool longo = c == colunaCaixa && fmt::charCount(comoLido) > largura;
                     texto = fmt::leftChars(comoLido, largura);
                     ligado = texto;
                     if (longo) {
@@ -632,7 +639,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const QStringView valor = valorDe(v);
                 if (valor == QStringView(ch->zeros))
                     continue;
-                if (itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA")
+                if (int(v.coluna) == colunaCaixa)
                     chavesCaixa.push_back(valor);
                 else if (int(v.coluna) == itens.colunaProduto)
                     chavesProduto.push_back(valor);
@@ -674,7 +681,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                 }
             };
-            const auto daCaixa = [&](const Verificacao& v) { return itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA"; };
+            const auto daCaixa = [&](const Verificacao& v) { return int(v.coluna) == colunaCaixa; };
             const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
             {
                 QElapsedTimer travas;
@@ -706,19 +713,19 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 }
                 const Coluna& coluna = itens.colunas[size_t(vf.coluna)];
                 const Checagem& ch = *coluna.checagem;
-                const QString posicao = QString::fromUtf16(ch.posicao);
+                const auto posicao = [&ch] { return QString::fromUtf16(ch.posicao); };
                 const QString valor = valorDe(vf).toString();
                 if (valor.isEmpty() || valor == QStringView(ch.zeros)) {
-                    grava(nome, {vf.linha, posicao, valor, QString::fromUtf16(ch.mensagem)});
-                } else if (coluna.nome == u"NUMERO_CAIXA") {
+                    grava(nome, {vf.linha, posicao(), valor, QString::fromUtf16(ch.mensagem)});
+                } else if (int(vf.coluna) == colunaCaixa) {
                     const auto it = caixas.constFind(valor);
                     if (it != caixas.constEnd())
-                        grava(nome, {vf.linha, posicao, valor,
+                        grava(nome, {vf.linha, posicao(), valor,
                                      QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)")
                                          .arg(valor, it.value())});
                 } else if (int(vf.coluna) == itens.colunaProduto) {
                     if (!produtos.contains(valor))
-                        grava(nome, {vf.linha, posicao, valor, textoProduto(valor, vf.linha)});
+                        grava(nome, {vf.linha, posicao(), valor, textoProduto(valor, vf.linha)});
                 }
             }
         }
