@@ -479,7 +479,7 @@ int main(int argc, char** argv)
         const char* nome = formato == 'F' ? "fixed-width" : formato == 'J' ? "JSON" : "semicolon";
         std::printf("-- %s user layout: %lld boxes, 2 DATA and 3 REAL fields, %.1f MB\n", nome, qlonglong(caixas),
                     tamanho);
-        imprime("leitura / COPY (alvo <= 2.0)", leitura / copiaMs, "");
+        imprime("leitura / COPY (alvo <= 1.5)", leitura / copiaMs, "");
         imprime("idas ao servidor por caixa", double(idas) / double(std::max<qint64>(1, caixas)), "");
         imprime(formato == 'F' ? "idas por caixa, um comando por valor (4 + 2 datas + 3 reais)"
                                : "idas por caixa, um comando por valor (4 + 2 datas)",
@@ -489,6 +489,7 @@ int main(int argc, char** argv)
         imprime("pico de memoria da leitura, acima do anterior (mediana)", mediana(picos), "MB");
         imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
         imprime("fase: estrutura e conteudo (campos e conversoes)", double(tempos.analise), "ms");
+        imprime("fase: reservas das caixas", double(tempos.travas), "ms");
         imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
         imprime("fase: linhas da lista", double(tempos.emissao), "ms");
         imprime("fase: gravacao", double(tempos.gravacao), "ms");

@@ -8,6 +8,7 @@
 #include "import/ValorCampo.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
@@ -65,8 +66,11 @@ const QString kSqlProdutos = QStringLiteral(
 // The width of the item's text columns.
 constexpr qsizetype kLarguraColuna = 70;
 
-// The session's table that a chunk's texts are copied into before the insert converts them.
-const QString kTabelaLida = QStringLiteral("ZORLA_ITENS_LIDOS");
+const QString kSequenciaItem = QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM");
+
+// The keys of a chunk of items.
+const QString kSqlChaves = QStringLiteral(
+    "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
 
 const QString kSqlArquivo = QStringLiteral(
     "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
@@ -307,6 +311,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
         banco->startTransaction();
+        // Every failure rolls the reading back whole: its statements need no savepoint each.
+        const db::WholeTransaction inteira(*banco);
 
         // 2. The extension.
         const bool planilha = !campos.empty() && campos.front().formatoLayout == u"E";
@@ -420,6 +426,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                                      !(fixo && coluna == u"UNIDADE_MEDIDA")});
         }
 
+        // The box column's index, -1 without one.
+        int colunaCaixa = -1;
+        for (size_t c = 0; c < itens.colunas.size(); ++c)
+            if (itens.colunas[c].nome == u"NUMERO_CAIXA")
+                colunaCaixa = int(c);
+
         // 5. Pass 3: the contents. Parse and convert every line, look the keys up, write the rows in order.
         if (!fixo && !json)
             progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
@@ -506,7 +518,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const Coluna& coluna = itens.colunas[size_t(c)];
                 QString texto, ligado;
                 QString erro;
-                const bool chave = c == itens.colunaProduto || coluna.nome == u"NUMERO_CAIXA";
+                const bool chave = c == itens.colunaProduto || c == colunaCaixa;
                 bool verifica = coluna.checagem != nullptr;
                 if (!convertido.isValid()) {
                     erro = textoNulo(coluna.campo);
@@ -529,11 +541,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     // and an exponent two lower is the same number, exactly.
                     const QString exato = CentesimosExatos(valor);
                     bool foraDaFaixa = false;
-                    ligado = QString::number(numero, 'g', 15);
                     if (!exato.isEmpty()) {
                         QString plano;
                         foraDaFaixa = LeNumeroServidor(exato, &plano, 1000) == LeituraNumero::ForaDaFaixa;
                         ligado = plano.isEmpty() ? exato : SemZerosDaFracao(plano);
+                    } else {
+                        ligado = QString::number(numero, 'g', 15);
                     }
                     verifica = verifica && chave;
                     if (!std::isfinite(numero) || foraDaFaixa)
@@ -549,7 +562,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                 } else {
                     const QString comoLido = convertido.toString();
-                    const bool longo = coluna.nome == u"NUMERO_CAIXA" && fmt::charCount(comoLido) > largura;
+                    const bool longo = c == colunaCaixa && fmt::charCount(comoLido) > largura;
                     // Only a text is cut to the width: a number or a date cut would be another value, and
                     // is checked whole against its column instead.
                     const bool corta = coluna.destino == TipoColunaItem::Texto && coluna.tipo != QStringView(kTipoReal);
@@ -647,7 +660,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const QStringView valor = valorDe(v);
                 if (valor == QStringView(ch->zeros))
                     continue;
-                if (itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA")
+                if (int(v.coluna) == colunaCaixa)
                     chavesCaixa.push_back(valor);
                 else if (int(v.coluna) == itens.colunaProduto)
                     chavesProduto.push_back(valor);
@@ -691,9 +704,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                 }
             };
-            const auto daCaixa = [&](const Verificacao& v) { return itens.colunas[size_t(v.coluna)].nome == u"NUMERO_CAIXA"; };
+            const auto daCaixa = [&](const Verificacao& v) { return int(v.coluna) == colunaCaixa; };
             const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
-            TravaCaixasImportadas(*banco, chavesCaixa);
+            {
+                QElapsedTimer travas;
+                travas.start();
+                TravaCaixasImportadas(*banco, chavesCaixa);
+                tempos_.travas = travas.elapsed();
+            }
             consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](db::Query& r) {
                 const QString caixa = r.fieldAt(0).asString();
                 if (!caixas.contains(caixa))
@@ -705,7 +723,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     produtos.insert(codigo, r.fieldAt(1).asFloat());
             });
         }
-        tempos_.consultas = relogio.restart();
+        tempos_.consultas = relogio.restart() - tempos_.travas;
 
         // The rows, in the order the checks ran; the progress a step a line.
         {
@@ -718,19 +736,19 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 }
                 const Coluna& coluna = itens.colunas[size_t(vf.coluna)];
                 const Checagem& ch = *coluna.checagem;
-                const QString posicao = QString::fromUtf16(ch.posicao);
+                const auto posicao = [&ch] { return QString::fromUtf16(ch.posicao); };
                 const QString valor = valorDe(vf).toString();
                 if (valor.isEmpty() || valor == QStringView(ch.zeros)) {
-                    grava(nome, {vf.linha, posicao, valor, QString::fromUtf16(ch.mensagem)});
-                } else if (coluna.nome == u"NUMERO_CAIXA") {
+                    grava(nome, {vf.linha, posicao(), valor, QString::fromUtf16(ch.mensagem)});
+                } else if (int(vf.coluna) == colunaCaixa) {
                     const auto it = caixas.constFind(valor);
                     if (it != caixas.constEnd())
-                        grava(nome, {vf.linha, posicao, valor,
+                        grava(nome, {vf.linha, posicao(), valor,
                                      QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)")
                                          .arg(valor, it.value())});
                 } else if (int(vf.coluna) == itens.colunaProduto) {
                     if (!produtos.contains(valor))
-                        grava(nome, {vf.linha, posicao, valor, textoProduto(valor, vf.linha)});
+                        grava(nome, {vf.linha, posicao(), valor, textoProduto(valor, vf.linha)});
                 }
             }
         }
@@ -768,8 +786,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
               json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
-        // 9. Commit, the claims of the boxes deleted first.
+        // 9. Commit, the claims of the boxes deleted first (counted with their taking).
         SoltaCaixasImportadas(*banco);
+        tempos_.travas += relogio.restart();
         banco->commit();
         tempos_.confirmacao = relogio.restart();
         progresso_.DefinePosicao(0);
@@ -827,80 +846,24 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e, QString());
     }
 
-    // A chunk's values go as texts by one copy into a table of the session, then one insert converts them
-    // on the server into the item columns, each by its type, as the items have always been converted.
-    QStringList colunas, valores, textos;
-    for (const Coluna& c : itens.colunas) {
-        if (!c.grava)
-            continue;
-        colunas << c.nome;
-        textos << c.nome + QStringLiteral(" text");
-        const QString u = QStringLiteral("u.") + c.nome;
-        switch (c.destino) {
-        case TipoColunaItem::Numero:
-            valores << QStringLiteral("CAST(%1 AS numeric)").arg(u);
-            break;
-        case TipoColunaItem::Data:
-            valores << QStringLiteral("CAST(%1 AS timestamp(0))").arg(u);
-            break;
-        case TipoColunaItem::Texto:
-            valores << (c.tipo == QStringView(kTipoReal) ? QStringLiteral("CAST(CAST(%1 AS numeric) AS varchar)").arg(u)
-                                                         : QStringLiteral("CAST(%1 AS varchar)").arg(u));
-            break;
-        }
-    }
-    const auto comVirgula = [](const QStringList& l) {
-        return l.isEmpty() ? QString() : l.join(QStringLiteral(", ")) + QStringLiteral(", ");
-    };
-    // The file's line (or object) of each row goes along, so that a row the server refuses can be named.
-    const QString sqlTabela =
-        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2SEQUENCIAL_PRODUTO numeric, LINHA integer) ON COMMIT DROP")
-            .arg(kTabelaLida, comVirgula(textos));
-    const QString sqlCopia =
-        QStringLiteral("COPY %1 (%2SEQUENCIAL_PRODUTO, LINHA) FROM STDIN").arg(kTabelaLida, comVirgula(colunas));
-    const QString sql =
-        QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM\n"
-                       "  (ID_IMPORTACAO_PRODUTO_ITEM, ID_IMPORTACAO_PRODUTO_ARQUIVO, %1SEQUENCIAL_PRODUTO)\n"
-                       "SELECT nextval('zorla_ven.sq_importacao_produto_item'), :ID_IMPORTACAO_PRODUTO_ARQUIVO, "
-                       "%2u.SEQUENCIAL_PRODUTO\n"
-                       "  FROM %3 u")
-            .arg(comVirgula(colunas), comVirgula(valores), kTabelaLida);
-    try {
-        banco.execute(sqlTabela);
-    } catch (const std::exception& e) {
-        throw falhaGravacao(kFalhaItens, e, QString());
-    }
-    db::Query insercao(&banco);
-    insercao.setSql(sql);
-    insercao.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
-    // The same insert of one line's row, to find the row a failed insert of a chunk stopped at.
-    db::Query umaLinha(&banco);
-    umaLinha.setSql(sql + QStringLiteral("\n WHERE u.LINHA = :LINHA"));
-    umaLinha.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
-    db::Query produtos(&banco);
-    produtos.setSql(kSqlProdutos);
-    produtos.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
-
-    const size_t nColunas = itens.colunas.size();
+    // The product mapping again, once for the file's codes: a code that no longer maps writes the row of
+    // its first line and refuses the file.
     const size_t total = itens.linhas.size();
-    const size_t lote = size_t(std::max(1, TamanhoLote));
-    for (size_t inicio = 0; inicio < total; inicio += lote) {
-        const size_t fim = std::min(total, inicio + lote);
-
-        // The product mapping again; a code that no longer maps writes its row and refuses the file.
-        QList<double> sequenciais;
-        if (itens.colunaProduto >= 0) {
-            QStringList codigos;
-            QHash<QString, double> mapa;
-            for (size_t r = inicio; r < fim; ++r) {
-                const QString codigo = Apara(itens.produto(r)).toString();
-                if (!mapa.contains(codigo)) {
-                    mapa.insert(codigo, 0);
-                    codigos << codigo;
-                }
-            }
-            mapa.clear();
-            produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(codigos);
+    const qsizetype lote = std::max(1, TamanhoLote);
+    std::vector<QByteArray> sequenciais(itens.colunaProduto >= 0 ? size_t(itens.codigos.size()) : 1);
+    if (itens.colunaProduto < 0) {
+        CopiaNumero(sequenciais[0], 0);
+    } else {
+        QStringList codigos;
+        codigos.reserve(itens.codigos.size());
+        for (const QString& codigo : itens.codigos)
+            codigos << Apara(codigo).toString();
+        QHash<QString, double> mapa;
+        db::Query produtos(&banco);
+        produtos.setSql(kSqlProdutos);
+        produtos.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
+        for (qsizetype i = 0; i < codigos.size(); i += lote) {
+            produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(codigos.mid(i, lote));
             produtos.open();
             for (; !produtos.eof(); produtos.next()) {
                 const QString codigo = produtos.fieldAt(0).asString();
@@ -908,59 +871,88 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
                     mapa.insert(codigo, produtos.fieldAt(1).asFloat());
             }
             produtos.close();
-            for (size_t r = inicio; r < fim; ++r) {
-                const QString codigo = Apara(itens.produto(r)).toString();
-                const auto it = mapa.constFind(codigo);
-                if (it == mapa.constEnd()) {
-                    grava(nome, {itens.linhas[r], QStringLiteral("Código Produto"), codigo,
-                                 textoProduto(codigo, itens.linhas[r])});
-                    Refusa();
-                    if (tela_.HabilitaInconsistencia)
-                        tela_.HabilitaInconsistencia();
-                    throw Error(kInconsistencias);
-                }
-                sequenciais << it.value();
-            }
-        } else {
-            sequenciais = QList<double>(qsizetype(fim - inicio), 0.0);
         }
+        for (size_t r = 0; r < total; ++r) {
+            const int c = itens.produtos[r];
+            if (!sequenciais[size_t(c)].isEmpty())
+                continue;
+            const QString& codigo = codigos[c];
+            const auto it = mapa.constFind(codigo);
+            if (it == mapa.constEnd()) {
+                grava(nome, {itens.linhas[r], QStringLiteral("Código Produto"), codigo, textoProduto(codigo, itens.linhas[r])});
+                Refusa();
+                if (tela_.HabilitaInconsistencia)
+                    tela_.HabilitaInconsistencia();
+                throw Error(kInconsistencias);
+            }
+            CopiaNumero(sequenciais[size_t(c)], it.value());
+        }
+    }
 
-        bool copiado = false;
+    // Chunk by chunk: the keys in one statement, the rows in one copy straight into the item table. Every
+    // value was read into its column's own text while the file was read (and checked against the column),
+    // so the rows need no conversion on the server.
+    QStringList colunas{QStringLiteral("ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral("ID_IMPORTACAO_PRODUTO_ARQUIVO")};
+    for (const Coluna& c : itens.colunas)
+        if (c.grava)
+            colunas << c.nome;
+    colunas << QStringLiteral("SEQUENCIAL_PRODUTO");
+    const QString sqlCopia = QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM (%1) FROM STDIN")
+                                 .arg(colunas.join(QStringLiteral(", ")));
+    db::Query chaves(&banco);
+    chaves.setSql(kSqlChaves);
+    QByteArray idArquivoTexto;
+    CopiaNumero(idArquivoTexto, idArquivo);
+    const size_t nColunas = itens.colunas.size();
+    QByteArray dados;
+    for (size_t inicio = 0; inicio < total; inicio += size_t(lote)) {
+        const size_t fim = std::min(total, inicio + size_t(lote));
+        dados.clear();
+        dados.reserve(qsizetype(itens.inicios[fim] - itens.inicios[inicio]) + qsizetype(fim - inicio) * qsizetype(nColunas + 40));
         try {
-            QByteArray dados;
-            dados.reserve(qsizetype(fim - inicio) * qsizetype(nColunas + 1) * 12);
-            for (size_t r = inicio; r < fim; ++r) {
-                dados.append(itens.copia.constData() + itens.inicios[r], itens.inicios[r + 1] - itens.inicios[r]);
-                CopiaNumero(dados, sequenciais[qsizetype(r - inicio)]);
+            chaves.paramByName(u"QUANTIDADE").setAsInteger(qint64(fim - inicio));
+            chaves.open();
+            size_t r = inicio;
+            for (; r < fim && !chaves.eof(); ++r, chaves.next()) {
+                dados += chaves.fieldAt(0).asString().toLatin1();
                 dados += '\t';
-                dados += QByteArray::number(itens.linhas[r]);
+                dados += idArquivoTexto;
+                dados += '\t';
+                dados.append(itens.copia.constData() + itens.inicios[r], itens.inicios[r + 1] - itens.inicios[r]);
+                dados += sequenciais[itens.colunaProduto >= 0 ? size_t(itens.produtos[r]) : 0];
                 dados += '\n';
             }
-            banco.copyIn(sqlCopia, dados);
-            copiado = true;
-            insercao.execSQL();
-            banco.execute(QStringLiteral("TRUNCATE ") + kTabelaLida);
+            chaves.close();
+            if (r != fim)
+                throw Error(QString());
         } catch (const std::exception& e) {
-            // Every value was checked against its column while the file was read: a row refused here is
-            // refused by a rule of the server's own. The chunk's rows are inserted again one by one (each
-            // statement undoes only itself) to name the first one refused; none refused, the failure is the
-            // storing's, not a line's.
-            QString local = kFalhaSemLinha;
-            if (copiado && banco.inTransaction()) {
-                for (size_t r = inicio; r < fim; ++r) {
-                    try {
-                        umaLinha.paramByName(u"LINHA").setAsInteger(itens.linhas[r]);
-                        umaLinha.execSQL();
-                    } catch (const std::exception& daLinha) {
-                        // The same refusal as the chunk's; another (the connection lost) names no line.
-                        if (textoDe(daLinha).section(u'\n', 0, 0) == textoDe(e).section(u'\n', 0, 0))
-                            local = (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1"))
-                                        .arg(itens.linhas[r]);
-                        break;
-                    }
-                }
+            if (db::isConnectionLost(e))
+                throw;
+            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
+        }
+        try {
+            banco.copyIn(sqlCopia, dados);
+        } catch (const std::exception& e) {
+            // A lost connection keeps its own message: the same on every screen.
+            if (db::isConnectionLost(e))
+                throw;
+            // The refused row named by its line (or object) and its layout field, not by the copy's row.
+            const QString texto = textoDe(e);
+            const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
+            if (!recusa || recusa->linha < 1 || inicio + size_t(recusa->linha) > fim) {
+                Refusa();
+                throw Error(kFalhaItens + QStringLiteral("\rErro: ") + texto + kFalhaSemLinha + u'\r' + kCancelado);
             }
-            throw falhaGravacao(kFalhaItens, e, local);
+            const int linha = itens.linhas[inicio + size_t(recusa->linha) - 1];
+            QString campo = recusa->coluna;
+            for (const Coluna& c : itens.colunas)
+                if (c.grava && c.nome == campo)
+                    campo = c.campo;
+            Refusa();
+            throw Error(kFalhaItens + QStringLiteral("\rErro: ") + recusa->texto
+                        + (campo.isEmpty() ? (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1")).arg(linha)
+                                           : onde(objetos, linha, campo))
+                        + u'\r' + kCancelado);
         }
     }
 }

@@ -26,15 +26,17 @@
 //     fit a text column, and a box number longer than its width (never cut: a key that changed would
 //     collide). Each is a row of the inconsistency list naming its line (or object) and field;
 //   - any row refuses the file with "Existem inconsistências no arquivo." CR "Processamento Cancelado !";
-//   - the storing inserts only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
+//   - the storing writes only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
 //     out), bound by kind, SEQUENCIAL_PRODUTO from the product mapping (0 without a product column); a code
 //     no longer mapped writes its row and refuses the file. The JSON reader's file row takes the header's
 //     layout; its file's text is not held through the contents but read again for the storing, and a file
 //     changed since is refused.
 //
-// The item rows are held as the COPY text of their values in one buffer. As in the built-in readers, no
-// statement runs per line: the box and product lookups of the content check
-// run in chunks between parsing and writing the rows, and the storing inserts a chunk in one statement.
+// The item rows are held as the COPY text of their values, each in its column's type, in one buffer. As in
+// the built-in readers, no statement runs per line: the box and product lookups of the content check run in
+// chunks between parsing and writing the rows, and the storing copies a chunk's rows straight into the item
+// table (a row the server refuses is named by its line and field). The reading runs its statements without
+// a savepoint each: any failure rolls it back whole.
 
 #include "import/CamposLayout.h"
 #include "import/MotorLeitura.h"

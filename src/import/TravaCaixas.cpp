@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,9 @@ void trava(db::Database& banco, std::vector<qint64>& chaves)
     for (size_t i = 0; i < chaves.size(); ++i) {
         if (i)
             texto += ',';
-        texto += QByteArray::number(chaves[i]);
+        char numero[24];
+        const std::to_chars_result r = std::to_chars(numero, numero + sizeof numero, chaves[i]);
+        texto.append(numero, qsizetype(r.ptr - numero));
     }
     texto += '}';
     try {

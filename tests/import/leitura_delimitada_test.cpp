@@ -35,7 +35,7 @@ TEST_F(LeituraDelimitadaTest, TextColumnsKeepNumbersAsTheServerWritesThemAndItem
 {
     // Numbers read into text columns: with "." in the mask the text as the server's number writes it
     // (zeros of the left dropped, of the right kept); without, the hundredths. A date into a text column
-    // keeps the short date. Two lines a chunk, so the session's table is emptied between chunks.
+    // keeps the short date. Two lines a chunk, so the items go by more than one copy.
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BANDA"), C("9.99")}, {C("SEXO"), C("999,99")},
                                           {C("DIA"), C("DD/MM/YYYY")}, {C("PESO"), C("9.9")}});
     const QString a = caixa(), b = caixa(), c = caixa();
@@ -274,6 +274,78 @@ TEST_F(LeituraDelimitadaTest, AFailureOfAnyStatementLeavesNothingOfTheFile)
     // Boxes looked up two at a time: a failing chunk names the first line that needed it.
     EXPECT_EQ(lugares, (QStringList{C("Linha 0, campo NUMERO_CAIXA"), C("Linha 2, campo NUMERO_CAIXA"),
                                     C("Linha 4, campo NUMERO_CAIXA"), C("Linha 0, campo CODIGO_PRODUTO")}));
+}
+
+// The reading writes the file row and every chunk of items in its own transaction, without a savepoint (a
+// subtransaction) per statement: every row it wrote carries the one transaction id.
+TEST_F(LeituraDelimitadaTest, TheRowsAreWrittenWithoutASubtransactionPerStatement)
+{
+    const qint64 idLayout = layout();
+    QStringList linhas;
+    for (int i = 0; i < 7; ++i)
+        linhas << caixa() + C(";A100;25/02/2022;1.5;100;1");
+    const qint64 id = importacao();
+    const Resultado r = le(arquivo(C("sete.txt"), linhas), id, idLayout, u';', 2);
+    ASSERT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    const std::string ids = std::to_string(id);
+    EXPECT_EQ(scalar("select count(*) || ' ' || count(distinct x) from (select a.xmin::text x from "
+                     "zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto = " + ids
+                     + " union all select i.xmin::text from zorla_ven.importacao_produto_item i join "
+                       "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) "
+                       "where a.id_importacao_produto = " + ids + ") s"),
+              "8 1");
+}
+
+// A row the server refuses while the items are copied (its own rule, not a check of the reading) is named by
+// the file's line, from 0 as the reader's other messages, and by the layout's field when the server names
+// the column, never by the row of the copy's chunk; nothing of the file is stored.
+TEST_F(LeituraDelimitadaTest, ARowTheServerRefusesIsNamedByItsLineAndField)
+{
+    const qint64 idLayout = layout();
+    QStringList caixas, linhas;
+    for (int i = 0; i < 6; ++i) {
+        caixas << caixa();
+        linhas << caixas.back() + (i == 4 ? C(";A100;25/02/2022;98.7;100;1") : C(";A100;25/02/2022;1.5;100;1"));
+    }
+    const struct {
+        const char* nome;
+        QStringList cria, desfaz;
+        QString fim;
+    } casos[] = {
+        {"a trigger refuses the box of line 4",
+         {C("create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+            "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+              .arg(caixas[4]),
+          C("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+            "execute function recusa_caixa_teste()")},
+         {C("drop trigger recusa on zorla_ven.importacao_produto_item")},
+         C("\rLinha 4\r") + kCancelado},
+        {"the net weight's type refuses line 4's value",
+         {C("create domain peso_teste as numeric check (value <> 98.7)"),
+          C("alter table zorla_ven.importacao_produto_item alter column peso_liquido type peso_teste")},
+         {C("alter table zorla_ven.importacao_produto_item alter column peso_liquido type numeric"),
+          C("drop domain peso_teste")},
+         C("\rLinha 4, campo PESO\r") + kCancelado},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (const QString& sql : caso.cria)
+            seed->exec(sql);
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("recusa.txt"), linhas), id, idLayout, u';', 3);
+        for (const QString& sql : caso.desfaz)
+            seed->exec(sql);
+        ASSERT_EQ(r.mensagens.size(), 1);
+        const QString& m = r.mensagens[0];
+        EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(caso.fim)) << m.toStdString();
+        EXPECT_FALSE(m.contains(C("line 2"))) << m.toStdString();
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa = '"
+                         + caixas[0].toStdString() + "'"),
+                  "0");
+    }
 }
 
 TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
