@@ -3,6 +3,7 @@
 // (stored with its boxes, or refused with its faults listed) checked; a stored file's boxes then become the
 // order's expected boxes.
 #include "ImportFixture.h"
+#include "support/Caminhos.h"
 
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/NumberFormat.h"
@@ -20,7 +21,7 @@ namespace {
 using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
 using Lista = TF_OrdemRecebimentoImportarProduto;
 
-const QString kDemo = QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/");
+const QString kDemo = zorla::test::sourceDir() + QStringLiteral("/erpdb/demo/");
 
 class DemoFilesTest : public ImportTest {
 protected:
