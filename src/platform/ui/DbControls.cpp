@@ -1,5 +1,6 @@
 #include "platform/ui/DbControls.h"
 
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/FieldInput.h"
 
 #include "platform/db/DatasetModel.h"
@@ -686,6 +687,7 @@ DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent), DbControlLink(this)
     setCalendarPopup(true);
     setMinimumDate(QDate(1752, 9, 14));
     setSpecialValueText(QStringLiteral(" "));  // the minimum stands for NULL
+    typeDatesOverSelection(this);
     QDateEdit::setReadOnly(true);
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!loading_ && !pendingChange())

@@ -1,6 +1,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/PlatformText.h"
 
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/FieldInput.h"
 
 #include "platform/db/DatasetModel.h"
@@ -155,6 +156,7 @@ public:
             auto* date = new QDateEdit(parent);
             date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
             date->setCalendarPopup(true);
+            typeDatesOverSelection(date);
             editor = date;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);

@@ -494,6 +494,54 @@ TEST_F(ControlsTest, DateEditShowsAndWritesTheDate)
     EXPECT_EQ(date->text().trimmed(), "");
 }
 
+// Digits typed over the whole date (Ctrl+A) or over the blank of a NULL date make a new date from the
+// day on; a day its month or year cannot have is refused with a beep and the date before comes back.
+TEST_F(ControlsTest, DigitsTypedOverTheSelectionMakeANewDate)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        int row;  // 1: 15/03/2024, 2: NULL
+        bool selectAll;
+        const char* typed;
+        QDate written;  // invalid: NULL
+        int beeps;
+    };
+    const Case cases[] = {
+        {1, true, "20122026", QDate(2026, 12, 20), 0},
+        {1, true, "31012025", QDate(2025, 1, 31), 0},
+        {1, true, "5042025", QDate(2025, 4, 5), 0},  // a day from 4 on takes one digit
+        {1, true, "29022024", QDate(2024, 2, 29), 0},
+        {2, false, "20122026", QDate(2026, 12, 20), 0},
+        {2, true, "01012000", QDate(2000, 1, 1), 0},
+        {1, true, "31022025", QDate(2024, 3, 15), 1},  // no 31st of February: the old date stays
+        {1, true, "31042025", QDate(2024, 3, 15), 1},
+        {1, true, "29022025", QDate(2024, 3, 15), 1},  // no 29th in 2025
+        {2, true, "30022025", QDate(), 1},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.row == 1 ? " over 15/03/2024" : " over NULL"));
+        ds.cancel();
+        ds.setRecNo(c.row);
+        messages.clear();
+        enter(date);
+        if (c.selectAll)
+            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        leave();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        int beeps = 0;
+        for (const auto& e : messages.log())
+            beeps += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 }  // namespace
 
 // As the platform's edits do, a numeric or date field refuses the characters it cannot hold as they are
