@@ -212,6 +212,18 @@ QVariant PesquisaGlobalBase::runOpen(const QString& SQL, int ResultField, int De
         Tag = 0;
     }
     searchButton_->setEnabled(!Word_Search->text().isEmpty());
+    // The text of the last call stays in the edit box, selected so that the first key replaces it; the
+    // rows shown are those it finds, so that the box and the grid agree. Nothing is confirmed here, even
+    // when one row is found; a text the new column cannot be compared with shows every row.
+    if (Style == pgWordSearch && !Word_Search->text().trimmed().isEmpty()) {
+        const QStringList semBusca = data_.sql().lines();
+        try {
+            pesquisa();
+        } catch (const std::exception&) {
+            data_.sql().setLines(semBusca);
+            data_.open();
+        }
+    }
 
     if (ui::LibraryApp::instance().modal().exec(*this) != QDialog::Accepted)
         return QVariant();
