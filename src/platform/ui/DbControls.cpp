@@ -171,13 +171,16 @@ void DbControlLink::activeChanged()
 
 void DbControlLink::dataSetChanged()
 {
-    reload();
+    // A change typed into an empty dataset inserts its first record: the control keeps what was typed.
+    if (!entering_)
+        reload();
     updateEditable();
 }
 
 void DbControlLink::scrolled()
 {
-    reload();
+    if (!entering_)
+        reload();
     updateEditable();
 }
 
