@@ -10,6 +10,8 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QRadioButton>
 
 namespace zorla::ui {
@@ -225,8 +227,8 @@ void DbEdit::applyMask()
         mask_ = EditMask(source);
         setInputMask(mask_.inputMask());
     }
-    const bool text = f && (f->type() == db::FieldType::String) && f->size() > 0 && mask_.isEmpty();
-    setMaxLength(text ? f->size() : 32767);
+    // FieldInputGuard stops a text field at its size, with a beep also for a paste.
+    setMaxLength(32767);
 }
 
 void DbEdit::load()
@@ -298,6 +300,51 @@ DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), DbControlLink(this)
 }
 
 DbMemo::~DbMemo() = default;
+
+int DbMemo::limit() const
+{
+    const db::Field* f = field();
+    return f ? fieldTextLimit(*f) : 0;
+}
+
+void DbMemo::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        ? QStringLiteral("\n")
+        : event->text();
+    const bool typed = !text.isEmpty() && (text.at(0).unicode() >= 0x20 || text == QStringLiteral("\n"))
+        && text.at(0).unicode() != 0x7F && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const int most = limit();
+    if (typed && most > 0 && !isReadOnly()
+        && toPlainText().size() - textCursor().selectedText().size() + text.size() > most) {
+        LibraryApp::instance().messages().beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::insertFromMimeData(const QMimeData* source)
+{
+    const int most = limit();
+    if (most <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Of a paste or a drop, what fits in the field.
+    const QString text = source->text();
+    const qsizetype room =
+        std::max<qsizetype>(0, most - (toPlainText().size() - textCursor().selectedText().size()));
+    if (text.size() <= room) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    qsizetype kept = room;
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+        --kept;
+    if (kept > 0)
+        textCursor().insertText(text.left(kept));
+    LibraryApp::instance().messages().beep();
+}
 
 void DbMemo::load()
 {
@@ -520,6 +567,8 @@ void DbComboBox::watchLineEdit()
     if (lineEdit() == watched_)
         return;
     watched_ = lineEdit();
+    if (watched_)
+        new FieldInputGuard(watched_, [this] { return field(); });
     if (watched_)
         connect(watched_, &QLineEdit::textEdited, this, [this] {
             if (!pendingChange())

@@ -128,7 +128,8 @@ private:
     QString maskSource_;
 };
 
-// QPlainTextEdit on a text or memo field; Enter makes a new line.
+// QPlainTextEdit on a text or memo field; Enter makes a new line. A field of known size takes no more
+// characters than its size (a line break counts one): a key beyond it beeps, a paste keeps what fits.
 class DbMemo : public QPlainTextEdit, public DbControlLink {
     Q_OBJECT
 public:
@@ -140,11 +141,14 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void load() override;
     void store() override;
     void allowInput(bool on) override { QPlainTextEdit::setReadOnly(!on); }
 
 private:
+    int limit() const;
     bool loading_ = false;
 };
 
