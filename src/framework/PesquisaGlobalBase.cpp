@@ -65,6 +65,9 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems(options.operators);
+    // The column names change with each call: the lists follow their widest item.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setChecked(true);
@@ -74,7 +77,7 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
                                                       RadioMinuscula, RadioIdentico}) {
-        bar->addWidget(w);
+        bar->addWidget(w, w == Word_Search ? 1 : 0);
         w->installEventFilter(this);
     }
     connect(Word_Search, &QLineEdit::textChanged, this, [this, &app] { app.guard([this] { Word_SearchChange(); }); });

@@ -229,6 +229,28 @@ void DbEdit::applyMask()
     }
     // FieldInputGuard stops a text field at its size, with a beep also for a paste.
     setMaxLength(32767);
+    const int chars = f ? fieldTextLimit(*f) : 0;
+    if (chars != hintChars_) {
+        hintChars_ = chars;
+        updateGeometry();
+    }
+}
+
+QSize DbEdit::sizeHint() const
+{
+    // QLineEdit asks for about 17 characters; a text field asks for its size's (up to kMostChars, the rest
+    // scrolls), so that a layout gives the edit the width its values need.
+    constexpr int kLineEditChars = 17;
+    constexpr int kMostChars = 50;
+    QSize hint = QLineEdit::sizeHint();
+    if (hintChars_ > 0 && mask_.isEmpty()) {
+        const int x = fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        const int chars = std::clamp(hintChars_, 4, kMostChars);
+        // Letters of a name are wider than x: an average of upper and lower case.
+        const int perChar = std::max(x, fontMetrics().horizontalAdvance(QStringLiteral("Mm")) / 2);
+        hint.setWidth(hint.width() - kLineEditChars * x + chars * perChar);
+    }
+    return hint;
 }
 
 void DbEdit::load()

@@ -96,7 +96,7 @@ private:
 };
 
 // QLineEdit on a field. The field's editMask (the original's syntax, EditMask.h) applies; text fields
-// limit the length to the field's size.
+// limit the length to the field's size, and ask a layout for the width of that many characters.
 class DbEdit : public QLineEdit, public DbControlLink {
     Q_OBJECT
 public:
@@ -111,6 +111,7 @@ public:
     CharCase charCase() const { return charCase_; }
     void setCharCase(CharCase c) { charCase_ = c; }
     const EditMask& editMask() const { return mask_; }
+    QSize sizeHint() const override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -126,6 +127,7 @@ private:
     CharCase charCase_ = CharCase::Normal;
     EditMask mask_;
     QString maskSource_;
+    int hintChars_ = 0;  // the text field's size, 0 when not a sized text
 };
 
 // QPlainTextEdit on a text or memo field; Enter makes a new line. A field of known size takes no more
