@@ -68,6 +68,8 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     // The column names change with each call: the lists follow their widest item.
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* lista : {ComboBox1, ComboBox2})
+        lista->setSizePolicy(QSizePolicy::Minimum, lista->sizePolicy().verticalPolicy());
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setChecked(true);

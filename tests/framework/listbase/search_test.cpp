@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -188,6 +189,21 @@ TEST_F(SearchTest, TypedTextAndCaseOptionCarryOver)
     F_PesquisaGlobal5->Open(kItens, 2, 2, 4, pgWordSearch);
     F_PesquisaGlobal5->Word_Search->clear();
     EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+// The column list shows its long names whole and the grid's columns show their titles and values whole.
+TEST_F(SearchTest, TheColumnListAndTheGridShowTheirTextsWhole)
+{
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        const QString nome = QStringLiteral("Razão Social do Fornecedor");
+        EXPECT_EQ(p.ComboBox1->currentText(), nome);
+        EXPECT_GE(p.ComboBox1->width(), p.ComboBox1->fontMetrics().horizontalAdvance(nome));
+        EXPECT_GE(p.DBGrid1->columnWidth(0), p.DBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(nome));
+        EXPECT_GE(p.DBGrid1->columnWidth(0), p.DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("alfabeto")));
+    });
+    F_PesquisaGlobal5->Open(QStringLiteral("select nome as \"Razão Social do Fornecedor\", codigo from lb_item"), 2, 1,
+                            1, pgWordSearch);
 }
 
 TEST_F(SearchTest, RowidIsHiddenAndLeftOutButCounted)

@@ -554,6 +554,20 @@ TEST_F(ControlsTest, EditsAndMemosStopAtTheFieldsSizePasteIncluded)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// A text edit asks its layout for the width of its field's size: the access key's 44 digits show whole,
+// a name of 10 characters takes less room.
+TEST_F(ControlsTest, ATextEditAsksForTheWidthOfItsFieldsSize)
+{
+    auto* chave = add(new DbEdit, "CHAVE");
+    auto* nome = add(new DbEdit, "NOME");
+    ASSERT_TRUE(show());
+    const QString digits(44, u'8');
+    EXPECT_GE(chave->sizeHint().width(), chave->fontMetrics().horizontalAdvance(digits));
+    EXPECT_GE(chave->width(), chave->fontMetrics().horizontalAdvance(digits));
+    EXPECT_LT(nome->sizeHint().width(), chave->sizeHint().width());
+    EXPECT_GE(nome->sizeHint().width(), nome->fontMetrics().horizontalAdvance(QStringLiteral("CARNES LTD")));
+}
+
 // Digits typed over the whole date (Ctrl+A) or over the blank of a NULL date make a new date from the
 // day on; a day its month or year cannot have is refused with a beep and the date before comes back.
 TEST_F(ControlsTest, DigitsTypedOverTheSelectionMakeANewDate)
