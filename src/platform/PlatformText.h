@@ -71,6 +71,7 @@ enum class PlatformMsg {
     PreviewStatus,          // %1 page, %2 page count
     PreviewSaveTitle,
     PreviewPdfFilter,
+    PreviewPdfWritten,
     Count_
 };
 
