@@ -856,6 +856,19 @@ bool tourImportLinks(QDialog& lista, const QDir& out)
 // or a new one for an order without), the file's path typed into the import detail, its button, "Sim" to
 // the question; the detail with the boxes read is shot and closed, and the order's detail left without
 // saving. The tour fails on any other message or when fewer boxes than the file's show.
+// The demo's supplier files where they stand: $ZORLA_DEMO_FILES, or the folder the build names beside the
+// program (kept off the compile command line, so that every checkout shares the compiler cache).
+QString demoFilesDir()
+{
+    const QString env = qEnvironmentVariable("ZORLA_DEMO_FILES");
+    if (!env.isEmpty())
+        return env;
+    QFile named(QCoreApplication::applicationDirPath() + QStringLiteral("/zorla_demo_files.txt"));
+    if (named.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(named.readAll()).trimmed();
+    return QStringLiteral("erpdb/demo");
+}
+
 bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString& file, int boxes, const QString& shot)
 {
     auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
@@ -864,7 +877,7 @@ bool tourImportReading(QDialog& lista, const QDir& out, int order, const QString
         std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", order);
         return false;
     }
-    const QString path = QDir(QStringLiteral(ZORLA_DEMO_FILES)).filePath(file);
+    const QString path = QDir(demoFilesDir()).filePath(file);
     bool ok = true;
     bool leu = false, perguntou = false;
     QElapsedTimer relogio;
