@@ -44,6 +44,8 @@ QString numbered(int& number, const QString& name);
 bool selectOrder(QTableView& grid, int id);
 QString textOf(QWidget& parent, const char* name);
 void typeAndLeave(QLineEdit& edit, const QString& digits);
+// Types the text's characters into the edit where its cursor is, as keys.
+void typeText(QLineEdit& edit, const QString& text);
 bool chooseType(QComboBox& tipo, const QString& text);
 
 template <class W>
@@ -164,6 +166,7 @@ bool shootBranches(HostMainWindow& window, const QDir& out);
 // The receipt orders.
 bool tourReceipt(const LibraryHandle& library, const QDir& out);
 bool tourReceiptDetail(QDialog& lista, const QDir& out);
+bool tourFilterAndSearch(QDialog& lista, const QDir& out);
 bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& name);
 bool tourPallets(QDialog& lista, const QDir& out);
 bool tourClosing(QDialog& lista, const QDir& out);

@@ -293,6 +293,93 @@ bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& n
     return ok;
 }
 
+// The list's criteria filter and the detail's searches as a user meets them. The filter: "&Filtro", the
+// first field chosen before any criterion exists (it becomes the criterion's), cancelled. The searches, on
+// order 12: the default warehouse's "..." with "CAMARA" searched, cancelled, and the same search again,
+// which opens with "CAMARA" selected and the rows it finds; the detail is left without saving.
+bool tourFilterAndSearch(QDialog& lista, const QDir& out)
+{
+    bool ok = true;
+    ModalSteps filtro("filter", kPrazoDetalheMs);
+    filtro.level([](QWidget& w) { return w.objectName() == QLatin1String("F_FiltroGlobal2"); },
+                 [&](QWidget& w) {
+                     auto* campo = w.findChild<QComboBox*>(QStringLiteral("DBComboBox1"));
+                     const int razao = campo ? campo->findText(QStringLiteral("NOME_ENTIDADE")) : -1;
+                     if (razao < 0) {
+                         std::fprintf(stderr, "demohost: the filter offers no field NOME_ENTIDADE\n");
+                         filtro.failed();
+                     } else {
+                         campo->setFocus();
+                         campo->setCurrentIndex(razao);
+                         emit campo->activated(razao);
+                         if (auto* valor = w.findChild<QLineEdit*>(QStringLiteral("DBEdit1"))) {
+                             valor->setFocus();
+                             typeText(*valor, QStringLiteral("CARNES"));
+                         }
+                         QApplication::processEvents();
+                         ok = save(w, out, QStringLiteral("71-filter-first-field.png")) && ok;
+                         if (campo->currentText() != QLatin1String("NOME_ENTIDADE")) {
+                             std::fprintf(stderr, "demohost: the filter dropped the first field chosen\n");
+                             filtro.failed();
+                         }
+                     }
+                     if (auto* cancela = w.findChild<QToolButton*>(QStringLiteral("B_Cancela")))
+                         cancela->click();
+                 });
+    auto* botaoFiltro = lista.findChild<QToolButton*>(QStringLiteral("B_Filtro"));
+    ok = botaoFiltro && filtro.run([&] { botaoFiltro->click(); }) && ok;
+
+    auto* grid = lista.findChild<QTableView*>(QStringLiteral("Grd_OrdemRecebimento"));
+    auto* altera = lista.findChild<QToolButton*>(QStringLiteral("B_Altera"));
+    if (!grid || !altera || !selectOrder(*grid, kOrdemAberta)) {
+        std::fprintf(stderr, "demohost: order %d cannot be opened from the list\n", kOrdemAberta);
+        return false;
+    }
+    int buscas = 0;
+    ModalSteps pesquisa("searches", kPrazoDetalheMs);
+    pesquisa.level([](QWidget& w) { return w.objectName() == QLatin1String("F_OrdemRecebimentoDetalhe"); },
+                   [&](QWidget& w) {
+                       auto* botao = w.findChild<QToolButton*>(QStringLiteral("Btn_AlmoxarifadoPadrao"));
+                       if (!botao || !botao->isEnabled()) {
+                           std::fprintf(stderr, "demohost: the default warehouse's search is missing or disabled\n");
+                           pesquisa.failed();
+                       } else {
+                           botao->click();
+                           botao->click();
+                       }
+                       qobject_cast<QDialog*>(&w)->reject();
+                   });
+    pesquisa.level([](QWidget& w) { return w.objectName() == QLatin1String("F_PesquisaGlobal5"); },
+                   [&](QWidget& w) {
+                       // One dialog serves every search: it is driven afresh each time it opens.
+                       w.setProperty("tourFeito", false);
+                       auto* texto = w.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+                       if (texto && buscas == 0) {
+                           texto->selectAll();
+                           typeText(*texto, QStringLiteral("CAMARA"));
+                           QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                           QApplication::sendEvent(texto, &enter);
+                           QApplication::processEvents();
+                           ok = save(w, out, QStringLiteral("72-search-typed.png")) && ok;
+                       } else if (texto) {
+                           ok = save(w, out, QStringLiteral("73-search-carried-text.png")) && ok;
+                           if (texto->selectedText() != QLatin1String("CAMARA")) {
+                               std::fprintf(stderr, "demohost: the search's carried text is not selected\n");
+                               pesquisa.failed();
+                           }
+                       }
+                       ++buscas;
+                       if (auto* cancela = w.findChild<QToolButton*>(QStringLiteral("B_Cancela")))
+                           cancela->click();
+                   });
+    ok = pesquisa.run([&] { altera->click(); }) && ok;
+    if (buscas != 2) {
+        std::fprintf(stderr, "demohost: the warehouse search opened %d times instead of 2\n", buscas);
+        ok = false;
+    }
+    return ok;
+}
+
 // The receipt-order list as a user meets it: shown from the menu (not modal, so the tour can drive it), a
 // status box unticked, Localiza, Novo, and a save refused for want of an entity.
 bool tourReceipt(const LibraryHandle& library, const QDir& out)
@@ -360,6 +447,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
         ok = false;
     }
     ok = tourReceiptDetail(*lista, out) && ok;
+    ok = tourFilterAndSearch(*lista, out) && ok;
     ok = tourImportLinks(*lista, out) && ok;
     // Orders of the suppliers of the fixed-width and the JSON layouts (erpdb/demo/78_importacao_arquivos_usuario.sql).
     ok = tourImportReading(*lista, out, 46, QStringLiteral("34_ARAGUAIA_NF3052.TXT"), 12,

@@ -131,6 +131,14 @@ void typeAndLeave(QLineEdit& edit, const QString& digits)
     QApplication::processEvents();
 }
 
+void typeText(QLineEdit& edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &press);
+    }
+}
+
 // Chooses the type box's row whose text contains the given text, as a click in its list would.
 bool chooseType(QComboBox& tipo, const QString& text)
 {

@@ -393,7 +393,10 @@ DbGrid::DbGrid(Kind kind, QWidget* parent)
     connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, [this] { followDataSet(); });
     connect(model_.get(), &QAbstractItemModel::layoutChanged, footer_, [this] { footer_->update(); });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical >= 0 && logical < int(columns_.size()) && size > 0 && !autoSizing_ && !fitting_)
+        // Only a width the user gave is the column's: not the titles' and values' at open, not the fitting,
+        // not the last column's stretch to the grid's edge.
+        const bool stretched = header_->stretchLastSection() && logical == lastVisibleColumn();
+        if (logical >= 0 && logical < int(columns_.size()) && size > 0 && !autoSizing_ && !fitting_ && !stretched)
             columns_[size_t(logical)].width = size;
         footer_->update();
     });
@@ -526,6 +529,17 @@ int DbGrid::captionWidth(int column) const
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     // Room for the sort indicator too.
     return horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 2 * margin + 8;
+}
+
+int DbGrid::lastVisibleColumn() const
+{
+    // In the order shown (the user may have moved the columns).
+    for (int v = header_->count() - 1; v >= 0; --v) {
+        const int c = header_->logicalIndex(v);
+        if (!header_->isSectionHidden(c))
+            return c;
+    }
+    return -1;
 }
 
 int DbGrid::contentWidth(int column, int designed) const

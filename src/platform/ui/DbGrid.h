@@ -133,6 +133,8 @@ public:
     // The width the column's widest value needs among the rows shown (up to the wider of designed and a
     // limit for long texts).
     int contentWidth(int column, int designed) const;
+    // The rightmost column shown, in the order shown (-1 when none).
+    int lastVisibleColumn() const;
 
     int addBand(const QString& caption, const QColor& header = {}, const QColor& text = {});
     const GridBand& band(int index) const { return bands_.at(size_t(index)); }
