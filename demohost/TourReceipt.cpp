@@ -304,7 +304,8 @@ bool tourFilterAndSearch(QDialog& lista, const QDir& out)
     filtro.level([](QWidget& w) { return w.objectName() == QLatin1String("F_FiltroGlobal2"); },
                  [&](QWidget& w) {
                      auto* campo = w.findChild<QComboBox*>(QStringLiteral("DBComboBox1"));
-                     const int razao = campo ? campo->findText(QStringLiteral("NOME_ENTIDADE")) : -1;
+                     const int razao =
+                         campo ? campo->findText(QStringLiteral("NOME_ENTIDADE"), Qt::MatchFixedString) : -1;
                      if (razao < 0) {
                          std::fprintf(stderr, "demohost: the filter offers no field NOME_ENTIDADE\n");
                          filtro.failed();
@@ -318,7 +319,7 @@ bool tourFilterAndSearch(QDialog& lista, const QDir& out)
                          }
                          QApplication::processEvents();
                          ok = save(w, out, QStringLiteral("71-filter-first-field.png")) && ok;
-                         if (campo->currentText() != QLatin1String("NOME_ENTIDADE")) {
+                         if (campo->currentText().compare(QLatin1String("NOME_ENTIDADE"), Qt::CaseInsensitive) != 0) {
                              std::fprintf(stderr, "demohost: the filter dropped the first field chosen\n");
                              filtro.failed();
                          }

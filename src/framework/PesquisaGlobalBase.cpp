@@ -60,6 +60,8 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     auto* bar = new QHBoxLayout(Panel1);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    // Room for a name being searched.
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2 = new QComboBox(Panel1);
@@ -372,6 +374,7 @@ void PesquisaGlobalBase::FormShow()
         if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled()) {
             Word_Search->setFocus();
             Word_Search->selectAll();
+            selectOnActivation_ = true;  // see eventFilter
             return;
         }
     }
@@ -386,6 +389,16 @@ void PesquisaGlobalBase::showEvent(QShowEvent* event)
 
 bool PesquisaGlobalBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's activation may come after the show with the selection lost on the way: the carried text
+    // is selected again when the activated window gives the edit box the focus. A key typed before that is
+    // the user's: the selection is then left as it is.
+    if (watched == Word_Search && event->type() == QEvent::KeyPress)
+        selectOnActivation_ = false;
+    if (watched == Word_Search && event->type() == QEvent::FocusIn && selectOnActivation_
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        selectOnActivation_ = false;
+        Word_Search->selectAll();
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
