@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -371,5 +372,8 @@ void CertificateWindow::salvarPdf()
         zorla::textprint::writePdf(*printer, nome);
     } catch (const std::exception& e) {
         onFailure(QString::fromUtf8(e.what()));
+        return;
     }
+    QMessageBox::information(this, QStringLiteral("Impressão de Certificados"),
+                             QStringLiteral("Arquivo gravado: %1").arg(QDir::toNativeSeparators(nome)));
 }

@@ -435,6 +435,25 @@ QString brCodes()
         + QStringLiteral("\n\nBR Code dinâmico (location da cobrança, R$ 153.845,00)\n") + dinamico + QLatin1Char('\n');
 }
 
+// The PIX provider's hosts, as a deployment names them, all on the loopback test bank, trusted through
+// ZORLA_PIX_CA_FILE pointed at the bank's CA written into pasta (which must outlive the calls). False, after
+// saying why, when the CA cannot be written.
+bool usarBancoDeTeste(const zorla::loopback::LoopbackBank& banco, const QTemporaryDir& pasta)
+{
+    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
+    QFile arquivoCa(ca);
+    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(zorla::loopback::TestPki::shared().caPem) < 0) {
+        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+        return false;
+    }
+    arquivoCa.close();
+    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
+    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
+    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
+        qputenv(nome, host);
+    return true;
+}
+
 // A location created and read back through bank 341's provider on the test bank; the log goes to pix.log
 // and the provider's certificate signing request to pix.csr.
 bool locationNoBancoDeTeste(const QDir& out)
@@ -449,18 +468,8 @@ bool locationNoBancoDeTeste(const QDir& out)
         {200, "OK", {"Content-Type: application/json"}, location},
     });
     QTemporaryDir pasta;
-    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
-    QFile arquivoCa(ca);
-    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(TestPki::shared().caPem) < 0) {
-        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+    if (!usarBancoDeTeste(banco, pasta))
         return false;
-    }
-    arquivoCa.close();
-    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
-    // The bank's three hosts, as a deployment names them, all on the test bank.
-    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
-    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
-        qputenv(nome, host);
 
     const QString log = out.filePath(QStringLiteral("pix.log"));
     QFile::remove(log);
@@ -526,17 +535,8 @@ bool cobrancasPixNoBancoDeTeste(const QDir& out)
     LoopbackBank banco({token, {201, "Created", tipo, cob}, token, {200, "OK", tipo, cob}, token, {201, "Created", tipo, cobv},
                         token, {200, "OK", tipo, paga}});
     QTemporaryDir pasta;
-    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
-    QFile arquivoCa(ca);
-    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(TestPki::shared().caPem) < 0) {
-        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+    if (!usarBancoDeTeste(banco, pasta))
         return false;
-    }
-    arquivoCa.close();
-    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
-    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
-    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
-        qputenv(nome, host);
 
     TConfiguracaoPix cfg;
     cfg.ChavePIX = QStringLiteral("7d9f0335-8dcc-4054-9bf9-0dbd61d36906");
@@ -615,17 +615,8 @@ bool boletoPixNoBancoDeTeste(const QDir& out)
     LoopbackBank banco({{200, "OK", tipo, R"({"access_token":"demo-token-boleto-3e8a","expires_in":3600})"},
                         {201, "Created", tipo, cob}});
     QTemporaryDir pasta;
-    const QString ca = pasta.filePath(QStringLiteral("ca-banco-teste.pem"));
-    QFile arquivoCa(ca);
-    if (!pasta.isValid() || !arquivoCa.open(QIODevice::WriteOnly) || arquivoCa.write(TestPki::shared().caPem) < 0) {
-        std::fprintf(stderr, "demo_charges: cannot write the test bank's CA\n");
+    if (!usarBancoDeTeste(banco, pasta))
         return false;
-    }
-    arquivoCa.close();
-    qputenv("ZORLA_PIX_CA_FILE", ca.toLocal8Bit());
-    const QByteArray host = banco.address() + ':' + QByteArray::number(banco.port());
-    for (const char* nome : {"ZORLA_PIX_ITAU_AUTH_HOST", "ZORLA_PIX_ITAU_API_HOST", "ZORLA_PIX_ITAU_PORTAL_HOST"})
-        qputenv(nome, host);
 
     TbkTitulo t;
     tituloImpresso(t, "341");

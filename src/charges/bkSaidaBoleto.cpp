@@ -130,9 +130,10 @@ QString impressoraDe(const TBoleto& f)
 
 void preview(const report::Document& documento, const QString& titulo)
 {
+    // Over the window that asked for it, at its own size; the caption without the layout's blanks.
     QWidget* dono = ui::LibraryApp::instance().ownerWindow();
     report::PreviewWindow janela(std::make_shared<const report::Document>(documento),
-                                 {true, report::ReportViewer::ZoomMode::WholePage, titulo}, dono);
+                                 {false, report::ReportViewer::ZoomMode::WholePage, titulo.simplified()}, dono);
     janela.showModal();
 }
 

@@ -140,10 +140,13 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* owner) : TF_Global_Form5(owner)
     DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
     DBComboBox3->setItems({QStringLiteral("E"), QStringLiteral("OU")});
     DBComboBox3->setDataBinding(&DS_Criterio, QStringLiteral("CONECTOR"));
+    // The values take the room left: a value holds up to 40 characters.
     for (QWidget* w : {static_cast<QWidget*>(DBComboBox1), static_cast<QWidget*>(DBComboBox2),
                        static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit2),
                        static_cast<QWidget*>(DBComboBox3)})
-        panelLayout->addWidget(w);
+        panelLayout->addWidget(w, w == DBEdit1 || w == DBEdit2 ? 1 : 0);
+    for (ui::DbEdit* valor : {DBEdit1, DBEdit2})
+        valor->setMinimumWidth(valor->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
     connect(DBComboBox2, &QComboBox::activated, this, [this, &app] { app.guard([this] { DBComboBox2Change(); }); });
     for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit2)})
         w->installEventFilter(this);

@@ -60,11 +60,18 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     auto* bar = new QHBoxLayout(Panel1);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    // Room for a name being searched.
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems(options.operators);
+    // The column names change with each call: the lists follow their widest item.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* lista : {ComboBox1, ComboBox2})
+        lista->setSizePolicy(QSizePolicy::Minimum, lista->sizePolicy().verticalPolicy());
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setChecked(true);
@@ -74,7 +81,7 @@ PesquisaGlobalBase::PesquisaGlobalBase(const Options& options, QWidget* owner) :
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
                                                       RadioMinuscula, RadioIdentico}) {
-        bar->addWidget(w);
+        bar->addWidget(w, w == Word_Search ? 1 : 0);
         w->installEventFilter(this);
     }
     connect(Word_Search, &QLineEdit::textChanged, this, [this, &app] { app.guard([this] { Word_SearchChange(); }); });
@@ -212,6 +219,18 @@ QVariant PesquisaGlobalBase::runOpen(const QString& SQL, int ResultField, int De
         Tag = 0;
     }
     searchButton_->setEnabled(!Word_Search->text().isEmpty());
+    // The text of the last call stays in the edit box, selected so that the first key replaces it; the
+    // rows shown are those it finds, so that the box and the grid agree. Nothing is confirmed here, even
+    // when one row is found; a text the new column cannot be compared with shows every row.
+    if (Style == pgWordSearch && !Word_Search->text().trimmed().isEmpty()) {
+        const QStringList semBusca = data_.sql().lines();
+        try {
+            pesquisa();
+        } catch (const std::exception&) {
+            data_.sql().setLines(semBusca);
+            data_.open();
+        }
+    }
 
     if (ui::LibraryApp::instance().modal().exec(*this) != QDialog::Accepted)
         return QVariant();
@@ -355,6 +374,7 @@ void PesquisaGlobalBase::FormShow()
         if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled()) {
             Word_Search->setFocus();
             Word_Search->selectAll();
+            selectOnActivation_ = true;  // see eventFilter
             return;
         }
     }
@@ -369,6 +389,16 @@ void PesquisaGlobalBase::showEvent(QShowEvent* event)
 
 bool PesquisaGlobalBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's activation may come after the show with the selection lost on the way: the carried text
+    // is selected again when the activated window gives the edit box the focus. A key typed before that is
+    // the user's: the selection is then left as it is.
+    if (watched == Word_Search && event->type() == QEvent::KeyPress)
+        selectOnActivation_ = false;
+    if (watched == Word_Search && event->type() == QEvent::FocusIn && selectOnActivation_
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        selectOnActivation_ = false;
+        Word_Search->selectAll();
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -122,6 +122,7 @@ private:
     QStringList fieldNames_;
     QList<db::FieldType> fieldTypes_;
     QStringList fieldsAsText_;  // colunaComoTexto of each field
+    bool selectOnActivation_ = false;  // the carried text is selected again when the window is activated
 };
 
 }  // namespace zorla

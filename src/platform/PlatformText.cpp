@@ -130,6 +130,7 @@ constexpr Row kTexts[] = {
     {M::PreviewStatus, {"Página %1 de %2", "Página %1 de %2", "Page %1 of %2"}},
     {M::PreviewSaveTitle, {"Salvar PDF", "Guardar PDF", "Save PDF"}},
     {M::PreviewPdfFilter, {"Arquivo PDF (*.pdf)", "Archivo PDF (*.pdf)", "PDF file (*.pdf)"}},
+    {M::PreviewPdfWritten, {"Arquivo gravado: %1", "Archivo grabado: %1", "File written: %1"}},
 };
 
 static_assert(std::size(kTexts) == size_t(PlatformMsg::Count_), "one row per text");

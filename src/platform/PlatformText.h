@@ -72,6 +72,7 @@ enum class PlatformMsg {
     PreviewStatus,          // %1 page, %2 page count
     PreviewSaveTitle,
     PreviewPdfFilter,
+    PreviewPdfWritten,
     Count_
 };
 

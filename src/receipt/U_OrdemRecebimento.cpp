@@ -3,6 +3,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -35,6 +36,7 @@ DataNulaEdit::DataNulaEdit(QWidget* parent) : QDateEdit(parent)
     setMinimumDate(QDate(1752, 9, 14));
     setSpecialValueText(QStringLiteral(" "));  // the lowest date stands for "not set"
     setDate(minimumDate());
+    ui::typeDatesOverSelection(this);
 }
 
 QDate DataNulaEdit::valor() const

@@ -70,7 +70,8 @@ TF_OrdemRecebimentoDetalheGerarItens::TF_OrdemRecebimentoDetalheGerarItens(TF_Or
     campos->addRow(QStringLiteral("Almoxarifado"),
                    linha(area, {c.DBEdt_Almoxarifado, c.Btn_Almoxarifado, c.DBEdt_NomeAlmoxarifado}, 2));
     campos->addRow(QStringLiteral("Destino"), linha(area, {c.DBEdt_Destino, c.Btn_Destino, c.DBEdt_DescricaoDestino}, 2));
-    campos->addRow(QStringLiteral("Câmara / Endereço"), linha(area, {c.DBEdt_DescricaoCamara, c.DBEdt_DescricaoEndereco}));
+    campos->addRow(QStringLiteral("Câmara / Endereço"), linha(area, {c.DBEdt_DescricaoCamara, c.DBEdt_DescricaoEndereco},
+                                                           recebimento::kTodosEsticados));
     campos->addRow(QStringLiteral("Categoria Pesagem"),
                    linha(area, {c.DBEdt_CategoriaPesagem, c.Btn_CategoriaPesagem, c.DBEdt_DescricaoCategoria}, 2));
     campos->addRow(QStringLiteral("Ordem Produção"),

@@ -9,6 +9,16 @@
 #include "platform/ui/ToolkitTranslations.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QDir>
+#include <QFontDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -16,6 +26,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <set>
 
 using namespace zorla;
 
@@ -122,6 +134,79 @@ TEST_F(LanguageTest, TheHostsTranslatorsStayAndTheLibrarysLeaveWithLibExit)
     EXPECT_EQ(platformLanguage(), 1);
     EXPECT_TRUE(QCoreApplication::removeTranslator(&hosts)) << "and still the host's to remove";
     EXPECT_EQ(yes(), "&Yes");
+}
+
+// Installed before the library's catalogues, so that Qt asks it only for the texts that none of them
+// translates: it notes them.
+class Untranslated : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int) const override
+    {
+        if (sourceText && *sourceText)
+            missing.insert(QString::fromUtf8(context) + QStringLiteral(": ") + QString::fromUtf8(sourceText)
+                           + (disambiguation && *disambiguation ? QStringLiteral(" (%1)").arg(disambiguation) : QString()));
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+    mutable std::set<QString> missing;
+};
+
+// Every toolkit dialog the library may open (file, print, page set-up, colour, font, message) says all its
+// texts in Portuguese and in Spanish: what Qt's catalogue leaves out comes from the library's own.
+TEST_F(LanguageTest, TheToolkitsDialogsLeaveNoTextInEnglish)
+{
+    Untranslated untranslated;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&untranslated));
+    const auto remove = qScopeGuard([&] { QCoreApplication::removeTranslator(&untranslated); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+    for (const char* language : {"1", "2"}) {
+        SCOPED_TRACE(language);
+        writeSession({{"*BDE*LANGUAGE", language, 1}});
+        host::DBSync(nullptr, host.get(), nullptr);
+        untranslated.missing.clear();
+        auto walk = [](QDialog* d) {
+            d->show();
+            QCoreApplication::processEvents();
+            // The file list's cells, its type column included.
+            for (QAbstractItemView* v : d->findChildren<QAbstractItemView*>()) {
+                QAbstractItemModel* m = v->model();
+                for (int r = 0; m && r < m->rowCount(v->rootIndex()); ++r)
+                    for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
+                        m->data(m->index(r, c, v->rootIndex()));
+            }
+            d->close();
+            delete d;
+        };
+        for (QFileDialog::AcceptMode mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+            auto* files = new QFileDialog(nullptr, QStringLiteral("Arquivo"), dir.path());
+            files->setOption(QFileDialog::DontUseNativeDialog);
+            files->setAcceptMode(mode);
+            files->setViewMode(QFileDialog::Detail);
+            // The folder's listing comes from a thread: wait for it.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                auto* view = files->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+                return view && view->model()->rowCount(view->rootIndex()) > 0;
+            }));
+            walk(files);
+        }
+        QPrinter printer;
+        walk(new QPrintDialog(&printer));
+        walk(new QPageSetupDialog(&printer));
+        auto* colours = new QColorDialog;
+        colours->setOption(QColorDialog::DontUseNativeDialog);
+        walk(colours);
+        auto* fonts = new QFontDialog;
+        fonts->setOption(QFontDialog::DontUseNativeDialog);
+        walk(fonts);
+        walk(new QMessageBox(QMessageBox::Question, QStringLiteral("Pergunta"), QStringLiteral("Texto"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok
+                                 | QMessageBox::Save | QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore));
+        QStringList missing(untranslated.missing.begin(), untranslated.missing.end());
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+        host::LibExit();
+    }
 }
 
 }  // namespace

@@ -414,6 +414,11 @@ TEST_F(ItemTest, LookupsRefuseWhatIsUnknownAndTheControlsFollowTheEntryModeAndTh
                               || c.DBCkBQuantidadeProgramada->isEnabled());
             depois << v("PROGRAMA_QUANTIDADE") + "/" + v("QUANTIDADE_PROGRAMADA") + "/" + v("ID_TABELA_PCP") + "/"
                     + v("DESCRICAO_CAMARA") + "/" + v("DESCRICAO_ENDERECO") + "/" + v("DESCRICAO_CAMARA_ENDERECO");
+            // Chamber and address share the row's width: a plant's usual names show whole.
+            for (const auto& [edit, nome] : {std::pair{c.DBEdt_DescricaoCamara, "CAMARA 01 - RESFRIADOS"},
+                                             std::pair{c.DBEdt_DescricaoEndereco, "RUA A - PORTA-PALETE 01"}})
+                EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QString::fromLatin1(nome)) + 8)
+                    << edit->objectName().toStdString();
             c.DBEdt_OrdemProducao->setEnabled(true);  // the edit may take the key; its button stays disabled
             QTest::keyClick(c.DBEdt_OrdemProducao, Qt::Key_F3);
             // Scale entry: category and hooks; the selector writes its field at once.

@@ -1,8 +1,10 @@
 #include "platform/report/PreviewWindow.h"
 
+#include "platform/PlatformText.h"
 #include "platform/report/Render.h"
 #include "platform/ui/LibraryApp.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
@@ -103,7 +105,10 @@ void PreviewWindow::saveReport()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (app().modal().exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    writePdf(*doc, dialog.selectedFiles().constFirst(), options_.title);
+    const QString file = dialog.selectedFiles().constFirst();
+    writePdf(*doc, file, options_.title);
+    app().messages().show(ui::MsgKind::Information,
+                          platformText(PlatformMsg::PreviewPdfWritten).arg(QDir::toNativeSeparators(file)));
 }
 
 }  // namespace zorla::report

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -307,7 +308,10 @@ void PreviewDialog::savePdf()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (app().modal().exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    writePdf(printer_, dialog.selectedFiles().constFirst());
+    const QString file = dialog.selectedFiles().constFirst();
+    writePdf(printer_, file);
+    app().messages().show(ui::MsgKind::Information,
+                          platformText(PlatformMsg::PreviewPdfWritten).arg(QDir::toNativeSeparators(file)));
 }
 
 bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)

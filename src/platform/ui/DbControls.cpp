@@ -1,5 +1,6 @@
 #include "platform/ui/DbControls.h"
 
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/FieldInput.h"
 
 #include "platform/db/DatasetModel.h"
@@ -9,6 +10,8 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QRadioButton>
 
 namespace zorla::ui {
@@ -170,13 +173,16 @@ void DbControlLink::activeChanged()
 
 void DbControlLink::dataSetChanged()
 {
-    reload();
+    // A change typed into an empty dataset inserts its first record: the control keeps what was typed.
+    if (!entering_)
+        reload();
     updateEditable();
 }
 
 void DbControlLink::scrolled()
 {
-    reload();
+    if (!entering_)
+        reload();
     updateEditable();
 }
 
@@ -221,8 +227,30 @@ void DbEdit::applyMask()
         mask_ = EditMask(source);
         setInputMask(mask_.inputMask());
     }
-    const bool text = f && (f->type() == db::FieldType::String) && f->size() > 0 && mask_.isEmpty();
-    setMaxLength(text ? f->size() : 32767);
+    // FieldInputGuard stops a text field at its size, with a beep also for a paste.
+    setMaxLength(32767);
+    const int chars = f ? fieldTextLimit(*f) : 0;
+    if (chars != hintChars_) {
+        hintChars_ = chars;
+        updateGeometry();
+    }
+}
+
+QSize DbEdit::sizeHint() const
+{
+    // QLineEdit asks for about 17 characters; a text field asks for its size's (up to kMostChars, the rest
+    // scrolls), so that a layout gives the edit the width its values need.
+    constexpr int kLineEditChars = 17;
+    constexpr int kMostChars = 50;
+    QSize hint = QLineEdit::sizeHint();
+    if (hintChars_ > 0 && mask_.isEmpty()) {
+        const int x = fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        const int chars = std::clamp(hintChars_, 4, kMostChars);
+        // Letters of a name are wider than x: an average of upper and lower case.
+        const int perChar = std::max(x, fontMetrics().horizontalAdvance(QStringLiteral("Mm")) / 2);
+        hint.setWidth(hint.width() - kLineEditChars * x + chars * perChar);
+    }
+    return hint;
 }
 
 void DbEdit::load()
@@ -294,6 +322,51 @@ DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), DbControlLink(this)
 }
 
 DbMemo::~DbMemo() = default;
+
+int DbMemo::limit() const
+{
+    const db::Field* f = field();
+    return f ? fieldTextLimit(*f) : 0;
+}
+
+void DbMemo::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        ? QStringLiteral("\n")
+        : event->text();
+    const bool typed = !text.isEmpty() && (text.at(0).unicode() >= 0x20 || text == QStringLiteral("\n"))
+        && text.at(0).unicode() != 0x7F && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const int most = limit();
+    if (typed && most > 0 && !isReadOnly()
+        && toPlainText().size() - textCursor().selectedText().size() + text.size() > most) {
+        LibraryApp::instance().messages().beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::insertFromMimeData(const QMimeData* source)
+{
+    const int most = limit();
+    if (most <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Of a paste or a drop, what fits in the field.
+    const QString text = source->text();
+    const qsizetype room =
+        std::max<qsizetype>(0, most - (toPlainText().size() - textCursor().selectedText().size()));
+    if (text.size() <= room) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    qsizetype kept = room;
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+        --kept;
+    if (kept > 0)
+        textCursor().insertText(text.left(kept));
+    LibraryApp::instance().messages().beep();
+}
 
 void DbMemo::load()
 {
@@ -517,6 +590,8 @@ void DbComboBox::watchLineEdit()
         return;
     watched_ = lineEdit();
     if (watched_)
+        new FieldInputGuard(watched_, [this] { return field(); });
+    if (watched_)
         connect(watched_, &QLineEdit::textEdited, this, [this] {
             if (!pendingChange())
                 userChanged();
@@ -686,6 +761,7 @@ DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent), DbControlLink(this)
     setCalendarPopup(true);
     setMinimumDate(QDate(1752, 9, 14));
     setSpecialValueText(QStringLiteral(" "));  // the minimum stands for NULL
+    typeDatesOverSelection(this);
     QDateEdit::setReadOnly(true);
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!loading_ && !pendingChange())

@@ -96,7 +96,7 @@ private:
 };
 
 // QLineEdit on a field. The field's editMask (the original's syntax, EditMask.h) applies; text fields
-// limit the length to the field's size.
+// limit the length to the field's size, and ask a layout for the width of that many characters.
 class DbEdit : public QLineEdit, public DbControlLink {
     Q_OBJECT
 public:
@@ -111,6 +111,7 @@ public:
     CharCase charCase() const { return charCase_; }
     void setCharCase(CharCase c) { charCase_ = c; }
     const EditMask& editMask() const { return mask_; }
+    QSize sizeHint() const override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -126,9 +127,11 @@ private:
     CharCase charCase_ = CharCase::Normal;
     EditMask mask_;
     QString maskSource_;
+    int hintChars_ = 0;  // the text field's size, 0 when not a sized text
 };
 
-// QPlainTextEdit on a text or memo field; Enter makes a new line.
+// QPlainTextEdit on a text or memo field; Enter makes a new line. A field of known size takes no more
+// characters than its size (a line break counts one): a key beyond it beeps, a paste keeps what fits.
 class DbMemo : public QPlainTextEdit, public DbControlLink {
     Q_OBJECT
 public:
@@ -140,11 +143,14 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void load() override;
     void store() override;
     void allowInput(bool on) override { QPlainTextEdit::setReadOnly(!on); }
 
 private:
+    int limit() const;
     bool loading_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/PlatformText.h"
 
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/FieldInput.h"
 
 #include "platform/db/DatasetModel.h"
@@ -155,6 +156,7 @@ public:
             auto* date = new QDateEdit(parent);
             date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
             date->setCalendarPopup(true);
+            typeDatesOverSelection(date);
             editor = date;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -391,7 +393,10 @@ DbGrid::DbGrid(Kind kind, QWidget* parent)
     connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, [this] { followDataSet(); });
     connect(model_.get(), &QAbstractItemModel::layoutChanged, footer_, [this] { footer_->update(); });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical >= 0 && logical < int(columns_.size()) && size > 0)
+        // Only a width the user gave is the column's: not the titles' and values' at open, not the fitting,
+        // not the last column's stretch to the grid's edge.
+        const bool stretched = header_->stretchLastSection() && logical == lastVisibleColumn();
+        if (logical >= 0 && logical < int(columns_.size()) && size > 0 && !autoSizing_ && !fitting_ && !stretched)
             columns_[size_t(logical)].width = size;
         footer_->update();
     });
@@ -480,13 +485,21 @@ void DbGrid::applyColumns()
         LibraryApp::instance().guard([&] { model_->setColumns(names); });
         return;
     }
+    autoSizing_ = true;
     for (size_t i = 0; i < columns_.size() && int(i) < model_->columnCount(); ++i) {
         const DbColumn& c = columns_[i];
         setColumnHidden(int(i), !c.visible);
-        if (c.width > 0)
-            setColumnWidth(int(i), c.width);
+        if (c.width > 0 && !fit_)
+            setColumnWidth(int(i), std::max({c.width, captionWidth(int(i)), contentWidth(int(i), c.width)}));
     }
+    // The columns of the dataset's own fields (a grid without columns) take their title's and content's.
+    for (int i = int(columns_.size()); i < model_->columnCount() && !fit_; ++i)
+        setColumnWidth(i, std::max(captionWidth(i), contentWidth(i, 0)));
+    autoSizing_ = false;
     footer_->setVisible(footerVisible());
+    // The last column reaches the grid's edge.
+    if (!fit_)
+        horizontalHeader()->setStretchLastSection(true);
     if (fit_)
         fitColumns();
     updateGeometries();
@@ -510,10 +523,42 @@ int DbGrid::cellWidthFor(const QString& sample) const
 
 int DbGrid::captionWidth(int column) const
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= model_->columnCount())
         return 0;
+    const QString caption = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    return horizontalHeader()->fontMetrics().horizontalAdvance(columns_[size_t(column)].caption) + 2 * margin + 8;
+    // Room for the sort indicator too.
+    return horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 2 * margin + 8;
+}
+
+int DbGrid::lastVisibleColumn() const
+{
+    // In the order shown (the user may have moved the columns).
+    for (int v = header_->count() - 1; v >= 0; --v) {
+        const int c = header_->logicalIndex(v);
+        if (!header_->isSectionHidden(c))
+            return c;
+    }
+    return -1;
+}
+
+int DbGrid::contentWidth(int column, int designed) const
+{
+    // The rows read at open (a long list is measured on its first rows); a long text is not followed
+    // beyond the widest of the designed width and kMaxContentWidth: the grid scrolls for the rest.
+    constexpr int kRowsMeasured = 200;
+    constexpr int kMaxContentWidth = 360;
+    const DbColumn* col = columnAt(column);
+    if (col && col->checkBox)
+        return 0;
+    const int rows = std::min(model_->rowCount(), kRowsMeasured);
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = model_->data(model_->index(r, column), Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            widest = std::max(widest, cellWidthFor(text));
+    }
+    return std::min(widest, std::max(designed, kMaxContentWidth));
 }
 
 void DbGrid::fitColumns()
@@ -534,7 +579,7 @@ void DbGrid::fitColumns()
         if (!c.visible)
             continue;
         const int min = std::max(c.minWidth > 0 ? c.minWidth : 0, captionWidth(int(i)));
-        rooms.push_back({int(i), min, std::max(min, c.width), c.stretch});
+        rooms.push_back({int(i), min, std::max({min, c.width, contentWidth(int(i), c.width)}), c.stretch});
         anyStretch = anyStretch || c.stretch;
     }
     const int available = viewport()->width();

@@ -9,6 +9,9 @@
 //   display format (the field's by default), check box (checked / unchecked values), band, footer summary,
 //   and, when the columns fit the grid's width, a minimum width and whether the column stretches.
 //   Without columns the grid shows every visible field of the dataset.
+// - Widths: each time the data opens, a column takes the widest of its given width, its title and its
+//   values (long texts up to a limit, then the grid scrolls), and the last column stretches to the grid's
+//   edge; with fitColumnsToWidth the titles and values are what each column asks for before the fitting.
 // - Footer summaries (setFooter): the count of rows or the sum of a column, formatted with formatFloat
 //   ("Total:,0", ",0.00"), in a footer row under the columns. With footerTotal the totals come from it
 //   (the server's sums of a dataset that reads its rows in packets) instead of the rows read.
@@ -128,6 +131,11 @@ public:
     int cellWidthFor(const QString& sample) const;
     // The width the column's caption needs.
     int captionWidth(int column) const;
+    // The width the column's widest value needs among the rows shown (up to the wider of designed and a
+    // limit for long texts).
+    int contentWidth(int column, int designed) const;
+    // The rightmost column shown, in the order shown (-1 when none).
+    int lastVisibleColumn() const;
 
     int addBand(const QString& caption, const QColor& header = {}, const QColor& text = {});
     const GridBand& band(int index) const { return bands_.at(size_t(index)); }
@@ -207,6 +215,7 @@ private:
     bool placing_ = false;
     bool fit_ = false;
     bool fitting_ = false;
+    bool autoSizing_ = false;  // widths set from titles and contents, not chosen by the user
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
     int editedColumn_ = -1;  // the open editor wrote its value into this column's field

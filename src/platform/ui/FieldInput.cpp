@@ -42,6 +42,33 @@ QChar firstRefusedChar(const db::Field& field, QStringView text)
     return {};
 }
 
+int fieldTextLimit(const db::Field& field)
+{
+    const bool text = field.type() == db::FieldType::String || field.type() == db::FieldType::Memo;
+    return text && field.size() > 0 ? field.size() : 0;
+}
+
+QString keepWithinLimit(const QString& before, const QString& after, int limit)
+{
+    if (limit <= 0 || after.size() <= limit)
+        return after;
+    // The common beginning and end of the two texts stay; the middle of after is what was inserted.
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    qsizetype room = std::max<qsizetype>(0, limit - prefix - suffix);
+    const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+    // A character made of two UTF-16 units is kept whole or not at all.
+    if (room > 0 && room < inserted.size() && inserted.at(room - 1).isHighSurrogate())
+        --room;
+    const QString kept = after.left(prefix) + inserted.left(room) + after.right(suffix);
+    return kept.size() <= limit ? kept : kept.left(limit);
+}
+
 FieldInputGuard::FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field)
     : QObject(edit), edit_(edit), field_(std::move(field)), accepted_(edit->text())
 {
@@ -64,8 +91,14 @@ bool FieldInputGuard::eventFilter(QObject* watched, QEvent* event)
     if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
         return false;
     const db::Field* f = field_();
-    if (!f || firstRefusedChar(*f, text).isNull())
+    if (!f)
         return false;
+    if (firstRefusedChar(*f, text).isNull()) {
+        // A text field that is full takes no more characters.
+        const int limit = edit_->inputMask().isEmpty() ? fieldTextLimit(*f) : 0;
+        if (limit <= 0 || edit_->text().size() - edit_->selectedText().size() + text.size() <= limit)
+            return false;
+    }
     LibraryApp::instance().messages().beep();
     return true;
 }
@@ -73,7 +106,19 @@ bool FieldInputGuard::eventFilter(QObject* watched, QEvent* event)
 void FieldInputGuard::edited(const QString& text)
 {
     const db::Field* f = field_();
-    if (!f || firstRefusedChar(*f, text).isNull())
+    if (!f)
+        return;
+    const int limit = edit_->inputMask().isEmpty() ? fieldTextLimit(*f) : 0;
+    if (limit > 0 && text.size() > limit) {
+        // A paste or a drop longer than the room left: what fits is kept.
+        const QString kept = keepWithinLimit(accepted_, text, limit);
+        const int cursor = std::min<int>(edit_->cursorPosition() - int(text.size() - kept.size()), int(kept.size()));
+        edit_->setText(kept);
+        edit_->setCursorPosition(std::max(0, cursor));
+        LibraryApp::instance().messages().beep();
+        return;
+    }
+    if (firstRefusedChar(*f, text).isNull())
         return;
     // Only a paste or a drop gets here: typed characters were refused above.
     const QString nome = f->displayLabel.isEmpty() ? f->name() : f->displayLabel;

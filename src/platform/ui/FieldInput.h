@@ -4,7 +4,9 @@
 // floats also the decimal separator; dates, times and date-times without an edit mask their digits,
 // separators and the blank between date and time; an edit mask checks its own positions); a pasted or
 // dropped text holding such a character is put back to the text before it, with a message naming the
-// field. Texts and every other kind of field take anything.
+// field. Texts and every other kind of field take anything. A text field of known size takes no more
+// characters than its size: a key beyond it is refused with a beep, and of a pasted or dropped text only
+// what fits is kept, with a beep.
 
 #include <QObject>
 #include <QString>
@@ -23,6 +25,12 @@ namespace zorla::ui {
 bool fieldAcceptsChar(const db::Field& field, QChar c);
 // The first character of text the field cannot hold, or a null QChar.
 QChar firstRefusedChar(const db::Field& field, QStringView text);
+
+// The most characters the field holds (its size, for a text or memo field of known size); 0: no limit.
+int fieldTextLimit(const db::Field& field);
+// What an edit holds after an edit changed before into after, kept within limit characters: what the
+// edit inserted is cut to the room left (the text around it stays whole).
+QString keepWithinLimit(const QString& before, const QString& after, int limit);
 
 // Guards a line edit bound to a field; lives as the edit's child. `field` names the field at each
 // keystroke (the binding may change, or the field be gone: then nothing is checked).

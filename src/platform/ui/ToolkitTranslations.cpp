@@ -43,6 +43,54 @@ private:
     QTranslator reference_;
 };
 
+// What Qt's Portuguese and Spanish catalogues leave in English in the dialogs the library opens (the file
+// dialog's type column, the print dialog's double-sided options): the library's own catalogue of them,
+// installed with Qt's, answering only these texts.
+struct OwnText {
+    const char* context;
+    const char* source;
+    const char* disambiguation;  // nullptr: none
+    const char* portuguese;      // nullptr: Qt's catalogue has it
+    const char* spanish;
+};
+const OwnText kOwnTexts[] = {
+    {"QAbstractFileIconProvider", "Drive", nullptr, "Unidade", "Unidad"},
+    {"QAbstractFileIconProvider", "Folder", "All other platforms", "Pasta", "Carpeta"},
+    {"QAbstractFileIconProvider", "Unknown", nullptr, "Desconhecido", "Desconocido"},
+    {"QPrintSettingsOutput", "Double Sided Printing", nullptr, nullptr, "Impresión a doble cara"},
+    {"QPrintSettingsOutput", "Long side binding", nullptr, nullptr, "Encuadernación por el lado largo"},
+    {"QPrintSettingsOutput", "Short side binding", nullptr, nullptr, "Encuadernación por el lado corto"},
+    {"QPrintSettingsOutput", "Off", nullptr, nullptr, "Desactivado"},
+    {"QPrintSettingsOutput", "Pages", nullptr, nullptr, "Páginas"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "
+     "E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     nullptr, nullptr,
+     "Indique páginas o intervalos separados por comas. Un intervalo son dos números separados por un guion. "
+     "Ej.: 3,5-7,9 imprime las páginas 3, 5, 6, 7 y 9."},
+};
+
+class OwnToolkitTexts : public QTranslator {
+public:
+    explicit OwnToolkitTexts(bool spanish) : spanish_(spanish) {}
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int) const override
+    {
+        if (!context || !sourceText)
+            return {};
+        for (const OwnText& t : kOwnTexts) {
+            const char* text = spanish_ ? t.spanish : t.portuguese;
+            if (text && qstrcmp(context, t.context) == 0 && qstrcmp(sourceText, t.source) == 0
+                && (!t.disambiguation || qstrcmp(disambiguation ? disambiguation : "", t.disambiguation) == 0))
+                return QString::fromUtf8(text);
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    bool spanish_;
+};
+
 }  // namespace
 
 ToolkitTranslations::ToolkitTranslations() = default;
@@ -94,11 +142,17 @@ void ToolkitTranslations::setLanguage(int language)
         if (QCoreApplication::installTranslator(translator.get()))
             installed_.push_back(std::move(translator));
     }
+    auto own = std::make_unique<OwnToolkitTexts>(language == 2);
+    if (QCoreApplication::installTranslator(own.get()))
+        own_ = std::move(own);
 }
 
 void ToolkitTranslations::uninstall()
 {
     // Removed newest first; the application may be gone already (then nothing holds them).
+    if (own_ && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(own_.get());
+    own_.reset();
     while (!installed_.empty()) {
         if (QCoreApplication::instance())
             QCoreApplication::removeTranslator(installed_.back().get());

@@ -1,7 +1,9 @@
 #pragma once
 // The toolkit's own texts (the buttons of message boxes, the file and print dialogs) in the library's
 // language, from Qt's translation catalogues (Debian's qt6-translations-l10n): Brazilian Portuguese,
-// Spanish or English, as the language dispatcher's numbers 1, 2 and 3.
+// Spanish or English, as the language dispatcher's numbers 1, 2 and 3. The few texts of the dialogs the
+// library opens that Qt's Portuguese and Spanish catalogues leave in English come from the library's own
+// catalogue, installed with them.
 //
 // The catalogues go into the application beside the translators already installed there (the host's
 // keep theirs); switching the language replaces only the catalogues installed here, and uninstall()
@@ -41,6 +43,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<QTranslator>> installed_;
+    std::unique_ptr<QTranslator> own_;  // the library's own texts; no file
 };
 
 }  // namespace zorla::ui

@@ -179,6 +179,10 @@ TEST_F(SaidaTeste, OperacaoEImpressoraDoPdf)
         if (caso.previews)
             modal.enqueue([](QDialog& d) {
                 EXPECT_NE(qobject_cast<report::PreviewWindow*>(&d), nullptr);
+                EXPECT_FALSE(d.windowTitle().startsWith(u' ')) << d.windowTitle().toStdString();
+                EXPECT_TRUE(d.windowTitle().startsWith(QStringLiteral("Cobrança - "))) << d.windowTitle().toStdString();
+                EXPECT_FALSE(d.windowTitle().contains(QStringLiteral("  ")));
+                EXPECT_FALSE(d.isMaximized()) << "over its owner, not full screen";
                 d.reject();
             });
         TbkTitulo t;

@@ -7,9 +7,11 @@
 #include "framework/U_Erro.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QAction>
+#include <QTest>
 #include <QToolButton>
 
 using namespace zorla;
@@ -429,3 +431,41 @@ TEST_F(EntryGridTest, PrintListsTheFirstGridSetWithTheCaption)
     EXPECT_TRUE(text.contains(QStringLiteral("\"Nome do item\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("\"O'NEIL\"")));
 }
+
+namespace {
+
+// The first field chosen, before any criterion exists, is the field of the criterion that the choice
+// creates; the operator and the value typed next complete it. A criterion added with the navigator
+// starts on the first field.
+TEST_F(EntryGridTest, TheFirstFieldChosenIsTheNewCriterionsField)
+{
+    auto form = lista();
+    QStringList seen;
+    modal.enqueue([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TF_FiltroGlobal2&>(d);
+        ASSERT_TRUE(dlg.Q_Criterio.isEmpty());
+        const int grupo = dlg.DBComboBox1->findText(QStringLiteral("grupo"));
+        ASSERT_GT(grupo, 0);
+        dlg.DBComboBox1->setFocus();
+        dlg.DBComboBox1->setCurrentIndex(grupo);
+        emit dlg.DBComboBox1->activated(grupo);
+        EXPECT_EQ(dlg.DBComboBox1->currentText(), QStringLiteral("grupo"));
+        dlg.DBEdit1->setFocus();
+        QTest::keyClicks(dlg.DBEdit1, QStringLiteral("B"));
+        EXPECT_EQ(dlg.DBComboBox1->currentText(), QStringLiteral("grupo")) << "the row keeps the field chosen";
+        dlg.DBNavigator1Insert->click();
+        EXPECT_EQ(dlg.Q_Criterio.field(u"campo").asString().trimmed(), QStringLiteral("codigo"));
+        dlg.DBNavigator1Delete->click();
+        for (dlg.Q_Criterio.first(); !dlg.Q_Criterio.eof(); dlg.Q_Criterio.next())
+            seen << dlg.Q_Criterio.field(u"campo").asString().trimmed() + QLatin1Char(' ')
+                        + dlg.Q_Criterio.field(u"operador").asString().trimmed() + QLatin1Char(' ')
+                        + dlg.Q_Criterio.field(u"valor1").asString().trimmed();
+        dlg.B_OK->click();
+    });
+    form->B_Filtro->click();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("grupo IGUAL B")});
+    EXPECT_EQ(codes(form->MainTable), (std::vector<int>{2, 5}));
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace zorla;
@@ -150,18 +152,58 @@ TEST_F(SearchTest, TypedTextAndCaseOptionCarryOver)
     modal.enqueue([](QDialog& d) {
         auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
         p.RadioMinuscula->setChecked(true);
-        p.Word_Search->setText(QStringLiteral("zzz"));
+        busca(p, QStringLiteral("al"));
+        p.Word_Search->setFocus();
     });
     F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch);
+    // The carried text shows selected, and the grid shows what it finds (without confirming anything);
+    // the first key typed replaces it.
+    struct Case {
+        QString carried;
+        int rows;
+    };
+    const Case cases[] = {{QStringLiteral("al"), 2}, {QStringLiteral("gam"), 1}, {QStringLiteral("zzz"), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.carried.toStdString());
+        modal.enqueue([&](QDialog& d) {
+            auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+            EXPECT_TRUE(p.RadioMinuscula->isChecked());
+            EXPECT_EQ(p.Word_Search->text(), c.carried);
+            EXPECT_EQ(p.Word_Search->selectedText(), c.carried);
+            EXPECT_TRUE(p.B_Localiza->isEnabled());
+            EXPECT_EQ(p.Query.recordCount(), c.rows) << "the rows agree with the text";
+            EXPECT_TRUE(p.isVisible()) << "one row found is not confirmed by the opening";
+            QTest::keyClick(p.Word_Search, Qt::Key_B);
+            EXPECT_EQ(p.Word_Search->text(), QStringLiteral("b"));
+        });
+        if (c.rows != 2)  // the first is the text the user searched for above
+            F_PesquisaGlobal5->Word_Search->setText(c.carried);
+        EXPECT_FALSE(F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch).isValid());
+    }
+    // A carried text that the opening's column cannot be compared with leaves every row.
     modal.enqueue([](QDialog& d) {
         auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
-        EXPECT_TRUE(p.RadioMinuscula->isChecked());
-        EXPECT_EQ(p.Word_Search->text(), QStringLiteral("zzz"));
-        EXPECT_EQ(p.Word_Search->selectedText(), QStringLiteral("zzz"));
-        EXPECT_TRUE(p.B_Localiza->isEnabled());
-        EXPECT_EQ(p.Query.recordCount(), 5) << "no earlier search carries over";
+        EXPECT_EQ(p.Query.recordCount(), 5);
     });
-    F_PesquisaGlobal5->Open(kItens, 2, 1, 1, pgWordSearch);
+    F_PesquisaGlobal5->RadioIdentico->setChecked(true);
+    F_PesquisaGlobal5->Open(kItens, 2, 2, 4, pgWordSearch);
+    F_PesquisaGlobal5->Word_Search->clear();
+    EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+// The column list shows its long names whole and the grid's columns show their titles and values whole.
+TEST_F(SearchTest, TheColumnListAndTheGridShowTheirTextsWhole)
+{
+    modal.enqueue([](QDialog& d) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(d);
+        const QString nome = QStringLiteral("Razão Social do Fornecedor");
+        EXPECT_EQ(p.ComboBox1->currentText(), nome);
+        EXPECT_GE(p.ComboBox1->width(), p.ComboBox1->fontMetrics().horizontalAdvance(nome));
+        EXPECT_GE(p.DBGrid1->columnWidth(0), p.DBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(nome));
+        EXPECT_GE(p.DBGrid1->columnWidth(0), p.DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("alfabeto")));
+    });
+    F_PesquisaGlobal5->Open(QStringLiteral("select nome as \"Razão Social do Fornecedor\", codigo from lb_item"), 2, 1,
+                            1, pgWordSearch);
 }
 
 TEST_F(SearchTest, RowidIsHiddenAndLeftOutButCounted)

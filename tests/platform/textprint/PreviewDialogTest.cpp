@@ -4,6 +4,7 @@
 #include "platform/PlatformText.h"
 #include "platform/textprint/PreviewDialog.h"
 #include "platform/ui/LibraryApp.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ModalDriver.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +214,9 @@ TEST(PreviewDialog, SavesThePagesAsAPdfThroughTheSaveDialog)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("certificado"));
     ModalScope scope;
+    zorla::ui::ScriptedMessageService messages;
+    zorla::ui::LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { zorla::ui::LibraryApp::instance().setMessageService(nullptr); });
     scope.modal.enqueue([&](QDialog& d) {
         auto* save = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(save, nullptr);
@@ -221,6 +226,8 @@ TEST(PreviewDialog, SavesThePagesAsAPdfThroughTheSaveDialog)
     });
     dialog.pdfButton->click();
     scope.modal.verify();
+    // The clerk is told where the file went.
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Arquivo gravado: ") + path + QStringLiteral(".pdf")});
     const auto info = zorla::test::poppler::info(path + QStringLiteral(".pdf"));
     EXPECT_EQ(info.pages, 3);
     EXPECT_NEAR(info.pointSize.width(), 576, 1);
@@ -231,4 +238,5 @@ TEST(PreviewDialog, SavesThePagesAsAPdfThroughTheSaveDialog)
     scope.modal.verify();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.messages().size(), 1) << "nothing said when nothing was written";
 }

@@ -59,6 +59,7 @@ protected:
         ds.addField("DATA", FieldType::DateTime);
         ds.addField("CHAVE", FieldType::String, 44);
         ds.addField("TIPO", FieldType::Integer);
+        ds.addField("NOTA", FieldType::String, 12);
         ds.open();
         addRow(1, "um", 1234.5, "1", "B", QDate(2024, 3, 15), 2);
         addRow(2, "dois", 2, "0", "X", QDate(), 9);
@@ -241,7 +242,6 @@ TEST_F(ControlsTest, CharCaseAndLengthFollowTheControlAndTheField)
     auto* edit = add(new DbEdit, "NOME");
     edit->setCharCase(DbEdit::CharCase::Upper);
     ASSERT_TRUE(show());
-    EXPECT_EQ(edit->maxLength(), 10);
     enter(edit);
     QTest::keyClicks(edit, "abc-1 e mais texto");
     leave();
@@ -492,6 +492,128 @@ TEST_F(ControlsTest, DateEditShowsAndWritesTheDate)
     ds.next();
     EXPECT_FALSE(date->value().isValid());  // NULL
     EXPECT_EQ(date->text().trimmed(), "");
+}
+
+// A text field of known size stops the edit and the memo at its size: typed keys beyond it beep, and of a
+// paste only what fits is kept, with a beep; the text around the paste stays whole.
+TEST_F(ControlsTest, EditsAndMemosStopAtTheFieldsSizePasteIncluded)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto beeps = [&] {
+        int n = 0;
+        for (const auto& e : messages.log())
+            n += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        return n;
+    };
+    auto* edit = add(new DbEdit, "NOME");  // 10 characters
+    auto* memo = add(new DbMemo, "NOTA");  // 12 characters
+    ASSERT_TRUE(show());
+
+    enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "abcdefghijkl");
+    EXPECT_EQ(edit->text(), "abcdefghij");
+    EXPECT_EQ(beeps(), 2);
+    QApplication::clipboard()->setText(QString(10000, u'x'));
+    edit->selectAll();
+    edit->paste();
+    EXPECT_EQ(edit->text(), QString(10, u'x'));
+    EXPECT_EQ(beeps(), 3);
+    edit->setText("abcdefgh");
+    edit->setCursorPosition(2);
+    QApplication::clipboard()->setText("XYZ");
+    edit->paste();
+    EXPECT_EQ(edit->text(), "abXYcdefgh") << "the paste is cut, not the text after it";
+    EXPECT_EQ(edit->cursorPosition(), 4);
+    EXPECT_EQ(beeps(), 4);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "W");
+    EXPECT_EQ(edit->text(), "abXWcdefgh");
+    EXPECT_EQ(beeps(), 4);
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), "abXWcdefgh");
+
+    messages.clear();
+    enter(memo);
+    QTest::keyClicks(memo, "linha 1");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "linha 2");
+    EXPECT_EQ(memo->toPlainText(), "linha 1\nlinh");
+    EXPECT_EQ(beeps(), 3);
+    QApplication::clipboard()->setText(QString(10000, u'y'));
+    memo->selectAll();
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText(), QString(12, u'y'));
+    EXPECT_EQ(beeps(), 4);
+    leave();
+    EXPECT_EQ(ds.field(u"NOTA").asString(), QString(12, u'y'));
+    ds.cancel();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A text edit asks its layout for the width of its field's size: the access key's 44 digits show whole,
+// a name of 10 characters takes less room.
+TEST_F(ControlsTest, ATextEditAsksForTheWidthOfItsFieldsSize)
+{
+    auto* chave = add(new DbEdit, "CHAVE");
+    auto* nome = add(new DbEdit, "NOME");
+    ASSERT_TRUE(show());
+    const QString digits(44, u'8');
+    EXPECT_GE(chave->sizeHint().width(), chave->fontMetrics().horizontalAdvance(digits));
+    EXPECT_GE(chave->width(), chave->fontMetrics().horizontalAdvance(digits));
+    EXPECT_LT(nome->sizeHint().width(), chave->sizeHint().width());
+    EXPECT_GE(nome->sizeHint().width(), nome->fontMetrics().horizontalAdvance(QStringLiteral("CARNES LTD")));
+}
+
+// Digits typed over the whole date (Ctrl+A) or over the blank of a NULL date make a new date from the
+// day on; a day its month or year cannot have is refused with a beep and the date before comes back.
+TEST_F(ControlsTest, DigitsTypedOverTheSelectionMakeANewDate)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        int row;  // 1: 15/03/2024, 2: NULL
+        bool selectAll;
+        const char* typed;
+        QDate written;  // invalid: NULL
+        int beeps;
+    };
+    const Case cases[] = {
+        {1, true, "20122026", QDate(2026, 12, 20), 0},
+        {1, true, "31012025", QDate(2025, 1, 31), 0},
+        {1, true, "5042025", QDate(2025, 4, 5), 0},  // a day from 4 on takes one digit
+        {1, true, "29022024", QDate(2024, 2, 29), 0},
+        {2, false, "20122026", QDate(2026, 12, 20), 0},
+        {2, true, "01012000", QDate(2000, 1, 1), 0},
+        {1, true, "31022025", QDate(2024, 3, 15), 1},  // no 31st of February: the old date stays
+        {1, true, "31042025", QDate(2024, 3, 15), 1},
+        {1, true, "29022025", QDate(2024, 3, 15), 1},  // no 29th in 2025
+        {2, true, "30022025", QDate(), 1},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.row == 1 ? " over 15/03/2024" : " over NULL"));
+        ds.cancel();
+        ds.setRecNo(c.row);
+        messages.clear();
+        enter(date);
+        if (c.selectAll)
+            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        leave();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        int beeps = 0;
+        for (const auto& e : messages.log())
+            beeps += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 }  // namespace

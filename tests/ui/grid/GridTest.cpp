@@ -495,7 +495,7 @@ TEST_F(GridTest, ButtonDropDownAndDateCellsEditAsTheirColumnsSay)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-}  // namespace
+
 
 TEST_F(GridTest, AReopenedDataSetStartsOnItsFirstRow)
 {
@@ -580,3 +580,53 @@ TEST_F(GridTest, AColumnChecksATypedValueAndActsOnceItsEditorWroteAndClosed)
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(edited, 1);
 }
+
+// At open each column is as wide as its title and its values need (a long text up to a limit, then the
+// grid scrolls), never narrower than given; the last column reaches the grid's edge. A grid without
+// columns sizes the dataset's own fields the same way.
+TEST_F(GridTest, ColumnsTakeTheWidthOfTheirTitleAndValuesAndTheLastStretches)
+{
+    testDb->exec("create table g_largura (codigo int, tipo varchar(20), razao varchar(300), obs varchar(20))");
+    testDb->exec("insert into g_largura values (1, 'Compra', 'CARNES E DERIVADOS DO PANTANAL LTDA', 'a'), "
+                 "(2, 'Consignação', repeat('X', 300), 'b')");
+    db::Query largura(db.get());
+    largura.setSql("select codigo, tipo, razao, obs from g_largura order by codigo");
+    db::DataSource fonte(&largura);
+    QDialog janela;
+    auto* layout = new QVBoxLayout(&janela);
+    for (bool columns : {true, false}) {
+        SCOPED_TRACE(columns ? "columns given" : "the dataset's fields");
+        auto* g = new DbGrid(DbGrid::Kind::Table, &janela);
+        layout->addWidget(g);
+        if (columns) {
+            g->addColumn("CODIGO", "Código", 120);
+            g->addColumn("TIPO", "Co", 20);
+            g->addColumn("RAZAO", "Razão Social", 40);
+            g->addColumn("OBS", "Quantidade Programada", 30);
+        }
+        g->setDataSource(&fonte);
+        largura.open();
+        janela.resize(1400, 300);
+        janela.show();
+        QApplication::processEvents();
+        ASSERT_EQ(g->model()->columnCount(), 4);
+        if (columns) {
+            EXPECT_EQ(g->columnWidth(0), 120) << "never narrower than given";
+        }
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            const QString title = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+            EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->fontMetrics().horizontalAdvance(title));
+        }
+        EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(QStringLiteral("Consignação")));
+        EXPECT_GE(g->columnWidth(2), g->fontMetrics().horizontalAdvance(QStringLiteral("CARNES E DERIVADOS DO PANTANAL LTDA")));
+        EXPECT_LE(g->columnWidth(2), 400) << "a long text does not take the whole grid";
+        const int last = g->horizontalHeader()->sectionViewportPosition(3) + g->columnWidth(3);
+        EXPECT_EQ(last, g->viewport()->width()) << "the last column reaches the edge";
+        largura.close();
+        delete g;
+    }
+}
+
+}  // namespace
