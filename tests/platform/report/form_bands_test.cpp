@@ -287,7 +287,8 @@ TEST(FormBands, FittedLabelShrinksThenWrapsInsideItsRectangle)
 }
 
 // Line breaking measures whole lines only near the limit: the breaks equal those of measuring every
-// candidate line, for texts of several fonts and widths, and again when the texts come back.
+// candidate line, for texts of several fonts and widths (tabs, repeated blanks, words longer than the line),
+// and again when the texts come back.
 TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
 {
     QImage device(1, 1, QImage::Format_ARGB32);
@@ -329,12 +330,15 @@ TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
         QStringLiteral("Cobrar juros de R$ 0,51 por dia de atraso para pagamento a partir de 15/12/2026\nProtestar em 30/12/2026"),
         QStringLiteral("palavra  com   brancos    repetidos e umapalavramuitolongaquenaocabeemlinhanenhuma fim"),
         QStringLiteral(" começa com branco e termina com branco "),
+        // A tab's width depends on where it stands in the line.
+        QStringLiteral("Produto\tQuantidade\tValor unitário\tTotal\nPicanha bovina resfriada\t12,500 kg\tR$ 89,90\tR$ "
+                       "1.123,75\nContrafilé\t8 kg\tR$ 59,90\tR$ 479,20\nJuros:\tR$ 0,51 ao dia\tMulta:\t2%\tDesconto:\tR$ 5,00"),
     };
     TextMetrics tm;
     for (int volta = 0; volta < 2; ++volta)
         for (const ReportFont& f : {ReportFont{QStringLiteral("Arial"), 7, false}, ReportFont{QStringLiteral("Arial"), 10, true},
                                     ReportFont{QStringLiteral("Courier New"), 9, false}})
-            for (double largura : {12.0, 33.3, 60.0, 131.0})
+            for (double largura : {12.0, 33.3, 60.0, 70.0, 90.0, 131.0})
                 for (const QString& texto : textos)
                     EXPECT_EQ(tm.wrap(f, texto, largura), medindoTudo(f, texto, largura))
                         << f.pointSize << " " << largura << " " << texto.toStdString();
