@@ -452,3 +452,38 @@ TEST_F(LeituraTeste, QrDoPixLidoNasImagens)
             EXPECT_EQ(codigoNaImagem(ficha, pasta.path()), t.CodigoBarra()->Codigo);
         }
 }
+
+// A long beneficiary's name stays in its cell on every form and copy, beside its address line or alone:
+// the laid-out name ends left of "Agência/Código ..." on its row (the name moves right of its label when
+// the address line shows, its right edge stays).
+TEST_F(LeituraTeste, NomeDoBeneficiarioNaSuaCelula)
+{
+    const QString nome = QStringLiteral("FRIGORÍFICO ÁGUA ÉLIDA ÍNDIO ÚNICO ÓTIMO ÂNCORA ÊXITO ÔMEGA LTDA - FILIAL IJUÍ - "
+                                        "ESTABELECIMENTO 0001");
+    for (const Forma& forma : kFormas)
+        for (bool endereco : {true, false}) {
+            SCOPED_TRACE(std::string(forma.banco) + "/" + std::to_string(forma.registrada) + (endereco ? " com endereço" : ""));
+            TbkTitulo t;
+            preencherTitulo(t);
+            t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(forma.banco));
+            t.CobrancaRegistrada = forma.registrada;
+            t.Cedente.Nome = nome;
+            if (!endereco)
+                t.Cedente.EnderecoCedente.clear();
+            t.ImprimeFichaRegistro = tSim;
+            std::unique_ptr<TBoleto> b = t.CriarBoleto();
+            const report::Document doc = b->Preparar();
+            int linhas = 0;
+            for (int p = 0; p < doc.pageCount(); ++p)
+                for (const report::DisplayItem& rotulo : doc.page(p).items) {
+                    if (!rotulo.text.startsWith(QStringLiteral("Agência/Código")))
+                        continue;
+                    for (const report::DisplayItem& it : doc.page(p).items)
+                        if (it.text.startsWith(QStringLiteral("FRIGORÍFICO")) && std::abs(it.rectMm.top() - rotulo.rectMm.top()) < 5) {
+                            ++linhas;
+                            EXPECT_LE(it.rectMm.right(), rotulo.rectMm.left()) << it.text.toStdString();
+                        }
+                }
+            EXPECT_GE(linhas, 3);
+        }
+}
