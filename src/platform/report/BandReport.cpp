@@ -395,16 +395,18 @@ void Layouter::fit(const Element& e, const DisplayItem& it, Placed& out)
             out.items.push_back(std::move(line));
         }
     };
-    const double smallestLine = std::max(minFitPointSize, e.font.pointSize * 0.75);
+    // A text already set below the smallest size is never made larger.
+    const double smallest = std::min(minFitPointSize, e.font.pointSize);
+    const double smallestLine = std::max(smallest, e.font.pointSize * 0.75);
     for (f.pointSize = e.font.pointSize - step; f.pointSize >= smallestLine - 1e-9; f.pointSize -= step)
         if (metrics_.widthMm(f, it.text) <= rc.width())
             return put({it.text});
     QStringList lines;
-    for (f.pointSize = e.font.pointSize; f.pointSize >= minFitPointSize - 1e-9; f.pointSize -= step)
+    for (f.pointSize = e.font.pointSize; f.pointSize >= smallest - 1e-9; f.pointSize -= step)
         if (metrics_.wrapWhole(f, it.text, rc.width(), lines) && lines.size() > 1
             && (lines.size() - 1) * metrics_.lineHeightMm(f) + metrics_.textHeightMm(f) <= rc.height() + 0.1)
             return put(lines);
-    f.pointSize = minFitPointSize;
+    f.pointSize = smallest;
     put({it.text});
 }
 

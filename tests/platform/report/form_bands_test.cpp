@@ -284,6 +284,18 @@ TEST(FormBands, FittedLabelShrinksThenWrapsInsideItsRectangle)
         }
         EXPECT_EQ(palavras.join(u' '), caso.texto);
     }
+
+    // A text set smaller than the smallest fitted size keeps its size when it does not fit: cut at the
+    // edges, never made larger.
+    BandReport r;
+    Element& e = r.addBand(BandKind::SubDetail, QStringLiteral("B"), 10)
+                     .addLabel(QStringLiteral("miudo"), {0, 0, 10, 2}, QStringLiteral("BANCO COOPERATIVO DO BRASIL S.A."));
+    e.font.pointSize = 4;
+    e.fitText = true;
+    const Document doc = r.layout();
+    ASSERT_EQ(doc.page(0).items.size(), 1u);
+    EXPECT_EQ(doc.page(0).items[0].font.pointSize, 4);
+    EXPECT_TRUE(doc.page(0).items[0].clip);
 }
 
 // Line breaking measures whole lines only near the limit: the breaks equal those of measuring every
