@@ -268,12 +268,6 @@ bool Layouter::build(Band& band, Placed& out)
             rc.setWidth(textWidth(e, it.text));
             if (rc.height() <= 0)
                 rc.setHeight(metrics_.lineHeightMm(e.font));
-            if (e.fitText && !e.autoSize && e.kind != Element::Kind::SysData
-                && metrics_.widthMm(e.font, it.text) > rc.width()) {
-                it.rectMm = rc;
-                fit(e, it, out);
-                break;
-            }
             if (e.alignToBand) {
                 if (e.align == Align::Left)
                     rc.moveLeft(0);
@@ -281,6 +275,12 @@ bool Layouter::build(Band& band, Placed& out)
                     rc.moveRight(bandWidth);
                 else
                     rc.moveLeft((bandWidth - rc.width()) / 2);
+            }
+            if (e.fitText && !e.autoSize && e.kind != Element::Kind::SysData
+                && metrics_.widthMm(e.font, it.text) > rc.width()) {
+                it.rectMm = rc;
+                fit(e, it, out);
+                break;
             }
             it.rectMm = rc;
             if (e.kind == Element::Kind::SysData && e.sys == SysKind::PageNumber)

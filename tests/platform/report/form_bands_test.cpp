@@ -296,6 +296,21 @@ TEST(FormBands, FittedLabelShrinksThenWrapsInsideItsRectangle)
     ASSERT_EQ(doc.page(0).items.size(), 1u);
     EXPECT_EQ(doc.page(0).items[0].font.pointSize, 4);
     EXPECT_TRUE(doc.page(0).items[0].clip);
+
+    // A fitted label placed against the band's right edge keeps its place there when set smaller.
+    BandReport direita;
+    Element& d = direita.addBand(BandKind::SubDetail, QStringLiteral("B"), 10)
+                     .addLabel(QStringLiteral("nome"), {0, 0, 30, 8.2}, QStringLiteral("BANCO DO BRASIL S.A."));
+    d.font.pointSize = 10;
+    d.align = Align::Right;
+    d.alignToBand = true;
+    d.fitText = true;
+    const Document alinhado = direita.layout();
+    ASSERT_FALSE(alinhado.page(0).items.empty());
+    for (const DisplayItem& it : alinhado.page(0).items) {
+        EXPECT_LT(it.font.pointSize, 10);
+        EXPECT_NEAR(it.rectMm.right(), direita.page.contentRectMm().right(), 1e-6);
+    }
 }
 
 // Line breaking measures whole lines only near the limit: the breaks equal those of measuring every
