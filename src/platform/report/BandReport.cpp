@@ -317,10 +317,14 @@ bool Layouter::build(Band& band, Placed& out)
                 shown = 0;
                 while (shown < lines.size() && shown * lh + letters <= rc.height() + 0.1)
                     ++shown;
-                if (shown < lines.size()) {
-                    r_.clippedMemos.push_back({band.name, e.name, shown, int(lines.size())});
+                // Blank lines at the end (a text that ends with a line break) leave nothing out.
+                int written = int(lines.size());
+                while (written > shown && lines[written - 1].trimmed().isEmpty())
+                    --written;
+                if (shown < written) {
+                    r_.clippedMemos.push_back({band.name, e.name, shown, written});
                     qCWarning(lcReport).noquote() << "memo" << band.name + u'.' + e.name << "shows" << shown << "of"
-                                                  << lines.size() << "lines; the rest is left out";
+                                                  << written << "lines; the rest is left out";
                 }
             }
             for (int i = 0; i < shown; ++i) {

@@ -232,6 +232,10 @@ TEST(FormBands, FixedHeightMemoKeepsItsBoxAndNamesTheLinesLeftOut)
         r.element(QStringLiteral("M"))->text = QStringLiteral("Uma linha");
         r.layout();
         EXPECT_TRUE(r.clippedMemos.empty());
+        // Nor does a text of as many lines as the box holds that ends with line breaks.
+        r.element(QStringLiteral("M"))->text = QStringLiteral("Linha 1\nLinha 2\nLinha 3\n\n \r\n");
+        r.layout();
+        EXPECT_TRUE(r.clippedMemos.empty());
 
         // Without the flag the memo prints every line and its band grows.
         r.element(QStringLiteral("M"))->text = caso.texto;
