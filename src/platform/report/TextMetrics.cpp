@@ -126,12 +126,23 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
                 lines << line;
                 line.clear();
             }
-            // Cut a word that does not fit on a line of its own.
-            while (fm.horizontalAdvance(word) > limit && word.size() > 1) {
-                whole = false;
+            // Cut a word that does not fit on a line of its own. After each cut the rest is measured by the
+            // piece that fits and one character more, not whole: a word of a million characters without a
+            // blank would be measured whole once per line. A rest whose next piece passes the limit by more
+            // than the kerning slack is wider than the line; closer, the rest is measured whole.
+            bool cut = wordWidth(e, word) > limit;
+            while (cut && word.size() > 1) {
                 int n = 1;
-                while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= limit)
+                double over = 0;  // the width of the piece that fits and the next character
+                while (n < word.size()) {
+                    over = fm.horizontalAdvance(word.left(n + 1));
+                    if (over > limit)
+                        break;
                     ++n;
+                }
+                if (n == word.size() || (over <= limit + slack && fm.horizontalAdvance(word) <= limit))
+                    break;
+                whole = false;
                 lines << word.left(n);
                 word = word.mid(n);
             }

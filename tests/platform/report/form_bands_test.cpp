@@ -361,6 +361,8 @@ TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
         QStringLiteral("Cobrar juros de R$ 0,51 por dia de atraso para pagamento a partir de 15/12/2026\nProtestar em 30/12/2026"),
         QStringLiteral("palavra  com   brancos    repetidos e umapalavramuitolongaquenaocabeemlinhanenhuma fim"),
         QStringLiteral(" começa com branco e termina com branco "),
+        // A word cut over many lines, between characters of every width.
+        QStringLiteral("início ") + QStringLiteral("ÁlIWmi.ç").repeated(75) + QStringLiteral(" fim"),
         // A tab's width depends on where it stands in the line.
         QStringLiteral("Produto\tQuantidade\tValor unitário\tTotal\nPicanha bovina resfriada\t12,500 kg\tR$ 89,90\tR$ "
                        "1.123,75\nContrafilé\t8 kg\tR$ 59,90\tR$ 479,20\nJuros:\tR$ 0,51 ao dia\tMulta:\t2%\tDesconto:\tR$ 5,00"),
