@@ -1314,7 +1314,12 @@ void Preenchimento::endereco()
         linha.enabled = false;
         banda().sendToBack(linha.name);
     }
-    mover(c(QStringLiteral("txtNomeCedente")), tem ? 48 : 8, tem ? kNomeCom[i] : kNomeSem[i]);
+    // The name keeps its right edge when it moves right of the label: a long name stays in its cell rather
+    // than run into "Agência/Código Beneficiário".
+    Element& nome = c(QStringLiteral("txtNomeCedente"));
+    const double direita = nome.rectMm.right();
+    mover(nome, tem ? 48 : 8, tem ? kNomeCom[i] : kNomeSem[i]);
+    nome.rectMm.setRight(direita);
     mover(c(QStringLiteral("lblNomeCedente")), -1, tem ? kRotuloCom[i] : kRotuloSem[i]);
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QSet>
 
 #include <memory>
 
@@ -64,24 +65,25 @@ QImage emPretoEBranco(const QImage& imagem)
 // an I, an l or an í at 5 to 8 pt covers less than half a pixel: smoothed it turns light grey and vanishes
 // at the threshold, unsmoothed the rasteriser drops it. So the page is drawn four times as fine, smoothed,
 // cut at half ink, and each 96-dpi pixel is black when at least two of its sixteen fine pixels are.
-// The bars are left out of that: they go on afterwards at 96 dpi, one pixel per module, since the
-// reduction would widen each bar by up to a pixel and close the narrow spaces.
-QImage paginaEmUmBit(report::Document doc, int pagina, const report::Element& barras)
+// The codes (the bars and the PIX QR symbols, the pictures in simbolos) are left out of that: they go on
+// afterwards at 96 dpi without smoothing, since the reduction would widen each bar or module by up to a
+// pixel and close the narrow spaces between them.
+QImage paginaEmUmBit(report::Document doc, int pagina, const QSet<qint64>& simbolos)
 {
     constexpr int fator = 4;
-    report::Document soBarras(doc.pageSetup());
-    soBarras.pages().emplace_back();
+    report::Document soCodigos(doc.pageSetup());
+    soCodigos.pages().emplace_back();
     auto& itens = doc.pages()[pagina].items;
-    for (auto it = itens.begin(); it != itens.end(); ++it)
-        if (it->kind == report::DisplayItem::Kind::Image && !barras.image.isNull()
-            && qAbs(it->rectMm.width() - barras.rectMm.width()) < 1e-6
-            && qAbs(it->rectMm.height() - barras.rectMm.height()) < 1e-6) {
+    for (auto it = itens.begin(); it != itens.end();) {
+        if (it->kind == report::DisplayItem::Kind::Image && simbolos.contains(doc.image(it->imageId).cacheKey())) {
             report::DisplayItem item = *it;
-            item.imageId = soBarras.addImage(doc.image(it->imageId));
-            soBarras.pages()[0].items.push_back(item);
-            itens.erase(it);
-            break;
+            item.imageId = soCodigos.addImage(doc.image(it->imageId));
+            soCodigos.pages()[0].items.push_back(item);
+            it = itens.erase(it);
+        } else {
+            ++it;
         }
+    }
     const QImage fina = report::renderPage(doc, pagina, 96.0 * fator).convertToFormat(QImage::Format_Grayscale8);
     const QSizeF mm = doc.pageSizeMm();
     QImage pagina96(qMax(1, qRound(mm.width() * 96 / 25.4)), qMax(1, qRound(mm.height() * 96 / 25.4)),
@@ -102,7 +104,7 @@ QImage paginaEmUmBit(report::Document doc, int pagina, const report::Element& ba
         }
     }
     QPainter p(&pagina96);
-    report::paintPage(p, soBarras, 0, false);
+    report::paintPage(p, soCodigos, 0, false);
     return pagina96;
 }
 
@@ -118,8 +120,14 @@ QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
     // read the code.
     report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
     barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
+    QSet<qint64> simbolos;
+    for (const char* codigo : {"imgCodigoBarras3", "ImgQRCode", "ImgQRCode2", "ImgQRCode3"})
+        if (const report::Element* e = f.Relatorio.element(QString::fromLatin1(codigo)); e && !e->image.isNull())
+            simbolos.insert(e->image.cacheKey());
+    if (!f.FiguraCodigoBarras.isNull())
+        simbolos.insert(f.FiguraCodigoBarras.cacheKey());
     const report::Document doc = f.Preparar();
-    return paginaEmUmBit(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, barras);
+    return paginaEmUmBit(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, simbolos);
 }
 
 // The form's printer, the printer service's current one unless another was chosen.

@@ -268,12 +268,6 @@ bool Layouter::build(Band& band, Placed& out)
             rc.setWidth(textWidth(e, it.text));
             if (rc.height() <= 0)
                 rc.setHeight(metrics_.lineHeightMm(e.font));
-            if (e.fitText && !e.autoSize && e.kind != Element::Kind::SysData
-                && metrics_.widthMm(e.font, it.text) > rc.width()) {
-                it.rectMm = rc;
-                fit(e, it, out);
-                break;
-            }
             if (e.alignToBand) {
                 if (e.align == Align::Left)
                     rc.moveLeft(0);
@@ -281,6 +275,12 @@ bool Layouter::build(Band& band, Placed& out)
                     rc.moveRight(bandWidth);
                 else
                     rc.moveLeft((bandWidth - rc.width()) / 2);
+            }
+            if (e.fitText && !e.autoSize && e.kind != Element::Kind::SysData
+                && metrics_.widthMm(e.font, it.text) > rc.width()) {
+                it.rectMm = rc;
+                fit(e, it, out);
+                break;
             }
             it.rectMm = rc;
             if (e.kind == Element::Kind::SysData && e.sys == SysKind::PageNumber)
@@ -317,10 +317,14 @@ bool Layouter::build(Band& band, Placed& out)
                 shown = 0;
                 while (shown < lines.size() && shown * lh + letters <= rc.height() + 0.1)
                     ++shown;
-                if (shown < lines.size()) {
-                    r_.clippedMemos.push_back({band.name, e.name, shown, int(lines.size())});
+                // Blank lines at the end (a text that ends with a line break) leave nothing out.
+                int written = int(lines.size());
+                while (written > shown && lines[written - 1].trimmed().isEmpty())
+                    --written;
+                if (shown < written) {
+                    r_.clippedMemos.push_back({band.name, e.name, shown, written});
                     qCWarning(lcReport).noquote() << "memo" << band.name + u'.' + e.name << "shows" << shown << "of"
-                                                  << lines.size() << "lines; the rest is left out";
+                                                  << written << "lines; the rest is left out";
                 }
             }
             for (int i = 0; i < shown; ++i) {
@@ -395,16 +399,18 @@ void Layouter::fit(const Element& e, const DisplayItem& it, Placed& out)
             out.items.push_back(std::move(line));
         }
     };
-    const double smallestLine = std::max(minFitPointSize, e.font.pointSize * 0.75);
+    // A text already set below the smallest size is never made larger.
+    const double smallest = std::min(minFitPointSize, e.font.pointSize);
+    const double smallestLine = std::max(smallest, e.font.pointSize * 0.75);
     for (f.pointSize = e.font.pointSize - step; f.pointSize >= smallestLine - 1e-9; f.pointSize -= step)
         if (metrics_.widthMm(f, it.text) <= rc.width())
             return put({it.text});
     QStringList lines;
-    for (f.pointSize = e.font.pointSize; f.pointSize >= minFitPointSize - 1e-9; f.pointSize -= step)
+    for (f.pointSize = e.font.pointSize; f.pointSize >= smallest - 1e-9; f.pointSize -= step)
         if (metrics_.wrapWhole(f, it.text, rc.width(), lines) && lines.size() > 1
             && (lines.size() - 1) * metrics_.lineHeightMm(f) + metrics_.textHeightMm(f) <= rc.height() + 0.1)
             return put(lines);
-    f.pointSize = minFitPointSize;
+    f.pointSize = smallest;
     put({it.text});
 }
 

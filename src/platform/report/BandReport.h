@@ -81,7 +81,8 @@ struct Element {
     bool fixedHeight = false;
     // A label or data field whose text is wider than its rectangle is set smaller, down to three quarters
     // of its size, then wrapped between words on as many lines as the rectangle's height holds (smaller
-    // still, down to minFitPointSize, when needed), rather than cut at its edges.
+    // still, down to minFitPointSize, when needed), rather than cut at its edges. A text set below
+    // minFitPointSize is never made larger.
     bool fitText = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/report/TextMetrics.h"
 
+#include <limits>
+
 namespace zorla::report {
 
 namespace {
@@ -77,7 +79,9 @@ double TextMetrics::wordWidth(Entry& e, const QString& word)
 
 // The line breaking itself. Each candidate line is the line so far, a blank and the next word; its width
 // is known from the words' widths up to the kerning at the junctions, so only a candidate that comes near
-// the limit is measured whole (the breaks are those of measuring every candidate).
+// the limit is measured whole (the breaks are those of measuring every candidate). A tab's width depends on
+// where it stands in the line, so the words of a paragraph with tabs do not add up: its candidates are all
+// measured whole.
 QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit, bool& whole)
 {
     QStringList lines;
@@ -88,6 +92,7 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(u'\r', u'\n');
     for (const QString& para : normalized.split(u'\n')) {
+        const bool tabs = para.contains(u'\t');
         QString line;
         double lineWidth = 0;  // measured, or summed from words
         double error = 0;      // how far lineWidth may be from the measured width
@@ -96,7 +101,7 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
             QString word = words[w];
             const bool first = line.isEmpty() && w == 0;
             const double estimate = first ? wordWidth(e, word) : lineWidth + e.space + wordWidth(e, word);
-            const double bound = first ? 0 : error + 2 * slack;
+            const double bound = first ? 0 : tabs ? std::numeric_limits<double>::infinity() : error + 2 * slack;
             bool fits;
             bool measured = false;
             double width = estimate;
@@ -121,16 +126,28 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
                 lines << line;
                 line.clear();
             }
-            // Cut a word that does not fit on a line of its own, between characters: a surrogate pair is one.
+            // Cut a word that does not fit on a line of its own, between characters (a surrogate pair is
+            // one). After each cut the rest is measured by the piece that fits and one character more, not
+            // whole: a word of a million characters without a blank would be measured whole once per line. A
+            // rest whose next piece passes the limit by more than the kerning slack is wider than the line;
+            // closer, the rest is measured whole.
             const auto next = [&word](qsizetype i) {
                 const bool pair = word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate();
                 return i + (pair ? 2 : 1);
             };
-            while (fm.horizontalAdvance(word) > limit && next(0) < word.size()) {
-                whole = false;
+            bool cut = wordWidth(e, word) > limit;
+            while (cut && next(0) < word.size()) {
                 qsizetype n = next(0);
-                while (n < word.size() && fm.horizontalAdvance(word.left(next(n))) <= limit)
+                double over = 0;  // the width of the piece that fits and the next character
+                while (n < word.size()) {
+                    over = fm.horizontalAdvance(word.left(next(n)));
+                    if (over > limit)
+                        break;
                     n = next(n);
+                }
+                if (n == word.size() || (over <= limit + slack && fm.horizontalAdvance(word) <= limit))
+                    break;
+                whole = false;
                 lines << word.left(n);
                 word = word.mid(n);
             }

@@ -8,6 +8,7 @@
 #include "charges/bkBoleto104.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkSaidaBoleto.h"
+#include "charges/pix/PixCDLoc.h"
 #include "platform/report/Render.h"
 #include "platform/report/TextMetrics.h"
 #include "support/Poppler.h"
@@ -140,8 +141,8 @@ QString textoDaPagina(const QList<poppler::Word>& palavras)
 }
 
 // The compensation image, three times as large without smoothing and with a white quiet zone, read by
-// zbarimg as an Interleaved 2 of 5 symbol.
-QString codigoNaImagem(const QImage& imagem, const QString& pasta)
+// zbarimg as an Interleaved 2 of 5 symbol (or as the symbology named), one line per symbol found.
+QString codigoNaImagem(const QImage& imagem, const QString& pasta, const QString& simbologia = QStringLiteral("i25"))
 {
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("ficha.png"));
     QImage grande(imagem.width() * 3 + 60, imagem.height() * 3, QImage::Format_RGB32);
@@ -152,7 +153,7 @@ QString codigoNaImagem(const QImage& imagem, const QString& pasta)
     grande.save(arquivo);
     QProcess p;
     p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                                        QStringLiteral("-Si25.enable"), arquivo});
+                                        QStringLiteral("-S") + simbologia + QStringLiteral(".enable"), arquivo});
     if (!p.waitForStarted(20000) || !p.waitForFinished(60000))
         return QStringLiteral("zbarimg (zbar-tools, tools/bootstrap) did not run");
     return QString::fromLatin1(p.readAllStandardOutput().trimmed());
@@ -420,4 +421,69 @@ TEST_F(LeituraTeste, ImagemDeUmBitGuardaOsTracosFinos)
         }
         EXPECT_GT(celulas, 3 * 15);
     }
+}
+
+// The PIX QR symbols of both images read back as the title's BR Code, as the bars do: the symbol of each
+// copy on the first page, the compensation copy's in its image, with the default bands and with all four.
+TEST_F(LeituraTeste, QrDoPixLidoNasImagens)
+{
+    TPixCDLoc pix;
+    pix.Recebedor().setNome(QStringLiteral("Frigorífico São Bento Ltda"));
+    pix.Recebedor().setCidade(QStringLiteral("Campo Grande"));
+    const QStringList codigos = {
+        QStringLiteral("00020101021226"),
+        pix.GerarQRCodeDinamico(QStringLiteral("pix.exemplo.com.br/qr/v2/9d36b84f"), QString(), Currency::deCentavos(153845)),
+    };
+    for (const QString& codigo : codigos)
+        for (bool quatro : {false, true}) {
+            SCOPED_TRACE(codigo.toStdString() + (quatro ? " quatro bandas" : ""));
+            TbkTitulo t;
+            preencherTitulo(t);
+            t.EmissaoQrCode.Gerar = 1;
+            t.QRCodePix.QrCode = codigo;
+            if (quatro) {
+                t.ImprimeComprovanteEntrega = aSim;
+                t.ImprimeFichaRegistro = tSim;
+            }
+            const QStringList naPagina = codigoNaImagem(t.ImagemBoleto(), pasta.path(), QStringLiteral("qrcode")).split(u'\n');
+            EXPECT_EQ(naPagina, QStringList(quatro ? 1 : 2, codigo));
+            const QImage ficha = t.ImagemFichaCompensacao();
+            EXPECT_EQ(codigoNaImagem(ficha, pasta.path(), QStringLiteral("qrcode")), codigo);
+            EXPECT_EQ(codigoNaImagem(ficha, pasta.path()), t.CodigoBarra()->Codigo);
+        }
+}
+
+// A long beneficiary's name stays in its cell on every form and copy, beside its address line or alone:
+// the laid-out name ends left of "Agência/Código ..." on its row (the name moves right of its label when
+// the address line shows, its right edge stays).
+TEST_F(LeituraTeste, NomeDoBeneficiarioNaSuaCelula)
+{
+    const QString nome = QStringLiteral("FRIGORÍFICO ÁGUA ÉLIDA ÍNDIO ÚNICO ÓTIMO ÂNCORA ÊXITO ÔMEGA LTDA - FILIAL IJUÍ - "
+                                        "ESTABELECIMENTO 0001");
+    for (const Forma& forma : kFormas)
+        for (bool endereco : {true, false}) {
+            SCOPED_TRACE(std::string(forma.banco) + "/" + std::to_string(forma.registrada) + (endereco ? " com endereço" : ""));
+            TbkTitulo t;
+            preencherTitulo(t);
+            t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(forma.banco));
+            t.CobrancaRegistrada = forma.registrada;
+            t.Cedente.Nome = nome;
+            if (!endereco)
+                t.Cedente.EnderecoCedente.clear();
+            t.ImprimeFichaRegistro = tSim;
+            std::unique_ptr<TBoleto> b = t.CriarBoleto();
+            const report::Document doc = b->Preparar();
+            int linhas = 0;
+            for (int p = 0; p < doc.pageCount(); ++p)
+                for (const report::DisplayItem& rotulo : doc.page(p).items) {
+                    if (!rotulo.text.startsWith(QStringLiteral("Agência/Código")))
+                        continue;
+                    for (const report::DisplayItem& it : doc.page(p).items)
+                        if (it.text.startsWith(QStringLiteral("FRIGORÍFICO")) && std::abs(it.rectMm.top() - rotulo.rectMm.top()) < 5) {
+                            ++linhas;
+                            EXPECT_LE(it.rectMm.right(), rotulo.rectMm.left()) << it.text.toStdString();
+                        }
+                }
+            EXPECT_GE(linhas, 3);
+        }
 }

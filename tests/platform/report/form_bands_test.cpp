@@ -232,6 +232,10 @@ TEST(FormBands, FixedHeightMemoKeepsItsBoxAndNamesTheLinesLeftOut)
         r.element(QStringLiteral("M"))->text = QStringLiteral("Uma linha");
         r.layout();
         EXPECT_TRUE(r.clippedMemos.empty());
+        // Nor does a text of as many lines as the box holds that ends with line breaks.
+        r.element(QStringLiteral("M"))->text = QStringLiteral("Linha 1\nLinha 2\nLinha 3\n\n \r\n");
+        r.layout();
+        EXPECT_TRUE(r.clippedMemos.empty());
 
         // Without the flag the memo prints every line and its band grows.
         r.element(QStringLiteral("M"))->text = caso.texto;
@@ -284,10 +288,38 @@ TEST(FormBands, FittedLabelShrinksThenWrapsInsideItsRectangle)
         }
         EXPECT_EQ(palavras.join(u' '), caso.texto);
     }
+
+    // A text set smaller than the smallest fitted size keeps its size when it does not fit: cut at the
+    // edges, never made larger.
+    BandReport r;
+    Element& e = r.addBand(BandKind::SubDetail, QStringLiteral("B"), 10)
+                     .addLabel(QStringLiteral("miudo"), {0, 0, 10, 2}, QStringLiteral("BANCO COOPERATIVO DO BRASIL S.A."));
+    e.font.pointSize = 4;
+    e.fitText = true;
+    const Document doc = r.layout();
+    ASSERT_EQ(doc.page(0).items.size(), 1u);
+    EXPECT_EQ(doc.page(0).items[0].font.pointSize, 4);
+    EXPECT_TRUE(doc.page(0).items[0].clip);
+
+    // A fitted label placed against the band's right edge keeps its place there when set smaller.
+    BandReport direita;
+    Element& d = direita.addBand(BandKind::SubDetail, QStringLiteral("B"), 10)
+                     .addLabel(QStringLiteral("nome"), {0, 0, 30, 8.2}, QStringLiteral("BANCO DO BRASIL S.A."));
+    d.font.pointSize = 10;
+    d.align = Align::Right;
+    d.alignToBand = true;
+    d.fitText = true;
+    const Document alinhado = direita.layout();
+    ASSERT_FALSE(alinhado.page(0).items.empty());
+    for (const DisplayItem& it : alinhado.page(0).items) {
+        EXPECT_LT(it.font.pointSize, 10);
+        EXPECT_NEAR(it.rectMm.right(), direita.page.contentRectMm().right(), 1e-6);
+    }
 }
 
 // Line breaking measures whole lines only near the limit: the breaks equal those of measuring every
-// candidate line, for texts of several fonts and widths, and again when the texts come back.
+// candidate line, for texts of several fonts and widths (tabs, repeated blanks, words longer than the line),
+// and again when the texts come back.
 TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
 {
     QImage device(1, 1, QImage::Format_ARGB32);
@@ -329,12 +361,17 @@ TEST(FormBands, LineBreaksEqualMeasuringEveryCandidate)
         QStringLiteral("Cobrar juros de R$ 0,51 por dia de atraso para pagamento a partir de 15/12/2026\nProtestar em 30/12/2026"),
         QStringLiteral("palavra  com   brancos    repetidos e umapalavramuitolongaquenaocabeemlinhanenhuma fim"),
         QStringLiteral(" começa com branco e termina com branco "),
+        // A word cut over many lines, between characters of every width.
+        QStringLiteral("início ") + QStringLiteral("ÁlIWmi.ç").repeated(75) + QStringLiteral(" fim"),
+        // A tab's width depends on where it stands in the line.
+        QStringLiteral("Produto\tQuantidade\tValor unitário\tTotal\nPicanha bovina resfriada\t12,500 kg\tR$ 89,90\tR$ "
+                       "1.123,75\nContrafilé\t8 kg\tR$ 59,90\tR$ 479,20\nJuros:\tR$ 0,51 ao dia\tMulta:\t2%\tDesconto:\tR$ 5,00"),
     };
     TextMetrics tm;
     for (int volta = 0; volta < 2; ++volta)
         for (const ReportFont& f : {ReportFont{QStringLiteral("Arial"), 7, false}, ReportFont{QStringLiteral("Arial"), 10, true},
                                     ReportFont{QStringLiteral("Courier New"), 9, false}})
-            for (double largura : {12.0, 33.3, 60.0, 131.0})
+            for (double largura : {12.0, 33.3, 60.0, 70.0, 90.0, 131.0})
                 for (const QString& texto : textos)
                     EXPECT_EQ(tm.wrap(f, texto, largura), medindoTudo(f, texto, largura))
                         << f.pointSize << " " << largura << " " << texto.toStdString();
