@@ -1,9 +1,10 @@
 #include "platform/sheet/Sheet.h"
 
+#include "platform/ui/HoldCloseRequests.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -30,32 +31,6 @@ const QString kFiltro = QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,
 const char* const kLocale = "pt_BR.UTF-8";
 
 Q_LOGGING_CATEGORY(lcSheet, "zorla.sheet", QtWarningMsg)
-
-// While soffice runs the screens repaint: a request to close a window (the window manager's close button,
-// which is not user input to Qt) is refused until the reading ends, so that the screen that asked for the
-// reading is still there to take its result.
-class RecusaFechamento : public QObject {
-public:
-    RecusaFechamento()
-    {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(this);
-    }
-    ~RecusaFechamento() override
-    {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* evento) override
-    {
-        if (evento->type() != QEvent::Close)
-            return false;
-        evento->ignore();
-        return true;
-    }
-};
 
 // What the suite wrote goes to the log only (a warning when the reading failed): the user sees the library's
 // own message.
@@ -226,7 +201,8 @@ Grid OfficeSheetReader::readFirstSheet(const QString& path)
     // waits until the reading ends).
     QElapsedTimer relogio;
     relogio.start();
-    const RecusaFechamento semFechar;
+    // A window asked to close meanwhile stays until the reading ends.
+    const ui::HoldCloseRequests semFechar;
     while (soffice.state() != QProcess::NotRunning && !soffice.waitForFinished(100)) {
         if (soffice.state() == QProcess::NotRunning)
             break;
