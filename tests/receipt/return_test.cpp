@@ -365,4 +365,22 @@ TEST_F(ReturnTest, EveryBatchOfTheOrderGoesWithItsDeleteAndWithAnotherType)
         }
         EXPECT_EQ(scalar("select count(*) from zorla_ven.lote_devolucao"), "0") << "no batch of the order is left";
     }
+
+    // One of them closed: the delete is refused and leaves both.
+    exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
+    exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
+         "tipo_recepcao, forma_entrada, origem, impresso, codigo_almoxarifado) values "
+         "(62, 1, 1102, current_date - 1, 'D', 'L', 'M', 0, 1)");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+         "id_recepcao_produto, data_encerramento) values (6201, current_date - 1, null, 102, 62, null), "
+         "(6202, current_date - 1, 7001, 102, 62, current_date)");
+    messages.clear();
+    auto f = lista();
+    ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 62));
+    messages.expectQuestion(ui::Button::Yes);
+    f->B_Exclui->click();
+    EXPECT_EQ(messages.messages().last(), "Não é permitido excluir uma Entrada Física de Devolução já encerrada!");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "1");
+    EXPECT_EQ(scalar("select string_agg(id_lote_devolucao::text, ',' order by 1) from zorla_ven.lote_devolucao"),
+              "6201,6202");
 }
