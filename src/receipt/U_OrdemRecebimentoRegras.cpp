@@ -265,11 +265,12 @@ void TF_OrdemRecebimento::MainTableAfterPost()
 {
     TF_EntryGrid5::MainTableAfterPost();
     MainTable.applyUpdates();
-    // 3. The return batch follows the order: posted (and applied) for a return, deleted for another type.
+    // 3. The return batch follows the order: posted (and applied) for a return, deleted for another type
+    // (every batch of the order, one an earlier screen left without its bulletin included).
     db::Query& lote = Q_DevolucaoFisica;
     if (MainTable.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Devolucao) {
         AbreDevolucaoFisica();
-        if (!lote.isEmpty())
+        while (!lote.isEmpty())
             lote.remove();
     } else if (lote.active()) {
         // Its after-post step applies it; a batch posted by a save that failed is applied again here.
@@ -286,7 +287,8 @@ void TF_OrdemRecebimento::MainTableBeforeDelete()
     db::Query& lote = Q_DevolucaoFisica;
     AbreDevolucaoFisica();
     lote.cancel();
-    if (!lote.isEmpty())
+    // Every batch of the order goes with it.
+    while (!lote.isEmpty())
         lote.remove();
 }
 

@@ -335,3 +335,52 @@ TEST_F(ReturnTest, ABatchWhoseBulletinWasEmptiedStaysTheOrdersAndGoesWithIt)
         }
     }
 }
+
+TEST_F(ReturnTest, EveryBatchOfTheOrderGoesWithItsDeleteAndWithAnotherType)
+{
+    // Order 62 holds two batches: one left without a bulletin by an earlier screen, one on bulletin 7001.
+    // Both are the order's: the delete of the order and its change to another type take both.
+    for (const bool outroTipo : {false, true}) {
+        SCOPED_TRACE(outroTipo ? "changed to type C" : "deleted");
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
+        exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
+             "tipo_recepcao, forma_entrada, origem, impresso, codigo_almoxarifado) values "
+             "(62, 1, 1102, current_date - 1, 'D', 'L', 'M', 0, 1)");
+        exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+             "id_recepcao_produto) values (6201, current_date - 1, null, 102, 62), (6202, current_date - 1, 7001, 102, 62)");
+        messages.clear();
+        auto f = lista();
+        ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 62));
+        if (outroTipo) {
+            noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
+                escolheTipo(d, "C");
+                d.B_Grava->click();
+            });
+            f->B_Altera->click();
+            EXPECT_EQ(scalar("select tipo_recepcao from zorla_ven.recepcao_produto"), "C");
+        } else {
+            messages.expectQuestion(ui::Button::Yes);
+            f->B_Exclui->click();
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "0");
+        }
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.lote_devolucao"), "0") << "no batch of the order is left";
+    }
+
+    // One of them closed: the delete is refused and leaves both.
+    exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.lote_devolucao");
+    exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, data_recepcao, "
+         "tipo_recepcao, forma_entrada, origem, impresso, codigo_almoxarifado) values "
+         "(62, 1, 1102, current_date - 1, 'D', 'L', 'M', 0, 1)");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+         "id_recepcao_produto, data_encerramento) values (6201, current_date - 1, null, 102, 62, null), "
+         "(6202, current_date - 1, 7001, 102, 62, current_date)");
+    messages.clear();
+    auto f = lista();
+    ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 62));
+    messages.expectQuestion(ui::Button::Yes);
+    f->B_Exclui->click();
+    EXPECT_EQ(messages.messages().last(), "Não é permitido excluir uma Entrada Física de Devolução já encerrada!");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "1");
+    EXPECT_EQ(scalar("select string_agg(id_lote_devolucao::text, ',' order by 1) from zorla_ven.lote_devolucao"),
+              "6201,6202");
+}

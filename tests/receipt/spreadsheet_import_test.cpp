@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace zorla;
 
 namespace {
@@ -429,3 +431,53 @@ TEST_F(PlanilhaTest, TheLayoutDescriptionMatchesItsGolden)
 }
 
 }  // namespace
+
+TEST_F(PlanilhaTest, AWindowCloseWhileLibreOfficeReadsWaitsAndTheImportEndsOnTheOpenScreen)
+{
+    // The suite's stand-in writes its text once the test lets it: the window is asked to close while the
+    // reading runs (the busy cursor up), as the window manager's close button asks it.
+    ordemPlanilha(260);
+    QTemporaryDir pasta;
+    const QString texto = pasta.filePath(QStringLiteral("lido.csv"));
+    const QString libera = pasta.filePath(QStringLiteral("libera"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((kCabecalho.join(u'\t') + QStringLiteral("\n7\t1\t9501\n")).toUtf8());
+    }
+    const QString programa = pasta.filePath(QStringLiteral("soffice"));
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.02; done\ncp '%2' \"$8/lido.csv\"\n")
+                    .arg(libera, texto)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    ScopedEnv env;
+    env.set("ZORLA_SOFFICE", programa);
+    const QString arquivo = test::sheetPath(QStringLiteral("lixo.xlsx"));
+    std::optional<bool> fechou;
+    naOrdem(260, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja fazer a Importação"));
+        escolheArquivo(arquivo);
+        QTimer pedido;
+        QObject::connect(&pedido, &QTimer::timeout, [&] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            if (fechou || !c || c->shape() != Qt::WaitCursor)
+                return;
+            fechou = d.close();
+            QFile(libera).open(QIODevice::WriteOnly);
+        });
+        pedido.start(10);
+        d.Btn_ImportaExcel->click();
+        pedido.stop();
+        ASSERT_TRUE(fechou.has_value()) << "the close was asked while the suite read";
+        EXPECT_FALSE(*fechou) << "the screen does not close under the reading";
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Q_RastreabilidadeAbate.recordCount(), 1) << "the screen shows the pieces it imported";
+    });
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+    EXPECT_EQ(pecas(260), "7|1|501|4321|-|-|-|-|-|-|-|-|-|I|-");
+}

@@ -1,5 +1,6 @@
 #include "platform/report/LayoutProgress.h"
 
+#include "platform/ui/HoldCloseRequests.h"
 #include "platform/ui/OverrideCursor.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ Document LayoutProgress::layout(BandReport& report)
     shown_ = false;
     lastMaximum_ = lastValue_ = 0;
     ui::OverrideCursor hourglass;
+    // The events processed for the dialog never close the window whose report is being laid out.
+    const ui::HoldCloseRequests holdClose;
     QElapsedTimer clock;
     clock.start();
     qint64 lastRepaint = -kRepaintEveryMs;

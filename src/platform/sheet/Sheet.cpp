@@ -1,5 +1,7 @@
 #include "platform/sheet/Sheet.h"
 
+#include "platform/ui/HoldCloseRequests.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -199,6 +201,8 @@ Grid OfficeSheetReader::readFirstSheet(const QString& path)
     // waits until the reading ends).
     QElapsedTimer relogio;
     relogio.start();
+    // A window asked to close meanwhile stays until the reading ends.
+    const ui::HoldCloseRequests semFechar;
     while (soffice.state() != QProcess::NotRunning && !soffice.waitForFinished(100)) {
         if (soffice.state() == QProcess::NotRunning)
             break;

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
+
+#include <optional>
 
 using namespace zorla;
 using namespace zorla::report;
@@ -88,4 +91,23 @@ TEST_F(ProgressTest, AFailingLayoutPutsEverythingBack)
     EXPECT_EQ(shownProgress(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(report.progress) << "the report had no callback of its own";
+}
+
+TEST_F(ProgressTest, AWindowAskedToCloseDuringTheLayoutStaysUntilItEnds)
+{
+    // The close is asked from the events the dialog lets through, as the window manager's close button asks.
+    QWidget janela;
+    janela.show();
+    std::optional<bool> fechou;
+    report.progress = [&](int, int) {
+        if (!fechou)
+            QTimer::singleShot(0, &janela, [&] { fechou = janela.close(); });
+    };
+    LayoutProgress progress(&janela, 0);
+    const Document doc = progress.layout(report);
+    EXPECT_GT(doc.pageCount(), 1);
+    ASSERT_TRUE(fechou.has_value()) << "the close was asked during the layout";
+    EXPECT_FALSE(*fechou);
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.close()) << "once the layout ended the window closes";
 }
