@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 
 #include "platform/db/Database.h"
+#include "platform/textprint/TextGrid.h"
 #include "platform/ui/LibraryApp.h"
 #include "printing/U_ImpressaoCertificadoSanitarioDaskor.h"
 #include "printing/U_ImpressaoCertificadoSanitarioDrancoBeef.h"
@@ -37,7 +38,9 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Avulso_Mirelda.h"
 #include "printing/U_Impressao_Guia_Transito_Aldrino.h"
+#include "printing/U_Impressao_Guia_Transito_Avulso_Mirelda.h"
 #include "printing/U_Impressao_Guia_Transito_Carvel.h"
 #include "printing/U_Impressao_Guia_Transito_Holbrena.h"
 #include "printing/U_Impressao_Guia_Transito_Mirelda.h"
@@ -55,6 +58,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -151,7 +155,8 @@ private:
 // The texts the page printer cuts where the next field of their line begins, on the demo's data: the form
 // gives these fields fewer cells than the demo's values take (a company's city of 20 characters, the
 // temperature or the packing beside "CONTINUA..." and "FINALIZADO" on a load of more than a page, the brand
-// and SIF that stand for a blank establishment of origin). Any other cut fails.
+// and SIF that stand for a blank establishment of origin), whichever company prints them. Any other cut
+// fails.
 const QHash<QString, QStringList>& cortesConhecidos()
 {
     static const QHash<QString, QStringList> cortes{
@@ -186,7 +191,11 @@ struct Documento {
     Carga carga;
     qint32 quadroAlternativo = 0;
     QString metodo;  // empty: the demo's own
-    QString nome() const
+    // As the demo's tour prints it: by company 1, with no certificate observation in the form's memo box; else
+    // as the screen does, by the orders' company with the first order's observation.
+    bool comoTour = false;
+    // The layout, load, frame and method.
+    QString chave() const
     {
         QString n = QStringLiteral("%1 on load %2").arg(layout->exportName).arg(carga.romaneio);
         if (quadroAlternativo)
@@ -195,6 +204,7 @@ struct Documento {
             n += QStringLiteral(" under ") + metodo;
         return n;
     }
+    QString nome() const { return chave() + (comoTour ? QStringLiteral(", as the tour prints it") : QString()); }
 };
 
 class DemoPaperTest : public ::testing::Test {
@@ -260,16 +270,18 @@ protected:
         db.adopt(host.get());
         TextPrintLog log;
         {
-            DemoCertificateForm form(db, d.carga.empresa);
+            DemoCertificateForm form(db, d.comoTour ? 1 : d.carga.empresa);
             const auto record = [&falhas](const QString& m) { falhas << QStringLiteral("message: ") + m; };
             form.RDprint1().setErrorBox(record);
             form.RDprint2().setErrorBox(record);
             test::RefusedWrites recusas1(form.RDprint1()), recusas2(form.RDprint2());
             form.selectOrders(d.carga.pedidos);
             // The screen's memo of the certificate observation shows the first selected order's.
-            db::DataSet& pedidos = form.Q_Pedidos();
-            pedidos.setRecNo(form.grid_.rows.value(0) + 1);
-            form.dbMemo_.value = pedidos.field(u"OBSERVACAO_CERTIFICADO").asString();
+            if (!d.comoTour) {
+                db::DataSet& pedidos = form.Q_Pedidos();
+                pedidos.setRecNo(form.grid_.rows.value(0) + 1);
+                form.dbMemo_.value = pedidos.field(u"OBSERVACAO_CERTIFICADO").asString();
+            }
             form.prepare(d.carga.pedidos, *d.layout, 1001, d.quadroAlternativo);
             if (kLayoutsMemo.contains(d.layout->exportName)) {
                 form.memo1_.width = 70;
@@ -282,25 +294,33 @@ protected:
                 falhas << QStringLiteral("raised: ") + QString::fromUtf8(e.what());
             }
             printer.close();
-            if (printer.pageCount() == 0)
-                falhas << QStringLiteral("no page");
-            for (const QString& o : test::overprints(printer))
-                falhas << QStringLiteral("overprint: ") + o;
-            const test::PaperCheck paper = test::checkPaper(printer);
-            falhas << paper.problems;
-            for (const QString& m : recusas1.messages + recusas2.messages)
-                falhas << QStringLiteral("refused: ") + m;
+            falhas << papel(printer, recusas1.messages + recusas2.messages, d.chave());
         }
-        const QStringList conhecidos = cortesConhecidos().value(d.nome());
+        db.detach();
+        if (!d.metodo.isEmpty())
+            test::execOrThrow(host.get(), "UPDATE zorla.config_zorla SET calculo_faturamento = 'METODO_A'");
+        return falhas;
+    }
+
+    // What is wrong with a printed document: no page, texts over the same cells, texts refused or cut (but
+    // the known cuts), its paper unlike its text page.
+    static QStringList papel(const textprint::TextPagePrinter& printer, const QStringList& recusas, const QString& chave)
+    {
+        QStringList falhas;
+        if (printer.pageCount() == 0)
+            falhas << QStringLiteral("no page");
+        for (const QString& o : test::overprints(printer))
+            falhas << QStringLiteral("overprint: ") + o;
+        falhas << test::checkPaper(printer).problems;
+        for (const QString& m : recusas)
+            falhas << QStringLiteral("refused: ") + m;
+        const QStringList conhecidos = cortesConhecidos().value(chave);
         for (const QString& l : TextPrintLog::lines())
             if (!conhecidos.contains(l))
                 falhas << QStringLiteral("log: ") + l;
         for (const QString& c : conhecidos)
             if (!TextPrintLog::lines().contains(c))
                 falhas << QStringLiteral("no longer cut: ") + c;
-        db.detach();
-        if (!d.metodo.isEmpty())
-            test::execOrThrow(host.get(), "UPDATE zorla.config_zorla SET calculo_faturamento = 'METODO_A'");
         return falhas;
     }
 
@@ -313,26 +333,85 @@ protected:
 }  // namespace
 
 // Every layout of the chooser on every demo load, the Dranco guide in its alternative frame as well, and the
-// layouts that print otherwise under METODO_C in that method too: each document's paper matches its text page.
+// layouts that print otherwise under METODO_C in that method too, as the screen prints them and, where that
+// differs, as the tour does: each document's paper matches its text page.
 TEST_F(DemoPaperTest, EveryLayoutOnEveryLoad)
 {
     const QList<Carga> todas = cargas();
     ASSERT_GE(todas.size(), 6);
+    // The layouts that print the memo box of the certificate observation.
+    static const QRegularExpression leObservacao(QStringLiteral("daskor|ostrima|drancobeef|kelvor"),
+                                                 QRegularExpression::CaseInsensitiveOption);
     QList<Documento> documentos;
     for (const DemoLayout& l : demoLayouts()) {
         ASSERT_TRUE(layoutsByName().contains(l.exportName)) << l.exportName.toStdString();
-        for (const Carga& c : todas) {
-            documentos.append({&l, c});
-            if (l.exportName == QLatin1String("ex_impressao_guia_transito_drancobeef"))
-                documentos.append({&l, c, 1});
-            if (l.exportName == QLatin1String("ex_impressao_certificado_sanitario_muriva") ||
-                l.exportName == QLatin1String("ex_ImpressaoGuiaTransitoLintro"))
-                documentos.append({&l, c, 0, QStringLiteral("METODO_C")});
-        }
+        for (const Carga& c : todas)
+            for (const bool comoTour : {false, true}) {
+                if (comoTour && c.empresa == 1 && !l.exportName.contains(leObservacao))
+                    continue;
+                documentos.append({.layout = &l, .carga = c, .comoTour = comoTour});
+                if (l.exportName == QLatin1String("ex_impressao_guia_transito_drancobeef"))
+                    documentos.append({.layout = &l, .carga = c, .quadroAlternativo = 1, .comoTour = comoTour});
+                if (l.exportName == QLatin1String("ex_impressao_certificado_sanitario_muriva") ||
+                    l.exportName == QLatin1String("ex_ImpressaoGuiaTransitoLintro"))
+                    documentos.append({.layout = &l, .carga = c, .metodo = QStringLiteral("METODO_C"),
+                                       .comoTour = comoTour});
+            }
     }
     for (const Documento& d : documentos) {
         mensagens.clear();
         const QStringList falhas = imprime(d) + mensagens;
         EXPECT_EQ(falhas, QStringList{}) << d.nome().toStdString() << ":\n" << falhas.join(u'\n').toStdString();
+    }
+}
+
+// The stand-alone screen's guide and certificate as the tour prints them: four of the demo's products typed
+// on the screen with the tour's header values and memo.
+TEST_F(DemoPaperTest, StandAloneDocuments)
+{
+    const struct {
+        const char* nome;
+        void (*layout)(TF_CertificadoInspecaoAvulsa*);
+    } documentos[] = {{"ex_impressao_guia_transito_avulso_mirelda", impressao_guia_transito_avulso_mirelda},
+                      {"ex_impressao_certificado_sanitario_avulso_mirelda",
+                       impressao_certificado_sanitario_avulso_mirelda}};
+    for (const auto& d : documentos) {
+        SCOPED_TRACE(d.nome);
+        mensagens.clear();
+        QStringList falhas;
+        db::Database db;
+        db.adopt(host.get());
+        {
+            TextPrintLog log;
+            test::FakeCertificadoInspecaoAvulsa form(db);
+            test::RefusedWrites recusas(form.RDprint1());
+            const struct {
+                qint64 produto;
+                double peso, volumes;
+            } itens[] = {{9101, 1250.5, 50}, {9102, 980.25, 40}, {9103, 2100, 84}, {9104, 415.75, 25}};
+            for (const auto& i : itens)
+                form.adiciona(i.produto, i.peso, i.volumes, QStringLiteral("CAIXA"));
+            auto& c = form.ctl;
+            c.Edit2.value = "SUPERMERCADO CENTRAL LTDA";
+            c.Edit3.value = "PLACA: RTX4E56";
+            c.Edit4.value = "SAO PAULO - SP";
+            c.Edit5.value = "16:00:00";
+            c.Edit6.value = "112233";
+            c.Edit8.value = "3071";
+            c.Edit10.value = "-18";
+            c.Edit12.value = "CUIABA - MT";
+            c.Edit13.value = "FRIGORIFICO MODELO LTDA";
+            c.Edit14.value = "SIF 1234";
+            c.Edit15.value = "FRIGORIFICO MODELO LTDA";
+            c.Memo1.setText("CARGA PALETIZADA, TRANSPORTADA SOB REFRIGERACAO.\r\nVEICULO LACRADO E HIGIENIZADO.");
+            form.prepara(1);
+            d.layout(&form);
+            form.RDprint1().close();
+            EXPECT_TRUE(textprint::renderGrid(form.RDprint1()).contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
+            falhas << papel(form.RDprint1(), recusas.messages, QString::fromLatin1(d.nome)) << form.mensagens
+                   << mensagens;
+        }
+        db.detach();
+        EXPECT_EQ(falhas, QStringList{}) << falhas.join(u'\n').toStdString();
     }
 }
