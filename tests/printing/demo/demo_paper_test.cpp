@@ -58,6 +58,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPoint>
 #include <QRegularExpression>
 
 #include <memory>
@@ -177,6 +178,38 @@ const QHash<QString, QStringList>& cortesConhecidos()
     return cortes;
 }
 
+// The texts each layout writes past the last column or below the last line of the page the demo host sizes
+// for it, which the paper holds: (line, first column), column 0 for a line below the form. Any other fails.
+const QHash<QString, QList<QPoint>>& runOnsConhecidos()
+{
+    static const QHash<QString, QList<QPoint>> runOns = [] {
+        QHash<QString, QList<QPoint>> r{
+            // The years at the form's last column.
+            {"ex_impressao_certificado_sanitario_vesmar", {{49, 150}, {50, 150}}},
+            {"ex_impressao_certificado_sanitario_vesmar_tolvane", {{47, 150}}},
+            {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", {{50, 150}}},
+            {"ex_impressao_certificado_sanitario_vesmar_rusteca", {{53, 150}}},
+            {"ex_impressao_guia_transito_vesmar", {{50, 150}, {51, 150}}},
+            {"ex_impressao_guia_transito_vesmar_tolvane", {{47, 150}}},
+            {"ex_ImpressaoGuiaTransitoVesmarCarvel", {{50, 150}}},
+            {"ex_impressao_certificado_sanitario_kalmere", {{49, 154}}},
+            // The footer below the 48 lines the guide sets.
+            {"ex_impressao_guia_transito_plendor", {{49, 0}}},
+            // Under METODO_C: the order's observation in two slices of 82 from column 74, the year at 150.
+            {"ex_impressao_certificado_sanitario_muriva", {{29, 74}, {30, 74}, {33, 150}}},
+            // The consignee of the alternative frame from column 103.
+            {"ex_impressao_guia_transito_drancobeef", {{33, 103}}},
+            // The consignee from column 104.
+            {"ex_impressao_guia_transito_kelvor_alimentos", {{26, 104}}},
+        };
+        // The item lines' fill of asterisks, 125 wide from column 13.
+        for (int linha = 13; linha <= 23; ++linha)
+            r["ex_impressao_guia_transito_kelvor_alimentos"].append({linha, 13});
+        return r;
+    }();
+    return runOns;
+}
+
 // A load of the demo data as the certificate screen selects it: its orders, printed by the first one's
 // company.
 struct Carga {
@@ -294,7 +327,7 @@ protected:
                 falhas << QStringLiteral("raised: ") + QString::fromUtf8(e.what());
             }
             printer.close();
-            falhas << papel(printer, recusas1.messages + recusas2.messages, d.chave());
+            falhas << papel(printer, recusas1.messages + recusas2.messages, d.layout->exportName, d.chave());
         }
         db.detach();
         if (!d.metodo.isEmpty())
@@ -304,14 +337,23 @@ protected:
 
     // What is wrong with a printed document: no page, texts over the same cells, texts refused or cut (but
     // the known cuts), its paper unlike its text page.
-    static QStringList papel(const textprint::TextPagePrinter& printer, const QStringList& recusas, const QString& chave)
+    static QStringList papel(const textprint::TextPagePrinter& printer, const QStringList& recusas,
+                             const QString& exportName, const QString& chave)
     {
         QStringList falhas;
         if (printer.pageCount() == 0)
             falhas << QStringLiteral("no page");
         for (const QString& o : test::overprints(printer))
             falhas << QStringLiteral("overprint: ") + o;
-        falhas << test::checkPaper(printer).problems;
+        const test::PaperCheck paper = test::checkPaper(printer);
+        falhas << paper.problems;
+        static const QRegularExpression onde(QStringLiteral("^page \\d+ line (\\d+) (columns (\\d+)-)?"));
+        const QList<QPoint> previstos = runOnsConhecidos().value(exportName);
+        for (const QString& r : paper.runOns) {
+            const auto m = onde.match(r);
+            if (!m.hasMatch() || !previstos.contains(QPoint(m.captured(1).toInt(), m.captured(3).toInt())))
+                falhas << QStringLiteral("run-on: ") + r;
+        }
         for (const QString& m : recusas)
             falhas << QStringLiteral("refused: ") + m;
         const QStringList conhecidos = cortesConhecidos().value(chave);
@@ -408,7 +450,8 @@ TEST_F(DemoPaperTest, StandAloneDocuments)
             d.layout(&form);
             form.RDprint1().close();
             EXPECT_TRUE(textprint::renderGrid(form.RDprint1()).contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
-            falhas << papel(form.RDprint1(), recusas.messages, QString::fromLatin1(d.nome)) << form.mensagens
+            const QString nome = QString::fromLatin1(d.nome);
+            falhas << papel(form.RDprint1(), recusas.messages, nome, nome) << form.mensagens
                    << mensagens;
         }
         db.detach();
