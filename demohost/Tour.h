@@ -170,6 +170,8 @@ bool tourFilterAndSearch(QDialog& lista, const QDir& out);
 bool shootTraceability(QDialog& lista, const QDir& out, int id, const QString& name);
 bool tourPallets(QDialog& lista, const QDir& out);
 bool tourClosing(QDialog& lista, const QDir& out);
+// What the detail shows right after closing, its undo and release (TourViewsAfterOperations.cpp).
+bool tourViewsAfterOperations(QDialog& lista, const QDir& out);
 bool tourReturnAndItems(QDialog& lista, const QDir& out);
 
 // The supplier-file import.

@@ -461,6 +461,7 @@ bool tourReceipt(const LibraryHandle& library, const QDir& out)
     ok = tourSpreadsheet(*lista, out) && ok;
     ok = tourPallets(*lista, out) && ok;
     ok = tourClosing(*lista, out) && ok;
+    ok = tourViewsAfterOperations(*lista, out) && ok;
     ok = tourReturnAndItems(*lista, out) && ok;
     lista->close();
     return ok;

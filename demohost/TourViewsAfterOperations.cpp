@@ -8,11 +8,10 @@
 // OK) to anything else; an error box or any other window fails the step.
 //
 // Entry: tourViewsAfterOperations(the list dialog, the output folder), run on the receipt list of the tour
-// once it lists the last thirty days (beside tourClosing); it writes 59a-closing-view-after-closing.png,
-// 59b-closing-view-after-undo.png and 59c-state-panel-after-release.png. To take part in the tour the file
-// goes among demohost's sources in demohost/CMakeLists.txt and the tour calls
-//   ok = tourViewsAfterOperations(*lista, out) && ok;
-// with the declaration bool tourViewsAfterOperations(QDialog& lista, const QDir& out); in scope.
+// once it lists the last thirty days, after tourClosing; it writes 59a-closing-view-after-closing.png,
+// 59b-closing-view-after-undo.png and 59c-state-panel-after-release.png.
+#include "Tour.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -139,6 +138,8 @@ bool clica(QDialog& detalhe, const char* nome)
 
 }  // namespace
 
+namespace demo {
+
 bool tourViewsAfterOperations(QDialog& lista, const QDir& out)
 {
     bool ok = naOrdem(lista, 76, "closing view", [&](QDialog& detalhe) {
@@ -168,3 +169,5 @@ bool tourViewsAfterOperations(QDialog& lista, const QDir& out)
         && ok;
     return ok;
 }
+
+}  // namespace demo
