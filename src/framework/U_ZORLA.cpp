@@ -243,6 +243,11 @@ std::vector<double> ProximosSequenciais(const QString& sequencia, int quantidade
                 throw zorla::Error(falha);
             valores.push_back(QByteArray(PQgetvalue(r.get(), 0, 0)).toDouble());
         }
+    } catch (const std::exception& e) {
+        // A lost connection says so: the sequence is not what failed.
+        if (db::isConnectionLost(e))
+            throw;
+        throw zorla::Error(falha);
     } catch (...) {
         throw zorla::Error(falha);
     }

@@ -58,8 +58,8 @@ QVariant ValorConfiguracao(const QString& coluna);
 // The session's current company as an int; 0 when the session has none.
 QVariant EmpresaAtual();
 
-// The next value of the sequence named (blanks around the name ignored). Any failure raises
-// zorla::Error "Sequence <name> não existe!" with the trimmed name.
+// The next value of the sequence named (blanks around the name ignored). Any failure but a lost connection
+// (which keeps its own error) raises zorla::Error "Sequence <name> não existe!" with the trimmed name.
 double ProximoSequencial(const QString& sequencia);
 // The next `quantidade` values of the sequence, in order: the same read as ProximoSequencial, sent as one
 // batch. Its failures as ProximoSequencial's.

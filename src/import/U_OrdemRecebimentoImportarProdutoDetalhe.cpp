@@ -11,6 +11,7 @@
 #include "import/LeituraDelimitada.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DbGrid.h"
@@ -762,7 +763,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
 void TF_OrdemRecebimentoImportarProdutoDetalhe::B_ImportarClick()
 {
     const auto releConsistencia = [this] {
-        if (ReabreConsistenciaRecepcao)
+        // A lost connection reads nothing: the caller's screen keeps what it shows until the connection is back.
+        if (ReabreConsistenciaRecepcao && !MainTable->database().connectionLost())
             ReabreConsistenciaRecepcao();
     };
     try {
@@ -891,6 +893,13 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
             return;
         }
         mostraErro(e);
+        if (db::isConnectionLost(e)) {
+            // Nothing could be written, the divergence neither: the row shows what the database still holds.
+            linha.cancelUpdates();
+            if (!linha.editing())
+                Altera();
+            return;
+        }
         // Nothing of the generation is left: the import is marked "D", its status only.
         linha.cancelUpdates();
         const ColunasImportacao divergente = {{QStringLiteral("STATUS"), QStringLiteral("D")}};
@@ -947,7 +956,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
         } catch (const SilentAbort&) {
             throw;
         } catch (const std::exception& e) {
-            if (ConflitoConcorrencia(e))
+            // Another user's lock and a lost connection keep their own messages.
+            if (ConflitoConcorrencia(e) || db::isConnectionLost(e))
                 throw;
             throw Error(QStringLiteral("Falha ao desfazer importação dos produtos. Erro: ")
                         + ui::LibraryApp::technicalText(e));

@@ -1,5 +1,7 @@
 #include "printing/U_RotinasImpressao.h"
 
+#include "platform/db/DbError.h"
+
 #include "platform/Error.h"
 #include "platform/DateTime.h"
 #include "platform/db/Query.h"
@@ -128,6 +130,10 @@ QDateTime DataFaturamento(const QVariant& codigoEmpresa)
             return hoje;
         return q.field(u"Data_Faturamento").asDateTime();
     } catch (const std::exception& e) {
+        // Without a connection nothing else of the document could be read or marked either: no date of today
+        // goes out in the billing date's place.
+        if (db::isConnectionLost(e))
+            throw;
         // The printed date falls back on today; the document still prints.
         qCDebug(lcImpressao) << "billing date unavailable:" << e.what();
         return hoje;

@@ -5,7 +5,7 @@
 // Each routine runs its statement on a query of its own on the database "Data_Base" and lets it go,
 // also when it fails. They start and commit no transaction: whatever they write belongs to the caller's
 // transaction, when there is one, and is not undone when the layout fails afterwards. Database errors
-// reach the caller unchanged (db::DbError), except in DataFaturamento.
+// reach the caller unchanged (db::DbError), except in DataFaturamento (a lost connection only).
 //
 // A layout's program-number comment (such as "/*PRG#8641*/" or "/*PRG# 6111*/", spaced as the layout
 // writes it) goes into the statement's text behind its verb; an empty one leaves the text without it.
@@ -52,8 +52,9 @@ void MarcaLotesEntradaItem(TF_CertificadoInspecao& form, const QString& programa
 
 // --- Billing date --------------------------------------------------------------------------------------------
 // ZORLA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO of the company (the report's CODIGO_EMPRESA, bound in its own
-// type). Never fails: no value, or any failure of the query, gives today's date (at midnight). Inside a
-// transaction the failed statement undoes only itself, so the caller's transaction stays usable.
+// type). No value, or any failure of the query but a lost connection (raised as it is), gives today's date (at
+// midnight). Inside a transaction the failed statement undoes only itself, so the caller's transaction stays
+// usable.
 QDateTime DataFaturamento(const QVariant& codigoEmpresa);
 
 // --- Company-3 sender rule ----------------------------------------------------------------------------------

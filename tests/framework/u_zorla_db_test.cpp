@@ -4,9 +4,12 @@
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/DbFixture.h"
+#include "platform/db/DbError.h"
 
 #include <QBuffer>
 #include <QImage>
+
+#include <functional>
 
 using namespace zorla;
 using namespace zorla::db;
@@ -278,6 +281,33 @@ TEST_F(UZorlaTest, AnySequenceFailureNamesTheTrimmedSequence)
     EXPECT_EQ(scalar("select count(*) from t_keep"), "0");
     exec("commit");
     exec("drop table t_keep");
+}
+
+TEST_F(UZorlaTest, ALostConnectionIsNotReportedAsAMissingSequence)
+{
+    // The server ends the session, as an administrator's command does.
+    const zorla::test::PgConnPtr adm = testDb->connect();
+    const std::string pid = std::to_string(PQbackendPID(host.get()));
+    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                            "(select 1 from pg_stat_activity where pid = " + pid
+                                            + "); perform pg_sleep(0.01); end loop; end $$");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"one value", [] { ProximoSequencial("ZORLA_VEN.SQ_ROMANEIO"); }},
+        {"several values", [] { ProximosSequenciais("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO", 3); }},
+    };
+    for (const auto& [caso, chamada] : cases) {
+        SCOPED_TRACE(caso);
+        try {
+            chamada();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(isConnectionLost(e)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.")))
+                << e.what();
+        }
+    }
 }
 
 TEST_F(UZorlaTest, ServerClockIsTheWallClock)

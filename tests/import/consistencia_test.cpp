@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 
 #include "import/ConsistenciaImportacao.h"
+#include "framework/U_Erro.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -266,6 +267,54 @@ TEST_F(ConsistenciaTest, AnImportNotPendingNorDivergentIsRefusedByTheGeneration)
                              "situação Pendente ou Divergente. Por favor verifique."));
     EXPECT_EQ(status(imp), "D");
     EXPECT_EQ(scalar("select count(*) from " + itens(imp) + " and i.id_consistencia_item_recepcao is not null"), "0");
+}
+
+TEST_F(ConsistenciaTest, AConnectionLostBeforeTheGenerationOrTheUndoShowsOneBoxAndTheRowAsTheDatabaseHoldsIt)
+{
+    const qint64 gerar = importacao(QStringLiteral("P"), {{.numero = "LC-1"}, {.numero = "LC-2"}});
+    const qint64 desfazer = importacao(QStringLiteral("P"), {{.numero = "LD-1"}});
+    ASSERT_TRUE(importar(desfazer).isEmpty());
+    ASSERT_EQ(status(desfazer), "I");
+    for (const auto& [imp, antes] : {std::pair{gerar, std::string("P")}, std::pair{desfazer, std::string("I")}}) {
+        SCOPED_TRACE(antes);
+        const std::string retratoAntes = retrato(imp);
+        messages.clear();
+        QStringList dialogos;
+        altera(imp, [&](Detalhe& d) {
+            int releituras = 0;
+            d.ReabreConsistenciaRecepcao = [&] {
+                ++releituras;
+                // What the receipt's list does: read the order's boxes again.
+                db::Query q(&banco());
+                q.setSql(QStringLiteral("select 1"));
+                q.open();
+            };
+            // The server ends the host's session while the detail is open.
+            const zorla::test::PgConnPtr adm = testDb->connect();
+            const std::string pid = std::to_string(PQbackendPID(host.get()));
+            zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+            zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                                    "(select 1 from pg_stat_activity where pid = " + pid
+                                                    + "); perform pg_sleep(0.01); end loop; end $$");
+            // What reaches the error dialog is counted with the message boxes.
+            auto& app = ui::LibraryApp::instance();
+            app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+            app.guard([&] { d.B_ImportarClick(); });
+            app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+            const QStringList caixas = messages.messages() + dialogos;
+            ASSERT_EQ(caixas.size(), 1) << caixas.join(u'|').toStdString();
+            EXPECT_TRUE(caixas.constFirst().startsWith(QStringLiteral(
+                "A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
+                << caixas.constFirst().toStdString();
+            EXPECT_EQ(d.MainTable->field(u"STATUS").asString().toStdString(), antes) << "what the database holds";
+            // The host gets its session back; the screen is left as it was shown.
+            PQreset(host.get());
+            ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+            zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+            d.Cancela();
+        });
+        EXPECT_EQ(retrato(imp), retratoAntes);
+    }
 }
 
 // ---- Undo ----

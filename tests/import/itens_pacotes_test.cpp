@@ -3,11 +3,13 @@
 // server; a dataset walk reads on as it goes.
 #include "ImportFixture.h"
 
+#include "framework/U_Erro.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 
 using namespace zorla;
@@ -70,6 +72,25 @@ protected:
             passo(*detalhe);
         });
         l->Altera1Click();
+    }
+    // Ends the host session's server process from another session and waits until it is gone.
+    void terminaSessao()
+    {
+        const zorla::test::PgConnPtr adm = testDb->connect();
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                                "(select 1 from pg_stat_activity where pid = " + pid
+                                                + "); perform pg_sleep(0.01); end loop; end $$");
+    }
+    // Scrolls to the last row read, as a user does, until nothing is left to read.
+    static void rolaAteOFim(ui::DbGrid& grade, db::Query& q)
+    {
+        for (int voltas = 0; q.canFetchMore() && voltas < 100; ++voltas) {
+            grade.verticalScrollBar()->setValue(std::max(0, grade.verticalScrollBar()->maximum() - 1));
+            grade.scrollToBottom();
+            QApplication::processEvents();
+        }
     }
     qint64 fornecedor = 0;
     qint64 importacao = 0;
@@ -147,6 +168,51 @@ TEST_F(ItensPacotesTest, AnImportWithoutBoxesShowsAnEmptyGridAndEmptySums)
         EXPECT_FALSE(d.Q_ItensImportados.canFetchMore());
         for (int c = 0; c < d.View_ItensImportados->model()->columnCount(); ++c)
             EXPECT_EQ(d.View_ItensImportados->footerText(c), QString()) << c;
+    });
+}
+
+TEST_F(ItensPacotesTest, APacketThatCannotBeReadWhileScrollingIsReportedOnceAndTheGridReadsOnWhenTheConnectionIsBack)
+{
+    altera([&](Detalhe& d) {
+        ui::DbGrid& grade = *d.View_ItensImportados;
+        d.resize(1000, 700);
+        QApplication::processEvents();
+        db::Query& q = d.Q_ItensImportados;
+        ASSERT_EQ(q.recordCount(), Detalhe::kLinhasPorPacote);
+
+        // The server ends the session; the user scrolls to the last row read: the grid asks for the next
+        // packet from inside Qt's event handling, which the failure must not cross.
+        terminaSessao();
+        QStringList dialogos;
+        modal.enqueue([&](QDialog& erro) {
+            auto* f = dynamic_cast<TF_Erro*>(&erro);
+            ASSERT_NE(f, nullptr);
+            dialogos << f->Memo1->toPlainText();
+            erro.accept();
+        });
+        try {
+            grade.scrollToBottom();
+            QApplication::processEvents();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the failure crossed the event handling: " << e.what();
+        }
+        ASSERT_EQ(dialogos.size(), 1);
+        EXPECT_TRUE(dialogos.constFirst().startsWith(
+            QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\n")))
+            << dialogos.constFirst().toStdString();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+        EXPECT_EQ(q.recordCount(), Detalhe::kLinhasPorPacote) << "the rows read stay";
+        EXPECT_EQ(grade.model()->rowCount(), Detalhe::kLinhasPorPacote);
+
+        // The host gets its session back: scrolling reads on where it stopped.
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+        rolaAteOFim(grade, q);
+        ASSERT_EQ(q.recordCount(), kCaixas);
+        const int chave = q.field(u"ID_IMPORTACAO_PRODUTO_ITEM").index();
+        for (int r = 0; r < kCaixas; ++r)
+            ASSERT_EQ(db::variantToInteger(q.valueAt(r, chave)), kPrimeiraChave + 2 * r) << "row " << r;
     });
 }
 

@@ -218,6 +218,24 @@ TEST_F(RotinasImpressaoTest, BillingDateOfTheCompany)
     EXPECT_TRUE(isToday(zorla::DataFaturamento(QVariant())));            // no company
 }
 
+TEST_F(RotinasImpressaoTest, BillingDateWithTheConnectionLostIsAnErrorNotToday)
+{
+    seed->empresa({.codigo = 1, .dataFaturamento = QDateTime(QDate(2025, 2, 28), QTime(10, 15, 30))});
+    // The server ends the session: a document must not go out dated today instead of its billing date.
+    const zorla::test::PgConnPtr adm = testDb->connect();
+    const std::string pid = std::to_string(PQbackendPID(host.get()));
+    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                            "(select 1 from pg_stat_activity where pid = " + pid
+                                            + "); perform pg_sleep(0.01); end loop; end $$");
+    try {
+        const QDateTime d = zorla::DataFaturamento(QStringLiteral("1"));
+        ADD_FAILURE() << "no error: " << d.toString(Qt::ISODate).toStdString();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(zorla::db::isConnectionLost(e)) << e.what();
+    }
+}
+
 TEST_F(RotinasImpressaoTest, BillingDateFailureLeavesTheHostsTransactionUsable)
 {
     const Carga c = montaCarga(*seed);

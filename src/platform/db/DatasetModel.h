@@ -52,7 +52,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // A dataset reading in packets: the view reads the next one as it scrolls to the last row read.
+    // A dataset reading in packets: the view reads the next one as it scrolls to the last row read. fetchMore
+    // raises what the reading raises: a view over it guards the call (DbGrid does).
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 

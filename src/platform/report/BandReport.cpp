@@ -534,6 +534,10 @@ Document Layouter::run()
         return std::move(doc_);
 
     const int savedRecNo = ds ? ds->recNo() : 0;
+    // A dataset read in packets is read to its end first: the walk below reads every row anyway, and the
+    // progress counts them all.
+    if (hasRows)
+        ds->fetchAll();
     const int total = hasRows ? ds->recordCount() : 0;
     if (r_.progress)
         r_.progress(0, total);

@@ -105,6 +105,18 @@ public:
         return done;
     }
 
+    // The view asks for the next packet of a dataset reading in packets from inside Qt's event handling, which
+    // no exception may cross: a packet that cannot be read (the connection lost) is reported as a failure of the
+    // screen, and the rows read so far stay. No second request while the report is shown.
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (fetching_)
+            return;
+        fetching_ = true;
+        LibraryApp::instance().guard([&] { DatasetModel::fetchMore(parent); });
+        fetching_ = false;
+    }
+
     // Raises what the dataset raises.
     bool write(const QModelIndex& index, const QVariant& value, int role)
     {
@@ -134,6 +146,7 @@ public:
 
 private:
     DbGrid* grid_;
+    bool fetching_ = false;
 };
 
 // ---- the delegate: cell styles, centred check boxes, the open editor ----

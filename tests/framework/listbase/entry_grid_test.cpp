@@ -6,6 +6,7 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/U_Erro.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/db/DbError.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -307,6 +308,37 @@ TEST_F(EntryGridTest, FailedTrialLeavesTheTransactionUsable)
     EXPECT_EQ(codes(form->MainTable), (std::vector<int>{9})) << "the transaction still works";
     db.rollback();
     EXPECT_EQ(scalar("select count(*) from lb_item"), "5");
+}
+
+TEST_F(EntryGridTest, ALostConnectionWhileTheCriteriaAreTriedIsNotACriteriaError)
+{
+    auto form = lista();
+    QStringList erros;
+    auto& app = ui::LibraryApp::instance();
+    app.setExceptionHandler([&](const std::exception& e) {
+        erros << (db::isConnectionLost(e) ? QStringLiteral("perdida") : ui::LibraryApp::technicalText(e));
+    });
+    modal.enqueue([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TF_FiltroGlobal2&>(d);
+        dlg.Q_Criterio.append();
+        dlg.Q_Criterio.field(u"campo").setValue(QStringLiteral("grupo"));
+        dlg.Q_Criterio.field(u"operador").setValue(QStringLiteral("IGUAL"));
+        dlg.Q_Criterio.field(u"valor1").setValue(QStringLiteral("A"));
+        dlg.Q_Criterio.post();
+        // The server ends the session before the criteria are tried.
+        const zorla::test::PgConnPtr adm = testDb->connect();
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                                "(select 1 from pg_stat_activity where pid = " + pid
+                                                + "); perform pg_sleep(0.01); end loop; end $$");
+        dlg.B_OK->click();
+    });
+    form->B_Filtro->click();
+    app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+    EXPECT_EQ(erros, QStringList{QStringLiteral("perdida")});
+    PQreset(host.get());
 }
 
 TEST_F(EntryGridTest, HostileValuesOnlyChangeTheRowsFound)

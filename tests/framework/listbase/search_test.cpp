@@ -9,6 +9,7 @@
 #include "framework/C_PesquisaGlobalXE.h"
 #include "framework/U_Erro.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QComboBox>
@@ -376,6 +377,30 @@ TEST_F(SearchTest, GridResortTogglesAndRecoversFromAFailure)
     EXPECT_EQ(q.sql().text(), old);
     EXPECT_TRUE(q.active());
     EXPECT_EQ(codes(q), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(SearchTest, GridResortWithTheConnectionLostRaisesItWithoutBlamingTheFilter)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select codigo, nome from lb_item"));
+    db::DataSource ds(&q);
+    ui::DbGrid grid;
+    grid.setDataSource(&ds);
+    q.open();
+    // The server ends the session.
+    const zorla::test::PgConnPtr adm = testDb->connect();
+    const std::string pid = std::to_string(PQbackendPID(host.get()));
+    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                            "(select 1 from pg_stat_activity where pid = " + pid
+                                            + "); perform pg_sleep(0.01); end loop; end $$");
+    try {
+        OrdenaGridPorColuna(grid, grid.datasetModel()->columnOfField(u"nome"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(db::isConnectionLost(e)) << e.what();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
 }
 
 TEST_F(SearchTest, StartUpCreatesTheDialogsBeforeTheErrorDialogAndLibExitFreesThemInOrder)

@@ -194,6 +194,32 @@ TEST_F(ReportTest, ProgressCountsRowsAndTheCursorComesBack)
     EXPECT_EQ(query->recNo(), 17);
 }
 
+TEST_F(ReportTest, ADatasetReadInPacketsIsLaidOutWholeWithTheProgressOverAllItsRows)
+{
+    BandReport r;
+    buildLongReport(r);
+    // The same rows, read seven at a time: only the first packet is read when the layout starts.
+    query->setPacketRecords(7, QStringLiteral("n"));
+    query->setSql(QStringLiteral(
+        "select g as n, 'Item ' || g as nome, 'curta' as obs from generate_series(1, 60) g"
+        " where g > coalesce(cast(:AFTER_KEY as integer), 0) order by g limit :PACKET_ROWS"));
+    query->open();
+    ASSERT_EQ(query->recordCount(), 7);
+    query->setRecNo(3);
+    std::vector<std::pair<int, int>> calls;
+    r.progress = [&](int done, int total) { calls.emplace_back(done, total); };
+    const Document doc = r.layout();
+    ASSERT_EQ(calls.size(), 61u);
+    for (int i = 0; i <= 60; ++i)
+        EXPECT_EQ(calls[size_t(i)], std::make_pair(i, 60)) << "call " << i;
+    int rows = 0;
+    for (const Page& p : doc.pages())
+        for (const DisplayItem& it : p.items)
+            rows += it.text.startsWith(QStringLiteral("Item ")) ? 1 : 0;
+    EXPECT_EQ(rows, 60);
+    EXPECT_EQ(query->recNo(), 3);
+}
+
 TEST_F(ReportTest, UnknownFieldIsAClearError)
 {
     BandReport r;
