@@ -7,7 +7,16 @@
 #include "platform/format/Text.h"
 #include "platform/ui/LibraryApp.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
+
+#include <algorithm>
+
 namespace zorla::layout {
+
+namespace {
+Q_LOGGING_CATEGORY(lcQuadro, "zorla.printing.frame", QtWarningMsg)
+}  // namespace
 
 QString Trim(const QString& texto)
 {
@@ -190,7 +199,8 @@ std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra)
     return fmt::formatFloat(QStringLiteral("00"), valor);
 }
 
-void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento)
+void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento,
+              int limite)
 {
     db::Query& sif = form.Q_SIF();
     sif.close();
@@ -200,10 +210,42 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
         const qint32 valor;
         ~Restaura() { campo = valor; }
     } restaura{deslocamento, deslocamento};
+    // The last column a SIF may take: one blank before the next field of the line, shifted as the frame is.
+    const int ultima = limite + deslocamento - 2;
+    QStringList fora;
     for (sif.first(); !sif.eof(); sif.next()) {
-        escreve(form.RDprint1(), linha, coluna + deslocamento, prefixo + Texto(sif, u"SIF"));
+        const QString texto = prefixo + Texto(sif, u"SIF");
+        const int inicio = coluna + deslocamento;
+        if (fora.isEmpty() && inicio + int(texto.size()) - 1 <= ultima)
+            escreve(form.RDprint1(), linha, inicio, texto);
+        else
+            fora << Trim(texto.mid(prefixo.size()));
         deslocamento += 5;
     }
+    if (!fora.isEmpty())
+        qCWarning(lcQuadro).noquote() << QStringLiteral("line %1: the SIF list stops before column %2, where the next "
+                                                        "field begins; left out: %3")
+                                             .arg(linha)
+                                             .arg(ultima + 2)
+                                             .arg(fora.join(QStringLiteral(", ")));
+}
+
+QString MeioTransporte(const QString& texto, int largura)
+{
+    if (texto.size() <= largura)
+        return texto;
+    const qsizetype placa = texto.lastIndexOf(QLatin1String(" PLACA: "));
+    if (placa < 0 || texto.size() - placa > largura)
+        return texto;
+    QString equipamento = texto.left(std::min<qsizetype>(placa, largura - (texto.size() - placa)));
+    while (equipamento.endsWith(u' '))
+        equipamento.chop(1);
+    const QString cabe = equipamento + texto.mid(placa);
+    qCWarning(lcQuadro).noquote() << QStringLiteral("means of transport \"%1\" cut to %2 characters: \"%3\"")
+                                         .arg(texto)
+                                         .arg(largura)
+                                         .arg(cabe);
+    return cabe;
 }
 
 FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura)
@@ -248,6 +290,11 @@ void escreve(textprint::TextPagePrinter& printer, int line, int column, const QS
         printer.ImpF(line, column, text, write.flags, QColor());
     else
         printer.Imp(line, column, text);
+}
+
+void escreveApartado(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write)
+{
+    printer.ImpFApart(line, column, text, write.kind == Write::ImpF ? write.flags : printer.FonteEstiloPadrao());
 }
 
 template <class Form>

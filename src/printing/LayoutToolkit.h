@@ -108,7 +108,17 @@ std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra = Via
 // The SIF list: closes and reopens the form's Q_SIF, then prints `prefixo` + SIF of each row on `linha` of
 // RDprint1 from `coluna` + `deslocamento`, raising `deslocamento` by 5 after each so that the next one prints
 // 5 columns further right. `deslocamento` is back to its value on return, also when a read or a write fails.
-void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento);
+// The list stops where the next field of its line begins (`limite`, a column for a shift of 0 as `coluna`):
+// a SIF that would reach the cell right before it, and every one after, is left out and logged, so that the
+// list never runs into that field or reads as one word with it.
+void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento,
+              int limite);
+
+// The means of transport as the per-invoice reports build it (the equipment's name, " PLACA: " and the plate),
+// fitted in `largura` characters so that it stops before the next field of its line: a longer text loses the
+// end of the equipment's name, never the plate, and the cut is logged. A text without " PLACA: ", or whose
+// plate part alone is wider, is returned as it is.
+QString MeioTransporte(const QString& texto, int largura);
 
 // The order's observation (the report's OBSERVACAO_CERTIFICADO) in two slices: the first `largura`
 // characters of the trimmed text when that is not empty, then the first `largura` of what is left, trimmed,
@@ -179,5 +189,8 @@ void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFram
 
 // One write at (line, column) as the row's Write says.
 void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64);
+// The same for a marker that must read apart from a text ending right before it (ImpFApart).
+void escreveApartado(textprint::TextPagePrinter& printer, int line, int column, const QString& text,
+                     Write write = ImpF64);
 
 }  // namespace zorla::layout

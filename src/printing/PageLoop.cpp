@@ -62,8 +62,12 @@ FatiasFixas::FatiasFixas(const QString& texto, const Fatias& regra, std::functio
 void FatiasFixas::imprime(Loop& loop)
 {
     const QStringList fatias = cortaFatias(texto_, regra_.largura, regra_.maximo);
-    for (const QString& fatia : fatias)
-        loop.linha(regra_.coluna, fatia, regra_.write);
+    for (qsizetype i = 0; i < fatias.size(); ++i) {
+        // A slice that "CONTINUA..." would cut goes on the next page whole.
+        if (!loop.cheia() && loop.antesDoMarcador(regra_.coluna, fatias.at(i), fatias.size() - i))
+            loop.quebra(FrameOccasion::CompletionPageEnd);
+        loop.linha(regra_.coluna, fatias.at(i), regra_.write);
+    }
     if (aposUltima_ && regra_.maximo > 0 && fatias.size() == regra_.maximo)
         aposUltima_(loop);
 }
@@ -124,16 +128,16 @@ LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, int coluna, Write wr
 void LinhasComRotulo::imprime(Loop& loop)
 {
     for (qsizetype i = 0; i < linhas_.size(); ++i) {
-        if (loop.cheia(regra_.linhas))
+        // A line that "CONTINUA..." would cut goes on the next page whole.
+        const QString texto = regra_.texto == LinhasMemo::Texto::Fatia ? fatiaLinhaMemo(regra_, texto_, int(i))
+                                                                       : textoLinhaMemo(regra_, linhas_.at(i));
+        if (loop.cheia(regra_.linhas) || loop.antesDoMarcador(regra_.colunaTexto, texto, linhas_.size() - i, regra_.linhas))
             loop.quebra(FrameOccasion::ObservationPageEnd);
         if (i == 0 || loop.linhaAtual() == loop.primeiraLinha())
             loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo);
-        if (regra_.texto != LinhasMemo::Texto::Fatia) {
-            loop.escreve(regra_.colunaTexto, textoLinhaMemo(regra_, linhas_.at(i)), regra_.writeTexto);
-        } else if (const QString fatia = fatiaLinhaMemo(regra_, texto_, int(i)); !fatia.isEmpty()) {
-            // A line past the slices, or past the text's end, only takes its line.
-            loop.escreve(regra_.colunaTexto, fatia, regra_.writeTexto);
-        }
+        // A line past the slices, or past the text's end, only takes its line.
+        if (regra_.texto != LinhasMemo::Texto::Fatia || !texto.isEmpty())
+            loop.escreve(regra_.colunaTexto, texto, regra_.writeTexto);
         loop.avanca();
     }
 }
@@ -157,7 +161,10 @@ void imprimeBloco(Loop& loop, QString texto, const Bloco& regra)
         return;
     // Every character prints: the last line is filled up with "X" rather than cut short.
     while (!texto.isEmpty() || !loop.cheia(regra.linhas)) {
-        if (loop.cheia(regra.linhas))
+        // A line that "CONTINUA..." would cut goes on the next page whole.
+        const qsizetype restantes = (texto.size() + regra.largura - 1) / regra.largura;
+        if (loop.cheia(regra.linhas) ||
+            loop.antesDoMarcador(regra.coluna, fmt::leftChars(texto, regra.largura), restantes, regra.linhas))
             loop.quebra(FrameOccasion::CompletionPageEnd);
         if (texto.size() < regra.largura)
             texto += ReplicaTexto(QStringLiteral("X"), int(regra.largura - texto.size()));
@@ -185,6 +192,24 @@ void Loop::escreve(int coluna, const QString& texto, Write write)
     layout::escreve(lig_.impressora, linha_, coluna, texto, write);
 }
 
+std::optional<int> Loop::linhaMarcador(int interrompida) const
+{
+    // Before any item there is no last item line to mark.
+    switch (pagina_.marcador.linha) {
+    case Marcador::Linha::Nenhuma:
+        break;
+    case Marcador::Linha::UltimaItem:
+        return ultimaItem_;
+    case Marcador::Linha::AbaixoUltimaItem:
+        if (ultimaItem_)
+            return *ultimaItem_ + 1;
+        break;
+    case Marcador::Linha::Atual:
+        return interrompida;
+    }
+    return std::nullopt;
+}
+
 void Loop::quebra(FrameOccasion ocasiao)
 {
     if (lig_.quadro)
@@ -192,26 +217,31 @@ void Loop::quebra(FrameOccasion ocasiao)
     const int interrompida = linha_;
     linha_ = pagina_.primeiraLinha;
     const Marcador& m = pagina_.marcador;
-    std::optional<int> linhaMarcador;
-    switch (m.linha) {
-    case Marcador::Linha::Nenhuma:
-        break;
-    case Marcador::Linha::UltimaItem:
-        linhaMarcador = ultimaItem_;
-        break;
-    case Marcador::Linha::AbaixoUltimaItem:
-        if (ultimaItem_)
-            linhaMarcador = *ultimaItem_ + 1;
-        break;
-    case Marcador::Linha::Atual:
-        linhaMarcador = interrompida;
-        break;
-    }
-    // Before any item there is no last item line to mark.
-    if (linhaMarcador)
-        layout::escreve(lig_.impressora, *linhaMarcador, m.coluna, Continua, m.write);
+    if (const std::optional<int> linha = linhaMarcador(interrompida))
+        layout::escreveApartado(lig_.impressora, *linha, m.coluna, Continua, m.write);
     lig_.impressora.NovaPagina();
     totais_ = {};
+}
+
+bool Loop::antesDoMarcador(int coluna, const QString& texto, qsizetype restantes, std::optional<int> linhas) const
+{
+    const Marcador& m = pagina_.marcador;
+    // The marker "on the current line" of a break goes below the area, never on a line of text.
+    if (m.linha == Marcador::Linha::Nenhuma || m.linha == Marcador::Linha::Atual || linha_ == pagina_.primeiraLinha)
+        return false;
+    const int livres = linhas.value_or(pagina_.linhasItens) - (linha_ - pagina_.primeiraLinha);
+    if (restantes <= livres || linhaMarcador(linha_) != linha_)
+        return false;
+    qsizetype primeiro = 0, ultimo = texto.size() - 1;
+    while (primeiro <= ultimo && texto.at(primeiro) == u' ')
+        ++primeiro;
+    while (ultimo >= primeiro && texto.at(ultimo) == u' ')
+        --ultimo;
+    if (primeiro > ultimo)
+        return false;
+    // One blank at least between the text and the marker, on either side.
+    const int inicioMarcador = m.coluna, fimMarcador = m.coluna + int(Continua.size()) - 1;
+    return coluna + int(ultimo) >= inicioMarcador - 1 && coluna + int(primeiro) <= fimMarcador + 1;
 }
 
 void Loop::linha(int coluna, const QString& texto, Write write, std::optional<int> linhas)

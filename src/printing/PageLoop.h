@@ -262,6 +262,12 @@ public:
     // Full for an area of `linhas` rows (default: the item rows).
     bool cheia(std::optional<int> linhas = std::nullopt) const;
     void quebra(FrameOccasion ocasiao);
+    // Whether the observation must break before the current line so that "CONTINUA..." stays readable: with
+    // `restantes` lines still to print (this one included) the page breaks before they are done, and the
+    // marker goes on this very line (on a page holding only observation, the last item line of an earlier
+    // page) where `texto` at `coluna` would run into it or against it. Never on the first line.
+    bool antesDoMarcador(int coluna, const QString& texto, qsizetype restantes,
+                         std::optional<int> linhas = std::nullopt) const;
     // The page break when the page is full, the text at the current line, the next line.
     void linha(int coluna, const QString& texto, Write write, std::optional<int> linhas = std::nullopt);
     void escreve(int coluna, const QString& texto, Write write);
@@ -277,6 +283,7 @@ public:
 
 private:
     void imprimeItem();
+    std::optional<int> linhaMarcador(int interrompida) const;
 
     const Pagina& pagina_;
     Ligacoes lig_;

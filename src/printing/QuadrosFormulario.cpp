@@ -113,6 +113,9 @@ bool imprimeDados(TF_CertificadoInspecao& form)
 
 // --- ImprimeQuadroGuiaLintro (a) and ImprimeQuadroGuiaMuriva (b) -----------------------------------------------
 
+// The shipper's column in both frames: the SIF lists of its line stop before it.
+constexpr int ColunaEmbarcador = 97;
+
 const std::vector<Linha>& quadroGuiaCompleto()
 {
     static const std::vector<Linha> tabela{
@@ -150,7 +153,8 @@ const std::vector<Linha>& quadroGuiaCompleto()
         {{26, 52}, {28, 52}, ImpF64,
          [](const FrameContext& c, const Posicao& p) -> Texto {
              if (MetodoC())
-                 layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(","), c.form.DeslocamentoColuna);
+                 layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(","), c.form.DeslocamentoColuna,
+                                  ColunaEmbarcador);
              return std::nullopt;
          }},
         {{26, 45}, {28, 52}, ImpF64,
@@ -158,7 +162,8 @@ const std::vector<Linha>& quadroGuiaCompleto()
         {{26, 50}, {28, 58}, ImpF64,
          [](const FrameContext& c, const Posicao& p) -> Texto {
              if (!MetodoC())
-                 layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(" "), c.form.DeslocamentoColuna);
+                 layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(" "), c.form.DeslocamentoColuna,
+                                  ColunaEmbarcador);
              return std::nullopt;
          }},
         {{26, 97}, {28, 97}, ImpF64,
@@ -346,9 +351,13 @@ const std::vector<Linha>& quadroCertificadoMuriva()
     const auto dest = [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); };
     const auto cidadeEmpresa = [](const FrameContext& c, const Posicao&) -> Texto { return empresa(c, u"CIDADE"); };
     const auto nomeEmpresa = [](const FrameContext& c, const Posicao&) -> Texto { return empresa(c, u"NOME_EMPRESA"); };
-    const auto lista = [](const FrameContext& c, const Posicao& p) -> Texto {
-        layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(" "), c.form.DeslocamentoColuna);
-        return std::nullopt;
+    // The SIF list stops where the next field of its line begins: the shipper (27, 93) under METODO_C, the
+    // company's name (28, 103) otherwise.
+    const auto lista = [](int limite) {
+        return [limite](const FrameContext& c, const Posicao& p) -> Texto {
+            layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(" "), c.form.DeslocamentoColuna, limite);
+            return std::nullopt;
+        };
     };
     const auto vias = [](const FrameContext& c, const Posicao&) {
         return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero);
@@ -410,9 +419,8 @@ const std::vector<Linha>& quadroCertificadoMuriva()
         {P{28, 103}, {}, ImpF64, quando(dNaoM, nomeEmpresa)},
         // SIF list.
         {P{27, 52}, {}, ImpF64, quando(m, texto(QStringLiteral("S.I.F.")))},
-        {P{27, 58}, {}, ImpF64, [m, lista](const FrameContext& c, const Posicao& p) { return m(c) ? lista(c, p) : std::nullopt; }},
-        {P{28, 52}, {}, ImpF64,
-         [naoM, lista](const FrameContext& c, const Posicao& p) { return naoM(c) ? lista(c, p) : std::nullopt; }},
+        {P{27, 58}, {}, ImpF64, quando(m, lista(93))},
+        {P{28, 52}, {}, ImpF64, quando(naoM, lista(103))},
         // Transport.
         {P{28, 27}, {}, ImpF64, quando(m, coluna(u"MEIO_TRANSPORTE"))},
         {P{29, 35}, {}, ImpF64, quando(nemDNemM, coluna(u"MEIO_TRANSPORTE"))},

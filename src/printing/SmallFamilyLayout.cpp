@@ -178,7 +178,9 @@ private:
         const int linhaContinua = ocasiao == FrameOccasion::ItemPageEnd && p_->continuaNaUltimaImpressa && ultimaImpressa_
                                       ? *ultimaImpressa_
                                       : linha_ + avancoAntes_ + p_->avancaDepois;
-        escreve(linhaContinua, p_->colunaContinua, Continua);
+        // The marker reads apart from a packaging kind that ends right before it.
+        layout::escreveApartado(impressora_, linhaContinua, p_->colunaContinua + m_.deslocamento, Continua,
+                                layout::ImpF64);
         linha_ = p_->primeiraLinha;
         impressora_.NovaPagina();
         peso_ = 0;

@@ -22,11 +22,12 @@ QString coluna(const FrameContext& c, QStringView nome)
     return layout::Texto(c.form.Q_RelatorioFrig(), nome);
 }
 
-// The SIF list at its place; its shift is the layout's own, back to its value afterwards.
+// The SIF list at its place; its shift is the layout's own, back to its value afterwards. It stops before the
+// shipper at column 84 of its line.
 Texto listaSif(const FrameContext& c, int linha, int col, const QString& prefixo)
 {
     qint32 deslocamento = 0;
-    layout::ListaSif(c.form, linha, col, prefixo, deslocamento);
+    layout::ListaSif(c.form, linha, col, prefixo, deslocamento, 84);
     return std::nullopt;
 }
 

@@ -174,7 +174,9 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
-        {34, 33, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }},
+        // The transport text stops one blank before the destination at column 84, the plate whole.
+        {34, 33, ImpF64,
+         [coluna](const FrameContext& c) -> Texto { return layout::MeioTransporte(coluna(c, u"MEIO_TRANSPORTE"), 50); }},
         // "DIVERSOS" starts two columns to the right of the destination.
         {34, 86, ImpF64,
          [](const FrameContext& c) -> Texto {

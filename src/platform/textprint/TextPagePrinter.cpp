@@ -38,6 +38,16 @@ void TextPagePrinter::reportNotOpen(const QString& message)
 
 bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags, const QColor& color)
 {
+    return write(line, column, text, flags, color, false);
+}
+
+bool TextPagePrinter::ImpFApart(int line, int column, const QString& text, int flags, const QColor& color)
+{
+    return write(line, column, text, flags, color, true);
+}
+
+bool TextPagePrinter::write(int line, int column, const QString& text, int flags, const QColor& color, bool apart)
+{
     if (!open_) {
         reportNotOpen(ErrorNotOpenImp);
         return false;
@@ -56,7 +66,7 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     const int recorded = flags == 0 ? defaultFlags_ : flags;
     Page& page = pages_.back();
     page.records.push_back(TextRecord{line, column, text, recorded, pitchOfFlags(recorded).value_or(pitch_), color});
-    stopAtNextField(page, page.records.size() - 1);
+    stopAtNextField(page, page.records.size() - 1, apart);
     return true;
 }
 
@@ -79,9 +89,18 @@ bool inkMeets(const TextRecord& a, const TextRecord& b)
     return false;
 }
 
+// Whether `left` ends on the cell right before `right`, a field that starts with a character: on paper the two
+// would read as one word ("CAIXACONTINUA...").
+bool touches(const TextRecord& left, const TextRecord& right)
+{
+    if (left.column >= right.column || right.text.isEmpty() || right.text.at(0) == u' ')
+        return false;
+    return inkAt(left, right.column - 1);
+}
+
 }  // namespace
 
-void TextPagePrinter::stopAtNextField(Page& page, std::size_t added)
+void TextPagePrinter::stopAtNextField(Page& page, std::size_t added, bool apart)
 {
     // Each pair the new text forms with a text of its line that starts at another column: where their ink
     // meets, the one on the left stops where the other begins. Texts at one column are the layouts' own
@@ -91,7 +110,9 @@ void TextPagePrinter::stopAtNextField(Page& page, std::size_t added)
             continue;
         TextRecord& other = page.records[i];
         TextRecord& fresh = page.records[added];
-        if (other.line != fresh.line || other.column == fresh.column || !inkMeets(other, fresh))
+        if (other.line != fresh.line || other.column == fresh.column)
+            continue;
+        if (!inkMeets(other, fresh) && !(apart && touches(other, fresh)))
             continue;
         TextRecord& left = other.column < fresh.column ? other : fresh;
         const TextRecord& right = other.column < fresh.column ? fresh : other;

@@ -87,6 +87,10 @@ public:
     // The layouts' operations. An invalid colour stands for the printer's own text colour.
     bool ImpF(int line, int column, const QString& text, int flags, const QColor& color = QColor());
     bool Imp(int line, int column, const QString& text);  // default font flags and colour
+    // As ImpF, for a text that must read apart from what stands on its left (a marker such as "CONTINUA..."
+    // written after a line's fields): a text that ends on the cell right before it is cut back by its last
+    // character, logged as any cut.
+    bool ImpFApart(int line, int column, const QString& text, int flags, const QColor& color = QColor());
     // Ends the current page and starts the next: OnBeforeNewPage(page count), then the new page, then
     // OnNewPage(new page number); returns the new page number, or -1 when the printer is not open.
     int NovaPagina();
@@ -102,7 +106,8 @@ public:
 
 private:
     void reportNotOpen(const QString& message);
-    void stopAtNextField(Page& page, std::size_t added);
+    bool write(int line, int column, const QString& text, int flags, const QColor& color, bool apart);
+    void stopAtNextField(Page& page, std::size_t added, bool apart);
 
     int lines_ = 66;
     int columns_ = 80;

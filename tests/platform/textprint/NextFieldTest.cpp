@@ -92,3 +92,31 @@ TEST(NextField, TheTextOnTheLeftStopsWhereTheOtherBegins)
     EXPECT_EQ(logLines()[0], QStringLiteral("page 2, line 24, column 119: \"-18 GRAUS\" stops at column 123, where "
                                             "\"CONTINUA...\" begins; left out: \"RAUS\""));
 }
+
+// A marker written to read apart ("CONTINUA...") cuts back a text that ends on the cell right before it; a
+// plain write leaves two such texts as they are, and a text with a blank between is never touched.
+TEST(NextField, AMarkerReadsApartFromTheTextBeforeIt)
+{
+    struct Apart {
+        const char* name;
+        QString left;
+        bool apart;
+        QString kept;
+    };
+    const Apart cases[] = {
+        {"a kind of five letters ends right before the marker", "CAIXA", true, "CAIX"},
+        {"a plain write leaves them as they are", "CAIXA", false, "CAIXA"},
+        {"a blank between: nothing to cut", "CAIX", true, "CAIX"},
+    };
+    for (const Apart& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPagePrinter printer;
+        printer.setTamanhoQteColunas(150);
+        printer.open();
+        EXPECT_TRUE(printer.ImpF(36, 130, c.left, 64));
+        EXPECT_TRUE(c.apart ? printer.ImpFApart(36, 135, "CONTINUA...", 64) : printer.ImpF(36, 135, "CONTINUA...", 64));
+        ASSERT_EQ(printer.pages()[0].records.size(), 2u);
+        EXPECT_EQ(printer.pages()[0].records[0].text, c.kept);
+        EXPECT_EQ(printer.pages()[0].records[1].text, "CONTINUA...");
+    }
+}

@@ -3,6 +3,7 @@
 // no item text.
 #include "FormFrameFixture.h"
 
+#include <functional>
 #include <stdexcept>
 
 using namespace zorla;
@@ -77,6 +78,66 @@ TEST_F(FramesTest, MurivaFramesListTheSifsOnTheirOwnLine)
     EXPECT_EQ(textAt(Printer::RD1, 1, 28, 52), " S1");
     EXPECT_EQ(textAt(Printer::RD1, 1, 28, 57), " S2");
     EXPECT_EQ(form->DeslocamentoColuna, 0);
+}
+
+// A long SIF list stops one blank before the next field of its line: the shipper (or, in the Muriva
+// certificate without METODO_C, the company's name) prints whole, and the SIFs that would reach it are left
+// out rather than printed over it or against it.
+TEST_F(FramesTest, LongSifListStopsBeforeTheNextField)
+{
+    struct Caso {
+        const char* nome;
+        bool metodo;
+        int sifs;
+        std::function<void(qint64)> imprime;
+        int linha, primeira, limite;  // the list's line, its first column, the next field's column
+        int impressos;                // SIFs on the sheet
+        bool embarcador;              // "FRIGORIFICO MODELO LTDA" at the limit
+    };
+    const auto quadro = [this](void (TF_CertificadoInspecao::*metodo)(), int colunas) {
+        return [this, metodo, colunas](qint64 p) {
+            form->RDprint1().setTamanhoQteColunas(colunas);
+            form->prepara({.pedidos = {p}});
+            (form.get()->*metodo)();
+        };
+    };
+    const auto berossa = [this](qint64 p) { imprime(impressao_guia_transito_lintro_berossa, {p}); };
+    const Caso casos[] = {
+        {"Lintro frame, METODO_C, 12 SIFs", true, 12, quadro(&TF_CertificadoInspecao::ImprimeQuadroGuiaLintro, 136), 26,
+         52, 97, 8, true},
+        {"Lintro frame, METODO_C, 9 SIFs: the ninth would touch the shipper", true, 9,
+         quadro(&TF_CertificadoInspecao::ImprimeQuadroGuiaLintro, 136), 26, 52, 97, 8, true},
+        {"Lintro frame, METODO_C, 8 SIFs: all of them", true, 8,
+         quadro(&TF_CertificadoInspecao::ImprimeQuadroGuiaLintro, 136), 26, 52, 97, 8, true},
+        {"Muriva guide frame", false, 12, quadro(&TF_CertificadoInspecao::ImprimeQuadroGuiaMuriva, 136), 28, 58, 97, 7,
+         true},
+        {"Muriva certificate frame, METODO_C", true, 12,
+         quadro(&TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva, 150), 27, 58, 93, 6, true},
+        {"Muriva certificate frame", false, 12, quadro(&TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva, 150),
+         28, 52, 103, 10, false},
+        {"Lintro-Berossa guide, METODO_C", true, 12, berossa, 28, 47, 84, 7, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fresh();
+        metodoC(c.metodo);
+        QStringList sifs;
+        for (int i = 1; i <= c.sifs; ++i)
+            sifs << QString::number(1000 + i);
+        c.imprime(pedidoComLotes(1, 2, sifs));
+        const textprint::Page& pagina = form->RDprint1().pages().back();
+        QStringList lista;
+        for (const auto& r : pagina.records)
+            if (r.line == c.linha && r.column >= c.primeira && r.column < c.limite) {
+                lista << r.text.trimmed().remove(u',');
+                EXPECT_LE(r.column + r.text.size() - 1, c.limite - 2) << "one blank before the next field";
+            }
+        EXPECT_EQ(lista, sifs.mid(0, c.impressos));
+        if (c.embarcador)
+            EXPECT_EQ(textAt(Printer::RD1, paginas(), c.linha, c.limite), "FRIGORIFICO MODELO LTDA");
+        EXPECT_EQ(form->DeslocamentoColuna, 0);
+        EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
+    }
 }
 
 TEST_F(FramesTest, ConsigneeFallsBackOnTheReferenceOne)

@@ -186,10 +186,21 @@ TEST_F(PagesTest, QuarnelObservationOverSeveralPages)
     const QStringList paginas = summary(Printer::RD1, 10, texto);
     ASSERT_EQ(paginas.size(), 3);
     EXPECT_EQ(paginas[0], "page 1: rows 1-10 @15-24; CONTINUA... @24; " + sums(1, 10));
+    // A page of observation only carries "CONTINUA..." on the last item line of the page before (24): the
+    // tenth slice would run into it, so it goes whole on the next page with the eleventh.
     EXPECT_EQ(paginas[1], "page 2: A1-A9 @15-23; CONTINUA... @24; " + sums());
-    EXPECT_EQ(paginas[2], "page 3: A11 @15; " + sums());
-    // The slice stops one blank before "CONTINUA...".
-    EXPECT_EQ(textAt(Printer::RD1, 2, 24, 6), pageloop::cortaFatias(texto, 126)[9].left(123 - 6));
+    EXPECT_EQ(paginas[2], "page 3: A10-A11 @15-16; " + sums());
+    EXPECT_EQ(textAt(Printer::RD1, 2, 24, 6), std::nullopt);
     EXPECT_EQ(textAt(Printer::RD1, 2, 24, 124), "CONTINUA...");
+    EXPECT_EQ(textAt(Printer::RD1, 3, 15, 6), pageloop::cortaFatias(texto, 126)[9]);
     EXPECT_EQ(test::overprints(form->RDprint1()), QStringList{});
+
+    // Ten slices: the tenth is the last, no page follows, and it takes line 24 of page 2.
+    fresh();
+    const QString dez = semBrancos(126 * 10);
+    form->ctl.Memo1.setText(dez);
+    imprime(impressao_certificado_sanitario_quarnel, {pedido(1, 10)});
+    const QStringList duas = summary(Printer::RD1, 10, dez);
+    ASSERT_EQ(duas.size(), 2);
+    EXPECT_EQ(duas[1], "page 2: A1-A10 @15-24; " + sums());
 }

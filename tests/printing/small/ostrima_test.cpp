@@ -55,6 +55,8 @@ TEST_F(OstrimaTest, BreaksAndContinua)
     EXPECT_EQ(summary(23), QStringList({"page 1: rows 1-22 @15-36; CONTINUA... @36; " + sums(1, 22),
                                         "page 2: row 23 @15; fillers @16-36; " + sums(23, 23)}));
     EXPECT_EQ(textAt(1, 36, 135), "CONTINUA...");
+    // The packaging kind "CAIXA" would end right against it: it loses its last letter, as a longer kind does.
+    EXPECT_EQ(textAt(1, 36, 130), "CAIX");
     EXPECT_EQ(textAt(1, 38, 93), direita(peso(1, 22), 15));
 
     // An item on line 36 with a validity line: the validity on 37, its filler stopping one blank before CONTINUA, the

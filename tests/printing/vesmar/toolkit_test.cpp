@@ -27,6 +27,31 @@ TEST(LayoutToolkit, TextRules)
     EXPECT_EQ(layout::AnoDe(d, layout::Ano::Dois), QStringLiteral("25"));
 }
 
+// The transport text of the per-invoice reports fits its field by losing the end of the equipment's name,
+// never the plate.
+TEST(LayoutToolkit, TransportTextKeepsThePlateWhole)
+{
+    const struct {
+        const char* nome;
+        QString texto;
+        int largura;
+        QString esperado;
+    } casos[] = {
+        {"fits: as it is", "TRUCK PLACA: ABC1D23", 20, "TRUCK PLACA: ABC1D23"},
+        {"too long: the name is cut, the plate whole", "CARRETA FRIGORÍFICA TRÊS EIXOS PLACA: ABC1D23XYZ", 30,
+         "CARRETA FRIG PLACA: ABC1D23XYZ"},
+        {"a cut at a blank leaves no blank before the plate", "CARRETA FRIGORÍFICA TRÊS PLACA: ABC1D23XYZ", 38,
+         "CARRETA FRIGORÍFICA PLACA: ABC1D23XYZ"},
+        {"no plate part: left to the page printer", "CARRETA FRIGORÍFICA TRÊS EIXOS", 10, "CARRETA FRIGORÍFICA TRÊS EIXOS"},
+        {"the plate part alone is wider: as it is", "CARRETA PLACA: ABC1D23XYZ", 12, "CARRETA PLACA: ABC1D23XYZ"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString cabe = layout::MeioTransporte(c.texto, c.largura);
+        EXPECT_EQ(cabe, c.esperado);
+    }
+}
+
 TEST(LayoutToolkit, ReservedObservationLines)
 {
     const std::vector<std::pair<int, int>> cases = {{0, 0},   {1, 1},   {120, 1}, {121, 2}, {240, 2},
