@@ -162,18 +162,18 @@ const QHash<QString, QStringList>& cortesConhecidos()
 {
     static const QHash<QString, QStringList> cortes{
         {"ex_impressao_certificado_sanitario_brisoma on load 9031",
-         {R"(page 1, line 34, column 47: "BARRA DO GARCAS - MT" stops at column 65, where "06" begins; left out: "T")",
-          R"(page 2, line 34, column 47: "BARRA DO GARCAS - MT" stops at column 65, where "06" begins; left out: "T")"}},
+         {R"(page 1, line 34, column 47: "BARRA DO GARCAS - MT" stops at column 64, where "06" begins; left out: "MT")",
+          R"(page 2, line 34, column 47: "BARRA DO GARCAS - MT" stops at column 64, where "06" begins; left out: "MT")"}},
         {"ex_impressao_guia_transito_kelvor_alimentos on load 9031",
-         {R"(page 1, line 24, column 119: "-18 GRAUS" stops at column 124, where "CONTINUA..." begins; left out: "AUS")"}},
+         {R"(page 1, line 24, column 119: "-18 GRAUS" stops at column 123, where "CONTINUA..." begins; left out: "RAUS")"}},
         {"ex_impressao_certificado_sanitario_muriva on load 9031",
-         {R"(page 1, line 21, column 137: "CAIXA" stops at column 139, where "CONTINUA..." begins; left out: "XA")",
-          R"(page 2, line 14, column 137: "CAIXA" stops at column 139, where "FINALIZADO" begins; left out: "XA")"}},
+         {R"(page 1, line 21, column 137: "CAIXA" stops at column 138, where "CONTINUA..." begins; left out: "IXA")",
+          R"(page 2, line 14, column 137: "CAIXA" stops at column 138, where "FINALIZADO" begins; left out: "IXA")"}},
         {"ex_impressao_certificado_sanitario_muriva on load 9031 under METODO_C",
-         {R"(page 1, line 21, column 127: "CAIXA" stops at column 129, where "CONTINUA..." begins; left out: "XA")",
-          R"(page 2, line 14, column 127: "CAIXA" stops at column 129, where "FINALIZADO" begins; left out: "XA")"}},
+         {R"(page 1, line 21, column 127: "CAIXA" stops at column 128, where "CONTINUA..." begins; left out: "IXA")",
+          R"(page 2, line 14, column 127: "CAIXA" stops at column 128, where "FINALIZADO" begins; left out: "IXA")"}},
         {"ex_ImpressaoGuiaTransitoLintro on load 9003 under METODO_C",
-         {R"(page 1, line 26, column 39: "FRIGO NORTE - S.I.F 5678" stops at column 51, where ",5678" begins; left out: " S.I.F 5678")"}},
+         {R"(page 1, line 26, column 39: "FRIGO NORTE - S.I.F 5678" stops at column 50, where ",5678" begins; left out: "- S.I.F 5678")"}},
     };
     return cortes;
 }
