@@ -107,6 +107,46 @@ QByteArray JuntaLinhasCrLfUtf8(QByteArrayView texto)
     return junto;
 }
 
+void TerminaLinhasCrLfUtf8(QByteArray& texto)
+{
+    const qsizetype n = texto.size();
+    const char* origem = texto.constData();
+    qsizetype acrescimo = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (origem[i] == '\r' && i + 1 < n && origem[i + 1] == '\n')
+            ++i;
+        else if (origem[i] == '\r' || origem[i] == '\n')
+            ++acrescimo;
+    }
+    const bool aberta = n > 0 && origem[n - 1] != '\n' && origem[n - 1] != '\r';
+    if (aberta)
+        acrescimo += 2;
+    if (acrescimo == 0)
+        return;
+    texto.reserve(n + acrescimo);
+    texto.resize(n + acrescimo);
+    char* d = texto.data();
+    qsizetype de = n, para = n + acrescimo;
+    const auto quebra = [&] {
+        d[--para] = '\n';
+        d[--para] = '\r';
+    };
+    if (aberta)
+        quebra();
+    while (de > 0) {
+        const char c = d[--de];
+        if (c == '\n') {
+            if (de > 0 && d[de - 1] == '\r')
+                --de;
+            quebra();
+        } else if (c == '\r') {
+            quebra();
+        } else {
+            d[--para] = c;
+        }
+    }
+}
+
 QString JuntaLinhasCrLf(const QStringList& linhas)
 {
     qsizetype total = 0;

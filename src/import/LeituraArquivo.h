@@ -39,6 +39,8 @@ QByteArray JuntaLinhasCrLfUtf8(const QStringList& linhas);
 // A text in UTF-8 as the lines SeparaLinhas finds in it, each followed by CR and LF: the same bytes as
 // JuntaLinhasCrLfUtf8(SeparaLinhas(text)), made without the lines.
 QByteArray JuntaLinhasCrLfUtf8(QByteArrayView texto);
+// The same, made in the text's own buffer (moved from its end): a large file is not held twice.
+void TerminaLinhasCrLfUtf8(QByteArray& texto);
 // How many lines SeparaLinhas finds in a text in UTF-8.
 qsizetype ContaLinhasUtf8(QByteArrayView texto);
 // The file's name without its folder.

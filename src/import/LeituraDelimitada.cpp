@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
 
@@ -754,6 +755,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         }
         verificacoes = {};
         checados = QString();
+        caixas = {};
+        produtos = {};
         tempos_.emissao = relogio.restart();
         if (falhaLinha) {
             Refusa();
@@ -782,8 +785,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
             }
         }
-        Grava(nome, json ? JuntaLinhasCrLfUtf8(QByteArrayView(textoJSON)) : JuntaLinhasCrLfUtf8(linhas),
-              json ? int(cabecalho_.idLayout) : idLayout, itens, json);
+        // The stored text is made in the JSON text's own buffer, or from the lines, which are let go then:
+        // the file is held once while the statement is built.
+        if (json)
+            TerminaLinhasCrLfUtf8(textoJSON);
+        else
+            textoJSON = JuntaLinhasCrLfUtf8(std::exchange(linhas, {}));
+        Grava(nome, std::move(textoJSON), json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
@@ -820,7 +828,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, int idLayout, const Itens& itens,
+void LeituraDelimitada::Grava(const QString& nome, QByteArray arquivo, int idLayout, const Itens& itens,
                               bool objetos)
 {
     db::Database& banco = Q_Transacao.database();
@@ -845,6 +853,8 @@ void LeituraDelimitada::Grava(const QString& nome, const QByteArray& arquivo, in
     } catch (const std::exception& e) {
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e, QString());
     }
+    // Stored: the items need nothing of it.
+    arquivo = QByteArray();
 
     // The product mapping again, once for the file's codes: a code that no longer maps writes the row of
     // its first line and refuses the file.

@@ -74,7 +74,7 @@ private:
 
     void Le(const QString& caminho, int idLayout, Formato formato);
     // `arquivo`: the text the file row stores, in UTF-8.
-    void Grava(const QString& nome, const QByteArray& arquivo, int idLayout, const Itens& itens, bool objetos);
+    void Grava(const QString& nome, QByteArray arquivo, int idLayout, const Itens& itens, bool objetos);
     void Refusa();
     void grava(const QString& nome, const Inconsistencia& i);
 

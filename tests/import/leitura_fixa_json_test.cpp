@@ -301,6 +301,7 @@ TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
         {"one line break", "\n"},
         {"LF, CRLF and a lone CR, no break at the end", "[1,\n2,\r\n3,\r\r4]"},
         {"breaks at the end", "[1]\r\n\n"},
+        {"CR before CRLF, LF before CR, a lone CR at the end", "[1,\r\r\n2,\n\r3]\r"},
         {"UTF-8", texto.toUtf8() + "\n"},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + texto.toUtf8()},
         {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF[1]"},
@@ -317,6 +318,9 @@ TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
         EXPECT_EQ(utf8, decodificado.toUtf8());
         EXPECT_EQ(ContaLinhasUtf8(utf8), linhas.size());
         EXPECT_EQ(JuntaLinhasCrLfUtf8(QByteArrayView(utf8)), JuntaLinhasCrLf(linhas).toUtf8());
+        QByteArray noLugar = utf8;
+        TerminaLinhasCrLfUtf8(noLugar);
+        EXPECT_EQ(noLugar, JuntaLinhasCrLf(linhas).toUtf8());
     }
 }
 
