@@ -616,6 +616,59 @@ TEST_F(ControlsTest, DigitsTypedOverTheSelectionMakeANewDate)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// The date typed is the date kept, whatever year the edit showed before: a 29th of February typed over a
+// date of a common year or a NULL one stays the 29th once a leap year is typed. A date left with its year
+// typed in part, a day the year shown lacks, or a year before the edit's lowest is refused with a beep and
+// the date before; the whole date deleted (Ctrl+A, Backspace) takes the digits typed next.
+TEST_F(ControlsTest, TypedDatesKeepTheirDayAndRefuseWhatTheEditCannotHold)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        QDate before;  // invalid: NULL
+        bool deleteFirst;  // Ctrl+A and Backspace before the digits
+        const char* typed;
+        QDate written;
+        int beeps;
+    };
+    const Case cases[] = {
+        {QDate(2025, 6, 10), false, "29022024", QDate(2024, 2, 29), 0},
+        {QDate(), false, "29022028", QDate(2028, 2, 29), 0},
+        {QDate(2024, 3, 15), false, "2902", QDate(2024, 2, 29), 0},  // no year typed: the year shown
+        {QDate(2025, 3, 15), false, "2902", QDate(2025, 3, 15), 1},
+        {QDate(2024, 3, 15), false, "201226", QDate(2024, 3, 15), 1},
+        {QDate(2024, 3, 15), false, "1512202", QDate(2024, 3, 15), 1},
+        {QDate(2024, 3, 15), false, "15120001", QDate(2024, 3, 15), 1},
+        {QDate(2024, 3, 15), true, "05052025", QDate(2025, 5, 5), 0},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over " + c.before.toString("dd/MM/yyyy").toStdString());
+        ds.setRecNo(1);
+        ds.edit();
+        ds.field(u"DATA").setValue(c.before.isValid() ? QVariant(c.before) : QVariant());
+        ds.post();
+        messages.clear();
+        enter(date);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        if (c.deleteFirst)
+            QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        QTest::keyClick(date, Qt::Key_Tab);
+        leave();
+        if (ds.state() != DsState::Browse)
+            ds.post();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        int beeps = 0;
+        for (const auto& e : messages.log())
+            beeps += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 }  // namespace
 
 // As the platform's edits do, a numeric or date field refuses the characters it cannot hold as they are
