@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QScopeGuard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -549,6 +550,34 @@ TEST_F(ControlsTest, EditsAndMemosStopAtTheFieldsSizePasteIncluded)
     EXPECT_EQ(beeps(), 4);
     leave();
     EXPECT_EQ(ds.field(u"NOTA").asString(), QString(12, u'y'));
+    ds.cancel();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// What an input method commits (an accent composed by the desktop's input method) stops at the memo's size
+// as typed keys do, and a pasted text's CR LF line breaks count as the one character each becomes.
+TEST_F(ControlsTest, AMemoStopsAtItsSizeForAnInputMethodAndForCrLfLineBreaks)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto* memo = add(new DbMemo, "NOTA");  // 12 characters
+    ASSERT_TRUE(show());
+    enter(memo);
+    QTest::keyClicks(memo, "pedido 1");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ééééé"));
+    QApplication::sendEvent(memo, &composed);
+    EXPECT_EQ(memo->toPlainText(), "pedido 1éééé");
+    EXPECT_EQ(messages.log().size(), 1u);
+
+    memo->selectAll();
+    QApplication::clipboard()->setText("linha 1\r\nlinha 2\r\nlinha 3");
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText(), "linha 1\nlinh");
+    leave();
+    EXPECT_EQ(ds.field(u"NOTA").asString(), "linha 1\nlinh");
     ds.cancel();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join('\n').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
