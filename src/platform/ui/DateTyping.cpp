@@ -7,20 +7,26 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace zorla::ui {
 
 namespace {
 
 class DateTyping : public QObject {
 public:
-    explicit DateTyping(QDateTimeEdit* edit) : QObject(edit), edit_(edit)
+    DateTyping(QDateTimeEdit* edit, bool firstKeyStarts) : QObject(edit), edit_(edit), firstKey_(firstKeyStarts)
     {
         edit->installEventFilter(this);
+        if (QLineEdit* l = line())
+            l->installEventFilter(this);  // the clicks on the text
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress)
+            firstKey_ = false;  // a click chooses the section to type into
         if (watched != edit_)
             return false;
         if (event->type() == QEvent::FocusOut) {
@@ -33,6 +39,7 @@ protected:
         if (event->type() != QEvent::KeyPress || edit_->isReadOnly())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool first = std::exchange(firstKey_, false);
         const QString text = key->text();
         const bool digit = text.size() == 1 && text.at(0).isDigit() &&
                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -48,7 +55,7 @@ protected:
         }
         if (refused_)
             return true;  // the rest of a refused date
-        if (overSeveralSections())
+        if (first || overSeveralSections())
             start();
         if (!typing_)
             return false;
@@ -196,13 +203,14 @@ private:
     int year_ = 0;  // the year shown when the typing started
     bool typing_ = false;
     bool refused_ = false;  // digits are swallowed until another key
+    bool firstKey_;
 };
 
 }  // namespace
 
-void typeDatesOverSelection(QDateTimeEdit* edit)
+void typeDatesOverSelection(QDateTimeEdit* edit, bool firstKeyStarts)
 {
-    new DateTyping(edit);
+    new DateTyping(edit, firstKeyStarts);
 }
 
 }  // namespace zorla::ui
