@@ -583,6 +583,41 @@ TEST_F(ControlsTest, AMemoStopsAtItsSizeForAnInputMethodAndForCrLfLineBreaks)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// A paste cut to the room left keeps every character whole, the text's own included: an emoji pasted before
+// another that shares its first UTF-16 unit leaves the text as it was when it does not fit.
+TEST_F(ControlsTest, APasteCutToTheFieldsSizeSplitsNoCharacter)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto* edit = add(new DbEdit, "NOTA");  // 12 characters
+    ASSERT_TRUE(show());
+    struct Case {
+        QString before;
+        int cursor;
+        QString pasted;
+        QString after;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abcdefghi😀"), 9, QStringLiteral("😁"), QStringLiteral("abcdefghi😀")},
+        {QStringLiteral("abcdefgh😀"), 8, QStringLiteral("😁"), QStringLiteral("abcdefgh😁😀")},
+        {QStringLiteral("😀abcdefghi"), 2, QStringLiteral("x😀"), QStringLiteral("😀xabcdefghi")},
+        {QStringLiteral("abcdefghi"), 9, QStringLiteral("😀😀"), QStringLiteral("abcdefghi😀")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.toStdString() + " + " + c.pasted.toStdString());
+        enter(edit);
+        edit->setText(c.before);
+        edit->setCursorPosition(c.cursor);
+        QApplication::clipboard()->setText(c.pasted);
+        edit->paste();
+        EXPECT_EQ(edit->text(), c.after);
+        leave();
+    }
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // A text edit asks its layout for the width of its field's size: the access key's 44 digits show whole,
 // a name of 10 characters takes less room.
 TEST_F(ControlsTest, ATextEditAsksForTheWidthOfItsFieldsSize)
