@@ -127,15 +127,26 @@ private:
         return QDate(typed_.mid(d + m, 4).toInt(), typed_.mid(d, m).toInt(), typed_.left(d).toInt());
     }
 
-    // The typing ends (Tab, Enter, the focus leaving) before the year's four digits: with no digit of the
-    // year, the day and month typed stand in the year shown before, if that year has the day; a year
-    // typed in part is refused, as is a day the year shown does not have.
+    // The typing ends (Tab, Enter, the focus leaving) before the year's four digits: a day typed alone
+    // stands in the month and year shown before, a day and month in the year shown before, if they have
+    // that day; a year typed in part is refused, as is a day the month or year shown does not have.
     void finish()
     {
         const qsizetype d = dayLength();
         const qsizetype m = monthLength();
+        if (typed_.isEmpty())
+            return;
+        if (typed_.size() <= d) {
+            // The day alone: in the month and year shown before.
+            const QDate date(year_, month_, typed_.left(d).toInt());
+            if (date.isValid())
+                edit_->setDate(date);
+            else
+                refuse();
+            return;
+        }
         if (m == 0 || typed_.size() < d + m)
-            return;  // the day alone, or a month half typed: as the date edit took them
+            return;  // a month half typed: as the date edit took it
         if (typed_.size() == d + m) {
             const QDate date(year_, typed_.mid(d, m).toInt(), typed_.left(d).toInt());
             if (date.isValid())
@@ -167,6 +178,7 @@ private:
         const bool blank = !edit_->specialValueText().isEmpty() && edit_->dateTime() == edit_->minimumDateTime();
         const QDate shown = blank || !edit_->date().isValid() ? QDate::currentDate() : edit_->date();
         year_ = shown.year();
+        month_ = shown.month();
         edit_->setDate(QDate(shown.year(), 1, 1));
         edit_->setSelectedSection(edit_->sectionAt(0));
         typed_.clear();
@@ -200,7 +212,8 @@ private:
     QDateTimeEdit* edit_;
     QDateTime before_;
     QString typed_;
-    int year_ = 0;  // the year shown when the typing started
+    int year_ = 0;  // the year and month shown when the typing started
+    int month_ = 0;
     bool typing_ = false;
     bool refused_ = false;  // digits are swallowed until another key
     bool firstKey_;

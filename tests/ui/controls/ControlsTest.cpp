@@ -682,8 +682,9 @@ TEST_F(ControlsTest, DigitsTypedOverTheSelectionMakeANewDate)
 
 // The date typed is the date kept, whatever year the edit showed before: a 29th of February typed over a
 // date of a common year or a NULL one stays the 29th once a leap year is typed. A date left with its year
-// typed in part, a day the year shown lacks, or a year before the edit's lowest is refused with a beep and
-// the date before; the whole date deleted (Ctrl+A, Backspace) takes the digits typed next.
+// typed in part, a day the month or year shown lacks, or a year before the edit's lowest is refused with a
+// beep and the date before; a day typed alone stays in the month shown; the whole date deleted (Ctrl+A,
+// Backspace) takes the digits typed next.
 TEST_F(ControlsTest, TypedDatesKeepTheirDayAndRefuseWhatTheEditCannotHold)
 {
     ScriptedMessageService messages;
@@ -705,6 +706,8 @@ TEST_F(ControlsTest, TypedDatesKeepTheirDayAndRefuseWhatTheEditCannotHold)
         {QDate(2024, 3, 15), false, "1512202", QDate(2024, 3, 15), 1},
         {QDate(2024, 3, 15), false, "15120001", QDate(2024, 3, 15), 1},
         {QDate(2024, 3, 15), true, "05052025", QDate(2025, 5, 5), 0},
+        {QDate(2024, 3, 15), false, "5", QDate(2024, 3, 5), 0},  // the day alone: the month shown
+        {QDate(2024, 4, 15), false, "31", QDate(2024, 4, 15), 1},
     };
     auto* date = add(new DbDateEdit, "DATA");
     ASSERT_TRUE(show());
