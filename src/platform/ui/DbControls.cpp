@@ -284,9 +284,16 @@ void DbEdit::edited()
         return;
     if (charCase_ != CharCase::Normal) {
         const QString t = text();
-        const QString c = charCase_ == CharCase::Upper ? t.toUpper() : t.toLower();
+        QString c = charCase_ == CharCase::Upper ? t.toUpper() : t.toLower();
+        // A letter may grow in another case (ß is SS in capitals): the text still ends at the field's size.
+        const int most = mask_.isEmpty() && field() ? fieldTextLimit(*field()) : 0;
+        if (most > 0 && c.size() > most) {
+            c = keepWithinLimit(t, c, most);
+            LibraryApp::instance().messages().beep();
+        }
         if (c != t) {
-            const int pos = cursorPosition();
+            // The cursor stays after the letter typed, however many letters it became.
+            const int pos = std::clamp(cursorPosition() + int(c.size() - t.size()), 0, int(c.size()));
             setText(c);
             setCursorPosition(pos);
         }

@@ -618,6 +618,26 @@ TEST_F(ControlsTest, APasteCutToTheFieldsSizeSplitsNoCharacter)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// An upper-case edit whose letter grows in capitals (ß, SS) still stops at the field's size.
+TEST_F(ControlsTest, AnUpperCaseEditStopsAtTheFieldsSizeWhenALetterGrows)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto* edit = add(new DbEdit, "NOME");  // 10 characters
+    edit->setCharCase(DbEdit::CharCase::Upper);
+    ASSERT_TRUE(show());
+    enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("straßenbß"));
+    EXPECT_LE(edit->text().size(), 10);
+    EXPECT_TRUE(edit->text().startsWith(QStringLiteral("STRASSENB"))) << edit->text().toStdString();
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), edit->text());
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // A text edit asks its layout for the width of its field's size: the access key's 44 digits show whole,
 // a name of 10 characters takes less room.
 TEST_F(ControlsTest, ATextEditAsksForTheWidthOfItsFieldsSize)
