@@ -16,6 +16,9 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,7 +195,18 @@ TEST_F(LanguageTest, TheToolkitsDialogsLeaveNoTextInEnglish)
             walk(files);
         }
         QPrinter printer;
-        walk(new QPrintDialog(&printer));
+        auto* print = new QPrintDialog(&printer);
+        print->show();
+        // The printer's properties, a dialog of their own (when the machine has a printer).
+        for (QPushButton* b : print->findChildren<QPushButton*>())
+            if (b->objectName() == QStringLiteral("properties") && b->isEnabled()) {
+                QTimer::singleShot(0, [] {
+                    if (QWidget* w = QApplication::activeModalWidget())
+                        w->close();
+                });
+                b->click();
+            }
+        walk(print);
         walk(new QPageSetupDialog(&printer));
         auto* colours = new QColorDialog;
         colours->setOption(QColorDialog::DontUseNativeDialog);

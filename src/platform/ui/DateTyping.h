@@ -14,6 +14,8 @@ namespace zorla::ui {
 
 // Installs the behaviour on edit (a child object lives as long as the edit). The edit's first section
 // must be the day, its second the month and its third the year (dd/MM/yyyy, the platform's format).
-void typeDatesOverSelection(QDateTimeEdit* edit);
+// With firstKeyStarts (a grid cell's editor, opened by the key typed over the cell), the first key
+// typed, if a digit, also starts a new date, as a text cell's first key replaces its text.
+void typeDatesOverSelection(QDateTimeEdit* edit, bool firstKeyStarts = false);
 
 }  // namespace zorla::ui

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRadioButton>
@@ -283,9 +284,16 @@ void DbEdit::edited()
         return;
     if (charCase_ != CharCase::Normal) {
         const QString t = text();
-        const QString c = charCase_ == CharCase::Upper ? t.toUpper() : t.toLower();
+        QString c = charCase_ == CharCase::Upper ? t.toUpper() : t.toLower();
+        // A letter may grow in another case (ß is SS in capitals): the text still ends at the field's size.
+        const int most = mask_.isEmpty() && field() ? fieldTextLimit(*field()) : 0;
+        if (most > 0 && c.size() > most) {
+            c = keepWithinLimit(t, c, most);
+            LibraryApp::instance().messages().beep();
+        }
         if (c != t) {
-            const int pos = cursorPosition();
+            // The cursor stays after the letter typed, however many letters it became.
+            const int pos = std::clamp(cursorPosition() + int(c.size() - t.size()), 0, int(c.size()));
             setText(c);
             setCursorPosition(pos);
         }
@@ -345,26 +353,53 @@ void DbMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void DbMemo::insertFromMimeData(const QMimeData* source)
+qsizetype DbMemo::roomFor(const QString& text) const
 {
     const int most = limit();
-    if (most <= 0 || !source || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    // Of a paste or a drop, what fits in the field.
-    const QString text = source->text();
+    if (most <= 0)
+        return -1;
     const qsizetype room =
         std::max<qsizetype>(0, most - (toPlainText().size() - textCursor().selectedText().size()));
-    if (text.size() <= room) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
+    if (text.size() <= room)
+        return -1;
+    // A character made of two UTF-16 units is kept whole or not at all.
     qsizetype kept = room;
     if (kept > 0 && text.at(kept - 1).isHighSurrogate())
         --kept;
+    return kept;
+}
+
+void DbMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (limit() <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Of a paste or a drop, what fits in the field; a line break of another system counts as the one
+    // character it becomes here.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const qsizetype kept = roomFor(text);
+    if (kept < 0) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
     if (kept > 0)
         textCursor().insertText(text.left(kept));
+    LibraryApp::instance().messages().beep();
+}
+
+// What an input method commits (an accented letter composed, a word chosen) stops at the field's size too.
+void DbMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    const qsizetype kept = isReadOnly() || event->commitString().isEmpty() ? -1 : roomFor(event->commitString());
+    if (kept < 0) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(event->commitString().left(kept), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
     LibraryApp::instance().messages().beep();
 }
 

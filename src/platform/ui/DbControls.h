@@ -145,12 +145,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void load() override;
     void store() override;
     void allowInput(bool on) override { QPlainTextEdit::setReadOnly(!on); }
 
 private:
     int limit() const;
+    // The characters text may put in, of its room left; -1: all of it.
+    qsizetype roomFor(const QString& text) const;
     bool loading_ = false;
 };
 

@@ -169,7 +169,7 @@ public:
             auto* date = new QDateEdit(parent);
             date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
             date->setCalendarPopup(true);
-            typeDatesOverSelection(date);
+            typeDatesOverSelection(date, true);
             editor = date;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);

@@ -57,16 +57,24 @@ QString keepWithinLimit(const QString& before, const QString& after, int limit)
     const qsizetype shorter = std::min(before.size(), after.size());
     while (prefix < shorter && before.at(prefix) == after.at(prefix))
         ++prefix;
+    // The common parts end and start between characters, not inside a pair of UTF-16 units (an emoji
+    // pasted before another that shares its first unit).
+    if (prefix > 0 && after.at(prefix - 1).isHighSurrogate())
+        --prefix;
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
         ++suffix;
+    if (suffix > 0 && after.at(after.size() - suffix).isLowSurrogate())
+        --suffix;
     qsizetype room = std::max<qsizetype>(0, limit - prefix - suffix);
     const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
     // A character made of two UTF-16 units is kept whole or not at all.
     if (room > 0 && room < inserted.size() && inserted.at(room - 1).isHighSurrogate())
         --room;
     const QString kept = after.left(prefix) + inserted.left(room) + after.right(suffix);
-    return kept.size() <= limit ? kept : kept.left(limit);
+    if (kept.size() <= limit)
+        return kept;
+    return kept.left(limit - (kept.at(limit - 1).isHighSurrogate() ? 1 : 0));
 }
 
 FieldInputGuard::FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field)

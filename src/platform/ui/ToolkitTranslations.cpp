@@ -44,8 +44,8 @@ private:
 };
 
 // What Qt's Portuguese and Spanish catalogues leave in English in the dialogs the library opens (the file
-// dialog's type column, the print dialog's double-sided options): the library's own catalogue of them,
-// installed with Qt's, answering only these texts.
+// dialog's type column, the print dialog's double-sided options and its printer's properties): the
+// library's own catalogue of them, installed with Qt's, answering only these texts.
 struct OwnText {
     const char* context;
     const char* source;
@@ -57,6 +57,9 @@ const OwnText kOwnTexts[] = {
     {"QAbstractFileIconProvider", "Drive", nullptr, "Unidade", "Unidad"},
     {"QAbstractFileIconProvider", "Folder", "All other platforms", "Pasta", "Carpeta"},
     {"QAbstractFileIconProvider", "Unknown", nullptr, "Desconhecido", "Desconocido"},
+    {"QPrintPropertiesWidget", "Advanced", nullptr, nullptr, "Avanzado"},
+    {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.", nullptr, nullptr,
+     "Hay conflictos en algunas opciones. Corríjalos."},
     {"QPrintSettingsOutput", "Double Sided Printing", nullptr, nullptr, "Impresión a doble cara"},
     {"QPrintSettingsOutput", "Long side binding", nullptr, nullptr, "Encuadernación por el lado largo"},
     {"QPrintSettingsOutput", "Short side binding", nullptr, nullptr, "Encuadernación por el lado corto"},

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QScopeGuard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -554,6 +555,89 @@ TEST_F(ControlsTest, EditsAndMemosStopAtTheFieldsSizePasteIncluded)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// What an input method commits (an accent composed by the desktop's input method) stops at the memo's size
+// as typed keys do, and a pasted text's CR LF line breaks count as the one character each becomes.
+TEST_F(ControlsTest, AMemoStopsAtItsSizeForAnInputMethodAndForCrLfLineBreaks)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto* memo = add(new DbMemo, "NOTA");  // 12 characters
+    ASSERT_TRUE(show());
+    enter(memo);
+    QTest::keyClicks(memo, "pedido 1");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ééééé"));
+    QApplication::sendEvent(memo, &composed);
+    EXPECT_EQ(memo->toPlainText(), "pedido 1éééé");
+    EXPECT_EQ(messages.log().size(), 1u);
+
+    memo->selectAll();
+    QApplication::clipboard()->setText("linha 1\r\nlinha 2\r\nlinha 3");
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText(), "linha 1\nlinh");
+    leave();
+    EXPECT_EQ(ds.field(u"NOTA").asString(), "linha 1\nlinh");
+    ds.cancel();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A paste cut to the room left keeps every character whole, the text's own included: an emoji pasted before
+// another that shares its first UTF-16 unit leaves the text as it was when it does not fit.
+TEST_F(ControlsTest, APasteCutToTheFieldsSizeSplitsNoCharacter)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto* edit = add(new DbEdit, "NOTA");  // 12 characters
+    ASSERT_TRUE(show());
+    struct Case {
+        QString before;
+        int cursor;
+        QString pasted;
+        QString after;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abcdefghi😀"), 9, QStringLiteral("😁"), QStringLiteral("abcdefghi😀")},
+        {QStringLiteral("abcdefgh😀"), 8, QStringLiteral("😁"), QStringLiteral("abcdefgh😁😀")},
+        {QStringLiteral("😀abcdefghi"), 2, QStringLiteral("x😀"), QStringLiteral("😀xabcdefghi")},
+        {QStringLiteral("abcdefghi"), 9, QStringLiteral("😀😀"), QStringLiteral("abcdefghi😀")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.toStdString() + " + " + c.pasted.toStdString());
+        enter(edit);
+        edit->setText(c.before);
+        edit->setCursorPosition(c.cursor);
+        QApplication::clipboard()->setText(c.pasted);
+        edit->paste();
+        EXPECT_EQ(edit->text(), c.after);
+        leave();
+    }
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// An upper-case edit whose letter grows in capitals (ß, SS) still stops at the field's size.
+TEST_F(ControlsTest, AnUpperCaseEditStopsAtTheFieldsSizeWhenALetterGrows)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    auto* edit = add(new DbEdit, "NOME");  // 10 characters
+    edit->setCharCase(DbEdit::CharCase::Upper);
+    ASSERT_TRUE(show());
+    enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("straßenbß"));
+    EXPECT_LE(edit->text().size(), 10);
+    EXPECT_TRUE(edit->text().startsWith(QStringLiteral("STRASSENB"))) << edit->text().toStdString();
+    leave();
+    EXPECT_EQ(ds.field(u"NOME").asString(), edit->text());
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // A text edit asks its layout for the width of its field's size: the access key's 44 digits show whole,
 // a name of 10 characters takes less room.
 TEST_F(ControlsTest, ATextEditAsksForTheWidthOfItsFieldsSize)
@@ -613,6 +697,62 @@ TEST_F(ControlsTest, DigitsTypedOverTheSelectionMakeANewDate)
         EXPECT_EQ(beeps, c.beeps);
     }
     ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The date typed is the date kept, whatever year the edit showed before: a 29th of February typed over a
+// date of a common year or a NULL one stays the 29th once a leap year is typed. A date left with its year
+// typed in part, a day the month or year shown lacks, or a year before the edit's lowest is refused with a
+// beep and the date before; a day typed alone stays in the month shown; the whole date deleted (Ctrl+A,
+// Backspace) takes the digits typed next.
+TEST_F(ControlsTest, TypedDatesKeepTheirDayAndRefuseWhatTheEditCannotHold)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        QDate before;  // invalid: NULL
+        bool deleteFirst;  // Ctrl+A and Backspace before the digits
+        const char* typed;
+        QDate written;
+        int beeps;
+    };
+    const Case cases[] = {
+        {QDate(2025, 6, 10), false, "29022024", QDate(2024, 2, 29), 0},
+        {QDate(), false, "29022028", QDate(2028, 2, 29), 0},
+        {QDate(2024, 3, 15), false, "2902", QDate(2024, 2, 29), 0},  // no year typed: the year shown
+        {QDate(2025, 3, 15), false, "2902", QDate(2025, 3, 15), 1},
+        {QDate(2024, 3, 15), false, "201226", QDate(2024, 3, 15), 1},
+        {QDate(2024, 3, 15), false, "1512202", QDate(2024, 3, 15), 1},
+        {QDate(2024, 3, 15), false, "15120001", QDate(2024, 3, 15), 1},
+        {QDate(2024, 3, 15), true, "05052025", QDate(2025, 5, 5), 0},
+        {QDate(2024, 3, 15), false, "5", QDate(2024, 3, 5), 0},  // the day alone: the month shown
+        {QDate(2024, 4, 15), false, "31", QDate(2024, 4, 15), 1},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over " + c.before.toString("dd/MM/yyyy").toStdString());
+        ds.setRecNo(1);
+        ds.edit();
+        ds.field(u"DATA").setValue(c.before.isValid() ? QVariant(c.before) : QVariant());
+        ds.post();
+        messages.clear();
+        enter(date);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        if (c.deleteFirst)
+            QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        QTest::keyClick(date, Qt::Key_Tab);
+        leave();
+        if (ds.state() != DsState::Browse)
+            ds.post();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        int beeps = 0;
+        for (const auto& e : messages.log())
+            beeps += e.type == ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        EXPECT_EQ(beeps, c.beeps);
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

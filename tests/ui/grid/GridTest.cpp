@@ -630,3 +630,36 @@ TEST_F(GridTest, ColumnsTakeTheWidthOfTheirTitleAndValuesAndTheLastStretches)
 }
 
 }  // namespace
+// Digits typed over a date cell make a new date from the day, as a text cell's first key replaces its text:
+// the key that opens the editor starts the date.
+TEST_F(GridTest, DigitsTypedOverADateCellMakeANewDate)
+{
+    q->setSql("select id, nome, qtd, gerar, date '2025-03-14' + id as dia from g_item order by id");
+    makeGrid(DbGrid::Kind::Standard);
+    grid->addColumn("DIA", "Dia", 90).editor = DbColumn::Editor::Date;
+    grid->applyColumns();
+    struct Case {
+        const char* typed;
+        QDate written;
+    };
+    const Case cases[] = {
+        {"29022024", QDate(2024, 2, 29)},
+        {"3112", QDate(2024, 12, 31)},  // the year of the cell's date
+        {"5042026", QDate(2026, 4, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid->setFocus();
+        grid->setCurrentIndex(cell(2, 4));
+        for (const char* k = c.typed; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+        ASSERT_NE(grid->viewport()->findChild<QDateEdit*>(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        other->setFocus(Qt::TabFocusReason);
+        if (q->state() != DsState::Browse)
+            q->post();
+        EXPECT_EQ(q->field(u"DIA").asDateTime().date(), c.written);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
