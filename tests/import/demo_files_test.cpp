@@ -3,6 +3,7 @@
 // (stored with its boxes, or refused with its faults listed) checked; a stored file's boxes then become the
 // order's expected boxes.
 #include "ImportFixture.h"
+#include "support/Caminhos.h"
 
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/NumberFormat.h"
@@ -20,7 +21,10 @@ namespace {
 using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
 using Lista = TF_OrdemRecebimentoImportarProduto;
 
-const QString kDemo = QStringLiteral(ZORLA_SOURCE_DIR "/erpdb/demo/");
+QString pastaDemo()
+{
+    return test::sourceDir() + QStringLiteral("/erpdb/demo/");
+}
 
 class DemoFilesTest : public ImportTest {
 protected:
@@ -28,9 +32,9 @@ protected:
     {
         testDb = new test::TestDatabase;
         auto conn = testDb->connect();
-        const QStringList sql = QDir(kDemo).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        const QStringList sql = QDir(pastaDemo()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
         for (const QString& nome : sql) {
-            QFile f(kDemo + nome);
+            QFile f(pastaDemo() + nome);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
             try {
                 test::execOrThrow(conn.get(), f.readAll().toStdString());
@@ -67,7 +71,7 @@ TEST_F(DemoFilesTest, EveryDemoSupplierFileReadsAsItsCommentSays)
     std::set<QString> comCaso;
     for (const Caso& c : kCasos)
         comCaso.insert(QString::fromLatin1(c.arquivo));
-    for (const QString& nome : QDir(kDemo).entryList({"*.TXT", "*.CSV", "*.JSON"}, QDir::Files))
+    for (const QString& nome : QDir(pastaDemo()).entryList({"*.TXT", "*.CSV", "*.JSON"}, QDir::Files))
         EXPECT_TRUE(comCaso.count(nome)) << nome.toStdString() << " has no case here";
 
     for (const Caso& c : kCasos) {
@@ -109,7 +113,7 @@ TEST_F(DemoFilesTest, EveryDemoSupplierFileReadsAsItsCommentSays)
         QString importacao;
         modal.enqueue([&](QDialog& d) {
             auto& di = dynamic_cast<Detalhe&>(d);
-            di.edtCaminhoArquivo->setText(kDemo + QString::fromLatin1(c.arquivo));
+            di.edtCaminhoArquivo->setText(pastaDemo() + QString::fromLatin1(c.arquivo));
             messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
             di.btnAdicionaArquivoClick();
             faltas = di.Q_Inconsistencia.recordCount();
