@@ -565,7 +565,8 @@ TelaLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::TelaDaLeitura()
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo447(const QString& caminho)
 {
     MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.Le(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
 }
 
@@ -573,7 +574,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::LeEmbutido(const QString& caminh
                                                             const MotorLeitura::FabricaLayout& layout)
 {
     MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.Le(caminho, layout);
 }
 
@@ -602,7 +604,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const Q
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     if (delimitador == u',')
         leitor.ImportaArquivoVirgula(caminho, layout);
     else
@@ -613,7 +616,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoFixo(const QString
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.ImportaArquivoFixo(caminho, layout);
 }
 
@@ -621,7 +625,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoJSON(const QString
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.ImportaArquivoJSON(caminho, layout);
 }
 
