@@ -51,8 +51,10 @@ public:
     db::Query Q_CamposLayout;
     db::Query Q_Transacao;
 
-    // Keys per chunk of lookups and of stored items.
-    int TamanhoLote = 5000;
+    // Keys per chunk of lookups and of stored items. The box lookup of a supplier's imports may be
+    // answered by going through every item of the supplier's files once a statement: a file's keys in
+    // few statements.
+    int TamanhoLote = 100000;
 
     // ImportaArquivoVirgula: delimiter ",", extension ".TXT".
     void ImportaArquivoVirgula(const QString& caminho, int idLayout);

@@ -17,11 +17,23 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 Q_LOGGING_CATEGORY(lcLeitura, "zorla.import", QtWarningMsg)
 
 namespace zorla {
+
+// The items of a file as the rows of the copy without their three keys: each row's columns, each led by a
+// tab, the row ended by a line feed; the values as the server writes them in its own text format.
+struct ItensConvertidos {
+    QByteArray corpo;
+    std::vector<qsizetype> fins;  // where each row ends in corpo
+    std::vector<int> linhas;      // each row's line as the layout's rows number it
+    std::vector<int> produtos;    // each row's product code, an index into codigos
+    QStringList codigos;          // the codes, each once, in the order first met
+};
 
 namespace {
 
@@ -114,16 +126,6 @@ QList<T> fatia(const QList<T>& lista, qsizetype inicio, qsizetype tamanho)
     return lista.mid(inicio, tamanho);
 }
 
-// The items of a file as the rows of the copy without their three keys: each row's columns, each led by a
-// tab, the row ended by a line feed; the values as the server writes them in its own text format.
-struct ItensConvertidos {
-    QByteArray corpo;
-    std::vector<qsizetype> fins;  // where each row ends in corpo
-    std::vector<int> linhas;      // each row's line as the layout's rows number it
-    std::vector<int> produtos;    // each row's product code, an index into codigos
-    QStringList codigos;          // the codes, each once, in the order first met
-};
-
 // The width of every text column of the items, in characters.
 constexpr qsizetype kLarguraTexto = 70;
 
@@ -169,7 +171,8 @@ struct TextoLongo {
 
 // Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
 // convert or a text longer than its column stops the reading at its line, before anything is written.
-ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote)
+// `desiste` set ends it between chunks (its result then unused).
+ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote, const std::atomic<bool>& desiste)
 {
     ItensConvertidos r;
     QHash<QString, int> indices;
@@ -178,7 +181,7 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
     r.fins.reserve(size_t(quantas));
     r.linhas.reserve(size_t(quantas));
     r.produtos.reserve(size_t(quantas));
-    for (qsizetype linha = 0; linha < quantas; linha += lote) {
+    for (qsizetype linha = 0; linha < quantas && !desiste.load(std::memory_order_relaxed); linha += lote) {
         itens.clear();
         const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
         for (const ItemImportado& item : itens) {
@@ -340,6 +343,17 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw SilentAbort();
         }
 
+        // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run,
+        // the claims and the lookups, the real run), and what they found is taken only when pass 3 has let
+        // the file through, so a fault of pass 3 is still named before any of theirs. Leaving by any path
+        // stops them between chunks and waits for them.
+        std::atomic<bool> desiste{false};
+        std::future<ItensConvertidos> conversao =
+            std::async(std::launch::async, [&layout, &linhas, &desiste, lote = std::max(1, TamanhoLote)] {
+                return Converte(*layout, linhas.size(), lote, desiste);
+            });
+        const Finalmente paraConversao{[&desiste] { desiste = true; }};
+
         // 5. Pass 3: the contents. A dry run names the keys, the lookups answer them, the real run writes.
         progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
@@ -394,7 +408,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
         tempos_.emissao = relogio.restart();
-        Grava(nome, linhas, *layout);
+        Grava(nome, linhas, *layout, conversao);
         tempos_.gravacao = relogio.restart() - tempos_.conversao;
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
@@ -501,7 +515,8 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
     return r;
 }
 
-void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout)
+void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout,
+                         std::future<ItensConvertidos>& conversao)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const QString& erro) {
@@ -510,12 +525,13 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
     };
 
     // Every line converted before anything is written: a value that does not convert stops the reading
-    // with nothing of the file stored.
+    // with nothing of the file stored. The time counted is what the conversions still took once pass 3 was
+    // done.
     QElapsedTimer relogio;
     relogio.start();
     ItensConvertidos convertidos;
     try {
-        convertidos = Converte(layout, linhas.size(), std::max(1, TamanhoLote));
+        convertidos = conversao.get();
     } catch (const TextoLongo& longo) {
         throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), longo.texto);
     }

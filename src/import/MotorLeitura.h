@@ -29,6 +29,7 @@
 #include "platform/db/Query.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace zorla {
@@ -36,6 +37,8 @@ namespace zorla {
 namespace ui {
 class MessageService;
 }
+
+struct ItensConvertidos;  // the rows pass 4 converted (MotorLeitura.cpp)
 
 // The import header a reading adds to.
 struct CabecalhoLeitura {
@@ -100,7 +103,8 @@ public:
 
 private:
     RespostasTabela Consulta(const ColetaChaves& chaves);
-    void Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout);
+    void Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout,
+               std::future<ItensConvertidos>& conversao);
     void Refusa();  // the clean-up of a refusal: path selected, status cleared, progress at 0
     void grava(const QString& nome, const Inconsistencia& i);
 

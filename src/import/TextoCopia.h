@@ -37,6 +37,23 @@ inline void CopiaTexto(QByteArray& linha, const QString& texto)
         linha += "\\N";
         return;
     }
+    // Most values are short ASCII holding nothing the copy escapes: written as they stand, with no UTF-8
+    // text of their own.
+    if (const qsizetype n = texto.size(); n <= 128) {
+        const QChar* p = texto.constData();
+        char simples[128];
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = p[i].unicode();
+            if (u >= 0x80 || u == u'\\' || u == u'\t' || u == u'\n' || u == u'\r' || u == 0)
+                break;
+            simples[i] = char(u);
+        }
+        if (i == n) {
+            linha.append(simples, n);
+            return;
+        }
+    }
     db::requireTextWithoutNul(texto, QStringLiteral("O valor do item"));
     const QByteArray utf8 = texto.toUtf8();
     if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {

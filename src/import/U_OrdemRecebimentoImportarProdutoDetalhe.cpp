@@ -566,7 +566,8 @@ TelaLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::TelaDaLeitura()
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo447(const QString& caminho)
 {
     MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.Le(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
 }
 
@@ -574,7 +575,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::LeEmbutido(const QString& caminh
                                                             const MotorLeitura::FabricaLayout& layout)
 {
     MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.Le(caminho, layout);
 }
 
@@ -603,7 +605,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const Q
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     if (delimitador == u',')
         leitor.ImportaArquivoVirgula(caminho, layout);
     else
@@ -614,7 +617,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoFixo(const QString
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.ImportaArquivoFixo(caminho, layout);
 }
 
@@ -622,7 +626,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoJSON(const QString
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
-    leitor.TamanhoLote = TamanhoLoteLeitura;
+    if (TamanhoLoteLeitura > 0)
+        leitor.TamanhoLote = TamanhoLoteLeitura;
     leitor.ImportaArquivoJSON(caminho, layout);
 }
 

@@ -146,8 +146,8 @@ public:
     ImportaArquivoLayout LeitoresArquivo;
     // What a reading drives: the status line and progress bar (a test may put its own in).
     ProgressoImportacao* ProgressoLeitura = &Progresso;
-    // Keys per chunk of a reading's lookups and stored items.
-    int TamanhoLoteLeitura = 5000;
+    // Keys per chunk of a reading's lookups and stored items; 0, the reader's own.
+    int TamanhoLoteLeitura = 0;
 
     // Fills the header labels from DadosArquivoHeader: company, supplier and layout each as code, " - " and
     // name (looked up by key; empty when there is no row), document and series as plain numbers.

@@ -571,11 +571,15 @@ TEST_F(LeituraEmbutidaTest, AProductNoLongerMappedWhenStoringIsReportedAtTheLayo
     const auto fabrica = [&](const QStringList& l) {
         struct Apaga : LeituraCSV {
             using LeituraCSV::LeituraCSV;
-            std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio,
-                                               qsizetype fim) const override
+            std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                                  const std::function<void(const Inconsistencia&)>& grava,
+                                                  const std::function<void()>& avanca) const override
             {
-                seed->exec(QStringLiteral("delete from zorla_mat.material_fornecedor where codigo_material_fornecedor = 'SOME'"));
-                return LeituraCSV::Itens(itens, inicio, fim);
+                const std::optional<ParadaLeitura> parada = LeituraCSV::Conteudo(respostas, grava, avanca);
+                // The run over the server's answers, not the one that names the keys.
+                if (dynamic_cast<RespostasTabela*>(&respostas))
+                    seed->exec(QStringLiteral("delete from zorla_mat.material_fornecedor where codigo_material_fornecedor = 'SOME'"));
+                return parada;
             }
         };
         return std::make_unique<Apaga>(l);
