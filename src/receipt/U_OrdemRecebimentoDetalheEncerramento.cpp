@@ -688,6 +688,8 @@ void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const QString& tipoRecepcao
 void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
 {
     db::Query& o = ordem();
+    // The boxes' reads, the closing or its undo and the views read again run as one order's statements.
+    const db::NoJit semCompilacao(Q_Transacao.database());
     // 1.
     Q_Item_Recepcao.close();
     Q_Item_Recepcao.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());

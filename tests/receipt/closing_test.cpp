@@ -453,6 +453,13 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
          "begin insert into teste.apagados values (old.id_item_recepcao_produto); return old; end $$; "
          "create trigger anota after delete on zorla_ven.item_recepcao_produto for each row "
          "execute function teste.anota_apagado()");
+    // The session's plan compilation as each statement writing or deleting received items saw it.
+    exec("create table if not exists teste.jit_visto (jit text); delete from teste.jit_visto; "
+         "grant insert on teste.jit_visto to zorla_user; "
+         "create or replace function teste.anota_jit() returns trigger language plpgsql as $$ "
+         "begin insert into teste.jit_visto values (current_setting('jit')); return null; end $$; "
+         "create trigger jit after insert or delete on zorla_ven.item_recepcao_produto for each statement "
+         "execute function teste.anota_jit()");
     const std::string antes = estado();
     const std::string aberta = linhaOrdem(330);
     exec("create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
@@ -500,7 +507,9 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
     EXPECT_EQ(linhaOrdem(330), "0|f||f|");
     EXPECT_LT(idasEncerramento, quint64(kCaixas / 10)) << idasEncerramento;
     EXPECT_LT(idasDesfazer, quint64(kCaixas / 10)) << idasDesfazer;
-    exec("drop trigger anota on zorla_ven.item_recepcao_produto");
+    EXPECT_EQ(scalar("select concat(string_agg(distinct jit, ','), '|', count(*) > 1) from teste.jit_visto"), "off|t")
+        << "the closing and the undo ran without compiled plans";
+    exec("drop trigger anota on zorla_ven.item_recepcao_produto; drop trigger jit on zorla_ven.item_recepcao_produto");
 }
 
 // ---- Traceability code of the expected boxes ----

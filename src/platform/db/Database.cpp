@@ -267,6 +267,36 @@ WholeTransaction::~WholeTransaction()
     db_.wholeGeneration_ = previousGeneration_;
 }
 
+NoJit::NoJit(Database& db) : db_(db)
+{
+    if (!db_.connected())
+        return;
+    try {
+        // pg_settings names it only where the server has it, so that the statement never fails.
+        const PgResultPtr r = db_.execute(QStringLiteral(
+            "select setting, set_config('jit', 'off', false) from pg_settings where name = 'jit' and setting <> 'off'"));
+        if (PQntuples(r.get()) == 1)
+            previous_ = PQgetvalue(r.get(), 0, 0);
+    } catch (const DbError&) {
+        // Plans stay as the session had them.
+    }
+}
+
+NoJit::~NoJit()
+{
+    if (previous_.isEmpty() || !db_.connected())
+        return;
+    try {
+        BindValue v;
+        v.data = previous_;
+        v.null = false;
+        db_.execute(QStringLiteral("select set_config('jit', $1, false)"), {v});
+    } catch (...) {
+        // A failed transaction refuses it: the session then goes on without compiled plans, which costs
+        // nothing its statements need.
+    }
+}
+
 void Database::failStatement(quint64 n)
 {
     failAt_ = n;

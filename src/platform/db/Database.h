@@ -227,6 +227,23 @@ private:
     quint64 previousGeneration_ = 0;
 };
 
+// While it lives, the session's plans are not compiled to machine code (the server's jit setting off);
+// it puts back the value it found. For an operation that reads and writes one order's thousands of rows
+// in many short statements: past the planner's jit_above_cost (a few thousand rows estimated) the server
+// spends up to half a second of CPU compiling a plan that then runs for milliseconds, again at every
+// execution. A server without the setting is left as it is. Nothing it sends can fail a transaction.
+class NoJit {
+public:
+    explicit NoJit(Database& db);
+    ~NoJit();
+    NoJit(const NoJit&) = delete;
+    NoJit& operator=(const NoJit&) = delete;
+
+private:
+    Database& db_;
+    QByteArray previous_;  // empty: nothing to put back
+};
+
 // The DbError for a failed result (or for the connection when r is null).
 DbError errorFrom(PGconn* c, const PGresult* r);
 

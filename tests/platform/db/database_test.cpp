@@ -394,6 +394,46 @@ TEST_F(DbTest, WholeTransactionEndsWithItsTransaction)
     EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_whole_scope"), "1,2");
 }
 
+// While a NoJit lives the session's plans are not compiled; afterwards the session has the value it had,
+// whether it ends after a commit, inside a transaction that failed, or finds the setting already off.
+TEST_F(DbTest, NoJitTurnsCompilationOffAndPutsItBack)
+{
+    exec("set jit = on");
+    {
+        const NoJit semCompilacao(*db);
+        EXPECT_EQ(scalar("show jit"), "off");
+        db->startTransaction();
+        db->execute("select 1");
+        db->commit();
+        EXPECT_EQ(scalar("show jit"), "off");
+    }
+    EXPECT_EQ(scalar("show jit"), "on");
+
+    // Begun inside a transaction that then fails: the statements after it are refused, the rollback puts
+    // the setting back, and the transaction's end is left to its owner.
+    db->startTransaction();
+    {
+        const WholeTransaction inteira(*db);
+        const NoJit semCompilacao(*db);
+        EXPECT_EQ(scalar("show jit"), "off");
+        EXPECT_THROW(db->execute("select 1 / 0"), DbError);
+    }
+    EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INERROR);
+    db->rollback();
+    EXPECT_EQ(scalar("show jit"), "on");
+
+    // Already off: it stays off, and nothing is sent to put back.
+    exec("set jit = off");
+    {
+        std::optional<NoJit> semCompilacao(std::in_place, *db);
+        const quint64 idas = db->roundTrips();
+        semCompilacao.reset();
+        EXPECT_EQ(db->roundTrips(), idas);
+    }
+    EXPECT_EQ(scalar("show jit"), "off");
+    exec("reset jit");
+}
+
 TEST_F(DbTest, ALostConnectionIsOneKindOfFailureWithLibpqsTextAsItsDetail)
 {
     const zorla::test::PgConnPtr adm = testDb->connect();
