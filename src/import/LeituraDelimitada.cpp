@@ -3,6 +3,7 @@
 #include "framework/U_ZORLA.h"
 #include "import/LeituraFixa.h"
 #include "import/LeituraJSON.h"
+#include "import/TextoArquivo.h"
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
 #include "import/ValorCampo.h"
@@ -77,7 +78,8 @@ const QString kSqlArquivo = QStringLiteral(
     "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
     "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
+    "   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE))");
 
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {
@@ -329,10 +331,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // The JSON file is parsed and stored from its text in UTF-8 and needs its lines only counted.
         QStringList linhas;
         QByteArray textoJSON;
-        std::pair<qsizetype, size_t> marcaJSON{0, 0};  // the parsed text's size and hash
+        MarcaArquivo marcaJSON;  // what the parsed text was made of
         qsizetype nLinhas = 0;
         if (json) {
-            textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
+            {
+                const QByteArray bytes = fmt::readFileBytes(caminho);
+                marcaJSON = MarcaDoArquivo(bytes);
+                textoJSON = TextoUtf8DoArquivo(bytes);
+            }
             nLinhas = ContaLinhasUtf8(textoJSON);
         } else {
             linhas = SeparaLinhas(fmt::readTextFile(caminho));
@@ -357,9 +363,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (size_t k = 0; k < campos.size(); ++k)
                 guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
             documento = LeDocumentoJSON(textoJSON, &guardados);
-            // The file's text is not held through the contents: it is read again for the storing, and must
-            // then be the text these values came from.
-            marcaJSON = {textoJSON.size(), qHashBits(textoJSON.constData(), size_t(textoJSON.size()), 0)};
+            // The file's text is not held through the contents: it is read again, piece by piece, for the
+            // storing, and must then be the bytes these values came from.
             textoJSON = QByteArray();
             if (!documento.lista)
                 throw Error(kNaoLista);
@@ -777,21 +782,16 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
+        // The stored text goes to the server in pieces: the JSON file's read again from the file, the others'
+        // made from their lines, each let go once sent.
+        std::function<std::optional<QByteArray>()> partes;
         if (json) {
-            textoJSON = TextoUtf8DoArquivo(fmt::readFileBytes(caminho));
-            if (std::pair<qsizetype, size_t>{textoJSON.size(), qHashBits(textoJSON.constData(), size_t(textoJSON.size()), 0)}
-                != marcaJSON) {
-                Refusa();
-                throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
-            }
+            auto arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, TamanhoParte);
+            partes = [arquivo] { return arquivo->proxima(); };
+        } else {
+            partes = PartesDasLinhas(std::exchange(linhas, {}), TamanhoParte);
         }
-        // The stored text is made in the JSON text's own buffer, or from the lines, which are let go then:
-        // the file is held once while the statement is built.
-        if (json)
-            TerminaLinhasCrLfUtf8(textoJSON);
-        else
-            textoJSON = JuntaLinhasCrLfUtf8(std::exchange(linhas, {}));
-        Grava(nome, std::move(textoJSON), json ? int(cabecalho_.idLayout) : idLayout, itens, json);
+        Grava(nome, partes, json ? int(cabecalho_.idLayout) : idLayout, itens, json);
         tempos_.gravacao = relogio.restart();
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
@@ -828,8 +828,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, QByteArray arquivo, int idLayout, const Itens& itens,
-                              bool objetos)
+void LeituraDelimitada::Grava(const QString& nome, const std::function<std::optional<QByteArray>()>& partes,
+                              int idLayout, const Itens& itens, bool objetos)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e, const QString& local) {
@@ -842,19 +842,21 @@ void LeituraDelimitada::Grava(const QString& nome, QByteArray arquivo, int idLay
 
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
+        EnviaPartesArquivo(banco, partes);
         db::Query q(&banco);
         q.setSql(kSqlArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayout);
         q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
-        q.paramByName(u"ARQUIVO").setAsUtf8Text(arquivo);
         q.execSQL();
+        DescartaPartesArquivo(banco);
+    } catch (const PartesDoArquivo::ArquivoAlterado&) {
+        Refusa();
+        throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
     } catch (const std::exception& e) {
         throw falhaGravacao(QStringLiteral("Falha ao gravar o arquivo."), e, QString());
     }
-    // Stored: the items need nothing of it.
-    arquivo = QByteArray();
 
     // The product mapping again, once for the file's codes: a code that no longer maps writes the row of
     // its first line and refuses the file.

@@ -40,6 +40,10 @@
 
 #include "import/CamposLayout.h"
 #include "import/MotorLeitura.h"
+#include "import/TextoArquivo.h"
+
+#include <functional>
+#include <optional>
 
 namespace zorla {
 
@@ -55,6 +59,8 @@ public:
     // answered by going through every item of the supplier's files once a statement: a file's keys in
     // few statements.
     int TamanhoLote = 100000;
+    // The bytes of each piece of the file's text sent for its storing (at least one line).
+    qsizetype TamanhoParte = kTamanhoParteArquivo;
 
     // ImportaArquivoVirgula: delimiter ",", extension ".TXT".
     void ImportaArquivoVirgula(const QString& caminho, int idLayout);
@@ -75,8 +81,9 @@ private:
     enum class Formato { Virgula, PontoVirgula, Fixo, JSON };
 
     void Le(const QString& caminho, int idLayout, Formato formato);
-    // `arquivo`: the text the file row stores, in UTF-8.
-    void Grava(const QString& nome, QByteArray arquivo, int idLayout, const Itens& itens, bool objetos);
+    // `partes`: the text the file row stores, in UTF-8, piece by piece (EnviaPartesArquivo).
+    void Grava(const QString& nome, const std::function<std::optional<QByteArray>()>& partes, int idLayout,
+               const Itens& itens, bool objetos);
     void Refusa();
     void grava(const QString& nome, const Inconsistencia& i);
 

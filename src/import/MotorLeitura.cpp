@@ -2,6 +2,7 @@
 
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
+#include "import/TextoArquivo.h"
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
 #include "platform/Error.h"
@@ -91,7 +92,8 @@ const QString kSqlArquivo = QStringLiteral(
     "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
     "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
+    "   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE))");
 
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
@@ -538,17 +540,18 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
     tempos_.conversao += relogio.elapsed();
     const size_t total = convertidos.linhas.size();
 
-    // The file row, with the whole text: the lines, each followed by CR and LF.
+    // The file row, with the whole text: the lines, each followed by CR and LF, sent in pieces.
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
+        EnviaPartesArquivo(banco, PartesDasLinhas(linhas));
         db::Query q(&banco);
         q.setSql(kSqlArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(cabecalho_.idLayout);
         q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
-        q.paramByName(u"ARQUIVO").setAsUtf8Text(JuntaLinhasCrLfUtf8(linhas));
         q.execSQL();
+        DescartaPartesArquivo(banco);
     } catch (const std::exception& e) {
         // A lost connection keeps its own message: the same on every screen.
         if (db::isConnectionLost(e))

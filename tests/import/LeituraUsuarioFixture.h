@@ -98,6 +98,7 @@ protected:
         const int antes = int(messages.messages().size());
         LeituraDelimitada leitor(cabecalho, lista, p, messages, tela);
         leitor.TamanhoLote = lote;
+        leitor.TamanhoParte = 16;  // the stored text in many pieces
         if (formato == u',')
             leitor.ImportaArquivoVirgula(caminho, int(idLayout));
         else if (formato == u'F')

@@ -6,10 +6,12 @@
 
 #include "import/LeituraArquivo.h"
 #include "import/LeituraJSON.h"
+#include "import/TextoArquivo.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/Text.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -284,7 +286,15 @@ TEST_F(LeituraFixaJsonTest, AnEmptyArrayStoresTheFileWithoutItemsAndBrancosMayRe
 
 // The JSON reader takes its file's text and lines straight from the bytes; they must be what decoding the
 // file and splitting its lines gives, whatever the encoding, the marks and the line breaks.
-TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
+namespace {
+
+struct CasoTexto {
+    const char* nome;
+    QByteArray bytes;
+};
+
+// Files of every encoding, mark and line break the readers meet.
+std::vector<CasoTexto> CasosTexto()
 {
     const QString texto = C("[{\"a\": \"ç\u20ac\"}]");
     const QByteArray utf16 = [&] {
@@ -293,10 +303,7 @@ TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
         b.append(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
         return b;
     }();
-    const struct {
-        const char* nome;
-        QByteArray bytes;
-    } casos[] = {
+    const CasoTexto casos[] = {
         {"empty", ""},
         {"one line break", "\n"},
         {"LF, CRLF and a lone CR, no break at the end", "[1,\n2,\r\n3,\r\r4]"},
@@ -309,8 +316,18 @@ TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
         {"a mark, then bytes that are no UTF-8", "\xEF\xBB\xBF[\"\xE7\"]"},
         {"UTF-16LE with its mark", utf16},
         {"Windows-1252", fmt::encodeWindows1252(texto) + "\r"},
+        {"Windows-1252, lines", "[\"\xE7\xE3\",\r\n\"\x80\"\n,1\r]\r\n"},
+        {"UTF-8, lines of characters of two to four bytes",
+         "[\"\xC3\xA7\xE2\x82\xAC\",\r\n\"\xF0\x9F\x98\x80\xC3\xA3\"\r\r\n,\n\n1]"},
     };
-    for (const auto& c : casos) {
+    return std::vector<CasoTexto>(std::begin(casos), std::end(casos));
+}
+
+}  // namespace
+
+TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
+{
+    for (const auto& c : CasosTexto()) {
         SCOPED_TRACE(c.nome);
         const QString decodificado = fmt::decodeText(c.bytes);
         const QStringList linhas = SeparaLinhas(decodificado);
@@ -321,6 +338,81 @@ TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
         QByteArray noLugar = utf8;
         TerminaLinhasCrLfUtf8(noLugar);
         EXPECT_EQ(noLugar, JuntaLinhasCrLf(linhas).toUtf8());
+    }
+}
+
+// The stored text is sent in pieces: read again from the file, or made from the lines. Joined, the pieces are
+// the text made whole, whatever the piece's size (a CR LF, a character or a mark never cut).
+TEST(TextoJSON, TheStoredTextInPiecesIsTheWholeText)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString caminho = pasta.filePath(C("partes.json"));
+    for (const auto& c : CasosTexto()) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        QByteArray inteiro = TextoUtf8DoArquivo(c.bytes);
+        TerminaLinhasCrLfUtf8(inteiro);
+        const QStringList linhas = SeparaLinhas(fmt::decodeText(c.bytes));
+        for (const qsizetype tamanho : {1, 2, 3, 5, 1 << 20}) {
+            SCOPED_TRACE(tamanho);
+            PartesDoArquivo arquivo(caminho, MarcaDoArquivo(c.bytes), tamanho);
+            QByteArray junto;
+            while (const std::optional<QByteArray> parte = arquivo.proxima()) {
+                EXPECT_TRUE(fmt::isValidUtf8(*parte));
+                junto += *parte;
+            }
+            EXPECT_EQ(junto, inteiro);
+            const auto dasLinhas = PartesDasLinhas(linhas, tamanho);
+            junto.clear();
+            while (const std::optional<QByteArray> parte = dasLinhas())
+                junto += *parte;
+            EXPECT_EQ(junto, inteiro);
+        }
+    }
+}
+
+// A file that is no longer the bytes its first reading saw is refused, before its last piece.
+TEST(TextoJSON, AFileChangedSinceItsReadingIsRefusedWhileReadAgain)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString caminho = pasta.filePath(C("alterado.json"));
+    const QByteArray lido = "\xEF\xBB\xBF[{\"c\": \"\xC3\xA7\"},\r\n {\"c\": \"b\"}]\r\n";
+    const QByteArray cp1252 = "[{\"c\": \"\xE7\"},\r\n {\"c\": \"b\"}]\r\n";
+    const struct {
+        const char* nome;
+        QByteArray antes, depois;
+    } casos[] = {
+        {"a byte changed", lido, QByteArray(lido).replace("\"b\"", "\"d\"")},
+        {"a byte more", lido, lido + " "},
+        {"a byte less", lido, lido.chopped(1)},
+        {"emptied", lido, ""},
+        {"no longer UTF-8, same size", lido, QByteArray(lido).replace("\"b\"", "\"\xFF\"")},
+        {"the mark dropped", lido, lido.mid(3)},
+        {"Windows-1252, a byte changed", cp1252, QByteArray(cp1252).replace("\xE7", "\xE8")},
+        {"UTF-16, a byte changed", QByteArray("\xFF\xFE[\0]\0", 6), QByteArray("\xFF\xFE[\0}\0", 6)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const qsizetype tamanho : {1, 4, 1 << 20}) {
+            SCOPED_TRACE(tamanho);
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.depois);
+            f.close();
+            PartesDoArquivo arquivo(caminho, MarcaDoArquivo(c.antes), tamanho);
+            EXPECT_THROW(
+                {
+                    while (arquivo.proxima()) {
+                    }
+                },
+                PartesDoArquivo::ArquivoAlterado);
+        }
     }
 }
 

@@ -151,33 +151,52 @@ TEST_F(LeituraValoresTest, TextsIntoDateColumnsAndCutsByCharacter)
 
 TEST_F(LeituraValoresTest, AJsonFileChangedBeforeItsStoringIsRefused)
 {
-    // The file's text is read again for the storing: one that is no longer the text read stores nothing.
+    // The file's text is read again for the storing: one that is no longer the text read stores nothing,
+    // however it changed (shorter, the same size, longer, no longer UTF-8), in one piece or in many.
     class Altera : public ProgressoTeste {
     public:
         QString caminho;
+        QByteArray depois;
         void MostraStatus(const QString& texto) override
         {
             ProgressoTeste::MostraStatus(texto);
             if (texto == QStringLiteral("Importando Arquivo...")) {
                 QFile f(caminho);
                 EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write("[]");
+                f.write(depois);
             }
         }
     };
     const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
-    const qint64 id = importacao();
-    Altera progresso;
-    progresso.caminho = escreve(C("altera.json"), C("[{\"c\": \"%1\", \"s\": \"M\"}]").arg(caixa()).toUtf8());
-    ListaInconsistencia lista;
-    CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
-    const int antes = int(messages.messages().size());
-    LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
-    leitor.ImportaArquivoJSON(progresso.caminho, int(idLayout));
-    EXPECT_EQ(messages.messages().mid(antes),
-              QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
-    EXPECT_EQ(arquivos(id), "0");
-    EXPECT_EQ(coluna(id, "1"), "");
+    const struct {
+        const char* nome;
+        std::function<QByteArray(const QByteArray&)> altera;
+    } casos[] = {
+        {"emptied to a list", [](const QByteArray&) { return QByteArray("[]"); }},
+        {"one value changed", [](QByteArray b) { return b.replace("\"M\"", "\"F\""); }},
+        {"a line more", [](const QByteArray& b) { return b + "\n"; }},
+        {"no longer UTF-8", [](QByteArray b) { return b.replace("\"M\"", "\"\xFF\""); }},
+    };
+    for (const auto& c : casos)
+        for (const qsizetype parte : {qsizetype(8), kTamanhoParteArquivo}) {
+            SCOPED_TRACE(std::string(c.nome) + ", pieces of " + std::to_string(parte));
+            const qint64 id = importacao();
+            Altera progresso;
+            const QByteArray antes = C("[{\"c\": \"%1\",\n  \"s\": \"M\"}]\n").arg(caixa()).toUtf8();
+            progresso.caminho = escreve(C("altera.json"), antes);
+            progresso.depois = c.altera(antes);
+            ListaInconsistencia lista;
+            CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+            const int anteriores = int(messages.messages().size());
+            LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+            leitor.TamanhoParte = parte;
+            leitor.ImportaArquivoJSON(progresso.caminho, int(idLayout));
+            EXPECT_EQ(messages.messages().mid(anteriores),
+                      QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+            EXPECT_EQ(arquivos(id), "0");
+            EXPECT_EQ(coluna(id, "1"), "");
+            EXPECT_FALSE(banco().inTransaction());
+        }
 }
 
 TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)

@@ -1,0 +1,189 @@
+#include "import/TextoArquivo.h"
+
+#include "import/LeituraArquivo.h"
+#include "import/LeituraJSON.h"
+#include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/format/Text.h"
+
+#include <utility>
+
+namespace zorla {
+
+namespace {
+
+const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
+
+QByteArray Resumo(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+// Where the lines handed out end in `bytes`: after the last LF, or after the last CR that a byte other
+// than LF follows; 0 when no line ends there yet. A CR last of all may still have its LF to come.
+qsizetype FimDasLinhas(const QByteArray& bytes)
+{
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+        if (bytes[i] == '\n')
+            return i + 1;
+        if (bytes[i] == '\r' && i + 1 < bytes.size())
+            return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+MarcaArquivo MarcaDoArquivo(const QByteArray& bytes)
+{
+    // The same choices as TextoUtf8DoArquivo.
+    MarcaArquivo marca;
+    marca.tamanho = bytes.size();
+    marca.resumo = Resumo(bytes);
+    const bool comMarca = bytes.startsWith(kMarcaUtf8);
+    const QByteArray resto = comMarca ? bytes.sliced(kMarcaUtf8.size()) : bytes;
+    if (!resto.startsWith(kMarcaUtf8) && fmt::isValidUtf8(resto)) {
+        marca.codificacao = MarcaArquivo::Codificacao::Utf8;
+        marca.inicio = comMarca ? kMarcaUtf8.size() : 0;
+    } else if (!comMarca && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
+        marca.codificacao = MarcaArquivo::Codificacao::Windows1252;
+    }
+    return marca;
+}
+
+PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsizetype tamanho)
+    : caminho_(caminho), marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)), arquivo_(caminho),
+      pular_(marca_.inicio)
+{
+}
+
+QByteArray PartesDoArquivo::leBloco()
+{
+    if (!aberto_) {
+        if (!arquivo_.open(QIODevice::ReadOnly))
+            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
+        aberto_ = true;
+    }
+    QByteArray bloco = arquivo_.read(tamanho_);
+    if (arquivo_.error() != QFileDevice::NoError)
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
+    resumo_.addData(bloco);
+    lidos_ += bloco.size();
+    if (lidos_ > marca_.tamanho)
+        throw ArquivoAlterado();
+    return bloco;
+}
+
+void PartesDoArquivo::confere()
+{
+    if (lidos_ != marca_.tamanho || resumo_.result() != marca_.resumo)
+        throw ArquivoAlterado();
+}
+
+std::optional<QByteArray> PartesDoArquivo::proxima()
+{
+    if (fim_)
+        return std::nullopt;
+    if (marca_.codificacao == MarcaArquivo::Codificacao::Inteira) {
+        // Read whole, as the first reading did; handed out in pieces cut between characters.
+        if (!aberto_) {
+            QByteArray bytes;
+            for (QByteArray bloco = leBloco(); !bloco.isEmpty(); bloco = leBloco())
+                bytes += bloco;
+            confere();
+            inteiro_ = TextoUtf8DoArquivo(bytes);
+            bytes = QByteArray();
+            TerminaLinhasCrLfUtf8(inteiro_);
+        }
+        qsizetype fim = std::min(inteiro_.size(), entregue_ + tamanho_);
+        // Back to the start of the character cut, or past it when the piece would be left empty.
+        const auto continuacao = [this](qsizetype i) { return i < inteiro_.size() && (uchar(inteiro_[i]) & 0xC0) == 0x80; };
+        while (fim > entregue_ + 1 && continuacao(fim))
+            --fim;
+        while (continuacao(fim))
+            ++fim;
+        QByteArray parte = inteiro_.mid(entregue_, fim - entregue_);
+        entregue_ = fim;
+        if (entregue_ >= inteiro_.size()) {
+            inteiro_ = QByteArray();
+            fim_ = true;
+        }
+        return parte;
+    }
+    // Whole lines, read until a line ends or the file does.
+    qsizetype corte = 0;
+    bool final = false;
+    while (!final) {
+        QByteArray bloco = leBloco();
+        if (bloco.isEmpty()) {
+            final = true;
+            break;
+        }
+        const qsizetype pula = std::min(pular_, bloco.size());
+        bloco.remove(0, pula);
+        pular_ -= pula;
+        pendente_ += bloco;
+        corte = FimDasLinhas(pendente_);
+        if (corte > 0)
+            break;
+    }
+    QByteArray linhas;
+    if (final) {
+        confere();
+        linhas = std::exchange(pendente_, QByteArray());
+        fim_ = true;
+    } else {
+        linhas = pendente_.left(corte);
+        pendente_.remove(0, corte);
+    }
+    if (marca_.codificacao == MarcaArquivo::Codificacao::Windows1252) {
+        linhas = fmt::decodeWindows1252(linhas).toUtf8();
+    } else if (!fmt::isValidUtf8(linhas)) {
+        throw ArquivoAlterado();  // the first reading found UTF-8 throughout
+    }
+    return JuntaLinhasCrLfUtf8(QByteArrayView(linhas));
+}
+
+std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas, qsizetype tamanho)
+{
+    return [linhas = std::move(linhas), tamanho, i = qsizetype(0)]() mutable -> std::optional<QByteArray> {
+        if (i >= linhas.size())
+            return std::nullopt;
+        QByteArray parte;
+        while (i < linhas.size() && parte.size() < tamanho) {
+            parte += linhas[i].toUtf8();
+            parte += "\r\n";
+            linhas[i] = QString();
+            ++i;
+        }
+        return parte;
+    };
+}
+
+void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima)
+{
+    db::Query q(&banco);
+    q.setSql(QStringLiteral(
+        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP"));
+    q.execSQL();
+    q.setSql(QStringLiteral("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE (ORDEM, PARTE) VALUES (:ORDEM, :PARTE)"));
+    int ordem = 0;
+    while (const std::optional<QByteArray> parte = proxima()) {
+        if (parte->isEmpty())
+            continue;
+        q.paramByName(u"ORDEM").setAsInteger(++ordem);
+        q.paramByName(u"PARTE").setAsUtf8Text(*parte);
+        q.execSQL();
+    }
+}
+
+void DescartaPartesArquivo(db::Database& banco)
+{
+    db::Query q(&banco);
+    q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    q.execSQL();
+}
+
+}  // namespace zorla
