@@ -21,6 +21,7 @@
 // PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
+#include "BancoBench.h"
 
 #include "import/ConsistenciaImportacao.h"
 #include "import/Leitura447.h"
@@ -48,38 +49,10 @@ using namespace zorla;
 
 namespace {
 
-[[noreturn]] void falha(const std::string& texto)
-{
-    std::fprintf(stderr, "bench_importacao_447: %s\n", texto.c_str());
-    std::exit(1);
-}
-
-PGconn* conecta(const std::string& banco)
-{
-    const std::string info = "dbname=" + banco;
-    PGconn* c = PQconnectdb(info.c_str());
-    if (PQstatus(c) != CONNECTION_OK)
-        falha(std::string("connection failed: ") + PQerrorMessage(c));
-    return c;
-}
-
-void executa(PGconn* c, const std::string& sql)
-{
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-        falha(sql.substr(0, 200) + "\n" + PQresultErrorMessage(r));
-    PQclear(r);
-}
-
-std::string valor(PGconn* c, const std::string& sql)
-{
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK)
-        falha(sql.substr(0, 200) + "\n" + PQresultErrorMessage(r));
-    std::string v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return v;
-}
+using benchpg::conecta;
+using benchpg::executa;
+using benchpg::falha;
+using benchpg::valor;
 
 struct Opcoes {
     qint64 caixas = 100000;

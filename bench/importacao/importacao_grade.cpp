@@ -29,6 +29,8 @@
 
 #include <libpq-fe.h>
 
+#include "BancoBench.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,37 +44,10 @@ namespace {
 const std::string kBanco = "bench_importacao_grade";
 constexpr int kLayoutP = 900, kLayoutJ = 902, kFornecedor = 1;
 
-[[noreturn]] void falha(const std::string& texto)
-{
-    std::fprintf(stderr, "bench_importacao_grade: %s\n", texto.c_str());
-    std::exit(1);
-}
-
-PGconn* conecta(const std::string& banco)
-{
-    PGconn* c = PQconnectdb(("dbname=" + banco).c_str());
-    if (PQstatus(c) != CONNECTION_OK)
-        falha(std::string("connection failed: ") + PQerrorMessage(c));
-    return c;
-}
-
-void executa(PGconn* c, const std::string& sql)
-{
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-        falha(sql.substr(0, 200) + "\n" + PQresultErrorMessage(r));
-    PQclear(r);
-}
-
-std::string valor(PGconn* c, const std::string& sql)
-{
-    PGresult* r = PQexec(c, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK)
-        falha(sql.substr(0, 200) + "\n" + PQresultErrorMessage(r));
-    std::string v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return v;
-}
+using benchpg::conecta;
+using benchpg::executa;
+using benchpg::falha;
+using benchpg::valor;
 
 void preparaBanco()
 {
