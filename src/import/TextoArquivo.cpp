@@ -168,6 +168,10 @@ void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<Q
     q.setSql(QStringLiteral(
         "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP"));
     q.execSQL();
+    // The pieces are read once, by the insert that joins them: compressing each on its way in and again in
+    // the file row would cost the server twice what storing the text once costs.
+    q.setSql(QStringLiteral("ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE ALTER COLUMN PARTE SET STORAGE EXTERNAL"));
+    q.execSQL();
     q.setSql(QStringLiteral("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE (ORDEM, PARTE) VALUES (:ORDEM, :PARTE)"));
     int ordem = 0;
     while (const std::optional<QByteArray> parte = proxima()) {
