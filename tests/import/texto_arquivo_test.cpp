@@ -64,3 +64,61 @@ TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionRead
         EXPECT_TRUE(gravou);
     }
 }
+
+// The server ends the session while the text's pieces go in (at the second piece): one box saying that the
+// connection was lost and nothing was stored, the import as the database holds it, nothing of the file.
+TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
+{
+    // Armed as the pieces' table is made: its second piece ends the session that sends it.
+    seed->exec(QStringLiteral(
+        "create function public.corta_na_parte() returns trigger language plpgsql as $$\n"
+        "begin if new.ordem = 2 then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$"), {});
+    seed->exec(QStringLiteral(
+        "create function public.arma_corte() returns event_trigger language plpgsql as $$\n"
+        "begin\n"
+        "  if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.importacao_arquivo_parte') then\n"
+        "    create trigger corta after insert on pg_temp.importacao_arquivo_parte\n"
+        "      for each row execute function public.corta_na_parte();\n"
+        "  end if;\n"
+        "end $$"), {});
+    seed->exec(QStringLiteral("create event trigger arma_corte on ddl_command_end when tag in ('ALTER TABLE') "
+                              "execute function public.arma_corte()"), {});
+    struct Desarma {
+        ~Desarma()
+        {
+            testDb->exec("drop event trigger arma_corte; drop function public.arma_corte(); "
+                         "drop function public.corta_na_parte()");
+        }
+    } desarma;
+    const struct {
+        const char* nome;
+        QChar formato;
+        QChar layout;
+    } casos[] = {{"semicolon lines", u';', u'P'}, {"JSON read again from the file", u'J', u'J'}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.layout);
+        QStringList linhas;
+        for (int i = 0; i < 3; ++i) {
+            const QString numero = caixa();
+            linhas << (c.formato == u'J' ? QStringLiteral("%1{\"NUMERO_CAIXA\": \"%2\", \"CODIGO_PRODUTO\": \"A100\",\n"
+                                                           " \"DATA_PRODUCAO\": \"05/01/2026\", \"PESO\": 10.5, "
+                                                           "\"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}%3")
+                                                .arg(QString(QChar(i == 0 ? u'[' : u' ')), numero, QString(QChar(i == 2 ? u']' : u',')))
+                                          : numero + QStringLiteral(";A100;05/01/2026;10.500;1100;3"));
+        }
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(c.formato == u'J' ? C("CAIXAS.JSON") : C("CAIXAS.TXT"), linhas), id, idLayout, c.formato);
+        ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(r.mensagens.constFirst().startsWith(
+            C("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
+            << r.mensagens.constFirst().toStdString();
+        EXPECT_EQ(r.status.constLast(), QString());
+        EXPECT_FALSE(r.divergente);
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(status(id), "P");
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
+}
