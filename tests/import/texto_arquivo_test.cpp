@@ -1,6 +1,12 @@
 // The file row's text, sent to the server in pieces among the reading's other statements: a failure at any
-// of them leaves nothing of the file, nor the pieces' table, in the session, which reads the next file.
+// of them leaves nothing of the file, nor the pieces' table, in the session, which reads the next file; the
+// text stored is the file's, byte for byte, as the screen adds one file after another.
 #include "LeituraUsuarioFixture.h"
+
+#include "import/U_OrdemRecebimentoImportarProduto.h"
+
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <libpq-fe.h>
 
@@ -120,5 +126,64 @@ TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
         PQreset(host.get());
         ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
         zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
+}
+
+// Two files added one after another through the import detail, in the same session: each row holds its file's
+// text in UTF-8, the mark dropped, Windows-1252 converted, every line (empty, ended by CR alone, or by nothing)
+// followed by CR LF.
+TEST_F(TextoArquivoTest, TheImportDetailStoresTheTextOfEachFileAddedInTurn)
+{
+    using Lista = TF_OrdemRecebimentoImportarProduto;
+    using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
+    const Campos campos{{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("CODIGO_PRODUTO"), C("XXXX")}};
+    const qint64 idLayout = seed->layout({.descricao = QStringLiteral("USUARIO"), .formato = u'J', .campos = campos});
+    const qint64 doFornecedor = seed->fornecedor({.layout = idLayout});
+    seed->produto({.fornecedor = doFornecedor, .codigoFornecedor = C("A100")});
+    const qint64 id = seed->importacao({.fornecedor = doFornecedor, .layout = idLayout, .status = C("P")});
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        QString guardado;
+    } arquivos[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[{\"c\": \"JS\xC3\xA7\xF0\x9F\x98\x80" "001\",\r \"p\": \"A100\"},\n\n {\"c\": \"JS000002\", \"p\": \"A100\"}]",
+         C("[{\"c\": \"JSç😀001\",\r\n \"p\": \"A100\"},\r\n\r\n {\"c\": \"JS000002\", \"p\": \"A100\"}]\r\n")},
+        {"Windows-1252", "[{\"c\": \"JS\xE7\xE3\x80" "003\", \"p\": \"A100\"}\r\n]\r\n",
+         C("[{\"c\": \"JSçã€003\", \"p\": \"A100\"}\r\n]\r\n")},
+    };
+
+    auto l = TF_Global_Form5::create<Lista>(ui::LibraryApp::instance().ownerWindow());
+    l->DadosImportacao = {.empresa = 1, .fornecedor = double(doFornecedor), .id_layout_arquivo_exp_rec = double(idLayout),
+                          .id_importacao_produto = double(id), .documento = 4512, .serie = 1,
+                          .origem = QString(), .id_entidade = double(doFornecedor)};
+    Detalhe& detalhe = *l->F_OrdemRecebimentoImportarProdutoDetalhe;
+    detalhe.DadosArquivoHeader = {.empresa = 1, .fornecedor = double(doFornecedor),
+                                  .id_layout_arquivo_exp_rec = double(idLayout), .documento = 4512, .serie = 1};
+    detalhe.montaCabecalhoArquivo();
+    l->B_LocalizaClick();
+    modal.enqueue([&](QDialog& dialogo) {
+        auto* d = dynamic_cast<Detalhe*>(&dialogo);
+        ASSERT_NE(d, nullptr);
+        for (const auto& a : arquivos) {
+            SCOPED_TRACE(a.nome);
+            const QString caminho = folder.filePath(QString::fromLatin1(a.nome) + QStringLiteral(".JSON"));
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(a.bytes);
+            f.close();
+            d->edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d->btnAdicionaArquivo->click();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+            messages.clear();
+        }
+        EXPECT_EQ(d->Q_ItensImportados.recordCount(), 3);
+    });
+    l->Altera1Click();
+    for (const auto& a : arquivos) {
+        SCOPED_TRACE(a.nome);
+        EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                         + std::to_string(id) + " and nome_arquivo = '" + a.nome + ".JSON'"),
+                  a.guardado.toStdString());
     }
 }
