@@ -354,6 +354,23 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         if (nLinhas == 0)
             throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
 
+        // The stored text goes into the transaction's table of pieces while passes 2 and 3 check the file on
+        // this thread, which meanwhile runs no statement and shows no box: the connection is the sending's
+        // until it is concluded before the claims, or given up on the way out (a box shown first). The JSON
+        // file's text is read again from the file (and must be the bytes parsed), the others' made from
+        // their lines. Only the file row's insert, after every check, reads the pieces; a rollback drops them.
+        EnvioPartesArquivo envio(*banco, [&]() -> std::function<std::optional<QByteArray>()> {
+            if (json) {
+                auto arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, TamanhoParte);
+                return [arquivo] { return arquivo->proxima(); };
+            }
+            return PartesDasLinhas(linhas, TamanhoParte);
+        }());
+        const auto mostraParada = [&](const QString& texto) {
+            envio.Desiste();
+            mensagens_.show(ui::MsgKind::Error, texto);
+        };
+
         // 4. Pass 2: the delimiters of every line; the JSON file's parse and the pairs of every object; none
         // in the fixed-width reader.
         DocumentoJSON documento;
@@ -374,7 +391,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 if (documento.pares(o) != qsizetype(campos.size())) {
                     const QString texto = QStringLiteral("Layout fora do Padrão. Quantidade de Campos Fora do Layout");
                     grava(nome, {int(o + 1), QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
-                    mensagens_.show(ui::MsgKind::Error, texto + u'.');
+                    mostraParada(texto + u'.');
                     throw SilentAbort();
                 }
                 progresso_.Avanca();
@@ -391,7 +408,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 texto = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1)").arg(J);
             if (!texto.isEmpty()) {
                 grava(nome, {i, QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
-                mensagens_.show(ui::MsgKind::Error, texto);
+                mostraParada(texto);
                 throw SilentAbort();
             }
             progresso_.Avanca();
@@ -405,9 +422,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (const CampoLayout& c : campos) {
                 const NomeCampoLayout* n = c.campoTabela.isEmpty() ? nullptr : ColunaItemLayout(c.campoTabela);
                 if (n && c.qtdCampo > 1) {
-                    mensagens_.show(ui::MsgKind::Error,
-                                    QStringLiteral("Campo %1 está duplicado! Verifique o Layout de Importação!")
-                                        .arg(QString::fromUtf16(n->campoTabela)));
+                    mostraParada(QStringLiteral("Campo %1 está duplicado! Verifique o Layout de Importação!")
+                                     .arg(QString::fromUtf16(n->campoTabela)));
                     throw SilentAbort();
                 }
             }
@@ -712,6 +728,17 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             };
             const auto daCaixa = [&](const Verificacao& v) { return int(v.coluna) == colunaCaixa; };
             const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
+            // The connection back: a failure of the server while the pieces went is this reading's failure
+            // to store its file (a lost connection keeps its own message). The lines are no longer read.
+            try {
+                envio.Conclui();
+            } catch (const std::exception& e) {
+                if (db::isConnectionLost(e))
+                    throw;
+                Refusa();
+                throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
+            }
+            linhas = QStringList();
             {
                 QElapsedTimer travas;
                 travas.start();
@@ -782,16 +809,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
-        // The stored text goes to the server in pieces: the JSON file's read again from the file, the others'
-        // made from their lines, each let go once sent.
-        std::function<std::optional<QByteArray>()> partes;
-        if (json) {
-            auto arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, TamanhoParte);
-            partes = [arquivo] { return arquivo->proxima(); };
-        } else {
-            partes = PartesDasLinhas(std::exchange(linhas, {}), TamanhoParte);
-        }
-        Grava(nome, partes, json ? int(cabecalho_.idLayout) : idLayout, itens, json);
+        // The JSON file's text went while it was checked: what is stored is still the file as it stands.
+        const auto conferido = [&] { return ArquivoComoLido(caminho, marcaJSON); };
+        Grava(nome, envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
         tempos_.gravacao = relogio.restart();
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
@@ -828,8 +848,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, const std::function<std::optional<QByteArray>()>& partes,
-                              int idLayout, const Itens& itens, bool objetos)
+void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, int idLayout, const Itens& itens,
+                              bool objetos, const std::function<bool()>& conferido)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e, const QString& local) {
@@ -842,7 +862,9 @@ void LeituraDelimitada::Grava(const QString& nome, const std::function<std::opti
 
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
-        EnviaPartesArquivo(banco, partes);
+        envio.Confere();
+        if (conferido && !conferido())
+            throw PartesDoArquivo::ArquivoAlterado();
         db::Query q(&banco);
         q.setSql(kSqlArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);

@@ -12,7 +12,8 @@
 // report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
 // stop that showed its own), saves the header as "D" and clicks the inconsistency button.
 //
-// No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
+// The file's text goes into the transaction's table of pieces on a thread of its own while pass 3 checks
+// the file (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
 // block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
 // holding one at the positions of its field, any other at its character.
@@ -39,6 +40,7 @@ class MessageService;
 }
 
 struct ItensConvertidos;  // the rows pass 4 converted (MotorLeitura.cpp)
+class EnvioPartesArquivo;
 
 // The import header a reading adds to.
 struct CabecalhoLeitura {
@@ -103,7 +105,7 @@ public:
 
 private:
     RespostasTabela Consulta(const ColetaChaves& chaves);
-    void Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout,
+    void Grava(const QString& nome, EnvioPartesArquivo& envio, const LayoutLeitura& layout,
                std::future<ItensConvertidos>& conversao);
     void Refusa();  // the clean-up of a refusal: path selected, status cleared, progress at 0
     void grava(const QString& nome, const Inconsistencia& i);
