@@ -361,8 +361,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // their lines. Only the file row's insert, after every check, reads the pieces; a rollback drops them.
         EnvioPartesArquivo envio(*banco, [&]() -> std::function<std::optional<QByteArray>()> {
             if (json) {
-                auto arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, TamanhoParte);
-                return [arquivo] { return arquivo->proxima(); };
+                // Opened, read and closed by the sending's thread.
+                return [caminho, marcaJSON, tamanho = TamanhoParte,
+                        arquivo = std::shared_ptr<PartesDoArquivo>()]() mutable {
+                    if (!arquivo)
+                        arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, tamanho);
+                    return arquivo->proxima();
+                };
             }
             return PartesDasLinhas(linhas, TamanhoParte);
         }());
@@ -673,6 +678,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const auto valorDe = [&](const Verificacao& v) { return QStringView(checados).mid(v.inicio, v.tamanho); };
         QHash<QString, QString> caixas;
         QHash<QString, double> produtos;
+        qint64 esperaEnvio = 0;  // the wait for the last pieces
         {
             std::vector<QStringView> chavesCaixa, chavesProduto;
             for (const Verificacao& v : verificacoes) {
@@ -691,6 +697,21 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 std::sort(chaves->begin(), chaves->end());
                 chaves->erase(std::unique(chaves->begin(), chaves->end()), chaves->end());
             }
+            // The connection back: a failure of the server while the pieces went is this reading's failure
+            // to store its file (a lost connection keeps its own message). The lines are no longer read. The
+            // wait is counted with the storing.
+            QElapsedTimer espera;
+            espera.start();
+            try {
+                envio.Conclui();
+            } catch (const std::exception& e) {
+                if (db::isConnectionLost(e))
+                    throw;
+                Refusa();
+                throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
+            }
+            esperaEnvio = espera.elapsed();
+            linhas = QStringList();
             const size_t lote = size_t(std::max(1, TamanhoLote));
             db::Query q(banco);
             const auto consulta = [&](const QString& sql, const char16_t* parametro, const std::vector<QStringView>& chaves,
@@ -728,17 +749,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             };
             const auto daCaixa = [&](const Verificacao& v) { return int(v.coluna) == colunaCaixa; };
             const auto doProduto = [&](const Verificacao& v) { return v.coluna == itens.colunaProduto; };
-            // The connection back: a failure of the server while the pieces went is this reading's failure
-            // to store its file (a lost connection keeps its own message). The lines are no longer read.
-            try {
-                envio.Conclui();
-            } catch (const std::exception& e) {
-                if (db::isConnectionLost(e))
-                    throw;
-                Refusa();
-                throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
-            }
-            linhas = QStringList();
             {
                 QElapsedTimer travas;
                 travas.start();
@@ -756,7 +766,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     produtos.insert(codigo, r.fieldAt(1).asFloat());
             });
         }
-        tempos_.consultas = relogio.restart() - tempos_.travas;
+        tempos_.consultas = relogio.restart() - tempos_.travas - esperaEnvio;
 
         // The rows, in the order the checks ran; the progress a step a line.
         {
@@ -812,7 +822,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // The JSON file's text went while it was checked: what is stored is still the file as it stands.
         const auto conferido = [&] { return ArquivoComoLido(caminho, marcaJSON); };
         Grava(nome, envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
-        tempos_.gravacao = relogio.restart();
+        tempos_.gravacao = relogio.restart() + esperaEnvio;
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
         SoltaCaixasImportadas(*banco);

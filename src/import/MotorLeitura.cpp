@@ -398,7 +398,9 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw Error(kInconsistencias);
         }
         // The connection back: a failure of the server while the pieces went is this reading's failure to
-        // store its file (a lost connection keeps its own message).
+        // store its file (a lost connection keeps its own message). The wait is counted with the storing.
+        QElapsedTimer espera;
+        espera.start();
         try {
             envio.Conclui();
         } catch (const std::exception& e) {
@@ -408,8 +410,9 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + QStringLiteral("\r")
                         + kCancelado);
         }
+        const qint64 esperaEnvio = espera.elapsed();
         TravaCaixasImportadas(*banco, chaves.caixas);
-        tempos_.travas = relogio.restart();
+        tempos_.travas = relogio.restart() - esperaEnvio;
         RespostasTabela respostas = Consulta(chaves);
         tempos_.consultas = relogio.restart();
         const std::optional<ParadaLeitura> paradaConteudo = layout->Conteudo(respostas, gravaLinha, avanca);
@@ -429,7 +432,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         progresso_.DefinePosicao(0);
         tempos_.emissao = relogio.restart();
         Grava(nome, envio, *layout, conversao);
-        tempos_.gravacao = relogio.restart() - tempos_.conversao;
+        tempos_.gravacao = relogio.restart() - tempos_.conversao + esperaEnvio;
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
         SoltaCaixasImportadas(*banco);

@@ -64,7 +64,8 @@ struct TelaLeitura {
 // How long each stage of the last reading took, in milliseconds, and how many lines it had.
 struct TemposLeitura {
     // decoding; parse (structure and the dry run); the claims of the box numbers (taken, and deleted before
-    // the commit); lookups; emit (contents); pass 4's conversions; storing (the statements); commit
+    // the commit); lookups; emit (contents); pass 4's conversions; storing (the statements, and the wait for
+    // the file's pieces still being sent once the checks were done); commit
     qint64 decodificacao = 0, analise = 0, travas = 0, consultas = 0, emissao = 0, conversao = 0, gravacao = 0,
            confirmacao = 0;
     int linhas = 0;
