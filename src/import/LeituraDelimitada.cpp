@@ -356,23 +356,16 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
 
         // The stored text goes into the transaction's table of pieces while passes 2 and 3 check the file on
         // this thread, which meanwhile runs no statement and shows no box: the connection is the sending's
-        // until it is concluded before the claims, or given up on the way out (a box shown first). The JSON
-        // file's text is read again from the file (and must be the bytes parsed), the others' made from
-        // their lines. Only the file row's insert, after every check, reads the pieces; a rollback drops them.
-        EnvioPartesArquivo envio(*banco, [&]() -> std::function<std::optional<QByteArray>()> {
-            if (json) {
-                // Opened, read and closed by the sending's thread.
-                return [caminho, marcaJSON, tamanho = TamanhoParte,
-                        arquivo = std::shared_ptr<PartesDoArquivo>()]() mutable {
-                    if (!arquivo)
-                        arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, tamanho);
-                    return arquivo->proxima();
-                };
-            }
-            return PartesDasLinhas(linhas, TamanhoParte);
-        }());
+        // until it is concluded before the claims, or given up on the way out (a box shown first). The lines'
+        // text is made from them from here on; the JSON file's is read again from the file (and must be the
+        // bytes parsed) once its parse has let its whole text go, so that the two are not held at once. Only
+        // the file row's insert, after every check, reads the pieces; a rollback drops them.
+        std::optional<EnvioPartesArquivo> envio;
+        if (!json)
+            envio.emplace(*banco, PartesDasLinhas(linhas, TamanhoParte));
         const auto mostraParada = [&](const QString& texto) {
-            envio.Desiste();
+            if (envio)
+                envio->Desiste();
             mensagens_.show(ui::MsgKind::Error, texto);
         };
 
@@ -385,9 +378,16 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (size_t k = 0; k < campos.size(); ++k)
                 guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
             documento = LeDocumentoJSON(textoJSON, &guardados);
-            // The file's text is not held through the contents: it is read again, piece by piece, for the
-            // storing, and must then be the bytes these values came from.
+            // The file's text is not held through the contents: it is read again, piece by piece, and sent
+            // while the checks go on (opened, read and closed by the sending's thread); it must be the bytes
+            // these values came from.
             textoJSON = QByteArray();
+            envio.emplace(*banco, [caminho, marcaJSON, tamanho = TamanhoParte,
+                                   arquivo = std::shared_ptr<PartesDoArquivo>()]() mutable {
+                if (!arquivo)
+                    arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, tamanho);
+                return arquivo->proxima();
+            });
             if (!documento.lista)
                 throw Error(kNaoLista);
             for (qsizetype o = 0; o < documento.elementos; ++o) {
@@ -703,7 +703,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             QElapsedTimer espera;
             espera.start();
             try {
-                envio.Conclui();
+                envio->Conclui();
             } catch (const std::exception& e) {
                 if (db::isConnectionLost(e))
                     throw;
@@ -821,7 +821,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         progresso_.DefinePosicao(0);
         // The JSON file's text went while it was checked: what is stored is still the file as it stands.
         const auto conferido = [&] { return ArquivoComoLido(caminho, marcaJSON); };
-        Grava(nome, envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
+        Grava(nome, *envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
         tempos_.gravacao = relogio.restart() + esperaEnvio;
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
