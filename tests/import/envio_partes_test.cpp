@@ -251,3 +251,58 @@ TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsStructurePassStopsTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnvioPartesTest, AJsonFileChangedWhileItsPiecesGoIsRefusedAndAnUnchangedOneIsStoredAsRead)
+{
+    // The first object's step waits for the pieces (read again from the file by the sending), then changes
+    // the file or not: a file no longer the one parsed stores nothing, whether the sending read it before or
+    // after the change.
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    for (const bool altera : {true, false}) {
+        SCOPED_TRACE(altera ? "changed" : "unchanged");
+        const qint64 id = importacao();
+        const QByteArray texto = C("[{\"c\": \"%1\", \"s\": \"M\"},\n {\"c\": \"%2\", \"s\": \"F\"}]\n")
+                                     .arg(caixa(), caixa())
+                                     .toUtf8();
+        const QString caminho = folder.filePath(C("partes.json"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(texto);
+        }
+        ProgressoEspera progresso;
+        bool enviou = false;
+        progresso.passo = [&] {
+            esperaUltimo("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE");
+            enviou = true;
+            if (altera) {
+                QFile f(caminho);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(QByteArray(texto).replace("\"M\"", "\"X\""));
+            }
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+        leitor.ImportaArquivoJSON(caminho, int(idLayout));
+        EXPECT_TRUE(enviou);
+        EXPECT_FALSE(banco().inTransaction());
+        const QStringList mensagens = messages.messages().mid(antes);
+        if (altera) {
+            EXPECT_EQ(mensagens,
+                      QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+            EXPECT_EQ(arquivos(id), "0");
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(coluna(id, "sexo"), "M|F");
+            EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                             + std::to_string(id)),
+                      QByteArray(texto).replace("\n", "\r\n").toStdString());
+        }
+    }
+}
+
+}  // namespace
