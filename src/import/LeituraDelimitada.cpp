@@ -79,7 +79,7 @@ const QString kSqlArquivo = QStringLiteral(
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
     "VALUES\n"
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE))");
+    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
 
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {

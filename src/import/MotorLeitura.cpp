@@ -93,7 +93,7 @@ const QString kSqlArquivo = QStringLiteral(
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
     "VALUES\n"
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE))");
+    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
 
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");

@@ -180,18 +180,21 @@ namespace {
 bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima,
                  const std::function<bool()>& para)
 {
-    banco.execute(QStringLiteral(
-        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP"));
-    // The pieces are read once, by the insert that joins them: compressing each on its way in and again in
-    // the file row would cost the server twice what storing the text once costs.
-    banco.execute(QStringLiteral("ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE ALTER COLUMN PARTE SET STORAGE EXTERNAL"));
+    // The pieces are read once, by the statement that joins them: compressing each on its way in and again
+    // in the text would cost the server twice what storing the text once costs. (Each script is one round
+    // trip.)
+    banco.execScript(QStringLiteral(
+        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP;\n"
+        "ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE ALTER COLUMN PARTE SET STORAGE EXTERNAL"));
     const QString insere = QStringLiteral("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE (ORDEM, PARTE) VALUES ($1, $2)");
     std::vector<db::BindValue> valores(2);
     valores[0].type = 20;  // int8
     valores[0].null = false;
     valores[1].null = false;
     int ordem = 0;
-    while (!(para && para())) {
+    for (;;) {
+        if (para && para())
+            return true;
         std::optional<QByteArray> parte = proxima();
         if (!parte)
             break;
@@ -203,6 +206,12 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
         valores[1].data = std::move(*parte);
         banco.execute(insere, valores);
     }
+    // The text joined and compressed once, here: the file row's insert then takes the compressed value as it
+    // stands, without compressing it again.
+    banco.execScript(QStringLiteral(
+        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO ON COMMIT DROP AS\n"
+        "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
+        "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
     return true;
 }
 
@@ -274,7 +283,7 @@ void EnvioPartesArquivo::Desiste()
 void DescartaPartesArquivo(db::Database& banco)
 {
     db::Query q(&banco);
-    q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_TEXTO"));
     q.execSQL();
 }
 

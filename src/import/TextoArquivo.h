@@ -71,10 +71,13 @@ private:
 std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
                                                            qsizetype tamanho = kTamanhoParteArquivo);
 
-// Sends the pieces, in order, into the transaction's table of pieces (created here, dropped at the commit),
-// which the file row's insert reads for its ARQUIVO:
-//   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE)
-// No piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. Call DescartaPartesArquivo after the insert.
+// Sends the pieces, in order, into the transaction's table of pieces, then joins them into the one row of its
+// table of the text (both created here and dropped at the commit; the pieces' table once joined), which the
+// file row's insert reads for its ARQUIVO:
+//   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO)
+// The server compresses the text as it joins it; the file row takes the compressed value as it stands. No
+// piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. Call DescartaPartesArquivo
+// after the insert.
 void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima);
 void DescartaPartesArquivo(db::Database& banco);
 

@@ -147,7 +147,7 @@ protected:
 TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterWithItsOwnMessage)
 {
     const QString conteudo = QStringLiteral("Verificando integridade do conteúdo do arquivo...");
-    const std::string insere = "INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE";
+    const std::string enviado = "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO";
     struct Caso {
         const char* nome;
         std::function<void(Caixa447&)> muda;  // the second box
@@ -158,13 +158,13 @@ TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterW
     };
     zorla::test::PgConnPtr outra;  // another reading's transaction, holding its claim
     const Caso casos[] = {
-        {"a product code not configured", [](Caixa447& c) { c.produto = QStringLiteral("Z999"); }, insere, {},
+        {"a product code not configured", [](Caixa447& c) { c.produto = QStringLiteral("Z999"); }, enviado, {},
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
         // The piece holding the NUL is never sent: the check names it.
         {"a NUL outside every key", [](Caixa447& c) { c.sif = QStringLiteral("12") + QChar(u'\0') + QStringLiteral("4"); },
-         "ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE", {},
+         "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE", {},
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
-        {"a box another reading claims", {}, insere,
+        {"a box another reading claims", {}, enviado,
          [&](const Caixa447& c) {
              outra = testDb->connect();
              zorla::test::execOrThrow(outra.get(), "begin");
@@ -172,7 +172,7 @@ TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterW
                                                        + std::to_string(ChaveReservaCaixa(c.caixa)) + ")");
          },
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{MensagemConcorrencia}); }},
-        {"the connection lost", {}, insere, [&](const Caixa447&) { terminaSessao(); },
+        {"the connection lost", {}, enviado, [&](const Caixa447&) { terminaSessao(); },
          [](const QStringList& m) {
              ASSERT_EQ(m.size(), 1);
              EXPECT_TRUE(m[0].startsWith(kPerdida)) << m[0].toStdString();
@@ -228,7 +228,7 @@ TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsStructurePassStopsTh
         ProgressoEspera progresso;
         bool enviou = false;
         progresso.passo = [&] {
-            esperaUltimo("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE");
+            esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
             enviou = true;
         };
         ListaInconsistencia lista;
@@ -275,7 +275,7 @@ TEST_F(EnvioPartesTest, AJsonFileChangedWhileItsPiecesGoIsRefusedAndAnUnchangedO
         ProgressoEspera progresso;
         bool enviou = false;
         progresso.passo = [&] {
-            esperaUltimo("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE");
+            esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
             enviou = true;
             if (altera) {
                 QFile f(caminho);
