@@ -359,7 +359,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // until it is concluded before the claims, or given up on the way out (a box shown first). The lines'
         // text is made from them from here on; the JSON file's is read again from the file (and must be the
         // bytes parsed) once its parse has let its whole text go, so that the two are not held at once. Only
-        // the file row's insert, after every check, reads the pieces; a rollback drops them.
+        // the file row's insert, after every check, reads the text sent; a rollback drops it.
         std::optional<EnvioPartesArquivo> envio;
         if (!json)
             envio.emplace(*banco, PartesDasLinhas(linhas, TamanhoParte));

@@ -348,7 +348,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // The file's text goes into the transaction's table of pieces while pass 3 checks the file on this
         // thread, which meanwhile runs no statement and shows no box: the connection is the sending's until it
         // is concluded before the claims, or given up on the way out. Only the file row's insert, after every
-        // check, reads the pieces; a rollback drops them. (A structure stop, its box shown at once, sends none.)
+        // check, reads the text sent; a rollback drops it. (A structure stop, its box shown at once, sends none.)
         EnvioPartesArquivo envio(*banco, PartesDasLinhas(linhas));
 
         // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run,

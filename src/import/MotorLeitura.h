@@ -12,8 +12,9 @@
 // report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
 // stop that showed its own), saves the header as "D" and clicks the inconsistency button.
 //
-// The file's text goes into the transaction's table of pieces on a thread of its own while pass 3 checks
-// the file (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
+// The file's text goes into the transaction's temporary tables on a thread of its own while pass 3 checks
+// the file (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line.
+// Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
 // block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
 // holding one at the positions of its field, any other at its character.

@@ -84,7 +84,7 @@ void DescartaPartesArquivo(db::Database& banco);
 // EnviaPartesArquivo on a thread of its own, while the reading goes on with work that needs no server (its
 // checks): the connection is the thread's from the construction until Conclui or Desiste has returned, and
 // nothing else may use the database object meanwhile (no statement, no dataset, no message box whose event
-// loop could run one). The pieces go into the temporary table only: nothing of the ERP's tables is written,
+// loop could run one). The text goes into the temporary tables only: nothing of the ERP's tables is written,
 // and the transaction's rollback drops them. A piece holding a NUL is not sent: the sending stops there, so
 // that the reading's own check names the NUL.
 class EnvioPartesArquivo {
