@@ -79,7 +79,7 @@ const QString kSqlArquivo = QStringLiteral(
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
     "VALUES\n"
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE))");
+    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
 
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {
@@ -354,6 +354,21 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         if (nLinhas == 0)
             throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
 
+        // The stored text goes into the transaction's table of pieces while passes 2 and 3 check the file on
+        // this thread, which meanwhile runs no statement and shows no box: the connection is the sending's
+        // until it is concluded before the claims, or given up on the way out (a box shown first). The lines'
+        // text is made from them from here on; the JSON file's is read again from the file (and must be the
+        // bytes parsed) once its parse has let its whole text go, so that the two are not held at once. Only
+        // the file row's insert, after every check, reads the text sent; a rollback drops it.
+        std::optional<EnvioPartesArquivo> envio;
+        if (!json)
+            envio.emplace(*banco, PartesDasLinhas(linhas, TamanhoParte));
+        const auto mostraParada = [&](const QString& texto) {
+            if (envio)
+                envio->Desiste();
+            mensagens_.show(ui::MsgKind::Error, texto);
+        };
+
         // 4. Pass 2: the delimiters of every line; the JSON file's parse and the pairs of every object; none
         // in the fixed-width reader.
         DocumentoJSON documento;
@@ -363,9 +378,16 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (size_t k = 0; k < campos.size(); ++k)
                 guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
             documento = LeDocumentoJSON(textoJSON, &guardados);
-            // The file's text is not held through the contents: it is read again, piece by piece, for the
-            // storing, and must then be the bytes these values came from.
+            // The file's text is not held through the contents: it is read again, piece by piece, and sent
+            // while the checks go on (opened, read and closed by the sending's thread); it must be the bytes
+            // these values came from.
             textoJSON = QByteArray();
+            envio.emplace(*banco, [caminho, marcaJSON, tamanho = TamanhoParte,
+                                   arquivo = std::shared_ptr<PartesDoArquivo>()]() mutable {
+                if (!arquivo)
+                    arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, tamanho);
+                return arquivo->proxima();
+            });
             if (!documento.lista)
                 throw Error(kNaoLista);
             for (qsizetype o = 0; o < documento.elementos; ++o) {
@@ -374,7 +396,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 if (documento.pares(o) != qsizetype(campos.size())) {
                     const QString texto = QStringLiteral("Layout fora do Padrão. Quantidade de Campos Fora do Layout");
                     grava(nome, {int(o + 1), QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
-                    mensagens_.show(ui::MsgKind::Error, texto + u'.');
+                    mostraParada(texto + u'.');
                     throw SilentAbort();
                 }
                 progresso_.Avanca();
@@ -391,7 +413,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 texto = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1)").arg(J);
             if (!texto.isEmpty()) {
                 grava(nome, {i, QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
-                mensagens_.show(ui::MsgKind::Error, texto);
+                mostraParada(texto);
                 throw SilentAbort();
             }
             progresso_.Avanca();
@@ -405,9 +427,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (const CampoLayout& c : campos) {
                 const NomeCampoLayout* n = c.campoTabela.isEmpty() ? nullptr : ColunaItemLayout(c.campoTabela);
                 if (n && c.qtdCampo > 1) {
-                    mensagens_.show(ui::MsgKind::Error,
-                                    QStringLiteral("Campo %1 está duplicado! Verifique o Layout de Importação!")
-                                        .arg(QString::fromUtf16(n->campoTabela)));
+                    mostraParada(QStringLiteral("Campo %1 está duplicado! Verifique o Layout de Importação!")
+                                     .arg(QString::fromUtf16(n->campoTabela)));
                     throw SilentAbort();
                 }
             }
@@ -657,6 +678,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const auto valorDe = [&](const Verificacao& v) { return QStringView(checados).mid(v.inicio, v.tamanho); };
         QHash<QString, QString> caixas;
         QHash<QString, double> produtos;
+        qint64 esperaEnvio = 0;  // the wait for the last pieces
         {
             std::vector<QStringView> chavesCaixa, chavesProduto;
             for (const Verificacao& v : verificacoes) {
@@ -675,6 +697,21 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 std::sort(chaves->begin(), chaves->end());
                 chaves->erase(std::unique(chaves->begin(), chaves->end()), chaves->end());
             }
+            // The connection back: a failure of the server while the pieces went is this reading's failure
+            // to store its file (a lost connection keeps its own message). The lines are no longer read. The
+            // wait is counted with the storing.
+            QElapsedTimer espera;
+            espera.start();
+            try {
+                envio->Conclui();
+            } catch (const std::exception& e) {
+                if (db::isConnectionLost(e))
+                    throw;
+                Refusa();
+                throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
+            }
+            esperaEnvio = espera.elapsed();
+            linhas = QStringList();
             const size_t lote = size_t(std::max(1, TamanhoLote));
             db::Query q(banco);
             const auto consulta = [&](const QString& sql, const char16_t* parametro, const std::vector<QStringView>& chaves,
@@ -729,7 +766,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     produtos.insert(codigo, r.fieldAt(1).asFloat());
             });
         }
-        tempos_.consultas = relogio.restart() - tempos_.travas;
+        tempos_.consultas = relogio.restart() - tempos_.travas - esperaEnvio;
 
         // The rows, in the order the checks ran; the progress a step a line.
         {
@@ -782,17 +819,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 7 and 8. The storing.
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
-        // The stored text goes to the server in pieces: the JSON file's read again from the file, the others'
-        // made from their lines, each let go once sent.
-        std::function<std::optional<QByteArray>()> partes;
-        if (json) {
-            auto arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, TamanhoParte);
-            partes = [arquivo] { return arquivo->proxima(); };
-        } else {
-            partes = PartesDasLinhas(std::exchange(linhas, {}), TamanhoParte);
-        }
-        Grava(nome, partes, json ? int(cabecalho_.idLayout) : idLayout, itens, json);
-        tempos_.gravacao = relogio.restart();
+        // The JSON file's text went while it was checked: what is stored is still the file as it stands.
+        const auto conferido = [&] { return ArquivoComoLido(caminho, marcaJSON); };
+        Grava(nome, *envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
+        tempos_.gravacao = relogio.restart() + esperaEnvio;
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
         SoltaCaixasImportadas(*banco);
@@ -828,8 +858,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, const std::function<std::optional<QByteArray>()>& partes,
-                              int idLayout, const Itens& itens, bool objetos)
+void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, int idLayout, const Itens& itens,
+                              bool objetos, const std::function<bool()>& conferido)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e, const QString& local) {
@@ -842,7 +872,9 @@ void LeituraDelimitada::Grava(const QString& nome, const std::function<std::opti
 
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
-        EnviaPartesArquivo(banco, partes);
+        envio.Confere();
+        if (conferido && !conferido())
+            throw PartesDoArquivo::ArquivoAlterado();
         db::Query q(&banco);
         q.setSql(kSqlArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);

@@ -81,9 +81,10 @@ private:
     enum class Formato { Virgula, PontoVirgula, Fixo, JSON };
 
     void Le(const QString& caminho, int idLayout, Formato formato);
-    // `partes`: the text the file row stores, in UTF-8, piece by piece (EnviaPartesArquivo).
-    void Grava(const QString& nome, const std::function<std::optional<QByteArray>()>& partes, int idLayout,
-               const Itens& itens, bool objetos);
+    // `envio`: the text the file row stores, sent in pieces during the checks (EnvioPartesArquivo);
+    // `conferido`, when given: whether the file is still the one read (false refuses it, nothing stored).
+    void Grava(const QString& nome, EnvioPartesArquivo& envio, int idLayout, const Itens& itens, bool objetos,
+               const std::function<bool()>& conferido);
     void Refusa();
     void grava(const QString& nome, const Inconsistencia& i);
 

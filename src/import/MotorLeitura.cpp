@@ -93,7 +93,7 @@ const QString kSqlArquivo = QStringLiteral(
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
     "VALUES\n"
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE))");
+    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
 
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
@@ -345,6 +345,12 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw SilentAbort();
         }
 
+        // The file's text goes into the transaction's table of pieces while pass 3 checks the file on this
+        // thread, which meanwhile runs no statement and shows no box: the connection is the sending's until it
+        // is concluded before the claims, or given up on the way out. Only the file row's insert, after every
+        // check, reads the text sent; a rollback drops it. (A structure stop, its box shown at once, sends none.)
+        EnvioPartesArquivo envio(*banco, PartesDasLinhas(linhas));
+
         // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run,
         // the claims and the lookups, the real run), and what they found is taken only when pass 3 has let
         // the file through, so a fault of pass 3 is still named before any of theirs. Leaving by any path
@@ -383,6 +389,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
                          [](const Inconsistencia& a, const Inconsistencia& b) { return a.linha < b.linha; });
         tempos_.analise = relogio.restart();
         if (!nulos.empty()) {
+            envio.Desiste();
             for (const Inconsistencia& i : nulos)
                 gravaLinha(i);
             Refusa();
@@ -390,8 +397,22 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
                 tela_.HabilitaInconsistencia();
             throw Error(kInconsistencias);
         }
+        // The connection back: a failure of the server while the pieces went is this reading's failure to
+        // store its file (a lost connection keeps its own message). The wait is counted with the storing.
+        QElapsedTimer espera;
+        espera.start();
+        try {
+            envio.Conclui();
+        } catch (const std::exception& e) {
+            if (db::isConnectionLost(e))
+                throw;
+            Refusa();
+            throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + QStringLiteral("\r")
+                        + kCancelado);
+        }
+        const qint64 esperaEnvio = espera.elapsed();
         TravaCaixasImportadas(*banco, chaves.caixas);
-        tempos_.travas = relogio.restart();
+        tempos_.travas = relogio.restart() - esperaEnvio;
         RespostasTabela respostas = Consulta(chaves);
         tempos_.consultas = relogio.restart();
         const std::optional<ParadaLeitura> paradaConteudo = layout->Conteudo(respostas, gravaLinha, avanca);
@@ -410,8 +431,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
         tempos_.emissao = relogio.restart();
-        Grava(nome, linhas, *layout, conversao);
-        tempos_.gravacao = relogio.restart() - tempos_.conversao;
+        Grava(nome, envio, *layout, conversao);
+        tempos_.gravacao = relogio.restart() - tempos_.conversao + esperaEnvio;
 
         // 9. Commit, the claims of the boxes deleted first (counted with their taking).
         SoltaCaixasImportadas(*banco);
@@ -517,7 +538,7 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
     return r;
 }
 
-void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout,
+void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const LayoutLeitura& layout,
                          std::future<ItensConvertidos>& conversao)
 {
     db::Database& banco = Q_Transacao.database();
@@ -540,10 +561,11 @@ void MotorLeitura::Grava(const QString& nome, const QStringList& linhas, const L
     tempos_.conversao += relogio.elapsed();
     const size_t total = convertidos.linhas.size();
 
-    // The file row, with the whole text: the lines, each followed by CR and LF, sent in pieces.
+    // The file row, with the whole text: the lines, each followed by CR and LF, sent in pieces during the
+    // checks.
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
-        EnviaPartesArquivo(banco, PartesDasLinhas(linhas));
+        envio.Confere();
         db::Query q(&banco);
         q.setSql(kSqlArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);

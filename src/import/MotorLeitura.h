@@ -12,7 +12,9 @@
 // report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
 // stop that showed its own), saves the header as "D" and clicks the inconsistency button.
 //
-// No statement runs per line. Between parse and emit the keys the checks need are looked up in chunks
+// The file's text goes into the transaction's temporary tables on a thread of its own while pass 3 checks
+// the file (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line.
+// Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
 // block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
 // holding one at the positions of its field, any other at its character.
@@ -39,6 +41,7 @@ class MessageService;
 }
 
 struct ItensConvertidos;  // the rows pass 4 converted (MotorLeitura.cpp)
+class EnvioPartesArquivo;
 
 // The import header a reading adds to.
 struct CabecalhoLeitura {
@@ -62,7 +65,8 @@ struct TelaLeitura {
 // How long each stage of the last reading took, in milliseconds, and how many lines it had.
 struct TemposLeitura {
     // decoding; parse (structure and the dry run); the claims of the box numbers (taken, and deleted before
-    // the commit); lookups; emit (contents); pass 4's conversions; storing (the statements); commit
+    // the commit); lookups; emit (contents); pass 4's conversions; storing (the statements, and the wait for
+    // the file's pieces still being sent once the checks were done); commit
     qint64 decodificacao = 0, analise = 0, travas = 0, consultas = 0, emissao = 0, conversao = 0, gravacao = 0,
            confirmacao = 0;
     int linhas = 0;
@@ -103,7 +107,7 @@ public:
 
 private:
     RespostasTabela Consulta(const ColetaChaves& chaves);
-    void Grava(const QString& nome, const QStringList& linhas, const LayoutLeitura& layout,
+    void Grava(const QString& nome, EnvioPartesArquivo& envio, const LayoutLeitura& layout,
                std::future<ItensConvertidos>& conversao);
     void Refusa();  // the clean-up of a refusal: path selected, status cleared, progress at 0
     void grava(const QString& nome, const Inconsistencia& i);

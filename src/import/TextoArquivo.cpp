@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/format/Text.h"
 
@@ -51,6 +52,15 @@ MarcaArquivo MarcaDoArquivo(const QByteArray& bytes)
         marca.codificacao = MarcaArquivo::Codificacao::Windows1252;
     }
     return marca;
+}
+
+bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() != marca.tamanho)
+        return false;
+    QCryptographicHash resumo(QCryptographicHash::Md5);
+    return resumo.addData(&arquivo) && arquivo.error() == QFileDevice::NoError && resumo.result() == marca.resumo;
 }
 
 PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsizetype tamanho)
@@ -162,31 +172,118 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas, q
     };
 }
 
-void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima)
+namespace {
+
+// The sending itself, through the database object's statements alone (no dataset: a dataset registers with
+// its database, which another thread may not do). `para` is asked before each piece; a piece holding a NUL
+// stops it and returns false.
+bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima,
+                 const std::function<bool()>& para)
 {
-    db::Query q(&banco);
-    q.setSql(QStringLiteral(
-        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP"));
-    q.execSQL();
-    // The pieces are read once, by the insert that joins them: compressing each on its way in and again in
-    // the file row would cost the server twice what storing the text once costs.
-    q.setSql(QStringLiteral("ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE ALTER COLUMN PARTE SET STORAGE EXTERNAL"));
-    q.execSQL();
-    q.setSql(QStringLiteral("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE (ORDEM, PARTE) VALUES (:ORDEM, :PARTE)"));
+    // The pieces are read once, by the statement that joins them: compressing each on its way in and again
+    // in the text would cost the server twice what storing the text once costs. (Each script is one round
+    // trip.)
+    banco.execScript(QStringLiteral(
+        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP;\n"
+        "ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE ALTER COLUMN PARTE SET STORAGE EXTERNAL"));
+    const QString insere = QStringLiteral("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE (ORDEM, PARTE) VALUES ($1, $2)");
+    std::vector<db::BindValue> valores(2);
+    valores[0].type = 20;  // int8
+    valores[0].null = false;
+    valores[1].null = false;
     int ordem = 0;
-    while (const std::optional<QByteArray> parte = proxima()) {
+    for (;;) {
+        if (para && para())
+            return true;
+        std::optional<QByteArray> parte = proxima();
+        if (!parte)
+            break;
         if (parte->isEmpty())
             continue;
-        q.paramByName(u"ORDEM").setAsInteger(++ordem);
-        q.paramByName(u"PARTE").setAsUtf8Text(*parte);
-        q.execSQL();
+        if (parte->contains('\0'))
+            return false;
+        valores[0].data = QByteArray::number(++ordem);
+        valores[1].data = std::move(*parte);
+        banco.execute(insere, valores);
     }
+    // The text joined and compressed once, here: the file row's insert then takes the compressed value as it
+    // stands, without compressing it again.
+    banco.execScript(QStringLiteral(
+        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO ON COMMIT DROP AS\n"
+        "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
+        "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    return true;
+}
+
+void RecusaNulo()
+{
+    db::requireTextWithoutNul(QString(QChar(u'\0')), QStringLiteral("O parâmetro 'PARTE'"));
+}
+
+}  // namespace
+
+void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima)
+{
+    if (!EnviaPartes(banco, proxima, {}))
+        RecusaNulo();
+}
+
+EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima)
+    : proxima_(std::move(proxima))
+{
+    linha_ = std::thread([this, &banco] {
+        try {
+            nulo_ = !EnviaPartes(banco, proxima_, [this] { return desiste_.load(std::memory_order_relaxed); });
+        } catch (const db::DbError&) {
+            falha_ = std::current_exception();
+        } catch (...) {
+            mantida_ = std::current_exception();
+        }
+        // What the pieces were made of (the lines, the file) goes with the sending.
+        proxima_ = nullptr;
+    });
+}
+
+EnvioPartesArquivo::~EnvioPartesArquivo()
+{
+    Desiste();
+}
+
+void EnvioPartesArquivo::espera()
+{
+    if (linha_.joinable())
+        linha_.join();
+}
+
+void EnvioPartesArquivo::Conclui()
+{
+    espera();
+    if (falha_)
+        std::rethrow_exception(std::exchange(falha_, nullptr));
+}
+
+void EnvioPartesArquivo::Confere()
+{
+    Conclui();
+    if (mantida_)
+        std::rethrow_exception(std::exchange(mantida_, nullptr));
+    if (std::exchange(nulo_, false))
+        RecusaNulo();
+}
+
+void EnvioPartesArquivo::Desiste()
+{
+    desiste_ = true;
+    espera();
+    falha_ = nullptr;
+    mantida_ = nullptr;
+    nulo_ = false;
 }
 
 void DescartaPartesArquivo(db::Database& banco)
 {
     db::Query q(&banco);
-    q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_TEXTO"));
     q.execSQL();
 }
 

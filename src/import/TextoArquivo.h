@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace zorla {
 
@@ -31,6 +34,9 @@ struct MarcaArquivo {
     QByteArray resumo;
 };
 MarcaArquivo MarcaDoArquivo(const QByteArray& bytes);
+// Whether the file's bytes are still those its first reading saw (their size and digest), read in blocks:
+// for a reading that sent its text before its checks ended and must still store only the bytes it checked.
+bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca);
 
 // The stored text of a file read again, piece by piece, checked against what its first reading saw: a
 // file whose bytes differ (in size, digest or encoding) throws ArquivoAlterado, before its last piece is
@@ -65,11 +71,51 @@ private:
 std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
                                                            qsizetype tamanho = kTamanhoParteArquivo);
 
-// Sends the pieces, in order, into the transaction's table of pieces (created here, dropped at the commit),
-// which the file row's insert reads for its ARQUIVO:
-//   (SELECT string_agg(PARTE, '' ORDER BY ORDEM) FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE)
-// No piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. Call DescartaPartesArquivo after the insert.
+// Sends the pieces, in order, into the transaction's table of pieces, then joins them into the one row of its
+// table of the text (both created here and dropped at the commit; the pieces' table once joined), which the
+// file row's insert reads for its ARQUIVO:
+//   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO)
+// The server compresses the text as it joins it; the file row takes the compressed value as it stands. No
+// piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. Call DescartaPartesArquivo
+// after the insert.
 void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima);
 void DescartaPartesArquivo(db::Database& banco);
+
+// EnviaPartesArquivo on a thread of its own, while the reading goes on with work that needs no server (its
+// checks): the connection is the thread's from the construction until Conclui or Desiste has returned, and
+// nothing else may use the database object meanwhile (no statement, no dataset, no message box whose event
+// loop could run one). The text goes into the temporary tables only: nothing of the ERP's tables is written,
+// and the transaction's rollback drops them. A piece holding a NUL is not sent: the sending stops there, so
+// that the reading's own check names the NUL.
+class EnvioPartesArquivo {
+public:
+    EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima);
+    // Desiste.
+    ~EnvioPartesArquivo();
+    EnvioPartesArquivo(const EnvioPartesArquivo&) = delete;
+    EnvioPartesArquivo& operator=(const EnvioPartesArquivo&) = delete;
+
+    // Waits for the last piece and gives the connection back. A failure of the server (a statement's, a lost
+    // connection's: the transaction cannot go on) is thrown here; any other (the file's
+    // PartesDoArquivo::ArquivoAlterado, a file that cannot be read again, a NUL met) is kept for Confere, so
+    // that the reading's checks still come first.
+    void Conclui();
+    // Where the pieces would have been sent: throws what Conclui kept (at a NUL, the parameter's refusal of
+    // it, as EnviaPartesArquivo throws it).
+    void Confere();
+    // Stops between pieces, waits and gives the connection back; a failure of the sending is dropped: for a
+    // reading that leaves before its storing (the rollback undoes what was sent).
+    void Desiste();
+
+private:
+    void espera();
+
+    std::function<std::optional<QByteArray>()> proxima_;
+    std::atomic<bool> desiste_{false};
+    std::exception_ptr falha_;   // the server's
+    std::exception_ptr mantida_;  // any other, for Confere
+    bool nulo_ = false;
+    std::thread linha_;
+};
 
 }  // namespace zorla

@@ -1,0 +1,308 @@
+// The file's text goes into the transaction's table of pieces while the client checks the file, on a thread
+// of its own. Each reading below waits, inside a check, until the server has taken the pieces; it then fails
+// at a later step (the structure, a content inconsistency, a NUL, another reading's claim, the connection
+// lost): nothing of the file is stored, the messages are the readings' own, and the session reads the next
+// file clean.
+#include "LeituraUsuarioFixture.h"
+#include "support/Linha447.h"
+
+#include "framework/Concorrencia.h"
+#include "import/Leitura447.h"
+#include "import/MotorLeitura.h"
+#include "import/TravaCaixas.h"
+
+#include <QElapsedTimer>
+
+using zorla::test::Caixa447;
+
+namespace {
+
+const QString kInconsistencias =
+    QStringLiteral("Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !");
+const QString kPerdida = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
+                                        "foi gravado.\rDetalhe: ");
+
+// A progress that runs a step once, at the first value of the bar or at a status text.
+class ProgressoEspera : public ProgressoImportacao {
+public:
+    QString noStatus;                  // the status text that runs it; empty: the bar's first value
+    std::function<void()> passo;
+    void MostraStatus(const QString& texto) override
+    {
+        if (!noStatus.isEmpty() && texto == noStatus)
+            roda();
+    }
+    void DefineFaixa(int) override { valor_ = 0; }
+    void DefinePosicao(int v) override
+    {
+        valor_ = v;
+        if (noStatus.isEmpty() && v > 0)
+            roda();
+    }
+    int Posicao() const override { return valor_; }
+    void MostraAmpulheta() override {}
+    void RestauraCursor() override {}
+
+private:
+    void roda()
+    {
+        if (passo)
+            std::exchange(passo, nullptr)();
+    }
+    int valor_ = 0;
+};
+
+class EnvioPartesTest : public LeituraUsuarioTest {
+protected:
+    void SetUp() override
+    {
+        LeituraUsuarioTest::SetUp();
+        if (!integracaoPronta) {
+            seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
+            integracaoPronta = true;
+        }
+        fornecedor447 = seed->fornecedor({.layout = 1});
+        seed->produto({.fornecedor = fornecedor447, .codigoFornecedor = QStringLiteral("A100")});
+    }
+    static Caixa447 caixa447()
+    {
+        Caixa447 c;
+        c.caixa = QStringLiteral("%1").arg(++ultima447, 10, 10, QLatin1Char('0'));
+        return c;
+    }
+    QString arquivo447(const QString& nome, const std::vector<Caixa447>& caixas)
+    {
+        QStringList linhas;
+        for (const Caixa447& c : caixas)
+            linhas << c.linha();
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        return caminho;
+    }
+    // Waits, from another session, until the host's session has run `comeco` last and waits for the next
+    // statement: what the sending's thread sent while this thread is still in its checks.
+    void esperaUltimo(const std::string& comeco)
+    {
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        QElapsedTimer relogio;
+        relogio.start();
+        for (;;) {
+            const std::string n = scalar("select count(*) from (select pg_sleep(0.005)) s, pg_stat_activity where pid = "
+                                         + pid + " and state = 'idle in transaction' and query like '" + comeco + "%'");
+            if (n == "1")
+                return;
+            ASSERT_LT(relogio.elapsed(), 20000) << "the session never ran " << comeco << " during the checks";
+        }
+    }
+    void terminaSessao()
+    {
+        const zorla::test::PgConnPtr adm = testDb->connect();
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                                "(select 1 from pg_stat_activity where pid = " + pid
+                                                + "); perform pg_sleep(0.01); end loop; end $$");
+    }
+    void restauraSessao()
+    {
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
+    // Reads a file of the 447 layout; `progresso` runs its step during the checks.
+    Resultado le447(const QString& caminho, qint64 id, ProgressoEspera& progresso)
+    {
+        ListaInconsistencia lista;
+        Resultado r;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
+        cabecalho.MarcaDivergente = [&] {
+            r.divergente = true;
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'D' where id_importacao_produto = $1"), {id});
+        };
+        TelaLeitura tela{.SelecionaCaminho = {}, .HabilitaInconsistencia = [&] { r.habilitado = true; }, .ClicaInconsistencia = {}};
+        const int antes = int(messages.messages().size());
+        MotorLeitura motor(cabecalho, lista, progresso, messages, tela);
+        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        r.mensagens = messages.messages().mid(antes);
+        EXPECT_FALSE(banco().inTransaction());
+        return r;
+    }
+    // A clean file read in the same session: stored whole.
+    void leLimpo447()
+    {
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        ProgressoEspera p;
+        const Resultado r = le447(arquivo447(QStringLiteral("LIMPO.TXT"), {caixa447(), caixa447()}), id, p);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(arquivos(id), "1");
+        EXPECT_EQ(coluna(id, "1"), "1|1");
+    }
+    static inline bool integracaoPronta = false;
+    static inline qint64 ultima447 = 71000000;
+    qint64 fornecedor447 = 0;
+};
+
+TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterWithItsOwnMessage)
+{
+    const QString conteudo = QStringLiteral("Verificando integridade do conteúdo do arquivo...");
+    const std::string enviado = "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO";
+    struct Caso {
+        const char* nome;
+        std::function<void(Caixa447&)> muda;  // the second box
+        std::string ultimo;                   // the sending's last statement
+        std::function<void(const Caixa447&)> durante;  // once the pieces went, still in the checks
+        std::function<void(const QStringList&)> confere;
+        bool perdeConexao = false;
+    };
+    zorla::test::PgConnPtr outra;  // another reading's transaction, holding its claim
+    const Caso casos[] = {
+        {"a product code not configured", [](Caixa447& c) { c.produto = QStringLiteral("Z999"); }, enviado, {},
+         [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
+        // The piece holding the NUL is never sent: the check names it.
+        {"a NUL outside every key", [](Caixa447& c) { c.sif = QStringLiteral("12") + QChar(u'\0') + QStringLiteral("4"); },
+         "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE", {},
+         [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
+        {"a box another reading claims", {}, enviado,
+         [&](const Caixa447& c) {
+             outra = testDb->connect();
+             zorla::test::execOrThrow(outra.get(), "begin");
+             zorla::test::execOrThrow(outra.get(), "insert into zorla_ven.importacao_caixa_reserva (chave) values ("
+                                                       + std::to_string(ChaveReservaCaixa(c.caixa)) + ")");
+         },
+         [](const QStringList& m) { EXPECT_EQ(m, QStringList{MensagemConcorrencia}); }},
+        {"the connection lost", {}, enviado, [&](const Caixa447&) { terminaSessao(); },
+         [](const QStringList& m) {
+             ASSERT_EQ(m.size(), 1);
+             EXPECT_TRUE(m[0].startsWith(kPerdida)) << m[0].toStdString();
+         },
+         true},
+    };
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "300");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Caixa447 a = caixa447();
+        Caixa447 b = caixa447();
+        if (caso.muda)
+            caso.muda(b);
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        ProgressoEspera progresso;
+        progresso.noStatus = conteudo;
+        bool enviou = false;
+        progresso.passo = [&] {
+            esperaUltimo(caso.ultimo);
+            enviou = true;
+            if (caso.durante)
+                caso.durante(b);
+        };
+        const Resultado r = le447(arquivo447(QStringLiteral("PARTES.TXT"), {a, b}), id, progresso);
+        EXPECT_TRUE(enviou);
+        caso.confere(r.mensagens);
+        outra.reset();
+        if (caso.perdeConexao) {
+            restauraSessao();
+            EXPECT_EQ(status(id), "P") << "the import as the database holds it";
+        } else {
+            EXPECT_EQ(status(id), "D");
+        }
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa = '"
+                         + a.caixa.toStdString() + "'"),
+                  "0");
+        leLimpo447();
+    }
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+}
+
+TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsStructurePassStopsThereAndStoresNothing)
+{
+    // The third line lacks its delimiters; the first line's step waits for the pieces.
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const auto linha = [this] { return caixa() + QStringLiteral(";M"); };
+    const QString mensagem = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \";\"");
+    for (const bool falha : {true, false}) {
+        SCOPED_TRACE(falha ? "structure stop" : "clean, in the same session");
+        const QStringList linhas{linha(), linha(), falha ? QStringLiteral("sem delimitador") : linha()};
+        const qint64 id = importacao();
+        ProgressoEspera progresso;
+        bool enviou = false;
+        progresso.passo = [&] {
+            esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+            enviou = true;
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+        leitor.ImportaArquivoPontoVirgula(arquivo(C("partes.txt"), linhas), int(idLayout));
+        EXPECT_TRUE(enviou);
+        EXPECT_FALSE(banco().inTransaction());
+        const QStringList mensagens = messages.messages().mid(antes);
+        if (falha) {
+            EXPECT_EQ(mensagens, QStringList{mensagem});
+            EXPECT_EQ(arquivos(id), "0");
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(arquivos(id), "1");
+            EXPECT_EQ(coluna(id, "1"), "1|1|1");
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnvioPartesTest, AJsonFileChangedWhileItsPiecesGoIsRefusedAndAnUnchangedOneIsStoredAsRead)
+{
+    // The first object's step waits for the pieces (read again from the file by the sending), then changes
+    // the file or not: a file no longer the one parsed stores nothing, whether the sending read it before or
+    // after the change.
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    for (const bool altera : {true, false}) {
+        SCOPED_TRACE(altera ? "changed" : "unchanged");
+        const qint64 id = importacao();
+        const QByteArray texto = C("[{\"c\": \"%1\", \"s\": \"M\"},\n {\"c\": \"%2\", \"s\": \"F\"}]\n")
+                                     .arg(caixa(), caixa())
+                                     .toUtf8();
+        const QString caminho = folder.filePath(C("partes.json"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(texto);
+        }
+        ProgressoEspera progresso;
+        bool enviou = false;
+        progresso.passo = [&] {
+            esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+            enviou = true;
+            if (altera) {
+                QFile f(caminho);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(QByteArray(texto).replace("\"M\"", "\"X\""));
+            }
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+        leitor.ImportaArquivoJSON(caminho, int(idLayout));
+        EXPECT_TRUE(enviou);
+        EXPECT_FALSE(banco().inTransaction());
+        const QStringList mensagens = messages.messages().mid(antes);
+        if (altera) {
+            EXPECT_EQ(mensagens,
+                      QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+            EXPECT_EQ(arquivos(id), "0");
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(coluna(id, "sexo"), "M|F");
+            EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                             + std::to_string(id)),
+                      QByteArray(texto).replace("\n", "\r\n").toStdString());
+        }
+    }
+}
+
+}  // namespace
