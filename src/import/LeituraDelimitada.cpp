@@ -80,6 +80,12 @@ const QString kSqlArquivo = QStringLiteral(
     "VALUES\n"
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
     "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
+// The same, for a session that may not create temporary tables: the whole text bound.
+const QString kSqlArquivoInteiro = QStringLiteral(
+    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+    "VALUES\n"
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
 
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {
@@ -876,13 +882,13 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
         if (conferido && !conferido())
             throw PartesDoArquivo::ArquivoAlterado();
         db::Query q(&banco);
-        q.setSql(kSqlArquivo);
+        envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayout);
         q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
         q.execSQL();
-        DescartaPartesArquivo(banco);
+        envio.Descarta(banco);
     } catch (const PartesDoArquivo::ArquivoAlterado&) {
         Refusa();
         throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);

@@ -94,6 +94,12 @@ const QString kSqlArquivo = QStringLiteral(
     "VALUES\n"
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
     "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
+// The same, for a session that may not create temporary tables: the whole text bound.
+const QString kSqlArquivoInteiro = QStringLiteral(
+    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+    "VALUES\n"
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
 
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
@@ -565,15 +571,14 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
     // checks.
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
-        envio.Confere();
         db::Query q(&banco);
-        q.setSql(kSqlArquivo);
+        envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(cabecalho_.idLayout);
         q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
         q.execSQL();
-        DescartaPartesArquivo(banco);
+        envio.Descarta(banco);
     } catch (const std::exception& e) {
         // A lost connection keeps its own message: the same on every screen.
         if (db::isConnectionLost(e))

@@ -178,8 +178,22 @@ namespace {
 // its database, which another thread may not do). `para` is asked before each piece; a piece holding a NUL
 // stops it and returns false.
 bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima,
-                 const std::function<bool()>& para)
+                 const std::function<bool()>& para, QByteArray* inteiro)
 {
+    // A session that may not create temporary tables (the database's TEMPORARY right revoked from its role)
+    // keeps the whole text for the file row's insert to bind, as a reading did before the pieces.
+    if (inteiro) {
+        for (;;) {
+            if (para && para())
+                return true;
+            std::optional<QByteArray> parte = proxima();
+            if (!parte)
+                return true;
+            if (parte->contains('\0'))
+                return false;
+            *inteiro += *parte;
+        }
+    }
     // The pieces are read once, by the statement that joins them: compressing each on its way in and again
     // in the text would cost the server twice what storing the text once costs. (Each script is one round
     // trip.)
@@ -220,11 +234,18 @@ void RecusaNulo()
     db::requireTextWithoutNul(QString(QChar(u'\0')), QStringLiteral("O parâmetro 'PARTE'"));
 }
 
+bool PodeCriarTemporarias(db::Database& banco)
+{
+    const db::PgResultPtr r =
+        banco.execute(QStringLiteral("SELECT has_database_privilege(current_database(), 'TEMPORARY')"));
+    return PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
 }  // namespace
 
 void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima)
 {
-    if (!EnviaPartes(banco, proxima, {}))
+    if (!EnviaPartes(banco, proxima, {}, nullptr))
         RecusaNulo();
 }
 
@@ -233,7 +254,9 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::o
 {
     linha_ = std::thread([this, &banco] {
         try {
-            nulo_ = !EnviaPartes(banco, proxima_, [this] { return desiste_.load(std::memory_order_relaxed); });
+            emTabela_ = PodeCriarTemporarias(banco);
+            nulo_ = !EnviaPartes(banco, proxima_, [this] { return desiste_.load(std::memory_order_relaxed); },
+                                 emTabela_ ? nullptr : &inteiro_);
         } catch (const db::DbError&) {
             falha_ = std::current_exception();
         } catch (...) {
@@ -278,6 +301,23 @@ void EnvioPartesArquivo::Desiste()
     falha_ = nullptr;
     mantida_ = nullptr;
     nulo_ = false;
+}
+
+void EnvioPartesArquivo::Insere(db::Query& insercao, const QString& sqlTabela, const QString& sqlParametro)
+{
+    Confere();
+    if (emTabela_) {
+        insercao.setSql(sqlTabela);
+    } else {
+        insercao.setSql(sqlParametro);
+        insercao.paramByName(u"ARQUIVO").setAsUtf8Text(std::exchange(inteiro_, QByteArray()));
+    }
+}
+
+void EnvioPartesArquivo::Descarta(db::Database& banco)
+{
+    if (emTabela_)
+        DescartaPartesArquivo(banco);
 }
 
 void DescartaPartesArquivo(db::Database& banco)

@@ -19,6 +19,7 @@ namespace zorla {
 
 namespace db {
 class Database;
+class Query;
 }
 
 // The size of a piece, in bytes (a piece ends at a line's end: a longer line makes its piece longer).
@@ -107,6 +108,12 @@ public:
     // reading that leaves before its storing (the rollback undoes what was sent).
     void Desiste();
 
+    // After Confere, sets the file row's insert (`insercao`, its other parameters bound afterwards): the text
+    // read from the temporary table (`sqlTabela`), or, for a session that may not create temporary tables,
+    // the whole text kept by the sending, bound as :ARQUIVO (`sqlParametro`). Descarta after the insert.
+    void Insere(db::Query& insercao, const QString& sqlTabela, const QString& sqlParametro);
+    void Descarta(db::Database& banco);
+
 private:
     void espera();
 
@@ -115,6 +122,8 @@ private:
     std::exception_ptr falha_;   // the server's
     std::exception_ptr mantida_;  // any other, for Confere
     bool nulo_ = false;
+    bool emTabela_ = true;
+    QByteArray inteiro_;  // the whole text, where no temporary table can hold it
     std::thread linha_;
 };
 

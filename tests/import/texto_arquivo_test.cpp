@@ -187,3 +187,39 @@ TEST_F(TextoArquivoTest, TheImportDetailStoresTheTextOfEachFileAddedInTurn)
                   a.guardado.toStdString());
     }
 }
+
+// A role that may not create temporary tables (the database's TEMPORARY right revoked) still stores its files:
+// the whole text goes with the file row's insert, as stored through the pieces.
+TEST_F(TextoArquivoTest, ARoleWithoutTemporaryTablesStoresTheWholeText)
+{
+    seed->exec(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
+    // The reading's statements as the library's own role sends them (its sequences read through DUAL).
+    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    banco().execScript(QStringLiteral("SET ROLE zorla_user"));
+    ASSERT_EQ(scalar("select has_database_privilege('zorla_user', current_database(), 'TEMPORARY')"), "f");
+    const struct {
+        const char* nome;
+        QChar formato;
+    } casos[] = {{"semicolon lines", u';'}, {"JSON read again from the file", u'J'}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.formato == u'J' ? u'J' : u'P');
+        QStringList linhas;
+        for (int i = 0; i < 3; ++i) {
+            const QString numero = caixa();
+            linhas << (c.formato == u'J' ? QStringLiteral("%1{\"NUMERO_CAIXA\": \"%2\", \"CODIGO_PRODUTO\": \"A100\", "
+                                                           "\"DATA_PRODUCAO\": \"05/01/2026\", \"PESO\": 10.5, "
+                                                           "\"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}%3")
+                                                .arg(QString(QChar(i == 0 ? u'[' : u' ')), numero, QString(QChar(i == 2 ? u']' : u',')))
+                                          : numero + QStringLiteral(";A100;05/01/2026;10.500;1100;3"));
+        }
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(c.formato == u'J' ? C("CAIXAS.JSON") : C("CAIXAS.TXT"), linhas), id, idLayout, c.formato);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                         + std::to_string(id)),
+                  (linhas.join(C("\r\n")) + C("\r\n")).toStdString());
+        EXPECT_EQ(coluna(id, "1"), "1|1|1");
+    }
+    banco().execScript(QStringLiteral("RESET ROLE"));
+}
