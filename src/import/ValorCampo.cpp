@@ -272,6 +272,7 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limi
     if (texto[i] == u'-' || texto[i] == u'+')
         ++i;
     QString digitos;
+    digitos.reserve(n - i);  // grown a digit at a time otherwise
     qsizetype inteiros = 0, fracionarios = 0;
     for (; i < n && digito(texto[i]); ++i, ++inteiros)
         digitos += texto[i];
