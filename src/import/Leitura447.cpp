@@ -17,7 +17,16 @@ QString posicaoDe(int posicao, int largura)
 
 bool informado(QStringView aparado, const char16_t* zeros)
 {
-    return !aparado.isEmpty() && (!zeros || aparado != QStringView(zeros));
+    if (aparado.isEmpty())
+        return false;
+    if (!zeros)
+        return true;
+    // Compared unit by unit with the zeros text, which ends at its NUL: not measured first on every line.
+    qsizetype i = 0;
+    for (; i < aparado.size(); ++i)
+        if (zeros[i] == 0 || zeros[i] != aparado[i].unicode())
+            return true;
+    return zeros[i] != 0;
 }
 
 // A number read from a trimmed text; a text that is not one stops the reading where it stands. The
@@ -40,12 +49,17 @@ struct Conversor {
 
     std::optional<double> numero(QStringView texto, const QString& posicaoTexto)
     {
-        return tenta<double>([&] { return fmt::strToFloat(Apara(texto).toString()); },
-                             [&] { return posicaoTexto; });
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return tenta<double>([&] { return fmt::strToFloat(aparado.toString()); }, [&] { return posicaoTexto; });
     }
     std::optional<double> numero(QStringView texto, int posicao, int largura)
     {
-        return tenta<double>([&] { return fmt::strToFloat(Apara(texto).toString()); },
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return tenta<double>([&] { return fmt::strToFloat(aparado.toString()); },
                              [&] { return posicaoDe(posicao, largura); });
     }
     std::optional<QDate> data(QStringView texto, int posicao, int largura)
@@ -208,16 +222,18 @@ std::optional<ParadaLeitura> Leitura447::Conteudo(RespostasConsulta& respostas,
                     grava({numero, QString::fromUtf16(c.posicaoTexto), texto.toString(),
                            QString::fromUtf16(c.mensagem)});
             }
-            const QString cnpj = linha.trecho(434, 14).toString();
-            if (ultimoCnpj != cnpj) {
-                ultimoCnpj = cnpj;
-                if (!respostas.fornecedorIntegracao(cnpj))
-                    grava({numero, QStringLiteral("434 a 447"), Apara(cnpj).toString(),
+            // The keys are compared as they stand in the line: a text is made only for a key that changed.
+            const QStringView cnpjLido = linha.trecho(434, 14);
+            if (!ultimoCnpj || *ultimoCnpj != cnpjLido) {
+                ultimoCnpj = cnpjLido.toString();
+                if (!respostas.fornecedorIntegracao(*ultimoCnpj))
+                    grava({numero, QStringLiteral("434 a 447"), Apara(*ultimoCnpj).toString(),
                            QStringLiteral("Fornecedor não localizado em Fornecedor Integração")});
             }
-            const QString especie = linha.trecho(390, 9).toString();
-            if (ultimaEspecie != especie) {
-                ultimaEspecie = especie;
+            const QString& cnpj = *ultimoCnpj;
+            const QStringView especie = linha.trecho(390, 9);
+            if (!ultimaEspecie || *ultimaEspecie != especie) {
+                ultimaEspecie = especie.toString();
                 const std::optional<double> valor = converte.numero(especie, QStringLiteral("390 a 398"));
                 if (!valor)
                     return parada;
@@ -225,9 +241,9 @@ std::optional<ParadaLeitura> Leitura447::Conteudo(RespostasConsulta& respostas,
                     grava({numero, QStringLiteral("390 a 398"), Apara(especie).toString(),
                            QStringLiteral("Espécie não parametrizada em Fornecedor Integração")});
             }
-            const QString idade = linha.trecho(400, 9).toString();
-            if (ultimaIdade != idade) {
-                ultimaIdade = idade;
+            const QStringView idade = linha.trecho(400, 9);
+            if (!ultimaIdade || *ultimaIdade != idade) {
+                ultimaIdade = idade.toString();
                 const std::optional<double> valor = converte.numero(idade, QStringLiteral("400 a 408"));
                 if (!valor)
                     return parada;

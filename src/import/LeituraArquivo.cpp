@@ -178,6 +178,16 @@ QString ExtensaoArquivo(const QString& caminho)
 
 LinhaFixa::LinhaFixa(QStringView texto) : texto_(texto)
 {
+    comprimento_ = int(texto.size());
+    // Nearly every line holds no surrogate at all: found by a plain pass over the code units, with no
+    // branch per unit, before the pairs are counted.
+    const char16_t* d = texto.utf16();
+    const qsizetype n = texto.size();
+    char16_t algum = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        algum |= char16_t((d[i] & 0xF800u) == 0xD800u);
+    if (!algum)
+        return;
     int pares = 0;
     for (qsizetype i = 0; i + 1 < texto.size(); ++i)
         if (texto[i].isHighSurrogate() && texto[i + 1].isLowSurrogate()) {
@@ -244,10 +254,11 @@ namespace {
 template <typename Lista, typename Valor>
 void anota(QHash<QString, bool>& vistos, const QString& chave, Lista& lista, const Valor& valor)
 {
-    if (vistos.contains(chave))
-        return;
+    // One lookup: the key is new exactly when inserting it grew the table.
+    const qsizetype antes = vistos.size();
     vistos.insert(chave, true);
-    lista.push_back(valor);
+    if (vistos.size() != antes)
+        lista.push_back(valor);
 }
 
 }  // namespace
@@ -372,9 +383,27 @@ QString TextoConversao(const QString& mensagem, int linha, const QString& posica
 
 QDate DataDDMMYYYY(QStringView texto)
 {
-    const QString data = texto.left(2).toString() + u'/' + Apara(texto.mid(2, 2)).toString() + u'/'
-        + Apara(texto.mid(4, 4)).toString();
+    // Built in one buffer: the reading converts a date or two on every line.
+    const QStringView dia = texto.left(2), mes = Apara(texto.mid(2, 2)), ano = Apara(texto.mid(4, 4));
+    QString data;
+    data.reserve(dia.size() + mes.size() + ano.size() + 2);
+    data.append(dia).append(u'/').append(mes).append(u'/').append(ano);
     return fmt::strToDate(data);
+}
+
+std::optional<double> NumeroDeDigitos(QStringView aparado)
+{
+    const qsizetype n = aparado.size();
+    if (n == 0 || n > 15)
+        return std::nullopt;
+    qint64 valor = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = aparado[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        valor = valor * 10 + (c - u'0');
+    }
+    return double(valor);
 }
 
 }  // namespace zorla

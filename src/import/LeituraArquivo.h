@@ -224,5 +224,9 @@ QString TextoConversao(const QString& mensagem, int linha, const QString& posica
 // next two and four trimmed, read with the short date format of fmt::formatSettings(). Throws
 // fmt::ConversionError.
 QDate DataDDMMYYYY(QStringView texto);
+// A number written as decimal digits only (after Apara), at most 15 of them: the value fmt::strToFloat and
+// fmt::strToInt64 read from it, exactly, without the text copied; nothing for any other text (those go
+// through the full readers).
+std::optional<double> NumeroDeDigitos(QStringView aparado);
 
 }  // namespace zorla

@@ -220,6 +220,7 @@ struct LeituraDelimitada::Coluna {
     QString campo;  // the layout field's name
     const Checagem* checagem;
     bool grava = true;  // named in the insert
+    QStringView zeros = checagem ? QStringView(checagem->zeros) : QStringView();  // the check's zeros text
 };
 
 // The item rows, held compactly: per row its line, the texts the insert binds already written as the row of
@@ -541,7 +542,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     const Coluna& coluna = itens.colunas[size_t(c)];
                     // A NUL is no character of a text the database keeps: found before any conversion.
                     if (!valor.contains(QChar(0)))
-                        convertido = fixo && coluna.tipo == QStringView(kTipoReal)
+                        convertido = fixo && coluna.tipo == NomeTipo(kTipoReal)
                                          ? QVariant(valor)
                                          : ConverteValorCampo(valor, coluna.tipo, coluna.mascara);
                 } catch (const std::exception& e) {
@@ -598,7 +599,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     const bool longo = c == colunaCaixa && fmt::charCount(comoLido) > largura;
                     // Only a text is cut to the width: a number or a date cut would be another value, and
                     // is checked whole against its column instead.
-                    const bool corta = coluna.destino == TipoColunaItem::Texto && coluna.tipo != QStringView(kTipoReal);
+                    const bool corta = coluna.destino == TipoColunaItem::Texto && coluna.tipo != NomeTipo(kTipoReal);
                     texto = corta ? fmt::leftChars(comoLido, largura) : comoLido;
                     ligado = texto;
                     if (longo) {
@@ -608,7 +609,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                         // it, or as the database does, a time of day read and dropped.
                         // Empty or all zeros is a date not informed: the content check writes its row.
                         const QStringView aparado = Apara(texto);
-                        if (aparado.isEmpty() || (coluna.checagem && aparado == QStringView(coluna.checagem->zeros))) {
+                        if (aparado.isEmpty() || (coluna.checagem && aparado == coluna.zeros)) {
                             ligado.clear();
                         } else {
                             const std::optional<QDate> data = DataDeTexto(aparado);
@@ -618,7 +619,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                                 erro = QStringLiteral("O valor do campo %1 não é uma data válida.").arg(coluna.campo);
                         }
                     } else if (!ligado.isEmpty()
-                               && (coluna.destino == TipoColunaItem::Numero || coluna.tipo == QStringView(kTipoReal))) {
+                               && (coluna.destino == TipoColunaItem::Numero || coluna.tipo == NomeTipo(kTipoReal))) {
                         // What the insert reads as a number: a number the column holds, and for a text column
                         // its digits as the server writes them back, within the column.
                         QString plano;
@@ -642,7 +643,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 }
                 if (verifica) {
                     const QStringView aparado = Apara(texto);
-                    if (chave || aparado.isEmpty() || aparado == QStringView(coluna.checagem->zeros)) {
+                    if (chave || aparado.isEmpty() || aparado == coluna.zeros) {
                         verificacoes.push_back({checados.size(), i, qint16(c), qint16(aparado.size())});
                         checados += aparado;
                     }
@@ -690,9 +691,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (const Verificacao& v : verificacoes) {
                 if (v.tamanho <= 0)
                     continue;  // a fault, or an empty text
-                const Checagem* ch = itens.colunas[size_t(v.coluna)].checagem;
                 const QStringView valor = valorDe(v);
-                if (valor == QStringView(ch->zeros))
+                if (valor == itens.colunas[size_t(v.coluna)].zeros)
                     continue;
                 if (int(v.coluna) == colunaCaixa)
                     chavesCaixa.push_back(valor);
@@ -787,7 +787,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const Checagem& ch = *coluna.checagem;
                 const auto posicao = [&ch] { return QString::fromUtf16(ch.posicao); };
                 const QString valor = valorDe(vf).toString();
-                if (valor.isEmpty() || valor == QStringView(ch.zeros)) {
+                if (valor.isEmpty() || valor == coluna.zeros) {
                     grava(nome, {vf.linha, posicao(), valor, QString::fromUtf16(ch.mensagem)});
                 } else if (int(vf.coluna) == colunaCaixa) {
                     const auto it = caixas.constFind(valor);

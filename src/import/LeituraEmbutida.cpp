@@ -16,7 +16,16 @@ const QString kTaraZerada = QStringLiteral("Soma de Tara Embalagem com Tara Tota
 
 bool informado(QStringView aparado, const char16_t* zeros)
 {
-    return !aparado.isEmpty() && (!zeros || aparado != QStringView(zeros));
+    if (aparado.isEmpty())
+        return false;
+    if (!zeros)
+        return true;
+    // Compared unit by unit with the zeros text, which ends at its NUL: not measured first on every line.
+    qsizetype i = 0;
+    for (; i < aparado.size(); ++i)
+        if (zeros[i] == 0 || zeros[i] != aparado[i].unicode())
+            return true;
+    return zeros[i] != 0;
 }
 
 QString produtoNaoConfigurado(const QString& codigo, int linha)
@@ -32,6 +41,11 @@ QString caixaImportada(const QString& caixa, const QString& arquivo)
     return QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(caixa, arquivo);
 }
 
+QString posicaoDe(int posicao, int largura)
+{
+    return QStringLiteral("%1 a %2").arg(posicao).arg(posicao + largura - 1);
+}
+
 // Values read from a line; a text that does not convert stops the reading where it stands. `linhaTexto` is
 // the line its message names: counted from 1 in every layout, whatever its rows count from.
 struct Conversor {
@@ -39,30 +53,55 @@ struct Conversor {
     std::optional<ParadaLeitura>& parada;
     int linhaTexto = linha;
 
-    template <typename Valor, typename Converte>
-    std::optional<Valor> tenta(Converte converte, const QString& posicaoTexto)
+    // `posicao` gives the position's text, made only for a message.
+    template <typename Valor, typename Converte, typename Posicao>
+    std::optional<Valor> tenta(Converte converte, Posicao posicao)
     {
         try {
             return converte();
         } catch (const fmt::ConversionError& e) {
             parada = ParadaLeitura{ParadaLeitura::Tipo::Conversao, linha,
-                                   TextoConversao(e.message(), linhaTexto, posicaoTexto)};
+                                   TextoConversao(e.message(), linhaTexto, posicao())};
             return std::nullopt;
         }
+    }
+    template <typename Valor, typename Converte>
+    std::optional<Valor> tenta(Converte converte, const QString& posicaoTexto)
+    {
+        return tenta<Valor>(converte, [&posicaoTexto] { return posicaoTexto; });
     }
     // A decimal number, trimmed first.
     std::optional<double> numero(QStringView texto, const QString& posicaoTexto)
     {
-        return tenta<double>([&] { return fmt::strToFloat(Apara(texto).toString()); }, posicaoTexto);
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return tenta<double>([&] { return fmt::strToFloat(aparado.toString()); }, posicaoTexto);
+    }
+    // The same, at the positions from `posicao` over `largura` characters.
+    std::optional<double> numero(QStringView texto, int posicao, int largura)
+    {
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return tenta<double>([&] { return fmt::strToFloat(aparado.toString()); },
+                             [=] { return posicaoDe(posicao, largura); });
     }
     // A whole number, trimmed first.
     std::optional<double> inteiro(QStringView texto, const QString& posicaoTexto)
     {
-        return tenta<double>([&] { return double(fmt::strToInt64(Apara(texto).toString())); }, posicaoTexto);
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return tenta<double>([&] { return double(fmt::strToInt64(aparado.toString())); }, posicaoTexto);
     }
     std::optional<QDate> data(QStringView texto, const QString& posicaoTexto)
     {
         return tenta<QDate>([&] { return DataDDMMYYYY(texto); }, posicaoTexto);
+    }
+    std::optional<QDate> data(QStringView texto, int posicao, int largura)
+    {
+        return tenta<QDate>([&] { return DataDDMMYYYY(texto); }, [=] { return posicaoDe(posicao, largura); });
     }
     // A date of a delimited field, whose message quotes the field as the file writes it (trimmed) rather
     // than the DD/MM/YYYY text cut from it.
@@ -79,11 +118,6 @@ struct Conversor {
             posicaoTexto);
     }
 };
-
-QString posicaoDe(int posicao, int largura)
-{
-    return QStringLiteral("%1 a %2").arg(posicao).arg(posicao + largura - 1);
-}
 
 // The required fields of a line in check order, `texto` giving a field's trimmed text: a missing one writes
 // its row; a Regra entry runs `regra`, which may stop the reading.
@@ -170,6 +204,24 @@ QString RetornaCampoCSV(int indice, const QString& linha)
     return RetornaCampoDelimitado(indice + 1, linha, QStringLiteral(";"));
 }
 
+void SeparaCamposCSV(QStringView linha, std::array<QStringView, 10>& campos)
+{
+    qsizetype inicio = 0;
+    size_t k = 0;
+    for (; k < campos.size(); ++k) {
+        const qsizetype fim = linha.indexOf(u';', inicio);
+        if (fim < 0) {
+            campos[k] = linha.mid(inicio);
+            break;
+        }
+        campos[k] = linha.mid(inicio, fim - inicio);
+        inicio = fim + 1;
+    }
+    // Fewer fields: the ones past the end are the text after the last delimiter.
+    for (size_t r = k + 1; r < campos.size(); ++r)
+        campos[r] = campos[k];
+}
+
 // ---- 218 ----
 
 const std::vector<CampoEmbutido>& Leitura218::Obrigatorios()
@@ -254,19 +306,19 @@ std::optional<ParadaLeitura> Leitura218::Itens(std::vector<ItemImportado>& itens
         item.texto(ColunaTexto::CODIGO_PRODUTO_ARQUIVO) = item.codigoProduto;
         item.numero(ColunaNumero::SEQUENCIA_PESAGEM) = numero;
         item.texto(ColunaTexto::NUMERO_CAIXA) = Apara(linha.trecho(5, 10)).toString();
-        const std::optional<QDate> producao = converte.data(linha.trecho(173, 8), posicaoDe(173, 8));
+        const std::optional<QDate> producao = converte.data(linha.trecho(173, 8), 173, 8);
         if (!producao)
             return false;
         item.data(ColunaData::DATA_PRODUCAO) = producao;
-        const std::optional<QDate> validade = converte.data(linha.trecho(181, 8), posicaoDe(181, 8));
+        const std::optional<QDate> validade = converte.data(linha.trecho(181, 8), 181, 8);
         if (!validade)
             return false;
         item.data(ColunaData::DATA_VALIDADE) = validade;
         item.numero(ColunaNumero::QUANTIDADE) = 1;
-        const std::optional<double> liquido = converte.numero(linha.trecho(158, 5), posicaoDe(158, 5));
+        const std::optional<double> liquido = converte.numero(linha.trecho(158, 5), 158, 5);
         if (!liquido)
             return false;
-        const std::optional<double> bruto = converte.numero(linha.trecho(168, 5), posicaoDe(168, 5));
+        const std::optional<double> bruto = converte.numero(linha.trecho(168, 5), 168, 5);
         if (!bruto)
             return false;
         item.numero(ColunaNumero::PESO_LIQUIDO) = *liquido / 1000.0;
@@ -369,11 +421,11 @@ std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens
         item.codigoProduto = Apara(linha.trecho(34, 12)).toString();
         item.texto(ColunaTexto::CODIGO_PRODUTO_ARQUIVO) = item.codigoProduto;
         item.texto(ColunaTexto::NUMERO_CAIXA) = RemoveZerosEsquerda(Apara(linha.trecho(179, 25)).toString());
-        const std::optional<QDate> producao = converte.data(linha.trecho(50, 8), posicaoDe(50, 8));
+        const std::optional<QDate> producao = converte.data(linha.trecho(50, 8), 50, 8);
         if (!producao)
             return false;
         item.data(ColunaData::DATA_PRODUCAO) = producao;
-        const std::optional<QDate> validade = converte.data(linha.trecho(58, 8), posicaoDe(58, 8));
+        const std::optional<QDate> validade = converte.data(linha.trecho(58, 8), 58, 8);
         if (!validade)
             return false;
         item.data(ColunaData::DATA_VALIDADE) = validade;
@@ -388,7 +440,7 @@ std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens
         double taras = 0;  // the two tares as written, summed before the implied decimals
         for (const auto& m : milesimos) {
             const std::optional<double> v =
-                converte.numero(linha.trecho(m.posicao, m.largura), posicaoDe(m.posicao, m.largura));
+                converte.numero(linha.trecho(m.posicao, m.largura), m.posicao, m.largura);
             if (!v)
                 return false;
             item.numero(m.coluna) = *v / 1000.0;
@@ -396,11 +448,11 @@ std::optional<ParadaLeitura> Leitura251::Itens(std::vector<ItemImportado>& itens
                 taras += *v;
         }
         item.numero(ColunaNumero::TARA_TOTAL) = taras / 1000.0;
-        const std::optional<double> serie = converte.numero(linha.trecho(4, 3), posicaoDe(4, 3));
+        const std::optional<double> serie = converte.numero(linha.trecho(4, 3), 4, 3);
         if (!serie)
             return false;
         item.numero(ColunaNumero::SERIE) = serie;
-        const std::optional<double> documento = converte.numero(linha.trecho(7, 6), posicaoDe(7, 6));
+        const std::optional<double> documento = converte.numero(linha.trecho(7, 6), 7, 6);
         if (!documento)
             return false;
         item.numero(ColunaNumero::NUMERO_DOCUMENTO) = documento;
@@ -417,13 +469,11 @@ namespace {
 const QString kRotuloInterna = QStringLiteral("Emb. Primária");
 const QString kRotuloExterna = QStringLiteral("Emb. Secundária");
 
+// The ten fields of a line as RetornaCampoCSV gives them (a line with fewer fields repeats its last one),
+// found in one pass as views of the line.
 struct CamposCSV {
-    std::array<QString, 10> campo;
-    explicit CamposCSV(const QString& linha)
-    {
-        for (int i = 0; i < 10; ++i)
-            campo[size_t(i)] = RetornaCampoCSV(i, linha);
-    }
+    std::array<QStringView, 10> campo;
+    explicit CamposCSV(QStringView linha) { SeparaCamposCSV(linha, campo); }
     QStringView aparado(int i) const { return Apara(campo[size_t(i)]); }
 };
 

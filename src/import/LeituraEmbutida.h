@@ -26,6 +26,8 @@
 
 #include "import/LeituraArquivo.h"
 
+#include <array>
+
 namespace zorla {
 
 // A required field of a built-in layout, in check order: informed when its trimmed text is not empty and
@@ -45,6 +47,8 @@ struct CampoEmbutido {
 // Field index + 1 (index 0 to 9; any other index gives field 1) of a line cut at ";" by
 // RetornaCampoDelimitado: nothing quoted, an empty field empty, field 10 the rest of the line.
 QString RetornaCampoCSV(int indice, const QString& linha);
+// The ten fields RetornaCampoCSV gives for indices 0 to 9, in one pass, as views of the line.
+void SeparaCamposCSV(QStringView linha, std::array<QStringView, 10>& campos);
 
 class Leitura218 : public LayoutLeitura {
 public:

@@ -129,7 +129,7 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         }
 
     QString valor;
-    if (tipoFormato != QStringView(kTipoReal)) {
+    if (tipoFormato != NomeTipo(kTipoReal)) {
         valor = w.toString();
         posicao += qtdeFixo;
     } else {

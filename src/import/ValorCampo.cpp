@@ -202,13 +202,13 @@ QDate ConverteData(QStringView valor, QStringView mascara)
 
 QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
 {
-    if (tipoFormato == QStringView(kTipoData)) {
+    if (tipoFormato == NomeTipo(kTipoData)) {
         // An empty text is no date, as the server's TO_DATE gives none for it.
         if (valor.isEmpty())
             return QVariant(QDateTime());
         return QVariant(makeDateTime(ConverteData(valor, mascara)));
     }
-    if (tipoFormato == QStringView(kTipoReal)) {
+    if (tipoFormato == NomeTipo(kTipoReal)) {
         if (!mascara.contains(u'.'))
             return QVariant(fmt::strToFloat(valor.trimmed()) * 0.01);
         QString texto = valor;
@@ -272,6 +272,7 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limi
     if (texto[i] == u'-' || texto[i] == u'+')
         ++i;
     QString digitos;
+    digitos.reserve(n - i);  // grown a digit at a time otherwise
     qsizetype inteiros = 0, fracionarios = 0;
     for (; i < n && digito(texto[i]); ++i, ++inteiros)
         digitos += texto[i];

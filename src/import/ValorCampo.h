@@ -27,6 +27,12 @@ namespace zorla {
 inline constexpr char16_t kTipoData[] = u"DATA";
 inline constexpr char16_t kTipoReal[] = u"REAL";
 inline constexpr char16_t kTipoTexto[] = u"STRING";
+// A kind's name as a view of known length: compared on every field, it is not measured each time.
+template <size_t N>
+constexpr QStringView NomeTipo(const char16_t (&nome)[N])
+{
+    return QStringView(nome, qsizetype(N - 1));
+}
 
 // The date `valor` names under `mascara`. Throws fmt::ConversionError
 // "'<valor>' is not a valid date for the mask '<mascara>'".
