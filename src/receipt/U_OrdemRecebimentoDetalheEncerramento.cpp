@@ -690,14 +690,24 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
     db::Query& o = ordem();
     // The boxes' reads, the closing or its undo and the views read again run as one order's statements.
     const db::NoJit semCompilacao(Q_Transacao.database());
-    // 1.
+    // 1. The boxes themselves are read once the order is held (encerra, desfazEncerramento): here only
+    // whether the document has any, before the user is asked.
     Q_Item_Recepcao.close();
     Q_Item_Recepcao.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
     Q_Item_Recepcao.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
     numeroOuNulo(Q_Item_Recepcao.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
     Q_Item_Recepcao.paramByName(u"TIPO_RECEPCAO").setAsString(o.field(u"TIPO_RECEPCAO").asString().trimmed());
-    Q_Item_Recepcao.open();
-    if (Q_Item_Recepcao.isEmpty()) {
+    db::Query existe(&Q_Item_Recepcao.database());
+    existe.setSql(QStringLiteral("SELECT 1\n"
+                                 "  FROM zorla_ven.consistencia_item_recepcao cir\n"
+                                 "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
+                                 " WHERE cir.numero_documento = :numero_documento\n"
+                                 "   AND cir.serie = :serie\n"
+                                 " LIMIT 1"));
+    existe.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
+    numeroOuNulo(existe.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
+    existe.open();
+    if (existe.isEmpty()) {
         mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
         throw SilentAbort();
     }
