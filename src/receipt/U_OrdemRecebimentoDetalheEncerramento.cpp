@@ -783,10 +783,16 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             "        :codigo_almoxarifado, :quantidade, :peso, :forma_entrada, :usuario, :data_producao,\n"
             "        :id_destino_recepcao_produto, :tara_total, :tara_embalagem, :tara_caixa, :data_abate, :data_validade,\n"
             "        :sif, :numero_nota_entrada, :nome_terminal, :data_recepcionada)"));
+        // The boxes name their received items in one statement, after the inserts.
         db::Query liga;
-        liga.setSql(QStringLiteral("UPDATE zorla_ven.consistencia_item_recepcao\n"
-                                   "   SET id_item_recepcao_produto = :id_item_recepcao_produto\n"
-                                   " WHERE id_consistencia_item_recepcao = :id_consistencia_item_recepcao"));
+        liga.setSql(QStringLiteral(
+            "UPDATE zorla_ven.consistencia_item_recepcao c\n"
+            "   SET id_item_recepcao_produto = u.id_item_recepcao_produto\n"
+            "  FROM unnest(CAST(:id_item_recepcao_produto AS numeric[]),\n"
+            "              CAST(:id_consistencia_item_recepcao AS numeric[])) u(id_item_recepcao_produto,\n"
+            "                                                                   id_consistencia_item_recepcao)\n"
+            " WHERE c.id_consistencia_item_recepcao = u.id_consistencia_item_recepcao"));
+        QList<double> ligaItens, ligaCaixas;
         db::Query& caixa = Q_Item_Recepcao;
         // What the closing must leave: one received item (and for a purchase one link) more per box not yet
         // recorded.
@@ -870,11 +876,14 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             // The box names its received item, so that the undo finds it. A return's boxes name return
             // items, which its undo deletes.
             if (!devolucao) {
-                liga.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
-                liga.paramByName(u"id_consistencia_item_recepcao")
-                    .setAsFloat(caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat());
-                liga.addTo(lote);
+                ligaItens << item;
+                ligaCaixas << caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat();
             }
+        }
+        if (!ligaItens.isEmpty()) {
+            liga.paramByName(u"id_item_recepcao_produto").setAsFloatList(ligaItens);
+            liga.paramByName(u"id_consistencia_item_recepcao").setAsFloatList(ligaCaixas);
+            liga.addTo(lote);
         }
         // The results carry each statement's row count (db::Pipeline::rowsAffected), in the order sent.
         lote.run();
