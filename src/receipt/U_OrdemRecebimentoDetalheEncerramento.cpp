@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorla {
 
@@ -105,6 +106,7 @@ void preparaLogLeituraEtiqueta(db::Query& q, const QString& chave, const QString
 // item (a return's from the return items). Queued on a batch, box after box.
 struct EstornoItem {
     db::Query estorno, empresa, apagaItem, apagaDevolucao;
+    std::optional<double> empresaPosta;  // the company this batch set last
     EstornoItem()
     {
         estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
@@ -116,13 +118,17 @@ struct EstornoItem {
                                              " WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_CHAVE\n"
                                              "   AND CAST(:tipo_recepcao AS varchar) = 'D'"));
     }
-    // Four statements; the two deletes are the last two.
+    // The reversal, the company, then the two deletes. The company stays the session's until set again
+    // (nothing the statements run sets it), so that within one batch it is sent only when it changes.
     void enfileira(db::Pipeline& lote, const QString& tipoRecepcao, double idItem, double codigoEmpresa)
     {
         estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(idItem);
         estorno.addTo(lote);
-        empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
-        empresa.addTo(lote);
+        if (!empresaPosta || *empresaPosta != codigoEmpresa) {
+            empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+            empresa.addTo(lote);
+            empresaPosta = codigoEmpresa;
+        }
         for (db::Query* apaga : {&apagaItem, &apagaDevolucao}) {
             apaga->paramByName(u"ID_CHAVE").setAsFloat(idItem);
             apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
@@ -967,7 +973,7 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         for (caixa.first(); !caixa.eof(); caixa.next())
             if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
                 estorno.enfileira(lote, tipo, caixa.field(u"ID_ITEM_ESTORNO").asFloat(), empresa);
-        // The results carry each statement's row count, four a box, the deletes last.
+        // The results carry each statement's row count in the order sent.
         lote.run();
         // 13.
         o.edit();

@@ -512,6 +512,58 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
     exec("drop trigger anota on zorla_ven.item_recepcao_produto; drop trigger jit on zorla_ven.item_recepcao_produto");
 }
 
+// What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
+// and the boxes' links go in one statement each), the reversal and the two deletes for the undo (the company is
+// set once). Each box names the received item of its own number, and every delete ran under the order's
+// company.
+TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
+{
+    constexpr int kCaixas = 400;
+    ordemFechamento(331, F4);
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+         "select n, 7001, '1', 501 + n % 3, 'D' || to_char(n, 'FM000000'), 10, 1, '2026-12-01 00:00', "
+         "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    exec("create table if not exists teste.empresa_vista (empresa text); delete from teste.empresa_vista; "
+         "grant insert on teste.empresa_vista to zorla_user; "
+         "create or replace function teste.anota_empresa() returns trigger language plpgsql as $$ "
+         "begin insert into teste.empresa_vista values (current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+         "create trigger empresa after delete on zorla_ven.item_recepcao_produto for each row "
+         "execute function teste.anota_empresa()");
+    struct Operacao {
+        const char* nome;
+        quint64 enviados = 0;
+    } operacoes[] = {{"closing"}, {"undo"}};
+    naOrdem(331, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Database& banco = d.Q_Transacao.database();
+        for (Operacao& op : operacoes) {
+            SCOPED_TRACE(op.nome);
+            // The session works for another company when the undo starts.
+            if (op.nome == std::string("undo"))
+                banco.execute(QStringLiteral("select pkg_zorla.set_empresa(2)"));
+            messages.expectQuestion(ui::Button::Yes);
+            banco.failStatement(0);
+            ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+            op.enviados = banco.statementsSent();
+            if (op.nome == std::string("closing")) {
+                EXPECT_EQ(scalar("select concat(count(*), '|', count(*) filter (where i.numero_caixa = c.numero_caixa "
+                                 "and i.id_recepcao_produto = 331)) from zorla_ven.consistencia_item_recepcao c "
+                                 "join zorla_ven.item_recepcao_produto i using (id_item_recepcao_produto)"),
+                          std::to_string(kCaixas) + "|" + std::to_string(kCaixas));
+            }
+        }
+    });
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+    EXPECT_EQ(scalar("select concat(count(*), '|', string_agg(distinct empresa, ',')) from teste.empresa_vista"),
+              std::to_string(kCaixas) + "|1");
+    // A handful of statements besides the boxes' own: the reads, the order's row, the checks.
+    EXPECT_GE(operacoes[0].enviados, quint64(kCaixas));
+    EXPECT_LT(operacoes[0].enviados, quint64(kCaixas + 50)) << operacoes[0].enviados;
+    EXPECT_GE(operacoes[1].enviados, quint64(3 * kCaixas));
+    EXPECT_LT(operacoes[1].enviados, quint64(3 * kCaixas + 50)) << operacoes[1].enviados;
+    exec("drop trigger empresa on zorla_ven.item_recepcao_produto");
+}
+
 // ---- Traceability code of the expected boxes ----
 
 TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
