@@ -7,11 +7,14 @@
 // should do at least half that many times the work of one session in the same time ("vezes o trabalho de
 // uma"), for the readings, the closings and both. Printed with the core count.
 //
-//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 5000] [--repeticoes 5] [--historico 100000]
+//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 5000] [--repeticoes 5] [--aquecimento 1] [--historico 100000]
 //
 // The server is the one the PG* variables name; the database is made from the template that bench/run builds
 // out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with
-// --trabalhador; each round's boxes are new, and each closing is undone, so that rounds repeat on the same data.
+// --trabalhador; each round's boxes are new, and each closing is undone, so that rounds repeat on the same data:
+// between rounds (outside the time) the program checks that the undo left the orders, links, items and batches
+// as they were, and vacuums. The counts of sessions take turns round by round after the warm-up rounds, and
+// each figure is the median of its rounds (with their spread), "the work of one" included.
 // The received items start with a plant's history (--historico items of earlier closed orders, 500 an order):
 // a table that the undo empties again and again would leave the server statistics of an empty table, planned
 // on as if the next closing's thousands of items were not there.
@@ -366,6 +369,7 @@ int main(int argc, char** argv)
     QList<int> sessoes{1, 2, 4, 8};
     int caixas = 5000;
     int repeticoes = 5;
+    int aquecimento = 1;
     int historico = 100000;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--sessoes") {
@@ -376,6 +380,8 @@ int main(int argc, char** argv)
             caixas = std::max(1, args[i + 1].toInt());
         } else if (args[i] == u"--repeticoes") {
             repeticoes = std::max(1, args[i + 1].toInt());
+        } else if (args[i] == u"--aquecimento") {
+            aquecimento = std::max(0, args[i + 1].toInt());
         } else if (args[i] == u"--historico") {
             historico = std::clamp(args[i + 1].toInt(), 0, 999 * 500);
         }
@@ -385,16 +391,17 @@ int main(int argc, char** argv)
     PGconn* banco = conecta(kBanco);
     const std::string estadoInicial = estado(banco);
     std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, depois um encerramento "
-                "e seu desfazer; medianas de %d rodadas (uma de aquecimento antes, fora da conta; as contagens de "
+                "e seu desfazer; medianas de %d rodadas (antes %d de aquecimento, fora da conta; as contagens de "
                 "sessoes alternadas rodada a rodada; vacuum entre as rodadas, fora do tempo); %d itens recebidos de "
                 "historico\n",
-                QThread::idealThreadCount(), caixas, repeticoes, historico);
+                QThread::idealThreadCount(), caixas, repeticoes, aquecimento, historico);
     int numero = 0;
-    // A first round of each count, not counted: the server's caches, the files' pages and the programs warm.
-    for (const int n : sessoes) {
-        rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
-        entreRodadas(banco, estadoInicial);
-    }
+    // First rounds of each count, not counted: the server's caches, the files' pages and the programs warm.
+    for (int k = 0; k < aquecimento; ++k)
+        for (const int n : sessoes) {
+            rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
+            entreRodadas(banco, estadoInicial);
+        }
     // The counts take turns, forwards then backwards, so that a drift of the machine or of the data touches
     // each count alike; every round starts from the same data, vacuumed.
     std::map<int, std::vector<double>> leituras, encerramentos;
