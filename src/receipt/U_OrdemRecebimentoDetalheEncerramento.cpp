@@ -25,7 +25,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <optional>
 
 namespace zorla {
 
@@ -102,11 +101,10 @@ void preparaLogLeituraEtiqueta(db::Query& q, const QString& chave, const QString
     q.paramByName(u"processo").setAsString(processo);
 }
 
-// The undo of one received box: the reversal of its stock consumption, the company, and the delete of its
-// item (a return's from the return items). Queued on a batch, box after box.
+// The undo of received boxes: the reversal of each box's stock consumption, the company, and the delete of
+// its item (a return's from the return items). Queued on a batch.
 struct EstornoItem {
-    db::Query estorno, empresa, apagaItem, apagaDevolucao;
-    std::optional<double> empresaPosta;  // the company this batch set last
+    db::Query estorno, empresa, apagaItem, apagaDevolucao, apagaItens, apagaDevolucoes;
     EstornoItem()
     {
         estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
@@ -117,20 +115,45 @@ struct EstornoItem {
         apagaDevolucao.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
                                              " WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_CHAVE\n"
                                              "   AND CAST(:tipo_recepcao AS varchar) = 'D'"));
+        apagaItens.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
+                                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = ANY(:ID_CHAVE)\n"
+                                         "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"));
+        apagaDevolucoes.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
+                                              " WHERE ID_ITEM_LOTE_DEVOLUCAO = ANY(:ID_CHAVE)\n"
+                                              "   AND CAST(:tipo_recepcao AS varchar) = 'D'"));
     }
-    // The reversal, the company, then the two deletes. The company stays the session's until set again
-    // (nothing the statements run sets it), so that within one batch it is sent only when it changes.
+    // One box: the reversal, the company, then the two deletes.
     void enfileira(db::Pipeline& lote, const QString& tipoRecepcao, double idItem, double codigoEmpresa)
     {
         estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(idItem);
         estorno.addTo(lote);
-        if (!empresaPosta || *empresaPosta != codigoEmpresa) {
-            empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
-            empresa.addTo(lote);
-            empresaPosta = codigoEmpresa;
-        }
+        empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+        empresa.addTo(lote);
         for (db::Query* apaga : {&apagaItem, &apagaDevolucao}) {
             apaga->paramByName(u"ID_CHAVE").setAsFloat(idItem);
+            apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
+            apaga->addTo(lote);
+        }
+    }
+    // Every box of an order: each box's reversal in the boxes' order, the company after the first (where the
+    // box-by-box undo first sets it; nothing the statements run sets it again), then each delete once over
+    // every item. A reversal touches its own item's rows alone, so that the deletes after all of them leave
+    // what box after box would.
+    void enfileiraTodos(db::Pipeline& lote, const QString& tipoRecepcao, const QList<double>& itens,
+                        double codigoEmpresa)
+    {
+        if (itens.isEmpty())
+            return;
+        for (qsizetype i = 0; i < itens.size(); ++i) {
+            estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(itens[i]);
+            estorno.addTo(lote);
+            if (i == 0) {
+                empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+                empresa.addTo(lote);
+            }
+        }
+        for (db::Query* apaga : {&apagaItens, &apagaDevolucoes}) {
+            apaga->paramByName(u"ID_CHAVE").setAsFloatList(itens);
             apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
             apaga->addTo(lote);
         }
@@ -965,15 +988,10 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         for (caixa.first(); !caixa.eof(); caixa.next())
             if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
                 estornados << caixa.field(u"ID_ITEM_ESTORNO").asFloat();
-        caixa.disableControls();
-        const auto reativa = qScopeGuard([&caixa] { caixa.enableControls(); });
-        // The boxes' undos go as one batch, the statements as for one box.
+        // The boxes' undos go as one batch: the reversals box by box, the deletes each in one statement.
         EstornoItem estorno;
         db::Pipeline lote(banco);
-        for (caixa.first(); !caixa.eof(); caixa.next())
-            if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
-                estorno.enfileira(lote, tipo, caixa.field(u"ID_ITEM_ESTORNO").asFloat(), empresa);
-        // The results carry each statement's row count in the order sent.
+        estorno.enfileiraTodos(lote, tipo, estornados, empresa);
         lote.run();
         // 13.
         o.edit();

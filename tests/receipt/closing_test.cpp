@@ -513,9 +513,9 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
 }
 
 // What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
-// and the boxes' links go in one statement each), the reversal and the two deletes for the undo (the company is
-// set once). Each box names the received item of its own number, and every delete ran under the order's
-// company.
+// and the boxes' links go in one statement each), the reversal alone for the undo (the company is set once,
+// each delete goes once over every item). Each box names the received item of its own number, and every
+// delete ran under the order's company.
 TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
 {
     constexpr int kCaixas = 400;
@@ -559,8 +559,8 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
     // A handful of statements besides the boxes' own: the reads, the order's row, the checks.
     EXPECT_GE(operacoes[0].enviados, quint64(kCaixas));
     EXPECT_LT(operacoes[0].enviados, quint64(kCaixas + 50)) << operacoes[0].enviados;
-    EXPECT_GE(operacoes[1].enviados, quint64(3 * kCaixas));
-    EXPECT_LT(operacoes[1].enviados, quint64(3 * kCaixas + 50)) << operacoes[1].enviados;
+    EXPECT_GE(operacoes[1].enviados, quint64(kCaixas));
+    EXPECT_LT(operacoes[1].enviados, quint64(kCaixas + 50)) << operacoes[1].enviados;
     exec("drop trigger empresa on zorla_ven.item_recepcao_produto");
 }
 
