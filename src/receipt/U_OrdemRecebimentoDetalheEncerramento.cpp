@@ -136,9 +136,10 @@ struct EstornoItem {
         }
     }
     // Every box of an order: each box's reversal in the boxes' order, the company after the first (where the
-    // box-by-box undo first sets it; nothing the statements run sets it again), then each delete once over
-    // every item. A reversal touches its own item's rows alone, so that the deletes after all of them leave
-    // what box after box would.
+    // box-by-box undo first sets it), then each delete once over every item. A reversal touches its own
+    // item's rows alone, so that the deletes after all of them leave what box after box would. A reversal
+    // may set a company of its own (the production side's, for the box it reverses): the order's company is
+    // set again just before the deletes, which thus run under it as each box's delete did.
     void enfileiraTodos(db::Pipeline& lote, const QString& tipoRecepcao, const QList<double>& itens,
                         double codigoEmpresa)
     {
@@ -152,6 +153,8 @@ struct EstornoItem {
                 empresa.addTo(lote);
             }
         }
+        if (itens.size() > 1)
+            empresa.addTo(lote);
         for (db::Query* apaga : {&apagaItens, &apagaDevolucoes}) {
             apaga->paramByName(u"ID_CHAVE").setAsFloatList(itens);
             apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
