@@ -513,9 +513,9 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
 }
 
 // What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
-// and the boxes' links go in one statement each), the reversal alone for the undo (the company is set once,
-// each delete goes once over every item). Each box names the received item of its own number, and every
-// delete ran under the order's company.
+// and the boxes' links go in one statement each), the reversal alone for the undo (the company is set after
+// the first reversal and before the deletes, each delete goes once over every item). Each box names the
+// received item of its own number, and every delete ran under the order's company.
 TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
 {
     constexpr int kCaixas = 400;
