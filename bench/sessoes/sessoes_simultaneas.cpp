@@ -7,11 +7,14 @@
 // should do at least half that many times the work of one session in the same time ("vezes o trabalho de
 // uma"), for the readings, the closings and both. Printed with the core count.
 //
-//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 5000] [--repeticoes 1] [--historico 100000]
+//   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 5000] [--repeticoes 5] [--aquecimento 1] [--historico 100000]
 //
 // The server is the one the PG* variables name; the database is made from the template that bench/run builds
 // out of erpdb/schema (ZORLA_BENCH_TEMPLATE, else ZORLA_TEST_TEMPLATE). Each session runs as this program with
-// --trabalhador; each round's boxes are new, and each closing is undone, so that rounds repeat on the same data.
+// --trabalhador; each round's boxes are new, and each closing is undone, so that rounds repeat on the same data:
+// between rounds (outside the time) the program checks that the undo left the orders, links, items and batches
+// as they were, and vacuums. The counts of sessions take turns round by round after the warm-up rounds, and
+// each figure is the median of its rounds (with their spread), "the work of one" included.
 // The received items start with a plant's history (--historico items of earlier closed orders, 500 an order):
 // a table that the undo empties again and again would leave the server statistics of an empty table, planned
 // on as if the next closing's thousands of items were not there.
@@ -42,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +323,32 @@ Rodada rodada(const QString& programa, int n, int numero, int caixas)
     return r;
 }
 
+// What the closings and undos must leave as they found it: the sessions' orders open and not released,
+// none of their boxes linked to a received item, no received item or production batch of theirs, and the
+// history's items and batches.
+std::string estado(PGconn* c)
+{
+    return executa(c, "select concat_ws('|', "
+                      "(select count(*) from zorla_ven.recepcao_produto where id_recepcao_produto between 1000 and 1007 "
+                      "   and (data_encerramento is not null or liberada_recepcao <> 0)), "
+                      "(select count(*) from zorla_ven.consistencia_item_recepcao where numero_documento between 8000 "
+                      "   and 8007 and id_item_recepcao_produto is not null), "
+                      "(select count(*) from zorla_ven.item_recepcao_produto), "
+                      "(select count(*) from zorla_pcp.lote_entrada))");
+}
+
+// Between rounds, outside the time: the undo must have brought the data back, and the dead rows of the
+// round are vacuumed and the statistics read again, so that each round starts from the same state.
+void entreRodadas(PGconn* c, const std::string& inicial)
+{
+    const std::string agora = estado(c);
+    if (agora != inicial) {
+        std::fprintf(stderr, "the undo did not bring the data back: %s instead of %s\n", agora.c_str(), inicial.c_str());
+        std::exit(1);
+    }
+    executa(c, "vacuum analyze");
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -338,7 +368,8 @@ int main(int argc, char** argv)
 
     QList<int> sessoes{1, 2, 4, 8};
     int caixas = 5000;
-    int repeticoes = 1;
+    int repeticoes = 5;
+    int aquecimento = 1;
     int historico = 100000;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--sessoes") {
@@ -348,37 +379,59 @@ int main(int argc, char** argv)
         } else if (args[i] == u"--caixas") {
             caixas = std::max(1, args[i + 1].toInt());
         } else if (args[i] == u"--repeticoes") {
-            repeticoes = std::clamp(args[i + 1].toInt(), 1, 9);
+            repeticoes = std::max(1, args[i + 1].toInt());
+        } else if (args[i] == u"--aquecimento") {
+            aquecimento = std::max(0, args[i + 1].toInt());
         } else if (args[i] == u"--historico") {
             historico = std::clamp(args[i + 1].toInt(), 0, 999 * 500);
         }
     }
     preparaBanco(caixas, historico);
     const int nucleos = std::clamp(QThread::idealThreadCount(), 1, 8);
+    PGconn* banco = conecta(kBanco);
+    const std::string estadoInicial = estado(banco);
     std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, depois um encerramento "
-                "e seu desfazer; medianas de %d rodadas; %d itens recebidos de historico\n",
-                QThread::idealThreadCount(), caixas, repeticoes, historico);
+                "e seu desfazer; medianas de %d rodadas (antes %d de aquecimento, fora da conta; as contagens de "
+                "sessoes alternadas rodada a rodada; vacuum entre as rodadas, fora do tempo); %d itens recebidos de "
+                "historico\n",
+                QThread::idealThreadCount(), caixas, repeticoes, aquecimento, historico);
+    int numero = 0;
+    // First rounds of each count, not counted: the server's caches, the files' pages and the programs warm.
+    for (int k = 0; k < aquecimento; ++k)
+        for (const int n : sessoes) {
+            rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
+            entreRodadas(banco, estadoInicial);
+        }
+    // The counts take turns, forwards then backwards, so that a drift of the machine or of the data touches
+    // each count alike; every round starts from the same data, vacuumed.
+    std::map<int, std::vector<double>> leituras, encerramentos;
+    for (int k = 0; k < repeticoes; ++k) {
+        QList<int> ordem = sessoes;
+        if (k % 2)
+            std::reverse(ordem.begin(), ordem.end());
+        for (const int n : ordem) {
+            const Rodada r = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
+            leituras[n].push_back(r.leituras);
+            encerramentos[n].push_back(r.encerramentos);
+            entreRodadas(banco, estadoInicial);
+        }
+    }
+    PQfinish(banco);
     // The work of one session per ms, of the first count of sessions; and the figures at the core count.
     double leituraUma = 0, encerramentoUma = 0;
     double vezesLeituras = -1, vezesEncerramentos = -1, vezesTudo = -1;
-    int numero = 0;
     for (const int n : sessoes) {
-        std::vector<double> leituras, encerramentos;
-        for (int k = 0; k < repeticoes; ++k) {
-            const Rodada r = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
-            leituras.push_back(r.leituras);
-            encerramentos.push_back(r.encerramentos);
-        }
-        const double l = mediana(leituras), e = mediana(encerramentos);
+        const double l = mediana(leituras[n]), e = mediana(encerramentos[n]);
         if (leituraUma == 0) {
             leituraUma = l / n;
             encerramentoUma = e / n;
         }
+        const auto [eMin, eMax] = std::minmax_element(encerramentos[n].begin(), encerramentos[n].end());
         const double vl = n * leituraUma / l, ve = n * encerramentoUma / e;
         const double vt = n * (leituraUma + encerramentoUma) / (l + e);
         std::printf("%d sessoes ao mesmo tempo: leituras %8.1f ms (%5.2f vezes uma), encerramentos %8.1f ms "
-                    "(%5.2f vezes um), juntos %5.2f vezes o trabalho de uma\n",
-                    n, l, vl, e, ve, vt);
+                    "(de %.1f a %.1f; %5.2f vezes um), juntos %5.2f vezes o trabalho de uma\n",
+                    n, l, vl, e, *eMin, *eMax, ve, vt);
         std::fflush(stdout);
         if (n == nucleos) {
             vezesLeituras = vl;

@@ -232,17 +232,20 @@ std::vector<double> ProximosSequenciais(const QString& sequencia, int quantidade
         return valores;
     valores.reserve(size_t(quantidade));
     try {
+        // One statement: the values in the order the server takes them.
         db::Query q;
-        q.setSql(QString::fromUtf16(kSqlSequencial));
+        q.setSql(QStringLiteral("SELECT nextval(CAST(:seq AS regclass)) SEQUENCIAL\n"
+                                "  FROM generate_series(1, CAST(:quantidade AS integer))"));
         q.paramByName(u"seq").setAsString(nome);
-        db::Pipeline lote(q.database());
-        for (int i = 0; i < quantidade; ++i)
-            q.addTo(lote);
-        for (const db::PgResultPtr& r : lote.run()) {
-            if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+        q.paramByName(u"quantidade").setAsInteger(quantidade);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            if (q.fieldAt(0).isNull())
                 throw zorla::Error(falha);
-            valores.push_back(QByteArray(PQgetvalue(r.get(), 0, 0)).toDouble());
+            valores.push_back(q.fieldAt(0).asFloat());
         }
+        if (valores.size() != size_t(quantidade))
+            throw zorla::Error(falha);
     } catch (const std::exception& e) {
         // A lost connection says so: the sequence is not what failed.
         if (db::isConnectionLost(e))

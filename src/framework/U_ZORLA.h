@@ -61,8 +61,8 @@ QVariant EmpresaAtual();
 // The next value of the sequence named (blanks around the name ignored). Any failure but a lost connection
 // (which keeps its own error) raises zorla::Error "Sequence <name> não existe!" with the trimmed name.
 double ProximoSequencial(const QString& sequencia);
-// The next `quantidade` values of the sequence, in order: the same read as ProximoSequencial, sent as one
-// batch. Its failures as ProximoSequencial's.
+// The next `quantidade` values of the sequence, in order: the same read as ProximoSequencial, for every
+// value in one statement. Its failures as ProximoSequencial's.
 std::vector<double> ProximosSequenciais(const QString& sequencia, int quantidade);
 
 // The database server's wall clock, to the second.

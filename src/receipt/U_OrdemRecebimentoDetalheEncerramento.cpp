@@ -101,10 +101,10 @@ void preparaLogLeituraEtiqueta(db::Query& q, const QString& chave, const QString
     q.paramByName(u"processo").setAsString(processo);
 }
 
-// The undo of one received box: the reversal of its stock consumption, the company, and the delete of its
-// item (a return's from the return items). Queued on a batch, box after box.
+// The undo of received boxes: the reversal of each box's stock consumption, the company, and the delete of
+// its item (a return's from the return items). Queued on a batch.
 struct EstornoItem {
-    db::Query estorno, empresa, apagaItem, apagaDevolucao;
+    db::Query estorno, empresa, apagaItem, apagaDevolucao, apagaItens, apagaDevolucoes;
     EstornoItem()
     {
         estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
@@ -115,8 +115,14 @@ struct EstornoItem {
         apagaDevolucao.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
                                              " WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_CHAVE\n"
                                              "   AND CAST(:tipo_recepcao AS varchar) = 'D'"));
+        apagaItens.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
+                                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = ANY(:ID_CHAVE)\n"
+                                         "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"));
+        apagaDevolucoes.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_LOTE_DEVOLUCAO\n"
+                                              " WHERE ID_ITEM_LOTE_DEVOLUCAO = ANY(:ID_CHAVE)\n"
+                                              "   AND CAST(:tipo_recepcao AS varchar) = 'D'"));
     }
-    // Four statements; the two deletes are the last two.
+    // One box: the reversal, the company, then the two deletes.
     void enfileira(db::Pipeline& lote, const QString& tipoRecepcao, double idItem, double codigoEmpresa)
     {
         estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(idItem);
@@ -125,6 +131,32 @@ struct EstornoItem {
         empresa.addTo(lote);
         for (db::Query* apaga : {&apagaItem, &apagaDevolucao}) {
             apaga->paramByName(u"ID_CHAVE").setAsFloat(idItem);
+            apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
+            apaga->addTo(lote);
+        }
+    }
+    // Every box of an order: each box's reversal in the boxes' order, the company after the first (where the
+    // box-by-box undo first sets it), then each delete once over every item. A reversal touches its own
+    // item's rows alone, so that the deletes after all of them leave what box after box would. A reversal
+    // may set a company of its own (the production side's, for the box it reverses): the order's company is
+    // set again just before the deletes, which thus run under it as each box's delete did.
+    void enfileiraTodos(db::Pipeline& lote, const QString& tipoRecepcao, const QList<double>& itens,
+                        double codigoEmpresa)
+    {
+        if (itens.isEmpty())
+            return;
+        for (qsizetype i = 0; i < itens.size(); ++i) {
+            estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(itens[i]);
+            estorno.addTo(lote);
+            if (i == 0) {
+                empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+                empresa.addTo(lote);
+            }
+        }
+        if (itens.size() > 1)
+            empresa.addTo(lote);
+        for (db::Query* apaga : {&apagaItens, &apagaDevolucoes}) {
+            apaga->paramByName(u"ID_CHAVE").setAsFloatList(itens);
             apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
             apaga->addTo(lote);
         }
@@ -690,14 +722,24 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
     db::Query& o = ordem();
     // The boxes' reads, the closing or its undo and the views read again run as one order's statements.
     const db::NoJit semCompilacao(Q_Transacao.database());
-    // 1.
+    // 1. The boxes themselves are read once the order is held (encerra, desfazEncerramento): here only
+    // whether the document has any, before the user is asked.
     Q_Item_Recepcao.close();
     Q_Item_Recepcao.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
     Q_Item_Recepcao.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
     numeroOuNulo(Q_Item_Recepcao.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
     Q_Item_Recepcao.paramByName(u"TIPO_RECEPCAO").setAsString(o.field(u"TIPO_RECEPCAO").asString().trimmed());
-    Q_Item_Recepcao.open();
-    if (Q_Item_Recepcao.isEmpty()) {
+    db::Query existe(&Q_Item_Recepcao.database());
+    existe.setSql(QStringLiteral("SELECT 1\n"
+                                 "  FROM zorla_ven.consistencia_item_recepcao cir\n"
+                                 "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
+                                 " WHERE cir.numero_documento = :numero_documento\n"
+                                 "   AND cir.serie = :serie\n"
+                                 " LIMIT 1"));
+    existe.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
+    numeroOuNulo(existe.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
+    existe.open();
+    if (existe.isEmpty()) {
         mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
         throw SilentAbort();
     }
@@ -773,10 +815,16 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             "        :codigo_almoxarifado, :quantidade, :peso, :forma_entrada, :usuario, :data_producao,\n"
             "        :id_destino_recepcao_produto, :tara_total, :tara_embalagem, :tara_caixa, :data_abate, :data_validade,\n"
             "        :sif, :numero_nota_entrada, :nome_terminal, :data_recepcionada)"));
+        // The boxes name their received items in one statement, after the inserts.
         db::Query liga;
-        liga.setSql(QStringLiteral("UPDATE zorla_ven.consistencia_item_recepcao\n"
-                                   "   SET id_item_recepcao_produto = :id_item_recepcao_produto\n"
-                                   " WHERE id_consistencia_item_recepcao = :id_consistencia_item_recepcao"));
+        liga.setSql(QStringLiteral(
+            "UPDATE zorla_ven.consistencia_item_recepcao c\n"
+            "   SET id_item_recepcao_produto = u.id_item_recepcao_produto\n"
+            "  FROM unnest(CAST(:id_item_recepcao_produto AS numeric[]),\n"
+            "              CAST(:id_consistencia_item_recepcao AS numeric[])) u(id_item_recepcao_produto,\n"
+            "                                                                   id_consistencia_item_recepcao)\n"
+            " WHERE c.id_consistencia_item_recepcao = u.id_consistencia_item_recepcao"));
+        QList<double> ligaItens, ligaCaixas;
         db::Query& caixa = Q_Item_Recepcao;
         // What the closing must leave: one received item (and for a purchase one link) more per box not yet
         // recorded.
@@ -860,11 +908,14 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             // The box names its received item, so that the undo finds it. A return's boxes name return
             // items, which its undo deletes.
             if (!devolucao) {
-                liga.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
-                liga.paramByName(u"id_consistencia_item_recepcao")
-                    .setAsFloat(caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat());
-                liga.addTo(lote);
+                ligaItens << item;
+                ligaCaixas << caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat();
             }
+        }
+        if (!ligaItens.isEmpty()) {
+            liga.paramByName(u"id_item_recepcao_produto").setAsFloatList(ligaItens);
+            liga.paramByName(u"id_consistencia_item_recepcao").setAsFloatList(ligaCaixas);
+            liga.addTo(lote);
         }
         // The results carry each statement's row count (db::Pipeline::rowsAffected), in the order sent.
         lote.run();
@@ -940,15 +991,10 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         for (caixa.first(); !caixa.eof(); caixa.next())
             if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
                 estornados << caixa.field(u"ID_ITEM_ESTORNO").asFloat();
-        caixa.disableControls();
-        const auto reativa = qScopeGuard([&caixa] { caixa.enableControls(); });
-        // The boxes' undos go as one batch, the statements as for one box.
+        // The boxes' undos go as one batch: the reversals box by box, the deletes each in one statement.
         EstornoItem estorno;
         db::Pipeline lote(banco);
-        for (caixa.first(); !caixa.eof(); caixa.next())
-            if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
-                estorno.enfileira(lote, tipo, caixa.field(u"ID_ITEM_ESTORNO").asFloat(), empresa);
-        // The results carry each statement's row count, four a box, the deletes last.
+        estorno.enfileiraTodos(lote, tipo, estornados, empresa);
         lote.run();
         // 13.
         o.edit();

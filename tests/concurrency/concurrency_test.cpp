@@ -308,6 +308,67 @@ TEST_F(ReceiptConcurrencyTest, ALockWaitPastTheSettingEndsTheClosingWithTheMessa
     EXPECT_EQ(scalar("select count(*) from pg_stat_activity where application_name like 'sessao_%'"), "0");
 }
 
+// The boxes as they are once the order's row is held: another user adds, removes or reads a box on the floor
+// while the closing (or its undo) waits for the row, and the operation records (or reverses) what it finds then.
+TEST_F(ReceiptConcurrencyTest, BoxesChangedWhileTheOperationWaitsForTheOrderAreTakenAsTheyAreOnceItIsHeld)
+{
+    struct Caso {
+        const char* nome;
+        bool desfaz;
+        const char* mudanca;  // committed by another connection while the operation waits
+        const char* resultado;
+        const char* itens;  // the order's items by box number, then each box and the number of its item
+                            // (either part left out when empty)
+    } casos[] = {
+        {"box added", false,
+         "insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade) values (4, 7001, '1', 502, 'B4', 10, 1)",
+         "ok", "B1,B2,B3,B4 / 1:B1,2:B2,3:B3,4:B4"},
+        {"box removed", false, "delete from zorla_ven.consistencia_item_recepcao where numero_caixa = 'B2'", "ok",
+         "B1,B3 / 1:B1,3:B3"},
+        {"every box removed", false, "delete from zorla_ven.consistencia_item_recepcao",
+         "erro|Não foi importado um arquivo!", ""},
+        {"box read on the floor", false,
+         "insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+         "sequencial_produto, numero_caixa, peso) values (40002, 301, 501, 'B2', 10)",
+         "ok", "B1,B2,B3 / 1:B1,2:,3:B3"},
+        {"box added before the undo", true,
+         "insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade) values (4, 7001, '1', 502, 'B4', 10, 1)",
+         "ok", "1:,2:,3:,4:"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        if (c.desfaz) {
+            Usuario fecha = usuario(QStringLiteral("fecha"), QStringLiteral("encerrar"));
+            ASSERT_TRUE(fecha.pronto());
+            fecha.vai();
+            ASSERT_EQ(fecha.resultado(), QStringLiteral("ok"));
+        }
+        Usuario a = usuario(QStringLiteral("a"), c.desfaz ? QStringLiteral("desfazer") : QStringLiteral("encerrar"));
+        ASSERT_TRUE(a.pronto());
+        Trava trava(*testDb, "select 1 from zorla_ven.recepcao_produto where id_recepcao_produto = 301 for update");
+        a.vai();
+        ASSERT_TRUE(esperamTrava(*testDb, 1)) << "the operation waits for the order's row";
+        exec(c.mudanca);
+        trava.solta();
+        EXPECT_EQ(a.resultado(), QString::fromUtf8(c.resultado));
+        EXPECT_EQ(scalar("select concat_ws(' / ', (select string_agg(numero_caixa, ',' order by numero_caixa) "
+                         "from zorla_ven.item_recepcao_produto where id_recepcao_produto = 301), "
+                         "(select string_agg(concat(c.id_consistencia_item_recepcao, ':', i.numero_caixa), ',' "
+                         "order by c.id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao c "
+                         "left join zorla_ven.item_recepcao_produto i using (id_item_recepcao_produto)))"),
+                  c.itens);
+        const bool fechada = !c.desfaz && QString::fromUtf8(c.resultado) == u"ok";
+        EXPECT_EQ(scalar("select concat_ws('|', coalesce(liberada_recepcao, 0), data_encerramento is not null) "
+                         "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
+                  fechada ? "1|t" : "0|f");
+    }
+}
+
 // A screen opened before another user's release, closing or undo: its save and its operations write none of
 // the state it shows, and each refusal leaves the order as the other user left it.
 TEST_F(ReceiptConcurrencyTest, AScreenOpenedBeforeAnotherUsersWorkNeverWritesThatWorkBack)

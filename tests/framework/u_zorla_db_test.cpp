@@ -261,6 +261,26 @@ TEST_F(UZorlaTest, NextValueOfEachSequenceOfTheLibrary)
     EXPECT_EQ(std::to_string(qint64(a + 1)), scalar("select currval('zorla_ven.sq_romaneio')"));
 }
 
+TEST_F(UZorlaTest, SeveralValuesOfASequenceComeInOrderFromOneStatement)
+{
+    for (const int quantidade : {0, 1, 3, 2500}) {
+        SCOPED_TRACE(quantidade);
+        const double antes = ProximoSequencial("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO");
+        db->failStatement(0);
+        const std::vector<double> valores = ProximosSequenciais(" ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO ", quantidade);
+        EXPECT_EQ(db->statementsSent(), quantidade > 0 ? 1u : 0u);
+        ASSERT_EQ(valores.size(), size_t(quantidade));
+        for (int i = 0; i < quantidade; ++i)
+            ASSERT_EQ(valores[size_t(i)], antes + 1 + i) << i;
+        EXPECT_EQ(std::to_string(qint64(antes + quantidade)), scalar("select currval('zorla_ven.sq_item_recepcao_produto')"));
+    }
+    for (const char* nome : {"ZORLA_VEN.SQ_NADA", "zorla.config_zorla", "  "}) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(errorOf([nome] { ProximosSequenciais(nome, 3); }),
+                  QStringLiteral("Sequence ") + QString::fromUtf8(nome).trimmed() + QStringLiteral(" não existe!"));
+    }
+}
+
 TEST_F(UZorlaTest, AnySequenceFailureNamesTheTrimmedSequence)
 {
     exec("create table t_keep (x int)");

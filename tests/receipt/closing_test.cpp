@@ -512,6 +512,109 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
     exec("drop trigger anota on zorla_ven.item_recepcao_produto; drop trigger jit on zorla_ven.item_recepcao_produto");
 }
 
+// What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
+// and the boxes' links go in one statement each), the reversal alone for the undo (the company is set after
+// the first reversal and before the deletes, each delete goes once over every item). Each box names the
+// received item of its own number, and every delete ran under the order's company.
+TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
+{
+    constexpr int kCaixas = 400;
+    ordemFechamento(331, F4);
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+         "select n, 7001, '1', 501 + n % 3, 'D' || to_char(n, 'FM000000'), 10, 1, '2026-12-01 00:00', "
+         "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    exec("create table if not exists teste.empresa_vista (empresa text); delete from teste.empresa_vista; "
+         "grant insert on teste.empresa_vista to zorla_user; "
+         "create or replace function teste.anota_empresa() returns trigger language plpgsql as $$ "
+         "begin insert into teste.empresa_vista values (current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+         "create trigger empresa after delete on zorla_ven.item_recepcao_produto for each row "
+         "execute function teste.anota_empresa()");
+    struct Operacao {
+        const char* nome;
+        quint64 enviados = 0;
+    } operacoes[] = {{"closing"}, {"undo"}};
+    naOrdem(331, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Database& banco = d.Q_Transacao.database();
+        for (Operacao& op : operacoes) {
+            SCOPED_TRACE(op.nome);
+            // The session works for another company when the undo starts.
+            if (op.nome == std::string("undo"))
+                banco.execute(QStringLiteral("select pkg_zorla.set_empresa(2)"));
+            messages.expectQuestion(ui::Button::Yes);
+            banco.failStatement(0);
+            ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+            op.enviados = banco.statementsSent();
+            if (op.nome == std::string("closing")) {
+                EXPECT_EQ(scalar("select concat(count(*), '|', count(*) filter (where i.numero_caixa = c.numero_caixa "
+                                 "and i.id_recepcao_produto = 331)) from zorla_ven.consistencia_item_recepcao c "
+                                 "join zorla_ven.item_recepcao_produto i using (id_item_recepcao_produto)"),
+                          std::to_string(kCaixas) + "|" + std::to_string(kCaixas));
+            }
+        }
+    });
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+    EXPECT_EQ(scalar("select concat(count(*), '|', string_agg(distinct empresa, ',')) from teste.empresa_vista"),
+              std::to_string(kCaixas) + "|1");
+    // A handful of statements besides the boxes' own: the reads, the order's row, the checks.
+    EXPECT_GE(operacoes[0].enviados, quint64(kCaixas));
+    EXPECT_LT(operacoes[0].enviados, quint64(kCaixas + 50)) << operacoes[0].enviados;
+    EXPECT_GE(operacoes[1].enviados, quint64(kCaixas));
+    EXPECT_LT(operacoes[1].enviados, quint64(kCaixas + 50)) << operacoes[1].enviados;
+    exec("drop trigger empresa on zorla_ven.item_recepcao_produto");
+}
+
+// The undo of boxes sent for several companies, whose reversal sets the company of the box it reverses (as
+// the production side may): every delete still runs under the order's company, as when each box's set and
+// delete went together; and the undo leaves the items, links and batches as they were before the closing,
+// a repeated box number included.
+TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAndLeavesWhatWasBeforeTheClosing)
+{
+    ordemFechamento(332, F4);
+    caixa(1, 501, "E1", "10", "1", "codigo_empresa_destino = 2");
+    caixa(2, 502, "E2", "11", "1", "codigo_empresa_destino = 3");
+    caixa(3, 502, "E2", "12", "1", "codigo_empresa_destino = 3");
+    caixa(4, 503, "E4", "13", "1", "codigo_empresa_destino = 2");
+    const std::string funcao = scalar("select pg_get_functiondef('pkg_lote_entrada.estorna_consumo_oordem_cargmto"
+                                      "(numeric)'::regprocedure)");
+    exec("create table if not exists teste.empresa_apagando (quem text, empresa text); "
+         "delete from teste.empresa_apagando; grant insert on teste.empresa_apagando to zorla_user; "
+         "create or replace function teste.anota_empresa_apagando() returns trigger language plpgsql as $$ "
+         "begin insert into teste.empresa_apagando values (old.numero_caixa, "
+         "current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+         "create trigger empresa_apagando after delete on zorla_ven.item_recepcao_produto for each row "
+         "execute function teste.anota_empresa_apagando(); "
+         "create or replace function pkg_lote_entrada.estorna_consumo_oordem_cargmto(p_id_item_recepcao_produto numeric) returns void "
+         "language plpgsql volatile as $$ begin "
+         "  insert into pkg_lote_entrada.estorno_consumo (id_item_recepcao_produto) values (p_id_item_recepcao_produto); "
+         "  delete from zorla_pcp.lote_entrada where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+         "  perform pkg_zorla.set_empresa((select c.codigo_empresa_destino from zorla_ven.consistencia_item_recepcao c "
+         "                                  where c.id_item_recepcao_produto = p_id_item_recepcao_produto)); "
+         "end $$");
+    const std::string itens = "select concat_ws(' / ', "
+                              "(select string_agg(concat(id_item_recepcao_produto, ':', numero_caixa), ',' "
+                              "  order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto), "
+                              "(select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                              "  order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao), "
+                              "(select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
+                              "  from zorla_pcp.lote_entrada))";
+    const std::string antes = scalar(itens);
+    naOrdem(332, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(scalar(itens), "50001:E1,50002:E2,50003:E2,50004:E4 / 1>50001,2>50002,3>50003,4>50004 / "
+                                 "50001,50002,50003,50004");
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
+    });
+    exec("drop trigger empresa_apagando on zorla_ven.item_recepcao_produto; " + funcao);
+    EXPECT_EQ(scalar("select string_agg(concat(quem, '@', empresa), ',' order by quem) from teste.empresa_apagando"),
+              "E1@1,E2@1,E2@1,E4@1");
+    EXPECT_EQ(scalar(itens), antes);
+    EXPECT_EQ(antes, "1>,2>,3>,4>");
+    EXPECT_EQ(linhaOrdem(332), "0|f||f|");
+}
+
 // ---- Traceability code of the expected boxes ----
 
 TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
