@@ -135,26 +135,22 @@ struct EstornoItem {
             apaga->addTo(lote);
         }
     }
-    // Every box of an order: each box's reversal in the boxes' order, the company after the first (where the
-    // box-by-box undo first sets it), then each delete once over every item. A reversal touches its own
-    // item's rows alone, so that the deletes after all of them leave what box after box would. A reversal
-    // may set a company of its own (the production side's, for the box it reverses): the order's company is
-    // set again just before the deletes, which thus run under it as each box's delete did.
+    // Every box of an order: each box's reversal in the boxes' order, each followed by the order's company
+    // (as the box-by-box undo set it after each reversal: a reversal may set a company of its own, the
+    // production side's for the box it reverses, and the next reversal and the deletes run under the
+    // order's), then each delete once over every item. A reversal touches its own item's rows alone, so that
+    // the deletes after all of them leave what box after box would.
     void enfileiraTodos(db::Pipeline& lote, const QString& tipoRecepcao, const QList<double>& itens,
                         double codigoEmpresa)
     {
         if (itens.isEmpty())
             return;
-        for (qsizetype i = 0; i < itens.size(); ++i) {
-            estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(itens[i]);
+        empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+        for (const double item : itens) {
+            estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
             estorno.addTo(lote);
-            if (i == 0) {
-                empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
-                empresa.addTo(lote);
-            }
-        }
-        if (itens.size() > 1)
             empresa.addTo(lote);
+        }
         for (db::Query* apaga : {&apagaItens, &apagaDevolucoes}) {
             apaga->paramByName(u"ID_CHAVE").setAsFloatList(itens);
             apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);

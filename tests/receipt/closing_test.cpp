@@ -513,8 +513,8 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
 }
 
 // What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
-// and the boxes' links go in one statement each), the reversal alone for the undo (the company is set after
-// the first reversal and before the deletes, each delete goes once over every item). Each box names the
+// and the boxes' links go in one statement each), the reversal and the order's company after it for the undo
+// (each delete goes once over every item). Each box names the
 // received item of its own number, and every delete ran under the order's company.
 TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
 {
@@ -559,14 +559,15 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
     // A handful of statements besides the boxes' own: the reads, the order's row, the checks.
     EXPECT_GE(operacoes[0].enviados, quint64(kCaixas));
     EXPECT_LT(operacoes[0].enviados, quint64(kCaixas + 50)) << operacoes[0].enviados;
-    EXPECT_GE(operacoes[1].enviados, quint64(kCaixas));
-    EXPECT_LT(operacoes[1].enviados, quint64(kCaixas + 50)) << operacoes[1].enviados;
+    // The undo's reversal and the order's company after it, box by box.
+    EXPECT_GE(operacoes[1].enviados, quint64(2 * kCaixas));
+    EXPECT_LT(operacoes[1].enviados, quint64(2 * kCaixas + 50)) << operacoes[1].enviados;
     exec("drop trigger empresa on zorla_ven.item_recepcao_produto");
 }
 
 // The undo of boxes sent for several companies, whose reversal sets the company of the box it reverses (as
-// the production side may): every delete still runs under the order's company, as when each box's set and
-// delete went together; and the undo leaves the items, links and batches as they were before the closing,
+// the production side may): every later reversal and every delete still run under the order's company, as
+// when each box's reversal, set and deletes went together; and the undo leaves the items, links and batches as they were before the closing,
 // a repeated box number included.
 TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAndLeavesWhatWasBeforeTheClosing)
 {
@@ -586,6 +587,8 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
          "execute function teste.anota_empresa_apagando(); "
          "create or replace function pkg_lote_entrada.estorna_consumo_oordem_cargmto(p_id_item_recepcao_produto numeric) returns void "
          "language plpgsql volatile as $$ begin "
+         "  insert into teste.empresa_apagando select 'R' || numero_caixa, current_setting('pkg_zorla.empresa', true) "
+         "    from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = p_id_item_recepcao_produto; "
          "  insert into pkg_lote_entrada.estorno_consumo (id_item_recepcao_produto) values (p_id_item_recepcao_produto); "
          "  delete from zorla_pcp.lote_entrada where id_item_recepcao_produto = p_id_item_recepcao_produto; "
          "  perform pkg_zorla.set_empresa((select c.codigo_empresa_destino from zorla_ven.consistencia_item_recepcao c "
@@ -609,7 +612,7 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
     });
     exec("drop trigger empresa_apagando on zorla_ven.item_recepcao_produto; " + funcao);
     EXPECT_EQ(scalar("select string_agg(concat(quem, '@', empresa), ',' order by quem) from teste.empresa_apagando"),
-              "E1@1,E2@1,E2@1,E4@1");
+              "E1@1,E2@1,E2@1,E4@1,RE1@1,RE2@1,RE2@1,RE4@1");
     EXPECT_EQ(scalar(itens), antes);
     EXPECT_EQ(antes, "1>,2>,3>,4>");
     EXPECT_EQ(linhaOrdem(332), "0|f||f|");
