@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace zorla::db {
@@ -220,7 +221,12 @@ QVariant variantOf(T&& value)
 
 QVariant textValue(const char* s, int n)
 {
-    return variantOf(QString::fromUtf8(s, n));
+    // Most texts a screen reads are plain ASCII: checked in one pass and widened as Latin-1, which sizes the
+    // string once, where the UTF-8 decoder sizes it for the worst case and shrinks it after.
+    unsigned char high = 0;
+    for (int i = 0; i < n; ++i)
+        high |= static_cast<unsigned char>(s[i]);
+    return variantOf(high < 0x80 ? QString::fromLatin1(s, n) : QString::fromUtf8(s, n));
 }
 
 QVariant byteaValue(const char* s)
@@ -549,11 +555,12 @@ QVariant Query::sourceValue(int srcRow, int col) const
         r = packets_[p].get();
         row = srcRow - packetStarts_[p];
     }
-    // A value of some length is not NULL: one call less for most cells.
-    const int length = PQgetlength(r, row, col);
-    if (length == 0 && PQgetisnull(r, row, col))
+    // Results come in text format, where every value ends in a NUL and holds none: its length is where it ends,
+    // and only an empty one may be NULL. One call into libpq for most cells.
+    const char* text = PQgetvalue(r, row, col);
+    if (!text || (text[0] == '\0' && PQgetisnull(r, row, col)))
         return {};
-    return decode(columnDecodings_[size_t(col)], PQgetvalue(r, row, col), length, monthFirst_);
+    return decode(columnDecodings_[size_t(col)], text, int(std::strlen(text)), monthFirst_);
 }
 
 bool Query::canModify() const
