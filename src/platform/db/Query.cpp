@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace zorla::db {
 
@@ -113,6 +115,22 @@ double parseDouble(const char* s, int n)
 
 qint64 parseInt(const char* s, int n)
 {
+    // The server's integer text, "-123": up to 18 digits cannot overflow, longer ones (and anything else)
+    // go through from_chars.
+    const bool negative = n > 0 && s[0] == '-';
+    const int first = negative ? 1 : 0;
+    if (n > first && n - first <= 18) {
+        qint64 v = 0;
+        int i = first;
+        for (; i < n; ++i) {
+            const unsigned d = unsigned(s[i]) - unsigned('0');
+            if (d > 9)
+                break;
+            v = v * 10 + qint64(d);
+        }
+        if (i == n)
+            return negative ? -v : v;
+    }
     qint64 v = 0;
     std::from_chars(s, s + n, v);
     return v;
@@ -126,15 +144,32 @@ int digits(const char* s, int n)
     return v;
 }
 
+// QDate(y, m, d) without the calendar machinery behind it: the day number straight from the fields (Fliegel and
+// Van Flandern's formula for the Gregorian calendar), an invalid date for a month or day out of range. Years
+// before 1 go to QDate, which has no year 0.
+QDate gregorianDate(int y, int m, int d)
+{
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1)
+        return QDate(y, m, d);
+    if (m < 1 || m > 12 || d < 1)
+        return QDate();
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDaysInMonth[m - 1] + (m == 2 && leap ? 1 : 0))
+        return QDate();
+    const qint64 a = (14 - m) / 12, yy = qint64(y) + 4800 - a, mm = m + 12 * a - 3;
+    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+}
+
 // "yyyy-mm-dd", or with the SQL / German styles "dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy". Read straight
 // from libpq's text: a screen may read a hundred thousand of them.
 QDate parseDate(const char* t, int n, bool mdy)
 {
     if (n >= 10 && t[4] == '-')
-        return QDate(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
+        return gregorianDate(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
     if (n >= 10 && (t[2] == '/' || t[2] == '.' || t[2] == '-')) {
         const int a = digits(t, 2), b = digits(t + 3, 2), y = digits(t + 6, 4);
-        return mdy && t[2] != '.' ? QDate(y, a, b) : QDate(y, b, a);
+        return mdy && t[2] != '.' ? gregorianDate(y, a, b) : gregorianDate(y, b, a);
     }
     return QDate();
 }
@@ -150,7 +185,11 @@ QTime parseTime(const char* t, int n)
         for (int i = 9; i < n && i < 12 && t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10)
             ms += (t[i] - '0') * scale;
     }
-    return QTime(digits(t, 2), digits(t + 3, 2), digits(t + 6, 2), ms);
+    // QTime(h, m, s, ms) without its checks' call: the same time, or an invalid one out of range ("24:00:00").
+    const int h = digits(t, 2), m = digits(t + 3, 2), s = digits(t + 6, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return QTime();
+    return QTime::fromMSecsSinceStartOfDay(((h * 60 + m) * 60 + s) * 1000 + ms);
 }
 
 QDateTime parseTimestamp(const char* t, int n, bool mdy)
@@ -165,42 +204,90 @@ QDateTime parseTimestamp(const char* t, int n, bool mdy)
     return makeDateTime(d, tm.isValid() ? tm : QTime(0, 0));
 }
 
-QVariant decode(Oid type, const char* s, int n, bool mdy)
+// A variant holding the value, moved into the variant's own storage: QVariant's constructors copy (a reference
+// count taken and dropped again for every text a screen reads) and reach the type's constructor through its
+// meta-type. Every type decoded here fits that storage. One named result, built where the caller's value lives.
+template <typename T>
+QVariant variantOf(T&& value)
+{
+    using V = std::decay_t<T>;
+    static_assert(QVariant::Private::CanUseInternalSpace<V>, "the value must fit in the variant");
+    QVariant v;
+    QVariant::Private& d = v.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<V>());
+    new (&d.data.data) V(std::forward<T>(value));
+    return v;
+}
+
+QVariant textValue(const char* s, int n)
+{
+    // Most texts a screen reads are plain ASCII: checked in one pass and widened as Latin-1, which sizes the
+    // string once, where the UTF-8 decoder sizes it for the worst case and shrinks it after.
+    unsigned char high = 0;
+    for (int i = 0; i < n; ++i)
+        high |= static_cast<unsigned char>(s[i]);
+    return variantOf(high < 0x80 ? QString::fromLatin1(s, n) : QString::fromUtf8(s, n));
+}
+
+QVariant byteaValue(const char* s)
+{
+    size_t len = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
+    QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(len));
+    PQfreemem(raw);
+    return variantOf(std::move(b));
+}
+
+Decoding decodingFor(Oid type)
 {
     switch (type) {
     case kBool:
-        return QVariant(n > 0 && s[0] == 't');
+        return Decoding::Boolean;
     case kInt2:
     case kInt4:
     case kInt8:
     case kOid:
-        return QVariant(parseInt(s, n));
+        return Decoding::Integer;
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return QVariant(parseDouble(s, n));
+        return Decoding::Float;
     case kDate:
-        return QVariant(parseDate(s, n, mdy));
+        return Decoding::Date;
     case kTime:
-        return QVariant(parseTime(s, n));
+        return Decoding::Time;
     case kTimestamp:
     case kTimestamptz:
-        return QVariant(parseTimestamp(s, n, mdy));
-    case kBytea: {
-        size_t len = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
-        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(len));
-        PQfreemem(raw);
-        return QVariant(b);
+        return Decoding::Timestamp;
+    case kBytea:
+        return Decoding::Bytea;
+    default:
+        return Decoding::Text;
     }
-    default: {
-        // The text moved into the variant: QVariant takes a QString only by copy, a reference count taken and
-        // dropped again for every text a screen reads.
-        QVariant v(QMetaType::fromType<QString>());
-        *static_cast<QString*>(v.data()) = QString::fromUtf8(s, n);
-        return v;
+}
+
+// Every branch returns its value unnamed, so that it is built straight in the caller's variant.
+QVariant decode(Decoding kind, const char* s, int n, bool mdy)
+{
+    switch (kind) {
+    case Decoding::Boolean:
+        return variantOf(n > 0 && s[0] == 't');
+    case Decoding::Integer:
+        return variantOf(parseInt(s, n));
+    case Decoding::Float:
+        return variantOf(parseDouble(s, n));
+    case Decoding::Date:
+        return variantOf(parseDate(s, n, mdy));
+    case Decoding::Time:
+        return variantOf(parseTime(s, n));
+    case Decoding::Timestamp:
+        return variantOf(parseTimestamp(s, n, mdy));
+    case Decoding::Bytea:
+        return byteaValue(s);
+    case Decoding::Text:
+        break;
     }
-    }
+    return textValue(s, n);
 }
 
 }  // namespace
@@ -235,7 +322,7 @@ FieldType fieldTypeForOid(Oid type)
 
 QVariant decodeValue(Oid type, const char* s, int n, const QString& dateStyle)
 {
-    return decode(type, s, n, dateStyle.contains(QLatin1String("MDY")));
+    return decode(decodingFor(type), s, n, dateStyle.contains(QLatin1String("MDY")));
 }
 
 BindValue bindValue(const Param& p)
@@ -429,10 +516,10 @@ void Query::openData()
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throw zorla::Error(platformText(PlatformMsg::NoResultSet));
     const int nf = PQnfields(r.get());
-    columnTypes_.assign(size_t(nf), 0);
+    columnDecodings_.assign(size_t(nf), Decoding::Text);
     for (int c = 0; c < nf; ++c) {
         const Oid t = PQftype(r.get(), c);
-        columnTypes_[size_t(c)] = t;
+        columnDecodings_[size_t(c)] = decodingFor(t);
         int size = 0;
         const int mod = PQfmod(r.get(), c);
         if ((t == kVarchar || t == kBpchar) && mod > 4)
@@ -468,11 +555,12 @@ QVariant Query::sourceValue(int srcRow, int col) const
         r = packets_[p].get();
         row = srcRow - packetStarts_[p];
     }
-    // A value of some length is not NULL: one call less for most cells.
-    const int length = PQgetlength(r, row, col);
-    if (length == 0 && PQgetisnull(r, row, col))
+    // Results come in text format, where every value ends in a NUL and holds none: its length is where it ends,
+    // and only an empty one may be NULL. One call into libpq for most cells.
+    const char* text = PQgetvalue(r, row, col);
+    if (!text || (text[0] == '\0' && PQgetisnull(r, row, col)))
         return {};
-    return decode(columnTypes_[size_t(col)], PQgetvalue(r, row, col), length, monthFirst_);
+    return decode(columnDecodings_[size_t(col)], text, int(std::strlen(text)), monthFirst_);
 }
 
 bool Query::canModify() const

@@ -12,6 +12,9 @@
 
 namespace zorla::db {
 
+// How a column's text becomes its value, chosen once per result from the column's server type.
+enum class Decoding : quint8 { Text, Boolean, Integer, Float, Date, Time, Timestamp, Bytea };
+
 class Query : public DataSet {
     Q_OBJECT
 public:
@@ -76,7 +79,7 @@ private:
     int packetRows_ = 0;
     QString keyField_;
     bool morePackets_ = false;
-    std::vector<Oid> columnTypes_;
+    std::vector<Decoding> columnDecodings_;  // by column, from its server type
     bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;
 };

@@ -384,3 +384,124 @@ TEST_F(QueryTest, PacketsAreReadAsTheRowsAreReached)
     EXPECT_EQ(inteira.recordCount(), 1050);
     EXPECT_FALSE(inteira.canFetchMore());
 }
+
+TEST_F(QueryTest, ValuesReadAsQtBuildsThemFromTheirParts)
+{
+    // Every day around the leap rules (1900 is no leap year, 2000 is, 2100 is not) and at the ends of the
+    // calendar, read as a date and as a timestamp with a time of day, against QDate and QTime built from the
+    // server's own parts. In every DateStyle the session may use.
+    const char* sql =
+        "select d, d + t as ts, t, extract(year from d)::int as y, extract(month from d)::int as m, "
+        "extract(day from d)::int as dd, extract(hour from t)::int as h, extract(minute from t)::int as mi, "
+        "(extract(microseconds from t)::bigint / 1000)::int as ms "
+        "from (select g::date as d, (time '00:00:00' + (i * 7919) % 86400 * interval '1 second' "
+        "+ (i * 37) % 1000 * interval '1 millisecond')::time(3) as t "
+        "from (select g, row_number() over () as i from (select generate_series(a, b, interval '1 day') g "
+        "from (values (date '0001-01-01', date '0001-03-31'), (date '1899-12-01', date '1901-03-31'), "
+        "(date '1999-12-01', date '2001-03-31'), (date '2099-12-01', date '2100-03-31'), "
+        "(date '9999-12-01', date '9999-12-31')) v(a, b)) s) s2) s3";
+    for (const char* style : {"ISO, DMY", "SQL, DMY", "SQL, MDY", "German"}) {
+        SCOPED_TRACE(style);
+        exec(std::string("set datestyle = '") + style + "'");
+        Query q(db.get());
+        q.setSql(sql);
+        q.open();
+        int rows = 0;
+        for (; !q.eof(); q.next(), ++rows) {
+            const QDate day(int(q.field(u"y").asInteger()), int(q.field(u"m").asInteger()),
+                            int(q.field(u"dd").asInteger()));
+            const int ms = int(q.field(u"ms").asInteger());
+            const QTime time(int(q.field(u"h").asInteger()), int(q.field(u"mi").asInteger()), (ms / 1000) % 60,
+                             ms % 1000);
+            ASSERT_TRUE(day.isValid());
+            const QVariant d = q.field(u"d").value(), ts = q.field(u"ts").value(), t = q.field(u"t").value();
+            ASSERT_EQ(d.typeId(), QMetaType::QDate);
+            ASSERT_EQ(d.toDate(), day) << q.field(u"d").asString().toStdString();
+            ASSERT_EQ(t.typeId(), QMetaType::QTime);
+            ASSERT_EQ(t.toTime(), time);
+            ASSERT_EQ(ts.typeId(), QMetaType::QDateTime);
+            ASSERT_EQ(ts.toDateTime(), makeDateTime(day, time));
+            ASSERT_FALSE(q.field(u"ts").isNull());
+        }
+        EXPECT_EQ(rows, 90 + 486 + 487 + 121 + 31);
+    }
+
+    // Times at the ends of the day; the server's 24:00:00 has no QTime.
+    Query t(db.get());
+    t.setSql("select time '00:00:00' as a, time '23:59:59.999' as b, time '24:00:00' as c, "
+             "time '12:34:56.789987' as d, null::time as e");
+    t.open();
+    EXPECT_EQ(t.field(u"a").value().toTime(), QTime(0, 0));
+    EXPECT_EQ(t.field(u"b").value().toTime(), QTime(23, 59, 59, 999));
+    EXPECT_EQ(t.field(u"c").value().typeId(), QMetaType::QTime);
+    EXPECT_FALSE(t.field(u"c").value().toTime().isValid());
+    EXPECT_EQ(t.field(u"d").value().toTime(), QTime(12, 34, 56, 789));
+    EXPECT_TRUE(t.field(u"e").isNull());
+}
+
+TEST_F(QueryTest, ValuesOfEveryKindKeepTheirTypeNullsAndEdges)
+{
+    struct Case {
+        const char* expression;
+        QVariant expected;  // invalid: NULL
+    };
+    const QByteArray bytes("\x00\x01\\\xff'", 5);
+    const Case cases[] = {
+        {"'-9223372036854775808'::int8", QVariant(std::numeric_limits<qint64>::min())},
+        {"9223372036854775807::int8", QVariant(std::numeric_limits<qint64>::max())},
+        {"999999999999999999::int8", QVariant(qint64(999999999999999999))},
+        {"-1000000000000000000::int8", QVariant(qint64(-1000000000000000000))},
+        {"0::int4", QVariant(qint64(0))},
+        {"-1::int4", QVariant(qint64(-1))},
+        {"'-2147483648'::int4", QVariant(qint64(-2147483648LL))},
+        {"'-32768'::int2", QVariant(qint64(-32768))},
+        {"4294967295::oid", QVariant(qint64(4294967295LL))},
+        {"null::int8", QVariant()},
+        {"-0.5::numeric", QVariant(-0.5)},
+        {"'Infinity'::float8", QVariant(std::numeric_limits<double>::infinity())},
+        {"null::numeric", QVariant()},
+        {"true", QVariant(true)},
+        {"false", QVariant(false)},
+        {"null::bool", QVariant()},
+        {"'Ação às 12h: pão, café e maçã'::text", QVariant(QString::fromUtf8("Ação às 12h: pão, café e maçã"))},
+        {"'çã'::varchar(2)", QVariant(QString::fromUtf8("çã"))},
+        {"'S'::bpchar", QVariant(QStringLiteral("S"))},
+        {"''::text", QVariant(QString(""))},
+        {"repeat('x', 40)", QVariant(QString(40, u'x'))},
+        {"repeat('a', 70000) || 'ção'", QVariant(QString(70000, u'a') + QString::fromUtf8("ção"))},
+        {"'ção' || repeat('a', 70000)", QVariant(QString::fromUtf8("ção") + QString(70000, u'a'))},
+        {"'tab\t e quebra\n'::text", QVariant(QStringLiteral("tab\t e quebra\n"))},
+        {"null::text", QVariant()},
+        {"'\\x00015cff27'::bytea", QVariant(bytes)},
+        {"''::bytea", QVariant(QByteArray(""))},
+        {"null::bytea", QVariant()},
+        {"null::date", QVariant()},
+        {"null::timestamp", QVariant()},
+    };
+    QStringList columns;
+    for (const Case& c : cases)
+        columns << QString::fromUtf8(c.expression);
+    Query q(db.get());
+    q.setSql("select " + columns.join(", "));
+    q.open();
+    ASSERT_EQ(q.fieldCount(), int(std::size(cases)));
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.expression);
+        const QVariant v = q.fieldAt(i).value();
+        if (!c.expected.isValid()) {
+            EXPECT_FALSE(v.isValid());
+            EXPECT_TRUE(q.fieldAt(i).isNull());
+            continue;
+        }
+        EXPECT_FALSE(q.fieldAt(i).isNull());
+        EXPECT_FALSE(v.isNull());
+        EXPECT_EQ(v.typeId(), c.expected.typeId());
+        EXPECT_EQ(v, c.expected);
+        // A copy outlives the dataset's result and holds the same value.
+        const QVariant copy = v;
+        q.close();
+        EXPECT_EQ(copy, c.expected);
+        q.open();
+    }
+}
