@@ -204,19 +204,11 @@ QDateTime parseTimestamp(const char* t, int n, bool mdy)
     return makeDateTime(d, tm.isValid() ? tm : QTime(0, 0));
 }
 
-// A variant holding the value, moved into the variant's own storage: QVariant's constructors copy (a reference
-// count taken and dropped again for every text a screen reads) and reach the type's constructor through its
-// meta-type. Every type decoded here fits that storage. One named result, built where the caller's value lives.
+// A variant holding the value, through QVariant's public constructors only.
 template <typename T>
 QVariant variantOf(T&& value)
 {
-    using V = std::decay_t<T>;
-    static_assert(QVariant::Private::CanUseInternalSpace<V>, "the value must fit in the variant");
-    QVariant v;
-    QVariant::Private& d = v.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<V>());
-    new (&d.data.data) V(std::forward<T>(value));
-    return v;
+    return QVariant::fromValue(std::forward<T>(value));
 }
 
 QVariant textValue(const char* s, int n)
