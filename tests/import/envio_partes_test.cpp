@@ -306,3 +306,67 @@ TEST_F(EnvioPartesTest, AJsonFileChangedWhileItsPiecesGoIsRefusedAndAnUnchangedO
 }
 
 }  // namespace
+
+namespace {
+
+// The session ended while the file is checked: once the pieces went (the loss then shows at the rollback), or
+// before the sending began (its first statement meets the loss, which the stop then drops). The checks refuse
+// the file without another statement (a NUL, a structure stop). Nothing can be stored, the header's mark
+// included: the header stays as the database holds it, and the reading shows one box (the loss, or the stop's
+// own box when it showed one).
+TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHeaderAsTheDatabaseHoldsIt)
+{
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const QString parada = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \";\"");
+    struct Caso {
+        const char* nome;
+        bool embutido;
+    };
+    for (const Caso caso : {Caso{"a NUL in a built-in layout's line", true}, Caso{"a user layout's structure stop", false}})
+    for (const bool antes : {false, true}) {
+        SCOPED_TRACE(caso.nome);
+        SCOPED_TRACE(antes ? "ended before the sending" : "ended once the pieces went");
+        ProgressoEspera progresso;
+        progresso.passo = [&] {
+            if (!antes)
+                esperaUltimo(caso.embutido ? "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE"
+                                           : "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+            terminaSessao();
+        };
+        if (antes)
+            progresso.noStatus = QStringLiteral("Verificando integridade da estrutura do arquivo...");
+        Resultado r;
+        qint64 id = 0;
+        if (caso.embutido) {
+            Caixa447 b = caixa447();
+            b.campos[{261, 1}] = QString(QChar(u'\0'));
+            id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+            if (!antes)
+                progresso.noStatus = QStringLiteral("Verificando integridade do conteúdo do arquivo...");
+            r = le447(arquivo447(QStringLiteral("NULO.TXT"), {caixa447(), b}), id, progresso);
+            EXPECT_TRUE(r.habilitado) << "the list of the file's faults is still shown";
+        } else {
+            id = importacao();
+            ListaInconsistencia lista;
+            CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+            cabecalho.MarcaDivergente = [&] { r.divergente = true; };
+            const int vistas = int(messages.messages().size());
+            LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+            leitor.ImportaArquivoPontoVirgula(
+                arquivo(C("parada.txt"), {caixa() + C(";M"), caixa() + C(";M"), C("sem delimitador")}), int(idLayout));
+            r.mensagens = messages.messages().mid(vistas);
+        }
+        ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+        if (caso.embutido)
+            EXPECT_TRUE(r.mensagens[0].startsWith(kPerdida)) << r.mensagens[0].toStdString();
+        else
+            EXPECT_EQ(r.mensagens[0], parada);
+        EXPECT_FALSE(r.divergente) << "the header cannot be saved without the connection";
+        restauraSessao();
+        EXPECT_EQ(status(id), "P");
+        EXPECT_EQ(arquivos(id), "0");
+        leLimpo447();
+    }
+}
+
+}  // namespace
