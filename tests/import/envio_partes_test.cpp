@@ -10,6 +10,7 @@
 #include "import/Leitura447.h"
 #include "import/MotorLeitura.h"
 #include "import/TravaCaixas.h"
+#include "platform/format/Text.h"
 
 #include <QElapsedTimer>
 
@@ -367,6 +368,42 @@ TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHea
         EXPECT_EQ(arquivos(id), "0");
         leLimpo447();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A role that may not create temporary tables reads a built-in layout's file too: its whole text, in
+// Windows-1252 or UTF-8 with its mark, bound to the file row's insert, stored as the lines read with CR LF.
+TEST_F(EnvioPartesTest, ABuiltInReadingByARoleWithoutTemporaryTablesStoresTheTextAsRead)
+{
+    seed->exec(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
+    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    banco().execScript(QStringLiteral("SET ROLE zorla_user"));
+    ASSERT_EQ(scalar("select has_database_privilege('zorla_user', current_database(), 'TEMPORARY')"), "f");
+    for (const bool cp1252 : {true, false}) {
+        SCOPED_TRACE(cp1252 ? "Windows-1252" : "UTF-8 with its mark");
+        Caixa447 a = caixa447();
+        a.campos[{261, 60}] = QStringLiteral("AÇOUGUE SÃO JOSÉ");
+        const Caixa447 b = caixa447();
+        const QString texto = a.linha() + u'\n' + b.linha();
+        const QString caminho = folder.filePath(QStringLiteral("SEMTEMP.TXT"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(cp1252 ? fmt::encodeWindows1252(texto) : "\xEF\xBB\xBF" + texto.toUtf8());
+        }
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        ProgressoEspera progresso;
+        const Resultado r = le447(caminho, id, progresso);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(QString::fromStdString(scalar("select arquivo from zorla_ven.importacao_produto_arquivo "
+                                                "where id_importacao_produto = " + std::to_string(id))),
+                  a.linha() + QStringLiteral("\r\n") + b.linha() + QStringLiteral("\r\n"));
+        EXPECT_EQ(coluna(id, "1"), "1|1");
+    }
+    banco().execScript(QStringLiteral("RESET ROLE"));
 }
 
 }  // namespace
