@@ -463,6 +463,18 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             banco->rollback();
     } catch (const std::exception& e) {
         qCWarning(lcLeitura) << "rollback failed:" << e.what();
+        // The connection went while the checks ran (they send nothing) and a check then refused the file:
+        // the loss is the reading's failure, as at any other statement.
+        if (!perdida && db::isConnectionLost(e)) {
+            perdida = true;
+            falha = textoDe(e);
+        }
+    }
+    // The same, where libpq has closed the connection already (the text's sending met the loss, and the stop
+    // that followed gave the sending up): no rollback was tried.
+    if (!perdida && banco && banco->connectionLost()) {
+        perdida = true;
+        falha = textoDe(db::DbError::connectionLost(QString::fromUtf8(PQerrorMessage(banco->handle())).trimmed()));
     }
     // Without a connection nothing can be stored: the header stays as the database holds it.
     if (perdida)

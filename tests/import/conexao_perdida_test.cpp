@@ -183,3 +183,77 @@ TEST_F(ConexaoPerdidaTest, AReadingCutInTheMiddleShowsOneBoxAndTheImportAsTheDat
 }
 
 }  // namespace
+
+namespace {
+
+// The screen's status line and bar, with a step run once when the contents' check begins.
+class ProgressoNoConteudo : public ProgressoImportacao {
+public:
+    explicit ProgressoNoConteudo(ProgressoImportacao& tela) : tela_(tela) {}
+    void MostraStatus(const QString& texto) override
+    {
+        tela_.MostraStatus(texto);
+        if (texto == QStringLiteral("Verificando integridade do conteúdo do arquivo...") && passo)
+            std::exchange(passo, nullptr)();
+    }
+    void DefineFaixa(int maximo) override { tela_.DefineFaixa(maximo); }
+    void DefinePosicao(int valor) override { tela_.DefinePosicao(valor); }
+    int Posicao() const override { return tela_.Posicao(); }
+    void MostraAmpulheta() override { tela_.MostraAmpulheta(); }
+    void RestauraCursor() override { tela_.RestauraCursor(); }
+
+    std::function<void()> passo;
+
+private:
+    ProgressoImportacao& tela_;
+};
+
+// The server gone while the file is checked, and a NUL then refusing it before any other statement: one box
+// says the connection was lost, the row keeps the status the database holds, the status line is cleared, and
+// the file's faults are still shown.
+TEST_F(ConexaoPerdidaTest, AFileRefusedByItsChecksAfterTheServerWentShowsOneBoxAndTheImportAsTheDatabaseHoldsIt)
+{
+    const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = 1, .status = QStringLiteral("P")});
+    QStringList linhas;
+    for (int n = 0; n < 2; ++n) {
+        zorla::test::Caixa447 c;
+        c.caixa = QStringLiteral("%1").arg(4473000 + n, 10, 10, QLatin1Char('0'));
+        if (n == 1)
+            c.campos[{261, 1}] = QString(QChar(u'\0'));
+        linhas << c.linha();
+    }
+    const QString caminho = folder.filePath(QStringLiteral("NULO.TXT"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    altera(id, [&](Lista& l, Detalhe& d) {
+        ProgressoNoConteudo progresso(d.Progresso);
+        progresso.passo = [&] { terminaSessao(); };
+        d.ProgressoLeitura = &progresso;
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        bool relatorio = false;
+        modal.enqueue([&](QDialog& preview) {
+            relatorio = true;
+            preview.reject();
+        });
+        d.btnAdicionaArquivo->click();
+        d.ProgressoLeitura = &d.Progresso;
+        EXPECT_FALSE(progresso.passo) << "the session was ended during the checks";
+
+        ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(messages.messages().constFirst().startsWith(kPerdida)) << messages.messages().constFirst().toStdString();
+        EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
+        EXPECT_EQ(d.lblStatusImportacao->text(), QString());
+        EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P")) << "what the database holds";
+        EXPECT_TRUE(relatorio) << "the file's faults";
+        restauraSessao();
+        d.Cancela();
+    });
+    EXPECT_EQ(doBanco("select status from zorla_ven.importacao_produto where id_importacao_produto = ", id), "P");
+    EXPECT_EQ(doBanco("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = ", id), "0");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "import/Leitura447.h"
 #include "import/MotorLeitura.h"
 #include "import/TravaCaixas.h"
+#include "platform/format/Text.h"
 
 #include <QElapsedTimer>
 
@@ -303,6 +304,106 @@ TEST_F(EnvioPartesTest, AJsonFileChangedWhileItsPiecesGoIsRefusedAndAnUnchangedO
                       QByteArray(texto).replace("\n", "\r\n").toStdString());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The session ended while the file is checked: once the pieces went (the loss then shows at the rollback), or
+// before the sending began (its first statement meets the loss, which the stop then drops). The checks refuse
+// the file without another statement (a NUL, a structure stop). Nothing can be stored, the header's mark
+// included: the header stays as the database holds it, and the reading shows one box (the loss, or the stop's
+// own box when it showed one).
+TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHeaderAsTheDatabaseHoldsIt)
+{
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const QString parada = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \";\"");
+    struct Caso {
+        const char* nome;
+        bool embutido;
+    };
+    for (const Caso caso : {Caso{"a NUL in a built-in layout's line", true}, Caso{"a user layout's structure stop", false}})
+    for (const bool antes : {false, true}) {
+        SCOPED_TRACE(caso.nome);
+        SCOPED_TRACE(antes ? "ended before the sending" : "ended once the pieces went");
+        ProgressoEspera progresso;
+        progresso.passo = [&] {
+            if (!antes)
+                esperaUltimo(caso.embutido ? "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE"
+                                           : "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+            terminaSessao();
+        };
+        if (antes)
+            progresso.noStatus = QStringLiteral("Verificando integridade da estrutura do arquivo...");
+        Resultado r;
+        qint64 id = 0;
+        if (caso.embutido) {
+            Caixa447 b = caixa447();
+            b.campos[{261, 1}] = QString(QChar(u'\0'));
+            id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+            if (!antes)
+                progresso.noStatus = QStringLiteral("Verificando integridade do conteúdo do arquivo...");
+            r = le447(arquivo447(QStringLiteral("NULO.TXT"), {caixa447(), b}), id, progresso);
+            EXPECT_TRUE(r.habilitado) << "the list of the file's faults is still shown";
+        } else {
+            id = importacao();
+            ListaInconsistencia lista;
+            CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+            cabecalho.MarcaDivergente = [&] { r.divergente = true; };
+            const int vistas = int(messages.messages().size());
+            LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+            leitor.ImportaArquivoPontoVirgula(
+                arquivo(C("parada.txt"), {caixa() + C(";M"), caixa() + C(";M"), C("sem delimitador")}), int(idLayout));
+            r.mensagens = messages.messages().mid(vistas);
+        }
+        ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+        if (caso.embutido)
+            EXPECT_TRUE(r.mensagens[0].startsWith(kPerdida)) << r.mensagens[0].toStdString();
+        else
+            EXPECT_EQ(r.mensagens[0], parada);
+        EXPECT_FALSE(r.divergente) << "the header cannot be saved without the connection";
+        restauraSessao();
+        EXPECT_EQ(status(id), "P");
+        EXPECT_EQ(arquivos(id), "0");
+        leLimpo447();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A role that may not create temporary tables reads a built-in layout's file too: its whole text, in
+// Windows-1252 or UTF-8 with its mark, bound to the file row's insert, stored as the lines read with CR LF.
+TEST_F(EnvioPartesTest, ABuiltInReadingByARoleWithoutTemporaryTablesStoresTheTextAsRead)
+{
+    seed->exec(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
+    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    banco().execScript(QStringLiteral("SET ROLE zorla_user"));
+    ASSERT_EQ(scalar("select has_database_privilege('zorla_user', current_database(), 'TEMPORARY')"), "f");
+    for (const bool cp1252 : {true, false}) {
+        SCOPED_TRACE(cp1252 ? "Windows-1252" : "UTF-8 with its mark");
+        Caixa447 a = caixa447();
+        a.campos[{261, 60}] = QStringLiteral("AÇOUGUE SÃO JOSÉ");
+        const Caixa447 b = caixa447();
+        const QString texto = a.linha() + u'\n' + b.linha();
+        const QString caminho = folder.filePath(QStringLiteral("SEMTEMP.TXT"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(cp1252 ? fmt::encodeWindows1252(texto) : "\xEF\xBB\xBF" + texto.toUtf8());
+        }
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        ProgressoEspera progresso;
+        const Resultado r = le447(caminho, id, progresso);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(QString::fromStdString(scalar("select arquivo from zorla_ven.importacao_produto_arquivo "
+                                                "where id_importacao_produto = " + std::to_string(id))),
+                  a.linha() + QStringLiteral("\r\n") + b.linha() + QStringLiteral("\r\n"));
+        EXPECT_EQ(coluna(id, "1"), "1|1");
+    }
+    banco().execScript(QStringLiteral("RESET ROLE"));
 }
 
 }  // namespace

@@ -14,11 +14,13 @@ namespace {
 
 class TextoArquivoTest : public LeituraUsuarioTest {
 protected:
-    // The pieces' tables the library's session holds (its temporary tables live as long as it).
+    // The tables of the file's text the library's session holds, its pieces' and the joined text's (its
+    // temporary tables live as long as it).
     std::string tabelasDePartes()
     {
-        const zorla::db::PgResultPtr r(PQexec(
-            host.get(), "select count(*) from pg_class where relname = 'importacao_arquivo_parte' and relpersistence = 't'"));
+        const zorla::db::PgResultPtr r(PQexec(host.get(), "select count(*) from pg_class where relname in "
+                                                          "('importacao_arquivo_parte', 'importacao_arquivo_texto') "
+                                                          "and relpersistence = 't'"));
         return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? PQgetvalue(r.get(), 0, 0) : PQerrorMessage(host.get());
     }
 };
