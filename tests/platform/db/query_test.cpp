@@ -505,3 +505,66 @@ TEST_F(QueryTest, ValuesOfEveryKindKeepTheirTypeNullsAndEdges)
         q.open();
     }
 }
+
+TEST_F(QueryTest, EdgeValuesOfFloatsTextsAndZonedTimesReadInEveryDateStyle)
+{
+    // Values a fast path easily gets wrong: the sign of a zero, NaN and the infinities, numbers too long for an
+    // exact double, padded char(n), texts just past plain ASCII, four-byte characters, a zoned timestamp.
+    struct Case {
+        const char* expression;
+        QVariant expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"'-0'::float8", QVariant(-0.0)},
+        {"'-0'::float4", QVariant(-0.0)},
+        {"-0::numeric", QVariant(0.0)},
+        {"'-Infinity'::float8", QVariant(-inf)},
+        {"'Infinity'::float4", QVariant(inf)},
+        {"1.1::float4", QVariant(1.1)},
+        {"0.1::float8", QVariant(0.1)},
+        {"1e30::numeric", QVariant(1e30)},
+        {"-123456789012345678901234567890.123456789::numeric", QVariant(-123456789012345678901234567890.123456789)},
+        {"0.000001::numeric", QVariant(0.000001)},
+        {"-1.50::numeric(10,2)", QVariant(-1.5)},
+        {"123::numeric(10,0)", QVariant(123.0)},
+        {"'ab'::char(5)", QVariant(QStringLiteral("ab   "))},
+        {"''::char(3)", QVariant(QStringLiteral("   "))},
+        {"e'\\x7f~'::text", QVariant(QStringLiteral("\x7f~"))},
+        {"'\u0080\u00ff'::text", QVariant(QString::fromUtf8("\u0080\u00ff"))},
+        {"'boi 🐂 ç'::varchar(10)", QVariant(QString::fromUtf8("boi 🐂 ç"))},
+        {"'2020-06-30 23:59:59.5-03'::timestamptz", QVariant(makeDateTime(QDate(2020, 6, 30), QTime(23, 59, 59, 500)))},
+        {"'2020-01-02 03:04:05.678901'::timestamp", QVariant(makeDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 678)))},
+        {"'0001-01-01'::date", QVariant(QDate(1, 1, 1))},
+        {"'12:00:00.05'::time", QVariant(QTime(12, 0, 0, 50))},
+    };
+    QStringList columns;
+    for (const Case& c : cases)
+        columns << QString::fromUtf8(c.expression);
+    for (const char* style : {"ISO, DMY", "SQL, MDY", "SQL, DMY", "German"}) {
+        exec(std::string("set datestyle = '") + style + "'; set timezone = 'America/Sao_Paulo'");
+        Query q(db.get());
+        q.setSql("select " + columns.join(", "));
+        q.open();
+        ASSERT_EQ(q.fieldCount(), int(std::size(cases)));
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(style) + ": " + c.expression);
+            const QVariant v = q.fieldAt(i).value();
+            ASSERT_EQ(v.typeId(), c.expected.typeId());
+            EXPECT_EQ(v, c.expected);
+            EXPECT_TRUE(c.expected == v);
+            EXPECT_EQ(v.toString(), c.expected.toString());
+            if (v.typeId() == QMetaType::Double)
+                EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(c.expected.toDouble()));
+        }
+    }
+    Query nan(db.get());
+    nan.setSql("select 'NaN'::float8 as a, 'NaN'::numeric as b");
+    nan.open();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(nan.fieldAt(i).value().typeId(), QMetaType::Double);
+        EXPECT_FALSE(nan.fieldAt(i).isNull());
+        EXPECT_TRUE(std::isnan(nan.fieldAt(i).value().toDouble()));
+    }
+}
