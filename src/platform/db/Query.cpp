@@ -206,14 +206,17 @@ QDateTime parseTimestamp(const char* t, int n, bool mdy)
 
 // A variant holding the value, moved into the variant's own storage: QVariant's copying constructors take a
 // reference count and drop it again for every text a screen reads, and reach the type's constructor through its
-// meta-type. From Qt 6.6 QVariant builds a value in place itself; before, the same is done through the
-// variant's storage as its header defines it (every type decoded here fits that storage, checked below).
+// meta-type. From Qt 6.6 QVariant builds a value in place itself; on Qt 6.4 the same is done through the
+// variant's storage as its header defines it (every type decoded here fits that storage, checked below); 6.5,
+// whose storage is defined elsewhere, copies.
 template <typename T>
 QVariant variantOf(T&& value)
 {
     using V = std::decay_t<T>;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     return QVariant(std::in_place_type<V>, std::forward<T>(value));
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QVariant(std::forward<T>(value));
 #else
     static_assert(QVariant::Private::CanUseInternalSpace<V>, "the value must fit in the variant");
     QVariant v;
