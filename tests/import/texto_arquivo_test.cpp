@@ -14,6 +14,22 @@ namespace {
 
 class TextoArquivoTest : public LeituraUsuarioTest {
 protected:
+    // Three boxes of product A100 as lines of a semicolon file or of a JSON array (an object's line broken
+    // after its product when `quebrada`).
+    QStringList tresCaixas(QChar formato, bool quebrada = false)
+    {
+        QStringList linhas;
+        for (int i = 0; i < 3; ++i) {
+            const QString numero = caixa();
+            linhas << (formato == u'J' ? QStringLiteral("%1{\"NUMERO_CAIXA\": \"%2\", \"CODIGO_PRODUTO\": \"A100\",%4"
+                                                         "\"DATA_PRODUCAO\": \"05/01/2026\", \"PESO\": 10.5, "
+                                                         "\"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}%3")
+                                              .arg(QString(QChar(i == 0 ? u'[' : u' ')), numero,
+                                                   QString(QChar(i == 2 ? u']' : u',')), quebrada ? C("\n ") : C(" "))
+                                        : numero + QStringLiteral(";A100;05/01/2026;10.500;1100;3"));
+        }
+        return linhas;
+    }
     // The tables of the file's text the library's session holds, its pieces' and the joined text's (its
     // temporary tables live as long as it).
     std::string tabelasDePartes()
@@ -41,15 +57,7 @@ TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionRead
         bool gravou = false;
         for (quint64 n = 1; n < 100 && !gravou; ++n) {
             SCOPED_TRACE("statement " + std::to_string(n));
-            QStringList linhas;
-            for (int i = 0; i < 3; ++i) {
-                const QString numero = caixa();
-                linhas << (c.formato == u'J' ? QStringLiteral("%1{\"NUMERO_CAIXA\": \"%2\", \"CODIGO_PRODUTO\": \"A100\",\n"
-                                                               " \"DATA_PRODUCAO\": \"05/01/2026\", \"PESO\": 10.5, "
-                                                               "\"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}%3")
-                                                    .arg(QString(QChar(i == 0 ? u'[' : u' ')), numero, QString(QChar(i == 2 ? u']' : u',')))
-                                              : numero + QStringLiteral(";A100;05/01/2026;10.500;1100;3"));
-            }
+            const QStringList linhas = tresCaixas(c.formato, true);
             const qint64 id = importacao();
             banco().failStatement(n);
             const Resultado r = le(arquivo(c.formato == u'J' ? C("CAIXAS.JSON") : C("CAIXAS.TXT"), linhas), id, idLayout, c.formato);
@@ -106,15 +114,7 @@ TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const qint64 idLayout = layout(c.layout);
-        QStringList linhas;
-        for (int i = 0; i < 3; ++i) {
-            const QString numero = caixa();
-            linhas << (c.formato == u'J' ? QStringLiteral("%1{\"NUMERO_CAIXA\": \"%2\", \"CODIGO_PRODUTO\": \"A100\",\n"
-                                                           " \"DATA_PRODUCAO\": \"05/01/2026\", \"PESO\": 10.5, "
-                                                           "\"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}%3")
-                                                .arg(QString(QChar(i == 0 ? u'[' : u' ')), numero, QString(QChar(i == 2 ? u']' : u',')))
-                                          : numero + QStringLiteral(";A100;05/01/2026;10.500;1100;3"));
-        }
+        const QStringList linhas = tresCaixas(c.formato, true);
         const qint64 id = importacao();
         const Resultado r = le(arquivo(c.formato == u'J' ? C("CAIXAS.JSON") : C("CAIXAS.TXT"), linhas), id, idLayout, c.formato);
         ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
@@ -206,15 +206,7 @@ TEST_F(TextoArquivoTest, ARoleWithoutTemporaryTablesStoresTheWholeText)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const qint64 idLayout = layout(c.formato == u'J' ? u'J' : u'P');
-        QStringList linhas;
-        for (int i = 0; i < 3; ++i) {
-            const QString numero = caixa();
-            linhas << (c.formato == u'J' ? QStringLiteral("%1{\"NUMERO_CAIXA\": \"%2\", \"CODIGO_PRODUTO\": \"A100\", "
-                                                           "\"DATA_PRODUCAO\": \"05/01/2026\", \"PESO\": 10.5, "
-                                                           "\"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}%3")
-                                                .arg(QString(QChar(i == 0 ? u'[' : u' ')), numero, QString(QChar(i == 2 ? u']' : u',')))
-                                          : numero + QStringLiteral(";A100;05/01/2026;10.500;1100;3"));
-        }
+        const QStringList linhas = tresCaixas(c.formato);
         const qint64 id = importacao();
         const Resultado r = le(arquivo(c.formato == u'J' ? C("CAIXAS.JSON") : C("CAIXAS.TXT"), linhas), id, idLayout, c.formato);
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
