@@ -243,12 +243,6 @@ bool PodeCriarTemporarias(db::Database& banco)
 
 }  // namespace
 
-void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima)
-{
-    if (!EnviaPartes(banco, proxima, {}, nullptr))
-        RecusaNulo();
-}
-
 EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima)
     : proxima_(std::move(proxima))
 {
@@ -316,12 +310,8 @@ void EnvioPartesArquivo::Insere(db::Query& insercao, const QString& sqlTabela, c
 
 void EnvioPartesArquivo::Descarta(db::Database& banco)
 {
-    if (emTabela_)
-        DescartaPartesArquivo(banco);
-}
-
-void DescartaPartesArquivo(db::Database& banco)
-{
+    if (!emTabela_)
+        return;
     db::Query q(&banco);
     q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_TEXTO"));
     q.execSQL();

@@ -72,22 +72,18 @@ private:
 std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
                                                            qsizetype tamanho = kTamanhoParteArquivo);
 
-// Sends the pieces, in order, into the transaction's table of pieces, then joins them into the one row of its
-// table of the text (both created here and dropped at the commit; the pieces' table once joined), which the
-// file row's insert reads for its ARQUIVO:
+// The file's text sent to the server on a thread of its own, while the reading goes on with work that needs no
+// server (its checks): the pieces, in order, into the transaction's table of pieces, then joined into the one
+// row of its table of the text (both created by the sending and dropped at the commit; the pieces' table once
+// joined), which the file row's insert reads for its ARQUIVO:
 //   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO)
 // The server compresses the text as it joins it; the file row takes the compressed value as it stands. No
-// piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. Call DescartaPartesArquivo
-// after the insert.
-void EnviaPartesArquivo(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima);
-void DescartaPartesArquivo(db::Database& banco);
-
-// EnviaPartesArquivo on a thread of its own, while the reading goes on with work that needs no server (its
-// checks): the connection is the thread's from the construction until Conclui or Desiste has returned, and
-// nothing else may use the database object meanwhile (no statement, no dataset, no message box whose event
-// loop could run one). The text goes into the temporary tables only: nothing of the ERP's tables is written,
-// and the transaction's rollback drops them. A piece holding a NUL is not sent: the sending stops there, so
-// that the reading's own check names the NUL.
+// piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. The connection is the
+// thread's from the construction until Conclui or Desiste has returned, and nothing else may use the database
+// object meanwhile (no statement, no dataset, no message box whose event loop could run one). The text goes
+// into the temporary tables only: nothing of the ERP's tables is written, and the transaction's rollback drops
+// them. A piece holding a NUL is not sent: the sending stops there, so that the reading's own check names the
+// NUL.
 class EnvioPartesArquivo {
 public:
     EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima);
@@ -102,7 +98,7 @@ public:
     // that the reading's checks still come first.
     void Conclui();
     // Where the pieces would have been sent: throws what Conclui kept (at a NUL, the parameter's refusal of
-    // it, as EnviaPartesArquivo throws it).
+    // it, as a bound parameter refuses it).
     void Confere();
     // Stops between pieces, waits and gives the connection back; a failure of the sending is dropped: for a
     // reading that leaves before its storing (the rollback undoes what was sent).
