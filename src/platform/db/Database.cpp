@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
@@ -370,7 +371,7 @@ void Database::rollback()
     emit transactionEnded(false);
 }
 
-PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
+PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params, RowReceiver* rows)
 {
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
@@ -379,24 +380,65 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
     if (PQtransactionStatus(c) == PQTRANS_IDLE)
         own_ = false;
     if (PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints())
-        return runWrapped(c, text, params);
-    return runPlain(c, text, params);
+        return runWrapped(c, text, params, rows);
+    return runPlain(c, text, params, rows);
 }
 
-PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
+PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params,
+                               RowReceiver* rows)
 {
     bool refused = false;
     const QByteArray text = nextStatement(sql, &refused);
     ParamArrays a(refused ? std::vector<BindValue>() : params);
     ++roundTrips_;
-    PgResultPtr r(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
-                               a.formats.data(), 0));
+    PgResultPtr r;
+    std::exception_ptr fault;
+    if (!rows) {
+        r.reset(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                             a.formats.data(), 0));
+    } else if (PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                                 a.formats.data(), 0)) {
+        // Refused only when the connection is not where a statement has just been sent: then the rows come in one
+        // result, as without a receiver.
+        PQsetSingleRowMode(c);
+        r = receiveRows(c, *rows, fault, false);
+    }
     if (failed(r.get()))
         throw errorFrom(c, r.get());
+    if (fault)
+        std::rethrow_exception(fault);
     return r;
 }
 
-PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
+PgResultPtr Database::receiveRows(PGconn* c, RowReceiver& rows, std::exception_ptr& fault, bool inPipeline)
+{
+    // Up to the statement's end: single rows to the receiver, the last other result kept (as PQexec keeps it). A
+    // receiver that fails hears of no further row, and the statement is still read to its end.
+    PgResultPtr last;
+    while (PGresult* next = PQgetResult(c)) {
+        PgResultPtr r(next);
+        const ExecStatusType st = PQresultStatus(next);
+        if (st == PGRES_SINGLE_TUPLE) {
+            if (!fault) {
+                try {
+                    rows.row(next, c);
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+            }
+            continue;
+        }
+        last = std::move(r);
+        if (!inPipeline && (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH))
+            break;
+        if (PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+    return last;
+}
+
+PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params,
+                                 RowReceiver* rows)
 {
     // Savepoint, statement and release go in one round trip; only a failure costs a second one.
     bool refused = false;
@@ -410,9 +452,20 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
                              a.formats.data(), 0)
         && PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
     PgResultPtr results[3];
+    std::exception_ptr fault;
     bool lost = !sent;
     if (sent) {
         for (auto& res : results) {
+            if (rows && &res == &results[1]) {
+                // The statement's rows one at a time (asked for before its first result is read).
+                PQsetSingleRowMode(c);
+                res = receiveRows(c, *rows, fault, true);
+                if (!res) {
+                    lost = true;
+                    break;
+                }
+                continue;
+            }
             res.reset(PQgetResult(c));
             if (!res) {
                 lost = true;
@@ -446,6 +499,8 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
     // A statement that ended the transaction itself leaves nothing to release.
     if (failed(results[2].get()) && PQtransactionStatus(c) != PQTRANS_IDLE)
         throw errorFrom(c, results[2].get());
+    if (fault)
+        std::rethrow_exception(fault);
     return std::move(results[1]);
 }
 
