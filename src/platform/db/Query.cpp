@@ -313,8 +313,8 @@ QVariant decode(Decoding kind, const char* s, int n, bool mdy)
 namespace {
 
 // Rows of the first block; each next block holds twice the rows of the one before.
-constexpr int kFirstRowsShift = 6;
-constexpr size_t kFirstTextBlock = 4096, kLargestTextBlock = size_t(1) << 20;
+constexpr int kFirstRowsShift = 4;
+constexpr size_t kFirstTextBlock = 1024, kLargestTextBlock = size_t(1) << 20;
 
 // A timestamp's word when its text has no valid date ("infinity"): the text is kept aside and read when asked for.
 constexpr qint64 kTextKeptAside = std::numeric_limits<qint64>::min();

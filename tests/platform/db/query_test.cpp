@@ -568,3 +568,277 @@ TEST_F(QueryTest, EdgeValuesOfFloatsTextsAndZonedTimesReadInEveryDateStyle)
         EXPECT_TRUE(std::isnan(nan.fieldAt(i).value().toDouble()));
     }
 }
+
+namespace {
+
+// Where the query's statements run: on their own, or in a transaction the host began (each statement then under a
+// savepoint of its own, sent with it in one batch).
+struct Setting {
+    const char* name;
+    bool hostTransaction;
+};
+constexpr Setting kSettings[] = {{"sem transacao", false}, {"na transacao do sistema", true}};
+
+// Seventy columns, of every kind in turn, NULL where (row + column) % 11 is 0: past the first 64 columns and across
+// many blocks of rows.
+constexpr int kWideColumns = 70;
+
+QString wideSql(int rows)
+{
+    QStringList cols;
+    for (int k = 0; k < kWideColumns; ++k) {
+        QString e;
+        switch (k % 8) {
+        case 0: e = QStringLiteral("(i + %1) % 3 = 0"); break;
+        case 1: e = QStringLiteral("(i * 1000 + %1)::bigint * 1000003"); break;
+        case 2: e = QStringLiteral("(i * 1000 + %1) / 8.0"); break;
+        case 3: e = QStringLiteral("date '2000-01-01' + (i * 7 + %1)"); break;
+        case 4: e = QStringLiteral("time '00:00' + ((i * 37 + %1) % 86400) * interval '1 second'"); break;
+        case 5: e = QStringLiteral("timestamp '2000-01-01' + (i * 7919 + %1) * interval '1 second'"); break;
+        case 6: e = QStringLiteral("case when i % 2 = 0 then 'ção ' else 'r ' end || i || '/' || %1"); break;
+        default: e = QStringLiteral("decode(lpad(to_hex(i * %1), 8, '0'), 'hex')"); break;
+        }
+        cols << QStringLiteral("case when (i + %1) % 11 = 0 then null else %2 end as c%1").arg(k).arg(e.arg(k));
+    }
+    return QStringLiteral("select %1 from generate_series(1, %2) i").arg(cols.join(", ")).arg(rows);
+}
+
+QVariant wideValue(int i, int k)
+{
+    if ((i + k) % 11 == 0)
+        return {};
+    switch (k % 8) {
+    case 0: return QVariant((i + k) % 3 == 0);
+    case 1: return QVariant(qint64(i * 1000 + k) * 1000003);
+    case 2: return QVariant(double(i * 1000 + k) / 8.0);
+    case 3: return QVariant(QDate(2000, 1, 1).addDays(i * 7 + k));
+    case 4: return QVariant(QTime::fromMSecsSinceStartOfDay((i * 37 + k) % 86400 * 1000));
+    case 5: return QVariant(makeDateTime(QDate(2000, 1, 1)).addSecs(qint64(i) * 7919 + k));
+    case 6: return QVariant((i % 2 == 0 ? QString::fromUtf8("ção ") : QStringLiteral("r ")) + QString::number(i) + u'/'
+                            + QString::number(k));
+    default: {
+        const quint32 v = quint32(i * k);
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QVariant(QByteArray(b, 4));
+    }
+    }
+}
+
+}  // namespace
+
+TEST_F(QueryTest, EveryKindOfColumnAndItsNullsReadRightAcrossRowsAndColumns)
+{
+    constexpr int kRows = 1000;
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        if (s.hostTransaction)
+            exec("begin");
+        Query q(db.get());
+        q.setSql(wideSql(kRows));
+        const quint64 before = db->roundTrips();
+        q.open();
+        EXPECT_EQ(db->roundTrips() - before, 1u);
+        ASSERT_EQ(q.fieldCount(), kWideColumns);
+        ASSERT_EQ(q.recordCount(), kRows);
+        const FieldType types[] = {FieldType::Boolean, FieldType::Integer, FieldType::Float, FieldType::Date,
+                                   FieldType::Time, FieldType::DateTime, FieldType::String, FieldType::Blob};
+        for (int k = 0; k < kWideColumns; ++k)
+            ASSERT_EQ(q.fieldAt(k).type(), types[k % 8]) << k;
+        int i = 1;
+        for (; !q.eof(); q.next(), ++i)
+            for (int k = 0; k < kWideColumns; ++k) {
+                const QVariant want = wideValue(i, k), got = q.fieldAt(k).value();
+                if (!want.isValid()) {
+                    ASSERT_FALSE(got.isValid()) << i << " c" << k;
+                    ASSERT_TRUE(q.fieldAt(k).isNull());
+                    continue;
+                }
+                ASSERT_EQ(got.typeId(), want.typeId()) << i << " c" << k;
+                ASSERT_EQ(got, want) << i << " c" << k << " " << got.toString().toStdString();
+            }
+        EXPECT_EQ(i, kRows + 1);
+        // Values are read again in any order, the first row's after the last's.
+        q.first();
+        EXPECT_EQ(q.fieldAt(6).value(), wideValue(1, 6));
+        EXPECT_EQ(q.valueAt(kRows - 1, 69), wideValue(kRows, 69));
+        if (s.hostTransaction)
+            exec("rollback");
+    }
+}
+
+TEST_F(QueryTest, AStatementFailingAfterSomeRowsFailsTheOpenAndLeavesTheConnectionUsable)
+{
+    // The server sends a few thousand rows before the division by zero.
+    const char* sql = "select i, 'linha ' || i as texto, now()::timestamp(0) as quando, 1 / (5000 - i) as x "
+                      "from generate_series(1, 10000) i";
+    const PgResultPtr reference(PQexec(host.get(), sql));
+    ASSERT_EQ(PQresultStatus(reference.get()), PGRES_FATAL_ERROR);
+    const QString expected = QString::fromUtf8(PQresultErrorMessage(reference.get())).trimmed();
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        exec("create temporary table t_antes (n int)");
+        if (s.hostTransaction)
+            exec("begin; insert into t_antes values (1)");
+        Query q(db.get());
+        q.setSql(QString::fromUtf8(sql));
+        bool opened = false;
+        q.afterOpen = [&](DataSet&) { opened = true; };
+        try {
+            q.open();
+            ADD_FAILURE() << "the open did not fail";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.technical(), expected);
+            EXPECT_EQ(e.sqlState(), "22012");
+        }
+        EXPECT_FALSE(q.active());
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(q.fieldCount(), 0);
+        EXPECT_EQ(q.recordCount(), 0);
+        EXPECT_TRUE(q.fieldValue(0).isNull());
+        // The connection goes on: in the host's transaction the failure undid only itself.
+        if (s.hostTransaction) {
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+            EXPECT_EQ(scalar("select count(*) from t_antes"), "1");
+            exec("commit");
+        }
+        q.setSql("select count(*) as n, max(i) as m from generate_series(1, 4999) i");
+        q.open();
+        EXPECT_EQ(q.field(u"n").asInteger(), 4999);
+        EXPECT_EQ(q.field(u"m").asInteger(), 4999);
+        exec("drop table t_antes");
+    }
+}
+
+TEST_F(QueryTest, PacketsFailingHalfWayKeepTheRowsReadAndTextKeysGoBackAsWritten)
+{
+    exec("create temporary table t_falha (falha boolean)");
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        exec("delete from t_falha; insert into t_falha values (true)");
+        if (s.hostTransaction)
+            exec("begin");
+        // The second packet fails at its fiftieth row, after the server has sent the rows before it, while t_falha
+        // says so.
+        Query q(db.get());
+        q.setSql("select i as chave, 'linha ' || i as texto, 10 / (case when i = 150 and (select falha from t_falha) "
+                 "then 0 else 1 end) as x from generate_series(1, 300) i "
+                 "where cast(:AFTER_KEY as int) is null or i > cast(:AFTER_KEY as int) limit :PACKET_ROWS");
+        q.setPacketRecords(100, "CHAVE");
+        q.open();
+        ASSERT_EQ(q.recordCount(), 100);
+        EXPECT_THROW(q.fetchMore(), DbError);
+        EXPECT_EQ(q.recordCount(), 100);
+        EXPECT_TRUE(q.active());
+        EXPECT_EQ(q.field(u"texto").asString(), "linha 1");
+        EXPECT_EQ(q.valueAt(99, 1).toString(), "linha 100");
+        EXPECT_TRUE(q.canFetchMore());
+        EXPECT_THROW(q.fetchMore(), DbError);  // again from the same key
+        if (s.hostTransaction)
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+        // Once the statement goes through, the next packets follow the last row that was read whole.
+        exec("update t_falha set falha = false");
+        q.last();
+        ASSERT_EQ(q.recordCount(), 300);
+        for (int row = 0; row < 300; ++row) {
+            ASSERT_EQ(q.valueAt(row, 0).toLongLong(), row + 1);
+            ASSERT_EQ(q.valueAt(row, 1).toString(), QStringLiteral("linha %1").arg(row + 1));
+        }
+        if (s.hostTransaction)
+            exec("rollback");
+
+        // A text key, accents included, goes back as the server wrote it.
+        Query t(db.get());
+        t.setSql("select lpad(i::text, 4, '0') || ' ação' as chave, i from generate_series(1, 250) i "
+                 "where cast(:AFTER_KEY as text) is null or lpad(i::text, 4, '0') || ' ação' > cast(:AFTER_KEY as text) "
+                 "order by 1 limit :PACKET_ROWS");
+        t.setPacketRecords(100, "chave");
+        t.open();
+        t.last();
+        ASSERT_EQ(t.recordCount(), 250);
+        for (int row = 0; row < 250; ++row)
+            ASSERT_EQ(t.valueAt(row, 0).toString(), QString::number(row + 1).rightJustified(4, u'0') + QString::fromUtf8(" ação"));
+    }
+}
+
+TEST_F(QueryTest, ValuesReadLateHoldAfterMovesEditsAndReopening)
+{
+    // Short texts around one longer than a block of the texts' store, infinite timestamps and dates among finite
+    // ones, bytea, NULLs.
+    Query q(db.get());
+    q.setSql("select i, case when i = 3 then repeat('ã', 600000) else 'curto ' || i end as texto, "
+             "case when i % 4 = 1 then 'infinity'::timestamp when i % 4 = 2 then '-infinity'::timestamp "
+             "else timestamp '2024-02-29 23:59:59' + i * interval '1 day' end as quando, "
+             "case when i = 5 then 'infinity'::date else date '2024-01-01' + i end as dia, "
+             "decode(repeat('00ff', i), 'hex') as bytes, case when i = 4 then null else i * 0.5 end as metade "
+             "from generate_series(1, 6) i");
+    q.setCachedUpdates(true);
+    q.open();
+    const auto expectedRow = [&](int i) {
+        const QByteArray stamp = i % 4 == 1 ? "infinity" : i % 4 == 2 ? "-infinity" : QByteArray();
+        return std::vector<QVariant>{
+            QVariant(qint64(i)),
+            QVariant(i == 3 ? QString(600000, QChar(0xe3)) : QStringLiteral("curto %1").arg(i)),
+            stamp.isEmpty() ? QVariant(makeDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)).addDays(i))
+                            : decodeValue(1114, stamp.constData(), int(stamp.size()), "ISO, DMY"),
+            i == 5 ? decodeValue(1082, "infinity", 8, "ISO, DMY") : QVariant(QDate(2024, 1, 1).addDays(i)),
+            QVariant(QByteArray("\x00\xff", 2).repeated(i)),
+            i == 4 ? QVariant() : QVariant(i * 0.5)};
+    };
+    const auto checkAll = [&] {
+        for (int row = 0; row < 6; ++row) {
+            const std::vector<QVariant> want = expectedRow(row + 1);
+            for (int c = 0; c < 6; ++c) {
+                const QVariant got = q.valueAt(row, c);
+                ASSERT_EQ(got.isValid(), want[size_t(c)].isValid()) << row << "/" << c;
+                ASSERT_EQ(got.typeId(), want[size_t(c)].typeId()) << row << "/" << c;
+                ASSERT_EQ(got, want[size_t(c)]) << row << "/" << c;
+                if (got.typeId() == QMetaType::QDateTime)
+                    ASSERT_EQ(got.toDateTime().time(), want[size_t(c)].toDateTime().time()) << row;
+            }
+        }
+    };
+    checkAll();
+    EXPECT_FALSE(q.valueAt(0, 2).toDateTime().isValid());
+    EXPECT_EQ(q.valueAt(2, 1).toString().size(), 600000);
+
+    // A value kept while the dataset moves on, and read again after.
+    const QVariant first = q.field(u"texto").value();
+    q.last();
+    q.first();
+    EXPECT_EQ(first, q.field(u"texto").value());
+
+    // Edits of values not read before: the edited row keeps its other values, the old value is the one read,
+    // and cancelling brings it back.
+    q.next();
+    q.edit();
+    q.field(u"texto").setAsString(QString::fromUtf8("editado ção"));
+    q.field(u"quando").setAsDateTime(makeDateTime(QDate(2030, 1, 1)));
+    q.post();
+    EXPECT_EQ(q.field(u"texto").oldValue(), expectedRow(2)[1]);
+    EXPECT_EQ(q.field(u"quando").oldValue(), expectedRow(2)[2]);
+    EXPECT_EQ(q.field(u"texto").asString(), QString::fromUtf8("editado ção"));
+    EXPECT_EQ(q.field(u"bytes").value(), expectedRow(2)[4]);
+    EXPECT_EQ(q.field(u"dia").value(), expectedRow(2)[3]);
+    q.cancelUpdates();
+    checkAll();
+
+    // Closed and opened again: the same values, nothing of the rows before.
+    q.close();
+    EXPECT_TRUE(first.toString() == QStringLiteral("curto 1"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 6);
+    checkAll();
+
+    // No rows, and one row.
+    for (const int rows : {0, 1}) {
+        q.close();
+        q.setSql(QStringLiteral("select i, 'ção' as texto, now()::date as dia from generate_series(1, %1) i").arg(rows));
+        q.open();
+        EXPECT_EQ(q.recordCount(), rows);
+        ASSERT_EQ(q.fieldCount(), 3);
+        EXPECT_EQ(q.fieldAt(2).type(), FieldType::Date);
+        EXPECT_EQ(q.eof(), rows == 0);
+        EXPECT_EQ(q.field(u"texto").value(), rows == 0 ? QVariant() : QVariant(QString::fromUtf8("ção")));
+        EXPECT_EQ(q.field(u"i").value(), rows == 0 ? QVariant() : QVariant(qint64(1)));
+    }
+}
