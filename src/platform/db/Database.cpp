@@ -398,8 +398,7 @@ PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vect
                              a.formats.data(), 0));
     } else if (PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
                                  a.formats.data(), 0)) {
-        // Refused only when the connection is not where a statement has just been sent: then the rows come in one
-        // result, as without a receiver.
+        // Should libpq refuse single rows, they come in one result, as without a receiver (Query reads both).
         PQsetSingleRowMode(c);
         r = receiveRows(c, *rows, fault, false);
     }

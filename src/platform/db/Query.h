@@ -1,8 +1,8 @@
 #pragma once
 // A statement on a database, with named parameters. open() runs a query and keeps its whole result, its rows
-// decoded as they arrive (texts become strings when read); execSQL() runs any statement. Its rows are written back through
-// an update object (UpdateSql.h). Changing the text closes the query and derives the parameter list anew,
-// keeping the values of names that stay.
+// decoded as they arrive (texts become strings when read); execSQL() runs any statement. Its rows are written
+// back through an update object (UpdateSql.h). Changing the text closes the query and derives the parameter list
+// anew, keeping the values of names that stay.
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
