@@ -614,8 +614,9 @@ QVariant wideValue(int i, int k)
     case 3: return QVariant(QDate(2000, 1, 1).addDays(i * 7 + k));
     case 4: return QVariant(QTime::fromMSecsSinceStartOfDay((i * 37 + k) % 86400 * 1000));
     case 5: return QVariant(makeDateTime(QDate(2000, 1, 1)).addSecs(qint64(i) * 7919 + k));
-    case 6: return QVariant((i % 2 == 0 ? QString::fromUtf8("ção ") : QStringLiteral("r ")) + QString::number(i) + u'/'
-                            + QString::number(k));
+    case 6:
+        return QVariant((i % 2 == 0 ? QString::fromUtf8("ção ") : QStringLiteral("r ")) + QString::number(i) + u'/'
+                        + QString::number(k));
     default: {
         const quint32 v = quint32(i * k);
         const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -749,14 +750,15 @@ TEST_F(QueryTest, PacketsFailingHalfWayKeepTheRowsReadAndTextKeysGoBackAsWritten
         // A text key, accents included, goes back as the server wrote it.
         Query t(db.get());
         t.setSql("select lpad(i::text, 4, '0') || ' ação' as chave, i from generate_series(1, 250) i "
-                 "where cast(:AFTER_KEY as text) is null or lpad(i::text, 4, '0') || ' ação' > cast(:AFTER_KEY as text) "
-                 "order by 1 limit :PACKET_ROWS");
+                 "where cast(:AFTER_KEY as text) is null "
+                 "or lpad(i::text, 4, '0') || ' ação' > cast(:AFTER_KEY as text) order by 1 limit :PACKET_ROWS");
         t.setPacketRecords(100, "chave");
         t.open();
         t.last();
         ASSERT_EQ(t.recordCount(), 250);
         for (int row = 0; row < 250; ++row)
-            ASSERT_EQ(t.valueAt(row, 0).toString(), QString::number(row + 1).rightJustified(4, u'0') + QString::fromUtf8(" ação"));
+            ASSERT_EQ(t.valueAt(row, 0).toString(),
+                      QString::number(row + 1).rightJustified(4, u'0') + QString::fromUtf8(" ação"));
     }
 }
 
@@ -832,7 +834,8 @@ TEST_F(QueryTest, ValuesReadLateHoldAfterMovesEditsAndReopening)
     // No rows, and one row.
     for (const int rows : {0, 1}) {
         q.close();
-        q.setSql(QStringLiteral("select i, 'ção' as texto, now()::date as dia from generate_series(1, %1) i").arg(rows));
+        q.setSql(
+            QStringLiteral("select i, 'ção' as texto, now()::date as dia from generate_series(1, %1) i").arg(rows));
         q.open();
         EXPECT_EQ(q.recordCount(), rows);
         ASSERT_EQ(q.fieldCount(), 3);
