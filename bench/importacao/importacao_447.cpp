@@ -237,15 +237,20 @@ public:
         PQclear(PQgetResult(c_));
         texto_ = valor(c_, "select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
                                + std::to_string(importacao));
+        // The baseline stores the text compressed as the reading's row holds it.
+        metodo_ = valor(c_, "select coalesce(pg_column_compression(arquivo), '') from zorla_ven.importacao_produto_arquivo "
+                            "where id_importacao_produto = " + std::to_string(importacao));
     }
 
-    // The baseline: in one transaction, the same file row and a COPY of the same item rows, keys from the
-    // same sequences in one statement; committed.
+    // The baseline: in one transaction, the same file row (its text compressed with the reading's method) and a
+    // COPY of the same item rows, keys from the same sequences in one statement; committed.
     double copia(qint64 importacao)
     {
         QElapsedTimer t;
         t.start();
         executa(c_, "begin");
+        if (!metodo_.empty())
+            executa(c_, "set local default_toast_compression = " + metodo_);
         const std::string arquivo = valor(c_, "select nextval('zorla_ven.sq_importacao_produto_arquivo')");
         const char* params[] = {arquivo.c_str(), texto_.c_str()};
         const std::string insere = "insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
@@ -478,6 +483,7 @@ private:
     db::Database banco_{QStringLiteral("Data_Base")};
     std::vector<std::string> linhas_;
     std::string texto_;
+    std::string metodo_;  // how the reading's row holds the text compressed (empty: not compressed)
 };
 
 void imprime(const char* nome, double valorMedido, const char* unidade)
