@@ -52,15 +52,14 @@ void trava(db::Database& banco, std::vector<qint64>& chaves)
         texto += '\n';
     }
     try {
-        // The reading's transaction is its own: its lock wait stays set until its commit or rollback.
-        db::Query q(&banco);
-        q.setSql(QStringLiteral("SELECT set_config('lock_timeout', :TEMPO, true)"));
-        q.paramByName(u"TEMPO").setAsString(QString::number(TempoEsperaTravas()));
-        q.open();
-        q.close();
-        // One statement, the keys stored in ascending order (bigint's, as std::sort orders qint64): a key of
-        // another reading's uncommitted claim makes the copy wait for that reading's transaction.
-        banco.copyIn(QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE) FROM STDIN"), texto);
+        // The reading's transaction is its own: its lock wait stays set until its commit or rollback. Then one
+        // statement, the keys stored in ascending order (bigint's, as std::sort orders qint64): a key of
+        // another reading's uncommitted claim makes the copy wait for that reading's transaction. The setting
+        // goes with the copy's start.
+        banco.copyIn(QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n"
+                                    "COPY ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE) FROM STDIN")
+                         .arg(TempoEsperaTravas()),
+                     texto);
     } catch (const std::exception& e) {
         if (ConflitoConcorrencia(e))
             throw Error(MensagemConcorrencia);
