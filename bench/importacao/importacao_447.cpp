@@ -181,12 +181,13 @@ public:
 
     // The previous rows of the measured import gone and the tables vacuumed and analysed: every repetition
     // starts alike, with the same plans (statistics left by an autovacuum that ran during the previous
-    // reading would have the planner weigh rows that are gone).
+    // reading would have the planner weigh rows that are gone). The box claims too: every repetition claims
+    // the same boxes, and the dead entries each one leaves in the claims' index would slow the next one's.
     void limpa()
     {
         executa(c_, "delete from zorla_ven.importacao_produto where id_importacao_produto > 100000");
         executa(c_, "vacuum analyze zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, "
-                    "zorla_ven.importacao_produto");
+                    "zorla_ven.importacao_produto, zorla_ven.importacao_caixa_reserva");
     }
 
     Leitura le(const QString& caminho, qint64 importacao,

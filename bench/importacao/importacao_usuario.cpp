@@ -219,7 +219,10 @@ void limpa(PGconn* c)
                "id_importacao_produto_arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto > 100000)");
     executa(c, "delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto > 100000");
     executa(c, "delete from zorla_ven.importacao_produto where id_importacao_produto > 100000");
-    executa(c, "vacuum zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, zorla_ven.importacao_produto");
+    // The box claims too: every repetition claims the same boxes, and the dead entries each one leaves in the
+    // claims' index would slow the next one's.
+    executa(c, "vacuum zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, zorla_ven.importacao_produto, "
+               "zorla_ven.importacao_caixa_reserva");
 }
 
 // How the reading's row holds the file's text compressed (empty: not compressed): the baseline stores it so.
