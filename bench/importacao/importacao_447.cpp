@@ -181,12 +181,13 @@ public:
 
     // The previous rows of the measured import gone and the tables vacuumed and analysed: every repetition
     // starts alike, with the same plans (statistics left by an autovacuum that ran during the previous
-    // reading would have the planner weigh rows that are gone).
+    // reading would have the planner weigh rows that are gone). The box claims too: every repetition claims
+    // the same boxes, and the dead entries each one leaves in the claims' index would slow the next one's.
     void limpa()
     {
         executa(c_, "delete from zorla_ven.importacao_produto where id_importacao_produto > 100000");
         executa(c_, "vacuum analyze zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, "
-                    "zorla_ven.importacao_produto");
+                    "zorla_ven.importacao_produto, zorla_ven.importacao_caixa_reserva");
     }
 
     Leitura le(const QString& caminho, qint64 importacao,
@@ -237,15 +238,20 @@ public:
         PQclear(PQgetResult(c_));
         texto_ = valor(c_, "select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
                                + std::to_string(importacao));
+        // The baseline stores the text compressed as the reading's row holds it.
+        metodo_ = valor(c_, "select coalesce(pg_column_compression(arquivo), '') from zorla_ven.importacao_produto_arquivo "
+                            "where id_importacao_produto = " + std::to_string(importacao));
     }
 
-    // The baseline: in one transaction, the same file row and a COPY of the same item rows, keys from the
-    // same sequences in one statement; committed.
+    // The baseline: in one transaction, the same file row (its text compressed with the reading's method) and a
+    // COPY of the same item rows, keys from the same sequences in one statement; committed.
     double copia(qint64 importacao)
     {
         QElapsedTimer t;
         t.start();
         executa(c_, "begin");
+        if (!metodo_.empty())
+            executa(c_, "set local default_toast_compression = " + metodo_);
         const std::string arquivo = valor(c_, "select nextval('zorla_ven.sq_importacao_produto_arquivo')");
         const char* params[] = {arquivo.c_str(), texto_.c_str()};
         const std::string insere = "insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
@@ -478,6 +484,7 @@ private:
     db::Database banco_{QStringLiteral("Data_Base")};
     std::vector<std::string> linhas_;
     std::string texto_;
+    std::string metodo_;  // how the reading's row holds the text compressed (empty: not compressed)
 };
 
 void imprime(const char* nome, double valorMedido, const char* unidade)

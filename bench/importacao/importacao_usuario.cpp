@@ -219,8 +219,14 @@ void limpa(PGconn* c)
                "id_importacao_produto_arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto > 100000)");
     executa(c, "delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto > 100000");
     executa(c, "delete from zorla_ven.importacao_produto where id_importacao_produto > 100000");
-    executa(c, "vacuum zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, zorla_ven.importacao_produto");
+    // The box claims too: every repetition claims the same boxes, and the dead entries each one leaves in the
+    // claims' index would slow the next one's.
+    executa(c, "vacuum zorla_ven.importacao_produto_item, zorla_ven.importacao_produto_arquivo, zorla_ven.importacao_produto, "
+               "zorla_ven.importacao_caixa_reserva");
 }
+
+// How the reading's row holds the file's text compressed (empty: not compressed): the baseline stores it so.
+std::string metodoTexto;
 
 // What a reading stored, as COPY text, and the file's text.
 void guarda(PGconn* c, qint64 importacao, std::vector<std::string>& linhas, std::string& texto)
@@ -243,14 +249,19 @@ void guarda(PGconn* c, qint64 importacao, std::vector<std::string>& linhas, std:
     PQclear(PQgetResult(c));
     texto = valor(c, "select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
                          + std::to_string(importacao));
+    metodoTexto = valor(c, "select coalesce(pg_column_compression(arquivo), '') from "
+                           "zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(importacao));
 }
 
-// The baseline: the same file row and a COPY of the same item rows, keys from the same sequences; committed.
+// The baseline: the same file row (its text compressed as the reading's) and a COPY of the same item rows, keys
+// from the same sequences; committed.
 double copia(PGconn* c, qint64 importacao, int layout, const std::vector<std::string>& linhas, const std::string& texto)
 {
     QElapsedTimer t;
     t.start();
     executa(c, "begin");
+    if (!metodoTexto.empty())
+        executa(c, "set local default_toast_compression = " + metodoTexto);
     const std::string arquivo = valor(c, "select nextval('zorla_ven.sq_importacao_produto_arquivo')");
     const char* params[] = {arquivo.c_str(), texto.c_str()};
     const std::string insere = "insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "

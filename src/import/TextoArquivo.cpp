@@ -178,7 +178,7 @@ namespace {
 // its database, which another thread may not do). `para` is asked before each piece; a piece holding a NUL
 // stops it and returns false.
 bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima,
-                 const std::function<bool()>& para, QByteArray* inteiro)
+                 const std::function<bool()>& para, QByteArray* inteiro, bool lz4)
 {
     // A session that may not create temporary tables (the database's TEMPORARY right revoked from its role)
     // keeps the whole text for the file row's insert to bind, as a reading did before the pieces.
@@ -221,11 +221,20 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
         banco.execute(insere, valores);
     }
     // The text joined and compressed once, here: the file row's insert then takes the compressed value as it
-    // stands, without compressing it again.
-    banco.execScript(QStringLiteral(
-        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO ON COMMIT DROP AS\n"
-        "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
-        "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    // stands, without compressing it again. Where the server has LZ4 the text is compressed with it: the
+    // server's default method (pglz) takes several times as long over a file of tens of megabytes, and this
+    // join is what the reading waits for once its checks are done. The text read back is the same.
+    if (lz4)
+        banco.execScript(QStringLiteral(
+            "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT COMPRESSION lz4) ON COMMIT DROP;\n"
+            "INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO)\n"
+            "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
+            "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    else
+        banco.execScript(QStringLiteral(
+            "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO ON COMMIT DROP AS\n"
+            "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
+            "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
     return true;
 }
 
@@ -234,11 +243,20 @@ void RecusaNulo()
     db::requireTextWithoutNul(QString(QChar(u'\0')), QStringLiteral("O parâmetro 'PARTE'"));
 }
 
-bool PodeCriarTemporarias(db::Database& banco)
+// What the session may do with the text: create temporary tables; compress with LZ4 (a server built
+// without it does not offer the method).
+struct RecursosSessao {
+    bool temporarias = false;
+    bool lz4 = false;
+};
+RecursosSessao Recursos(db::Database& banco)
 {
-    const db::PgResultPtr r =
-        banco.execute(QStringLiteral("SELECT has_database_privilege(current_database(), 'TEMPORARY')"));
-    return PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't';
+    const db::PgResultPtr r = banco.execute(QStringLiteral(
+        "SELECT has_database_privilege(current_database(), 'TEMPORARY'),\n"
+        "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)"));
+    if (PQntuples(r.get()) != 1)
+        return {};
+    return {PQgetvalue(r.get(), 0, 0)[0] == 't', PQgetvalue(r.get(), 0, 1)[0] == 't'};
 }
 
 }  // namespace
@@ -248,9 +266,10 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::o
 {
     linha_ = std::thread([this, &banco] {
         try {
-            emTabela_ = PodeCriarTemporarias(banco);
+            const RecursosSessao recursos = Recursos(banco);
+            emTabela_ = recursos.temporarias;
             nulo_ = !EnviaPartes(banco, proxima_, [this] { return desiste_.load(std::memory_order_relaxed); },
-                                 emTabela_ ? nullptr : &inteiro_);
+                                 emTabela_ ? nullptr : &inteiro_, recursos.lz4);
         } catch (const db::DbError&) {
             falha_ = std::current_exception();
         } catch (...) {

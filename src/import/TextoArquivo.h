@@ -77,7 +77,8 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
 // row of its table of the text (both created by the sending and dropped at the commit; the pieces' table once
 // joined), which the file row's insert reads for its ARQUIVO:
 //   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO)
-// The server compresses the text as it joins it; the file row takes the compressed value as it stands. No
+// The server compresses the text as it joins it (with LZ4 where the server has it: its default method takes
+// several times as long over a large file); the file row takes the compressed value as it stands. No
 // piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. The connection is the
 // thread's from the construction until Conclui or Desiste has returned, and nothing else may use the database
 // object meanwhile (no statement, no dataset, no message box whose event loop could run one). The text goes

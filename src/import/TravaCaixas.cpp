@@ -17,17 +17,26 @@ namespace {
 
 qint64 chave(QStringView numeroCaixa)
 {
-    // FNV-1a: stable across processes and builds (qHash is seeded per process).
+    // FNV-1a: stable across processes and builds (qHash is seeded per process). A plain-ASCII number is its
+    // own UTF-8, read in place; any other goes through its UTF-8 text.
     std::uint64_t h = 14695981039346656037ull;
-    for (const char c : numeroCaixa.toUtf8()) {
-        h ^= std::uint8_t(c);
+    const auto mistura = [&h](std::uint8_t b) {
+        h ^= b;
         h *= 1099511628211ull;
+    };
+    const bool ascii = std::all_of(numeroCaixa.begin(), numeroCaixa.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (const QChar c : numeroCaixa)
+            mistura(std::uint8_t(c.unicode()));
+    } else {
+        for (const char c : numeroCaixa.toUtf8())
+            mistura(std::uint8_t(c));
     }
     return qint64(h);
 }
 
-// The claims of the keys, bound as one array text (a list of a million numbers as strings would cost
-// more than the file).
+// The claims of the keys, in ascending order, as the rows of one copy (a copy stores them in a third less
+// time than an insert of the same keys bound as an array, which the server must parse, unnest and sort).
 void trava(db::Database& banco, std::vector<qint64>& chaves)
 {
     if (chaves.empty())
@@ -35,29 +44,22 @@ void trava(db::Database& banco, std::vector<qint64>& chaves)
     std::sort(chaves.begin(), chaves.end());
     chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
     QByteArray texto;
-    texto.reserve(qsizetype(chaves.size()) * 21 + 2);
-    texto += '{';
-    for (size_t i = 0; i < chaves.size(); ++i) {
-        if (i)
-            texto += ',';
+    texto.reserve(qsizetype(chaves.size()) * 21);
+    for (const qint64 chave : chaves) {
         char numero[24];
-        const std::to_chars_result r = std::to_chars(numero, numero + sizeof numero, chaves[i]);
+        const std::to_chars_result r = std::to_chars(numero, numero + sizeof numero, chave);
         texto.append(numero, qsizetype(r.ptr - numero));
+        texto += '\n';
     }
-    texto += '}';
     try {
-        // The reading's transaction is its own: its lock wait stays set until its commit or rollback.
-        db::Query q(&banco);
-        q.setSql(QStringLiteral("SELECT set_config('lock_timeout', :TEMPO, true)"));
-        q.paramByName(u"TEMPO").setAsString(QString::number(TempoEsperaTravas()));
-        q.open();
-        q.close();
-        // One statement, the keys inserted in ascending order (the server's): a key of another reading's
-        // uncommitted claim makes the insert wait for that reading's transaction.
-        q.setSql(QStringLiteral("INSERT INTO ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE)\n"
-                                "SELECT K FROM unnest(CAST(:CHAVES AS bigint[])) K ORDER BY K"));
-        q.paramByName(u"CHAVES").setAsUtf8Text(texto);
-        q.execSQL();
+        // The reading's transaction is its own: its lock wait stays set until its commit or rollback. Then one
+        // statement, the keys stored in ascending order (bigint's, as std::sort orders qint64): a key of
+        // another reading's uncommitted claim makes the copy wait for that reading's transaction. The setting
+        // goes with the copy's start.
+        banco.copyIn(QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n"
+                                    "COPY ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE) FROM STDIN")
+                         .arg(TempoEsperaTravas()),
+                     texto);
     } catch (const std::exception& e) {
         if (ConflitoConcorrencia(e))
             throw Error(MensagemConcorrencia);

@@ -12,6 +12,7 @@
 #include "import/TravaCaixas.h"
 #include "platform/format/Text.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 using zorla::test::Caixa447;
@@ -404,6 +405,66 @@ TEST_F(EnvioPartesTest, ABuiltInReadingByARoleWithoutTemporaryTablesStoresTheTex
         EXPECT_EQ(coluna(id, "1"), "1|1");
     }
     banco().execScript(QStringLiteral("RESET ROLE"));
+}
+
+}  // namespace
+
+namespace {
+
+// A text large enough for the server to compress it, read by a built-in layout and by a user layout: stored as
+// the lines read with CR LF, compressed with LZ4 where the server offers it (else with its own method), and
+// the file row holds that value as the join compressed it.
+TEST_F(EnvioPartesTest, ALargeFileIsStoredAsReadAndCompressedOnceWithTheFastestMethodTheServerHas)
+{
+    const std::string metodo =
+        scalar("select case when 'lz4' = any(enumvals) then 'lz4' else 'pglz' end from pg_settings "
+               "where name = 'default_toast_compression'");
+    const auto confere = [&](qint64 id, const QString& esperado) {
+        const std::string onde = " from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                                 + std::to_string(id);
+        ASSERT_EQ(arquivos(id), "1");
+        EXPECT_EQ(QString::fromStdString(scalar("select md5(arquivo)" + onde)),
+                  QString::fromLatin1(QCryptographicHash::hash(esperado.toUtf8(), QCryptographicHash::Md5).toHex()));
+        EXPECT_EQ(scalar("select pg_column_compression(arquivo)" + onde), metodo);
+    };
+    {
+        SCOPED_TRACE("built-in 447");
+        std::vector<Caixa447> caixas;
+        QString esperado;
+        for (int i = 0; i < 600; ++i) {
+            caixas.push_back(caixa447());
+            caixas.back().campos[{261, 60}] = QStringLiteral("AÇOUGUE SÃO JOSÉ");
+            esperado += caixas.back().linha() + QStringLiteral("\r\n");
+        }
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        ProgressoEspera progresso;
+        const QString caminho = folder.filePath(QStringLiteral("GRANDE.TXT"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(fmt::encodeWindows1252(esperado));
+        }
+        const Resultado r = le447(caminho, id, progresso);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        confere(id, esperado);
+    }
+    {
+        SCOPED_TRACE("user semicolon layout");
+        const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+        QStringList linhas;
+        for (int i = 0; i < 2000; ++i)
+            linhas << caixa() + QStringLiteral(";M");
+        const qint64 id = importacao();
+        ProgressoEspera progresso;
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+        leitor.ImportaArquivoPontoVirgula(arquivo(C("grande.txt"), linhas), int(idLayout));
+        const QStringList mensagens = messages.messages().mid(antes);
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+        confere(id, linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
 }
 
 }  // namespace

@@ -570,9 +570,9 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
     ++roundTrips_;
     if (!PQsendQuery(c, text.constData()))
         throw errorFrom(c, nullptr);
-    // Up to the copy: the savepoint's result first.
+    // Up to the copy: the savepoint's result and those of the statements before the copy first.
     PgResultPtr r(PQgetResult(c));
-    if (wrap && r && PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+    while (r && (PQresultStatus(r.get()) == PGRES_COMMAND_OK || PQresultStatus(r.get()) == PGRES_TUPLES_OK))
         r.reset(PQgetResult(c));
     if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN) {
         std::optional<DbError> error = drain(std::move(r));

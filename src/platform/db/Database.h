@@ -109,7 +109,9 @@ public:
     void execScript(const QString& script);
     // Runs `COPY ... FROM STDIN` (the sql) and sends `rows` as its data, in COPY's text format. Inside a
     // transaction it runs under a savepoint where execute() would (statementSavepoints()), so that a refused
-    // row then undoes only this copy. Two round trips: the copy's start and its end. Throws DbError on failure.
+    // row then undoes only this copy. Two round trips: the copy's start and its end. `sql` may begin with other
+    // statements, ended by semicolons, that return no copy (a setting for the copy): they go in the start's
+    // round trip. Throws DbError on failure.
     void copyIn(const QString& sql, const QByteArray& rows);
 
     // Round trips to the server made through this object: each wait for the server counts one, whichever

@@ -242,6 +242,34 @@ TEST_F(DbTest, CopyInStoresRowsAsSent)
     EXPECT_EQ(scalar("select count(*) from t_copy"), "4");
 }
 
+// A setting the copy needs goes in the copy's start, without a round trip of its own, with or without the
+// savepoint of each statement; a failing statement before the copy fails it.
+TEST_F(DbTest, StatementsBeforeACopyGoInItsStartsRoundTrip)
+{
+    exec("create table t_copy_antes (id int primary key)");
+    for (const bool passos : {false, true}) {
+        SCOPED_TRACE(passos ? "with a savepoint each" : "without");
+        db->startTransaction();
+        std::optional<StatementSavepoints> passo;
+        if (passos)
+            passo.emplace(*db);
+        const quint64 antes = db->roundTrips();
+        db->copyIn(QStringLiteral("SELECT set_config('lock_timeout', '1234', true);\n"
+                                  "copy t_copy_antes (id) from stdin"),
+                   passos ? "3\n4\n" : "1\n2\n");
+        EXPECT_EQ(db->roundTrips() - antes, 2u);
+        EXPECT_EQ(QString::fromUtf8(PQgetvalue(db->execute(QStringLiteral("select current_setting('lock_timeout')")).get(), 0, 0)),
+                  QStringLiteral("1234ms"));
+        if (passos) {
+            EXPECT_THROW(db->copyIn(QStringLiteral("select 1/0; copy t_copy_antes (id) from stdin"), "5\n"), DbError);
+            ASSERT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+        }
+        passo.reset();
+        db->commit();
+    }
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_copy_antes"), "1,2,3,4");
+}
+
 TEST_F(DbTest, FailedCopyUndoesOnlyItselfInsideATransaction)
 {
     exec("create table t_copy_tx (id int primary key, v varchar(3))");
