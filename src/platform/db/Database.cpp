@@ -384,6 +384,33 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
     return runPlain(c, text, params, rows);
 }
 
+namespace {
+
+// A COPY sent as a statement has no rows to give: it is ended here (its data read and dropped, or none sent), as
+// the next PQexec would end it, so that the connection takes the next statement, whichever way it is sent. The
+// results after the COPY's own are read and dropped.
+void endCopy(PGconn* c, ExecStatusType st)
+{
+    if (st == PGRES_COPY_OUT) {
+        char* data = nullptr;
+        while (PQgetCopyData(c, &data, 0) > 0)
+            PQfreemem(data);
+    } else if (st == PGRES_COPY_IN) {
+        PQputCopyEnd(c, "COPY sem dados: o comando foi enviado como uma consulta");
+    } else {
+        return;
+    }
+    while (PGresult* rest = PQgetResult(c)) {
+        const ExecStatusType restStatus = PQresultStatus(rest);
+        PQclear(rest);
+        if (restStatus == PGRES_COPY_IN || restStatus == PGRES_COPY_OUT || restStatus == PGRES_COPY_BOTH
+            || PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+}
+
+}  // namespace
+
 PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params,
                                RowReceiver* rows)
 {
@@ -396,6 +423,8 @@ PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vect
     if (!rows) {
         r.reset(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
                              a.formats.data(), 0));
+        if (r)
+            endCopy(c, PQresultStatus(r.get()));
     } else if (PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
                                  a.formats.data(), 0)) {
         // Should libpq refuse single rows, they come in one result, as without a receiver (Query reads both).
@@ -428,8 +457,12 @@ PgResultPtr Database::receiveRows(PGconn* c, RowReceiver& rows, std::exception_p
             continue;
         }
         last = std::move(r);
-        if (!inPipeline && (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH))
+        if (!inPipeline && st == PGRES_COPY_BOTH)
             break;
+        if (!inPipeline && (st == PGRES_COPY_IN || st == PGRES_COPY_OUT)) {
+            endCopy(c, st);
+            break;
+        }
         if (PQstatus(c) == CONNECTION_BAD)
             break;
     }

@@ -710,6 +710,31 @@ TEST_F(QueryTest, AStatementFailingAfterSomeRowsFailsTheOpenAndLeavesTheConnecti
     }
 }
 
+// A COPY sent as a query or as a command has no rows to give nor data to take: it fails, the copy is ended (a copy
+// from the client gets no data and writes nothing) and the connection runs the next statements, queries and commands
+// alike.
+TEST_F(QueryTest, ACopySentAsAStatementFailsAndLeavesTheConnectionReady)
+{
+    exec("create temporary table t_copia (n int)");
+    for (const bool asQuery : {true, false})
+        for (const char* sql : {"copy (select i from generate_series(1, 3000) i) to stdout", "copy t_copia from stdin"}) {
+            SCOPED_TRACE(std::string(asQuery ? "open: " : "execSQL: ") + sql);
+            Query q(db.get());
+            q.setSql(QString::fromUtf8(sql));
+            EXPECT_THROW(asQuery ? q.open() : q.execSQL(), zorla::Error);
+            EXPECT_FALSE(q.active());
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
+            for (int round = 0; round < 2; ++round) {
+                q.setSql("select count(*) as n from t_copia");
+                q.open();
+                EXPECT_EQ(q.field(u"n").asInteger(), 0);
+            }
+            q.setSql("insert into t_copia values (1)");
+            q.execSQL();
+            EXPECT_EQ(scalar("delete from t_copia returning n"), "1");
+        }
+}
+
 TEST_F(QueryTest, PacketsFailingHalfWayKeepTheRowsReadAndTextKeysGoBackAsWritten)
 {
     exec("create temporary table t_falha (falha boolean)");
