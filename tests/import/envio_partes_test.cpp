@@ -515,8 +515,9 @@ TEST_F(EnvioPartesTest, TheSessionEndedWhileTheClaimsWaitForAnotherReadingStores
     leLimpo447();
 }
 
-// The text joined from many pieces, where the server offers LZ4 and where it does not (the session's view of
-// the settings shadowed by its own): stored as read either way, compressed with the method offered.
+// The text joined from many pieces, where the server offers LZ4, where it does not (the session's view of the
+// settings shadowed by its own) and where the role may not read the settings: stored as read every time,
+// compressed with LZ4 only where the session can see that the server offers it.
 TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
 {
     seed->exec(QStringLiteral("create schema if not exists sem_lz4"));
@@ -524,27 +525,49 @@ TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
                               "as name, array['pglz']::text[] as enumvals"));
     seed->exec(QStringLiteral("grant usage on schema sem_lz4 to public"));
     seed->exec(QStringLiteral("grant select on sem_lz4.pg_settings to public"));
-    const std::string caminho = scalar("select current_setting('search_path')");
+    // The reading's statements as the library's own role sends them (its sequences read through DUAL).
+    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    const QString caminho = QString::fromStdString(scalar("select current_setting('search_path')"));
     const std::string servidor =
         scalar("select case when 'lz4' = any(enumvals) then 'lz4' else 'pglz' end from pg_settings "
                "where name = 'default_toast_compression'");
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
-    for (const bool oferecido : {true, false}) {
-        SCOPED_TRACE(oferecido ? "LZ4 as the server offers it" : "LZ4 not offered");
-        if (!oferecido)
-            banco().execScript(QStringLiteral("SET search_path = sem_lz4, pg_catalog, %1").arg(QString::fromStdString(caminho)));
+    const struct {
+        const char* nome;
+        QString antes;    // the session's, before the reading
+        QString depois;
+        const char* concede;  // the database's, for the case
+        const char* devolve;
+        std::string metodo;
+    } casos[] = {
+        {"LZ4 as the server offers it", {}, {}, nullptr, nullptr, servidor},
+        {"LZ4 not offered", C("SET search_path = sem_lz4, pg_catalog, %1").arg(caminho), C("RESET search_path"),
+         nullptr, nullptr, "pglz"},
+        {"the settings not readable by the role", C("SET ROLE zorla_user"), C("RESET ROLE"),
+         "revoke select on pg_catalog.pg_settings from public", "grant select on pg_catalog.pg_settings to public",
+         "pglz"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.concede)
+            seed->exec(QString::fromUtf8(caso.concede));
+        if (!caso.antes.isEmpty())
+            banco().execScript(caso.antes);
         QStringList linhas;
         for (int i = 0; i < 300; ++i)
             linhas << caixa() + (i % 3 ? C(";M") : C(";F"));
         const qint64 id = importacao();
         const Resultado r = le(arquivo(C("pecas.txt"), linhas), id, idLayout);
+        if (!caso.depois.isEmpty())
+            banco().execScript(caso.depois);
+        if (caso.devolve)
+            seed->exec(QString::fromUtf8(caso.devolve));
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
         const std::string onde = " from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id);
         const QString esperado = linhas.join(C("\r\n")) + C("\r\n");
         EXPECT_EQ(QString::fromStdString(scalar("select md5(arquivo)" + onde)),
                   QString::fromLatin1(QCryptographicHash::hash(esperado.toUtf8(), QCryptographicHash::Md5).toHex()));
-        EXPECT_EQ(scalar("select pg_column_compression(arquivo)" + onde), oferecido ? servidor : "pglz");
-        banco().execScript(QStringLiteral("RESET search_path"));
+        EXPECT_EQ(scalar("select pg_column_compression(arquivo)" + onde), caso.metodo);
     }
 }
 
