@@ -251,9 +251,19 @@ struct RecursosSessao {
 };
 RecursosSessao Recursos(db::Database& banco)
 {
-    const db::PgResultPtr r = banco.execute(QStringLiteral(
-        "SELECT has_database_privilege(current_database(), 'TEMPORARY'),\n"
-        "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)"));
+    db::PgResultPtr r;
+    try {
+        // Under a savepoint of its own, in the same round trip: a role the database refuses the settings' view
+        // (revoked from PUBLIC) has the refusal undone, and its text compressed as the server does by default.
+        const db::StatementSavepoints passo(banco);
+        r = banco.execute(QStringLiteral(
+            "SELECT has_database_privilege(current_database(), 'TEMPORARY'),\n"
+            "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)"));
+    } catch (const db::DbError& e) {
+        if (e.sqlState() != QLatin1String("42501"))
+            throw;
+        r = banco.execute(QStringLiteral("SELECT has_database_privilege(current_database(), 'TEMPORARY'), false"));
+    }
     if (PQntuples(r.get()) != 1)
         return {};
     return {PQgetvalue(r.get(), 0, 0)[0] == 't', PQgetvalue(r.get(), 0, 1)[0] == 't'};

@@ -15,6 +15,9 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <thread>
+
 using zorla::test::Caixa447;
 
 namespace {
@@ -464,6 +467,107 @@ TEST_F(EnvioPartesTest, ALargeFileIsStoredAsReadAndCompressedOnceWithTheFastestM
         const QStringList mensagens = messages.messages().mid(antes);
         EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
         confere(id, linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The session ended by an administrator while the reading's claims wait for another reading's claim of one of
+// its boxes: one box says the connection was lost, nothing of the file is stored, and once the session is back
+// it reads the next file whole.
+TEST_F(EnvioPartesTest, TheSessionEndedWhileTheClaimsWaitForAnotherReadingStoresNothingAndTheNextFileIsRead)
+{
+    const Caixa447 a = caixa447();
+    const Caixa447 b = caixa447();
+    const zorla::test::PgConnPtr outra = testDb->connect();
+    zorla::test::execOrThrow(outra.get(), "begin");
+    zorla::test::execOrThrow(outra.get(), "insert into zorla_ven.importacao_caixa_reserva (chave) values ("
+                                              + std::to_string(ChaveReservaCaixa(b.caixa)) + ")");
+    const std::string pid = std::to_string(PQbackendPID(host.get()));
+    // Another administrator's session: waits until the host's session waits for the claim, then ends it.
+    std::atomic<bool> terminou = false;
+    std::thread adm([this, pid, &terminou] {
+        const zorla::test::PgConnPtr c = testDb->connect();
+        const std::string n = zorla::test::scalarOrThrow(
+            c.get(), "do $$ begin for i in 1..4000 loop perform pg_stat_clear_snapshot(); exit when exists "
+                     "(select 1 from pg_stat_activity where pid = " + pid
+                     + " and wait_event_type = 'Lock'); perform pg_sleep(0.005); end loop; end $$; "
+                       "select pg_terminate_backend(" + pid + ") from pg_stat_activity where pid = " + pid
+                     + " and wait_event_type = 'Lock'");
+        terminou = n == "t";
+    });
+    const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+    ProgressoEspera progresso;
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "30000");
+    const Resultado r = le447(arquivo447(QStringLiteral("ESPERA.TXT"), {a, b}), id, progresso);
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    adm.join();
+    EXPECT_TRUE(terminou) << "the session never waited for the other reading's claim";
+    ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.mensagens[0].startsWith(kPerdida)) << r.mensagens[0].toStdString();
+    restauraSessao();
+    zorla::test::execOrThrow(outra.get(), "rollback");
+    EXPECT_EQ(status(id), "P");
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
+    leLimpo447();
+}
+
+// The text joined from many pieces, where the server offers LZ4, where it does not (the session's view of the
+// settings shadowed by its own) and where the role may not read the settings: stored as read every time,
+// compressed with LZ4 only where the session can see that the server offers it.
+TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
+{
+    seed->exec(QStringLiteral("create schema if not exists sem_lz4"));
+    seed->exec(QStringLiteral("create or replace view sem_lz4.pg_settings as select 'default_toast_compression'::text "
+                              "as name, array['pglz']::text[] as enumvals"));
+    seed->exec(QStringLiteral("grant usage on schema sem_lz4 to public"));
+    seed->exec(QStringLiteral("grant select on sem_lz4.pg_settings to public"));
+    // The reading's statements as the library's own role sends them (its sequences read through DUAL).
+    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    const QString caminho = QString::fromStdString(scalar("select current_setting('search_path')"));
+    const std::string servidor =
+        scalar("select case when 'lz4' = any(enumvals) then 'lz4' else 'pglz' end from pg_settings "
+               "where name = 'default_toast_compression'");
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const struct {
+        const char* nome;
+        QString antes;    // the session's, before the reading
+        QString depois;
+        const char* concede;  // the database's, for the case
+        const char* devolve;
+        std::string metodo;
+    } casos[] = {
+        {"LZ4 as the server offers it", {}, {}, nullptr, nullptr, servidor},
+        {"LZ4 not offered", C("SET search_path = sem_lz4, pg_catalog, %1").arg(caminho), C("RESET search_path"),
+         nullptr, nullptr, "pglz"},
+        {"the settings not readable by the role", C("SET ROLE zorla_user"), C("RESET ROLE"),
+         "revoke select on pg_catalog.pg_settings from public", "grant select on pg_catalog.pg_settings to public",
+         "pglz"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.concede)
+            seed->exec(QString::fromUtf8(caso.concede));
+        if (!caso.antes.isEmpty())
+            banco().execScript(caso.antes);
+        QStringList linhas;
+        for (int i = 0; i < 300; ++i)
+            linhas << caixa() + (i % 3 ? C(";M") : C(";F"));
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("pecas.txt"), linhas), id, idLayout);
+        if (!caso.depois.isEmpty())
+            banco().execScript(caso.depois);
+        if (caso.devolve)
+            seed->exec(QString::fromUtf8(caso.devolve));
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        const std::string onde = " from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id);
+        const QString esperado = linhas.join(C("\r\n")) + C("\r\n");
+        EXPECT_EQ(QString::fromStdString(scalar("select md5(arquivo)" + onde)),
+                  QString::fromLatin1(QCryptographicHash::hash(esperado.toUtf8(), QCryptographicHash::Md5).toHex()));
+        EXPECT_EQ(scalar("select pg_column_compression(arquivo)" + onde), caso.metodo);
     }
 }
 
