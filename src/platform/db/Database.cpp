@@ -8,7 +8,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
@@ -371,7 +370,7 @@ void Database::rollback()
     emit transactionEnded(false);
 }
 
-PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params, RowReceiver* rows)
+PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
 {
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
@@ -380,8 +379,8 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
     if (PQtransactionStatus(c) == PQTRANS_IDLE)
         own_ = false;
     if (PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints())
-        return runWrapped(c, text, params, rows);
-    return runPlain(c, text, params, rows);
+        return runWrapped(c, text, params);
+    return runPlain(c, text, params);
 }
 
 namespace {
@@ -411,66 +410,22 @@ void endCopy(PGconn* c, ExecStatusType st)
 
 }  // namespace
 
-PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params,
-                               RowReceiver* rows)
+PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
 {
     bool refused = false;
     const QByteArray text = nextStatement(sql, &refused);
     ParamArrays a(refused ? std::vector<BindValue>() : params);
     ++roundTrips_;
-    PgResultPtr r;
-    std::exception_ptr fault;
-    if (!rows) {
-        r.reset(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
-                             a.formats.data(), 0));
-        if (r)
-            endCopy(c, PQresultStatus(r.get()));
-    } else if (PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
-                                 a.formats.data(), 0)) {
-        // Should libpq refuse single rows, they come in one result, as without a receiver (Query reads both).
-        PQsetSingleRowMode(c);
-        r = receiveRows(c, *rows, fault, false);
-    }
+    PgResultPtr r(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                               a.formats.data(), 0));
+    if (r)
+        endCopy(c, PQresultStatus(r.get()));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
-    if (fault)
-        std::rethrow_exception(fault);
     return r;
 }
 
-PgResultPtr Database::receiveRows(PGconn* c, RowReceiver& rows, std::exception_ptr& fault, bool inPipeline)
-{
-    // Up to the statement's end: single rows to the receiver, the last other result kept (as PQexec keeps it). A
-    // receiver that fails hears of no further row, and the statement is still read to its end.
-    PgResultPtr last;
-    while (PGresult* next = PQgetResult(c)) {
-        PgResultPtr r(next);
-        const ExecStatusType st = PQresultStatus(next);
-        if (st == PGRES_SINGLE_TUPLE) {
-            if (!fault) {
-                try {
-                    rows.row(next, c);
-                } catch (...) {
-                    fault = std::current_exception();
-                }
-            }
-            continue;
-        }
-        last = std::move(r);
-        if (!inPipeline && st == PGRES_COPY_BOTH)
-            break;
-        if (!inPipeline && (st == PGRES_COPY_IN || st == PGRES_COPY_OUT)) {
-            endCopy(c, st);
-            break;
-        }
-        if (PQstatus(c) == CONNECTION_BAD)
-            break;
-    }
-    return last;
-}
-
-PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params,
-                                 RowReceiver* rows)
+PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
 {
     // Savepoint, statement and release go in one round trip; only a failure costs a second one.
     bool refused = false;
@@ -484,20 +439,9 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
                              a.formats.data(), 0)
         && PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(c);
     PgResultPtr results[3];
-    std::exception_ptr fault;
     bool lost = !sent;
     if (sent) {
         for (auto& res : results) {
-            if (rows && &res == &results[1]) {
-                // The statement's rows one at a time (asked for before its first result is read).
-                PQsetSingleRowMode(c);
-                res = receiveRows(c, *rows, fault, true);
-                if (!res) {
-                    lost = true;
-                    break;
-                }
-                continue;
-            }
             res.reset(PQgetResult(c));
             if (!res) {
                 lost = true;
@@ -531,8 +475,6 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
     // A statement that ended the transaction itself leaves nothing to release.
     if (failed(results[2].get()) && PQtransactionStatus(c) != PQTRANS_IDLE)
         throw errorFrom(c, results[2].get());
-    if (fault)
-        std::rethrow_exception(fault);
     return std::move(results[1]);
 }
 

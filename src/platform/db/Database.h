@@ -17,7 +17,6 @@
 
 #include <libpq-fe.h>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,16 +36,6 @@ struct BindValue {
     QByteArray data;
     bool null = true;
     bool binary = false;
-};
-
-// Takes the rows of a statement one at a time as they arrive (Database::execute with a receiver): the work done
-// on each row overlaps the server's producing the next ones.
-class RowReceiver {
-public:
-    virtual ~RowReceiver() = default;
-    // Row 0 of r, a result of one row that carries the columns' descriptions too; c is the connection it came
-    // on, for the session's settings.
-    virtual void row(const PGresult* r, PGconn* c) = 0;
 };
 
 class Database : public QObject {
@@ -100,11 +89,8 @@ public:
     // Advances at every start, commit and rollback made through this object.
     quint64 transactionGeneration() const { return txGeneration_; }
 
-    // Runs one statement; throws DbError on failure. With a receiver, each row goes to it as it arrives and the
-    // result returned holds no rows (only the columns' descriptions, or a command's status); a statement that fails
-    // after some rows throws all the same, once the connection has read it to its end, and so does a receiver's own
-    // exception.
-    PgResultPtr execute(const QString& sql, const std::vector<BindValue>& params = {}, RowReceiver* rows = nullptr);
+    // Runs one statement; throws DbError on failure.
+    PgResultPtr execute(const QString& sql, const std::vector<BindValue>& params = {});
     // Runs a parameterless text of several statements through the simple protocol.
     void execScript(const QString& script);
     // Runs `COPY ... FROM STDIN` (the sql) and sends `rows` as its data, in COPY's text format. Inside a
@@ -146,10 +132,8 @@ private:
     friend class StatementSavepoints;
     friend class Pipeline;
     void closeConnection();
-    PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params, RowReceiver* rows);
-    PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params, RowReceiver* rows);
-    // The results of a statement sent with single rows asked for; a receiver's exception is kept in fault.
-    PgResultPtr receiveRows(PGconn* c, RowReceiver& rows, std::exception_ptr& fault, bool inPipeline);
+    PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
+    PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     // The text to send in place of the next statement: the statement itself, or the refused one when the
     // test hook is due (then `refused` is set).
     QByteArray nextStatement(const QByteArray& sql, bool* refused = nullptr);

@@ -8,11 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
-#include <limits>
-#include <memory>
-#include <stdexcept>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -225,10 +221,7 @@ QVariant variantOf(T&& value)
     static_assert(QVariant::Private::CanUseInternalSpace<V>, "the value must fit in the variant");
     QVariant v;
     QVariant::Private& d = v.data_ptr();
-    // Its fields set one by one: a whole Private built apart and copied in is written in two halves and read back
-    // in one, which the processor cannot forward from its store buffer.
-    d.is_null = false;
-    d.packedType = quintptr(QMetaType::fromType<V>().iface()) >> 2;
+    d = QVariant::Private(QMetaType::fromType<V>());
     new (&d.data.data) V(std::forward<T>(value));
     return v;
 #endif
@@ -306,266 +299,6 @@ QVariant decode(Decoding kind, const char* s, int n, bool mdy)
 }
 
 }  // namespace
-
-
-// ---- rows decoded as they arrive ----
-
-namespace {
-
-// Rows of the first block; each next block holds twice the rows of the one before.
-constexpr int kFirstRowsShift = 4;
-constexpr size_t kFirstTextBlock = 1024, kLargestTextBlock = size_t(1) << 20;
-
-// A timestamp's word when its text has no valid date ("infinity"): the text is kept aside and read when asked for.
-constexpr qint64 kTextKeptAside = std::numeric_limits<qint64>::min();
-static_assert(std::is_trivially_copyable_v<QDate> && sizeof(QDate) <= sizeof(quint64));
-static_assert(std::is_trivially_copyable_v<QTime> && sizeof(QTime) <= sizeof(quint64));
-
-template <typename T>
-quint64 wordOf(const T& v)
-{
-    quint64 w = 0;
-    std::memcpy(&w, &v, sizeof v);
-    return w;
-}
-
-template <typename T>
-T fromWord(const quint64* w)
-{
-    T v;
-    std::memcpy(static_cast<void*>(&v), w, sizeof v);
-    return v;
-}
-
-}  // namespace
-
-ResultRows::~ResultRows() = default;
-
-void ResultRows::reset(const QByteArray& keyName)
-{
-    cols_ = -1;
-    nullWords_ = rowWords_ = 0;
-    kinds_.clear();
-    asides_.clear();
-    count_ = 0;
-    chunks_.clear();
-    blocks_.clear();
-    blockSize_ = used_ = 0;
-    keyName_ = keyName;
-    keyCol_ = -1;
-    haveKey_ = false;
-    key_.clear();
-}
-
-void ResultRows::columnsFrom(const PGresult* r, PGconn* c)
-{
-    cols_ = PQnfields(r);
-    nullWords_ = (cols_ + 63) / 64;
-    rowWords_ = nullWords_ + cols_;
-    kinds_.resize(size_t(cols_));
-    for (int col = 0; col < cols_; ++col)
-        kinds_[size_t(col)] = decodingFor(PQftype(r, col));
-    monthFirst_ = c && QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
-    keyCol_ = keyName_.isEmpty() ? -1 : PQfnumber(r, keyName_.constData());
-}
-
-quint64* ResultRows::rowAt(int row) const
-{
-    const quint64 blockNo = (quint64(row) >> kFirstRowsShift) + 1;
-    const int i = std::bit_width(blockNo) - 1;
-    const quint64 start = ((quint64(1) << i) - 1) << kFirstRowsShift;
-    return chunks_[size_t(i)].get() + (quint64(row) - start) * quint64(rowWords_);
-}
-
-char* ResultRows::textSpace(size_t n)
-{
-    if (blocks_.empty() || used_ + n > blockSize_) {
-        const size_t next = blocks_.empty() ? kFirstTextBlock : std::min(blockSize_ * 2, kLargestTextBlock);
-        blockSize_ = std::max(next, n);
-        blocks_.emplace_back(new char[blockSize_]);
-        used_ = 0;
-    }
-    char* p = blocks_.back().get() + used_;
-    used_ += n;
-    return p;
-}
-
-const char* ResultRows::storeText(const char* s, qsizetype n, bool notAscii)
-{
-    if (quint64(n) >= (quint64(1) << 31))
-        throw std::length_error("value too long");
-    char* p = textSpace(4 + size_t(n));
-    const quint32 header = quint32(n) << 1 | (notAscii ? 1u : 0u);
-    std::memcpy(p, &header, 4);
-    std::memcpy(p + 4, s, size_t(n));
-    return p;
-}
-
-void ResultRows::row(const PGresult* r, PGconn* c)
-{
-    if (cols_ < 0)
-        columnsFrom(r, c);
-    append(r, 0);
-}
-
-void ResultRows::appendAll(const PGresult* r, PGconn* c)
-{
-    if (cols_ < 0)
-        columnsFrom(r, c);
-    for (int i = 0, n = PQntuples(r); i < n; ++i)
-        append(r, i);
-}
-
-void ResultRows::append(const PGresult* r, int i)
-{
-    if (count_ == std::numeric_limits<int>::max())
-        throw std::length_error("too many rows");
-    // A new block when the row is the first of one.
-    const quint64 blockNo = (quint64(count_) >> kFirstRowsShift) + 1;
-    if (size_t(std::bit_width(blockNo)) > chunks_.size()) {
-        const size_t rows = size_t(1) << (kFirstRowsShift + chunks_.size());
-        chunks_.emplace_back(new quint64[rows * size_t(rowWords_)]);
-    }
-    quint64* slot = rowAt(count_);
-    std::fill(slot, slot + nullWords_, quint64(0));
-    quint64* cells = slot + nullWords_;
-    for (int col = 0; col < cols_; ++col) {
-        const char* s = PQgetvalue(r, i, col);
-        // Text format: every value ends in a NUL and holds none, and only an empty one may be NULL.
-        if (s[0] == '\0' && PQgetisnull(r, i, col)) {
-            slot[col >> 6] |= quint64(1) << (col & 63);
-            cells[col] = 0;
-            if (col == keyCol_)
-                haveKey_ = false;
-            continue;
-        }
-        const int n = PQgetlength(r, i, col);
-        if (col == keyCol_) {
-            key_.assign(s, size_t(n));
-            haveKey_ = true;
-        }
-        switch (kinds_[size_t(col)]) {
-        case Decoding::Boolean:
-            cells[col] = n > 0 && s[0] == 't' ? 1 : 0;
-            break;
-        case Decoding::Integer:
-            cells[col] = quint64(parseInt(s, n));
-            break;
-        case Decoding::Float:
-            cells[col] = wordOf(parseDouble(s, n));
-            break;
-        case Decoding::Date:
-            cells[col] = wordOf(parseDate(s, n, monthFirst_));
-            break;
-        case Decoding::Time:
-            cells[col] = wordOf(parseTime(s, n));
-            break;
-        case Decoding::Timestamp: {
-            // A valid reading is its milliseconds since the epoch, and becomes the same QDateTime again.
-            const QDateTime dt = parseTimestamp(s, n, monthFirst_);
-            if (dt.isValid()) {
-                cells[col] = quint64(dt.toMSecsSinceEpoch());
-            } else {
-                cells[col] = quint64(kTextKeptAside);
-                asides_.push_back(Aside{count_, col, storeText(s, n, false)});
-            }
-            break;
-        }
-        case Decoding::Bytea: {
-            size_t len = 0;
-            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
-            if (!raw)
-                throw std::bad_alloc();
-            const char* p = storeText(reinterpret_cast<const char*>(raw), qsizetype(len), false);
-            PQfreemem(raw);
-            cells[col] = quint64(reinterpret_cast<quintptr>(p));
-            break;
-        }
-        case Decoding::Text: {
-            unsigned char high = 0;
-            for (int k = 0; k < n; ++k)
-                high |= static_cast<unsigned char>(s[k]);
-            cells[col] = quint64(reinterpret_cast<quintptr>(storeText(s, n, high >= 0x80)));
-            break;
-        }
-        }
-    }
-    ++count_;
-}
-
-QVariant ResultRows::value(int row, int col) const
-{
-    if (row < 0 || row >= count_ || col < 0 || col >= cols_)
-        return {};
-    const quint64* slot = rowAt(row);
-    if (slot[col >> 6] >> (col & 63) & 1)
-        return {};
-    const quint64* cell = slot + nullWords_ + col;
-    switch (kinds_[size_t(col)]) {
-    case Decoding::Boolean:
-        return variantOf(*cell != 0);
-    case Decoding::Integer:
-        return variantOf(qint64(*cell));
-    case Decoding::Float:
-        return variantOf(fromWord<double>(cell));
-    case Decoding::Date:
-        return variantOf(fromWord<QDate>(cell));
-    case Decoding::Time:
-        return variantOf(fromWord<QTime>(cell));
-    case Decoding::Timestamp: {
-        const qint64 ms = qint64(*cell);
-        if (ms != kTextKeptAside)
-            return variantOf(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
-        const auto at = std::lower_bound(asides_.begin(), asides_.end(), std::make_pair(row, col),
-                                         [](const Aside& a, const std::pair<int, int>& k) {
-                                             return std::make_pair(a.row, a.col) < k;
-                                         });
-        const char* p = at->text;
-        quint32 header;
-        std::memcpy(&header, p, 4);
-        return variantOf(parseTimestamp(p + 4, int(header >> 1), monthFirst_));
-    }
-    case Decoding::Bytea: {
-        const char* p = reinterpret_cast<const char*>(quintptr(*cell));
-        quint32 header;
-        std::memcpy(&header, p, 4);
-        return variantOf(QByteArray(p + 4, qsizetype(header >> 1)));
-    }
-    case Decoding::Text:
-        break;
-    }
-    const char* p = reinterpret_cast<const char*>(quintptr(*cell));
-    quint32 header;
-    std::memcpy(&header, p, 4);
-    const qsizetype n = qsizetype(header >> 1);
-    // Plain ASCII (most texts a screen reads) widened as Latin-1, which sizes the string once, where the UTF-8
-    // decoder sizes it for the worst case and shrinks it after.
-    return variantOf(header & 1 ? QString::fromUtf8(p + 4, n) : QString::fromLatin1(p + 4, n));
-}
-
-bool ResultRows::lastKey(QByteArray* text) const
-{
-    if (keyCol_ < 0 || count_ == 0 || !haveKey_)
-        return false;
-    *text = QByteArray(key_.data(), qsizetype(key_.size()));
-    return true;
-}
-
-ResultRows::Mark ResultRows::mark() const
-{
-    return Mark{count_, asides_.size(), blocks_.size(), blockSize_, used_, haveKey_, key_};
-}
-
-void ResultRows::rollback(const Mark& m)
-{
-    count_ = std::min(count_, m.rows);
-    asides_.resize(std::min(asides_.size(), m.asides));
-    blocks_.resize(std::min(blocks_.size(), m.blocks));
-    blockSize_ = m.blockSize;
-    used_ = m.used;
-    haveKey_ = m.haveKey;
-    key_ = m.key;
-}
 
 FieldType fieldTypeForOid(Oid type)
 {
@@ -702,8 +435,7 @@ Query::~Query()
 
 void Query::forgetDatabase()
 {
-    rows_.reset();
-    haveResult_ = false;
+    result_.reset();
     db_ = nullptr;
     ownsRegistration_ = false;
 }
@@ -736,11 +468,11 @@ std::vector<BindValue> Query::bindings() const
     return out;
 }
 
-PgResultPtr Query::run(RowReceiver* rows)
+PgResultPtr Query::run()
 {
     if (isBlankSql(parsed_.text))
         throw zorla::Error(platformText(PlatformMsg::NoSqlStatement));
-    return database().execute(parsed_.text, bindings(), rows);
+    return database().execute(parsed_.text, bindings());
 }
 
 void Query::setPacketRecords(int rows, const QString& keyField)
@@ -752,7 +484,7 @@ void Query::setPacketRecords(int rows, const QString& keyField)
 
 bool Query::canFetchMore() const
 {
-    return packetRows_ > 0 && morePackets_ && haveResult_;
+    return packetRows_ > 0 && morePackets_ && result_;
 }
 
 int Query::readPacket()
@@ -760,25 +492,23 @@ int Query::readPacket()
     if (!canFetchMore())
         return 0;
     // The key of the last row read, as the server wrote it: bound untyped, the server reads it as it wrote it.
-    QByteArray key;
-    if (!rows_.lastKey(&key)) {
+    const PGresult* last = packets_.empty() ? result_.get() : packets_.back().get();
+    const int keyCol = PQfnumber(last, keyField_.toLower().toUtf8().constData());
+    const int lastRow = PQntuples(last) - 1;
+    if (keyCol < 0 || lastRow < 0 || PQgetisnull(last, lastRow, keyCol)) {
         morePackets_ = false;
         return 0;
     }
-    params_.byName(u"AFTER_KEY").setAsString(QString::fromUtf8(key));
-    // A packet that fails half way leaves the rows read before it as they were.
-    const ResultRows::Mark before = rows_.mark();
-    try {
-        PgResultPtr r = run(&rows_);
-        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-            throw zorla::Error(platformText(PlatformMsg::NoResultSet));
-        rows_.appendAll(r.get(), database().handle());
-    } catch (...) {
-        rows_.rollback(before);
-        throw;
-    }
-    const int n = rows_.count() - before.rows;
+    params_.byName(u"AFTER_KEY").setAsString(QString::fromUtf8(PQgetvalue(last, lastRow, keyCol)));
+    PgResultPtr r = run();
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw zorla::Error(platformText(PlatformMsg::NoResultSet));
+    const int n = PQntuples(r.get());
     morePackets_ = n >= packetRows_;
+    if (n == 0)
+        return 0;
+    packetStarts_.push_back(sourceRowsRead_);
+    packets_.push_back(std::move(r));
     return n;
 }
 
@@ -788,46 +518,57 @@ void Query::openData()
         params_.byName(u"AFTER_KEY").clear();
         params_.byName(u"PACKET_ROWS").setAsInteger(packetRows_);
     }
-    rows_.reset(packetRows_ > 0 ? keyField_.toLower().toUtf8() : QByteArray());
-    haveResult_ = false;
-    PgResultPtr r;
-    try {
-        // The rows are decoded as they arrive; a statement that fails after some keeps none of them.
-        r = run(&rows_);
-        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-            throw zorla::Error(platformText(PlatformMsg::NoResultSet));
-        rows_.appendAll(r.get(), database().handle());
-    } catch (...) {
-        rows_.reset();
-        throw;
-    }
+    packets_.clear();
+    packetStarts_.clear();
+    PgResultPtr r = run();
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw zorla::Error(platformText(PlatformMsg::NoResultSet));
     const int nf = PQnfields(r.get());
+    columnDecodings_.assign(size_t(nf), Decoding::Text);
     for (int c = 0; c < nf; ++c) {
         const Oid t = PQftype(r.get(), c);
+        columnDecodings_[size_t(c)] = decodingFor(t);
         int size = 0;
         const int mod = PQfmod(r.get(), c);
         if ((t == kVarchar || t == kBpchar) && mod > 4)
             size = mod - 4;
         addFieldDef(QString::fromUtf8(PQfname(r.get(), c)), fieldTypeForOid(t), size);
     }
-    const int n = rows_.count();
+    if (PGconn* c = database().handle())
+        monthFirst_ = QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
+    const int n = PQntuples(r.get());
     morePackets_ = packetRows_ > 0 && n >= packetRows_;
     records_.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         records_[size_t(i)].src = i;
-    haveResult_ = true;
+    result_ = std::move(r);
 }
 
 void Query::closeData()
 {
-    rows_.reset();
-    haveResult_ = false;
+    result_.reset();
+    packets_.clear();
+    packetStarts_.clear();
     morePackets_ = false;
 }
 
 QVariant Query::sourceValue(int srcRow, int col) const
 {
-    return rows_.value(srcRow, col);
+    if (!result_ || srcRow < 0)
+        return {};
+    const PGresult* r = result_.get();
+    int row = srcRow;
+    if (!packetStarts_.empty() && srcRow >= packetStarts_.front()) {
+        const size_t p = size_t(std::upper_bound(packetStarts_.begin(), packetStarts_.end(), srcRow) - packetStarts_.begin()) - 1;
+        r = packets_[p].get();
+        row = srcRow - packetStarts_[p];
+    }
+    // Results come in text format, where every value ends in a NUL and holds none: its length is where it ends,
+    // and only an empty one may be NULL. One call into libpq for most cells.
+    const char* text = PQgetvalue(r, row, col);
+    if (!text || (text[0] == '\0' && PQgetisnull(r, row, col)))
+        return {};
+    return decode(columnDecodings_[size_t(col)], text, int(std::strlen(text)), monthFirst_);
 }
 
 bool Query::canModify() const

@@ -1,8 +1,8 @@
 #pragma once
-// A statement on a database, with named parameters. open() runs a query and keeps its whole result, its rows
-// decoded as they arrive (texts become strings when read); execSQL() runs any statement. Its rows are written
-// back through an update object (UpdateSql.h). Changing the text closes the query and derives the parameter list
-// anew, keeping the values of names that stay.
+// A statement on a database, with named parameters. open() runs a query and keeps its whole result,
+// decoding a value only when it is read; execSQL() runs any statement. Its rows are written back through
+// an update object (UpdateSql.h). Changing the text closes the query and derives the parameter list anew,
+// keeping the values of names that stay.
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -10,81 +10,10 @@
 #include "platform/db/SqlParser.h"
 #include "platform/db/SqlText.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace zorla::db {
 
 // How a column's text becomes its value, chosen once per result from the column's server type.
 enum class Decoding : quint8 { Text, Boolean, Integer, Float, Date, Time, Timestamp, Bytea };
-
-// The rows of a query's result, decoded as they arrive (see Database::execute with a receiver): numbers, dates,
-// times and flags held as their values, texts and byte strings as their bytes, a text becoming a QString when it
-// is read. Rows go in blocks that double in size and never move; a row is its NULL marks and one word a column.
-// Smaller than the result libpq would hold for the same rows.
-class ResultRows : public RowReceiver {
-public:
-    ResultRows() = default;
-    ~ResultRows() override;
-    ResultRows(const ResultRows&) = delete;
-    ResultRows& operator=(const ResultRows&) = delete;
-
-    // Forgets the rows and the columns. keyName: the column (as libpq's PQfnumber takes it) whose text the last row
-    // keeps for the next packet's key; empty: none.
-    void reset(const QByteArray& keyName = {});
-    void row(const PGresult* r, PGconn* c) override;
-    // The rows a whole result holds (none when they came one at a time).
-    void appendAll(const PGresult* r, PGconn* c);
-    int count() const { return count_; }
-    // NULL (an invalid variant) outside the rows and columns.
-    QVariant value(int row, int col) const;
-    // The key column's text in the last row, as the server wrote it; false when there is no key column, no row,
-    // or the key is NULL.
-    bool lastKey(QByteArray* text) const;
-
-    // Where the rows end, to take back the rows of a packet that failed half way.
-    struct Mark {
-        int rows = 0;
-        size_t asides = 0;
-        size_t blocks = 0;
-        size_t blockSize = 0;
-        size_t used = 0;
-        bool haveKey = false;
-        std::string key;
-    };
-    Mark mark() const;
-    void rollback(const Mark& m);
-
-private:
-    void columnsFrom(const PGresult* r, PGconn* c);
-    void append(const PGresult* r, int row);
-    quint64* rowAt(int row) const;
-    char* textSpace(size_t n);
-    // A copy in the text blocks: its 4-byte header (length << 1, 1: not plain ASCII), then the bytes.
-    const char* storeText(const char* s, qsizetype n, bool notAscii);
-
-    int cols_ = -1;  // -1: not known yet
-    int nullWords_ = 0, rowWords_ = 0;
-    std::vector<Decoding> kinds_;
-    // Values kept as their text, in the order of their rows and columns.
-    struct Aside {
-        int row;
-        int col;
-        const char* text;
-    };
-    std::vector<Aside> asides_;
-    bool monthFirst_ = false;
-    int count_ = 0;
-    std::vector<std::unique_ptr<quint64[]>> chunks_;
-    // Texts and byte strings (storeText).
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    size_t blockSize_ = 0, used_ = 0;
-    QByteArray keyName_;
-    int keyCol_ = -1;
-    bool haveKey_ = false;
-    std::string key_;
-};
 
 class Query : public DataSet {
     Q_OBJECT
@@ -133,7 +62,7 @@ protected:
     Database* transactionDatabase() override { return &database(); }
 
 private:
-    PgResultPtr run(RowReceiver* rows = nullptr);
+    PgResultPtr run();
     void sqlChanged();
     std::vector<BindValue> bindings() const;
 
@@ -143,12 +72,15 @@ private:
     SqlText sql_;
     ParsedSql parsed_;
     Params params_;
-    // Every row read, the packets' after the first's.
-    ResultRows rows_;
-    bool haveResult_ = false;
+    PgResultPtr result_;
+    // Packets after the first (the first is result_), and the source row each starts at.
+    std::vector<PgResultPtr> packets_;
+    std::vector<int> packetStarts_;
     int packetRows_ = 0;
     QString keyField_;
     bool morePackets_ = false;
+    std::vector<Decoding> columnDecodings_;  // by column, from its server type
+    bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;
 };
 

@@ -579,8 +579,8 @@ struct Setting {
 };
 constexpr Setting kSettings[] = {{"sem transacao", false}, {"na transacao do sistema", true}};
 
-// Seventy columns, of every kind in turn, NULL where (row + column) % 11 is 0: past the first 64 columns and across
-// many blocks of rows.
+// Seventy columns, of every kind in turn, NULL where (row + column) % 11 is 0: past the first 64 columns and over
+// a thousand rows.
 constexpr int kWideColumns = 70;
 
 QString wideSql(int rows)
@@ -789,8 +789,7 @@ TEST_F(QueryTest, PacketsFailingHalfWayKeepTheRowsReadAndTextKeysGoBackAsWritten
 
 TEST_F(QueryTest, ValuesReadLateHoldAfterMovesEditsAndReopening)
 {
-    // Short texts around one longer than a block of the texts' store, infinite timestamps and dates among finite
-    // ones, bytea, NULLs.
+    // Short texts around one of 600,000 characters, infinite timestamps and dates among finite ones, bytea, NULLs.
     Query q(db.get());
     q.setSql("select i, case when i = 3 then repeat('ã', 600000) else 'curto ' || i end as texto, "
              "case when i % 4 = 1 then 'infinity'::timestamp when i % 4 = 2 then '-infinity'::timestamp "
