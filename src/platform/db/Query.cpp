@@ -221,7 +221,10 @@ QVariant variantOf(T&& value)
     static_assert(QVariant::Private::CanUseInternalSpace<V>, "the value must fit in the variant");
     QVariant v;
     QVariant::Private& d = v.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<V>());
+    // Its fields set one by one, as its constructor from a type sets them: a whole Private built apart and copied
+    // in is written in two halves and read back in one, which the processor cannot forward from its store buffer.
+    d.is_null = false;
+    d.packedType = quintptr(QMetaType::fromType<V>().iface()) >> 2;
     new (&d.data.data) V(std::forward<T>(value));
     return v;
 #endif
