@@ -224,17 +224,12 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
     // stands, without compressing it again. Where the server has LZ4 the text is compressed with it: the
     // server's default method (pglz) takes several times as long over a file of tens of megabytes, and this
     // join is what the reading waits for once its checks are done. The text read back is the same.
-    if (lz4)
-        banco.execScript(QStringLiteral(
-            "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT COMPRESSION lz4) ON COMMIT DROP;\n"
-            "INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO)\n"
-            "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
-            "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
-    else
-        banco.execScript(QStringLiteral(
-            "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO ON COMMIT DROP AS\n"
-            "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
-            "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE"));
+    banco.execScript(QStringLiteral(
+                         "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT%1) ON COMMIT DROP;\n"
+                         "INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO)\n"
+                         "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
+                         "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE")
+                         .arg(lz4 ? QStringLiteral(" COMPRESSION lz4") : QString()));
     return true;
 }
 
