@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
@@ -25,6 +26,50 @@ std::vector<Database*>& registry()
 const char* kSavepoint = "SAVEPOINT zorla_stmt";
 const char* kRelease = "RELEASE SAVEPOINT zorla_stmt";
 const char* kUndo = "ROLLBACK TO SAVEPOINT zorla_stmt; RELEASE SAVEPOINT zorla_stmt";
+
+constexpr char kCopyWithoutData[] = "COPY sem dados: o comando foi enviado como uma consulta";
+
+bool isCopy(ExecStatusType st)
+{
+    return st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH;
+}
+
+// Whether a statement's text begins, after blanks and comments, with the word COPY.
+bool beginsWithCopy(const QByteArray& sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    for (;;) {
+        while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '\f'))
+            ++i;
+        if (i + 1 < n && sql[i] == '-' && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n')
+                ++i;
+        } else if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+            int depth = 0;
+            do {
+                if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+                    ++depth;
+                    i += 2;
+                } else if (i + 1 < n && sql[i] == '*' && sql[i + 1] == '/') {
+                    --depth;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } while (depth > 0 && i < n);
+        } else {
+            break;
+        }
+    }
+    if (n - i < 4 || qstrnicmp(sql.constData() + i, "copy", 4) != 0)
+        return false;
+    if (i + 4 == n)
+        return true;
+    const char next = sql[i + 4];
+    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '$'
+             || static_cast<unsigned char>(next) >= 0x80);
+}
 
 bool failed(const PGresult* r)
 {
@@ -64,6 +109,8 @@ DbError errorFrom(PGconn* c, const PGresult* r)
         primary = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
         if (technical.isEmpty() && PQresultStatus(r) == PGRES_PIPELINE_ABORTED)
             technical = QStringLiteral("statement skipped after an earlier failure");
+        if (technical.isEmpty() && isCopy(PQresultStatus(r)))
+            technical = QString::fromUtf8(kCopyWithoutData);
     }
     if (technical.isEmpty() && c)
         technical = QString::fromUtf8(PQerrorMessage(c)).trimmed();
@@ -385,27 +432,49 @@ PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& 
 
 namespace {
 
-// A COPY sent as a statement has no rows to give: it is ended here (its data read and dropped, or none sent), as
-// the next PQexec would end it, so that the connection takes the next statement, whichever way it is sent. The
-// results after the COPY's own are read and dropped.
-void endCopy(PGconn* c, ExecStatusType st)
+// A COPY sent as a statement has no rows to give: it is ended here (its data read and dropped, or none sent), so
+// that the connection takes the next statement, whichever way it was sent, and the results that follow it up to
+// the end of its command (the rest of a script) are read. What stands for the statement is returned: the server's
+// refusal of the COPY's end, or the COPY's own result, which a caller takes as the statement's failure.
+PgResultPtr endCopy(PGconn* c, PgResultPtr r)
 {
-    if (st == PGRES_COPY_OUT) {
-        char* data = nullptr;
-        while (PQgetCopyData(c, &data, 0) > 0)
-            PQfreemem(data);
-    } else if (st == PGRES_COPY_IN) {
-        PQputCopyEnd(c, "COPY sem dados: o comando foi enviado como uma consulta");
-    } else {
-        return;
-    }
-    while (PGresult* rest = PQgetResult(c)) {
-        const ExecStatusType restStatus = PQresultStatus(rest);
-        PQclear(rest);
-        if (restStatus == PGRES_COPY_IN || restStatus == PGRES_COPY_OUT || restStatus == PGRES_COPY_BOTH
-            || PQstatus(c) == CONNECTION_BAD)
+    if (!r || !isCopy(PQresultStatus(r.get())))
+        return r;
+    PgResultPtr answer = std::move(r);
+    ExecStatusType st = PQresultStatus(answer.get());
+    while (st != PGRES_COPY_BOTH) {
+        if (st == PGRES_COPY_OUT) {
+            char* data = nullptr;
+            while (PQgetCopyData(c, &data, 0) > 0)
+                PQfreemem(data);
+        } else {
+            PQputCopyEnd(c, kCopyWithoutData);
+        }
+        PgResultPtr rest(PQgetResult(c));
+        while (rest && !isCopy(st = PQresultStatus(rest.get()))) {
+            if (failed(rest.get()) && isCopy(PQresultStatus(answer.get())))
+                answer = std::move(rest);
+            if (PQstatus(c) == CONNECTION_BAD)
+                return answer;
+            rest.reset(PQgetResult(c));
+        }
+        if (!rest || PQstatus(c) == CONNECTION_BAD)
             break;
+        // Another COPY further on in the same script: ended the same way.
     }
+    return answer;
+}
+
+// The next command's result, a COPY ended, read up to the command's end (the empty result libpq gives after it).
+PgResultPtr commandResult(PGconn* c)
+{
+    PgResultPtr r(PQgetResult(c));
+    if (r && isCopy(PQresultStatus(r.get())))
+        return endCopy(c, std::move(r));
+    if (r)
+        while (PGresult* extra = PQgetResult(c))
+            PQclear(extra);
+    return r;
 }
 
 }  // namespace
@@ -416,10 +485,8 @@ PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vect
     const QByteArray text = nextStatement(sql, &refused);
     ParamArrays a(refused ? std::vector<BindValue>() : params);
     ++roundTrips_;
-    PgResultPtr r(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
-                               a.formats.data(), 0));
-    if (r)
-        endCopy(c, PQresultStatus(r.get()));
+    PgResultPtr r = endCopy(c, PgResultPtr(PQexecParams(c, text.constData(), a.n(), a.types.data(), a.values.data(),
+                                                         a.lengths.data(), a.formats.data(), 0)));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     return r;
@@ -427,6 +494,29 @@ PgResultPtr Database::runPlain(PGconn* c, const QByteArray& sql, const std::vect
 
 PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params)
 {
+    // A COPY cannot share a batch: what follows it would reach the server in the middle of its data, which ends
+    // the session. It runs on its own under the savepoint.
+    if (beginsWithCopy(sql)) {
+        ++roundTrips_;
+        PgResultPtr savepoint(PQexec(c, kSavepoint));
+        if (failed(savepoint.get()))
+            throw errorFrom(c, savepoint.get());
+        PgResultPtr r;
+        try {
+            r = runPlain(c, sql, params);
+        } catch (const DbError&) {
+            if (PQstatus(c) == CONNECTION_OK) {
+                ++roundTrips_;
+                PgResultPtr end(PQexec(c, PQtransactionStatus(c) == PQTRANS_INERROR ? kUndo : kRelease));
+            }
+            throw;
+        }
+        ++roundTrips_;
+        PgResultPtr release(PQexec(c, kRelease));
+        if (failed(release.get()))
+            throw errorFrom(c, release.get());
+        return r;
+    }
     // Savepoint, statement and release go in one round trip; only a failure costs a second one.
     bool refused = false;
     const QByteArray text = nextStatement(sql, &refused);
@@ -442,13 +532,11 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
     bool lost = !sent;
     if (sent) {
         for (auto& res : results) {
-            res.reset(PQgetResult(c));
+            res = commandResult(c);
             if (!res) {
                 lost = true;
                 break;
             }
-            while (PGresult* extra = PQgetResult(c))  // end of this command's results
-                PQclear(extra);
         }
         if (!lost) {
             PgResultPtr sync(PQgetResult(c));
@@ -466,10 +554,13 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
         throw errorFrom(c, results[0].get());
     if (failed(results[1].get())) {
         DbError e = errorFrom(c, results[1].get());
-        ++roundTrips_;
-        PgResultPtr undo(PQexec(c, kUndo));
-        if (failed(undo.get()))
-            qCWarning(lcDb) << "could not undo a failed statement:" << PQresultErrorMessage(undo.get());
+        // A COPY that wrote nothing and was let through by the server has been released with its savepoint.
+        if (PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++roundTrips_;
+            PgResultPtr undo(PQexec(c, kUndo));
+            if (failed(undo.get()))
+                qCWarning(lcDb) << "could not undo a failed statement:" << PQresultErrorMessage(undo.get());
+        }
         throw e;
     }
     // A statement that ended the transaction itself leaves nothing to release.
@@ -487,7 +578,7 @@ void Database::execScript(const QString& script)
     if (wrap)
         text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
     ++roundTrips_;
-    PgResultPtr r(PQexec(c, text.constData()));
+    PgResultPtr r = endCopy(c, PgResultPtr(PQexec(c, text.constData())));
     if (failed(r.get())) {
         DbError e = errorFrom(c, r.get());
         if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
@@ -628,12 +719,8 @@ std::vector<PgResultPtr> Pipeline::run()
     };
     // The next statement's result; the empty result that ends it is read past.
     const auto proximo = [&](PgResultPtr& r) {
-        r.reset(PQgetResult(c));
-        if (!r)
-            return false;
-        while (PGresult* fim = PQgetResult(c))
-            PQclear(fim);
-        return true;
+        r = commandResult(c);
+        return bool(r);
     };
     std::optional<DbError> error;
     // What each result read back belongs to: true a statement, false a savepoint or a preparation.

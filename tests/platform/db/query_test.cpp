@@ -716,23 +716,50 @@ TEST_F(QueryTest, AStatementFailingAfterSomeRowsFailsTheOpenAndLeavesTheConnecti
 TEST_F(QueryTest, ACopySentAsAStatementFailsAndLeavesTheConnectionReady)
 {
     exec("create temporary table t_copia (n int)");
-    for (const bool asQuery : {true, false})
-        for (const char* sql : {"copy (select i from generate_series(1, 3000) i) to stdout", "copy t_copia from stdin"}) {
-            SCOPED_TRACE(std::string(asQuery ? "open: " : "execSQL: ") + sql);
-            Query q(db.get());
-            q.setSql(QString::fromUtf8(sql));
-            EXPECT_THROW(asQuery ? q.open() : q.execSQL(), zorla::Error);
-            EXPECT_FALSE(q.active());
-            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
-            for (int round = 0; round < 2; ++round) {
-                q.setSql("select count(*) as n from t_copia");
-                q.open();
-                EXPECT_EQ(q.field(u"n").asInteger(), 0);
+    enum class Way { Open, ExecSql, Script };
+    const std::pair<Way, const char*> ways[] = {{Way::Open, "open"}, {Way::ExecSql, "execSQL"}, {Way::Script, "execScript"}};
+    for (const Setting& s : kSettings)
+        for (const auto& [way, wayName] : ways)
+            for (const char* sql : {"copy (select i from generate_series(1, 3000) i) to stdout",
+                                    "-- sem dados\n /* /* aninhado */ */\tcopy t_copia from stdin"}) {
+                SCOPED_TRACE(std::string(s.name) + ", " + wayName + ": " + sql);
+                if (s.hostTransaction)
+                    exec("begin; insert into t_copia values (7)");
+                Query q(db.get());
+                q.setSql(QString::fromUtf8(sql));
+                switch (way) {
+                case Way::Open: EXPECT_THROW(q.open(), zorla::Error); break;
+                case Way::ExecSql: EXPECT_THROW(q.execSQL(), zorla::Error); break;
+                case Way::Script: EXPECT_THROW(db->execScript(QString::fromUtf8(sql)), zorla::Error); break;
+                }
+                EXPECT_FALSE(q.active());
+                // The host's transaction goes on with what it wrote before; the connection takes the next statements.
+                EXPECT_EQ(PQtransactionStatus(host.get()), s.hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+                for (int round = 0; round < 2; ++round) {
+                    q.setSql("select count(*) as n from t_copia");
+                    q.open();
+                    EXPECT_EQ(q.field(u"n").asInteger(), s.hostTransaction ? 1 : 0);
+                }
+                q.setSql("insert into t_copia values (1)");
+                q.execSQL();
+                EXPECT_EQ(scalar("select string_agg(n::text, ',' order by n) from t_copia"), s.hostTransaction ? "1,7" : "1");
+                exec(s.hostTransaction ? "rollback" : "delete from t_copia");
             }
-            q.setSql("insert into t_copia values (1)");
-            q.execSQL();
-            EXPECT_EQ(scalar("delete from t_copia returning n"), "1");
-        }
+    // A COPY between the server and its own files has no data to send: it runs, behind comments too, in the host's
+    // transaction as outside it.
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        if (s.hostTransaction)
+            exec("begin");
+        Query q(db.get());
+        q.setSql("/* para o arquivo */ -- do servidor\n  CoPy (select 1) to '/dev/null'");
+        EXPECT_NO_THROW(q.execSQL());
+        q.setSql("insert into t_copia values (2)");
+        q.execSQL();
+        EXPECT_EQ(PQtransactionStatus(host.get()), s.hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+        EXPECT_EQ(scalar("select count(*) from t_copia"), "1");
+        exec(s.hostTransaction ? "rollback" : "delete from t_copia");
+    }
 }
 
 TEST_F(QueryTest, PacketsFailingHalfWayKeepTheRowsReadAndTextKeysGoBackAsWritten)
