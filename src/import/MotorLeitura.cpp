@@ -104,7 +104,7 @@ const QString kSqlArquivoInteiro = QStringLiteral(
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, $1)");
 
-// The chunk's items go as one copy: the keys and the file first, then the columns in the order the rows
+// The items go as one copy: the keys and the file first, then the columns in the order the rows
 // below write them.
 QString sqlCopiaItens()
 {

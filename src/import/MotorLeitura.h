@@ -121,7 +121,7 @@ public:
     // The one-row query that opens the reading; its database carries the transaction ("Data_Base").
     db::Query Q_Transacao;
 
-    // Keys per chunk of lookups and of stored items.
+    // Keys per chunk of lookups and of the stored items' keys (and rows per step of the storing's progress).
     int TamanhoLote = 5000;
 
     // Reads the file at `caminho` with the layout. Returns nothing: the results are the rows stored, the
