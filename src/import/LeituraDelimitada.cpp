@@ -70,10 +70,6 @@ constexpr qsizetype kLarguraColuna = 70;
 
 const QString kSequenciaItem = QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM");
 
-// The keys of a chunk of items.
-const QString kSqlChaves = QStringLiteral(
-    "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
-
 const QString kSqlArquivo = QStringLiteral(
     "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
@@ -951,9 +947,9 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
         }
     }
 
-    // Chunk by chunk: the keys in one statement, the rows in one copy straight into the item table. Every
-    // value was read into its column's own text while the file was read (and checked against the column),
-    // so the rows need no conversion on the server.
+    // The keys of every row first (a statement a chunk), then the rows in one copy straight into the item table,
+    // made while the server stores them. Every value was read into its column's own text while the file was
+    // read (and checked against the column), so the rows need no conversion on the server.
     QStringList colunas{QStringLiteral("ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral("ID_IMPORTACAO_PRODUTO_ARQUIVO")};
     for (const Coluna& c : itens.colunas)
         if (c.grava)
@@ -961,61 +957,46 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
     colunas << QStringLiteral("SEQUENCIAL_PRODUTO");
     const QString sqlCopia = QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM (%1) FROM STDIN")
                                  .arg(colunas.join(QStringLiteral(", ")));
-    db::Query chaves(&banco);
-    chaves.setSql(kSqlChaves);
+    ChavesItens chaves;
+    try {
+        chaves = ChavesDosItens(banco, total, int(lote));
+    } catch (const std::exception& e) {
+        if (db::isConnectionLost(e))
+            throw;
+        throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
+    }
     QByteArray idArquivoTexto;
     CopiaNumero(idArquivoTexto, idArquivo);
-    const size_t nColunas = itens.colunas.size();
-    QByteArray dados;
-    for (size_t inicio = 0; inicio < total; inicio += size_t(lote)) {
-        const size_t fim = std::min(total, inicio + size_t(lote));
-        dados.clear();
-        dados.reserve(qsizetype(itens.inicios[fim] - itens.inicios[inicio]) + qsizetype(fim - inicio) * qsizetype(nColunas + 40));
-        try {
-            chaves.paramByName(u"QUANTIDADE").setAsInteger(qint64(fim - inicio));
-            chaves.open();
-            size_t r = inicio;
-            for (; r < fim && !chaves.eof(); ++r, chaves.next()) {
-                dados += chaves.fieldAt(0).asString().toLatin1();
-                dados += '\t';
-                dados += idArquivoTexto;
-                dados += '\t';
+    try {
+        CopiaItens(
+            banco, sqlCopia, chaves, idArquivoTexto, int(lote),
+            [&itens, &sequenciais](QByteArray& dados, size_t r) {
                 dados.append(itens.copia.constData() + itens.inicios[r], itens.inicios[r + 1] - itens.inicios[r]);
                 dados += sequenciais[itens.colunaProduto >= 0 ? size_t(itens.produtos[r]) : 0];
                 dados += '\n';
-            }
-            chaves.close();
-            if (r != fim)
-                throw Error(QString());
-        } catch (const std::exception& e) {
-            if (db::isConnectionLost(e))
-                throw;
-            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-        }
-        try {
-            banco.copyIn(sqlCopia, dados);
-        } catch (const std::exception& e) {
-            // A lost connection keeps its own message: the same on every screen.
-            if (db::isConnectionLost(e))
-                throw;
-            // The refused row named by its line (or object) and its layout field, not by the copy's row.
-            const QString texto = textoDe(e);
-            const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
-            if (!recusa || recusa->linha < 1 || inicio + size_t(recusa->linha) > fim) {
-                Refusa();
-                throw Error(kFalhaItens + QStringLiteral("\rErro: ") + texto + kFalhaSemLinha + u'\r' + kCancelado);
-            }
-            const int linha = itens.linhas[inicio + size_t(recusa->linha) - 1];
-            QString campo = recusa->coluna;
-            for (const Coluna& c : itens.colunas)
-                if (c.grava && c.nome == campo)
-                    campo = c.campo;
+            },
+            {});
+    } catch (const std::exception& e) {
+        // A lost connection keeps its own message: the same on every screen.
+        if (db::isConnectionLost(e))
+            throw;
+        // The refused row named by its line (or object) and its layout field, not by the copy's row.
+        const QString texto = textoDe(e);
+        const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
+        if (!recusa || recusa->linha < 1 || size_t(recusa->linha) > total) {
             Refusa();
-            throw Error(kFalhaItens + QStringLiteral("\rErro: ") + recusa->texto
-                        + (campo.isEmpty() ? (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1")).arg(linha)
-                                           : onde(objetos, linha, campo))
-                        + u'\r' + kCancelado);
+            throw Error(kFalhaItens + QStringLiteral("\rErro: ") + texto + kFalhaSemLinha + u'\r' + kCancelado);
         }
+        const int linha = itens.linhas[size_t(recusa->linha) - 1];
+        QString campo = recusa->coluna;
+        for (const Coluna& c : itens.colunas)
+            if (c.grava && c.nome == campo)
+                campo = c.campo;
+        Refusa();
+        throw Error(kFalhaItens + QStringLiteral("\rErro: ") + recusa->texto
+                    + (campo.isEmpty() ? (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1")).arg(linha)
+                                       : onde(objetos, linha, campo))
+                    + u'\r' + kCancelado);
     }
 }
 

@@ -34,8 +34,9 @@
 //
 // The item rows are held as the COPY text of their values, each in its column's type, in one buffer. As in
 // the built-in readers, no statement runs per line: the box and product lookups of the content check run in
-// chunks between parsing and writing the rows, and the storing copies a chunk's rows straight into the item
-// table (a row the server refuses is named by its line and field). The reading runs its statements without
+// chunks between parsing and writing the rows, and the storing takes the rows' keys a chunk a statement, then
+// copies every row straight into the item table in one copy made while the server stores it (a row the server
+// refuses is named by its line and field). The reading runs its statements without
 // a savepoint each: any failure rolls it back whole.
 
 #include "import/CamposLayout.h"
@@ -55,7 +56,7 @@ public:
     db::Query Q_CamposLayout;
     db::Query Q_Transacao;
 
-    // Keys per chunk of lookups and of stored items. The box lookup of a supplier's imports may be
+    // Keys per chunk of lookups and of the stored items' keys. The box lookup of a supplier's imports may be
     // answered by going through every item of the supplier's files once a statement: a file's keys in
     // few statements.
     int TamanhoLote = 100000;

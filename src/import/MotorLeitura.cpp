@@ -102,9 +102,9 @@ const QString kSqlArquivoInteiro = QStringLiteral(
     "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
 
 const QString kSqlChaves = QStringLiteral(
-    "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, :QUANTIDADE)");
+    "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, $1)");
 
-// The chunk's items go as one copy: the keys and the file first, then the columns in the order the rows
+// The items go as one copy: the keys and the file first, then the columns in the order the rows
 // below write them.
 QString sqlCopiaItens()
 {
@@ -256,6 +256,58 @@ struct Finalmente {
 };
 
 }  // namespace
+
+ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote)
+{
+    ChavesItens r;
+    r.fins.reserve(quantas);
+    r.texto.reserve(qsizetype(quantas) * 10);
+    std::vector<db::BindValue> quantidade(1);
+    quantidade[0].type = 20;  // int8
+    quantidade[0].null = false;
+    const size_t passo = size_t(std::max(1, lote));
+    for (size_t inicio = 0; inicio < quantas; inicio += passo) {
+        const size_t pedidas = std::min(passo, quantas - inicio);
+        quantidade[0].data = QByteArray::number(qulonglong(pedidas));
+        const db::PgResultPtr resposta = banco.execute(kSqlChaves, quantidade);
+        const int n = PQntuples(resposta.get());
+        if (n != int(pedidas) || PQnfields(resposta.get()) != 1)
+            throw Error(QString());
+        for (int i = 0; i < n; ++i) {
+            r.texto.append(PQgetvalue(resposta.get(), i, 0), PQgetlength(resposta.get(), i, 0));
+            r.fins.push_back(r.texto.size());
+        }
+    }
+    return r;
+}
+
+void CopiaItens(db::Database& banco, const QString& sqlCopia, const ChavesItens& chaves, QByteArrayView arquivo,
+                int lote, const std::function<void(QByteArray& linha, size_t indice)>& resto,
+                const std::function<void(size_t enviadas)>& enviadas)
+{
+    // Pieces of about a megabyte, each ending at the latest where the progress is told: the server stores one
+    // while the next is made.
+    constexpr qsizetype kPedaco = 1 << 20;
+    const size_t total = chaves.size();
+    const size_t passo = size_t(std::max(1, lote));
+    size_t proxima = 0;
+    banco.copyIn(sqlCopia, [&](QByteArray& dados) {
+        if (proxima >= total)
+            return false;
+        const size_t limite = std::min(total, (proxima / passo + 1) * passo);
+        while (proxima < limite && dados.size() < kPedaco) {
+            dados += chaves[proxima];
+            dados += '\t';
+            dados += arquivo;
+            dados += '\t';
+            resto(dados, proxima);
+            ++proxima;
+        }
+        if (enviadas && (proxima == limite))
+            enviadas(proxima);
+        return true;
+    });
+}
 
 const QString kFalhaSemLinha =
     QStringLiteral("\rA falha ocorreu na gravação dos itens e não se refere a uma linha do arquivo.");
@@ -636,46 +688,31 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
         throw Error(kInconsistencias);
     }
 
-    // Chunk by chunk: the keys in one statement, the rows in one copy.
-    db::Query chaves(&banco);
-    chaves.setSql(kSqlChaves);
-    const QString sqlCopia = sqlCopiaItens();
+    // The keys of every row first (a statement a chunk), then the rows in one copy straight into the item table,
+    // made while the server stores them.
+    ChavesItens chaves;
+    try {
+        chaves = ChavesDosItens(banco, total, int(lote));
+    } catch (const std::exception& e) {
+        if (db::isConnectionLost(e))
+            throw;
+        throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
+    }
     QByteArray idArquivoTexto;
     CopiaNumero(idArquivoTexto, idArquivo);
-    QByteArray dados;
-    for (size_t inicio = 0; inicio < total; inicio += size_t(lote)) {
-        const size_t fim = std::min(total, inicio + size_t(lote));
-        dados.clear();
-        try {
-            chaves.paramByName(u"QUANTIDADE").setAsInteger(qint64(fim - inicio));
-            chaves.open();
-            for (size_t i = inicio; i < fim && !chaves.eof(); ++i, chaves.next()) {
-                dados += chaves.fieldAt(0).asString().toLatin1();
-                dados += '\t';
-                dados += idArquivoTexto;
-                dados += '\t';
+    try {
+        CopiaItens(
+            banco, sqlCopiaItens(), chaves, idArquivoTexto, int(lote),
+            [&convertidos, &sequenciais](QByteArray& dados, size_t i) {
                 dados += sequenciais[size_t(convertidos.produtos[i])];
                 const qsizetype de = i == 0 ? 0 : convertidos.fins[i - 1];
                 dados.append(convertidos.corpo.constData() + de, convertidos.fins[i] - de);
-            }
-            const bool todas = chaves.recordCount() == int(fim - inicio);
-            chaves.close();
-            if (!todas)
-                throw Error(QString());
-        } catch (const std::exception& e) {
-            if (db::isConnectionLost(e))
-                throw;
-            throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-        }
-        try {
-            banco.copyIn(sqlCopia, dados);
-        } catch (const std::exception& e) {
-            if (db::isConnectionLost(e))
-                throw;
-            throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."),
-                                ErroDaCopia(e, inicio, fim));
-        }
-        progresso_.DefinePosicao(int(fim));
+            },
+            [this](size_t enviadas) { progresso_.DefinePosicao(int(enviadas)); });
+    } catch (const std::exception& e) {
+        if (db::isConnectionLost(e))
+            throw;
+        throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), ErroDaCopia(e, 0, total));
     }
 }
 

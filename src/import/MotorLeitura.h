@@ -19,8 +19,9 @@
 // block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
 // holding one at the positions of its field, any other at its character.
 // Pass 4 converts every line into the item rows, in the column types, before anything is written (a value
-// that does not convert or a text longer than its column stops the reading at its line and field); then the file row, the product re-check once for the file's codes, and per chunk of items the
-// keys in one statement and the rows in one copy straight into the item table. A code that no longer maps
+// that does not convert or a text longer than its column stops the reading at its line and field); then the file row, the product re-check once for the file's codes, the keys
+// of every item (a statement per chunk) and the rows in one copy straight into the item table, made while the
+// server stores them. A code that no longer maps
 // in pass 4 writes its row and refuses the file, as pass 3 would; a refused row of the copy is named by the
 // file's line and column. The reading runs its statements without a savepoint each: any failure rolls it
 // back whole.
@@ -85,6 +86,30 @@ std::optional<RecusaCopia> RecusaDaCopia(const QString& texto);
 // The words a storing failure not tied to a line ends with: a carriage return and the sentence.
 extern const QString kFalhaSemLinha;
 
+// The keys of an import's new items, from the item sequence in the order its statements gave them, each as
+// the server writes it.
+struct ChavesItens {
+    QByteArray texto;
+    std::vector<qsizetype> fins;  // where each key ends in texto
+    size_t size() const { return fins.size(); }
+    QByteArrayView operator[](size_t i) const
+    {
+        const qsizetype de = i == 0 ? 0 : fins[i - 1];
+        return QByteArrayView(texto.constData() + de, fins[i] - de);
+    }
+};
+// `quantas` keys, `lote` a statement. Throws what a statement throws, or Error where the sequence gives fewer
+// keys than asked.
+ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote);
+
+// The items' rows stored by one copy (`sqlCopia`, its columns led by the item's key and the file's), made
+// while the server stores them: each row its key, a tab, `arquivo`, then what `resto` writes (the rest of the
+// row, its line feed included). `enviadas` is told every `lote` rows made, and at the last; the rows are
+// numbered from the copy's first in a refused row's message. Throws what the copy throws.
+void CopiaItens(db::Database& banco, const QString& sqlCopia, const ChavesItens& chaves, QByteArrayView arquivo,
+                int lote, const std::function<void(QByteArray& linha, size_t indice)>& resto,
+                const std::function<void(size_t enviadas)>& enviadas);
+
 class MotorLeitura {
 public:
     // A layout over the file's lines (which outlive it).
@@ -96,7 +121,7 @@ public:
     // The one-row query that opens the reading; its database carries the transaction ("Data_Base").
     db::Query Q_Transacao;
 
-    // Keys per chunk of lookups and of stored items.
+    // Keys per chunk of lookups and of the stored items' keys (and rows per step of the storing's progress).
     int TamanhoLote = 5000;
 
     // Reads the file at `caminho` with the layout. Returns nothing: the results are the rows stored, the

@@ -652,6 +652,54 @@ TEST_F(Leitura447Test, ARowTheServerRefusesIsNamedByTheFilesLineNotTheCopysRow)
               "0");
 }
 
+// The rows go in one copy made while it is sent, a piece per chunk: a row the server refuses at the first, a
+// middle or the last line is named by that line whichever piece carried it, nothing of the file is kept, and
+// the next reading of the same file stores it whole.
+TEST_F(Leitura447Test, ARowRefusedAtTheFirstMiddleOrLastLineOfTheCopyIsNamedAndNothingIsKept)
+{
+    std::vector<Caixa447> caixas;
+    QStringList linhas;
+    for (int i = 0; i < 7; ++i) {
+        caixas.push_back(caixa());
+        linhas << caixas.back().linha();
+    }
+    const QString caminho = arquivo(QStringLiteral("RECUSA7.TXT"), linhas);
+    for (const int recusada : {1, 4, 7}) {
+        SCOPED_TRACE(recusada);
+        seed->exec(QStringLiteral(
+            "create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+            "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+                       .arg(caixas[size_t(recusada - 1)].caixa));
+        seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+                                  "execute function recusa_caixa_teste()"));
+        const qint64 id = importacao();
+        const Resultado r = le(caminho, id, 2);
+        seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_item"));
+        ASSERT_EQ(r.mensagens.size(), 1);
+        const QString& m = r.mensagens[0];
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("caixa recusada pelo servidor"))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("\rLinha %1\rProcessamento Cancelado !").arg(recusada))) << m.toStdString();
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(itens(id), "0");
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+    const qint64 id = importacao();
+    const Resultado r = le(caminho, id, 2);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(itens(id), "7");
+    EXPECT_EQ(scalar("select string_agg(i.numero_caixa, ',' order by i.id_importacao_produto_item) from "
+                     "zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a using "
+                     "(id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
+              [&] {
+                  QStringList l;
+                  for (const Caixa447& c : caixas)
+                      l << c.caixa;
+                  return l.join(u',').toStdString();
+              }());
+}
+
 // ---- All or nothing, and the round trips ----
 
 TEST_F(Leitura447Test, AFailureOfAnyStatementLeavesNothingOfTheFile)

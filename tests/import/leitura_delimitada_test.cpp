@@ -348,6 +348,49 @@ TEST_F(LeituraDelimitadaTest, ARowTheServerRefusesIsNamedByItsLineAndField)
     }
 }
 
+// The rows go in one copy made while it is sent: a row the server refuses at the first, a middle or the last
+// line is named by that line (from 0) whichever piece carried it, nothing of the file is kept, and the next
+// reading of the same file stores it whole.
+TEST_F(LeituraDelimitadaTest, ARowRefusedAtTheFirstMiddleOrLastLineOfTheCopyIsNamedAndNothingIsKept)
+{
+    const qint64 idLayout = layout();
+    QStringList caixas, linhas;
+    for (int i = 0; i < 7; ++i) {
+        caixas << caixa();
+        linhas << caixas.back() + C(";A100;25/02/2022;1.5;100;1");
+    }
+    const QString caminho = arquivo(C("recusa7.txt"), linhas);
+    for (const int recusada : {0, 3, 6}) {
+        SCOPED_TRACE(recusada);
+        seed->exec(C("create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+                     "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+                       .arg(caixas[recusada]));
+        seed->exec(C("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+                     "execute function recusa_caixa_teste()"));
+        const qint64 id = importacao();
+        const Resultado r = le(caminho, id, idLayout, u';', 2);
+        seed->exec(C("drop trigger recusa on zorla_ven.importacao_produto_item"));
+        ASSERT_EQ(r.mensagens.size(), 1);
+        const QString& m = r.mensagens[0];
+        EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+        EXPECT_TRUE(m.contains(C("caixa recusada pelo servidor"))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(C("\rLinha %1\r").arg(recusada) + kCancelado)) << m.toStdString();
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa = '"
+                         + caixas[0].toStdString() + "'"),
+                  "0");
+        seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+    const qint64 id = importacao();
+    const Resultado r = le(caminho, id, idLayout, u';', 2);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(scalar("select string_agg(i.numero_caixa, ',' order by i.id_importacao_produto_item) from "
+                     "zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a using "
+                     "(id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
+              caixas.join(u',').toStdString());
+}
+
 TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
 {
     // The fields of the demo's layout 5 (erpdb/demo/65_layouts_arquivo.sql) and the supplier's codes.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
@@ -591,6 +592,21 @@ void Database::execScript(const QString& script)
 
 void Database::copyIn(const QString& sql, const QByteArray& rows)
 {
+    // The data, in pieces the connection takes without growing its buffer without bound.
+    constexpr qsizetype kPedaco = 1 << 16;
+    qsizetype at = 0;
+    copyIn(sql, [&](QByteArray& piece) {
+        if (at >= rows.size())
+            return false;
+        const qsizetype n = std::min(kPedaco, rows.size() - at);
+        piece = QByteArray::fromRawData(rows.constData() + at, n);
+        at += n;
+        return true;
+    });
+}
+
+void Database::copyIn(const QString& sql, const std::function<bool(QByteArray&)>& next)
+{
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
     PGconn* c = handle();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
@@ -647,14 +663,31 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
     }
     r.reset();
 
-    // The data, in pieces the connection takes without growing its buffer without bound.
-    constexpr qsizetype kPedaco = 1 << 16;
+    // The data as it is made; a piece larger than libpq takes at once goes in parts. Sending stops at the first
+    // piece the connection refuses (the server has failed the copy, or the connection is gone).
+    constexpr qsizetype kMaximo = 1 << 30;
     bool sent = true;
-    for (qsizetype at = 0; sent && at < rows.size(); at += kPedaco)
-        sent = PQputCopyData(c, rows.constData() + at, int(std::min(kPedaco, rows.size() - at))) == 1;
-    sent = PQputCopyEnd(c, sent ? nullptr : "falha ao enviar os dados") == 1 && sent;
+    std::exception_ptr made;  // a failure of `next`: the copy is ended as failed and it is thrown
+    try {
+        QByteArray piece;
+        while (sent) {
+            piece.clear();
+            if (!next(piece))
+                break;
+            for (qsizetype at = 0; sent && at < piece.size(); at += kMaximo)
+                sent = PQputCopyData(c, piece.constData() + at, int(std::min(kMaximo, piece.size() - at))) == 1;
+        }
+    } catch (...) {
+        made = std::current_exception();
+    }
+    sent = PQputCopyEnd(c, made ? "copia interrompida pelo cliente" : sent ? nullptr : "falha ao enviar os dados") == 1
+           && sent;
     ++roundTrips_;
     std::optional<DbError> error = drain(PgResultPtr(PQgetResult(c)));
+    if (made) {
+        undo();
+        std::rethrow_exception(made);
+    }
     if (!sent && !error)
         error = errorFrom(c, nullptr);
     if (error) {

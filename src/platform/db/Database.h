@@ -99,6 +99,10 @@ public:
     // statements, ended by semicolons, that return no copy (a setting for the copy): they go in the start's
     // round trip. Throws DbError on failure.
     void copyIn(const QString& sql, const QByteArray& rows);
+    // The same, with the data made while it is sent: `next` fills its argument (handed over empty) with the
+    // next rows and returns false once there are none; the server stores each piece while the next is made.
+    // A throw of `next` ends the copy as failed (nothing of it kept) and reaches the caller as it was thrown.
+    void copyIn(const QString& sql, const std::function<bool(QByteArray&)>& next);
 
     // Round trips to the server made through this object: each wait for the server counts one, whichever
     // method sends. A statement inside a transaction (savepoint, statement and release pipelined) counts

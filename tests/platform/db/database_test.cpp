@@ -5,6 +5,8 @@
 
 #include "platform/db/DataSet.h"
 
+#include <QCryptographicHash>
+
 #include <functional>
 #include <optional>
 
@@ -268,6 +270,79 @@ TEST_F(DbTest, StatementsBeforeACopyGoInItsStartsRoundTrip)
         db->commit();
     }
     EXPECT_EQ(scalar("select string_agg(id::text, ',' order by id) from t_copy_antes"), "1,2,3,4");
+}
+
+// A copy whose data is made while it is sent: the rows land in order across pieces of any size (a row split
+// between two pieces, empty pieces, a piece larger than libpq's buffer); a row the server refuses is named by
+// its row counted from the copy's first, whichever piece carried it; a failure of the maker ends the copy with
+// nothing of it kept, reaches the caller as thrown, and leaves the transaction usable.
+TEST_F(DbTest, ACopyMadeWhileItIsSentStoresItsRowsOrNothing)
+{
+    exec("create table t_copy_partes (id int primary key, v text)");
+    // Rows de..ate; the row `ruim` with a key that is not a number.
+    const auto linhas = [](int de, int ate, int ruim = 0) {
+        QByteArray r;
+        for (int i = de; i <= ate; ++i)
+            r += (i == ruim ? QByteArray("x") : QByteArray::number(i)) + '\t'
+                 + QByteArray(i % 7 == 0 ? 70000 : 5, char('a' + i % 26)) + '\n';
+        return r;
+    };
+    // The pieces' sizes, cycling; 0 is an empty piece.
+    const auto emPartes = [](const QByteArray& dados, std::vector<qsizetype> tamanhos, int& chamadas) {
+        return [dados, tamanhos, &chamadas, at = qsizetype(0), k = size_t(0)](QByteArray& parte) mutable {
+            ++chamadas;
+            if (at >= dados.size())
+                return false;
+            const qsizetype n = std::min(tamanhos[k++ % tamanhos.size()], dados.size() - at);
+            parte = dados.mid(at, n);
+            at += n;
+            return true;
+        };
+    };
+    const QString copia = QStringLiteral("copy t_copy_partes (id, v) from stdin");
+    int chamadas = 0;
+    db->startTransaction();
+    const StatementSavepoints passo(*db);
+    const QByteArray mil = linhas(1, 1000);
+    const quint64 antes = db->roundTrips();
+    db->copyIn(copia, emPartes(mil, {1, 0, 4093, 3 << 20, 17}, chamadas));
+    EXPECT_EQ(db->roundTrips() - antes, 2u);
+    EXPECT_GT(chamadas, 5);
+    EXPECT_EQ(scalar("select md5(string_agg(id || E'\\t' || v || E'\\n', '' order by id)) from t_copy_partes"),
+              QCryptographicHash::hash(mil, QCryptographicHash::Md5).toHex().toStdString());
+
+    // A refused row at the first, a middle and the last row of a copy sent in small pieces.
+    for (const int recusada : {1001, 1500, 2000}) {
+        SCOPED_TRACE(recusada);
+        const QByteArray dados = linhas(1001, 2000, recusada);
+        chamadas = 0;
+        try {
+            db->copyIn(copia, emPartes(dados, {1000}, chamadas));
+            ADD_FAILURE() << "the copy was not refused";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("22P02"));
+            EXPECT_TRUE(e.technical().contains(QStringLiteral("line %1,").arg(recusada - 1000))) << e.technical().toStdString();
+        }
+        ASSERT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+    }
+
+    // The maker fails half-way: its own exception, nothing of the copy kept.
+    struct Falha {};
+    chamadas = 0;
+    const QByteArray outras = linhas(3001, 3100);
+    EXPECT_THROW(db->copyIn(copia,
+                            [&, at = qsizetype(0)](QByteArray& parte) mutable {
+                                if (++chamadas == 3)
+                                    throw Falha{};
+                                parte = outras.mid(at, 2000);
+                                at += 2000;
+                                return true;
+                            }),
+                 Falha);
+    ASSERT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+    db->copyIn(copia, QByteArray("5000\tdepois\n"));
+    db->commit();
+    EXPECT_EQ(scalar("select count(*) || '|' || max(id) from t_copy_partes"), "1001|5000");
 }
 
 TEST_F(DbTest, FailedCopyUndoesOnlyItselfInsideATransaction)
