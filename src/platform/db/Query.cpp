@@ -116,29 +116,38 @@ double parseDouble(const char* s)
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = s[0] == '-';
     const char* p = s + (negative ? 1 : 0);
+    const char* const start = p;
     quint64 w = 0;
     int significant = 0, kept = 0, leftOut = 0;  // digits of w; fraction digits in w; integer digits left out
-    bool point = false, digitsSeen = false, inexact = false;
-    for (;; ++p) {
-        const unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
-        if (d <= 9) {
-            digitsSeen = true;
+    bool inexact = false;
+    while (*p == '0')
+        ++p;
+    for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0')) <= 9; ++p) {
+        if (significant < 19) {
+            w = w * 10 + d;
+            ++significant;
+        } else {
+            ++leftOut;
+            inexact |= d != 0;
+        }
+    }
+    bool digitsSeen = p != start;
+    if (*p == '.') {
+        const char* const fraction = ++p;
+        if (w == 0)
+            while (*p == '0')
+                ++p;
+        kept = int(p - fraction);
+        for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0')) <= 9; ++p) {
             if (significant < 19) {
-                if (w != 0 || d != 0)
-                    ++significant;
                 w = w * 10 + d;
-                if (point)
-                    ++kept;
+                ++significant;
+                ++kept;
             } else {
-                if (!point)
-                    ++leftOut;
                 inexact |= d != 0;
             }
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
         }
+        digitsSeen = digitsSeen || p != fraction;
     }
     if (*p == '\0' && digitsSeen) {
         const int e = leftOut - kept;
@@ -258,13 +267,13 @@ QTime parseTime(const char* t, int n)
 QDateTime parseTimestamp(const char* t, int n, bool mdy)
 {
     const QDate d = parseDate(t, n, mdy);
-    QTime tm(0, 0);
+    QTime tm = QTime::fromMSecsSinceStartOfDay(0);
     for (int i = 0; i < n; ++i)
         if (t[i] == ' ') {
             tm = parseTime(t + i + 1, n - i - 1);
             break;
         }
-    return makeDateTime(d, tm.isValid() ? tm : QTime(0, 0));
+    return makeDateTime(d, tm.isValid() ? tm : QTime::fromMSecsSinceStartOfDay(0));
 }
 
 // A variant holding the value, moved into the variant's own storage: QVariant's copying constructors take a
@@ -363,6 +372,32 @@ QVariant decode(Decoding kind, const char* s, bool mdy)
         break;
     }
     return variantOf(textOf(s, int(std::strlen(s))));
+}
+
+// Writes a plain ASCII text over the string's characters, within its capacity; false, leaving the string to be
+// replaced, for a text with other characters.
+bool widenAscii(const char* s, int n, QString& into)
+{
+    into.resize(n);
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    unsigned char high = 0;
+    // In blocks of 16, checked after each: a text with other characters stops at its first block.
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        for (int k = 0; k < 16; ++k) {
+            const unsigned char c = static_cast<unsigned char>(s[i + k]);
+            high |= c;
+            out[i + k] = c;
+        }
+        if (high >= 0x80)
+            return false;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        high |= c;
+        out[i] = c;
+    }
+    return high < 0x80;
 }
 
 // Two texts of n bytes compared from their last eight, where the texts of a column mostly differ (codes, counters).
@@ -657,8 +692,10 @@ QVariant Query::sourceValue(int srcRow, int col) const
     const Decoding kind = columnDecodings_[size_t(col)];
     if (kind != Decoding::Text)
         return decode(kind, text, monthFirst_);
-    // A text that repeats the column's last one read (a flag, a state, a unit) shares its string, built at its
-    // second reading; a text that differs costs a comparison of its length and usually of its last bytes.
+    // The column's last text is kept: a text that repeats it (a flag, a state, a unit) shares its string, built at
+    // its second reading; a text that differs costs a comparison of its length and usually of its last bytes. When
+    // the reader has let the last string go (a loop that reads each value and moves on), a plain ASCII text is
+    // written into that string's own storage, which saves allocating a string and freeing it for every value.
     const int n = int(std::strlen(text));
     LastText& last = lastTexts_[size_t(col)];
     if (n == last.size && sameBytes(text, last.bytes, n)) {
@@ -671,8 +708,24 @@ QVariant Query::sourceValue(int srcRow, int col) const
     last.bytes = text;
     last.size = n;
     if (last.built) {
-        last.text = QString();
-        last.built = false;
+        if (!last.text.isDetached()) {
+            // The reader keeps its values (a list, a map): the strings are its own from here on.
+            last.text = QString();
+            last.built = false;
+            return variantOf(textOf(text, n));
+        }
+        if (n > last.text.capacity())
+            last.text.reserve(std::max<qsizetype>(n, 2 * last.text.capacity()));
+        if (!widenAscii(text, n, last.text))
+            last.text = textOf(text, n);
+        return variantOf(QString(last.text));
+    }
+    if (!last.kept) {
+        // The first text of the column, or the reader took the last one for good: kept to be written over.
+        last.kept = true;
+        last.text = textOf(text, n);
+        last.built = true;
+        return variantOf(QString(last.text));
     }
     return variantOf(textOf(text, n));
 }

@@ -80,11 +80,12 @@ private:
     QString keyField_;
     bool morePackets_ = false;
     std::vector<Decoding> columnDecodings_;  // by column, from its server type
-    // By column, the last text read (its bytes in the result) and, once read twice in a row, its string.
+    // By column, the last text read (its bytes in the result) and its string, when kept (Query.cpp, sourceValue).
     struct LastText {
         const char* bytes = nullptr;
         int size = -1;
-        bool built = false;
+        bool built = false;  // text holds the last text read
+        bool kept = false;   // a string was kept for the column since its result was read
         QString text;
     };
     mutable std::vector<LastText> lastTexts_;

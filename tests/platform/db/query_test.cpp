@@ -886,7 +886,14 @@ TEST_F(QueryTest, DecimalsOfEveryLengthReadAsTheDoubleNearestTheirText)
         "1000000000000000000000000000", "10000000000000000000000000000", "100000000000000000000000",
         "0.000000000000000000000000001", "0.0000000000000000000000000001",
         "0.000000000000000000000000001234567890123456789012", "-12345678901234567890.5", "0.0000", "0", "-0",
-        "00012.50", "1e23", "-1.5e-7", "123.456e5", "NaN", "Infinity", "-Infinity"};
+        "00012.50", "1e23", "-1.5e-7", "123.456e5", "NaN", "Infinity", "-Infinity",
+        // 19 digits whose quotient by their power of ten rounds, in 64 bits, onto the point halfway between two
+        // doubles, the nearest being the one that is not even.
+        "95307882.45481569320", "685841.0257358684321", "604231549.3115314841", "6270.056771568748900",
+        "-81494153337.02420807", "572676853.4303063750",
+        // 25 digits just past such a point, whose first 19 alone lie before it.
+        "648063117.1327633261680604", "24846.58932792159066593741", "23678608.11944543011486531",
+        "-479.5285190290698835724470", "40611012.59720759466290474", "6349328.893945166375488043"};
     QStringList columns;
     for (const char* t : texts)
         columns << QStringLiteral("'%1'::numeric::text, '%1'::numeric, '%1'::float8::text, '%1'::float8")
@@ -970,6 +977,14 @@ TEST_F(QueryTest, TextsRepeatedOrNotInAColumnReadAsWrittenAndStayApart)
         check(row);
     for (int k = 0; k < rows * 3; ++k)
         check((k * 7) % rows);
+    // Values kept by the reader while it reads on (a list filled from the rows) hold what they were read as.
+    QVariantList keptValues;
+    for (int row = 0; row < rows; ++row)
+        keptValues << q.valueAt(row, 1) << q.valueAt(row, 2);
+    for (int row = 0; row < rows; ++row) {
+        EXPECT_EQ(keptValues[2 * row], expected[row]) << row;
+        EXPECT_EQ(keptValues[2 * row + 1], expected[row]) << row;
+    }
     for (int row = 0; row < rows; ++row) {
         q.setRecNo(row + 1);
         EXPECT_EQ(q.field(u"t").isNull(), !expected[row].isValid()) << row;
