@@ -374,7 +374,7 @@ QVariant decode(Decoding kind, const char* s, bool mdy)
     return variantOf(textOf(s, int(std::strlen(s))));
 }
 
-// Writes a plain ASCII text over the string's characters, within its capacity; false, leaving the string to be
+// Writes a plain ASCII text over the characters of a string no one else holds; false, leaving the string to be
 // replaced, for a text with other characters.
 bool widenAscii(const char* s, int n, QString& into)
 {
