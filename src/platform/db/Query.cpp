@@ -88,9 +88,15 @@ double parseDoubleText(const char* s, int n)
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 // w * 10^e rounded once to the 64 bits of an x87 long double (w < 2^64 and 10^|e| for |e| <= 27 are both exact
 // there), then to a double. The second rounding gives the double nearest the exact value unless the first landed
-// exactly halfway between two doubles (its 11 bits below a double's 53 are 100 0000 0000): false then.
+// exactly halfway between two doubles (its 11 bits below a double's 53 are 100 0000 0000): false then, as where
+// the processor's precision control is set below 64 bits.
 bool scaledDouble(quint64 w, int e, double& out)
 {
+    // Only where the processor rounds long doubles to their 64 bits (a host may have set it to fewer).
+    unsigned short control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    if ((control & 0x300) != 0x300)
+        return false;
     static constexpr long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                              1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};

@@ -909,8 +909,8 @@ TEST_F(QueryTest, DecimalsOfEveryLengthReadAsTheDoubleNearestTheirText)
                      "select -(2::numeric ^ k + 3) / 2::numeric ^ (k - 50) from generate_series(53, 70) k) n");
     generated.open();
     int read = 0;
-    for (Query* source : {&q, &generated}) {
-        for (; !source->eof(); source->next())
+    const auto readAll = [&](Query* source) {
+        for (source->first(); !source->eof(); source->next())
             for (int c = 0; c < source->fieldCount(); c += 2, ++read) {
                 const QByteArray text = source->fieldAt(c).asString().toLatin1();
                 SCOPED_TRACE(text.constData());
@@ -924,8 +924,20 @@ TEST_F(QueryTest, DecimalsOfEveryLengthReadAsTheDoubleNearestTheirText)
                 ASSERT_EQ(got, expected);
                 ASSERT_EQ(std::signbit(got), std::signbit(expected));
             }
-    }
+    };
+    readAll(&q);
+    readAll(&generated);
     EXPECT_EQ(read, int(std::size(texts)) * 2 + (4000 + 36) * 2);
+#if defined(__x86_64__)
+    // The same in a process whose x87 unit rounds to 53 bits, as some hosts set it.
+    unsigned short control, reduced;
+    asm volatile("fnstcw %0" : "=m"(control));
+    reduced = static_cast<unsigned short>((control & ~0x300) | 0x200);
+    asm volatile("fldcw %0" : : "m"(reduced));
+    readAll(&q);
+    readAll(&generated);
+    asm volatile("fldcw %0" : : "m"(control));
+#endif
 }
 
 TEST_F(QueryTest, TextsRepeatedOrNotInAColumnReadAsWrittenAndStayApart)
