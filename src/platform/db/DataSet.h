@@ -258,4 +258,9 @@ private:
     QMetaObject::Connection watch_;
 };
 
+inline QVariant Field::value() const
+{
+    return ds_->fieldValue(index_);
+}
+
 }  // namespace zorla::db

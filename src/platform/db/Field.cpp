@@ -16,11 +16,6 @@ Field::Field(DataSet* dataSet, int index, const QString& name, FieldType type, i
     displayLabel = name;
 }
 
-QVariant Field::value() const
-{
-    return ds_->fieldValue(index_);
-}
-
 QVariant Field::oldValue() const
 {
     return ds_->oldValueAt(ds_->current_, index_);

@@ -25,8 +25,9 @@ public:
     int size() const { return size_; }
     bool isBlob() const { return type_ == FieldType::Blob || type_ == FieldType::Memo; }
 
-    // The value at the current record; an invalid QVariant is NULL.
-    QVariant value() const;
+    // The value at the current record; an invalid QVariant is NULL. Inline (DataSet.h): a screen reads it for
+    // every cell.
+    inline QVariant value() const;
     bool isNull() const;
     // The value before the record's cached change (NULL for an inserted record).
     QVariant oldValue() const;
@@ -85,3 +86,6 @@ QDateTime variantToDateTime(const QVariant& v);
 bool variantToBoolean(const QVariant& v);
 
 }  // namespace zorla::db
+
+// Field::value's definition, which needs the whole dataset.
+#include "platform/db/DataSet.h"

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -71,38 +72,9 @@ QByteArray floatArrayLiteral(const QList<double>& items)
 
 namespace {
 
-double parseDouble(const char* s, int n)
+// Any number text the server writes: "-123.45", "1e+20", "NaN", "-Infinity".
+double parseDoubleText(const char* s, int n)
 {
-    // The server's usual numeric text, "-123.45": at most 15 significant digits and a short fraction make a
-    // mantissa and a power of ten that are both exact doubles, so one division rounds correctly, as
-    // from_chars would (its own fast path, without its generality).
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (n > 0 && n <= 17) {
-        int i = s[0] == '-' ? 1 : 0;
-        qint64 mantissa = 0;
-        int digitsSeen = 0, fraction = -1;
-        bool plain = i < n;
-        for (; i < n; ++i) {
-            const char c = s[i];
-            if (c >= '0' && c <= '9') {
-                mantissa = mantissa * 10 + (c - '0');
-                ++digitsSeen;
-                if (fraction >= 0)
-                    ++fraction;
-            } else if (c == '.' && fraction < 0) {
-                fraction = 0;
-            } else {
-                plain = false;
-                break;
-            }
-        }
-        if (plain && digitsSeen > 0 && digitsSeen <= 15) {
-            double d = double(mantissa);
-            if (fraction > 0)
-                d /= kPow10[fraction];
-            return s[0] == '-' ? -d : d;
-        }
-    }
     double d = 0.0;
     // from_chars takes no sign "+" and spells infinity in lower case; the server writes "Infinity".
     if (n > 0 && (s[0] == 'I' || (s[0] == '-' && n > 1 && s[1] == 'I')))
@@ -113,7 +85,99 @@ double parseDouble(const char* s, int n)
     return d;
 }
 
-qint64 parseInt(const char* s, int n)
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+// w * 10^e rounded once to the 64 bits of an x87 long double (w < 2^64 and 10^|e| for |e| <= 27 are both exact
+// there), then to a double. The second rounding gives the double nearest the exact value unless the first landed
+// exactly halfway between two doubles (its 11 bits below a double's 53 are 100 0000 0000): false then, as where
+// the processor's precision control is set below 64 bits.
+bool scaledDouble(quint64 w, int e, double& out)
+{
+    // Only where the processor rounds long doubles to their 64 bits (a host may have set it to fewer).
+    unsigned short control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    if ((control & 0x300) != 0x300)
+        return false;
+    static constexpr long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    const long double r = e < 0 ? static_cast<long double>(w) / kPow10[-e] : static_cast<long double>(w) * kPow10[e];
+    quint64 mantissa;
+    std::memcpy(&mantissa, &r, sizeof mantissa);
+    if ((mantissa & 0x7ff) == 0x400)
+        return false;
+    out = static_cast<double>(r);
+    return true;
+}
+#endif
+
+// A value of a number column, straight from libpq's NUL-terminated text. The server's usual text, "-123.45", is
+// read here: its first 19 significant digits make an exact integer w and the number is w * 10^e, or lies between
+// that and (w + 1) * 10^e when digits were left out. With at most 15 digits and a power of ten of at most 22, w and
+// the power are exact doubles and one operation rounds correctly; otherwise the same in long double (above), and
+// with digits left out both ends must give the same double. The result is the double nearest the text, as
+// from_chars gives it, which reads every other text (exponents, NaN, the infinities) and the rare cases left.
+double parseDouble(const char* s)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = s[0] == '-';
+    const char* p = s + (negative ? 1 : 0);
+    const char* const start = p;
+    quint64 w = 0;
+    int significant = 0, kept = 0, leftOut = 0;  // digits of w; fraction digits in w; integer digits left out
+    bool inexact = false;
+    while (*p == '0')
+        ++p;
+    for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0')) <= 9; ++p) {
+        if (significant < 19) {
+            w = w * 10 + d;
+            ++significant;
+        } else {
+            ++leftOut;
+            inexact |= d != 0;
+        }
+    }
+    bool digitsSeen = p != start;
+    if (*p == '.') {
+        const char* const fraction = ++p;
+        if (w == 0)
+            while (*p == '0')
+                ++p;
+        kept = int(p - fraction);
+        for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0')) <= 9; ++p) {
+            if (significant < 19) {
+                w = w * 10 + d;
+                ++significant;
+                ++kept;
+            } else {
+                inexact |= d != 0;
+            }
+        }
+        digitsSeen = digitsSeen || p != fraction;
+    }
+    if (*p == '\0' && digitsSeen) {
+        const int e = leftOut - kept;
+        double d = 0.0;
+        bool done = false;
+        if (w == 0) {
+            done = true;
+        } else if (!inexact && w <= (quint64(1) << 53) && e >= -22 && e <= 22) {
+            d = e < 0 ? double(w) / kPow10[-e] : double(w) * kPow10[e];
+            done = true;
+        }
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+        else if (e >= -27 && e <= 27) {
+            double upper = 0.0;
+            done = scaledDouble(w, e, d) && (!inexact || (scaledDouble(w + 1, e, upper) && upper == d));
+        }
+#endif
+        if (done)
+            return negative ? -d : d;
+    }
+    return parseDoubleText(s, int(std::strlen(s)));
+}
+
+qint64 parseIntText(const char* s, int n)
 {
     // The server's integer text, "-123": up to 18 digits cannot overflow, longer ones (and anything else)
     // go through from_chars.
@@ -134,6 +198,20 @@ qint64 parseInt(const char* s, int n)
     qint64 v = 0;
     std::from_chars(s, s + n, v);
     return v;
+}
+
+// The same from libpq's NUL-terminated text, its length not needed for the usual one.
+qint64 parseInt(const char* s)
+{
+    const bool negative = s[0] == '-';
+    const char* p = s + (negative ? 1 : 0);
+    qint64 v = 0;
+    int k = 0;
+    for (unsigned d; k < 18 && (d = unsigned(static_cast<unsigned char>(p[k])) - unsigned('0')) <= 9; ++k)
+        v = v * 10 + qint64(d);
+    if (k > 0 && p[k] == '\0')
+        return negative ? -v : v;
+    return parseIntText(s, int(std::strlen(s)));
 }
 
 int digits(const char* s, int n)
@@ -195,13 +273,13 @@ QTime parseTime(const char* t, int n)
 QDateTime parseTimestamp(const char* t, int n, bool mdy)
 {
     const QDate d = parseDate(t, n, mdy);
-    QTime tm(0, 0);
+    QTime tm = QTime::fromMSecsSinceStartOfDay(0);
     for (int i = 0; i < n; ++i)
         if (t[i] == ' ') {
             tm = parseTime(t + i + 1, n - i - 1);
             break;
         }
-    return makeDateTime(d, tm.isValid() ? tm : QTime(0, 0));
+    return makeDateTime(d, tm.isValid() ? tm : QTime::fromMSecsSinceStartOfDay(0));
 }
 
 // A variant holding the value, moved into the variant's own storage: QVariant's copying constructors take a
@@ -230,14 +308,14 @@ QVariant variantOf(T&& value)
 #endif
 }
 
-QVariant textValue(const char* s, int n)
+QString textOf(const char* s, int n)
 {
     // Most texts a screen reads are plain ASCII: checked in one pass and widened as Latin-1, which sizes the
     // string once, where the UTF-8 decoder sizes it for the worst case and shrinks it after.
     unsigned char high = 0;
     for (int i = 0; i < n; ++i)
         high |= static_cast<unsigned char>(s[i]);
-    return variantOf(high < 0x80 ? QString::fromLatin1(s, n) : QString::fromUtf8(s, n));
+    return high < 0x80 ? QString::fromLatin1(s, n) : QString::fromUtf8(s, n);
 }
 
 QVariant byteaValue(const char* s)
@@ -277,28 +355,70 @@ Decoding decodingFor(Oid type)
     }
 }
 
-// Every branch returns its value unnamed, so that it is built straight in the caller's variant.
-QVariant decode(Decoding kind, const char* s, int n, bool mdy)
+// A value from libpq's text, which ends in a NUL; its length is measured only where it is needed. Every branch
+// returns its value unnamed, so that it is built straight in the caller's variant.
+QVariant decode(Decoding kind, const char* s, bool mdy)
 {
     switch (kind) {
     case Decoding::Boolean:
-        return variantOf(n > 0 && s[0] == 't');
+        return variantOf(s[0] == 't');
     case Decoding::Integer:
-        return variantOf(parseInt(s, n));
+        return variantOf(parseInt(s));
     case Decoding::Float:
-        return variantOf(parseDouble(s, n));
+        return variantOf(parseDouble(s));
     case Decoding::Date:
-        return variantOf(parseDate(s, n, mdy));
+        return variantOf(parseDate(s, int(std::strlen(s)), mdy));
     case Decoding::Time:
-        return variantOf(parseTime(s, n));
+        return variantOf(parseTime(s, int(std::strlen(s))));
     case Decoding::Timestamp:
-        return variantOf(parseTimestamp(s, n, mdy));
+        return variantOf(parseTimestamp(s, int(std::strlen(s)), mdy));
     case Decoding::Bytea:
         return byteaValue(s);
     case Decoding::Text:
         break;
     }
-    return textValue(s, n);
+    return variantOf(textOf(s, int(std::strlen(s))));
+}
+
+// Writes a plain ASCII text over the characters of a string no one else holds; false, leaving the string to be
+// replaced, for a text with other characters.
+bool widenAscii(const char* s, int n, QString& into)
+{
+    into.resize(n);
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    unsigned char high = 0;
+    // In blocks of 16, checked after each: a text with other characters stops at its first block.
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        for (int k = 0; k < 16; ++k) {
+            const unsigned char c = static_cast<unsigned char>(s[i + k]);
+            high |= c;
+            out[i + k] = c;
+        }
+        if (high >= 0x80)
+            return false;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        high |= c;
+        out[i] = c;
+    }
+    return high < 0x80;
+}
+
+// Two texts of n bytes compared from their last eight, where the texts of a column mostly differ (codes, counters).
+bool sameBytes(const char* a, const char* b, int n)
+{
+    if (a == b)
+        return true;
+    if (n >= 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        if (x != y)
+            return false;
+    }
+    return std::memcmp(a, b, size_t(n)) == 0;
 }
 
 }  // namespace
@@ -333,7 +453,8 @@ FieldType fieldTypeForOid(Oid type)
 
 QVariant decodeValue(Oid type, const char* s, int n, const QString& dateStyle)
 {
-    return decode(decodingFor(type), s, n, dateStyle.contains(QLatin1String("MDY")));
+    const QByteArray text(s, n);  // ended by a NUL, as libpq's texts are
+    return decode(decodingFor(type), text.constData(), dateStyle.contains(QLatin1String("MDY")));
 }
 
 BindValue bindValue(const Param& p)
@@ -438,6 +559,7 @@ Query::~Query()
 
 void Query::forgetDatabase()
 {
+    lastTexts_.clear();
     result_.reset();
     db_ = nullptr;
     ownsRegistration_ = false;
@@ -528,6 +650,7 @@ void Query::openData()
         throw zorla::Error(platformText(PlatformMsg::NoResultSet));
     const int nf = PQnfields(r.get());
     columnDecodings_.assign(size_t(nf), Decoding::Text);
+    lastTexts_.assign(size_t(nf), LastText());
     for (int c = 0; c < nf; ++c) {
         const Oid t = PQftype(r.get(), c);
         columnDecodings_[size_t(c)] = decodingFor(t);
@@ -549,6 +672,7 @@ void Query::openData()
 
 void Query::closeData()
 {
+    lastTexts_.clear();
     result_.reset();
     packets_.clear();
     packetStarts_.clear();
@@ -566,12 +690,50 @@ QVariant Query::sourceValue(int srcRow, int col) const
         r = packets_[p].get();
         row = srcRow - packetStarts_[p];
     }
-    // Results come in text format, where every value ends in a NUL and holds none: its length is where it ends,
-    // and only an empty one may be NULL. One call into libpq for most cells.
+    // Results come in text format, where every value ends in a NUL and holds none: only an empty one may be NULL.
+    // One call into libpq for most cells.
     const char* text = PQgetvalue(r, row, col);
     if (!text || (text[0] == '\0' && PQgetisnull(r, row, col)))
         return {};
-    return decode(columnDecodings_[size_t(col)], text, int(std::strlen(text)), monthFirst_);
+    const Decoding kind = columnDecodings_[size_t(col)];
+    if (kind != Decoding::Text)
+        return decode(kind, text, monthFirst_);
+    // The column's last text is kept: a text that repeats it (a flag, a state, a unit) shares its string, built at
+    // its second reading; a text that differs costs a comparison of its length and usually of its last bytes. When
+    // the reader has let the last string go (a loop that reads each value and moves on), a plain ASCII text is
+    // written into that string's own storage, which saves allocating a string and freeing it for every value.
+    const int n = int(std::strlen(text));
+    LastText& last = lastTexts_[size_t(col)];
+    if (n == last.size && sameBytes(text, last.bytes, n)) {
+        if (!last.built) {
+            last.text = textOf(text, n);
+            last.built = true;
+        }
+        return variantOf(QString(last.text));
+    }
+    last.bytes = text;
+    last.size = n;
+    if (last.built) {
+        if (!last.text.isDetached()) {
+            // The reader keeps its values (a list, a map): the strings are its own from here on.
+            last.text = QString();
+            last.built = false;
+            return variantOf(textOf(text, n));
+        }
+        if (n > last.text.capacity())
+            last.text.reserve(std::max<qsizetype>(n, 2 * last.text.capacity()));
+        if (!widenAscii(text, n, last.text))
+            last.text = textOf(text, n);
+        return variantOf(QString(last.text));
+    }
+    if (!last.kept) {
+        // The first text of the column, or the reader took the last one for good: kept to be written over.
+        last.kept = true;
+        last.text = textOf(text, n);
+        last.built = true;
+        return variantOf(QString(last.text));
+    }
+    return variantOf(textOf(text, n));
 }
 
 bool Query::canModify() const

@@ -80,6 +80,15 @@ private:
     QString keyField_;
     bool morePackets_ = false;
     std::vector<Decoding> columnDecodings_;  // by column, from its server type
+    // By column, the last text read (its bytes in the result) and its string, when kept (Query.cpp, sourceValue).
+    struct LastText {
+        const char* bytes = nullptr;
+        int size = -1;
+        bool built = false;  // text holds the last text read
+        bool kept = false;   // a string was kept for the column since its result was read
+        QString text;
+    };
+    mutable std::vector<LastText> lastTexts_;
     bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;
 };

@@ -896,3 +896,163 @@ TEST_F(QueryTest, ValuesReadLateHoldAfterMovesEditsAndReopening)
         EXPECT_EQ(q.field(u"i").value(), rows == 0 ? QVariant() : QVariant(qint64(1)));
     }
 }
+
+TEST_F(QueryTest, DecimalsOfEveryLengthReadAsTheDoubleNearestTheirText)
+{
+    // Past the 15 digits a double holds, past the 19 an integer of 64 bits holds, exactly halfway between two
+    // doubles (the even one is nearest) and just off it, around the powers of ten held exactly, and texts that are
+    // no plain decimal: as numeric and as float8, each against strtod of the text the server wrote.
+    const char* texts[] = {
+        "9007199254740993", "9007199254740995", "9007199254740993.0000000000001", "9007199254740992.9999999999999",
+        "4503599627370496.5", "4503599627370497.5", "18446744073709551617", "36028797018963971",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "1.00000000000000011102230246251565404236316680908203126",
+        "1.00000000000000011102230246251565404236316680908203124", "0.1", "0.3", "-0.7", "0.14285714285714285714",
+        "14285.7142857142857143", "-14285.7142857142857143", "123456789012345678", "1234567890123456789",
+        "12345678901234567890", "123456789012345678901234567890", "99999999999999999999", "0.99999999999999999999",
+        "1000000000000000000000000000", "10000000000000000000000000000", "100000000000000000000000",
+        "0.000000000000000000000000001", "0.0000000000000000000000000001",
+        "0.000000000000000000000000001234567890123456789012", "-12345678901234567890.5", "0.0000", "0", "-0",
+        "00012.50", "1e23", "-1.5e-7", "123.456e5", "NaN", "Infinity", "-Infinity",
+        // 19 digits whose quotient by their power of ten rounds, in 64 bits, onto the point halfway between two
+        // doubles, the nearest being the one that is not even.
+        "95307882.45481569320", "685841.0257358684321", "604231549.3115314841", "6270.056771568748900",
+        "-81494153337.02420807", "572676853.4303063750",
+        // 25 digits just past such a point, whose first 19 alone lie before it.
+        "648063117.1327633261680604", "24846.58932792159066593741", "23678608.11944543011486531",
+        "-479.5285190290698835724470", "40611012.59720759466290474", "6349328.893945166375488043"};
+    QStringList columns;
+    for (const char* t : texts)
+        columns << QStringLiteral("'%1'::numeric::text, '%1'::numeric, '%1'::float8::text, '%1'::float8")
+                       .arg(QString::fromLatin1(t));
+    // Generated: quotients of up to 30 significant digits at every scale, and 2^k + 1 for k past 53.
+    Query q(db.get());
+    q.setSql("select " + columns.join(", "));
+    q.open();
+    Query generated(db.get());
+    generated.setSql("select v::text, v, v::float8::text, v::float8 from (select round((random() * 10 ^ (i % 25))::numeric "
+                     "/ (1 + i % 89), i % 31) as v from generate_series(1, 4000) i union all "
+                     "select 2::numeric ^ k + 1 from generate_series(53, 70) k union all "
+                     "select -(2::numeric ^ k + 3) / 2::numeric ^ (k - 50) from generate_series(53, 70) k) n");
+    generated.open();
+    int read = 0;
+    const auto readAll = [&](Query* source) {
+        for (source->first(); !source->eof(); source->next())
+            for (int c = 0; c < source->fieldCount(); c += 2, ++read) {
+                const QByteArray text = source->fieldAt(c).asString().toLatin1();
+                SCOPED_TRACE(text.constData());
+                const QVariant v = source->fieldAt(c + 1).value();
+                ASSERT_EQ(v.typeId(), QMetaType::Double);
+                const double expected = std::strtod(text.constData(), nullptr), got = v.toDouble();
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(got));
+                    continue;
+                }
+                ASSERT_EQ(got, expected);
+                ASSERT_EQ(std::signbit(got), std::signbit(expected));
+            }
+    };
+    readAll(&q);
+    readAll(&generated);
+    EXPECT_EQ(read, int(std::size(texts)) * 2 + (4000 + 36) * 2);
+#if defined(__x86_64__)
+    // The same in a process whose x87 unit rounds to 53 bits, as some hosts set it.
+    unsigned short control, reduced;
+    asm volatile("fnstcw %0" : "=m"(control));
+    reduced = static_cast<unsigned short>((control & ~0x300) | 0x200);
+    asm volatile("fldcw %0" : : "m"(reduced));
+    readAll(&q);
+    readAll(&generated);
+    asm volatile("fldcw %0" : : "m"(control));
+#endif
+}
+
+TEST_F(QueryTest, TextsRepeatedOrNotInAColumnReadAsWrittenAndStayApart)
+{
+    // Runs of the same text, texts differing only in their first or last bytes, empty texts beside NULLs, texts
+    // just past plain ASCII and of four bytes a character, long ones: each against the text built apart.
+    const QString longText(100000, u'x');
+    const QVariant expected[] = {
+        QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("S"),
+        QString(""), QString(""), QVariant(), QString(""), QVariant(), QVariant(), QString::fromUtf8("ç"),
+        QString::fromUtf8("ç"), QStringLiteral("c"), QStringLiteral("abcdefgh12345678"),
+        QStringLiteral("zbcdefgh12345678"), QStringLiteral("zbcdefgh12345678"), QStringLiteral("abcdefgh12345679"),
+        QStringLiteral("1234567"), QStringLiteral("2234567"), QStringLiteral("\x7f"), QStringLiteral("\x7f"),
+        QString::fromUtf8("\u0080"), QString::fromUtf8("é"), QString::fromUtf8("€uro"), QString::fromUtf8("€uro"),
+        QString::fromUtf8("🐂"), QString::fromUtf8("🐂"), longText, longText, longText.left(99999) + u'y',
+        QStringLiteral("S")};
+    const char* literals[] = {"'S'", "'S'", "'S'", "'N'", "'S'", "''", "''", "null", "''", "null", "null", "'ç'",
+                              "'ç'", "'c'", "'abcdefgh12345678'", "'zbcdefgh12345678'", "'zbcdefgh12345678'",
+                              "'abcdefgh12345679'", "'1234567'", "'2234567'", "e'\\x7f'", "e'\\x7f'", "e'\\u0080'",
+                              "'é'", "'€uro'", "'€uro'", "'🐂'", "'🐂'", "repeat('x', 100000)",
+                              "repeat('x', 100000)", "repeat('x', 99999) || 'y'", "'S'"};
+    static_assert(std::size(expected) == std::size(literals));
+    const int rows = int(std::size(literals));
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("(%1, %2::text, %2::varchar(100000))").arg(i).arg(QString::fromUtf8(literals[i]));
+    Query q(db.get());
+    q.setSql("select * from (values " + values.join(", ") + ") v(i, t, vc) order by i");
+    q.setCachedUpdates(true);
+    q.open();
+    ASSERT_EQ(q.recordCount(), rows);
+    const auto check = [&](int row) {
+        for (int c = 1; c <= 2; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(c).toStdString());
+            const QVariant got = q.valueAt(row, c), want = expected[row];
+            ASSERT_EQ(got.isValid(), want.isValid());
+            if (!want.isValid())
+                continue;
+            ASSERT_EQ(got.typeId(), QMetaType::QString);
+            ASSERT_EQ(got.toString(), want.toString());
+            ASSERT_FALSE(got.toString().isNull());
+            ASSERT_EQ(got.toString().size(), want.toString().size());
+        }
+    };
+    // In order, backwards, and hopping (each read then follows another text).
+    for (int row = 0; row < rows; ++row)
+        check(row);
+    for (int row = rows - 1; row >= 0; --row)
+        check(row);
+    for (int k = 0; k < rows * 3; ++k)
+        check((k * 7) % rows);
+    // Values kept by the reader while it reads on (a list filled from the rows) hold what they were read as.
+    QVariantList keptValues;
+    for (int row = 0; row < rows; ++row)
+        keptValues << q.valueAt(row, 1) << q.valueAt(row, 2);
+    for (int row = 0; row < rows; ++row) {
+        EXPECT_EQ(keptValues[2 * row], expected[row]) << row;
+        EXPECT_EQ(keptValues[2 * row + 1], expected[row]) << row;
+    }
+    for (int row = 0; row < rows; ++row) {
+        q.setRecNo(row + 1);
+        EXPECT_EQ(q.field(u"t").isNull(), !expected[row].isValid()) << row;
+        EXPECT_EQ(q.field(u"t").asString(), expected[row].toString()) << row;
+    }
+
+    // A text changed by its reader, or edited in the dataset, changes no other row's.
+    QString first = q.valueAt(0, 1).toString();
+    const QVariant second = q.valueAt(1, 1);
+    first[0] = u'X';
+    first += u"yz";
+    EXPECT_EQ(second.toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.valueAt(1, 1).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.valueAt(0, 1).toString(), QStringLiteral("S"));
+    q.setRecNo(3);
+    q.edit();
+    q.field(u"t").setAsString(QStringLiteral("T"));
+    q.post();
+    EXPECT_EQ(q.valueAt(2, 1).toString(), QStringLiteral("T"));
+    EXPECT_EQ(q.field(u"t").oldValue().toString(), QStringLiteral("S"));
+    for (const int row : {0, 1, 3, 4, 31})
+        EXPECT_EQ(q.valueAt(row, 1).toString(), expected[row].toString()) << row;
+
+    // Values kept outlive the dataset's result.
+    const QVariant kept = q.valueAt(4, 1), keptLong = q.valueAt(29, 2);
+    q.close();
+    EXPECT_EQ(kept.toString(), QStringLiteral("S"));
+    EXPECT_EQ(keptLong.toString(), longText);
+    q.open();
+    for (int row = 0; row < rows; ++row)
+        check(row);
+}
