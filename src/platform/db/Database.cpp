@@ -72,6 +72,20 @@ bool beginsWithCopy(const QByteArray& sql)
              || static_cast<unsigned char>(next) >= 0x80);
 }
 
+// Whether a script may hold a COPY: the word anywhere in its text (in a comment or a literal too).
+bool mentionsCopy(const QByteArray& sql)
+{
+    const auto word = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$'
+               || static_cast<unsigned char>(ch) >= 0x80;
+    };
+    for (qsizetype i = 0; i + 4 <= sql.size(); ++i)
+        if (qstrnicmp(sql.constData() + i, "copy", 4) == 0 && (i == 0 || !word(sql[i - 1]))
+            && (i + 4 == sql.size() || !word(sql[i + 4])))
+            return true;
+    return false;
+}
+
 bool failed(const PGresult* r)
 {
     if (!r)
@@ -576,17 +590,37 @@ void Database::execScript(const QString& script)
     PGconn* c = handle();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
     QByteArray text = nextStatement(script.toUtf8());
+    // A COPY to the client in a script is ended here after the server ran it and the statements after it: the
+    // script is then failed, so that it must be undone whole. Where the script may hold one, its end (the
+    // release, or the commit of a transaction begun for it) waits for its outcome.
+    const bool copia = mentionsCopy(text);
+    const bool began = copia && PQtransactionStatus(c) == PQTRANS_IDLE;
     if (wrap)
-        text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
+        text = QByteArray(kSavepoint) + ";\n" + text + (copia ? QByteArray() : "\n;" + QByteArray(kRelease));
+    else if (began)
+        text = "BEGIN;\n" + text;
     ++roundTrips_;
     PgResultPtr r = endCopy(c, PgResultPtr(PQexec(c, text.constData())));
     if (failed(r.get())) {
         DbError e = errorFrom(c, r.get());
-        if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+        // A script that ended the transaction itself leaves nothing to undo.
+        if (wrap && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE
+            && (copia || PQtransactionStatus(c) == PQTRANS_INERROR)) {
             ++roundTrips_;
             PgResultPtr undo(PQexec(c, kUndo));
+        } else if (began && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE) {
+            ++roundTrips_;
+            PgResultPtr undo(PQexec(c, "ROLLBACK"));
         }
         throw e;
+    }
+    if ((wrap && copia) || began) {
+        if (PQtransactionStatus(c) == PQTRANS_IDLE)
+            return;
+        ++roundTrips_;
+        PgResultPtr end(PQexec(c, wrap ? kRelease : "COMMIT"));
+        if (failed(end.get()))
+            throw errorFrom(c, end.get());
     }
 }
 
