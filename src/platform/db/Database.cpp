@@ -775,6 +775,11 @@ std::vector<PgResultPtr> Pipeline::run()
     if (PQtransactionStatus(c) == PQTRANS_IDLE)
         db_.own_ = false;
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && db_.statementSavepoints();
+    // A COPY cannot share a batch: what follows it would reach the server in the middle of its data, which ends
+    // the session. Nothing of such a batch is sent.
+    for (const Statement& st : statements)
+        if (beginsWithCopy(st.sql))
+            throw DbError(QStringLiteral("O comando COPY não pode ir num lote de comandos: %1").arg(QString::fromUtf8(st.sql)));
     results.reserve(statements.size());
     if (!PQenterPipelineMode(c))
         throw errorFrom(c, nullptr);
