@@ -36,7 +36,7 @@ bool isCopy(ExecStatusType st)
 }
 
 // Whether a statement's text begins, after blanks and comments, with the word COPY.
-bool beginsWithCopy(const QByteArray& sql)
+bool beginsWithCopy(QByteArrayView sql)
 {
     qsizetype i = 0;
     const qsizetype n = sql.size();
@@ -72,17 +72,16 @@ bool beginsWithCopy(const QByteArray& sql)
              || static_cast<unsigned char>(next) >= 0x80);
 }
 
-// Whether a script may hold a COPY: the word anywhere in its text (in a comment or a literal too).
+// Whether a script may hold a COPY: a statement of it, after the text's start or a semicolon (in a literal or a
+// comment too), begins with the word.
 bool mentionsCopy(const QByteArray& sql)
 {
-    const auto word = [](char ch) {
-        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$'
-               || static_cast<unsigned char>(ch) >= 0x80;
-    };
-    for (qsizetype i = 0; i + 4 <= sql.size(); ++i)
-        if (qstrnicmp(sql.constData() + i, "copy", 4) == 0 && (i == 0 || !word(sql[i - 1]))
-            && (i + 4 == sql.size() || !word(sql[i + 4])))
+    for (qsizetype i = 0; i >= 0 && i < sql.size(); i = sql.indexOf(';', i)) {
+        if (sql[i] == ';')
+            ++i;
+        if (beginsWithCopy(QByteArrayView(sql).sliced(i)))
             return true;
+    }
     return false;
 }
 
