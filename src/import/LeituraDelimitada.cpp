@@ -983,9 +983,10 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
         // The refused row named by its line (or object) and its layout field, not by the copy's row.
         const QString texto = textoDe(e);
         const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
-        if (!recusa || recusa->linha < 1 || size_t(recusa->linha) > total) {
+        if (!recusa || recusa->linha < 1 || size_t(recusa->linha) > total || !FalhaDaLinha(e)) {
             Refusa();
-            throw Error(kFalhaItens + QStringLiteral("\rErro: ") + texto + kFalhaSemLinha + u'\r' + kCancelado);
+            throw Error(kFalhaItens + QStringLiteral("\rErro: ") + (recusa ? recusa->texto : texto) + kFalhaSemLinha
+                        + u'\r' + kCancelado);
         }
         const int linha = itens.linhas[size_t(recusa->linha) - 1];
         QString campo = recusa->coluna;

@@ -240,6 +240,8 @@ QString ErroDaCopia(const std::exception& e, size_t inicio, size_t fim)
 {
     const QString texto = textoDe(e);
     const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
+    if (recusa && !FalhaDaLinha(e))
+        return recusa->texto + kFalhaSemLinha;
     if (!recusa || recusa->linha < 1 || inicio + size_t(recusa->linha) > fim)
         return texto + kFalhaSemLinha;
     // One row a line: the file's line counted from 1.
@@ -324,6 +326,15 @@ std::optional<RecusaCopia> RecusaDaCopia(const QString& texto)
     QString resto = texto;
     resto.remove(m.capturedStart(), m.capturedLength());
     return RecusaCopia{m.captured(1).toLongLong(), m.captured(2).toUpper(), resto.trimmed()};
+}
+
+bool FalhaDaLinha(const std::exception& e)
+{
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    if (!d)
+        return true;
+    const QStringView classe = QStringView(d->sqlState()).left(2);
+    return classe != u"53" && classe != u"57" && classe != u"58" && classe != u"XX";
 }
 
 MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,

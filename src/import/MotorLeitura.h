@@ -83,6 +83,10 @@ struct RecusaCopia {
     QString texto;
 };
 std::optional<RecusaCopia> RecusaDaCopia(const QString& texto);
+// Whether the row a failed copy stopped at stands for the failure: not where the server stopped it for a reason
+// of its own (a cancel or a statement timeout, a lack of its resources, a fault of its own), which stops the copy
+// at whatever row it had reached.
+bool FalhaDaLinha(const std::exception& e);
 // The words a storing failure not tied to a line ends with: a carriage return and the sentence.
 extern const QString kFalhaSemLinha;
 

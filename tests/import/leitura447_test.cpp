@@ -652,6 +652,42 @@ TEST_F(Leitura447Test, ARowTheServerRefusesIsNamedByTheFilesLineNotTheCopysRow)
               "0");
 }
 
+// A copy stopped by the server for a reason of its own (a cancel, a statement timeout, a full disk, a fault of
+// its own) stops at whatever row it had reached: the message names no line, and nothing of the file is kept.
+TEST_F(Leitura447Test, ACopyStoppedByTheServerNotByARowNamesNoLine)
+{
+    std::vector<Caixa447> caixas;
+    QStringList linhas;
+    for (int i = 0; i < 5; ++i) {
+        caixas.push_back(caixa());
+        linhas << caixas.back().linha();
+    }
+    const QString caminho = arquivo(QStringLiteral("PARADA.TXT"), linhas);
+    for (const char* estado : {"query_canceled", "disk_full", "internal_error"}) {
+        SCOPED_TRACE(estado);
+        seed->exec(QStringLiteral(
+            "create or replace function para_copia_teste() returns trigger language plpgsql as $$ begin "
+            "if new.numero_caixa = '%1' then raise exception 'copia parada pelo servidor' using errcode = '%2'; end if; "
+            "return new; end $$")
+                       .arg(caixas[2].caixa, QLatin1String(estado)));
+        seed->exec(QStringLiteral("create trigger para before insert on zorla_ven.importacao_produto_item for each row "
+                                  "execute function para_copia_teste()"));
+        const qint64 id = importacao();
+        const Resultado r = le(caminho, id, 2);
+        seed->exec(QStringLiteral("drop trigger para on zorla_ven.importacao_produto_item"));
+        ASSERT_EQ(r.mensagens.size(), 1);
+        const QString& m = r.mensagens[0];
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("copia parada pelo servidor"))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(kFalhaSemLinha + QStringLiteral("\rProcessamento Cancelado !"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Linha 3"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("line 3"))) << m.toStdString();
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(itens(id), "0");
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+}
+
 // The rows go in one copy made while it is sent, a piece per chunk: a row the server refuses at the first, a
 // middle or the last line is named by that line whichever piece carried it, nothing of the file is kept, and
 // the next reading of the same file stores it whole.

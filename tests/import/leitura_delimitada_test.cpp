@@ -348,6 +348,43 @@ TEST_F(LeituraDelimitadaTest, ARowTheServerRefusesIsNamedByItsLineAndField)
     }
 }
 
+// A copy stopped by the server for a reason of its own (a cancel, a statement timeout, a full disk, a fault of
+// its own) stops at whatever row it had reached: the message names no line, and nothing of the file is kept.
+TEST_F(LeituraDelimitadaTest, ACopyStoppedByTheServerNotByARowNamesNoLine)
+{
+    const qint64 idLayout = layout();
+    QStringList caixas, linhas;
+    for (int i = 0; i < 5; ++i) {
+        caixas << caixa();
+        linhas << caixas.back() + C(";A100;25/02/2022;1.5;100;1");
+    }
+    const QString caminho = arquivo(C("parada.txt"), linhas);
+    for (const char* estado : {"query_canceled", "disk_full", "internal_error"}) {
+        SCOPED_TRACE(estado);
+        seed->exec(C("create or replace function para_copia_teste() returns trigger language plpgsql as $$ begin "
+                     "if new.numero_caixa = '%1' then raise exception 'copia parada pelo servidor' using errcode = '%2'; "
+                     "end if; return new; end $$")
+                       .arg(caixas[2], QLatin1String(estado)));
+        seed->exec(C("create trigger para before insert on zorla_ven.importacao_produto_item for each row "
+                     "execute function para_copia_teste()"));
+        const qint64 id = importacao();
+        const Resultado r = le(caminho, id, idLayout, u';', 2);
+        seed->exec(C("drop trigger para on zorla_ven.importacao_produto_item"));
+        ASSERT_EQ(r.mensagens.size(), 1);
+        const QString& m = r.mensagens[0];
+        EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
+        EXPECT_TRUE(m.contains(C("copia parada pelo servidor"))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(kFalhaSemLinha + u'\r' + kCancelado)) << m.toStdString();
+        EXPECT_FALSE(m.contains(C("Linha 2"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(C("line 3"))) << m.toStdString();
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa = '"
+                         + caixas[0].toStdString() + "'"),
+                  "0");
+        seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+}
+
 // The rows go in one copy made while it is sent: a row the server refuses at the first, a middle or the last
 // line is named by that line (from 0) whichever piece carried it, nothing of the file is kept, and the next
 // reading of the same file stores it whole.

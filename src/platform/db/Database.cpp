@@ -36,7 +36,7 @@ bool isCopy(ExecStatusType st)
 }
 
 // Whether a statement's text begins, after blanks and comments, with the word COPY.
-bool beginsWithCopy(const QByteArray& sql)
+bool beginsWithCopy(QByteArrayView sql)
 {
     qsizetype i = 0;
     const qsizetype n = sql.size();
@@ -70,6 +70,19 @@ bool beginsWithCopy(const QByteArray& sql)
     const char next = sql[i + 4];
     return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '$'
              || static_cast<unsigned char>(next) >= 0x80);
+}
+
+// Whether a script may hold a COPY: a statement of it, after the text's start or a semicolon (in a literal or a
+// comment too), begins with the word.
+bool mentionsCopy(const QByteArray& sql)
+{
+    for (qsizetype i = 0; i >= 0 && i < sql.size(); i = sql.indexOf(';', i)) {
+        if (sql[i] == ';')
+            ++i;
+        if (beginsWithCopy(QByteArrayView(sql).sliced(i)))
+            return true;
+    }
+    return false;
 }
 
 bool failed(const PGresult* r)
@@ -576,17 +589,37 @@ void Database::execScript(const QString& script)
     PGconn* c = handle();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
     QByteArray text = nextStatement(script.toUtf8());
+    // A COPY to the client in a script is ended here after the server ran it and the statements after it: the
+    // script is then failed, so that it must be undone whole. Where the script may hold one, its end (the
+    // release, or the commit of a transaction begun for it) waits for its outcome.
+    const bool copia = mentionsCopy(text);
+    const bool began = copia && PQtransactionStatus(c) == PQTRANS_IDLE;
     if (wrap)
-        text = QByteArray(kSavepoint) + ";\n" + text + "\n;" + kRelease;
+        text = QByteArray(kSavepoint) + ";\n" + text + (copia ? QByteArray() : "\n;" + QByteArray(kRelease));
+    else if (began)
+        text = "BEGIN;\n" + text;
     ++roundTrips_;
     PgResultPtr r = endCopy(c, PgResultPtr(PQexec(c, text.constData())));
     if (failed(r.get())) {
         DbError e = errorFrom(c, r.get());
-        if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {
+        // A script that ended the transaction itself leaves nothing to undo.
+        if (wrap && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE
+            && (copia || PQtransactionStatus(c) == PQTRANS_INERROR)) {
             ++roundTrips_;
             PgResultPtr undo(PQexec(c, kUndo));
+        } else if (began && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_IDLE) {
+            ++roundTrips_;
+            PgResultPtr undo(PQexec(c, "ROLLBACK"));
         }
         throw e;
+    }
+    if ((wrap && copia) || began) {
+        if (PQtransactionStatus(c) == PQTRANS_IDLE)
+            return;
+        ++roundTrips_;
+        PgResultPtr end(PQexec(c, wrap ? kRelease : "COMMIT"));
+        if (failed(end.get()))
+            throw errorFrom(c, end.get());
     }
 }
 
@@ -741,6 +774,11 @@ std::vector<PgResultPtr> Pipeline::run()
     if (PQtransactionStatus(c) == PQTRANS_IDLE)
         db_.own_ = false;
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && db_.statementSavepoints();
+    // A COPY cannot share a batch: what follows it would reach the server in the middle of its data, which ends
+    // the session. Nothing of such a batch is sent.
+    for (const Statement& st : statements)
+        if (beginsWithCopy(st.sql))
+            throw DbError(QStringLiteral("O comando COPY não pode ir num lote de comandos: %1").arg(QString::fromUtf8(st.sql)));
     results.reserve(statements.size());
     if (!PQenterPipelineMode(c))
         throw errorFrom(c, nullptr);

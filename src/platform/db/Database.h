@@ -106,7 +106,8 @@ public:
 
     // Round trips to the server made through this object: each wait for the server counts one, whichever
     // method sends. A statement inside a transaction (savepoint, statement and release pipelined) counts
-    // one, and the undo after its failure one more; begin, commit, rollback and execScript one each.
+    // one, and the undo after its failure one more; begin, commit, rollback and execScript one each (a script
+    // naming COPY one more, for its end).
     quint64 roundTrips() const { return roundTrips_; }
 
     // Whether a statement sent now in a transaction runs under a savepoint of its own: while a

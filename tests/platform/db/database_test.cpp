@@ -345,6 +345,45 @@ TEST_F(DbTest, ACopyMadeWhileItIsSentStoresItsRowsOrNothing)
     EXPECT_EQ(scalar("select count(*) || '|' || max(id) from t_copy_partes"), "1001|5000");
 }
 
+// A script holding a COPY that has no data to send or nowhere to send its rows fails whole, wherever the COPY
+// stands in it: nothing it wrote is kept (outside a transaction as in the host's, which keeps what it wrote
+// before), and the connection takes the next statement. A COPY between the server and its own files runs with
+// the script.
+TEST_F(DbTest, AScriptWithACopyWithoutDataFailsWholeWhereverTheCopyStands)
+{
+    exec("create table t_script_copia (n int)");
+    const struct {
+        const char* script;
+        bool fails;
+    } casos[] = {
+        {"copy t_script_copia to stdout; insert into t_script_copia values (2); insert into t_script_copia values (3)", true},
+        {"insert into t_script_copia values (1); /* a saida */ COPY t_script_copia TO STDOUT; insert into t_script_copia values (3)", true},
+        {"insert into t_script_copia values (1); insert into t_script_copia values (2);\n-- por fim\ncopy (select 1) to stdout", true},
+        {"insert into t_script_copia values (1); copy t_script_copia to stdout; copy t_script_copia to stdout; insert into t_script_copia values (3)", true},
+        {"insert into t_script_copia values (1); copy t_script_copia from stdin; insert into t_script_copia values (3)", true},
+        {"insert into t_script_copia values (1); copy t_script_copia to stdout; copy t_script_copia from stdin", true},
+        {"insert into t_script_copia values (1); copy t_script_copia to '/dev/null'; insert into t_script_copia values (3)", false},
+    };
+    for (const bool hostTransaction : {false, true})
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::string(hostTransaction ? "in the host's transaction: " : "outside a transaction: ") + caso.script);
+            if (hostTransaction)
+                exec("begin; insert into t_script_copia values (7)");
+            if (caso.fails)
+                EXPECT_THROW(db->execScript(QString::fromUtf8(caso.script)), DbError);
+            else
+                EXPECT_NO_THROW(db->execScript(QString::fromUtf8(caso.script)));
+            EXPECT_EQ(PQtransactionStatus(host.get()), hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+            const std::string escritas = caso.fails ? "" : "1,3";
+            const std::string antes = hostTransaction ? "7" : "";
+            EXPECT_EQ(scalar("select coalesce(string_agg(n::text, ',' order by n), '') from t_script_copia"),
+                      escritas.empty() ? antes : antes.empty() ? escritas : escritas + "," + antes);
+            db->execute(QStringLiteral("insert into t_script_copia values (9)"));
+            EXPECT_EQ(scalar("select count(*) from t_script_copia where n = 9"), "1");
+            exec(hostTransaction ? "rollback" : "delete from t_script_copia");
+        }
+}
+
 TEST_F(DbTest, FailedCopyUndoesOnlyItselfInsideATransaction)
 {
     exec("create table t_copy_tx (id int primary key, v varchar(3))");

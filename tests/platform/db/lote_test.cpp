@@ -252,3 +252,30 @@ TEST_F(DbTest, ABatchRunsInOrderWithFewWaitsAndAFailureUndoesItWhole)
         EXPECT_EQ(scalar("select 1"), "1");
     }
 }
+
+// A COPY has no place in a batch: what follows it would reach the server in the middle of its data. A batch
+// holding one is refused before anything of it is sent; the connection and the transaction go on as they were.
+TEST_F(DbTest, ABatchHoldingACopyIsRefusedBeforeAnythingIsSent)
+{
+    exec("create table t_lote_copia (n int)");
+    for (const bool hostTransaction : {false, true})
+        for (const char* copia : {"copy t_lote_copia from stdin", "/* saida */ COPY t_lote_copia TO STDOUT",
+                                  "-- arquivo do servidor\ncopy t_lote_copia to '/dev/null'"}) {
+            SCOPED_TRACE(std::string(hostTransaction ? "in the host's transaction: " : "outside a transaction: ") + copia);
+            if (hostTransaction)
+                exec("begin; insert into t_lote_copia values (7)");
+            Pipeline lote(*db);
+            lote.add(QStringLiteral("insert into t_lote_copia values (1)"));
+            lote.add(QString::fromUtf8(copia));
+            lote.add(QStringLiteral("insert into t_lote_copia values (3)"));
+            EXPECT_THROW(lote.run(), DbError);
+            EXPECT_EQ(lote.size(), 0);
+            ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+            EXPECT_EQ(PQtransactionStatus(host.get()), hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+            EXPECT_EQ(scalar("select coalesce(string_agg(n::text, ','), '') from t_lote_copia"), hostTransaction ? "7" : "");
+            lote.add(QStringLiteral("insert into t_lote_copia values (9)"));
+            lote.run();
+            EXPECT_EQ(scalar("select count(*) from t_lote_copia where n = 9"), "1");
+            exec(hostTransaction ? "rollback" : "delete from t_lote_copia");
+        }
+}
