@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace zorla::db;
@@ -92,8 +93,24 @@ void DataSetRead(benchmark::State& state)
 BENCHMARK(BareLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DataSetRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The processor time this thread has used, in ms: the client's own work, whatever the server and the machine's
+// other processes do meanwhile.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // One bare read and one dataset read in turn, so that both see the same load on the machine; the medians and
-// their ratio, one figure a line, the ratio last.
+// their ratio, one figure a line, the ratio last. The client's processor time of each is given beside the wall
+// time: on a busy machine it moves far less.
 void Alternated(int rounds)
 {
     PGconn* c = connectFromEnvironment();
@@ -104,9 +121,10 @@ void Alternated(int rounds)
     PQclear(PQexec(c, kSql));
     q.open();
     q.close();
-    std::vector<double> bare, dataset;
+    std::vector<double> bare, dataset, bareCpu, datasetCpu;
     QElapsedTimer t;
     for (int r = 0; r < rounds; ++r) {
+        double cpu = threadCpuMs();
         t.start();
         PGresult* res = PQexec(c, kSql);
         size_t sum = 0;
@@ -117,7 +135,9 @@ void Alternated(int rounds)
         benchmark::DoNotOptimize(sum);
         PQclear(res);
         bare.push_back(double(t.nsecsElapsed()) / 1e6);
+        bareCpu.push_back(threadCpuMs() - cpu);
 
+        cpu = threadCpuMs();
         t.start();
         q.open();
         sum = 0;
@@ -127,12 +147,14 @@ void Alternated(int rounds)
         benchmark::DoNotOptimize(sum);
         q.close();
         dataset.push_back(double(t.nsecsElapsed()) / 1e6);
+        datasetCpu.push_back(threadCpuMs() - cpu);
     }
     db.detach();
     PQfinish(c);
-    std::sort(bare.begin(), bare.end());
-    std::sort(dataset.begin(), dataset.end());
-    const double b = bare[bare.size() / 2], d = dataset[dataset.size() / 2];
+    const double b = median(bare), d = median(dataset), bc = median(bareCpu), dc = median(datasetCpu);
+    std::printf("%-52s %12.4f ms\n", "CPU do cliente, leitura libpq pura, mediana", bc);
+    std::printf("%-52s %12.4f ms\n", "CPU do cliente, leitura do dataset, mediana", dc);
+    std::printf("%-52s %12.4f\n", "CPU do cliente: dataset / libpq pura", dc / bc);
     std::printf("%-52s %12.4f ms\n", "leitura libpq pura de 100.000 linhas, mediana", b);
     std::printf("%-52s %12.4f ms\n", "leitura do dataset das mesmas linhas, mediana", d);
     std::printf("%-52s %12.4f\n", "dataset / libpq pura (alvo <= 1.1)", d / b);
