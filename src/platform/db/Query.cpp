@@ -72,7 +72,7 @@ QByteArray floatArrayLiteral(const QList<double>& items)
 
 namespace {
 
-// Any number text the server writes: "-123.45", "1e+20", "NaN", "-Infinity".
+// Any number text the server writes: "-123.45", "1e+20", "NaN", "-Infinity", a numeric of hundreds of digits.
 double parseDoubleText(const char* s, int n)
 {
     double d = 0.0;
@@ -81,7 +81,31 @@ double parseDoubleText(const char* s, int n)
         return s[0] == '-' ? -INFINITY : INFINITY;
     if (n == 3 && s[0] == 'N')
         return NAN;
-    std::from_chars(s, s + n, d);
+    if (std::from_chars(s, s + n, d).ec == std::errc::result_out_of_range) {
+        // A numeric beyond a double's range (from_chars leaves its output as it was): infinite when the text is
+        // too large, zero when too small, with the text's sign, as strtod gives. Which of the two the power of ten
+        // of its first digit other than zero tells.
+        const char* p = s + (s[0] == '-' ? 1 : 0);
+        const char* const end = s + n;
+        while (p < end && *p == '0')
+            ++p;
+        long long power = -1;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            ++power;
+        if (power < 0 && p < end && *p == '.')
+            for (++p; p < end && *p == '0'; ++p)
+                --power;
+        while (p < end && ((*p >= '0' && *p <= '9') || *p == '.'))
+            ++p;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            long long exponent = 0;
+            std::from_chars(p + 1 + (p + 1 < end && p[1] == '+' ? 1 : 0), end, exponent);
+            power += exponent;
+        }
+        const bool large = power >= 0;
+        d = large ? INFINITY : 0.0;
+        return s[0] == '-' ? -d : d;
+    }
     return d;
 }
 
@@ -92,10 +116,11 @@ double parseDoubleText(const char* s, int n)
 // the processor's precision control is set below 64 bits.
 bool scaledDouble(quint64 w, int e, double& out)
 {
-    // Only where the processor rounds long doubles to their 64 bits (a host may have set it to fewer).
+    // Only where the processor rounds long doubles to their 64 bits and to the nearest (a host may have set fewer
+    // bits, or rounding towards one side, which from_chars does not follow past its own exact cases).
     unsigned short control;
     asm volatile("fnstcw %0" : "=m"(control));
-    if ((control & 0x300) != 0x300)
+    if ((control & 0xf00) != 0x300)
         return false;
     static constexpr long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,

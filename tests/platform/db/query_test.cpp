@@ -5,8 +5,12 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetModel.h"
 
+#include <cfenv>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 using zorla::makeDateTime;
 using namespace zorla::db;
@@ -1055,4 +1059,74 @@ TEST_F(QueryTest, TextsRepeatedOrNotInAColumnReadAsWrittenAndStayApart)
     q.open();
     for (int row = 0; row < rows; ++row)
         check(row);
+}
+
+TEST_F(QueryTest, DecimalsBeyondADoubleReadAsInfinityOrZeroWithTheirSign)
+{
+    // Too large: infinite; too small: zero, keeping the sign; at the edges of the range, the nearest double.
+    struct Case {
+        const char* numeric;
+        double expected;
+    };
+    const Case cases[] = {{"1e400", INFINITY},
+                          {"-1e400", -INFINITY},
+                          {"1e-400", 0.0},
+                          {"-1e-400", -0.0},
+                          {"1.7976931348623159e308", INFINITY},
+                          {"-1.7976931348623159e308", -INFINITY},
+                          {"1.7976931348623157e308", DBL_MAX},
+                          {"-1.7976931348623157e308", -DBL_MAX},
+                          {"2e-324", 0.0},
+                          {"-2e-324", -0.0},
+                          {"3e-324", 4.9406564584124654e-324},
+                          {"-2.2250738585072014e-308", -DBL_MIN},
+                          {"123456789e-330", 1.2345678899999999e-322},
+                          {"0.5e-323", 4.9406564584124654e-324}};
+    QStringList columns;
+    for (const Case& c : cases)
+        columns << QStringLiteral("'%1'::numeric").arg(QString::fromLatin1(c.numeric));
+    Query q(db.get());
+    q.setSql("select " + columns.join(", "));
+    q.open();
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].numeric);
+        const QVariant v = q.fieldAt(i).value();
+        ASSERT_EQ(v.typeId(), QMetaType::Double);
+        EXPECT_TRUE(same(v.toDouble(), cases[i].expected)) << v.toDouble();
+        // The same text as a number of the exponent form, as a host may hand it over.
+        const QByteArray text(cases[i].numeric);
+        for (const Oid type : {Oid(1700), Oid(701)})
+            EXPECT_TRUE(same(decodeValue(type, text.constData(), int(text.size()), "ISO, DMY").toDouble(),
+                             cases[i].expected));
+    }
+}
+
+TEST_F(QueryTest, DecimalsReadTheSameUnderTheRoundingAHostSets)
+{
+    // A host may set the processor's rounding towards one side: every number text still reads as from_chars reads
+    // it there, the long ones included (up to 30 significant digits, around the scales held exactly in 64 bits).
+    Query q(db.get());
+    q.setSql("select v::text, v from (select round((random() * 10 ^ (i % 31))::numeric / (1 + i % 97), i % 29) "
+             "* (1 - 2 * (i % 2)) as v from generate_series(1, 3000) i union all select (2::numeric ^ k + 1) * "
+             "(1 - 2 * (k % 2)) from generate_series(53, 90) k union all values (-896948504899418000), "
+             "(-577092.52306714047384721484649955), (12488288099.0670526510639689294545440)) n");
+    q.open();
+    struct Restore {
+        ~Restore() { std::fesetround(FE_TONEAREST); }
+    } restore;
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        int differing = 0;
+        QByteArray firstDiffering;
+        for (q.first(); !q.eof(); q.next()) {
+            const QByteArray text = q.fieldAt(0).asString().toLatin1();
+            double expected = 0.0;
+            std::from_chars(text.constData(), text.constData() + text.size(), expected);
+            const double got = q.fieldAt(1).asFloat();
+            if (std::memcmp(&got, &expected, sizeof got) != 0 && differing++ == 0)
+                firstDiffering = text;
+        }
+        EXPECT_EQ(differing, 0) << "rounding " << mode << ", first " << firstDiffering.constData();
+    }
 }
