@@ -68,8 +68,6 @@ const QString kSqlProdutos = QStringLiteral(
 // The width of the item's text columns.
 constexpr qsizetype kLarguraColuna = 70;
 
-const QString kSequenciaItem = QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM");
-
 const QString kSqlArquivo = QStringLiteral(
     "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
     "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
@@ -957,14 +955,7 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
     colunas << QStringLiteral("SEQUENCIAL_PRODUTO");
     const QString sqlCopia = QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM (%1) FROM STDIN")
                                  .arg(colunas.join(QStringLiteral(", ")));
-    ChavesItens chaves;
-    try {
-        chaves = ChavesDosItens(banco, total, int(lote));
-    } catch (const std::exception& e) {
-        if (db::isConnectionLost(e))
-            throw;
-        throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-    }
+    const ChavesItens chaves = ChavesDosItens(banco, total, int(lote));
     QByteArray idArquivoTexto;
     CopiaNumero(idArquivoTexto, idArquivo);
     try {

@@ -268,17 +268,23 @@ ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote)
     quantidade[0].type = 20;  // int8
     quantidade[0].null = false;
     const size_t passo = size_t(std::max(1, lote));
-    for (size_t inicio = 0; inicio < quantas; inicio += passo) {
-        const size_t pedidas = std::min(passo, quantas - inicio);
-        quantidade[0].data = QByteArray::number(qulonglong(pedidas));
-        const db::PgResultPtr resposta = banco.execute(kSqlChaves, quantidade);
-        const int n = PQntuples(resposta.get());
-        if (n != int(pedidas) || PQnfields(resposta.get()) != 1)
-            throw Error(QString());
-        for (int i = 0; i < n; ++i) {
-            r.texto.append(PQgetvalue(resposta.get(), i, 0), PQgetlength(resposta.get(), i, 0));
-            r.fins.push_back(r.texto.size());
+    try {
+        for (size_t inicio = 0; inicio < quantas; inicio += passo) {
+            const size_t pedidas = std::min(passo, quantas - inicio);
+            quantidade[0].data = QByteArray::number(qulonglong(pedidas));
+            const db::PgResultPtr resposta = banco.execute(kSqlChaves, quantidade);
+            const int n = PQntuples(resposta.get());
+            if (n != int(pedidas) || PQnfields(resposta.get()) != 1)
+                throw Error(QString());
+            for (int i = 0; i < n; ++i) {
+                r.texto.append(PQgetvalue(resposta.get(), i, 0), PQgetlength(resposta.get(), i, 0));
+                r.fins.push_back(r.texto.size());
+            }
         }
+    } catch (const std::exception& e) {
+        if (db::isConnectionLost(e))
+            throw;
+        throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
     }
     return r;
 }
@@ -701,14 +707,7 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
 
     // The keys of every row first (a statement a chunk), then the rows in one copy straight into the item table,
     // made while the server stores them.
-    ChavesItens chaves;
-    try {
-        chaves = ChavesDosItens(banco, total, int(lote));
-    } catch (const std::exception& e) {
-        if (db::isConnectionLost(e))
-            throw;
-        throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
-    }
+    const ChavesItens chaves = ChavesDosItens(banco, total, int(lote));
     QByteArray idArquivoTexto;
     CopiaNumero(idArquivoTexto, idArquivo);
     try {

@@ -102,8 +102,8 @@ struct ChavesItens {
         return QByteArrayView(texto.constData() + de, fins[i] - de);
     }
 };
-// `quantas` keys, `lote` a statement. Throws what a statement throws, or Error where the sequence gives fewer
-// keys than asked.
+// `quantas` keys, `lote` a statement. A lost connection throws as it came; any other failure, or a sequence
+// giving fewer keys than asked, throws "Sequence … não existe!".
 ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote);
 
 // The items' rows stored by one copy (`sqlCopia`, its columns led by the item's key and the file's), made
