@@ -688,6 +688,28 @@ TEST_F(Leitura447Test, ACopyStoppedByTheServerNotByARowNamesNoLine)
     }
 }
 
+// The items' keys come from their sequence before any row is sent: without it the reading says so, and keeps
+// nothing; with it back, the same file is read whole.
+TEST_F(Leitura447Test, WithoutTheItemsSequenceTheReadingSaysSoAndKeepsNothing)
+{
+    QStringList linhas;
+    for (int i = 0; i < 5; ++i)
+        linhas << caixa().linha();
+    const QString caminho = arquivo(QStringLiteral("SEMSEQ.TXT"), linhas);
+    seed->exec(QStringLiteral("alter sequence zorla_ven.sq_importacao_produto_item rename to sq_importacao_produto_item_fora"));
+    const qint64 id = importacao();
+    const Resultado r = le(caminho, id, 2);
+    seed->exec(QStringLiteral("alter sequence zorla_ven.sq_importacao_produto_item_fora rename to sq_importacao_produto_item"));
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("Sequence ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM não existe!")))
+        << r.mensagens[0].toStdString();
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(itens(id), "0");
+    const Resultado deNovo = le(caminho, id, 2);
+    EXPECT_TRUE(deNovo.mensagens.isEmpty()) << deNovo.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(itens(id), "5");
+}
+
 // The rows go in one copy made while it is sent, a piece per chunk: a row the server refuses at the first, a
 // middle or the last line is named by that line whichever piece carried it, nothing of the file is kept, and
 // the next reading of the same file stores it whole.

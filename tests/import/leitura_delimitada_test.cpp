@@ -385,6 +385,33 @@ TEST_F(LeituraDelimitadaTest, ACopyStoppedByTheServerNotByARowNamesNoLine)
     }
 }
 
+// The items' keys come from their sequence before any row is sent: without it the reading says so, and keeps
+// nothing; with it back, the same file is read whole.
+TEST_F(LeituraDelimitadaTest, WithoutTheItemsSequenceTheReadingSaysSoAndKeepsNothing)
+{
+    const qint64 idLayout = layout();
+    QStringList caixas, linhas;
+    for (int i = 0; i < 5; ++i) {
+        caixas << caixa();
+        linhas << caixas.back() + C(";A100;25/02/2022;1.5;100;1");
+    }
+    const QString caminho = arquivo(C("semseq.txt"), linhas);
+    seed->exec(C("alter sequence zorla_ven.sq_importacao_produto_item rename to sq_importacao_produto_item_fora"));
+    const qint64 id = importacao();
+    const Resultado r = le(caminho, id, idLayout, u';', 2);
+    seed->exec(C("alter sequence zorla_ven.sq_importacao_produto_item_fora rename to sq_importacao_produto_item"));
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].contains(C("Sequence ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM não existe!")))
+        << r.mensagens[0].toStdString();
+    EXPECT_EQ(arquivos(id), "0");
+    const std::string naFila = "select count(*) from zorla_ven.importacao_produto_item where numero_caixa in ('"
+                               + caixas.join(C("','")).toStdString() + "')";
+    EXPECT_EQ(scalar(naFila), "0");
+    const Resultado deNovo = le(caminho, id, idLayout, u';', 2);
+    EXPECT_TRUE(deNovo.mensagens.isEmpty()) << deNovo.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(naFila), "5");
+}
+
 // The rows go in one copy made while it is sent: a row the server refuses at the first, a middle or the last
 // line is named by that line (from 0) whichever piece carried it, nothing of the file is kept, and the next
 // reading of the same file stores it whole.
