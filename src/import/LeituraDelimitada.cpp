@@ -714,9 +714,31 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             linhas = QStringList();
             const size_t lote = size_t(std::max(1, TamanhoLote));
             db::Query q(banco);
+            // Every chunk of both lookups in one batch, each sent as soon as its list is made; the answers read
+            // after the last. A chunk the server refuses names the first check whose value it asked.
+            ConsultasEnviadas consultas(*banco);
+            struct Parte {
+                QSet<QString> valores;
+                std::function<bool(const Verificacao&)> daConsulta;
+            };
+            std::vector<Parte> partes;
+            // A failure of a chunk (its list refused, or the server refusing it) named by the first check whose
+            // value the chunk asked; a lost connection keeps its own message.
+            const auto recusa = [&](const std::exception& e, const Parte& parte) {
+                if (db::isConnectionLost(e))
+                    return;
+                for (const Verificacao& v : verificacoes)
+                    if (v.tamanho > 0 && parte.daConsulta(v) && parte.valores.contains(valorDe(v).toString())) {
+                        Refusa();
+                        const QString lugar = onde(json, v.linha, itens.colunas[size_t(v.coluna)].campo);
+                        if (json)
+                            throw Error(textoDe(e) + lugar);
+                        throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + textoDe(e) + lugar + u'\r' + kCancelado);
+                    }
+            };
             const auto consulta = [&](const QString& sql, const char16_t* parametro, const std::vector<QStringView>& chaves,
                                       const std::function<bool(const Verificacao&)>& daConsulta,
-                                      const std::function<void(db::Query&)>& le) {
+                                      const std::function<void(const PGresult*, int)>& le) {
                 q.setSql(sql);
                 q.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
                 for (size_t i = 0; i < chaves.size(); i += lote) {
@@ -724,25 +746,15 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     parte.reserve(qsizetype(std::min(lote, chaves.size() - i)));
                     for (size_t k = i; k < chaves.size() && k < i + lote; ++k)
                         parte << chaves[k].toString();
+                    partes.push_back({QSet<QString>(parte.begin(), parte.end()), daConsulta});
                     try {
                         q.paramByName(QStringView(parametro)).setAsTextList(parte);
-                        q.open();
-                        for (; !q.eof(); q.next())
-                            le(q);
-                        q.close();
+                        consultas.Envia(q, [le](const PGresult* r) {
+                            for (int l = 0; l < PQntuples(r); ++l)
+                                le(r, l);
+                        });
                     } catch (const std::exception& e) {
-                        if (db::isConnectionLost(e))
-                            throw;
-                        QSet<QString> naParte(parte.begin(), parte.end());
-                        for (const Verificacao& v : verificacoes)
-                            if (v.tamanho > 0 && daConsulta(v) && naParte.contains(valorDe(v).toString())) {
-                                Refusa();
-                                const QString lugar = onde(json, v.linha, itens.colunas[size_t(v.coluna)].campo);
-                                if (json)
-                                    throw Error(textoDe(e) + lugar);
-                                throw Error(kFalhaLinha + QStringLiteral("\rErro: ") + textoDe(e) + lugar + u'\r'
-                                            + kCancelado);
-                            }
+                        recusa(e, partes.back());
                         throw;
                     }
                 }
@@ -755,16 +767,24 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 TravaCaixasImportadas(*banco, chavesCaixa);
                 tempos_.travas = travas.elapsed();
             }
-            consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](db::Query& r) {
-                const QString caixa = r.fieldAt(0).asString();
+            consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](const PGresult* r, int l) {
+                const QString caixa = ConsultasEnviadas::Texto(r, l, 0);
                 if (!caixas.contains(caixa))
-                    caixas.insert(caixa, r.fieldAt(1).asString());
+                    caixas.insert(caixa, ConsultasEnviadas::Texto(r, l, 1));
             });
-            consulta(kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chavesProduto, doProduto, [&](db::Query& r) {
-                const QString codigo = r.fieldAt(0).asString();
+            consulta(kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chavesProduto, doProduto, [&](const PGresult* r, int l) {
+                const QString codigo = ConsultasEnviadas::Texto(r, l, 0);
                 if (!produtos.contains(codigo))
-                    produtos.insert(codigo, r.fieldAt(1).asFloat());
+                    produtos.insert(codigo, ConsultasEnviadas::Numero(r, l, 1));
             });
+            try {
+                consultas.Le();
+            } catch (const std::exception& e) {
+                const qsizetype falhou = consultas.Falhou();
+                if (falhou >= 0 && falhou < qsizetype(partes.size()))
+                    recusa(e, partes[size_t(falhou)]);
+                throw;
+            }
         }
         tempos_.consultas = relogio.restart() - tempos_.travas - esperaEnvio;
 

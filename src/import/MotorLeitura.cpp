@@ -259,6 +259,37 @@ struct Finalmente {
 
 }  // namespace
 
+void ConsultasEnviadas::Envia(const db::Query& consulta, std::function<void(const PGresult*)> leitor)
+{
+    consulta.addTo(lote_);
+    lote_.send();
+    leitores_.push_back(std::move(leitor));
+}
+
+void ConsultasEnviadas::Le()
+{
+    const std::vector<db::PgResultPtr> respostas = lote_.run();
+    for (size_t i = 0; i < respostas.size() && i < leitores_.size(); ++i)
+        leitores_[i](respostas[i].get());
+    leitores_.clear();
+}
+
+QString ConsultasEnviadas::Texto(const PGresult* r, int linha, int coluna)
+{
+    if (PQgetisnull(r, linha, coluna))
+        return QString();
+    return db::decodeValue(PQftype(r, coluna), PQgetvalue(r, linha, coluna), PQgetlength(r, linha, coluna), QString())
+        .toString();
+}
+
+double ConsultasEnviadas::Numero(const PGresult* r, int linha, int coluna)
+{
+    if (PQgetisnull(r, linha, coluna))
+        return 0;
+    return db::decodeValue(PQftype(r, coluna), PQgetvalue(r, linha, coluna), PQgetlength(r, linha, coluna), QString())
+        .toDouble();
+}
+
 ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote)
 {
     ChavesItens r;
@@ -561,39 +592,44 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
     RespostasTabela r;
     const qsizetype lote = std::max(1, TamanhoLote);
     db::Query q(&Q_Transacao.database());
+    // Every chunk of every lookup in one batch, each sent as soon as its list is made; the answers read
+    // after the last.
+    ConsultasEnviadas consultas(Q_Transacao.database());
+    const auto Texto = &ConsultasEnviadas::Texto;
+    const auto Numero = &ConsultasEnviadas::Numero;
 
     q.setSql(kSqlCaixas);
     for (qsizetype i = 0; i < chaves.caixas.size(); i += lote) {
         q.paramByName(u"NUMEROS_CAIXA").setAsTextList(fatia(chaves.caixas, i, lote));
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const QString caixa = q.fieldAt(0).asString();
-            if (!r.caixas.contains(caixa))
-                r.caixas.insert(caixa, q.fieldAt(1).asString());
-        }
-        q.close();
+        consultas.Envia(q, [&r, Texto, Numero](const PGresult* res) {
+            for (int l = 0; l < PQntuples(res); ++l) {
+                const QString caixa = Texto(res, l, 0);
+                if (!r.caixas.contains(caixa))
+                    r.caixas.insert(caixa, Texto(res, l, 1));
+            }
+        });
     }
 
     q.setSql(kSqlProdutos);
     q.paramByName(u"CODIGO_FORNECEDOR").setAsFloat(cabecalho_.fornecedor);
     for (qsizetype i = 0; i < chaves.codigos.size(); i += lote) {
         q.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(fatia(chaves.codigos, i, lote));
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const QString codigo = q.fieldAt(0).asString();
-            if (!r.produtos.contains(codigo))
-                r.produtos.insert(codigo, q.fieldAt(1).asFloat());
-        }
-        q.close();
+        consultas.Envia(q, [&r, Texto, Numero](const PGresult* res) {
+            for (int l = 0; l < PQntuples(res); ++l) {
+                const QString codigo = Texto(res, l, 0);
+                if (!r.produtos.contains(codigo))
+                    r.produtos.insert(codigo, Numero(res, l, 1));
+            }
+        });
     }
 
     q.setSql(kSqlFornecedor);
     for (qsizetype i = 0; i < chaves.cnpjs.size(); i += lote) {
         q.paramByName(u"cnpj").setAsTextList(fatia(chaves.cnpjs, i, lote));
-        q.open();
-        for (; !q.eof(); q.next())
-            r.cnpjs.insert(q.fieldAt(0).asString(), true);
-        q.close();
+        consultas.Envia(q, [&r, Texto, Numero](const PGresult* res) {
+            for (int l = 0; l < PQntuples(res); ++l)
+                r.cnpjs.insert(Texto(res, l, 0), true);
+        });
     }
 
     // Species and ages: the pairs of one chunk asked as two lists, the rows kept only for the pairs asked.
@@ -611,17 +647,18 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
             }
             q.paramByName(u"cnpj").setAsTextList(cnpjs);
             q.paramByName(QStringView(parametro)).setAsFloatList(numeros);
-            q.open();
-            for (; !q.eof(); q.next()) {
-                const QString chave = RespostasTabela::ChavePar(q.fieldAt(0).asString(), q.fieldAt(1).asFloat());
-                if (pedidos.contains(chave))
-                    achados.insert(chave, true);
-            }
-            q.close();
+            consultas.Envia(q, [&achados, Texto, Numero, pedidos = std::move(pedidos)](const PGresult* res) {
+                for (int l = 0; l < PQntuples(res); ++l) {
+                    const QString chave = RespostasTabela::ChavePar(Texto(res, l, 0), Numero(res, l, 1));
+                    if (pedidos.contains(chave))
+                        achados.insert(chave, true);
+                }
+            });
         }
     };
     pares(kSqlEspecie, u"id_especie_gado_origem", chaves.especies, r.especies);
     pares(kSqlIdade, u"id_idade_origem", chaves.idades, r.idades);
+    consultas.Le();
     return r;
 }
 

@@ -90,6 +90,25 @@ bool FalhaDaLinha(const std::exception& e);
 // The words a storing failure not tied to a line ends with: a carriage return and the sentence.
 extern const QString kFalhaSemLinha;
 
+// Lookups in one batch: each goes to the server as soon as it is given, so that the server runs it while the
+// caller makes the next one's parameters; Le() then reads every answer, in the order given, each by the reader
+// given with it. A failure throws the statement's error (Falhou() then names its place, from 0); a batch left
+// unread is ended with its object.
+class ConsultasEnviadas {
+public:
+    explicit ConsultasEnviadas(db::Database& banco) : lote_(banco) {}
+    void Envia(const db::Query& consulta, std::function<void(const PGresult*)> leitor);
+    void Le();
+    qsizetype Falhou() const { return lote_.failedAt(); }
+    // A value of an answer as a dataset gives it (NULL: empty, zero).
+    static QString Texto(const PGresult* r, int linha, int coluna);
+    static double Numero(const PGresult* r, int linha, int coluna);
+
+private:
+    db::Pipeline lote_;
+    std::vector<std::function<void(const PGresult*)>> leitores_;
+};
+
 // The keys of an import's new items, from the item sequence in the order its statements gave them, each as
 // the server writes it.
 struct ChavesItens {

@@ -744,6 +744,90 @@ void Database::dropPrepared(PGconn* c)
 
 Pipeline::Pipeline(Database& db) : db_(db) {}
 
+Pipeline::~Pipeline()
+{
+    PGconn* c = db_.conn_;
+    if (!open_ || !c)
+        return;
+    bool synced = false;
+    if (PQstatus(c) == CONNECTION_OK && PQpipelineSync(c)) {
+        for (;;) {
+            PgResultPtr r(PQgetResult(c));
+            if (!r) {
+                if (PQstatus(c) != CONNECTION_OK)
+                    break;
+                continue;
+            }
+            if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) {
+                synced = true;
+                break;
+            }
+        }
+    }
+    PQexitPipelineMode(c);
+    // Under its savepoint, what the batch did is undone.
+    if (synced && wrap_ && PQtransactionStatus(c) != PQTRANS_IDLE) {
+        ++db_.roundTrips_;
+        PgResultPtr undo(PQexec(c, kUndo));
+        if (failed(undo.get()))
+            qCWarning(lcDb) << "could not undo a batch given up:" << PQresultErrorMessage(undo.get());
+    }
+}
+
+DbError Pipeline::lost(PGconn* c)
+{
+    // The connection is lost or out of step: nothing more can be read from it.
+    DbError e = errorFrom(c, nullptr);
+    PQexitPipelineMode(c);
+    open_ = false;
+    pending_.clear();
+    return e;
+}
+
+bool Pipeline::begin(PGconn* c)
+{
+    if (open_)
+        return false;
+    if (PQtransactionStatus(c) == PQTRANS_IDLE)
+        db_.own_ = false;
+    wrap_ = PQtransactionStatus(c) == PQTRANS_INTRANS && db_.statementSavepoints();
+    if (!PQenterPipelineMode(c))
+        throw errorFrom(c, nullptr);
+    open_ = true;
+    pending_.clear();
+    if (wrap_) {
+        if (!PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw lost(c);
+        pending_.push_back(false);
+    }
+    return true;
+}
+
+void Pipeline::send()
+{
+    std::vector<Statement> statements;
+    statements.swap(statements_);
+    if (statements.empty())
+        return;
+    for (const Statement& st : statements)
+        if (beginsWithCopy(st.sql))
+            throw DbError(QStringLiteral("O comando COPY não pode ir num lote de comandos: %1").arg(QString::fromUtf8(st.sql)));
+    PGconn* c = db_.handle();
+    begin(c);
+    for (const Statement& st : statements) {
+        bool refused = false;
+        const QByteArray text = db_.nextStatement(st.sql, &refused);
+        ParamArrays a(refused ? std::vector<BindValue>() : st.params);
+        if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                               a.formats.data(), 0))
+            throw lost(c);
+        pending_.push_back(true);
+    }
+    // libpq reads what the server answers meanwhile whenever the socket is full: neither side blocks.
+    if (!PQsendFlushRequest(c) || PQflush(c) != 0)
+        throw lost(c);
+}
+
 void Pipeline::add(const QString& sql, std::vector<BindValue> params)
 {
     // A loop sends a few texts many times: each is checked and converted once.
@@ -768,38 +852,47 @@ std::vector<PgResultPtr> Pipeline::run()
     std::vector<Statement> statements;
     statements.swap(statements_);
     std::vector<PgResultPtr> results;
-    if (statements.empty())
+    failedAt_ = -1;
+    if (statements.empty() && !open_)
         return results;
     PGconn* c = db_.handle();
-    if (PQtransactionStatus(c) == PQTRANS_IDLE)
-        db_.own_ = false;
-    const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && db_.statementSavepoints();
     // A COPY cannot share a batch: what follows it would reach the server in the middle of its data, which ends
-    // the session. Nothing of such a batch is sent.
+    // the session. Nothing of such a batch is sent (of one partly sent, nothing more).
     for (const Statement& st : statements)
         if (beginsWithCopy(st.sql))
             throw DbError(QStringLiteral("O comando COPY não pode ir num lote de comandos: %1").arg(QString::fromUtf8(st.sql)));
     results.reserve(statements.size());
-    if (!PQenterPipelineMode(c))
-        throw errorFrom(c, nullptr);
-    // The connection is lost or out of step: nothing more can be read from it.
-    const auto perdida = [&] {
-        DbError e = errorFrom(c, nullptr);
-        PQexitPipelineMode(c);
-        return e;
-    };
+    begin(c);
+    const bool wrap = wrap_;
+    const auto perdida = [&] { return lost(c); };
     // The next statement's result; the empty result that ends it is read past.
     const auto proximo = [&](PgResultPtr& r) {
         r = commandResult(c);
         return bool(r);
     };
     std::optional<DbError> error;
-    // What each result read back belongs to: true a statement, false a savepoint or a preparation.
+    // What each result read back belongs to: true a statement, false a savepoint or a preparation. The
+    // answers of the statements sent before come first.
     std::vector<bool> esperados;
-    if (wrap) {
-        if (!PQsendQueryParams(c, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw perdida();
-        esperados.push_back(false);
+    esperados.swap(pending_);
+    // Reads the answers owed so far.
+    const auto le = [&] {
+        for (const bool doComando : esperados) {
+            PgResultPtr r;
+            if (!proximo(r))
+                throw perdida();
+            if (failed(r.get()) && !error) {
+                error = errorFrom(c, r.get());
+                failedAt_ = qsizetype(results.size());
+            }
+            if (doComando)
+                results.push_back(std::move(r));
+        }
+        esperados.clear();
+    };
+    if (!esperados.empty()) {
+        ++db_.roundTrips_;
+        le();
     }
     // A statement sent more than once with the same parameter types is prepared once and run by name: the
     // server then parses it once, not once a box. The text is the statement's own.
@@ -850,16 +943,7 @@ std::vector<PgResultPtr> Pipeline::run()
         if (!PQsendFlushRequest(c) || PQflush(c) != 0)
             throw perdida();
         ++db_.roundTrips_;
-        for (const bool doComando : esperados) {
-            PgResultPtr r;
-            if (!proximo(r))
-                throw perdida();
-            if (failed(r.get()) && !error)
-                error = errorFrom(c, r.get());
-            if (doComando)
-                results.push_back(std::move(r));
-        }
-        esperados.clear();
+        le();
     }
     if (wrap && !error && !PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0))
         throw perdida();
@@ -896,6 +980,7 @@ std::vector<PgResultPtr> Pipeline::run()
             throw perdida();
     }
     PQexitPipelineMode(c);
+    open_ = false;
     if (error) {
         db_.dropPrepared(c);
         if (wrap && PQtransactionStatus(c) == PQTRANS_INERROR) {

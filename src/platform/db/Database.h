@@ -194,11 +194,22 @@ private:
 class Pipeline {
 public:
     explicit Pipeline(Database& db);
+    // A batch sent (send()) and never run is ended here: the server skips nothing it already ran, and the
+    // connection leaves pipeline mode, its transaction as those statements left it.
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
     // Queues a statement ($n parameters) with its values.
     void add(const QString& sql, std::vector<BindValue> params = {});
     qsizetype size() const { return qsizetype(statements_.size()); }
+    // Sends the statements queued so far without waiting for their answers: the server runs them while the
+    // caller makes the next ones. run() then sends the rest and reads every answer, the sent ones first.
+    void send();
     // Sends every queued statement and returns their results in order (the queue is emptied).
     std::vector<PgResultPtr> run();
+    // After run() threw a statement's failure: that statement's place among those of the batch (from 0);
+    // otherwise -1.
+    qsizetype failedAt() const { return failedAt_; }
     // Rows touched by a result (its command tag's count; 0 for none).
     static qint64 rowsAffected(const PGresult* r);
 
@@ -207,8 +218,17 @@ private:
         QByteArray sql;
         std::vector<BindValue> params;
     };
+    // Enters pipeline mode (the savepoint sent first where statements run under one); false when it was.
+    bool begin(PGconn* c);
+    DbError lost(PGconn* c);
     Database& db_;
     std::vector<Statement> statements_;
+    // Between send() and run(): the batch is open on the connection; what each answer still to be read
+    // belongs to (true a statement, false a savepoint or a preparation).
+    bool open_ = false;
+    bool wrap_ = false;
+    std::vector<bool> pending_;
+    qsizetype failedAt_ = -1;
     // The texts added so far, as given and in UTF-8.
     std::vector<std::pair<QString, QByteArray>> texts_;
 };
