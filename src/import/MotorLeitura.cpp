@@ -300,15 +300,23 @@ ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote)
     quantidade[0].null = false;
     const size_t passo = size_t(std::max(1, lote));
     try {
+        // The chunks' statements in one batch: the server draws the next chunk's keys while the client reads
+        // the last ones.
+        db::Pipeline lote(banco);
+        std::vector<size_t> pedidas;
         for (size_t inicio = 0; inicio < quantas; inicio += passo) {
-            const size_t pedidas = std::min(passo, quantas - inicio);
-            quantidade[0].data = QByteArray::number(qulonglong(pedidas));
-            const db::PgResultPtr resposta = banco.execute(kSqlChaves, quantidade);
-            const int n = PQntuples(resposta.get());
-            if (n != int(pedidas) || PQnfields(resposta.get()) != 1)
+            pedidas.push_back(std::min(passo, quantas - inicio));
+            quantidade[0].data = QByteArray::number(qulonglong(pedidas.back()));
+            lote.add(kSqlChaves, quantidade);
+        }
+        const std::vector<db::PgResultPtr> respostas = lote.run();
+        for (size_t k = 0; k < respostas.size(); ++k) {
+            const PGresult* resposta = respostas[k].get();
+            const int n = PQntuples(resposta);
+            if (n != int(pedidas[k]) || PQnfields(resposta) != 1)
                 throw Error(QString());
             for (int i = 0; i < n; ++i) {
-                r.texto.append(PQgetvalue(resposta.get(), i, 0), PQgetlength(resposta.get(), i, 0));
+                r.texto.append(PQgetvalue(resposta, i, 0), PQgetlength(resposta, i, 0));
                 r.fins.push_back(r.texto.size());
             }
         }

@@ -98,4 +98,60 @@ TEST_F(ConexaoPerdidaUsuarioTest, EveryFormatShowsTheLostConnectionAndStoresNoth
     }
 }
 
+// The same when the server goes while the lookups' chunks run one after another (the boxes' chunks done, the
+// products' one waiting).
+TEST_F(ConexaoPerdidaUsuarioTest, TheServerGoneAmidTheLookupsShowsOneBoxAndStoresNothing)
+{
+    for (const QChar formato : {QChar(u';'), QChar(u'J')}) {
+        SCOPED_TRACE(formato.toLatin1());
+        const qint64 idLayout = layout(formato == u'J' ? u'J' : u'P');
+        const qint64 id = importacao();
+        QStringList linhas;
+        if (formato == u'J') {
+            QStringList objetos;
+            for (int i = 0; i < 7; ++i)
+                objetos << QStringLiteral("{\"NUMERO_CAIXA\": \"%1\", \"CODIGO_PRODUTO\": \"A100\", \"DATA_PRODUCAO\": "
+                                          "\"05/01/2026\", \"PESO\": 10.5, \"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}")
+                               .arg(caixa());
+            linhas << QStringLiteral("[") + objetos.join(u',') + QStringLiteral("]");
+        } else {
+            for (int i = 0; i < 7; ++i)
+                linhas << caixa() + QStringLiteral(";A100;05/01/2026;10.500;1100;3");
+        }
+        const QString caminho = arquivo(formato == u'J' ? QStringLiteral("SETE.JSON") : QStringLiteral("SETE.TXT"), linhas);
+
+        ProgressoQueCorta progresso;
+        ListaInconsistencia lista;
+        bool divergente = false;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        cabecalho.MarcaDivergente = [&] { divergente = true; };
+        const int antes = int(messages.messages().size());
+        {
+            CorteNaEspera corte(*testDb, host.get(), "zorla_mat.material_fornecedor");
+            LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+            leitor.TamanhoLote = 2;
+            if (formato == u'J')
+                leitor.ImportaArquivoJSON(caminho, int(idLayout));
+            else
+                leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
+            EXPECT_TRUE(corte.Visto()) << "the session was ended as the products were looked up";
+        }
+        const QStringList mostradas = messages.messages().mid(antes);
+        ASSERT_EQ(mostradas.size(), 1) << mostradas.join(u'\n').toStdString();
+        EXPECT_TRUE(mostradas.constFirst().startsWith(
+            QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\r"
+                           "Detalhe: ")))
+            << mostradas.constFirst().toStdString();
+        EXPECT_FALSE(progresso.status.contains(QStringLiteral("Importando Arquivo..."))) << "the storing started";
+        EXPECT_EQ(progresso.status.constLast(), QString()) << "the status line is cleared";
+        EXPECT_FALSE(divergente);
+        EXPECT_EQ(status(id), "P");
+        EXPECT_EQ(arquivos(id), "0");
+
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
+}
+
 }  // namespace

@@ -792,6 +792,35 @@ TEST_F(Leitura447Test, AFailureOfAnyStatementLeavesNothingOfTheFile)
     }
 }
 
+// The server gone while the lookups' chunks run one after another (the boxes' chunks done, the products' one
+// waiting): one box saying the connection was lost, nothing of the file stored, the import not marked divergent.
+TEST_F(Leitura447Test, TheServerGoneAmidTheLookupsShowsOneBoxAndStoresNothing)
+{
+    QStringList linhas;
+    for (int i = 0; i < 7; ++i)
+        linhas << caixa().linha();
+    const QString caminho = arquivo(QStringLiteral("SETE.TXT"), linhas);
+    const qint64 id = importacao();
+    Resultado r;
+    {
+        CorteNaEspera corte(*testDb, host.get(), "zorla_mat.material_fornecedor");
+        r = le(caminho, id, 2);
+        EXPECT_TRUE(corte.Visto()) << "the session was ended as the products were looked up";
+    }
+    ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.mensagens[0].startsWith(
+        QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\r"
+                       "Detalhe: ")))
+        << r.mensagens[0].toStdString();
+    EXPECT_FALSE(r.divergente);
+    EXPECT_EQ(status(id), "P");
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(itens(id), "0");
+    PQreset(host.get());
+    ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+}
+
 TEST_F(Leitura447Test, TheRoundTripsDoNotGrowWithTheLinesAndTheSumsAreTheFiles)
 {
     const auto escreve = [this](const QString& nome, int quantas, test::Arquivo447& totais) {

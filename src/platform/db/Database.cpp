@@ -890,10 +890,6 @@ std::vector<PgResultPtr> Pipeline::run()
         }
         esperados.clear();
     };
-    if (!esperados.empty()) {
-        ++db_.roundTrips_;
-        le();
-    }
     // A statement sent more than once with the same parameter types is prepared once and run by name: the
     // server then parses it once, not once a box. The text is the statement's own.
     QHash<std::pair<QByteArray, QByteArray>, int> grupos;
@@ -940,6 +936,13 @@ std::vector<PgResultPtr> Pipeline::run()
             }
             esperados.push_back(true);
         }
+        if (!PQsendFlushRequest(c) || PQflush(c) != 0)
+            throw perdida();
+        ++db_.roundTrips_;
+        le();
+    }
+    // Every statement was sent ahead: their answers.
+    if (!esperados.empty()) {
         if (!PQsendFlushRequest(c) || PQflush(c) != 0)
             throw perdida();
         ++db_.roundTrips_;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 using namespace zorla::db;
 
@@ -278,4 +279,115 @@ TEST_F(DbTest, ABatchHoldingACopyIsRefusedBeforeAnythingIsSent)
             EXPECT_EQ(scalar("select count(*) from t_lote_copia where n = 9"), "1");
             exec(hostTransaction ? "rollback" : "delete from t_lote_copia");
         }
+}
+
+// Statements sent ahead (send()) run in the order added, before and among those run() sends; a failure names
+// its statement's place among all of them and undoes what the batch would undo.
+TEST_F(DbTest, ABatchSentAheadRunsInOrderAndAFailureNamesItsStatement)
+{
+    exec("create table t_envio (n int)");
+    // Five statements: two sent ahead, then a count sent ahead, then two left to run().
+    const auto enche = [&](Pipeline& lote) {
+        lote.add(QStringLiteral("insert into t_envio values (1)"));
+        lote.add(QStringLiteral("insert into t_envio values (2)"));
+        lote.send();
+        EXPECT_EQ(lote.size(), 0);
+        lote.add(QStringLiteral("select count(*) from t_envio"));
+        lote.send();
+        lote.add(QStringLiteral("insert into t_envio values (3)"));
+        lote.add(QStringLiteral("insert into t_envio values (4)"));
+    };
+    const struct {
+        const char* nome;
+        int transacao;  // 0: none, 1: the library's, 2: the host's
+        quint64 falha;  // the failing statement, from 1 (0: none)
+        const char* fica;
+    } casos[] = {
+        {"no failure, the library's transaction", 1, 0, "4"},
+        {"no failure, the host's transaction", 2, 0, "5"},
+        {"no failure, no transaction", 0, 0, "4"},
+        {"a statement sent ahead fails, the library's transaction", 1, 2, "0"},
+        {"a statement sent ahead fails, the host's transaction", 2, 3, "1"},
+        {"a statement sent ahead fails, no transaction", 0, 1, "0"},
+        {"a statement sent by run fails, the library's transaction", 1, 5, "0"},
+        {"a statement sent by run fails, the host's transaction", 2, 4, "1"},
+        {"a statement sent by run fails, no transaction", 0, 5, "0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from t_envio");
+        if (c.transacao == 1)
+            db->startTransaction();
+        else if (c.transacao == 2)
+            exec("begin; insert into t_envio values (0)");
+        Pipeline lote(*db);
+        db->failStatement(c.falha);
+        enche(lote);
+        if (c.falha == 0) {
+            const std::vector<PgResultPtr> r = lote.run();
+            ASSERT_EQ(r.size(), 5u);
+            EXPECT_EQ(std::string(PQgetvalue(r[2].get(), 0, 0)), c.transacao == 2 ? "3" : "2");
+            EXPECT_EQ(lote.failedAt(), -1);
+        } else {
+            try {
+                lote.run();
+                ADD_FAILURE() << "the batch went through";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.technical().contains(QStringLiteral("falha provocada pelo teste no comando %1").arg(c.falha)))
+                    << e.technical().toStdString();
+            }
+            EXPECT_EQ(lote.failedAt(), qsizetype(c.falha) - 1);
+        }
+        db->failStatement(0);
+        EXPECT_EQ(PQpipelineStatus(host.get()), PQ_PIPELINE_OFF);
+        if (c.transacao == 1) {
+            EXPECT_EQ(PQtransactionStatus(host.get()), c.falha ? PQTRANS_INERROR : PQTRANS_INTRANS);
+            if (c.falha)
+                db->rollback();
+            else
+                db->commit();
+        } else if (c.transacao == 2) {
+            EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS) << "only the batch is undone";
+            exec("commit");
+        }
+        EXPECT_EQ(scalar("select count(*) from t_envio"), c.fica);
+        EXPECT_EQ(scalar("select 1"), "1");
+    }
+}
+
+// A batch sent ahead and never run (its maker left by an exception) is ended with its object: the connection
+// leaves pipeline mode and serves the next statement; under the host's transaction the batch is undone.
+TEST_F(DbTest, ABatchSentAheadAndGivenUpLeavesTheConnectionUsable)
+{
+    exec("create table t_desiste (n int)");
+    const struct {
+        const char* nome;
+        int transacao;  // 0: none, 1: the library's, 2: the host's
+        const char* fica;
+    } casos[] = {{"the library's transaction", 1, "2"}, {"the host's transaction", 2, "1"}, {"no transaction", 0, "2"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from t_desiste");
+        if (c.transacao == 1)
+            db->startTransaction();
+        else if (c.transacao == 2)
+            exec("begin; insert into t_desiste values (0)");
+        try {
+            Pipeline lote(*db);
+            lote.add(QStringLiteral("insert into t_desiste values (1)"));
+            lote.add(QStringLiteral("insert into t_desiste values (2)"));
+            lote.send();
+            throw std::runtime_error("the next statement could not be made");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(PQpipelineStatus(host.get()), PQ_PIPELINE_OFF);
+        EXPECT_EQ(PQtransactionStatus(host.get()), c.transacao ? PQTRANS_INTRANS : PQTRANS_IDLE);
+        EXPECT_EQ(std::string(PQgetvalue(db->execute(QStringLiteral("select count(*) from t_desiste")).get(), 0, 0)),
+                  c.fica);
+        if (c.transacao == 1)
+            db->commit();
+        else if (c.transacao == 2)
+            exec("commit");
+        EXPECT_EQ(scalar("select count(*) from t_desiste"), c.fica);
+    }
 }
