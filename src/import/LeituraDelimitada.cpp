@@ -786,6 +786,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 throw;
             }
         }
+        // The claims are deleted while the rows are written (the server's work beside the client's); the answer
+        // is taken before the storing. Leaving before, the batch is ended with its object.
+        db::Pipeline soltura(*banco);
+        SoltaCaixasImportadas(soltura);
         tempos_.consultas = relogio.restart() - tempos_.travas - esperaEnvio;
 
         // The rows, in the order the checks ran; the progress a step a line.
@@ -841,12 +845,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         progresso_.DefinePosicao(0);
         // The JSON file's text went while it was checked: what is stored is still the file as it stands.
         const auto conferido = [&] { return ArquivoComoLido(caminho, marcaJSON); };
+        const qint64 antesDaSoltura = relogio.elapsed();
+        soltura.run();
+        const qint64 esperaSoltura = relogio.elapsed() - antesDaSoltura;
+        tempos_.travas += esperaSoltura;
         Grava(nome, *envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
-        tempos_.gravacao = relogio.restart() + esperaEnvio;
+        tempos_.gravacao = relogio.restart() - esperaSoltura + esperaEnvio;
 
-        // 9. Commit, the claims of the boxes deleted first (counted with their taking).
-        SoltaCaixasImportadas(*banco);
-        tempos_.travas += relogio.restart();
+        // 9. Commit.
         banco->commit();
         tempos_.confirmacao = relogio.restart();
         progresso_.DefinePosicao(0);

@@ -529,6 +529,11 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         tempos_.travas = relogio.restart() - esperaEnvio;
         RespostasTabela respostas = Consulta(chaves);
         tempos_.consultas = relogio.restart();
+        // The claims are deleted while the contents are written (the server's work beside the client's); the
+        // answer is taken before the storing. Leaving before, the batch is ended with its object.
+        db::Pipeline soltura(*banco);
+        SoltaCaixasImportadas(soltura);
+        tempos_.travas += relogio.restart();
         const std::optional<ParadaLeitura> paradaConteudo = layout->Conteudo(respostas, gravaLinha, avanca);
         if (paradaConteudo)
             throw Error(paradaConteudo->texto);
@@ -545,12 +550,12 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
         tempos_.emissao = relogio.restart();
+        soltura.run();
+        tempos_.travas += relogio.restart();
         Grava(nome, envio, *layout, conversao);
         tempos_.gravacao = relogio.restart() - tempos_.conversao + esperaEnvio;
 
-        // 9. Commit, the claims of the boxes deleted first (counted with their taking).
-        SoltaCaixasImportadas(*banco);
-        tempos_.travas += relogio.restart();
+        // 9. Commit.
         banco->commit();
         tempos_.confirmacao = relogio.restart();
         progresso_.DefinePosicao(0);

@@ -94,11 +94,22 @@ void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& 
     trava(banco, chaves);
 }
 
+namespace {
+const QString kSqlSolta =
+    QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA WHERE TRANSACAO = pg_current_xact_id()");
+}
+
 void SoltaCaixasImportadas(db::Database& banco)
 {
     db::Query q(&banco);
-    q.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA WHERE TRANSACAO = pg_current_xact_id()"));
+    q.setSql(kSqlSolta);
     q.execSQL();
+}
+
+void SoltaCaixasImportadas(db::Pipeline& lote)
+{
+    lote.add(kSqlSolta);
+    lote.send();
 }
 
 }  // namespace zorla

@@ -3,7 +3,7 @@
 // reading's transaction. Two readings of files that share box numbers, run at once by two users, would both
 // find the boxes free and both store them. Each reading therefore claims its box numbers before its lookup:
 // it inserts a key of each number into a table with a unique key, in ascending order of the keys, and
-// deletes its claims again just before its commit. A reading that meets a key another reading inserted and
+// deletes its claims again before its commit. A reading that meets a key another reading inserted and
 // has not yet committed waits, for that box only, until the other commits or rolls back; it then finds the
 // other's boxes. Readings of distinct boxes do not wait for each other, and a claim takes no entry of its own
 // in the server's lock table (however many boxes a file has, a wait is on the other transaction). The
@@ -20,6 +20,7 @@ namespace zorla {
 
 namespace db {
 class Database;
+class Pipeline;
 }
 
 // The key of a box number's claim: FNV-1a (64 bits) over its UTF-8 bytes, the same in every process.
@@ -31,8 +32,13 @@ qint64 ChaveReservaCaixa(const QString& numeroCaixa);
 void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa);
 void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& numerosCaixa);
 
-// Deletes the claims of the current transaction; call it just before the commit. Until the transaction ends
-// the other readings still wait for it; after its commit nothing of its claims is left.
+// Deletes the claims of the current transaction; call it once the lookups are done, before the commit. Until
+// the transaction ends the other readings still wait for it: a row inserted by a transaction still open makes
+// another's insert of the same key wait for that transaction's end, deleted or not. After its commit nothing of
+// its claims is left.
 void SoltaCaixasImportadas(db::Database& banco);
+// The same, sent on the batch without waiting for it, so that the server deletes while the client goes on; the
+// batch's run() takes its answer (its failure).
+void SoltaCaixasImportadas(db::Pipeline& lote);
 
 }  // namespace zorla

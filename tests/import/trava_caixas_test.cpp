@@ -68,4 +68,36 @@ TEST_F(TravaCaixasTest, AReadingClaimsEachInformedNumberOnceInItsTransactionAndL
     }
 }
 
+// Claims let go before the commit (sent on a batch) still hold another reading off until the commit: the
+// other's claim of the same key waits for the transaction and goes through once it has committed.
+TEST_F(TravaCaixasTest, ClaimsLetGoBeforeTheCommitHoldAnotherReadingOffUntilIt)
+{
+    db::Database& b = banco();
+    const QString numero = QStringLiteral("7799000001");
+    b.startTransaction();
+    TravaCaixasImportadas(b, QStringList{numero});
+    {
+        db::Pipeline lote(b);
+        SoltaCaixasImportadas(lote);
+        lote.run();
+    }
+    const zorla::test::PgConnPtr outra = testDb->connect();
+    const std::string pid = std::to_string(PQbackendPID(outra.get()));
+    ASSERT_TRUE(PQsendQuery(outra.get(), ("insert into zorla_ven.importacao_caixa_reserva (chave) values ("
+                                          + std::to_string(ChaveReservaCaixa(numero)) + ")")
+                                             .c_str()));
+    const std::string espera = "select 1 from pg_stat_activity where pid = " + pid + " and wait_event_type = 'Lock'";
+    EXPECT_EQ(scalar("do $$ begin for i in 1..1000 loop perform pg_stat_clear_snapshot(); exit when exists (" + espera
+                     + "); perform pg_sleep(0.01); end loop; end $$; select exists (" + espera + ")"),
+              "t")
+        << "the other claim waits for the transaction";
+    b.commit();
+    PGresult* r = PQgetResult(outra.get());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+    PQclear(r);
+    while ((r = PQgetResult(outra.get())))
+        PQclear(r);
+    zorla::test::execOrThrow(outra.get(), "delete from zorla_ven.importacao_caixa_reserva");
+}
+
 }  // namespace
