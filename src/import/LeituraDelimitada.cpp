@@ -718,7 +718,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             // after the last. A chunk the server refuses names the first check whose value it asked.
             ConsultasEnviadas consultas(*banco);
             struct Parte {
-                QSet<QString> valores;
+                QStringList valores;
                 std::function<bool(const Verificacao&)> daConsulta;
             };
             std::vector<Parte> partes;
@@ -727,8 +727,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             const auto recusa = [&](const std::exception& e, const Parte& parte) {
                 if (db::isConnectionLost(e))
                     return;
+                const QSet<QString> naParte(parte.valores.begin(), parte.valores.end());
                 for (const Verificacao& v : verificacoes)
-                    if (v.tamanho > 0 && parte.daConsulta(v) && parte.valores.contains(valorDe(v).toString())) {
+                    if (v.tamanho > 0 && parte.daConsulta(v) && naParte.contains(valorDe(v).toString())) {
                         Refusa();
                         const QString lugar = onde(json, v.linha, itens.colunas[size_t(v.coluna)].campo);
                         if (json)
@@ -746,7 +747,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     parte.reserve(qsizetype(std::min(lote, chaves.size() - i)));
                     for (size_t k = i; k < chaves.size() && k < i + lote; ++k)
                         parte << chaves[k].toString();
-                    partes.push_back({QSet<QString>(parte.begin(), parte.end()), daConsulta});
+                    partes.push_back({parte, daConsulta});
                     try {
                         q.paramByName(QStringView(parametro)).setAsTextList(parte);
                         consultas.Envia(q, [le](const PGresult* r) {
