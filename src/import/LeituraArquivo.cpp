@@ -3,6 +3,11 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
 namespace zorla {
 
 // ---- The file's text ----
@@ -27,25 +32,89 @@ QStringList SeparaLinhas(const QString& texto)
     return linhas;
 }
 
-QStringList LinhasDoArquivo(const QByteArray& bytes)
+namespace {
+
+// The lines of plain-ASCII bytes [de, ate), as SeparaLinhas finds them in their text, appended to `linhas`;
+// false, with `linhas` left as it was, when a byte is not ASCII.
+bool LinhasAscii(const char* d, qsizetype de, qsizetype ate, QStringList& linhas)
 {
-    if (!fmt::isAscii(bytes))
-        return SeparaLinhas(fmt::decodeText(bytes));
-    QStringList linhas;
-    const qsizetype n = bytes.size();
-    const char* d = bytes.constData();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    unsigned char alto = 0;
+    for (qsizetype i = de; i < ate; ++i)
+        alto |= static_cast<unsigned char>(d[i]);
+    if (alto & 0x80)
+        return false;
+    qsizetype inicio = de;
+    for (qsizetype i = de; i < ate; ++i) {
         const char c = d[i];
         if (c != '\n' && c != '\r')
             continue;
         linhas.append(QString::fromLatin1(d + inicio, i - inicio));
-        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
+        if (c == '\r' && i + 1 < ate && d[i + 1] == '\n')
             ++i;
         inicio = i + 1;
     }
-    if (inicio < n)
-        linhas.append(QString::fromLatin1(d + inicio, n - inicio));
+    if (inicio < ate)
+        linhas.append(QString::fromLatin1(d + inicio, ate - inicio));
+    return true;
+}
+
+}  // namespace
+
+QStringList LinhasDoArquivo(const QByteArray& bytes)
+{
+    // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut),
+    // each checked and split on a thread of its own, the lines then taken in order.
+    constexpr qsizetype kParte = qsizetype(1) << 20;
+    const qsizetype n = bytes.size();
+    const char* d = bytes.constData();
+    const qsizetype linhasExecucao = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype partes = std::clamp<qsizetype>(n / kParte, 1, linhasExecucao);
+    std::vector<qsizetype> cortes{0};
+    for (qsizetype p = 1; p < partes; ++p) {
+        const qsizetype de = std::max(cortes.back(), n / partes * p);
+        const void* lf = de < n ? std::memchr(d + de, '\n', size_t(n - de)) : nullptr;
+        if (!lf)
+            break;
+        const qsizetype corte = static_cast<const char*>(lf) - d + 1;
+        if (corte < n)
+            cortes.push_back(corte);
+    }
+    cortes.push_back(n);
+
+    QStringList linhas;
+    if (cortes.size() == 2) {
+        if (!LinhasAscii(d, 0, n, linhas))
+            return SeparaLinhas(fmt::decodeText(bytes));
+        return linhas;
+    }
+    std::vector<QStringList> trechos(cortes.size() - 1);
+    std::atomic<bool> ascii{true};
+    {
+        std::vector<std::thread> threads;
+        const auto parte = [&](size_t p) {
+            if (ascii.load(std::memory_order_relaxed) && !LinhasAscii(d, cortes[p], cortes[p + 1], trechos[p]))
+                ascii = false;
+        };
+        try {
+            for (size_t p = 1; p < trechos.size(); ++p)
+                threads.emplace_back(parte, p);
+        } catch (...) {
+            ascii = false;
+        }
+        parte(0);
+        for (std::thread& t : threads)
+            t.join();
+    }
+    if (!ascii)
+        return SeparaLinhas(fmt::decodeText(bytes));
+    qsizetype total = 0;
+    for (const QStringList& t : trechos)
+        total += t.size();
+    linhas.reserve(total);
+    for (QStringList& t : trechos) {
+        linhas.append(std::move(t));
+        t = QStringList();
+    }
     return linhas;
 }
 
@@ -315,6 +384,24 @@ bool ColetaChaves::idadeIntegracao(const QString& cnpj, double idade)
     return true;
 }
 
+void ColetaChaves::Junta(ColetaChaves&& seguinte)
+{
+    if (caixas.isEmpty() && codigos.isEmpty() && cnpjs.isEmpty() && especies.empty() && idades.empty()) {
+        *this = std::move(seguinte);
+        return;
+    }
+    for (const QString& c : seguinte.caixas)
+        anota(vistasCaixas_, c, caixas, c);
+    for (const QString& c : seguinte.codigos)
+        anota(vistosCodigos_, c, codigos, c);
+    for (const QString& c : seguinte.cnpjs)
+        anota(vistosCnpjs_, c, cnpjs, c);
+    for (const auto& p : seguinte.especies)
+        anota(vistasEspecies_, RespostasTabela::ChavePar(p.first, p.second), especies, p);
+    for (const auto& p : seguinte.idades)
+        anota(vistasIdades_, RespostasTabela::ChavePar(p.first, p.second), idades, p);
+}
+
 QString RespostasTabela::ChavePar(const QString& cnpj, double numero)
 {
     return cnpj + QChar(u'\x1f') + QString::number(numero, 'g', 17);
@@ -345,6 +432,21 @@ bool RespostasTabela::especieIntegracao(const QString& cnpj, double especie)
 bool RespostasTabela::idadeIntegracao(const QString& cnpj, double idade)
 {
     return idades.contains(ChavePar(cnpj, idade));
+}
+
+// ---- Passes by stretches ----
+
+std::optional<ParadaLeitura> LayoutLeitura::EstruturaTrecho(const std::function<void(const Inconsistencia&)>&,
+                                                            qsizetype, qsizetype) const
+{
+    return std::nullopt;
+}
+
+std::optional<ParadaLeitura> LayoutLeitura::ConteudoTrecho(RespostasConsulta&,
+                                                           const std::function<void(const Inconsistencia&)>&,
+                                                           qsizetype, qsizetype) const
+{
+    return std::nullopt;
 }
 
 // ---- Columns ----
