@@ -1,5 +1,7 @@
 #include "import/AnaliseTrechos.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -101,6 +103,54 @@ private:
     std::vector<std::thread> linhas_;
 };
 
+// The lists `lista` of the stretches' gatherings, in order, as one list with each key (`chave` of an item) only
+// where it first comes: the keys split by their hash among the threads, each thread going through the
+// stretches in order for its share.
+template <typename Lista, typename Chave>
+Lista semRepetidas(const std::vector<ColetaChaves*>& coletas, Lista ColetaChaves::*lista, const Chave& chave)
+{
+    if (coletas.size() == 1)
+        return std::move(coletas.front()->*lista);
+    std::vector<std::vector<char>> repetida(coletas.size());
+    size_t total = 0;
+    for (size_t k = 0; k < coletas.size(); ++k) {
+        repetida[k].assign(size_t((coletas[k]->*lista).size()), 0);
+        total += repetida[k].size();
+    }
+    const size_t partes = total < 4096 ? 1 : size_t(LinhasExecucaoAnalise());
+    {
+        Trechos execucao(qsizetype(partes), 1, [&](size_t parte, qsizetype, qsizetype) {
+            QSet<QString> vistas;
+            vistas.reserve(qsizetype(total / partes + total / partes / 4 + 16));
+            for (size_t k = 0; k < coletas.size(); ++k) {
+                const Lista& l = coletas[k]->*lista;
+                for (qsizetype i = 0; i < qsizetype(l.size()); ++i) {
+                    const QString& c = chave(l[i]);
+                    // The share from the hash's high bits: the set's buckets take its low ones.
+                    if (((quint64(qHash(c)) * 0x9E3779B97F4A7C15ull) >> 40) % partes != parte)
+                        continue;
+                    const qsizetype antes = vistas.size();
+                    vistas.insert(c);
+                    if (vistas.size() == antes)
+                        repetida[k][size_t(i)] = 1;
+                }
+            }
+            return false;
+        });
+        for (size_t p = 0; p < partes; ++p)
+            execucao.Espera(p);
+    }
+    Lista r;
+    r.reserve(qsizetype(total));
+    for (size_t k = 0; k < coletas.size(); ++k) {
+        const Lista& l = coletas[k]->*lista;
+        for (qsizetype i = 0; i < qsizetype(l.size()); ++i)
+            if (!repetida[k][size_t(i)])
+                r.push_back(l[i]);
+    }
+    return r;
+}
+
 }  // namespace
 
 int LinhasExecucaoAnalise()
@@ -190,20 +240,33 @@ ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& 
             procuraNulos(inicio, fim, t.nulosLinha);
             return false;
         });
+        // The stretches the dry run reached, their NUL rows and the NULs of every line, in line order.
+        size_t alcance = 0;
         bool parou = false;
         for (size_t k = 0; k < execucao.quantos(); ++k) {
             execucao.Espera(k);
             Trecho& t = trechos[k];
             if (!parou) {
                 Q_ASSERT(t.correu);
-                r.chaves.Junta(std::move(t.chaves));
+                alcance = k + 1;
                 r.nulos.insert(r.nulos.end(), std::make_move_iterator(t.nulos.begin()),
                                std::make_move_iterator(t.nulos.end()));
                 parou = t.parou;
             }
             nulosLinha.insert(nulosLinha.end(), t.nulosLinha.begin(), t.nulosLinha.end());
-            t = {};
+            t.nulosLinha = {};
         }
+        // Each key once, where it first comes.
+        std::vector<ColetaChaves*> coletas;
+        for (size_t k = 0; k < alcance; ++k)
+            coletas.push_back(&trechos[k].chaves);
+        const auto propria = [](const QString& k) -> const QString& { return k; };
+        const auto par = [](const std::pair<QString, double>& p) { return RespostasTabela::ChavePar(p.first, p.second); };
+        r.chaves.caixas = semRepetidas(coletas, &ColetaChaves::caixas, propria);
+        r.chaves.codigos = semRepetidas(coletas, &ColetaChaves::codigos, propria);
+        r.chaves.cnpjs = semRepetidas(coletas, &ColetaChaves::cnpjs, propria);
+        r.chaves.especies = semRepetidas(coletas, &ColetaChaves::especies, par);
+        r.chaves.idades = semRepetidas(coletas, &ColetaChaves::idades, par);
     }
 
     // Any other NUL: the file's text cannot be stored; its first on each line is named by its character.

@@ -384,24 +384,6 @@ bool ColetaChaves::idadeIntegracao(const QString& cnpj, double idade)
     return true;
 }
 
-void ColetaChaves::Junta(ColetaChaves&& seguinte)
-{
-    if (caixas.isEmpty() && codigos.isEmpty() && cnpjs.isEmpty() && especies.empty() && idades.empty()) {
-        *this = std::move(seguinte);
-        return;
-    }
-    for (const QString& c : seguinte.caixas)
-        anota(vistasCaixas_, c, caixas, c);
-    for (const QString& c : seguinte.codigos)
-        anota(vistosCodigos_, c, codigos, c);
-    for (const QString& c : seguinte.cnpjs)
-        anota(vistosCnpjs_, c, cnpjs, c);
-    for (const auto& p : seguinte.especies)
-        anota(vistasEspecies_, RespostasTabela::ChavePar(p.first, p.second), especies, p);
-    for (const auto& p : seguinte.idades)
-        anota(vistasIdades_, RespostasTabela::ChavePar(p.first, p.second), idades, p);
-}
-
 QString RespostasTabela::ChavePar(const QString& cnpj, double numero)
 {
     return cnpj + QChar(u'\x1f') + QString::number(numero, 'g', 17);

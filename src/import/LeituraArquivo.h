@@ -136,10 +136,6 @@ public:
     bool especieIntegracao(const QString& cnpj, double especie) override;
     bool idadeIntegracao(const QString& cnpj, double idade) override;
 
-    // The keys `seguinte` gathered over the lines after these, as if one pass had gathered both: each key
-    // not already here appended, in its order.
-    void Junta(ColetaChaves&& seguinte);
-
 private:
     QHash<QString, bool> vistasCaixas_, vistosCodigos_, vistosCnpjs_;
     QHash<QString, bool> vistasEspecies_, vistasIdades_;
