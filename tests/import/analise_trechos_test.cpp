@@ -7,6 +7,7 @@
 #include "import/AnaliseTrechos.h"
 #include "import/Leitura447.h"
 #include "import/LeituraEmbutida.h"
+#include "platform/format/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,63 @@ TEST(AnaliseTrechos, TheReferenceGathersTheKeysAndNamesTheNuls)
     // is named by its character.
     EXPECT_EQ(a.nulos, (QStringList{QStringLiteral("3|434 a 447|123456<NUL>8000195|") + nul,
                                     QStringLiteral("4|440|") + u'|' + nul, QStringLiteral("6|300|") + u'|' + nul}));
+}
+
+// Thousands of keys, many repeated within and across stretches: each kept once where one pass first needs it.
+TEST(AnaliseTrechos, ManyKeysRepeatedAcrossStretchesKeepTheOrderOfOnePass)
+{
+    QStringList linhas;
+    for (int i = 0; i < 6000; ++i) {
+        Caixa447 c;
+        c.caixa = QStringLiteral("%1").arg((i * 7919) % 4500 + 1, 10, 10, QLatin1Char('0'));
+        c.produto = QStringLiteral("P%1").arg(i * 31 % 5000);
+        c.cnpj = QStringLiteral("%1").arg(10000000000000ll + i / 50, 14, 10, QLatin1Char('0'));
+        c.especie = QStringLiteral("%1").arg(i % 5 + 1, 9, 10, QLatin1Char('0'));
+        c.idade = QStringLiteral("%1").arg(i / 100 % 3 + 1, 9, 10, QLatin1Char('0'));
+        linhas << c.linha();
+    }
+    const Leitura447 layout(linhas);
+    const Analise inteira = analisa(PassoInteiro(layout), linhas, 1);
+    ASSERT_EQ(inteira.caixas.size(), 4500);
+    ASSERT_GT(inteira.codigos.size(), 4096);
+    for (const qsizetype tamanho : {7, 1000, 5000}) {
+        SCOPED_TRACE(tamanho);
+        EXPECT_EQ(analisa(layout, linhas, tamanho), inteira);
+    }
+}
+
+// A file of several megabytes is split on several threads, cut just after a line feed: every way a line can
+// end (CR LF, LF, a lone CR, CR LF split across a cut's neighbourhood, empty lines, no final break) gives the
+// lines of its text; a character outside ASCII anywhere gives the decoded text's lines.
+TEST(AnaliseTrechos, TheLinesOfALargeFileAreTheLinesOfItsText)
+{
+    const QByteArray quebras[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n", "\r\r\n"};
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (qsizetype(3) << 20) + 777; ++i) {
+        bytes += QByteArray::number(i).repeated(1 + i % 37);
+        bytes += quebras[i % std::size(quebras)];
+    }
+    bytes += "sem quebra no fim";
+    const QStringList esperadas = SeparaLinhas(fmt::decodeText(bytes));
+    ASSERT_GT(esperadas.size(), 40000);
+    EXPECT_EQ(LinhasDoArquivo(bytes), esperadas);
+
+    // A lone CR right before and right after each point a cut may fall near.
+    for (const qsizetype onde : {bytes.size() / 3, bytes.size() / 2, bytes.size() * 2 / 3}) {
+        QByteArray b = bytes;
+        b[onde] = '\r';
+        b[onde + 1] = '\n';
+        b[onde + 2] = '\r';
+        EXPECT_EQ(LinhasDoArquivo(b), SeparaLinhas(fmt::decodeText(b))) << onde;
+    }
+    // UTF-8 and Windows-1252 bytes in the last stretch.
+    for (const QByteArray& fora : {QByteArray("a\xc3\xa7\xc3\xa3o"), QByteArray("a\xe7\xe3o")}) {
+        QByteArray b = bytes;
+        b.insert(b.size() - 5, fora);
+        const QStringList linhas = LinhasDoArquivo(b);
+        EXPECT_EQ(linhas, SeparaLinhas(fmt::decodeText(b)));
+        EXPECT_TRUE(linhas.last().contains(QStringLiteral("ação")));
+    }
 }
 
 }  // namespace
