@@ -34,36 +34,59 @@ QStringList SeparaLinhas(const QString& texto)
 
 namespace {
 
-// The lines of plain-ASCII bytes [de, ate), as SeparaLinhas finds them in their text, appended to `linhas`;
-// false, with `linhas` left as it was, when a byte is not ASCII.
-bool LinhasAscii(const char* d, qsizetype de, qsizetype ate, QStringList& linhas)
+// Calls `linha(inicio, fim)` for each line of the bytes [de, ate) as SeparaLinhas finds them in their text.
+template <typename Linha>
+void PercorreLinhasBytes(const char* d, qsizetype de, qsizetype ate, Linha&& linha)
 {
-    unsigned char alto = 0;
-    for (qsizetype i = de; i < ate; ++i)
-        alto |= static_cast<unsigned char>(d[i]);
-    if (alto & 0x80)
-        return false;
     qsizetype inicio = de;
     for (qsizetype i = de; i < ate; ++i) {
         const char c = d[i];
         if (c != '\n' && c != '\r')
             continue;
-        linhas.append(QString::fromLatin1(d + inicio, i - inicio));
+        linha(inicio, i);
         if (c == '\r' && i + 1 < ate && d[i + 1] == '\n')
             ++i;
         inicio = i + 1;
     }
     if (inicio < ate)
-        linhas.append(QString::fromLatin1(d + inicio, ate - inicio));
-    return true;
+        linha(inicio, ate);
+}
+
+// Whether the bytes [de, ate) are plain ASCII.
+bool Ascii(const char* d, qsizetype de, qsizetype ate)
+{
+    unsigned char alto = 0;
+    for (qsizetype i = de; i < ate; ++i)
+        alto |= static_cast<unsigned char>(d[i]);
+    return !(alto & 0x80);
+}
+
+// Runs `parte(p)` for p in [0, partes) on threads of their own (the first on the caller's); false when a thread
+// could not be started (nothing is then left running).
+template <typename Parte>
+bool EmParalelo(size_t partes, Parte&& parte)
+{
+    std::vector<std::thread> threads;
+    bool iniciadas = true;
+    try {
+        for (size_t p = 1; p < partes; ++p)
+            threads.emplace_back(parte, p);
+    } catch (...) {
+        iniciadas = false;
+    }
+    if (iniciadas)
+        parte(size_t(0));
+    for (std::thread& t : threads)
+        t.join();
+    return iniciadas;
 }
 
 }  // namespace
 
 QStringList LinhasDoArquivo(const QByteArray& bytes)
 {
-    // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut),
-    // each checked and split on a thread of its own, the lines then taken in order.
+    // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut); each
+    // is checked and its lines counted on a thread of its own, then made into their places of the one list.
     constexpr qsizetype kParte = qsizetype(1) << 20;
     const qsizetype n = bytes.size();
     const char* d = bytes.constData();
@@ -80,41 +103,32 @@ QStringList LinhasDoArquivo(const QByteArray& bytes)
             cortes.push_back(corte);
     }
     cortes.push_back(n);
+    const size_t trechos = cortes.size() - 1;
 
-    QStringList linhas;
-    if (cortes.size() == 2) {
-        if (!LinhasAscii(d, 0, n, linhas))
-            return SeparaLinhas(fmt::decodeText(bytes));
-        return linhas;
-    }
-    std::vector<QStringList> trechos(cortes.size() - 1);
+    std::vector<qsizetype> contas(trechos, 0);
     std::atomic<bool> ascii{true};
-    {
-        std::vector<std::thread> threads;
-        const auto parte = [&](size_t p) {
-            if (ascii.load(std::memory_order_relaxed) && !LinhasAscii(d, cortes[p], cortes[p + 1], trechos[p]))
-                ascii = false;
-        };
-        try {
-            for (size_t p = 1; p < trechos.size(); ++p)
-                threads.emplace_back(parte, p);
-        } catch (...) {
+    const bool contadas = EmParalelo(trechos, [&](size_t p) {
+        if (!Ascii(d, cortes[p], cortes[p + 1])) {
             ascii = false;
+            return;
         }
-        parte(0);
-        for (std::thread& t : threads)
-            t.join();
-    }
-    if (!ascii)
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1], [&](qsizetype, qsizetype) { ++contas[p]; });
+    });
+    if (!contadas || !ascii)
         return SeparaLinhas(fmt::decodeText(bytes));
-    qsizetype total = 0;
-    for (const QStringList& t : trechos)
-        total += t.size();
-    linhas.reserve(total);
-    for (QStringList& t : trechos) {
-        linhas.append(std::move(t));
-        t = QStringList();
-    }
+    std::vector<qsizetype> inicios(trechos, 0);
+    for (size_t p = 1; p < trechos; ++p)
+        inicios[p] = inicios[p - 1] + contas[p - 1];
+    QStringList linhas;
+    linhas.resize(inicios.back() + contas.back());
+    QString* destino = linhas.data();
+    const bool feitas = EmParalelo(trechos, [&](size_t p) {
+        QString* l = destino + inicios[p];
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1],
+                            [&](qsizetype inicio, qsizetype fim) { *l++ = QString::fromLatin1(d + inicio, fim - inicio); });
+    });
+    if (!feitas)
+        return SeparaLinhas(fmt::decodeText(bytes));
     return linhas;
 }
 
