@@ -86,7 +86,8 @@ bool EmParalelo(size_t partes, Parte&& parte)
 QStringList LinhasDoArquivo(const QByteArray& bytes)
 {
     // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut); each
-    // is checked and its lines counted on a thread of its own, then made into their places of the one list.
+    // is checked and its lines measured on a thread of its own. The lines are made on this thread, so that they
+    // live where the reading's other memory does, and their characters written by the threads again.
     constexpr qsizetype kParte = qsizetype(1) << 20;
     const qsizetype n = bytes.size();
     const char* d = bytes.constData();
@@ -105,27 +106,38 @@ QStringList LinhasDoArquivo(const QByteArray& bytes)
     cortes.push_back(n);
     const size_t trechos = cortes.size() - 1;
 
-    std::vector<qsizetype> contas(trechos, 0);
+    std::vector<std::vector<qsizetype>> larguras(trechos);
     std::atomic<bool> ascii{true};
-    const bool contadas = EmParalelo(trechos, [&](size_t p) {
+    const bool medidas = EmParalelo(trechos, [&](size_t p) {
         if (!Ascii(d, cortes[p], cortes[p + 1])) {
             ascii = false;
             return;
         }
-        PercorreLinhasBytes(d, cortes[p], cortes[p + 1], [&](qsizetype, qsizetype) { ++contas[p]; });
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1],
+                            [&](qsizetype inicio, qsizetype fim) { larguras[p].push_back(fim - inicio); });
     });
-    if (!contadas || !ascii)
+    if (!medidas || !ascii)
         return SeparaLinhas(fmt::decodeText(bytes));
     std::vector<qsizetype> inicios(trechos, 0);
     for (size_t p = 1; p < trechos; ++p)
-        inicios[p] = inicios[p - 1] + contas[p - 1];
+        inicios[p] = inicios[p - 1] + qsizetype(larguras[p - 1].size());
     QStringList linhas;
-    linhas.resize(inicios.back() + contas.back());
+    linhas.reserve(inicios.back() + qsizetype(larguras.back().size()));
+    for (const std::vector<qsizetype>& l : larguras)
+        for (const qsizetype largura : l)
+            linhas.append(largura > 0 ? QString(largura, Qt::Uninitialized) : QString::fromLatin1("", 0));
+    larguras = {};
     QString* destino = linhas.data();
     const bool feitas = EmParalelo(trechos, [&](size_t p) {
         QString* l = destino + inicios[p];
-        PercorreLinhasBytes(d, cortes[p], cortes[p + 1],
-                            [&](qsizetype inicio, qsizetype fim) { *l++ = QString::fromLatin1(d + inicio, fim - inicio); });
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1], [&](qsizetype inicio, qsizetype fim) {
+            QString& linha = *l++;
+            if (fim == inicio)
+                return;
+            char16_t* c = reinterpret_cast<char16_t*>(linha.data());
+            for (qsizetype i = inicio; i < fim; ++i)
+                *c++ = char16_t(static_cast<unsigned char>(d[i]));
+        });
     });
     if (!feitas)
         return SeparaLinhas(fmt::decodeText(bytes));
