@@ -342,7 +342,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             }
             nLinhas = ContaLinhasUtf8(textoJSON);
         } else {
-            linhas = LinhasDoArquivo(fmt::readFileBytes(caminho));
+            linhas = SeparaLinhas(fmt::readTextFile(caminho));
             nLinhas = linhas.size();
         }
         tempos_.decodificacao = relogio.restart();
