@@ -6,6 +6,7 @@
 // stops where the real run does; one item per line, in order, with finite numbers and valid dates; the same
 // bytes twice, the same outcome.
 #include "FuzzCheck.h"
+#include "TrechosCheck.h"
 
 #include "import/LeituraArquivo.h"
 #include "platform/format/Text.h"
@@ -69,6 +70,8 @@ struct Desfecho {
 inline Desfecho le(const Layout& layout, const QStringList& linhas)
 {
     const std::unique_ptr<LayoutLeitura> leitura = layout.cria(linhas);
+    for (const qsizetype tamanho : {qsizetype(1), qsizetype(2), 1 + linhas.size() / 3})
+        confereTrechos(*leitura, linhas, tamanho);
     const int primeira = layout.primeiraLinha;
     require(leitura->PrimeiraLinha() == primeira, QStringLiteral("the layout numbers its rows as its table says"));
     const int ultima = primeira + int(linhas.size()) - 1;

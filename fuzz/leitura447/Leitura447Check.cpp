@@ -3,6 +3,7 @@
 // and the item conversions. Exactly one outcome; rows within their columns and the file; the same bytes
 // twice, the same outcome.
 #include "FuzzCheck.h"
+#include "TrechosCheck.h"
 
 #include "import/Leitura447.h"
 #include "platform/format/Text.h"
@@ -78,6 +79,8 @@ Desfecho le(const QStringList& linhas)
                 QStringLiteral("a row's position lies within a line: ") + i.posicao);
         d.linhas << QStringLiteral("%1|%2|%3|%4").arg(i.linha).arg(i.posicao, i.conteudo, i.erro);
     };
+    for (const qsizetype tamanho : {qsizetype(1), qsizetype(2), 1 + linhas.size() / 3})
+        zorla::fuzz::confereTrechos(leitura, linhas, tamanho);
     if (const auto p = leitura.Estrutura(grava)) {
         require(p->tipo == zorla::ParadaLeitura::Tipo::Estrutura, QStringLiteral("pass 2 stops only at the structure"));
         require(!d.linhas.isEmpty() && d.linhas.last().startsWith(QString::number(p->linha) + QStringLiteral("|1 a 206|")),

@@ -3,6 +3,8 @@
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
+
 namespace zorla {
 
 namespace {
@@ -144,7 +146,20 @@ Leitura447::Leitura447(const QStringList& linhas) : linhas_(linhas) {}
 std::optional<ParadaLeitura> Leitura447::Estrutura(const std::function<void(const Inconsistencia&)>& grava,
                                                    const std::function<void()>& avanca) const
 {
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    return estrutura(grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> Leitura447::EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                         qsizetype inicio, qsizetype fim) const
+{
+    return estrutura(grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> Leitura447::estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                                   const std::function<void()>& avanca, qsizetype inicio,
+                                                   qsizetype fim) const
+{
+    for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
         const int numero = int(i) + 1;
         const LinhaFixa linha(linhas_[i]);
         if (linha.comprimento() < kMinimo) {
@@ -163,11 +178,41 @@ std::optional<ParadaLeitura> Leitura447::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
-    // The last key each integration lookup ran with, across the lines of the reading.
+    return conteudo(respostas, grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> Leitura447::ConteudoTrecho(RespostasConsulta& respostas,
+                                                        const std::function<void(const Inconsistencia&)>& grava,
+                                                        qsizetype inicio, qsizetype fim) const
+{
+    return conteudo(respostas, grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> Leitura447::conteudo(RespostasConsulta& respostas,
+                                                  const std::function<void(const Inconsistencia&)>& grava,
+                                                  const std::function<void()>& avanca, qsizetype inicio,
+                                                  qsizetype fim) const
+{
+    // The last key each integration lookup ran with, across the lines of the reading: a pass that reached
+    // `inicio` left those of the last line of 447 characters before it (a line shorter in code units cannot
+    // be one).
     std::optional<QString> ultimoCnpj, ultimaEspecie, ultimaIdade;
     std::optional<ParadaLeitura> parada;
+    inicio = std::max<qsizetype>(0, inicio);
+    fim = std::min(fim, linhas_.size());
+    for (qsizetype i = std::min(inicio, fim) - 1; i >= 0; --i) {
+        if (linhas_[i].size() < kMaximo)
+            continue;
+        const LinhaFixa anterior(linhas_[i]);
+        if (anterior.comprimento() != kMaximo)
+            continue;
+        ultimoCnpj = anterior.trecho(434, 14).toString();
+        ultimaEspecie = anterior.trecho(390, 9).toString();
+        ultimaIdade = anterior.trecho(400, 9).toString();
+        break;
+    }
 
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    for (qsizetype i = inicio; i < fim; ++i) {
         const int numero = int(i) + 1;
         const LinhaFixa linha(linhas_[i]);
         Conversor converte{numero, parada};

@@ -73,6 +73,13 @@ public:
     std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
                                           const std::function<void(const Inconsistencia&)>& grava,
                                           const std::function<void()>& avanca = {}) const override;
+    bool PorTrechos() const override { return true; }
+    std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                 qsizetype inicio, qsizetype fim) const override;
+    // The integration lookups' last keys are those of the last line of 447 characters before `inicio`.
+    std::optional<ParadaLeitura> ConteudoTrecho(RespostasConsulta& respostas,
+                                                const std::function<void(const Inconsistencia&)>& grava,
+                                                qsizetype inicio, qsizetype fim) const override;
     // Items without the product's key.
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
@@ -82,6 +89,14 @@ public:
     static const std::vector<ColunaFixa>& Colunas();
 
 private:
+    std::optional<ParadaLeitura> estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca, qsizetype inicio,
+                                           qsizetype fim) const;
+    std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca, qsizetype inicio,
+                                          qsizetype fim) const;
+
     const QStringList& linhas_;
 };
 

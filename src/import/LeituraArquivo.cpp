@@ -3,6 +3,11 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
 namespace zorla {
 
 // ---- The file's text ----
@@ -27,25 +32,115 @@ QStringList SeparaLinhas(const QString& texto)
     return linhas;
 }
 
-QStringList LinhasDoArquivo(const QByteArray& bytes)
+namespace {
+
+// Calls `linha(inicio, fim)` for each line of the bytes [de, ate) as SeparaLinhas finds them in their text.
+template <typename Linha>
+void PercorreLinhasBytes(const char* d, qsizetype de, qsizetype ate, Linha&& linha)
 {
-    if (!fmt::isAscii(bytes))
-        return SeparaLinhas(fmt::decodeText(bytes));
-    QStringList linhas;
-    const qsizetype n = bytes.size();
-    const char* d = bytes.constData();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype inicio = de;
+    for (qsizetype i = de; i < ate; ++i) {
         const char c = d[i];
         if (c != '\n' && c != '\r')
             continue;
-        linhas.append(QString::fromLatin1(d + inicio, i - inicio));
-        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
+        linha(inicio, i);
+        if (c == '\r' && i + 1 < ate && d[i + 1] == '\n')
             ++i;
         inicio = i + 1;
     }
-    if (inicio < n)
-        linhas.append(QString::fromLatin1(d + inicio, n - inicio));
+    if (inicio < ate)
+        linha(inicio, ate);
+}
+
+// Whether the bytes [de, ate) are plain ASCII.
+bool Ascii(const char* d, qsizetype de, qsizetype ate)
+{
+    unsigned char alto = 0;
+    for (qsizetype i = de; i < ate; ++i)
+        alto |= static_cast<unsigned char>(d[i]);
+    return !(alto & 0x80);
+}
+
+// Runs `parte(p)` for p in [0, partes) on threads of their own (the first on the caller's); false when a thread
+// could not be started (nothing is then left running).
+template <typename Parte>
+bool EmParalelo(size_t partes, Parte&& parte)
+{
+    std::vector<std::thread> threads;
+    bool iniciadas = true;
+    try {
+        for (size_t p = 1; p < partes; ++p)
+            threads.emplace_back(parte, p);
+    } catch (...) {
+        iniciadas = false;
+    }
+    if (iniciadas)
+        parte(size_t(0));
+    for (std::thread& t : threads)
+        t.join();
+    return iniciadas;
+}
+
+}  // namespace
+
+QStringList LinhasDoArquivo(const QByteArray& bytes)
+{
+    // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut); each
+    // is checked and its lines measured on a thread of its own. The lines are made on this thread, so that they
+    // live where the reading's other memory does, and their characters written by the threads again.
+    constexpr qsizetype kParte = qsizetype(1) << 20;
+    const qsizetype n = bytes.size();
+    const char* d = bytes.constData();
+    const qsizetype linhasExecucao = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype partes = std::clamp<qsizetype>(n / kParte, 1, linhasExecucao);
+    std::vector<qsizetype> cortes{0};
+    for (qsizetype p = 1; p < partes; ++p) {
+        const qsizetype de = std::max(cortes.back(), n / partes * p);
+        const void* lf = de < n ? std::memchr(d + de, '\n', size_t(n - de)) : nullptr;
+        if (!lf)
+            break;
+        const qsizetype corte = static_cast<const char*>(lf) - d + 1;
+        if (corte < n)
+            cortes.push_back(corte);
+    }
+    cortes.push_back(n);
+    const size_t trechos = cortes.size() - 1;
+
+    std::vector<std::vector<qsizetype>> larguras(trechos);
+    std::atomic<bool> ascii{true};
+    const bool medidas = EmParalelo(trechos, [&](size_t p) {
+        if (!Ascii(d, cortes[p], cortes[p + 1])) {
+            ascii = false;
+            return;
+        }
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1],
+                            [&](qsizetype inicio, qsizetype fim) { larguras[p].push_back(fim - inicio); });
+    });
+    if (!medidas || !ascii)
+        return SeparaLinhas(fmt::decodeText(bytes));
+    std::vector<qsizetype> inicios(trechos, 0);
+    for (size_t p = 1; p < trechos; ++p)
+        inicios[p] = inicios[p - 1] + qsizetype(larguras[p - 1].size());
+    QStringList linhas;
+    linhas.reserve(inicios.back() + qsizetype(larguras.back().size()));
+    for (const std::vector<qsizetype>& l : larguras)
+        for (const qsizetype largura : l)
+            linhas.append(largura > 0 ? QString(largura, Qt::Uninitialized) : QString::fromLatin1("", 0));
+    larguras = {};
+    QString* destino = linhas.data();
+    const bool feitas = EmParalelo(trechos, [&](size_t p) {
+        QString* l = destino + inicios[p];
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1], [&](qsizetype inicio, qsizetype fim) {
+            QString& linha = *l++;
+            if (fim == inicio)
+                return;
+            char16_t* c = reinterpret_cast<char16_t*>(linha.data());
+            for (qsizetype i = inicio; i < fim; ++i)
+                *c++ = char16_t(static_cast<unsigned char>(d[i]));
+        });
+    });
+    if (!feitas)
+        return SeparaLinhas(fmt::decodeText(bytes));
     return linhas;
 }
 
@@ -345,6 +440,21 @@ bool RespostasTabela::especieIntegracao(const QString& cnpj, double especie)
 bool RespostasTabela::idadeIntegracao(const QString& cnpj, double idade)
 {
     return idades.contains(ChavePar(cnpj, idade));
+}
+
+// ---- Passes by stretches ----
+
+std::optional<ParadaLeitura> LayoutLeitura::EstruturaTrecho(const std::function<void(const Inconsistencia&)>&,
+                                                            qsizetype, qsizetype) const
+{
+    return std::nullopt;
+}
+
+std::optional<ParadaLeitura> LayoutLeitura::ConteudoTrecho(RespostasConsulta&,
+                                                           const std::function<void(const Inconsistencia&)>&,
+                                                           qsizetype, qsizetype) const
+{
+    return std::nullopt;
 }
 
 // ---- Columns ----

@@ -186,6 +186,18 @@ public:
     virtual QString PosicaoProduto() const { return QStringLiteral("37 a 48"); }
     // The number its rows give the file's first line.
     virtual int PrimeiraLinha() const { return 1; }
+
+    // Whether passes 2 and 3 may run over stretches of lines apart (EstruturaTrecho, ConteudoTrecho), so that
+    // the stretches' rows and stops, taken in line order, are exactly the whole pass's.
+    virtual bool PorTrechos() const { return false; }
+    // Pass 2 over the lines [inicio, fim) (0-based) alone: its rows and its stop there, no progress.
+    virtual std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                         qsizetype inicio, qsizetype fim) const;
+    // Pass 3 over the lines [inicio, fim) alone, as the whole pass runs them there: what the checks carry from
+    // line to line is taken from the lines before `inicio`. No progress.
+    virtual std::optional<ParadaLeitura> ConteudoTrecho(RespostasConsulta& respostas,
+                                                        const std::function<void(const Inconsistencia&)>& grava,
+                                                        qsizetype inicio, qsizetype fim) const;
 };
 
 // The columns of zorla_ven.importacao_produto_item that the readers fill, besides the keys.

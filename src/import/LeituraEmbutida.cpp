@@ -4,6 +4,8 @@
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
+
 namespace zorla {
 
 namespace {
@@ -246,7 +248,20 @@ Leitura218::Leitura218(const QStringList& linhas, double serie, double documento
 std::optional<ParadaLeitura> Leitura218::Estrutura(const std::function<void(const Inconsistencia&)>& grava,
                                                    const std::function<void()>& avanca) const
 {
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    return estrutura(grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> Leitura218::EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                         qsizetype inicio, qsizetype fim) const
+{
+    return estrutura(grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> Leitura218::estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                                   const std::function<void()>& avanca, qsizetype inicio,
+                                                   qsizetype fim) const
+{
+    for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
         const int numero = int(i) + 1;
         if (LinhaFixa(linhas_[i]).comprimento() < kMinimo) {
             grava({numero, QStringLiteral("1 a 218"), QString(), kMinimoTexto});
@@ -262,7 +277,24 @@ std::optional<ParadaLeitura> Leitura218::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
-    return porLinha(0, linhas_.size(), 1, avanca, [&](qsizetype i, int numero, Conversor& converte) {
+    return conteudo(respostas, grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> Leitura218::ConteudoTrecho(RespostasConsulta& respostas,
+                                                        const std::function<void(const Inconsistencia&)>& grava,
+                                                        qsizetype inicio, qsizetype fim) const
+{
+    return conteudo(respostas, grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> Leitura218::conteudo(RespostasConsulta& respostas,
+                                                  const std::function<void(const Inconsistencia&)>& grava,
+                                                  const std::function<void()>& avanca, qsizetype inicio,
+                                                  qsizetype fim) const
+{
+    inicio = std::max<qsizetype>(0, inicio);
+    fim = std::min(fim, linhas_.size());
+    return porLinha(inicio, fim, 1, avanca, [&](qsizetype i, int numero, Conversor& converte) {
         const LinhaFixa linha(linhas_[i]);
 
         // The weight comparison: the net when informed, the gross whenever it is not blank.
@@ -355,7 +387,20 @@ Leitura251::Leitura251(const QStringList& linhas) : linhas_(linhas) {}
 std::optional<ParadaLeitura> Leitura251::Estrutura(const std::function<void(const Inconsistencia&)>& grava,
                                                    const std::function<void()>& avanca) const
 {
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    return estrutura(grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> Leitura251::EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                         qsizetype inicio, qsizetype fim) const
+{
+    return estrutura(grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> Leitura251::estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                                   const std::function<void()>& avanca, qsizetype inicio,
+                                                   qsizetype fim) const
+{
+    for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
         const int numero = int(i) + 1;
         const int comprimento = LinhaFixa(Apara(linhas_[i])).comprimento();
         if (comprimento != kTamanho) {
@@ -373,8 +418,25 @@ std::optional<ParadaLeitura> Leitura251::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
+    return conteudo(respostas, grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> Leitura251::ConteudoTrecho(RespostasConsulta& respostas,
+                                                        const std::function<void(const Inconsistencia&)>& grava,
+                                                        qsizetype inicio, qsizetype fim) const
+{
+    return conteudo(respostas, grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> Leitura251::conteudo(RespostasConsulta& respostas,
+                                                  const std::function<void(const Inconsistencia&)>& grava,
+                                                  const std::function<void()>& avanca, qsizetype inicio,
+                                                  qsizetype fim) const
+{
     const auto semZeros = [](const QString& t) { return RemoveZerosEsquerda(t); };
-    return porLinha(0, linhas_.size(), 1, avanca, [&](qsizetype i, int numero, Conversor& converte) {
+    inicio = std::max<qsizetype>(0, inicio);
+    fim = std::min(fim, linhas_.size());
+    return porLinha(inicio, fim, 1, avanca, [&](qsizetype i, int numero, Conversor& converte) {
         const LinhaFixa linha(linhas_[i]);
 
         // The tare: packaging and box tare when either is informed, else the net.
@@ -498,8 +560,21 @@ LeituraCSV::LeituraCSV(const QStringList& linhas) : linhas_(linhas) {}
 std::optional<ParadaLeitura> LeituraCSV::Estrutura(const std::function<void(const Inconsistencia&)>& grava,
                                                    const std::function<void()>& avanca) const
 {
+    return estrutura(grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> LeituraCSV::EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                         qsizetype inicio, qsizetype fim) const
+{
+    return estrutura(grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> LeituraCSV::estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                                   const std::function<void()>& avanca, qsizetype inicio,
+                                                   qsizetype fim) const
+{
     const QString n = QString::number(kDelimitadores);
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
         const int numero = int(i);
         const qsizetype delimitadores = linhas_[i].count(u';');
         QString caixa, linha;
@@ -529,7 +604,24 @@ std::optional<ParadaLeitura> LeituraCSV::Conteudo(RespostasConsulta& respostas,
                                                   const std::function<void(const Inconsistencia&)>& grava,
                                                   const std::function<void()>& avanca) const
 {
-    return porLinha(0, linhas_.size(), 0, avanca, [&](qsizetype i, int numero, Conversor& converte) {
+    return conteudo(respostas, grava, avanca, 0, linhas_.size());
+}
+
+std::optional<ParadaLeitura> LeituraCSV::ConteudoTrecho(RespostasConsulta& respostas,
+                                                        const std::function<void(const Inconsistencia&)>& grava,
+                                                        qsizetype inicio, qsizetype fim) const
+{
+    return conteudo(respostas, grava, {}, inicio, fim);
+}
+
+std::optional<ParadaLeitura> LeituraCSV::conteudo(RespostasConsulta& respostas,
+                                                  const std::function<void(const Inconsistencia&)>& grava,
+                                                  const std::function<void()>& avanca, qsizetype inicio,
+                                                  qsizetype fim) const
+{
+    inicio = std::max<qsizetype>(0, inicio);
+    fim = std::min(fim, linhas_.size());
+    return porLinha(inicio, fim, 0, avanca, [&](qsizetype i, int numero, Conversor& converte) {
         const CamposCSV campos(linhas_[i]);
         const auto campo = [&](const CampoEmbutido& c) { return campos.aparado(c.posicao); };
         verificaCampos(Obrigatorios(), campo, numero, grava, [] { return true; });

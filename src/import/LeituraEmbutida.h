@@ -67,11 +67,25 @@ public:
                                           const std::function<void()>& avanca = {}) const override;
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
+    bool PorTrechos() const override { return true; }
+    std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                 qsizetype inicio, qsizetype fim) const override;
+    std::optional<ParadaLeitura> ConteudoTrecho(RespostasConsulta& respostas,
+                                                const std::function<void(const Inconsistencia&)>& grava,
+                                                qsizetype inicio, qsizetype fim) const override;
     QString PosicaoProduto() const override { return QStringLiteral("48 a 52"); }
 
     static const std::vector<CampoEmbutido>& Obrigatorios();
 
 private:
+    std::optional<ParadaLeitura> estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca, qsizetype inicio,
+                                           qsizetype fim) const;
+    std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca, qsizetype inicio,
+                                          qsizetype fim) const;
+
     const QStringList& linhas_;
     double serie_;
     double documento_;
@@ -92,11 +106,25 @@ public:
                                           const std::function<void()>& avanca = {}) const override;
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
+    bool PorTrechos() const override { return true; }
+    std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                 qsizetype inicio, qsizetype fim) const override;
+    std::optional<ParadaLeitura> ConteudoTrecho(RespostasConsulta& respostas,
+                                                const std::function<void(const Inconsistencia&)>& grava,
+                                                qsizetype inicio, qsizetype fim) const override;
     QString PosicaoProduto() const override { return QStringLiteral("34 a 45"); }
 
     static const std::vector<CampoEmbutido>& Obrigatorios();
 
 private:
+    std::optional<ParadaLeitura> estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca, qsizetype inicio,
+                                           qsizetype fim) const;
+    std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca, qsizetype inicio,
+                                          qsizetype fim) const;
+
     const QStringList& linhas_;
 };
 
@@ -115,12 +143,26 @@ public:
                                           const std::function<void()>& avanca = {}) const override;
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
+    bool PorTrechos() const override { return true; }
+    std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
+                                                 qsizetype inicio, qsizetype fim) const override;
+    std::optional<ParadaLeitura> ConteudoTrecho(RespostasConsulta& respostas,
+                                                const std::function<void(const Inconsistencia&)>& grava,
+                                                qsizetype inicio, qsizetype fim) const override;
     QString PosicaoProduto() const override { return QStringLiteral("Código Produto"); }
     int PrimeiraLinha() const override { return 0; }
 
     static const std::vector<CampoEmbutido>& Obrigatorios();
 
 private:
+    std::optional<ParadaLeitura> estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca, qsizetype inicio,
+                                           qsizetype fim) const;
+    std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca, qsizetype inicio,
+                                          qsizetype fim) const;
+
     const QStringList& linhas_;
 };
 

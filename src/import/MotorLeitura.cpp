@@ -2,6 +2,7 @@
 
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
+#include "import/AnaliseTrechos.h"
 #include "import/TextoArquivo.h"
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
@@ -454,7 +455,10 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // 4. Pass 2: the structure.
         QElapsedTimer relogio;
         relogio.start();
-        if (const std::optional<ParadaLeitura> parada = layout->Estrutura(gravaLinha, avanca)) {
+        const qsizetype trecho = std::max(1, TamanhoLote);
+        if (const std::optional<ParadaLeitura> parada = EstruturaPorTrechos(
+                *layout, linhas.size(), trecho, gravaLinha,
+                [this](qsizetype n) { progresso_.DefinePosicao(progresso_.Posicao() + int(n)); })) {
             mensagens_.show(ui::MsgKind::Error, parada->texto);
             throw SilentAbort();
         }
@@ -480,27 +484,11 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         progresso_.MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
         progresso_.DefinePosicao(0);
         // A NUL cannot reach the server: a key holding one (named by its field's positions) or any other in the
-        // file refuses it with its rows before any lookup.
-        ColetaChaves chaves;
-        std::vector<Inconsistencia> nulos;
-        layout->Conteudo(
-            chaves,
-            [&nulos](const Inconsistencia& i) {
-                if (ContemNulo(i.conteudo))
-                    nulos.push_back(InconsistenciaNulo(i.linha, i.posicao, i.conteudo));
-            },
-            {});
-        // Any other NUL: the file's text cannot be stored; its first on each line is named by its character.
-        for (qsizetype i = 0; i < linhas.size(); ++i) {
-            const qsizetype onde = linhas[i].indexOf(QChar(u'\0'));
-            if (onde < 0)
-                continue;
-            const int numero = int(i) + layout->PrimeiraLinha();
-            if (std::none_of(nulos.begin(), nulos.end(), [numero](const Inconsistencia& n) { return n.linha == numero; }))
-                nulos.push_back(InconsistenciaNulo(numero, QString::number(onde + 1), QString()));
-        }
-        std::stable_sort(nulos.begin(), nulos.end(),
-                         [](const Inconsistencia& a, const Inconsistencia& b) { return a.linha < b.linha; });
+        // file (its first on each line, named by its character: the file's text cannot be stored) refuses it
+        // with its rows before any lookup.
+        ColetaConteudo coleta = ColetaPorTrechos(*layout, linhas, trecho);
+        ColetaChaves& chaves = coleta.chaves;
+        const std::vector<Inconsistencia>& nulos = coleta.nulos;
         tempos_.analise = relogio.restart();
         if (!nulos.empty()) {
             envio.Desiste();

@@ -12,6 +12,9 @@
 // report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
 // stop that showed its own), saves the header as "D" and clicks the inconsistency button.
 //
+// Pass 2 and pass 3's dry run that gathers the keys (with the NUL scan) run over stretches of the lines on
+// several threads, their rows and keys taken in line order (AnaliseTrechos.h); the file's bytes are split
+// into lines the same way (LinhasDoArquivo).
 // The file's text goes into the transaction's temporary tables on a thread of its own while pass 3 checks
 // the file (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line.
 // Between parse and emit the keys the checks need are looked up in chunks
@@ -144,7 +147,8 @@ public:
     // The one-row query that opens the reading; its database carries the transaction ("Data_Base").
     db::Query Q_Transacao;
 
-    // Keys per chunk of lookups and of the stored items' keys (and rows per step of the storing's progress).
+    // Keys per chunk of lookups and of the stored items' keys (and rows per step of the storing's progress);
+    // lines per stretch of the checks run on several threads (AnaliseTrechos.h).
     int TamanhoLote = 5000;
 
     // Reads the file at `caminho` with the layout. Returns nothing: the results are the rows stored, the

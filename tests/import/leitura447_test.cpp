@@ -412,6 +412,74 @@ TEST_F(Leitura447Test, AStructuralFaultStopsAtItsLineBeforeAnyLookup)
     EXPECT_EQ(r.idasAoServidor, 3u);
 }
 
+// The checks run over stretches of TamanhoLote lines on several threads: read in stretches of two lines and
+// in one stretch, each file gives the same rows in the same order, the same boxes, the same progress and the
+// same outcome; a structure stop still sends nothing.
+TEST_F(Leitura447Test, TheChecksRunInStretchesListWhatOnePassLists)
+{
+    const QString nul(QChar(u'\0'));
+    using Muda = std::function<QString(Caixa447)>;  // the line of a box changed
+    struct Caso {
+        const char* nome;
+        std::map<int, Muda> linhas;  // line index -> its change
+        bool estrutura = false;      // a structure stop: nothing sent
+    };
+    const Muda longa = [](Caixa447 c) { return c.linha() + u'X'; };
+    const Muda curta = [](Caixa447 c) { return c.linha().left(150); };
+    const Muda semLiquido = [](Caixa447 c) { c.liquido = QStringLiteral("000000"); return c.linha(); };
+    const Muda nuloCaixa = [&](Caixa447 c) { c.caixa = QStringLiteral("12") + nul + QStringLiteral("34"); return c.linha(); };
+    const Muda nuloSif = [&](Caixa447 c) { c.sif = QStringLiteral("12") + nul + QStringLiteral("4"); return c.linha(); };
+    const Muda nuloCnpj = [&](Caixa447 c) { c.cnpj = QStringLiteral("123456") + nul + QStringLiteral("8000195"); return c.linha(); };
+    const Muda taraRuim = [](Caixa447 c) { c.taraInterna = QStringLiteral("0a0100"); return c.linha(); };
+    const std::vector<Caso> casos = {
+        {"clean", {}},
+        {"structure rows at the first, an edge and the last line", {{0, longa}, {1, longa}, {2, longa}, {8, longa}}},
+        {"structure stop after an edge", {{1, longa}, {2, longa}, {3, curta}, {4, longa}, {6, curta}}, true},
+        {"structure stop at the last line", {{0, longa}, {8, curta}}, true},
+        {"contents faults at the first, an edge and the last line", {{0, semLiquido}, {1, semLiquido}, {2, semLiquido}, {8, semLiquido}}},
+        {"NULs in keys and outside them at the first, an edge and the last line",
+         {{0, nuloCaixa}, {1, nuloSif}, {2, nuloCnpj}, {3, nuloCnpj}, {8, nuloCaixa}}},
+        {"a tare that does not convert after an edge, NULs after it", {{2, taraRuim}, {4, nuloCaixa}, {7, nuloSif}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QStringList linhas;
+        for (int i = 0; i < 9; ++i) {
+            const auto muda = caso.linhas.find(i);
+            linhas << (muda == caso.linhas.end() ? caixa().linha() : muda->second(caixa()));
+        }
+        const QString caminho = arquivo(QStringLiteral("TRECHOS.TXT"), linhas);
+        Resultado porLote[2];
+        int posicao[2] = {};
+        std::string situacao[2], guardados[2];
+        const int lotes[2] = {2, 100000};
+        for (int k = 0; k < 2; ++k) {
+            const qint64 id = importacao();
+            ProgressoTeste progresso;
+            progresso.aoMostrar = [&](const QString& t) {
+                if (t == QStringLiteral("Verificando integridade do conteúdo do arquivo..."))
+                    posicao[k] = progresso.valor;  // the structure's progress as it let the file through
+            };
+            porLote[k] = le(caminho, id, lotes[k], &progresso);
+            if (caso.estrutura)
+                posicao[k] = progresso.valor;
+            situacao[k] = status(id);
+            guardados[k] = coluna(id, "i.numero_caixa || ':' || i.peso_liquido");
+            // Cancelled, so that the same boxes read again are not already imported.
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+        }
+        EXPECT_EQ(porLote[0].linhas.isEmpty(), caso.linhas.empty());
+        EXPECT_EQ(porLote[0].linhas, porLote[1].linhas) << porLote[0].linhas.join(u'\n').toStdString();
+        EXPECT_EQ(porLote[0].mensagens, porLote[1].mensagens);
+        EXPECT_EQ(posicao[0], posicao[1]);
+        EXPECT_EQ(situacao[0], situacao[1]);
+        EXPECT_EQ(guardados[0], guardados[1]);
+        if (caso.estrutura) {
+            EXPECT_EQ(porLote[0].idasAoServidor, 3u) << "a structure stop sends nothing";
+        }
+    }
+}
+
 TEST_F(Leitura447Test, EveryFaultOfEveryLineIsListedAndTheReportOpens)
 {
     QStringList linhas;

@@ -1,0 +1,321 @@
+// The built-in layouts' structure pass and the dry run that gathers the keys, run over stretches of lines on
+// several threads: for every layout and a table of files whose faults, stops and NULs fall at the first line,
+// at either side of a stretch's edge and at the last line, the rows, the stop, the progress, the keys (their
+// order, each once) and the NUL rows are those of the layout's own passes over the whole file.
+#include "support/Linha447.h"
+
+#include "import/AnaliseTrechos.h"
+#include "import/Leitura447.h"
+#include "import/LeituraEmbutida.h"
+#include "platform/format/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace zorla;
+using zorla::test::Caixa447;
+
+namespace {
+
+// The layout's passes over the whole file only: the reference the stretches are held to.
+class PassoInteiro : public LayoutLeitura {
+public:
+    explicit PassoInteiro(const LayoutLeitura& l) : l_(l) {}
+    QString Extensao() const override { return l_.Extensao(); }
+    std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
+                                           const std::function<void()>& avanca) const override
+    {
+        return l_.Estrutura(grava, avanca);
+    }
+    std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                          const std::function<void(const Inconsistencia&)>& grava,
+                                          const std::function<void()>& avanca) const override
+    {
+        return l_.Conteudo(respostas, grava, avanca);
+    }
+    std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio,
+                                       qsizetype fim) const override
+    {
+        return l_.Itens(itens, inicio, fim);
+    }
+    int PrimeiraLinha() const override { return l_.PrimeiraLinha(); }
+
+private:
+    const LayoutLeitura& l_;
+};
+
+QString texto(const Inconsistencia& i)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(i.linha).arg(i.posicao, i.conteudo, i.erro);
+}
+
+// What the two checks hand on, as texts.
+struct Analise {
+    QStringList estrutura;  // the rows, then "parada <line> <text>" when it stopped
+    qsizetype progresso = 0;
+    QStringList caixas, codigos, cnpjs, pares;
+    QStringList nulos;
+
+    bool operator==(const Analise&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Analise& a)
+{
+    const auto bloco = [&](const char* nome, const QStringList& l) { o << nome << ": " << l.join(u'\n').toStdString() << "\n"; };
+    bloco("estrutura", a.estrutura);
+    o << "progresso: " << a.progresso << "\n";
+    bloco("caixas", a.caixas);
+    bloco("codigos", a.codigos);
+    bloco("cnpjs", a.cnpjs);
+    bloco("pares", a.pares);
+    bloco("nulos", a.nulos);
+    return o;
+}
+
+Analise analisa(const LayoutLeitura& layout, const QStringList& linhas, qsizetype tamanho)
+{
+    Analise a;
+    const std::optional<ParadaLeitura> parada = EstruturaPorTrechos(
+        layout, linhas.size(), tamanho, [&](const Inconsistencia& i) { a.estrutura << texto(i); },
+        [&](qsizetype n) { a.progresso += n; });
+    if (parada) {
+        a.estrutura << QStringLiteral("parada %1 %2").arg(parada->linha).arg(parada->texto);
+        return a;
+    }
+    const ColetaConteudo c = ColetaPorTrechos(layout, linhas, tamanho);
+    a.caixas = c.chaves.caixas;
+    a.codigos = c.chaves.codigos;
+    a.cnpjs = c.chaves.cnpjs;
+    for (const auto& [cnpj, n] : c.chaves.especies)
+        a.pares << QStringLiteral("especie %1 %2").arg(cnpj).arg(n);
+    for (const auto& [cnpj, n] : c.chaves.idades)
+        a.pares << QStringLiteral("idade %1 %2").arg(cnpj).arg(n);
+    for (const Inconsistencia& i : c.nulos)
+        a.nulos << texto(i);
+    return a;
+}
+
+// The kinds of line a file of the table is made of.
+enum class Tipo {
+    Boa,        // clean; its box its own, its product one of three
+    Falta,      // a required field blank (a row of the contents, not of the dry run)
+    Longa,      // a row of the structure that does not stop it (447 only; Boa elsewhere)
+    Curta,      // the structure's stop
+    NuloChave,  // a NUL in the box
+    NuloFora,   // a NUL outside every key
+    Para,       // a tare that does not convert: the dry run stops there
+    NuloCnpj,   // a NUL in the slaughter block's CNPJ (447; NuloChave elsewhere)
+};
+
+QString poe(QString linha, int posicao, const QString& valor)
+{
+    linha.replace(posicao - 1, valor.size(), valor);
+    return linha;
+}
+
+const QChar kNul(u'\0');
+
+QString linha447(int i, Tipo t)
+{
+    Caixa447 c;
+    c.caixa = QStringLiteral("%1").arg(1000 + i, 10, 10, QLatin1Char('0'));
+    c.produto = QStringList{QStringLiteral("A100"), QStringLiteral("B200"), QStringLiteral("C300")}[i % 3];
+    c.especie = QStringLiteral("00000000%1").arg(i % 2 + 1);
+    switch (t) {
+    case Tipo::Boa: break;
+    case Tipo::Falta: c.producao = QStringLiteral("        "); break;
+    case Tipo::Longa: return c.linha() + u'X';
+    case Tipo::Curta: return c.linha().left(150);
+    case Tipo::NuloChave: c.caixa = QStringLiteral("00001") + kNul + QStringLiteral("2345"); break;
+    case Tipo::NuloFora: c.campos[{300, 1}] = QString(kNul); break;
+    case Tipo::Para: c.taraInterna = QStringLiteral("0a0100"); break;
+    case Tipo::NuloCnpj: c.cnpj = QStringLiteral("123456") + kNul + QStringLiteral("8000195"); c.especie = QStringLiteral("000000001"); break;
+    }
+    return c.linha();
+}
+
+QString linha218(int i, Tipo t)
+{
+    QString l = poe(QString(218, u'1'), 5, QStringLiteral("%1").arg(2000 + i, 10, 10, QLatin1Char('0')));
+    l = poe(l, 48, QStringList{QStringLiteral("P0001"), QStringLiteral("P0002"), QStringLiteral("P0003")}[i % 3]);
+    switch (t) {
+    case Tipo::Boa: case Tipo::Longa: return l;
+    case Tipo::Falta: return poe(l, 173, QStringLiteral("        "));
+    case Tipo::Curta: return l.left(100);
+    case Tipo::NuloChave: case Tipo::NuloCnpj: return poe(l, 7, QString(kNul));
+    case Tipo::NuloFora: return poe(l, 210, QString(kNul));
+    case Tipo::Para: return poe(l, 158, QStringLiteral("1a111"));
+    }
+    return l;
+}
+
+QString linha251(int i, Tipo t)
+{
+    QString l = poe(QString(251, u'1'), 179, QStringLiteral("%1").arg(3000 + i, 25, 10, QLatin1Char('0')));
+    l = poe(l, 34, QStringList{QStringLiteral("000000000A10"), QStringLiteral("000000000B20"), QStringLiteral("000000000C30")}[i % 3]);
+    switch (t) {
+    case Tipo::Boa: case Tipo::Longa: return l;
+    case Tipo::Falta: return poe(l, 50, QStringLiteral("        "));
+    case Tipo::Curta: return l.left(100);
+    case Tipo::NuloChave: case Tipo::NuloCnpj: return poe(l, 190, QString(kNul));
+    case Tipo::NuloFora: return poe(l, 240, QString(kNul));
+    case Tipo::Para: return poe(l, 88, QStringLiteral("1a1111"));
+    }
+    return l;
+}
+
+QString linhaCSV(int i, Tipo t)
+{
+    QStringList campos{QStringLiteral("%1").arg(4000 + i), QStringList{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}[i % 3],
+                       QStringLiteral("01012026"), QStringLiteral("01072026"), QStringLiteral("1000"), QStringLiteral("100"),
+                       QStringLiteral("100"), QStringLiteral("1200"), QStringLiteral("1"), QStringLiteral("fim")};
+    switch (t) {
+    case Tipo::Boa: case Tipo::Longa: break;
+    case Tipo::Falta: campos[2] = QString(); break;
+    case Tipo::Curta: return campos.join(u',');
+    case Tipo::NuloChave: case Tipo::NuloCnpj: campos[0].insert(1, kNul); break;
+    case Tipo::NuloFora: campos[9].insert(1, kNul); break;
+    case Tipo::Para: campos[5] = QStringLiteral("1a"); break;
+    }
+    return campos.join(u';');
+}
+
+struct Arquivo {
+    const char* nome;
+    std::map<int, Tipo> tipos;  // line index -> kind; the others Boa
+};
+
+// Ten lines; the stretches of 1 to 4 lines put an edge between indices 2|3, 3|4 and others.
+const std::vector<Arquivo>& arquivos()
+{
+    using T = Tipo;
+    static const std::vector<Arquivo> a = {
+        {"clean, keys repeated across stretches", {}},
+        {"contents faults at the first, either side of an edge and the last line",
+         {{0, T::Falta}, {2, T::Falta}, {3, T::Falta}, {9, T::Falta}}},
+        {"structure rows at the first, an edge and the last line", {{0, T::Longa}, {3, T::Longa}, {4, T::Longa}, {9, T::Longa}}},
+        {"structure stop at the first line", {{0, T::Curta}, {5, T::Curta}}},
+        {"structure stop after an edge, rows before and after it", {{1, T::Longa}, {3, T::Longa}, {4, T::Curta}, {6, T::Longa}, {8, T::Curta}}},
+        {"structure stop at the last line", {{2, T::Longa}, {9, T::Curta}}},
+        {"NULs in keys and outside at the first, an edge and the last line",
+         {{0, T::NuloChave}, {3, T::NuloFora}, {4, T::NuloChave}, {5, T::NuloFora}, {9, T::NuloChave}}},
+        {"the dry run stops after an edge: later NULs named by their character",
+         {{1, T::NuloChave}, {4, T::Para}, {5, T::NuloChave}, {7, T::Para}, {8, T::NuloFora}}},
+        {"the dry run stops at the first line", {{0, T::Para}, {2, T::NuloChave}}},
+        {"the dry run stops at the last line", {{3, T::NuloChave}, {9, T::Para}}},
+        {"a key with a NUL repeated across an edge", {{2, T::NuloCnpj}, {3, T::NuloCnpj}, {4, T::NuloCnpj}, {6, T::NuloCnpj}}},
+    };
+    return a;
+}
+
+struct Familia {
+    const char* nome;
+    std::function<QString(int, Tipo)> linha;
+    std::function<std::unique_ptr<LayoutLeitura>(const QStringList&)> layout;
+};
+
+TEST(AnaliseTrechos, EveryStretchSizeGivesTheRowsStopsKeysAndNulsOfOnePass)
+{
+    const std::vector<Familia> familias = {
+        {"447", linha447, [](const QStringList& l) { return std::make_unique<Leitura447>(l); }},
+        {"218", linha218, [](const QStringList& l) { return std::make_unique<Leitura218>(l, 1, 2); }},
+        {"251", linha251, [](const QStringList& l) { return std::make_unique<Leitura251>(l); }},
+        {"CSV", linhaCSV, [](const QStringList& l) { return std::make_unique<LeituraCSV>(l); }},
+    };
+    for (const Familia& f : familias) {
+        for (const Arquivo& arquivo : arquivos()) {
+            SCOPED_TRACE(std::string(f.nome) + ": " + arquivo.nome);
+            QStringList linhas;
+            for (int i = 0; i < 10; ++i) {
+                const auto it = arquivo.tipos.find(i);
+                linhas << f.linha(i, it == arquivo.tipos.end() ? Tipo::Boa : it->second);
+            }
+            const std::unique_ptr<LayoutLeitura> layout = f.layout(linhas);
+            ASSERT_TRUE(layout->PorTrechos());
+            const Analise inteira = analisa(PassoInteiro(*layout), linhas, 1);
+            for (const qsizetype tamanho : {1, 2, 3, 4, 7, 10, 100}) {
+                SCOPED_TRACE(tamanho);
+                EXPECT_EQ(analisa(*layout, linhas, tamanho), inteira);
+            }
+        }
+    }
+}
+
+// The keys the table's files gather and the NUL rows they give, as one pass over the file gives them: what
+// the reference above must itself hold for the comparison to mean anything.
+TEST(AnaliseTrechos, TheReferenceGathersTheKeysAndNamesTheNuls)
+{
+    QStringList linhas;
+    for (int i = 0; i < 6; ++i)
+        linhas << linha447(i, i == 2 || i == 3 ? Tipo::NuloCnpj : i == 5 ? Tipo::NuloFora : Tipo::Boa);
+    const Analise a = analisa(Leitura447(linhas), linhas, 2);
+    EXPECT_EQ(a.caixas, (QStringList{"0000001000", "0000001001", "0000001002", "0000001003", "0000001004", "0000001005"}));
+    EXPECT_EQ(a.codigos, (QStringList{"A100", "B200", "C300"}));
+    EXPECT_EQ(a.progresso, 6);
+    const QString nul = QStringLiteral("O campo contém o caractere nulo (NUL), que não pode ser gravado. Por favor verifique o arquivo.");
+    // The CNPJ is looked up where it changes (line 3), not on the next line that repeats it: that line's NUL
+    // is named by its character.
+    EXPECT_EQ(a.nulos, (QStringList{QStringLiteral("3|434 a 447|123456<NUL>8000195|") + nul,
+                                    QStringLiteral("4|440|") + u'|' + nul, QStringLiteral("6|300|") + u'|' + nul}));
+}
+
+// Thousands of keys, many repeated within and across stretches: each kept once where one pass first needs it.
+TEST(AnaliseTrechos, ManyKeysRepeatedAcrossStretchesKeepTheOrderOfOnePass)
+{
+    QStringList linhas;
+    for (int i = 0; i < 6000; ++i) {
+        Caixa447 c;
+        c.caixa = QStringLiteral("%1").arg((i * 7919) % 4500 + 1, 10, 10, QLatin1Char('0'));
+        c.produto = QStringLiteral("P%1").arg(i * 31 % 5000);
+        c.cnpj = QStringLiteral("%1").arg(10000000000000ll + i / 50, 14, 10, QLatin1Char('0'));
+        c.especie = QStringLiteral("%1").arg(i % 5 + 1, 9, 10, QLatin1Char('0'));
+        c.idade = QStringLiteral("%1").arg(i / 100 % 3 + 1, 9, 10, QLatin1Char('0'));
+        linhas << c.linha();
+    }
+    const Leitura447 layout(linhas);
+    const Analise inteira = analisa(PassoInteiro(layout), linhas, 1);
+    ASSERT_EQ(inteira.caixas.size(), 4500);
+    ASSERT_GT(inteira.codigos.size(), 4096);
+    for (const qsizetype tamanho : {7, 1000, 5000}) {
+        SCOPED_TRACE(tamanho);
+        EXPECT_EQ(analisa(layout, linhas, tamanho), inteira);
+    }
+}
+
+// A file of several megabytes is split on several threads, cut just after a line feed: every way a line can
+// end (CR LF, LF, a lone CR, CR LF split across a cut's neighbourhood, empty lines, no final break) gives the
+// lines of its text; a character outside ASCII anywhere gives the decoded text's lines.
+TEST(AnaliseTrechos, TheLinesOfALargeFileAreTheLinesOfItsText)
+{
+    const QByteArray quebras[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n", "\r\r\n"};
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (qsizetype(3) << 20) + 777; ++i) {
+        bytes += QByteArray::number(i).repeated(1 + i % 37);
+        bytes += quebras[i % std::size(quebras)];
+    }
+    bytes += "sem quebra no fim";
+    const QStringList esperadas = SeparaLinhas(fmt::decodeText(bytes));
+    ASSERT_GT(esperadas.size(), 40000);
+    EXPECT_EQ(LinhasDoArquivo(bytes), esperadas);
+
+    // A lone CR right before and right after each point a cut may fall near.
+    for (const qsizetype onde : {bytes.size() / 3, bytes.size() / 2, bytes.size() * 2 / 3}) {
+        QByteArray b = bytes;
+        b[onde] = '\r';
+        b[onde + 1] = '\n';
+        b[onde + 2] = '\r';
+        EXPECT_EQ(LinhasDoArquivo(b), SeparaLinhas(fmt::decodeText(b))) << onde;
+    }
+    // UTF-8 and Windows-1252 bytes in the last stretch.
+    for (const QByteArray& fora : {QByteArray("a\xc3\xa7\xc3\xa3o"), QByteArray("a\xe7\xe3o")}) {
+        QByteArray b = bytes;
+        b.insert(b.size() - 5, fora);
+        const QStringList linhas = LinhasDoArquivo(b);
+        EXPECT_EQ(linhas, SeparaLinhas(fmt::decodeText(b)));
+        EXPECT_TRUE(linhas.last().contains(QStringLiteral("ação")));
+    }
+}
+
+}  // namespace
