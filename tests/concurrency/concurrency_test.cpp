@@ -877,3 +877,61 @@ TEST_F(ImportConcurrencyTest, AnUndoOfTheBoxesWaitsForTheClosingOfTheirOrderAndK
     testDb->exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
     testDb->exec("delete from zorla_ven.consistencia_item_recepcao where numero_caixa like 'UD-%'");
 }
+
+// A reading held in its storing, its claims already deleted: another reading of a shared box still waits for it,
+// and then stores its file when the first rolled back, or refuses the shared box when the first committed.
+TEST_F(ImportConcurrencyTest, AReadingPastItsClaimsHoldsAnotherOffUntilItCommitsOrRollsBack)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    for (const bool primeiroFalha : {true, false}) {
+        SCOPED_TRACE(primeiroFalha ? "the first rolls back" : "the first commits");
+        const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+        const qint64 i2 = seed->importacao({.fornecedor = f1, .layout = 1});
+        const QString base = primeiroFalha ? QStringLiteral("79000000") : QStringLiteral("79100000");
+        const QString um = primeiroFalha ? QStringLiteral("UM_FALHA.TXT") : QStringLiteral("UM.TXT");
+        const QString arquivo1 = arquivo(um, {base + "01", base + "02"});
+        const QString arquivo2 = arquivo(QStringLiteral("DOIS.TXT"), {base + "02", base + "03"});
+        // The first reading's file row waits for the test's advisory lock (and then fails, or goes on).
+        testDb->exec("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
+                     "if new.id_importacao_produto = " + n(i1) + " then perform pg_advisory_xact_lock(7171); "
+                     + (primeiroFalha ? std::string("raise exception 'gravacao recusada'; ") : std::string())
+                     + "end if; return new; end $$");
+        testDb->exec("drop trigger if exists segura on zorla_ven.importacao_produto_arquivo; create trigger segura "
+                     "before insert on zorla_ven.importacao_produto_arquivo for each row execute function segura_gravacao()");
+        Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo1});
+        Usuario b(testDb->conninfo(), QStringLiteral("b"), {QStringLiteral("ler"), q(f1), q(i2), arquivo2});
+        ASSERT_TRUE(a.pronto());
+        ASSERT_TRUE(b.pronto());
+        {
+            Trava trava(*testDb, "select pg_advisory_xact_lock(7171)");
+            a.vai();
+            ASSERT_TRUE(esperamTrava(*testDb, 1)) << "the first reading waits in its storing";
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0")
+                << "its claims are deleted (their rows seen by no other session)";
+            b.vai();
+            EXPECT_TRUE(esperamTrava(*testDb, 2)) << "the second reading waits for the first";
+        }
+        const QString ra = a.resultado();
+        const QString rb = b.resultado();
+        if (primeiroFalha) {
+            EXPECT_NE(ra, QStringLiteral("ok"));
+            EXPECT_EQ(rb, QStringLiteral("ok"));
+        } else {
+            EXPECT_EQ(ra, QStringLiteral("ok"));
+            EXPECT_TRUE(rb.startsWith(QStringLiteral("erro|Existem inconsistências no arquivo.")));
+            EXPECT_TRUE(rb.contains(QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(base + "02", um)))
+                << rb.toStdString();
+            EXPECT_FALSE(rb.contains(base + "03")) << rb.toStdString();
+        }
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                         "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + n(primeiroFalha ? i2 : i1)),
+                  "2");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                         + n(primeiroFalha ? i1 : i2)),
+                  "0");
+        EXPECT_EQ(repetidas(), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
+    }
+    testDb->exec("drop trigger segura on zorla_ven.importacao_produto_arquivo; drop function segura_gravacao()");
+}
