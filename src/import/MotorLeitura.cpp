@@ -18,6 +18,10 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -415,6 +419,11 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     Finalmente fim{[this] {
         Q_Transacao.close();
         progresso_.RestauraCursor();
+#ifdef __GLIBC__
+        // The checks' threads freed their memory into allocator pools of their own, which the reading's thread
+        // does not reuse: given back, so that a large file's reading does not leave the client that much larger.
+        malloc_trim(0);
+#endif
     }};
 
     QString falha;
