@@ -39,6 +39,32 @@ protected:
                                             "(select 1 from pg_stat_activity where pid = " + pid
                                                 + "); perform pg_sleep(0.01); end loop; end $$");
     }
+
+    // A file of `quantas` new boxes: a JSON array for 'J', semicolon lines otherwise.
+    QStringList caixas(QChar formato, int quantas)
+    {
+        QStringList linhas;
+        if (formato == u'J') {
+            QStringList objetos;
+            for (int i = 0; i < quantas; ++i)
+                objetos << QStringLiteral("{\"NUMERO_CAIXA\": \"%1\", \"CODIGO_PRODUTO\": \"A100\", \"DATA_PRODUCAO\": "
+                                          "\"05/01/2026\", \"PESO\": 10.5, \"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}")
+                               .arg(caixa());
+            linhas << QStringLiteral("[") + objetos.join(u',') + QStringLiteral("]");
+        } else {
+            for (int i = 0; i < quantas; ++i)
+                linhas << caixa() + QStringLiteral(";A100;05/01/2026;10.500;1100;3");
+        }
+        return linhas;
+    }
+
+    // The session back for the next case.
+    void reconecta()
+    {
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    }
 };
 
 TEST_F(ConexaoPerdidaUsuarioTest, EveryFormatShowsTheLostConnectionAndStoresNothing)
@@ -52,19 +78,7 @@ TEST_F(ConexaoPerdidaUsuarioTest, EveryFormatShowsTheLostConnectionAndStoresNoth
         SCOPED_TRACE(c.nome);
         const qint64 idLayout = layout(c.layout);
         const qint64 id = importacao();
-        QStringList linhas;
-        if (c.formato == u'J') {
-            QStringList objetos;
-            for (int i = 0; i < 4; ++i)
-                objetos << QStringLiteral("{\"NUMERO_CAIXA\": \"%1\", \"CODIGO_PRODUTO\": \"A100\", \"DATA_PRODUCAO\": "
-                                          "\"05/01/2026\", \"PESO\": 10.5, \"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}")
-                               .arg(caixa());
-            linhas << QStringLiteral("[") + objetos.join(u',') + QStringLiteral("]");
-        } else {
-            for (int i = 0; i < 4; ++i)
-                linhas << caixa() + QStringLiteral(";A100;05/01/2026;10.500;1100;3");
-        }
-        const QString caminho = arquivo(QString::fromLatin1(c.nome), linhas);
+        const QString caminho = arquivo(QString::fromLatin1(c.nome), caixas(c.formato, 4));
 
         ProgressoQueCorta progresso;
         progresso.aoGravar = [&] { terminaSessao(); };
@@ -92,9 +106,9 @@ TEST_F(ConexaoPerdidaUsuarioTest, EveryFormatShowsTheLostConnectionAndStoresNoth
         EXPECT_EQ(status(id), "P");
         EXPECT_EQ(arquivos(id), "0");
 
-        PQreset(host.get());
-        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
-        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+        reconecta();
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -106,19 +120,8 @@ TEST_F(ConexaoPerdidaUsuarioTest, TheServerGoneAmidTheLookupsShowsOneBoxAndStore
         SCOPED_TRACE(formato.toLatin1());
         const qint64 idLayout = layout(formato == u'J' ? u'J' : u'P');
         const qint64 id = importacao();
-        QStringList linhas;
-        if (formato == u'J') {
-            QStringList objetos;
-            for (int i = 0; i < 7; ++i)
-                objetos << QStringLiteral("{\"NUMERO_CAIXA\": \"%1\", \"CODIGO_PRODUTO\": \"A100\", \"DATA_PRODUCAO\": "
-                                          "\"05/01/2026\", \"PESO\": 10.5, \"PESO_BRUTO\": 1100, \"QTDE_PC_CX\": 3}")
-                               .arg(caixa());
-            linhas << QStringLiteral("[") + objetos.join(u',') + QStringLiteral("]");
-        } else {
-            for (int i = 0; i < 7; ++i)
-                linhas << caixa() + QStringLiteral(";A100;05/01/2026;10.500;1100;3");
-        }
-        const QString caminho = arquivo(formato == u'J' ? QStringLiteral("SETE.JSON") : QStringLiteral("SETE.TXT"), linhas);
+        const QString caminho =
+            arquivo(formato == u'J' ? QStringLiteral("SETE.JSON") : QStringLiteral("SETE.TXT"), caixas(formato, 7));
 
         ProgressoQueCorta progresso;
         ListaInconsistencia lista;
@@ -148,9 +151,9 @@ TEST_F(ConexaoPerdidaUsuarioTest, TheServerGoneAmidTheLookupsShowsOneBoxAndStore
         EXPECT_EQ(status(id), "P");
         EXPECT_EQ(arquivos(id), "0");
 
-        PQreset(host.get());
-        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
-        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+        reconecta();
+        if (HasFatalFailure())
+            return;
     }
 }
 
