@@ -7,6 +7,7 @@
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
 #include "import/ValorCampo.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Database.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
@@ -144,6 +146,22 @@ QString dataIso(const QDate& data)
     return QString(reinterpret_cast<const QChar*>(texto), 10);
 }
 
+// The same, written to a row of the COPY: plain ASCII, nothing to escape.
+void CopiaDataIso(QByteArray& copia, const QDate& data)
+{
+    const int ano = data.year();
+    if (ano < 1 || ano > 9999) {
+        CopiaTexto(copia, data.toString(Qt::ISODate));
+        return;
+    }
+    const int mes = data.month(), dia = data.day();
+    const char texto[10] = {char('0' + ano / 1000),    char('0' + ano / 100 % 10), char('0' + ano / 10 % 10),
+                            char('0' + ano % 10),      '-',                        char('0' + mes / 10),
+                            char('0' + mes % 10),      '-',                        char('0' + dia / 10),
+                            char('0' + dia % 10)};
+    copia.append(texto, 10);
+}
+
 // A text into a date column: day/month/year, year-month-day or yyyymmdd, the year in four digits, a time of
 // day after a blank or a "T" read and dropped; as the library writes a date, or as the database and JSON
 // files do.
@@ -182,6 +200,66 @@ QString CentesimosExatos(const QString& valor)
     if (!ok || expoente < -1000000000 || expoente > 1000000000)
         return {};
     return t.left(e + 1) + QString::number(expoente - 2);
+}
+
+// The common case of the above made by hand: a number written as digits with at most one decimal separator
+// ("1234", "12,5", ",5"), times 0.01, into `plano` as the plain text the server writes back for that exact
+// value, without zeros ending its fraction ("12.34", "0.125", "0"): the text CentesimosExatos, LeNumeroServidor
+// and SemZerosDaFracao make of it. False, and `plano` untouched, for any other text.
+bool CentesimosDeDigitos(QStringView t, QChar separador, QString& plano)
+{
+    constexpr qsizetype kMaximo = 300;  // far within what the server writes back plainly
+    char16_t d[kMaximo];
+    qsizetype n = 0, ponto = -1;
+    for (const QChar c : t) {
+        if (c >= u'0' && c <= u'9') {
+            if (n == kMaximo)
+                return false;
+            d[n++] = c.unicode();
+        } else if (c == separador && ponto < 0) {
+            ponto = n;
+        } else {
+            return false;
+        }
+    }
+    if (n == 0)
+        return false;
+    const qsizetype casas = (ponto < 0 ? 0 : n - ponto) + 2;
+    const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
+    qsizetype inicio = 0;
+    while (inicio < inteiros && d[inicio] == u'0')
+        ++inicio;
+    qsizetype fim = n;
+    while (fim > inteiros && d[fim - 1] == u'0')
+        --fim;
+    const qsizetype zeros = std::max<qsizetype>(0, casas - n);
+    plano.clear();
+    plano.reserve((inicio == inteiros ? 1 : inteiros - inicio) + (fim > inteiros ? 1 + zeros + fim - inteiros : 0));
+    if (inicio == inteiros)
+        plano += u'0';
+    else
+        plano.append(reinterpret_cast<const QChar*>(d + inicio), inteiros - inicio);
+    if (fim > inteiros) {
+        plano += u'.';
+        for (qsizetype z = 0; z < zeros; ++z)
+            plano += u'0';
+        plano.append(reinterpret_cast<const QChar*>(d + inteiros), fim - inteiros);
+    }
+    return true;
+}
+
+// A converted value as its QVariant writes it (ConverteValorCampo's), for the list of faults.
+QString TextoConvertido(const ValorConvertido& v)
+{
+    switch (v.tipo) {
+    case ValorConvertido::Tipo::Data:
+        return QVariant(v.data.isValid() ? makeDateTime(v.data) : QDateTime()).toString();
+    case ValorConvertido::Tipo::Numero:
+        return QVariant(v.numero).toString();
+    case ValorConvertido::Tipo::Texto:
+        break;
+    }
+    return v.texto;
 }
 
 // "1.50" as "1.5", "0.00" as "0": the number as the double the value used to be read into is written.
@@ -490,6 +568,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const auto textoNulo = [](const QString& campo) {
             return QStringLiteral("O campo %1 contém o caractere nulo (NUL).").arg(campo);
         };
+        // A delimited field's characters, written over the last field's when no string of it is kept.
+        QString campoLido;
         for (size_t r = 0; r < nRegistros && !falhaLinha; ++r) {
             // Lines from 0, objects from 1.
             const int i = json ? int(r) + 1 : int(r);
@@ -505,7 +585,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             for (size_t k = 0; k < campos.size(); ++k) {
                 const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
-                QVariant convertido;
+                std::optional<ValorConvertido> convertido;  // none: a NUL found
                 QString valor;
                 try {
                     if (json) {
@@ -521,7 +601,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                                                      campo.tamanho, campo.qtdeFixo);
                         }
                     } else {
-                        valor = ProximoCampo(linha, posicao, delimitador);
+                        ProximoCampo(linha, posicao, delimitador, campoLido);
+                        valor = campoLido;
                         // A NUL ends a delimited field as any control character does: the field it ended holds it.
                         if (posicao >= 1 && posicao <= linha.size() && linha[posicao - 1] == QChar(0))
                             valor += QChar(0);
@@ -535,41 +616,51 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                         continue;
                     const Coluna& coluna = itens.colunas[size_t(c)];
                     // A NUL is no character of a text the database keeps: found before any conversion.
-                    if (!valor.contains(QChar(0)))
-                        convertido = fixo && coluna.tipo == NomeTipo(kTipoReal)
-                                         ? QVariant(valor)
-                                         : ConverteValorCampo(valor, coluna.tipo, coluna.mascara);
+                    if (!valor.contains(QChar(0))) {
+                        if (fixo && coluna.tipo == NomeTipo(kTipoReal))
+                            convertido = ValorConvertido{ValorConvertido::Tipo::Texto, {}, 0, valor};
+                        else
+                            convertido = ConverteCampo(valor, coluna.tipo, coluna.mascara);
+                    }
                 } catch (const std::exception& e) {
                     falhaLinha = FalhaLinha{i, campo.campoLayout, textoDe(e)};
                     break;
                 }
                 const Coluna& coluna = itens.colunas[size_t(c)];
                 QString texto, ligado;
+                QDate ligadoData;  // a date column's date, written to the row as ISO without a text of its own
                 QString erro;
                 const bool chave = c == itens.colunaProduto || c == colunaCaixa;
                 bool verifica = coluna.checagem != nullptr;
-                if (!convertido.isValid()) {
+                if (!convertido) {
                     erro = textoNulo(coluna.campo);
-                } else if (convertido.typeId() == QMetaType::QDateTime) {
+                } else if (convertido->tipo == ValorConvertido::Tipo::Data) {
                     // The row's text of a column (the one its checks read) is made only where something reads
                     // it: a check can only find a value empty or all zeros, which a date written out is not.
-                    const QDate data = convertido.toDateTime().date();
+                    const QDate data = convertido->data;
                     const bool dataLigada = coluna.destino == TipoColunaItem::Data && data.isValid();
                     if (data.isValid() && (chave || !dataLigada))
                         texto = fmt::formatDateTime(formatos.shortDateFormat, data);
-                    ligado = dataLigada ? dataIso(data) : texto;
+                    if (dataLigada)
+                        ligadoData = data;
+                    else
+                        ligado = texto;
                     if (coluna.destino == TipoColunaItem::Numero && data.isValid())
                         erro = QStringLiteral("O valor do campo %1 não é um número válido.").arg(coluna.campo);
                     verifica = verifica && (chave || !data.isValid());
-                } else if (convertido.typeId() == QMetaType::Double) {
-                    const double numero = convertido.toDouble();
+                } else if (convertido->tipo == ValorConvertido::Tipo::Numero) {
+                    const double numero = convertido->numero;
                     if (chave)
                         texto = fmt::leftChars(fmt::floatToStr(numero), largura);
                     // The hundredths of the digits as written, not of a double's 15: the text with its point
                     // and an exponent two lower is the same number, exactly.
-                    const QString exato = CentesimosExatos(valor);
                     bool foraDaFaixa = false;
-                    if (!exato.isEmpty()) {
+                    const QString exato = CentesimosDeDigitos(Apara(valor), formatos.decimalSeparator, ligado)
+                                              ? QString()
+                                              : CentesimosExatos(valor);
+                    if (!ligado.isEmpty()) {
+                        // digits only, the usual value: made by hand
+                    } else if (!exato.isEmpty()) {
                         QString plano;
                         foraDaFaixa = LeNumeroServidor(exato, &plano, 1000) == LeituraNumero::ForaDaFaixa;
                         ligado = plano.isEmpty() ? exato : SemZerosDaFracao(plano);
@@ -589,7 +680,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                         ligado = plano;
                     }
                 } else {
-                    const QString comoLido = convertido.toString();
+                    const QString comoLido = convertido->texto;
                     const bool longo = c == colunaCaixa && fmt::charCount(comoLido) > largura;
                     // Only a text is cut to the width: a number or a date cut would be another value, and
                     // is checked whole against its column instead.
@@ -630,8 +721,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                 }
                 if (!erro.isEmpty()) {
-                    recusa(i, coluna.campo, convertido.isValid() ? convertido.toString() : valor, erro);
+                    recusa(i, coluna.campo, convertido ? TextoConvertido(*convertido) : valor, erro);
                     ligado.clear();
+                    ligadoData = QDate();
                     verifica = false;
                     texto.clear();
                 }
@@ -651,7 +743,10 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     produtoDaLinha = it.value();
                 }
                 if (coluna.grava) {
-                    CopiaTexto(itens.copia, ligado);
+                    if (ligadoData.isValid())
+                        CopiaDataIso(itens.copia, ligadoData);
+                    else
+                        CopiaTexto(itens.copia, ligado);
                     itens.copia += '\t';
                 }
             }

@@ -133,17 +133,29 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         valor = w.toString();
         posicao += qtdeFixo;
     } else {
-        QString digitos = (comSeparador ? w : linha.trecho(posicao, qtdeFixo)).toString();
-        digitos.remove(u',');
-        digitos.remove(u'.');
+        const QStringView campo = comSeparador ? w : linha.trecho(posicao, qtdeFixo);
         // The digits as written, not a double's fifteen: a number the double would round is kept whole.
         const qsizetype casas = CasasMascara(mascara);
-        const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
-        const bool soDigitos =
-            !digitos.isEmpty() && digitos.size() <= 300 && std::all_of(digitos.cbegin(), digitos.cend(), digito);
-        if (soDigitos) {
-            valor = PontoNoLugar(digitos, casas);
+        // Digits and separators only, the usual field: the digits gathered without a string of their own.
+        constexpr qsizetype kMaximo = 300;
+        char16_t lidos[kMaximo];
+        qsizetype n = 0;
+        bool soDigitos = true;
+        for (const QChar c : campo) {
+            if (separador(c))
+                continue;
+            if (c < u'0' || c > u'9' || n == kMaximo) {
+                soDigitos = false;
+                break;
+            }
+            lidos[n++] = c.unicode();
+        }
+        if (soDigitos && n > 0) {
+            valor = PontoNoLugar(QStringView(lidos, n), casas);
         } else {
+            QString digitos = campo.toString();
+            digitos.remove(u',');
+            digitos.remove(u'.');
             valor = fmt::floatToStr(fmt::strToFloat(digitos) * std::pow(10.0, -double(casas)), formatoPonto());
             if (const QString exato = EscalaExata(digitos, casas); !exato.isEmpty())
                 valor = exato;

@@ -200,22 +200,42 @@ QDate ConverteData(QStringView valor, QStringView mascara)
         QStringLiteral("'%1' is not a valid date for the mask '%2'").arg(valor.toString(), mascara.toString()));
 }
 
-QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
+ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
 {
+    ValorConvertido r;
     if (tipoFormato == NomeTipo(kTipoData)) {
+        r.tipo = ValorConvertido::Tipo::Data;
         // An empty text is no date, as the server's TO_DATE gives none for it.
-        if (valor.isEmpty())
-            return QVariant(QDateTime());
-        return QVariant(makeDateTime(ConverteData(valor, mascara)));
+        if (!valor.isEmpty())
+            r.data = ConverteData(valor, mascara);
+        return r;
     }
     if (tipoFormato == NomeTipo(kTipoReal)) {
-        if (!mascara.contains(u'.'))
-            return QVariant(fmt::strToFloat(valor.trimmed()) * 0.01);
-        QString texto = valor;
-        texto.replace(u',', u'.');
-        return QVariant(texto);
+        if (!mascara.contains(u'.')) {
+            r.tipo = ValorConvertido::Tipo::Numero;
+            r.numero = fmt::strToFloat(valor.trimmed()) * 0.01;
+            return r;
+        }
+        r.texto = valor;
+        r.texto.replace(u',', u'.');
+        return r;
     }
-    return QVariant(valor);
+    r.texto = valor;
+    return r;
+}
+
+QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
+{
+    ValorConvertido v = ConverteCampo(valor, tipoFormato, mascara);
+    switch (v.tipo) {
+    case ValorConvertido::Tipo::Data:
+        return QVariant(v.data.isValid() ? makeDateTime(v.data) : QDateTime());
+    case ValorConvertido::Tipo::Numero:
+        return QVariant(v.numero);
+    case ValorConvertido::Tipo::Texto:
+        break;
+    }
+    return QVariant(std::move(v.texto));
 }
 
 bool TextoNumerico(QStringView texto)
@@ -363,7 +383,10 @@ int PosicaoDelimitador(int n, QStringView linha, QChar delimitador)
     return posicao;
 }
 
-QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador)
+namespace {
+
+// The field's place in the line: the position moved on past it.
+QStringView CampoSeguinte(QStringView linha, int& posicao, QChar delimitador)
 {
     ++posicao;
     const qsizetype inicio = posicao - 1;  // 0-based index of the character at `posicao`
@@ -372,8 +395,22 @@ QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador)
         ++i;
     posicao = int(i) + 1;
     if (i <= inicio)
-        return QStringLiteral("0");
-    return linha.mid(inicio, i - inicio).toString();
+        return u"0";
+    return linha.mid(inicio, i - inicio);
+}
+
+}  // namespace
+
+QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador)
+{
+    return CampoSeguinte(linha, posicao, delimitador).toString();
+}
+
+void ProximoCampo(QStringView linha, int& posicao, QChar delimitador, QString& campo)
+{
+    const QStringView trecho = CampoSeguinte(linha, posicao, delimitador);
+    campo.resize(trecho.size());
+    std::copy(trecho.begin(), trecho.end(), campo.data());
 }
 
 }  // namespace zorla

@@ -48,6 +48,16 @@ std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara);
 // Throws fmt::ConversionError for a date or a number that does not convert.
 QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara);
 
+// The same conversion without a QVariant: the kind it gave and its value (an invalid date for an empty
+// "DATA" text). The readers convert every field of every line through it.
+struct ValorConvertido {
+    enum class Tipo { Data, Numero, Texto } tipo = Tipo::Texto;
+    QDate data;
+    double numero = 0;
+    QString texto;
+};
+ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, const QString& mascara);
+
 // Whether the server reads `texto` as a number: [blanks][sign]digits[.digits][e[sign]digits][blanks], a
 // lone "." part allowed on either side of the digits. Used to find, while parsing, the value an insert
 // that binds it as a number will refuse.
@@ -76,5 +86,7 @@ int PosicaoDelimitador(int n, QStringView linha, QChar delimitador);
 // the tab among them); the position stays on the character that stopped it. Nothing taken gives "0".
 // `posicao` counts from 1 and starts at 0 for every line.
 QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador);
+// The same, the field written into `campo`, whose storage is reused when no other string shares it.
+void ProximoCampo(QStringView linha, int& posicao, QChar delimitador, QString& campo);
 
 }  // namespace zorla
