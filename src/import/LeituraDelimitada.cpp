@@ -134,10 +134,10 @@ QString onde(bool objeto, int linha, const QString& campo)
 // digits, the only ones a layout's mask reads: a file converts a date or two on each of its lines.
 QString dataIso(const QDate& data)
 {
-    const int ano = data.year();
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);  // one conversion from the day number, not three
     if (ano < 1 || ano > 9999)
         return data.toString(Qt::ISODate);
-    const int mes = data.month(), dia = data.day();
     const char16_t texto[10] = {char16_t(u'0' + ano / 1000),     char16_t(u'0' + ano / 100 % 10),
                                 char16_t(u'0' + ano / 10 % 10),  char16_t(u'0' + ano % 10),
                                 u'-',                            char16_t(u'0' + mes / 10),
@@ -146,15 +146,30 @@ QString dataIso(const QDate& data)
     return QString(reinterpret_cast<const QChar*>(texto), 10);
 }
 
-// The same, written to a row of the COPY: plain ASCII, nothing to escape.
+// A JSON pair's text into `valor`, its storage reused: plain ASCII, the usual text, widened as it stands.
+void LeValorJSON(const DocumentoJSON& documento, qsizetype objeto, qsizetype par, QString& valor)
+{
+    const QByteArrayView bytes = documento.bytes(objeto, par);
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80) {
+            valor = QString::fromUtf8(bytes);
+            return;
+        }
+    valor.resize(bytes.size());
+    char16_t* destino = reinterpret_cast<char16_t*>(valor.data());
+    for (const char b : bytes)
+        *destino++ = char16_t(static_cast<unsigned char>(b));
+}
+
+// The date as dataIso writes it, straight into a row of the COPY: plain ASCII, nothing to escape.
 void CopiaDataIso(QByteArray& copia, const QDate& data)
 {
-    const int ano = data.year();
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
     if (ano < 1 || ano > 9999) {
         CopiaTexto(copia, data.toString(Qt::ISODate));
         return;
     }
-    const int mes = data.month(), dia = data.day();
     const char texto[10] = {char('0' + ano / 1000),    char('0' + ano / 100 % 10), char('0' + ano / 10 % 10),
                             char('0' + ano % 10),      '-',                        char('0' + mes / 10),
                             char('0' + mes % 10),      '-',                        char('0' + dia / 10),
@@ -484,11 +499,18 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         for (int i = 0; i < linhas.size() && !fixo && !json; ++i) {
             const QString& linha = linhas[i];
             QString texto;
-            if (!linha.contains(delimitador))
+            // The delimiters counted once, up to one more than the layout's (PosicaoDelimitador(n) is 0 exactly
+            // when the line holds fewer than n, n at least 1).
+            const qsizetype limite = std::max(J + 1, 1);
+            qsizetype delimitadores = 0;
+            for (const QChar ch : linha)
+                if (ch == delimitador && ++delimitadores == limite)
+                    break;
+            if (delimitadores == 0)
                 texto = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador ") + entreAspas;
-            else if (PosicaoDelimitador(J, linha, delimitador) == 0)
+            else if (delimitadores < std::max(J, 1))
                 texto = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (%1)").arg(J);
-            else if (PosicaoDelimitador(J + 1, linha, delimitador) > 0)
+            else if (delimitadores >= limite)
                 texto = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1)").arg(J);
             if (!texto.isEmpty()) {
                 grava(nome, {i, QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
@@ -568,13 +590,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const auto textoNulo = [](const QString& campo) {
             return QStringLiteral("O campo %1 contém o caractere nulo (NUL).").arg(campo);
         };
-        // A delimited field's characters, written over the last field's when no string of it is kept.
-        QString campoLido;
+        // The field's text, written over the last field's when no string of it is kept.
+        QString valor;
         for (size_t r = 0; r < nRegistros && !falhaLinha; ++r) {
             // Lines from 0, objects from 1.
             const int i = json ? int(r) + 1 : int(r);
             const QString linha = json ? QString() : linhas[qsizetype(r)];
-            const LinhaFixa linhaFixa(linha);
+            const LinhaFixa linhaFixa(fixo ? QStringView(linha) : QStringView());
             int posicao = fixo ? 1 : 0;
             itens.linhas.push_back(i);
             int produtoDaLinha = -1;
@@ -586,11 +608,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
                 std::optional<ValorConvertido> convertido;  // none: a NUL found
-                QString valor;
                 try {
                     if (json) {
                         if (c >= 0)  // a pair has its place: one without an item column is not copied
-                            valor = documento.valor(qsizetype(r), qsizetype(k));
+                            LeValorJSON(documento, qsizetype(r), qsizetype(k), valor);
+                        else
+                            valor.resize(0);
                     } else if (fixo) {
                         const QStringView trecho = linhaFixa.trecho(posicao, std::max(campo.tamanho, campo.qtdeFixo));
                         if (linhaComNulo && trecho.contains(QChar(0))) {
@@ -601,8 +624,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                                                      campo.tamanho, campo.qtdeFixo);
                         }
                     } else {
-                        ProximoCampo(linha, posicao, delimitador, campoLido);
-                        valor = campoLido;
+                        ProximoCampo(linha, posicao, delimitador, valor);
                         // A NUL ends a delimited field as any control character does: the field it ended holds it.
                         if (posicao >= 1 && posicao <= linha.size() && linha[posicao - 1] == QChar(0))
                             valor += QChar(0);

@@ -121,18 +121,17 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
                          int tamanho, int qtdeFixo)
 {
     const QStringView w = linha.trecho(posicao, tamanho);
-    bool comSeparador = false;
-    for (const QChar c : w)
-        if (separador(c)) {
-            comSeparador = true;
-            break;
-        }
-
     QString valor;
     if (tipoFormato != NomeTipo(kTipoReal)) {
         valor = w.toString();
         posicao += qtdeFixo;
     } else {
+        bool comSeparador = false;
+        for (const QChar c : w)
+            if (separador(c)) {
+                comSeparador = true;
+                break;
+            }
         const QStringView campo = comSeparador ? w : linha.trecho(posicao, qtdeFixo);
         // The digits as written, not a double's fifteen: a number the double would round is kept whole.
         const qsizetype casas = CasasMascara(mascara);

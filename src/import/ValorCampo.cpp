@@ -4,6 +4,8 @@
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <vector>
 
@@ -291,14 +293,15 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limi
     const bool negativo = texto[i] == u'-';
     if (texto[i] == u'-' || texto[i] == u'+')
         ++i;
-    QString digitos;
-    digitos.reserve(n - i);  // grown a digit at a time otherwise
+    // On the stack for the usual short number.
+    QVarLengthArray<QChar, 64> digitos;
+    digitos.reserve(n - i);
     qsizetype inteiros = 0, fracionarios = 0;
     for (; i < n && digito(texto[i]); ++i, ++inteiros)
-        digitos += texto[i];
+        digitos.append(texto[i]);
     if (i < n && texto[i] == u'.')
         for (++i; i < n && digito(texto[i]); ++i, ++fracionarios)
-            digitos += texto[i];
+            digitos.append(texto[i]);
     qint64 expoente = 0;
     if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
         ++i;

@@ -279,3 +279,49 @@ TEST_F(LeituraValoresTest, ARowARuleOfTheServerRefusesIsNamedByItsLineOrObject)
     }
     seed->exec(C("drop trigger recusa_sexo on zorla_ven.importacao_produto_item"));
 }
+
+TEST_F(LeituraValoresTest, HundredthsOfANumberWithoutItsPointAreStoredExactlyUnderEitherSeparator)
+{
+    // A mask without "." reads the number with the workstation's separator, times 0.01; what is stored is
+    // that value exactly, into a numeric column and a text one, however its digits are written.
+    const Campos campos{{C("NUMERO_CAIXA"), C("X")}, {C("PESO_BRUTO"), C("99999,99")}, {C("BANDA"), C("99999,99")}};
+    const char* valores[] = {"1234", "0", "00000", "007", "100", "1200", "5", "12#5", "#5", "5#", "0012#3400",
+                             " 42 ", "12345678901234567890", "1e3", "-5", "#05", "000#000"};
+    const QString esperado = C("12.34 12.34|0 0|0 0|0.07 0.07|1 1|12 12|0.05 0.05|0.125 0.125|0.005 0.005|0.05 0.05|"
+                               "0.1234 0.1234|0.42 0.42|123456789012345678.9 123456789012345678.9|10 10|-0.05 -0.05|"
+                               "0.0005 0.0005|0 0");
+    for (const QChar separador : {QChar(u','), QChar(u'.')}) {
+        SCOPED_TRACE(QString(separador).toStdString());
+        fmt::FormatSettings s;
+        s.decimalSeparator = separador;
+        s.thousandSeparator = separador == u',' ? QChar(u'.') : QChar(u',');
+        fmt::ScopedFormatSettings escopo(s);
+        const qint64 idLayout = layout(u'P', campos);
+        const qint64 id = importacao();
+        QByteArray texto;
+        for (const char* v : valores) {
+            const QByteArray valor = QByteArray(v).replace('#', char(separador.unicode()));
+            texto += caixa().toUtf8() + ';' + valor + ';' + valor + "\r\n";
+        }
+        const Resultado r = le(escreve(C("centesimos.txt"), texto), id, idLayout);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(QString::fromStdString(coluna(id, "concat_ws(' ', peso_bruto, banda)")), esperado);
+    }
+    // Hundreds of digits go whole into the numeric column; past a double's range the reading stops at the value.
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("PESO_BRUTO"), C("99999,99")}});
+    const qint64 id = importacao();
+    const QByteArray d300 = "7" + QByteArray(298, '0') + "1", d301 = "9" + QByteArray(299, '0') + "25";
+    const QByteArray texto = caixa().toUtf8() + ';' + d300 + "\r\n" + caixa().toUtf8() + ';' + d301 + "\r\n";
+    const Resultado r = le(escreve(C("longos.txt"), texto), id, idLayout);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+    EXPECT_EQ(coluna(id, "peso_bruto"), std::string("7") + std::string(297, '0') + ".01|9" + std::string(299, '0') + ".25");
+    const qint64 idLonge = importacao();
+    const QString d321 = C("1") + QString(320, u'0');
+    const Resultado longe = le(escreve(C("longe.txt"), caixa().toUtf8() + ';' + d321.toUtf8() + "\r\n"), idLonge, idLayout);
+    EXPECT_TRUE(longe.linhas.isEmpty()) << longe.linhas.join(u'\n').toStdString();
+    EXPECT_EQ(longe.mensagens, QStringList{C("Falha ao importar o arquivo. Verifique se o arquivo possui cabeçalho!\rErro: '") + d321
+                                           + C("' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + C("Processamento Cancelado !")});
+    EXPECT_EQ(coluna(idLonge, "1"), "");
+}
