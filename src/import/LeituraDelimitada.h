@@ -14,7 +14,7 @@
 //   - a layout leading two fields to one item column is refused before the content pass; the JSON reader
 //     first refuses a field listed twice with its own box;
 //   - contents: each field's value is the next field of the line (ProximoCampo, ProximoCampoFixo) or the
-//     object's pair of its position, converted by its kind (ConverteValorCampo; the fixed-width reader makes
+//     object's pair of its position, converted by its kind (ConverteCampo; the fixed-width reader makes
 //     its "REAL" values itself), cut to 60 characters (70 for JSON; by character, never inside one) and
 //     checked (VerificaCaixaImportada). A failure while a line is handled stops the reading with the
 //     line-failure text, which names the line and the layout field; the JSON reader lets the failure's own
