@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
@@ -431,7 +432,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             {
                 const QByteArray bytes = fmt::readFileBytes(caminho);
                 marcaJSON = MarcaDoArquivo(bytes);
-                textoJSON = TextoUtf8DoArquivo(bytes);
+                // Bytes the mark found to be UTF-8 are the text as they stand after it, as TextoUtf8DoArquivo
+                // gives them: not checked a second time.
+                if (marcaJSON.codificacao == MarcaArquivo::Codificacao::Utf8)
+                    textoJSON = marcaJSON.inicio > 0 ? bytes.sliced(marcaJSON.inicio) : bytes;
+                else
+                    textoJSON = TextoUtf8DoArquivo(bytes);
             }
             nLinhas = ContaLinhasUtf8(textoJSON);
         } else {
@@ -620,8 +626,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                             valor = trecho.toString();  // named before a number is made of it
                             posicao += campo.qtdeFixo;
                         } else {
-                            valor = ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato,
-                                                     campo.tamanho, campo.qtdeFixo);
+                            ProximoCampoFixo(linhaFixa, posicao, campo.tipoFormato, campo.formato, campo.tamanho,
+                                             campo.qtdeFixo, valor);
                         }
                     } else {
                         ProximoCampo(linha, posicao, delimitador, valor);
@@ -810,9 +816,14 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 else if (int(v.coluna) == itens.colunaProduto)
                     chavesProduto.push_back(valor);
             }
+            // QStringView's own order (by UTF-16 unit, then length), compared inline: a key a line.
+            const auto unidades = [](QStringView v) { return std::u16string_view(v.utf16(), size_t(v.size())); };
             for (std::vector<QStringView>* chaves : {&chavesCaixa, &chavesProduto}) {
-                std::sort(chaves->begin(), chaves->end());
-                chaves->erase(std::unique(chaves->begin(), chaves->end()), chaves->end());
+                std::sort(chaves->begin(), chaves->end(),
+                          [&](QStringView a, QStringView b) { return unidades(a) < unidades(b); });
+                chaves->erase(std::unique(chaves->begin(), chaves->end(),
+                                          [&](QStringView a, QStringView b) { return unidades(a) == unidades(b); }),
+                              chaves->end());
             }
             // The connection back: a failure of the server while the pieces went is this reading's failure
             // to store its file (a lost connection keeps its own message). The lines are no longer read. The

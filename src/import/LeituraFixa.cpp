@@ -85,8 +85,9 @@ QString EscalaExata(const QString& digitos, qsizetype casas)
     return plano == u"-0" ? QStringLiteral("0") : plano;
 }
 
-// Digits only, the usual field, `casas` of them after the point: the same text as EscalaExata's, made by hand.
-QString PontoNoLugar(QStringView digitos, qsizetype casas)
+// Digits only, the usual field, `casas` of them after the point: the same text as EscalaExata's, made by hand
+// into `r`.
+void PontoNoLugar(QStringView digitos, qsizetype casas, QString& r)
 {
     const qsizetype n = digitos.size();
     const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
@@ -96,7 +97,7 @@ QString PontoNoLugar(QStringView digitos, qsizetype casas)
     qsizetype fim = n;
     while (fim > inteiros && digitos[fim - 1] == u'0')
         --fim;
-    QString r;
+    r.resize(0);  // its storage kept
     r.reserve(n + 2 + std::max<qsizetype>(0, casas - n));
     if (inicio == inteiros)
         r += u'0';
@@ -104,10 +105,10 @@ QString PontoNoLugar(QStringView digitos, qsizetype casas)
         r += digitos.mid(inicio, inteiros - inicio);
     if (fim > inteiros) {
         r += u'.';
-        r += QString(std::max<qsizetype>(0, casas - n), u'0');
+        for (qsizetype z = n; z < casas; ++z)
+            r += u'0';
         r += digitos.mid(inteiros, fim - inteiros);
     }
-    return r;
 }
 
 }  // namespace
@@ -117,13 +118,13 @@ double EscalaMascara(QStringView mascara)
     return std::pow(10.0, -double(CasasMascara(mascara)));
 }
 
-QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
-                         int tamanho, int qtdeFixo)
+void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
+                      int tamanho, int qtdeFixo, QString& valor)
 {
     const QStringView w = linha.trecho(posicao, tamanho);
-    QString valor;
     if (tipoFormato != NomeTipo(kTipoReal)) {
-        valor = w.toString();
+        valor.resize(w.size());
+        std::copy(w.begin(), w.end(), valor.data());
         posicao += qtdeFixo;
     } else {
         bool comSeparador = false;
@@ -150,7 +151,7 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
             lidos[n++] = c.unicode();
         }
         if (soDigitos && n > 0) {
-            valor = PontoNoLugar(QStringView(lidos, n), casas);
+            PontoNoLugar(QStringView(lidos, n), casas, valor);
         } else {
             QString digitos = campo.toString();
             digitos.remove(u',');
@@ -161,7 +162,16 @@ QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoF
         }
         posicao += comSeparador ? tamanho : qtdeFixo;
     }
-    return valor.isEmpty() ? QStringLiteral("0") : valor;
+    if (valor.isEmpty())
+        valor = QStringLiteral("0");
+}
+
+QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
+                         int tamanho, int qtdeFixo)
+{
+    QString valor;
+    ProximoCampoFixo(linha, posicao, tipoFormato, mascara, tamanho, qtdeFixo, valor);
+    return valor;
 }
 
 }  // namespace zorla

@@ -30,5 +30,8 @@ double EscalaMascara(QStringView mascara);
 // are no number (an empty field among them), throw fmt::ConversionError.
 QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
                          int tamanho, int qtdeFixo);
+// The same, the field written into `valor`, whose storage is reused when no other string shares it.
+void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
+                      int tamanho, int qtdeFixo, QString& valor);
 
 }  // namespace zorla
