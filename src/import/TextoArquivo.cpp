@@ -235,39 +235,52 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
     // A stop, a NUL or a piece that cannot be made ends the row where it is and the copy as a copy that went
     // well, so that the transaction goes on; that row is never read: Insere refuses a sending that did not
     // reach its last piece. No piece, or none but empty ones, stores a null text, as joining no piece did.
+    // Each piece goes in stretches of kTrecho bytes, escaped one at a time: neither the escaped text nor the
+    // connection's buffer grows to a piece's size, and the server starts on a piece as soon as it is made. The
+    // piece is let go once its last stretch is out.
+    constexpr qsizetype kTrecho = 256 * 1024;
     bool nulo = false;
     bool texto = false;  // some byte of the text sent
     bool fim = false;
+    QByteArray parte;
+    qsizetype enviados = 0;  // of `parte`
     banco.copyIn(QStringLiteral("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT%1) ON COMMIT DROP;\n"
                                 "COPY pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO) FROM STDIN")
                      .arg(lz4 ? QStringLiteral(" COMPRESSION lz4") : QString()),
                  [&](QByteArray& dados) {
                      if (fim)
                          return false;
-                     for (;;) {
-                         std::optional<QByteArray> parte;
+                     while (enviados >= parte.size()) {
+                         parte = QByteArray();
+                         enviados = 0;
+                         std::optional<QByteArray> proximaParte;
                          if (!(para && para())) {
                              try {
-                                 parte = proxima();
+                                 proximaParte = proxima();
                              } catch (...) {
                                  *mantida = std::current_exception();
                              }
                          }
-                         if (parte && parte->contains('\0')) {
+                         if (proximaParte && proximaParte->contains('\0')) {
                              nulo = true;
-                             parte.reset();
+                             proximaParte.reset();
                          }
-                         if (!parte) {
+                         if (!proximaParte) {
                              fim = true;
                              dados = texto ? QByteArray("\n") : QByteArray("\\N\n");
                              return true;
                          }
-                         if (parte->isEmpty())
-                             continue;
-                         texto = true;
-                         EscapaCopia(*parte, dados);
-                         return true;
+                         parte = std::move(*proximaParte);
                      }
+                     const qsizetype n = std::min(kTrecho, parte.size() - enviados);
+                     EscapaCopia(QByteArrayView(parte).sliced(enviados, n), dados);
+                     enviados += n;
+                     texto = true;
+                     if (enviados == parte.size()) {
+                         parte = QByteArray();
+                         enviados = 0;
+                     }
+                     return true;
                  });
     return !nulo;
 }
