@@ -1,5 +1,5 @@
 // The file row's text, sent to the server in pieces among the reading's other statements: a failure at any
-// of them leaves nothing of the file, nor the pieces' table, in the session, which reads the next file; the
+// of them leaves nothing of the file, nor the text's table, in the session, which reads the next file; the
 // text stored is the file's, byte for byte, as the screen adds one file after another.
 #include "LeituraUsuarioFixture.h"
 
@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-// Every statement of a reading refused in turn, the pieces' creation, each piece and the file row included.
+// Every statement of a reading refused in turn, the text's copy and the file row included.
 TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionReadsTheNextFile)
 {
     const struct {
