@@ -235,6 +235,7 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
     // A stop, a NUL or a piece that cannot be made ends the row where it is and the copy as a copy that went
     // well, so that the transaction goes on; that row is never read: Insere refuses a sending that did not
     // reach its last piece. No piece, or none but empty ones, stores a null text, as joining no piece did.
+    //
     // Each piece goes in stretches of kTrecho bytes, escaped one at a time: neither the escaped text nor the
     // connection's buffer grows to a piece's size, and the server starts on a piece as soon as it is made. The
     // piece is let go once its last stretch is out.
