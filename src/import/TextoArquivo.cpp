@@ -177,8 +177,8 @@ namespace {
 
 // The text's bytes as COPY's text format takes them in a column's value: a backslash, a line feed, a carriage
 // return and a tab (the column delimiter) each written as its backslash sequence; every other byte as it stands
-// (a NUL never comes here). Appended to `saida`.
-void EscapaCopia(QByteArrayView texto, QByteArray& saida)
+// (a NUL never comes here). Written at `saida`, which has room for twice the text; returns the bytes written.
+qsizetype EscapaCopia(QByteArrayView texto, char* saida)
 {
     static constexpr auto kSequencia = [] {
         std::array<char, 256> t{};
@@ -188,9 +188,7 @@ void EscapaCopia(QByteArrayView texto, QByteArray& saida)
         t[uchar('\t')] = 't';
         return t;
     }();
-    const qsizetype inicio = saida.size();
-    saida.resize(inicio + 2 * texto.size());  // at most two bytes a byte
-    char* o = saida.data() + inicio;
+    char* o = saida;
     const char* i = texto.data();
     const char* const fim = i + texto.size();
     for (; i != fim; ++i) {
@@ -202,7 +200,7 @@ void EscapaCopia(QByteArrayView texto, QByteArray& saida)
             *o++ = *i;
         }
     }
-    saida.resize(o - saida.constData());
+    return o - saida;
 }
 
 // The sending itself, through the database object's statements alone (no dataset: a dataset registers with
@@ -236,10 +234,12 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
     // well, so that the transaction goes on; that row is never read: Insere refuses a sending that did not
     // reach its last piece. No piece, or none but empty ones, stores a null text, as joining no piece did.
     //
-    // Each piece goes in stretches of kTrecho bytes, escaped one at a time: neither the escaped text nor the
-    // connection's buffer grows to a piece's size, and the server starts on a piece as soon as it is made. The
-    // piece is let go once its last stretch is out.
-    constexpr qsizetype kTrecho = 256 * 1024;
+    // Each piece goes in stretches of kTrecho bytes, escaped one at a time into the one buffer: neither the
+    // escaped text nor the connection's buffer grows to a piece's size, and the server starts on a piece as soon
+    // as it is made. A piece sent is let go as the next one is taken (once that one is made: the order in
+    // which the client's allocator keeps the least).
+    constexpr qsizetype kTrecho = 64 * 1024;
+    QByteArray escapado(2 * kTrecho, Qt::Uninitialized);
     bool nulo = false;
     bool texto = false;  // some byte of the text sent
     bool fim = false;
@@ -252,7 +252,6 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
                      if (fim)
                          return false;
                      while (enviados >= parte.size()) {
-                         parte = QByteArray();
                          enviados = 0;
                          std::optional<QByteArray> proximaParte;
                          if (!(para && para())) {
@@ -267,6 +266,7 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
                              proximaParte.reset();
                          }
                          if (!proximaParte) {
+                             parte = QByteArray();
                              fim = true;
                              dados = texto ? QByteArray("\n") : QByteArray("\\N\n");
                              return true;
@@ -274,13 +274,11 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
                          parte = std::move(*proximaParte);
                      }
                      const qsizetype n = std::min(kTrecho, parte.size() - enviados);
-                     EscapaCopia(QByteArrayView(parte).sliced(enviados, n), dados);
+                     dados = QByteArray::fromRawData(
+                         escapado.constData(),
+                         EscapaCopia(QByteArrayView(parte).sliced(enviados, n), escapado.data()));
                      enviados += n;
                      texto = true;
-                     if (enviados == parte.size()) {
-                         parte = QByteArray();
-                         enviados = 0;
-                     }
                      return true;
                  });
     return !nulo;
