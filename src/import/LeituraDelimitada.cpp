@@ -454,7 +454,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         if (nLinhas == 0)
             throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
 
-        // The stored text goes into the transaction's table of pieces while passes 2 and 3 check the file on
+        // The stored text goes into the transaction's table of the text while passes 2 and 3 check the file on
         // this thread, which meanwhile runs no statement and shows no box: the connection is the sending's
         // until it is concluded before the claims, or given up on the way out (a box shown first). The lines'
         // text is made from them from here on; the JSON file's is read again from the file (and must be the

@@ -472,7 +472,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw SilentAbort();
         }
 
-        // The file's text goes into the transaction's table of pieces while pass 3 checks the file on this
+        // The file's text goes into the transaction's table of the text while pass 3 checks the file on this
         // thread, which meanwhile runs no statement and shows no box: the connection is the sending's until it
         // is concluded before the claims, or given up on the way out. Only the file row's insert, after every
         // check, reads the text sent; a rollback drops it. (A structure stop, its box shown at once, sends none.)

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/format/Text.h"
 
+#include <array>
 #include <utility>
 
 namespace zorla {
@@ -174,11 +175,39 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas, q
 
 namespace {
 
+// The text's bytes as COPY's text format takes them in a column's value: a backslash, a line feed, a carriage
+// return and a tab (the column delimiter) each written as its backslash sequence; every other byte as it stands
+// (a NUL never comes here). Written at `saida`, which has room for twice the text; returns the bytes written.
+qsizetype EscapaCopia(QByteArrayView texto, char* saida)
+{
+    static constexpr auto kSequencia = [] {
+        std::array<char, 256> t{};
+        t[uchar('\\')] = '\\';
+        t[uchar('\n')] = 'n';
+        t[uchar('\r')] = 'r';
+        t[uchar('\t')] = 't';
+        return t;
+    }();
+    char* o = saida;
+    const char* i = texto.data();
+    const char* const fim = i + texto.size();
+    for (; i != fim; ++i) {
+        const char s = kSequencia[uchar(*i)];
+        if (s) {
+            *o++ = '\\';
+            *o++ = s;
+        } else {
+            *o++ = *i;
+        }
+    }
+    return o - saida;
+}
+
 // The sending itself, through the database object's statements alone (no dataset: a dataset registers with
 // its database, which another thread may not do). `para` is asked before each piece; a piece holding a NUL
 // stops it and returns false.
 bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima,
-                 const std::function<bool()>& para, QByteArray* inteiro, bool lz4)
+                 const std::function<bool()>& para, QByteArray* inteiro, bool lz4, std::exception_ptr* mantida)
 {
     // A session that may not create temporary tables (the database's TEMPORARY right revoked from its role)
     // keeps the whole text for the file row's insert to bind, as a reading did before the pieces.
@@ -194,43 +223,65 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
             *inteiro += *parte;
         }
     }
-    // The pieces are read once, by the statement that joins them: compressing each on its way in and again
-    // in the text would cost the server twice what storing the text once costs. (Each script is one round
-    // trip.)
-    banco.execScript(QStringLiteral(
-        "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE (ORDEM INTEGER NOT NULL, PARTE TEXT NOT NULL) ON COMMIT DROP;\n"
-        "ALTER TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE ALTER COLUMN PARTE SET STORAGE EXTERNAL"));
-    const QString insere = QStringLiteral("INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_PARTE (ORDEM, PARTE) VALUES ($1, $2)");
-    std::vector<db::BindValue> valores(2);
-    valores[0].type = 20;  // int8
-    valores[0].null = false;
-    valores[1].null = false;
-    int ordem = 0;
-    for (;;) {
-        if (para && para())
-            return true;
-        std::optional<QByteArray> parte = proxima();
-        if (!parte)
-            break;
-        if (parte->isEmpty())
-            continue;
-        if (parte->contains('\0'))
-            return false;
-        valores[0].data = QByteArray::number(++ordem);
-        valores[1].data = std::move(*parte);
-        banco.execute(insere, valores);
-    }
-    // The text joined and compressed once, here: the file row's insert then takes the compressed value as it
-    // stands, without compressing it again. Where the server has LZ4 the text is compressed with it: the
+    // The text is the one row of one copy into its table, each piece escaped as the copy's data and sent while
+    // the next is made; the server compresses the value once, as it stores the row, and the file row's insert
+    // takes the compressed value as it stands. Where the server has LZ4 the text is compressed with it: the
     // server's default method (pglz) takes several times as long over a file of tens of megabytes, and this
-    // join is what the reading waits for once its checks are done. The text read back is the same.
-    banco.execScript(QStringLiteral(
-                         "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT%1) ON COMMIT DROP;\n"
-                         "INSERT INTO pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO)\n"
-                         "SELECT string_agg(PARTE, '' ORDER BY ORDEM)::TEXT FROM pg_temp.IMPORTACAO_ARQUIVO_PARTE;\n"
-                         "DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_PARTE")
-                         .arg(lz4 ? QStringLiteral(" COMPRESSION lz4") : QString()));
-    return true;
+    // copy is what the reading waits for once its checks are done. The text read back is the same. (Two round
+    // trips: the table's creation and the copy's start, then the copy's end.)
+    //
+    // A stop, a NUL or a piece that cannot be made ends the row where it is and the copy as a copy that went
+    // well, so that the transaction goes on; that row is never read: Insere refuses a sending that did not
+    // reach its last piece. No piece, or none but empty ones, stores a null text, as joining no piece did.
+    //
+    // Each piece goes in stretches of kTrecho bytes, escaped one at a time into the one buffer: neither the
+    // escaped text nor the connection's buffer grows to a piece's size, and the server starts on a piece as soon
+    // as it is made. A piece sent is let go as the next one is taken (once that one is made: the order in
+    // which the client's allocator keeps the least).
+    constexpr qsizetype kTrecho = 64 * 1024;
+    QByteArray escapado(2 * kTrecho, Qt::Uninitialized);
+    bool nulo = false;
+    bool texto = false;  // some byte of the text sent
+    bool fim = false;
+    QByteArray parte;
+    qsizetype enviados = 0;  // of `parte`
+    banco.copyIn(QStringLiteral("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT%1) ON COMMIT DROP;\n"
+                                "COPY pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO) FROM STDIN")
+                     .arg(lz4 ? QStringLiteral(" COMPRESSION lz4") : QString()),
+                 [&](QByteArray& dados) {
+                     if (fim)
+                         return false;
+                     while (enviados >= parte.size()) {
+                         enviados = 0;
+                         std::optional<QByteArray> proximaParte;
+                         if (!(para && para())) {
+                             try {
+                                 proximaParte = proxima();
+                             } catch (...) {
+                                 *mantida = std::current_exception();
+                             }
+                         }
+                         if (proximaParte && proximaParte->contains('\0')) {
+                             nulo = true;
+                             proximaParte.reset();
+                         }
+                         if (!proximaParte) {
+                             parte = QByteArray();
+                             fim = true;
+                             dados = texto ? QByteArray("\n") : QByteArray("\\N\n");
+                             return true;
+                         }
+                         parte = std::move(*proximaParte);
+                     }
+                     const qsizetype n = std::min(kTrecho, parte.size() - enviados);
+                     dados = QByteArray::fromRawData(
+                         escapado.constData(),
+                         EscapaCopia(QByteArrayView(parte).sliced(enviados, n), escapado.data()));
+                     enviados += n;
+                     texto = true;
+                     return true;
+                 });
+    return !nulo;
 }
 
 void RecusaNulo()
@@ -270,16 +321,21 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::o
     : proxima_(std::move(proxima))
 {
     linha_ = std::thread([this, &banco] {
+        bool todo = false;
         try {
             const RecursosSessao recursos = Recursos(banco);
             emTabela_ = recursos.temporarias;
-            nulo_ = !EnviaPartes(banco, proxima_, [this] { return desiste_.load(std::memory_order_relaxed); },
-                                 emTabela_ ? nullptr : &inteiro_, recursos.lz4);
+            bool parou = false;
+            nulo_ = !EnviaPartes(banco, proxima_,
+                                 [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); },
+                                 emTabela_ ? nullptr : &inteiro_, recursos.lz4, &mantida_);
+            todo = !parou && !nulo_ && !mantida_;
         } catch (const db::DbError&) {
             falha_ = std::current_exception();
         } catch (...) {
             mantida_ = std::current_exception();
         }
+        enviado_ = todo && !falha_ && !mantida_;
         // What the pieces were made of (the lines, the file) goes with the sending.
         proxima_ = nullptr;
     });
@@ -316,6 +372,7 @@ void EnvioPartesArquivo::Desiste()
 {
     desiste_ = true;
     espera();
+    enviado_ = false;
     falha_ = nullptr;
     mantida_ = nullptr;
     nulo_ = false;
@@ -324,6 +381,9 @@ void EnvioPartesArquivo::Desiste()
 void EnvioPartesArquivo::Insere(db::Query& insercao, const QString& sqlTabela, const QString& sqlParametro)
 {
     Confere();
+    // A sending given up (or ended at a NUL) left a row that is only the text's start: never read.
+    if (!enviado_)
+        throw Error(QStringLiteral("O texto do arquivo não foi enviado por inteiro."));
     if (emTabela_) {
         insercao.setSql(sqlTabela);
     } else {

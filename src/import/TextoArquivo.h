@@ -1,7 +1,7 @@
 #pragma once
 // The text a reading stores of its file (each line followed by CR and LF, in UTF-8), sent to the server in
-// pieces of a few megabytes and joined there by the file row's insert: the workstation never holds the whole
-// text, nor a copy of it in the statement's message.
+// pieces of a few megabytes as the one row of a copy: the workstation never holds the whole text, nor a copy
+// of it in the statement's message.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -73,18 +73,19 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
                                                            qsizetype tamanho = kTamanhoParteArquivo);
 
 // The file's text sent to the server on a thread of its own, while the reading goes on with work that needs no
-// server (its checks): the pieces, in order, into the transaction's table of pieces, then joined into the one
-// row of its table of the text (both created by the sending and dropped at the commit; the pieces' table once
-// joined), which the file row's insert reads for its ARQUIVO:
+// server (its checks): the pieces, in order, as the one row of a copy into the transaction's table of the text
+// (created by the sending and dropped at the commit), each piece escaped as the copy's data and let go once
+// sent; the file row's insert reads that row for its ARQUIVO:
 //   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO)
-// The server compresses the text as it joins it (with LZ4 where the server has it: its default method takes
-// several times as long over a large file); the file row takes the compressed value as it stands. No
-// piece (an empty text) leaves ARQUIVO empty, as an empty text bound to it does. The connection is the
-// thread's from the construction until Conclui or Desiste has returned, and nothing else may use the database
-// object meanwhile (no statement, no dataset, no message box whose event loop could run one). The text goes
-// into the temporary tables only: nothing of the ERP's tables is written, and the transaction's rollback drops
-// them. A piece holding a NUL is not sent: the sending stops there, so that the reading's own check names the
-// NUL.
+// The server compresses the text as it stores the row (with LZ4 where the server has it: its default method
+// takes several times as long over a large file); the file row takes the compressed value as it stands. No
+// piece (an empty text) leaves ARQUIVO null. The connection is the thread's from the construction until
+// Conclui or Desiste has returned, and nothing else may use the database object meanwhile (no statement, no
+// dataset, no message box whose event loop could run one). The text goes into the temporary table only:
+// nothing of the ERP's tables is written, and the transaction's rollback drops it. A piece holding a NUL is
+// not sent: the sending stops there, so that the reading's own check names the NUL. A stop, a NUL or a piece
+// that cannot be made ends the copy where it is, as a copy that went well (the transaction goes on); the row
+// it leaves is only the text's start, and Insere refuses it.
 class EnvioPartesArquivo {
 public:
     EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima);
@@ -105,9 +106,10 @@ public:
     // reading that leaves before its storing (the rollback undoes what was sent).
     void Desiste();
 
-    // After Confere, sets the file row's insert (`insercao`, its other parameters bound afterwards): the text
-    // read from the temporary table (`sqlTabela`), or, for a session that may not create temporary tables,
-    // the whole text kept by the sending, bound as :ARQUIVO (`sqlParametro`). Descarta after the insert.
+    // After Confere, and only for a text sent whole (else it throws: a sending given up), sets the file row's
+    // insert (`insercao`, its other parameters bound afterwards): the text read from the temporary table
+    // (`sqlTabela`), or, for a session that may not create temporary tables, the whole text kept by the
+    // sending, bound as :ARQUIVO (`sqlParametro`). Descarta after the insert.
     void Insere(db::Query& insercao, const QString& sqlTabela, const QString& sqlParametro);
     void Descarta(db::Database& banco);
 
@@ -119,6 +121,7 @@ private:
     std::exception_ptr falha_;   // the server's
     std::exception_ptr mantida_;  // any other, for Confere
     bool nulo_ = false;
+    bool enviado_ = false;  // every piece sent: the text whole
     bool emTabela_ = true;
     QByteArray inteiro_;  // the whole text, where no temporary table can hold it
     std::thread linha_;

@@ -1,4 +1,4 @@
-// The file's text goes into the transaction's table of pieces while the client checks the file, on a thread
+// The file's text goes into the transaction's table of the text while the client checks the file, on a thread
 // of its own. Each reading below waits, inside a check, until the server has taken the pieces; it then fails
 // at a later step (the structure, a content inconsistency, a NUL, another reading's claim, the connection
 // lost): nothing of the file is stored, the messages are the readings' own, and the session reads the next
@@ -167,7 +167,7 @@ TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterW
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
         // The piece holding the NUL is never sent: the check names it.
         {"a NUL outside every key", [](Caixa447& c) { c.sif = QStringLiteral("12") + QChar(u'\0') + QStringLiteral("4"); },
-         "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE", {},
+         enviado, {},
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
         {"a box another reading claims", {}, enviado,
          [&](const Caixa447& c) {
@@ -334,8 +334,7 @@ TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHea
         ProgressoEspera progresso;
         progresso.passo = [&] {
             if (!antes)
-                esperaUltimo(caso.embutido ? "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_PARTE"
-                                           : "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+                esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
             terminaSessao();
         };
         if (antes)

@@ -1,5 +1,5 @@
 // The file row's text, sent to the server in pieces among the reading's other statements: a failure at any
-// of them leaves nothing of the file, nor the pieces' table, in the session, which reads the next file; the
+// of them leaves nothing of the file, nor the text's table, in the session, which reads the next file; the
 // text stored is the file's, byte for byte, as the screen adds one file after another.
 #include "LeituraUsuarioFixture.h"
 
@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-// Every statement of a reading refused in turn, the pieces' creation, each piece and the file row included.
+// Every statement of a reading refused in turn, the text's copy and the file row included.
 TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionReadsTheNextFile)
 {
     const struct {
@@ -81,23 +81,24 @@ TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionRead
     }
 }
 
-// The server ends the session while the text's pieces go in (at the second piece): one box saying that the
-// connection was lost and nothing was stored, the import as the database holds it, nothing of the file.
+// The server ends the session while it stores the text's row (its pieces all sent, as the row ends): one box
+// saying that the connection was lost and nothing was stored, the import as the database holds it, nothing of
+// the file.
 TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
 {
-    // Armed as the pieces' table is made: its second piece ends the session that sends it.
+    // Armed as the text's table is made: its row ends the session that stores it.
     seed->exec(QStringLiteral(
         "create function public.corta_na_parte() returns trigger language plpgsql as $$\n"
-        "begin if new.ordem = 2 then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$"), {});
+        "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$"), {});
     seed->exec(QStringLiteral(
         "create function public.arma_corte() returns event_trigger language plpgsql as $$\n"
         "begin\n"
-        "  if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.importacao_arquivo_parte') then\n"
-        "    create trigger corta after insert on pg_temp.importacao_arquivo_parte\n"
+        "  if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.importacao_arquivo_texto') then\n"
+        "    create trigger corta before insert on pg_temp.importacao_arquivo_texto\n"
         "      for each row execute function public.corta_na_parte();\n"
         "  end if;\n"
         "end $$"), {});
-    seed->exec(QStringLiteral("create event trigger arma_corte on ddl_command_end when tag in ('ALTER TABLE') "
+    seed->exec(QStringLiteral("create event trigger arma_corte on ddl_command_end when tag in ('CREATE TABLE') "
                               "execute function public.arma_corte()"), {});
     struct Desarma {
         ~Desarma()

@@ -1,0 +1,332 @@
+// The file's text goes to the server as the one row of a copy, each piece escaped as the copy's data: the text
+// stored in the file row is the text sent, byte for byte, whatever its bytes and wherever the pieces end; a
+// sending stopped, met by a NUL or by a piece that cannot be made ends its copy and leaves the transaction and
+// the session usable, and its partial row is never stored.
+#include "LeituraUsuarioFixture.h"
+#include "support/Linha447.h"
+
+#include "import/Leitura447.h"
+#include "import/MotorLeitura.h"
+#include "import/TextoArquivo.h"
+#include "platform/Error.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/format/Text.h"
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+const QString kSqlArquivo = QStringLiteral(
+    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+    "VALUES\n"
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
+    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
+const QString kSqlArquivoInteiro = QStringLiteral(
+    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+    "VALUES\n"
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
+
+using Partes = std::vector<QByteArray>;
+
+// The pieces handed out in turn.
+std::function<std::optional<QByteArray>()> DasPartes(Partes partes)
+{
+    return [partes = std::move(partes), i = size_t(0)]() mutable -> std::optional<QByteArray> {
+        if (i >= partes.size())
+            return std::nullopt;
+        return std::move(partes[i++]);
+    };
+}
+
+class TextoCopiaTest : public LeituraUsuarioTest {
+protected:
+    // The file row's text as stored ("<null>" for none), through a sending of `partes` in the library's own
+    // transaction, as a reading stores it.
+    std::string guarda(std::function<std::optional<QByteArray>()> partes)
+    {
+        const qint64 id = importacao();
+        banco().startTransaction();
+        EnvioPartesArquivo envio(banco(), std::move(partes));
+        envio.Conclui();
+        envio.Confere();
+        db::Query q(&banco());
+        envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro);
+        q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(double(900000000 + id));
+        q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(double(id));
+        q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(1);
+        q.paramByName(u"NOME_ARQUIVO").setAsString(QStringLiteral("TEXTO.TXT"));
+        q.execSQL();
+        envio.Descarta(banco());
+        banco().commit();
+        return scalar("select coalesce(arquivo, '<null>') from zorla_ven.importacao_produto_arquivo "
+                      "where id_importacao_produto = " + std::to_string(id));
+    }
+    // The text a reading stored for import `id`.
+    std::string guardado(qint64 id)
+    {
+        return scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                      + std::to_string(id));
+    }
+    // A clean semicolon file read in the same session: stored whole.
+    void leLimpo()
+    {
+        const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+        const qint64 id = importacao();
+        const QStringList linhas{caixa() + C(";M"), caixa() + C(";F")};
+        const Resultado r = le(arquivo(C("limpo.txt"), linhas), id, idLayout);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "sexo"), "M|F");
+        EXPECT_EQ(guardado(id), (linhas.join(C("\r\n")) + C("\r\n")).toStdString());
+    }
+    void terminaSessao()
+    {
+        const zorla::test::PgConnPtr adm = testDb->connect();
+        const std::string pid = std::to_string(PQbackendPID(host.get()));
+        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
+        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                                                "(select 1 from pg_stat_activity where pid = " + pid
+                                                + "); perform pg_sleep(0.01); end loop; end $$");
+    }
+};
+
+// Texts whose bytes the copy's format would read otherwise than they stand, cut anywhere: stored byte for byte.
+TEST_F(TextoCopiaTest, AnyTextInAnyPiecesIsStoredByteForByte)
+{
+    QByteArray todos;  // every byte but NUL: ASCII as it stands, the rest as UTF-8
+    for (int b = 1; b < 256; ++b)
+        todos += QString(QChar(b)).toUtf8();
+    QByteArray longa;  // one line of 3 MB, no line end, a backslash sequence every few bytes
+    while (longa.size() < 3 * 1024 * 1024)
+        longa += "ÇÃO \\N\\.\\\\\t\\r;";
+    struct Caso {
+        const char* nome;
+        Partes partes;
+        QByteArray texto;  // empty: none stored (null)
+    };
+    const Caso casos[] = {
+        {"every byte but NUL", {todos}, todos},
+        {"a backslash and a period alone on a line", {"antes\r\n\\.\r\ndepois\n\\.\n\\.\r\\."},
+         "antes\r\n\\.\r\ndepois\n\\.\n\\.\r\\."},
+        {"the copy's own sequences as text",
+         {"\\N", "\\\\N\\t\\r\\n\\b\\f\\v\\101\\x41\\\\\\", "\\"}, "\\N\\\\N\\t\\r\\n\\b\\f\\v\\101\\x41\\\\\\\\"},
+        {"tabs, lone CR, lone LF and CR LF", {"a\tb\rc\nd\r\ne\n\rf\t\t\r\r\n\n"}, "a\tb\rc\nd\r\ne\n\rf\t\t\r\r\n\n"},
+        {"each escapable byte at a piece's end and start",
+         {"um\\", "N", "\\", ".", "dois\r", "\n", "tres\t", "\t", "\n", "\r", "quatro\\", "\\"},
+         "um\\N\\.dois\r\ntres\t\t\n\rquatro\\\\"},
+        {"UTF-8 beyond ASCII cut inside its characters",
+         {"A\xC3", "\xA7\xC3\xA3o \xF0\x9F", "\x98\x80", " \xE2\x82\xAC\\"}, "A\xC3\xA7\xC3\xA3o \xF0\x9F\x98\x80 \xE2\x82\xAC\\"},
+        {"empty pieces among the others", {"", "a\\", "", "", "b\r\n", ""}, "a\\b\r\n"},
+        {"a very long line, whole", {longa}, longa},
+        {"a very long line, in pieces of 4093 bytes", [&] {
+             Partes p;
+             for (qsizetype at = 0; at < longa.size(); at += 4093)
+                 p.push_back(longa.mid(at, 4093));
+             return p;
+         }(), longa},
+        {"only empty pieces", {"", ""}, {}},
+        {"no piece", {}, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::string esperado = caso.texto.isEmpty() ? std::string("<null>") : caso.texto.toStdString();
+        const std::string texto = guarda(DasPartes(caso.partes));
+        EXPECT_EQ(texto.size(), esperado.size());
+        EXPECT_TRUE(texto == esperado) << "the text differs from the one sent";
+    }
+}
+
+// Real readings of both families, over files whose bytes matter to the copy (backslashes, tabs, every line end,
+// UTF-8, Windows-1252): the text stored is the file's lines, each followed by CR LF, in UTF-8.
+TEST_F(TextoCopiaTest, ReadingsStoreTheirFilesTextByteForByte)
+{
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});
+    const qint64 idJson = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});
+    struct Caso {
+        const char* nome;
+        QChar formato;
+        std::function<QString()> texto;  // the file's text (its lines ended by ";\r\n" when joined)
+        bool windows1252;
+        QString guardado;
+    };
+    const auto c = [this] { return caixa(); };
+    // Each line of a semicolon file, with its own ending.
+    const QString a = c(), b = c(), d = c(), e = c(), f = c(), g = c(), h = c(), j = c();
+    const Caso casos[] = {
+        {"semicolon UTF-8, backslashes, tabs, every line end", u';',
+         [&] {
+             return a + C(";C:\\DADOS\\N\\.\\\r") + b + C(";\tTAB\t\\t\n") + d + C(";AÇOUGUE SÃO JOSÉ € 😀\\\r\n") + e
+                    + C(";\\.");
+         },
+         false,
+         a + C(";C:\\DADOS\\N\\.\\\r\n") + b + C(";\tTAB\t\\t\r\n") + d + C(";AÇOUGUE SÃO JOSÉ € 😀\\\r\n") + e
+             + C(";\\.\r\n")},
+        {"semicolon Windows-1252", u';',
+         [&] { return f + C(";AÇÃO\\1\t€\r\n") + g + C(";\\\\ÿ\r"); }, true,
+         f + C(";AÇÃO\\1\t€\r\n") + g + C(";\\\\ÿ\r\n")},
+        {"JSON read again from the file", u'J',
+         [&] {
+             return C("[{\"c\": \"%1\", \"d\": \"\\\\.\\\\N\"},\r\n\t{\"c\": \"%2\",\r\"d\": \"São \\t\\\\\"}\n]").arg(h, j);
+         },
+         false,
+         C("[{\"c\": \"%1\", \"d\": \"\\\\.\\\\N\"},\r\n\t{\"c\": \"%2\",\r\n\"d\": \"São \\t\\\\\"}\r\n]\r\n").arg(h, j)},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString caminho = folder.filePath(caso.formato == u'J' ? C("texto.json") : C("texto.txt"));
+        {
+            QFile arquivoTexto(caminho);
+            ASSERT_TRUE(arquivoTexto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            arquivoTexto.write(caso.windows1252 ? fmt::encodeWindows1252(caso.texto()) : caso.texto().toUtf8());
+        }
+        const qint64 id = importacao();
+        const Resultado r = le(caminho, id, caso.formato == u'J' ? idJson : idLayout, caso.formato);
+        ASSERT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(guardado(id), caso.guardado.toStdString());
+    }
+    // A built-in layout: the 447 lines with backslashes and tabs in their free text, in Windows-1252.
+    seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
+    const qint64 fornecedor447 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = fornecedor447, .codigoFornecedor = QStringLiteral("A100")});
+    QString esperado;
+    for (const QString& livre : {C("\\.\\N\t\\\\ AÇOUGUE"), C("C:\\\t\t\\r\\n SÃO JOSÉ\\")}) {
+        zorla::test::Caixa447 cx;
+        cx.caixa = QStringLiteral("%1").arg(++ultimaCaixa, 10, 10, QLatin1Char('0'));
+        cx.campos[{261, 60}] = livre;
+        esperado += cx.linha() + C("\r\n");
+    }
+    const QString caminho = folder.filePath(C("TEXTO447.TXT"));
+    {
+        QFile arquivoTexto(caminho);
+        ASSERT_TRUE(arquivoTexto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivoTexto.write(fmt::encodeWindows1252(esperado));
+    }
+    const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+    ListaInconsistencia lista;
+    ProgressoTeste progresso;
+    CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
+    const int antes = int(messages.messages().size());
+    MotorLeitura motor(cabecalho, lista, progresso, messages, TelaLeitura{});
+    motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+    const QStringList mensagens = messages.messages().mid(antes);
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(guardado(id), esperado.toStdString());
+}
+
+// A sending that ends before its last piece (given up, a NUL met, a piece that cannot be made, the session ended
+// in the middle of its copy): the reading's own way out, and the connection goes on (the transaction too, but
+// for the lost session): a next statement in it, and a next reading in the same session. The partial row is
+// never stored: the file row's insert refuses it.
+TEST_F(TextoCopiaTest, ASendingEndedInTheMiddleLeavesTheSessionUsableAndStoresNothing)
+{
+    enum class Fim { Desiste, Nulo, FalhaParte, Perdida };
+    const struct {
+        const char* nome;
+        Fim fim;
+    } casos[] = {{"given up", Fim::Desiste}, {"a NUL in the third piece", Fim::Nulo},
+                 {"the third piece cannot be made", Fim::FalhaParte}, {"the session ended at the second piece", Fim::Perdida}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::string linhasAntes = scalar("select count(*) from zorla_ven.importacao_produto_arquivo");
+        std::atomic<bool> liberado = caso.fim != Fim::Desiste;
+        std::atomic<int> feitas = 0;
+        banco().startTransaction();
+        banco().execute(QStringLiteral("CREATE TEMPORARY TABLE T_ANTES (N INTEGER) ON COMMIT DROP"));
+        banco().execute(QStringLiteral("INSERT INTO T_ANTES VALUES (1)"));
+        {
+            EnvioPartesArquivo envio(banco(), [&]() -> std::optional<QByteArray> {
+                const int n = ++feitas;
+                if (caso.fim == Fim::Desiste) {
+                    // Pieces without end once the stop was asked for: only the stop ends the copy.
+                    if (n == 2)
+                        while (!liberado)
+                            std::this_thread::yield();
+                    return QByteArray(4096, 'x') + "\\\r\n";
+                }
+                if (caso.fim == Fim::Perdida && n == 2)
+                    terminaSessao();
+                if (caso.fim == Fim::Nulo && n == 3)
+                    return QByteArray("c\0d", 3);
+                if (caso.fim == Fim::FalhaParte && n == 3)
+                    throw std::runtime_error("parte indisponível");
+                if (n > 4)
+                    return std::nullopt;
+                return QByteArray("parte\\\t") + QByteArray::number(n) + "\r\n";
+            });
+            db::Query q(&banco());
+            switch (caso.fim) {
+            case Fim::Desiste:
+                while (feitas < 2)
+                    std::this_thread::yield();
+                liberado = true;
+                envio.Desiste();
+                EXPECT_THROW(envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro), Error);
+                break;
+            case Fim::Nulo:
+                envio.Conclui();
+                EXPECT_THROW(envio.Confere(), Error);
+                EXPECT_THROW(envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro), Error);
+                break;
+            case Fim::FalhaParte:
+                envio.Conclui();
+                try {
+                    envio.Confere();
+                    ADD_FAILURE() << "the piece's failure is kept for Confere";
+                } catch (const std::runtime_error& e) {
+                    EXPECT_STREQ(e.what(), "parte indisponível");
+                }
+                EXPECT_THROW(envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro), Error);
+                break;
+            case Fim::Perdida:
+                try {
+                    envio.Conclui();
+                    ADD_FAILURE() << "the lost session is thrown at Conclui";
+                } catch (const std::exception& e) {
+                    EXPECT_TRUE(db::isConnectionLost(e)) << e.what();
+                }
+                break;
+            }
+        }
+        if (caso.fim == Fim::Perdida) {
+            PQreset(host.get());
+            ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+            zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+            if (banco().inTransaction())
+                banco().rollback();
+        } else {
+            // The transaction goes on: what it held, and a next statement.
+            const db::PgResultPtr r = banco().execute(QStringLiteral("SELECT count(*) FROM T_ANTES"));
+            EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "1");
+            banco().execute(QStringLiteral("INSERT INTO T_ANTES VALUES (2)"));
+            banco().commit();
+        }
+        EXPECT_FALSE(banco().inTransaction());
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo"), linhasAntes);
+        leLimpo();
+    }
+}
+
+// A user reading whose NUL falls in a middle piece of its text: refused by its own check, nothing stored, and
+// the session reads the next file.
+TEST_F(TextoCopiaTest, AUserReadingWithANulInAMiddlePieceIsRefusedAndTheNextFileIsRead)
+{
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});
+    QStringList linhas;
+    for (int i = 0; i < 6; ++i)
+        linhas << caixa() + C(";LINHA \\ DE TEXTO");
+    linhas[3] = caixa() + C(";COM ") + QChar(u'\0') + C(" NUL");
+    const qint64 id = importacao();
+    const Resultado r = le(arquivo(C("nulo.txt"), linhas), id, idLayout);
+    EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+    EXPECT_EQ(r.linhas, QStringList{C("3|DESCRICAO|COM \\0|O campo DESCRICAO contém o caractere nulo (NUL).")});
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(coluna(id, "1"), "");
+    leLimpo();
+}
+
+}  // namespace
