@@ -2,6 +2,7 @@
 
 #include "import/LeituraArquivo.h"
 #include "import/LeituraJSON.h"
+#include "import/MotorLeitura.h"
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
 #include "platform/db/Database.h"
@@ -315,6 +316,19 @@ RecursosSessao Recursos(db::Database& banco)
     return {PQgetvalue(r.get(), 0, 0)[0] == 't', PQgetvalue(r.get(), 0, 1)[0] == 't'};
 }
 
+// A failure of the server while the text went, without the context line the server adds for the copy
+// ("COPY importacao_arquivo_texto, line 1: ..."): that line quotes the text's first bytes as the copy's data
+// (the file's own, escaped), which says nothing of the failure to whoever reads the reading's box.
+db::DbError SemLinhaDaCopia(const db::DbError& e)
+{
+    if (e.lostConnection()) {
+        const std::optional<RecusaCopia> recusa = RecusaDaCopia(e.primary());
+        return recusa ? db::DbError::connectionLost(recusa->texto, e.sqlState()) : e;
+    }
+    const std::optional<RecusaCopia> recusa = RecusaDaCopia(e.technical());
+    return recusa ? db::DbError(recusa->texto, e.sqlState(), e.primary()) : e;
+}
+
 }  // namespace
 
 EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima)
@@ -330,8 +344,8 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::o
                                  [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); },
                                  emTabela_ ? nullptr : &inteiro_, recursos.lz4, &mantida_);
             todo = !parou && !nulo_ && !mantida_;
-        } catch (const db::DbError&) {
-            falha_ = std::current_exception();
+        } catch (const db::DbError& e) {
+            falha_ = std::make_exception_ptr(SemLinhaDaCopia(e));
         } catch (...) {
             mantida_ = std::current_exception();
         }

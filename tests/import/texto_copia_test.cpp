@@ -329,4 +329,98 @@ TEST_F(TextoCopiaTest, AUserReadingWithANulInAMiddlePieceIsRefusedAndTheNextFile
     leLimpo();
 }
 
+// The server refusing the text's row (a trigger's exception, the session's statement timeout, the session ended
+// as the row is stored), for a built-in and a user reading: the box gives the server's cause as it words it,
+// never the copy's context line, which quotes the file's first bytes as the copy's data; nothing is stored and
+// the session reads the next file.
+TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes)
+{
+    seed->exec(QStringLiteral(
+        "create function public.recusa_texto() returns trigger language plpgsql as $$\n"
+        "begin\n"
+        "  case current_setting('teste.recusa', true)\n"
+        "    when 'excecao' then raise exception 'texto recusado';\n"
+        "    when 'tempo' then perform pg_sleep(5);\n"
+        "    when 'sessao' then perform pg_terminate_backend(pg_backend_pid());\n"
+        "    else null;\n"
+        "  end case;\n"
+        "  return new;\n"
+        "end $$"), {});
+    seed->exec(QStringLiteral(
+        "create function public.arma_recusa() returns event_trigger language plpgsql as $$\n"
+        "begin\n"
+        "  if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.importacao_arquivo_texto') then\n"
+        "    create trigger recusa before insert on pg_temp.importacao_arquivo_texto\n"
+        "      for each row execute function public.recusa_texto();\n"
+        "  end if;\n"
+        "end $$"), {});
+    seed->exec(QStringLiteral("create event trigger arma_recusa on ddl_command_end when tag in ('CREATE TABLE') "
+                              "execute function public.arma_recusa()"), {});
+    struct Desarma {
+        ~Desarma()
+        {
+            testDb->exec("drop event trigger arma_recusa; drop function public.arma_recusa(); "
+                         "drop function public.recusa_texto()");
+        }
+    } desarma;
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});
+    seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
+    const qint64 fornecedor447 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = fornecedor447, .codigoFornecedor = QStringLiteral("A100")});
+    const struct {
+        const char* modo;
+        const char* causa;
+    } casos[] = {{"excecao", "texto recusado"},
+                 {"tempo", "canceling statement due to statement timeout"},
+                 {"sessao", "A conexão com o banco de dados foi perdida"}};
+    for (const auto& caso : casos) {
+        for (const bool embutido : {false, true}) {
+            SCOPED_TRACE(std::string(caso.modo) + (embutido ? " 447" : " semicolon"));
+            zorla::test::execOrThrow(host.get(), std::string("set teste.recusa = '") + caso.modo + "'");
+            zorla::test::execOrThrow(host.get(), std::string("set statement_timeout = ")
+                                                     + (std::string(caso.modo) == "tempo" ? "200" : "0"));
+            QStringList mensagens;
+            qint64 id = 0;
+            const QString marca = C("PRIMEIRA\\LINHA");
+            if (embutido) {
+                zorla::test::Caixa447 cx;
+                cx.caixa = QStringLiteral("%1").arg(++ultimaCaixa, 10, 10, QLatin1Char('0'));
+                cx.campos[{261, 60}] = marca;
+                const QString caminho = folder.filePath(C("RECUSA447.TXT"));
+                {
+                    QFile f(caminho);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    f.write((cx.linha() + C("\r\n")).toUtf8());
+                }
+                id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+                ListaInconsistencia lista;
+                ProgressoTeste progresso;
+                CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
+                const int antes = int(messages.messages().size());
+                MotorLeitura motor(cabecalho, lista, progresso, messages, TelaLeitura{});
+                motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+                mensagens = messages.messages().mid(antes);
+            } else {
+                id = importacao();
+                mensagens = le(arquivo(C("recusa.txt"), {caixa() + u';' + marca, caixa() + C(";B")}), id, idLayout).mensagens;
+            }
+            ASSERT_EQ(mensagens.size(), 1) << mensagens.join(u'\n').toStdString();
+            const QString texto = mensagens.constFirst();
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(caso.causa))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(C("COPY"))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(C("PRIMEIRA"))) << texto.toStdString();
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                             + std::to_string(id)),
+                      "0");
+            if (PQstatus(host.get()) != CONNECTION_OK || std::string(caso.modo) == "sessao") {
+                PQreset(host.get());
+                ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+                zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+            }
+            zorla::test::execOrThrow(host.get(), "reset teste.recusa; reset statement_timeout");
+            leLimpo();
+        }
+    }
+}
+
 }  // namespace
