@@ -609,6 +609,7 @@ int main(int argc, char** argv)
         imprime("fase: emissao (conteudo e conversoes)", double(tempos.emissao), "ms");
         imprime("fase: conversoes da gravacao", double(tempos.conversao), "ms");
         imprime("fase: gravacao (comandos)", double(tempos.gravacao), "ms");
+        imprime("fase: gravacao, espera do texto do arquivo", double(tempos.envio), "ms");
         imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
         imprime("fase: gravacao (comandos) / COPY (alvo <= 1.1)", double(tempos.gravacao) / copiaMs, "");
     }

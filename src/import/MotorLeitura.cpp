@@ -522,6 +522,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
                         + kCancelado);
         }
         const qint64 esperaEnvio = espera.elapsed();
+        tempos_.envio = esperaEnvio;
         TravaCaixasImportadas(*banco, chaves.caixas);
         tempos_.travas = relogio.restart() - esperaEnvio;
         RespostasTabela respostas = Consulta(chaves);

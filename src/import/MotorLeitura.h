@@ -70,9 +70,10 @@ struct TelaLeitura {
 struct TemposLeitura {
     // decoding; parse (structure and the dry run); the claims of the box numbers (taken, and deleted before
     // the commit); lookups; emit (contents); pass 4's conversions; storing (the statements, and the wait for
-    // the file's pieces still being sent once the checks were done); commit
+    // the file's text still being sent once the checks were done); commit. `envio`: that wait alone (counted in
+    // `gravacao` too).
     qint64 decodificacao = 0, analise = 0, travas = 0, consultas = 0, emissao = 0, conversao = 0, gravacao = 0,
-           confirmacao = 0;
+           confirmacao = 0, envio = 0;
     int linhas = 0;
 };
 
