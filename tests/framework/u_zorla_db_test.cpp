@@ -306,12 +306,7 @@ TEST_F(UZorlaTest, AnySequenceFailureNamesTheTrimmedSequence)
 TEST_F(UZorlaTest, ALostConnectionIsNotReportedAsAMissingSequence)
 {
     // The server ends the session, as an administrator's command does.
-    const zorla::test::PgConnPtr adm = testDb->connect();
-    const std::string pid = std::to_string(PQbackendPID(host.get()));
-    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
-    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
-                                            "(select 1 from pg_stat_activity where pid = " + pid
-                                            + "); perform pg_sleep(0.01); end loop; end $$");
+    testDb->terminateSession(host.get());
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"one value", [] { ProximoSequencial("ZORLA_VEN.SQ_ROMANEIO"); }},
         {"several values", [] { ProximosSequenciais("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO", 3); }},

@@ -290,12 +290,7 @@ TEST_F(ConsistenciaTest, AConnectionLostBeforeTheGenerationOrTheUndoShowsOneBoxA
                 q.open();
             };
             // The server ends the host's session while the detail is open.
-            const zorla::test::PgConnPtr adm = testDb->connect();
-            const std::string pid = std::to_string(PQbackendPID(host.get()));
-            zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
-            zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
-                                                    "(select 1 from pg_stat_activity where pid = " + pid
-                                                    + "); perform pg_sleep(0.01); end loop; end $$");
+            testDb->terminateSession(host.get());
             // What reaches the error dialog is counted with the message boxes.
             auto& app = ui::LibraryApp::instance();
             app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });

@@ -222,12 +222,7 @@ TEST_F(RotinasImpressaoTest, BillingDateWithTheConnectionLostIsAnErrorNotToday)
 {
     seed->empresa({.codigo = 1, .dataFaturamento = QDateTime(QDate(2025, 2, 28), QTime(10, 15, 30))});
     // The server ends the session: a document must not go out dated today instead of its billing date.
-    const zorla::test::PgConnPtr adm = testDb->connect();
-    const std::string pid = std::to_string(PQbackendPID(host.get()));
-    zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
-    zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
-                                            "(select 1 from pg_stat_activity where pid = " + pid
-                                            + "); perform pg_sleep(0.01); end loop; end $$");
+    testDb->terminateSession(host.get());
     try {
         const QDateTime d = zorla::DataFaturamento(QStringLiteral("1"));
         ADD_FAILURE() << "no error: " << d.toString(Qt::ISODate).toStdString();

@@ -99,4 +99,14 @@ std::string TestDatabase::scalar(const std::string& sql) const
     return scalarOrThrow(c.get(), sql);
 }
 
+void TestDatabase::terminateSession(PGconn* session) const
+{
+    auto c = connect();
+    const std::string pid = std::to_string(PQbackendPID(session));
+    execOrThrow(c.get(), "select pg_terminate_backend(" + pid + ")");
+    // The statistics are read once per transaction unless cleared: each turn reads them afresh.
+    execOrThrow(c.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
+                         "(select 1 from pg_stat_activity where pid = " + pid + "); perform pg_sleep(0.01); end loop; end $$");
+}
+
 }  // namespace zorla::test

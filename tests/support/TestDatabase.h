@@ -30,6 +30,9 @@ public:
     void exec(const std::string& sql) const;
     // The first column of the first row as text ("" for NULL or no row).
     std::string scalar(const std::string& sql) const;
+    // Ends the server process of `session` from another session, as an administrator would, and waits until the
+    // server no longer lists it. libpq finds out at the session's next statement.
+    void terminateSession(PGconn* session) const;
 
 private:
     std::string name_;

@@ -326,12 +326,7 @@ TEST_F(EntryGridTest, ALostConnectionWhileTheCriteriaAreTriedIsNotACriteriaError
         dlg.Q_Criterio.field(u"valor1").setValue(QStringLiteral("A"));
         dlg.Q_Criterio.post();
         // The server ends the session before the criteria are tried.
-        const zorla::test::PgConnPtr adm = testDb->connect();
-        const std::string pid = std::to_string(PQbackendPID(host.get()));
-        zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
-        zorla::test::execOrThrow(adm.get(), "do $$ begin loop perform pg_stat_clear_snapshot(); exit when not exists "
-                                                "(select 1 from pg_stat_activity where pid = " + pid
-                                                + "); perform pg_sleep(0.01); end loop; end $$");
+        testDb->terminateSession(host.get());
         dlg.B_OK->click();
     });
     form->B_Filtro->click();
