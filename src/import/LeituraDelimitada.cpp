@@ -71,19 +71,6 @@ const QString kSqlProdutos = QStringLiteral(
 // The width of the item's text columns.
 constexpr qsizetype kLarguraColuna = 70;
 
-const QString kSqlArquivo = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
-// The same, for a session that may not create temporary tables: the whole text bound.
-const QString kSqlArquivoInteiro = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
-
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {
     const char16_t* coluna;
@@ -1043,7 +1030,7 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
         if (conferido && !conferido())
             throw PartesDoArquivo::ArquivoAlterado();
         db::Query q(&banco);
-        envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro);
+        envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayout);

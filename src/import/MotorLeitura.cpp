@@ -93,19 +93,6 @@ const QString kSqlIdade = QStringLiteral(
     "   and f.cgc = ANY(:cnpj)\n"
     "   and ei.id_idade_origem = ANY(:id_idade_origem)");
 
-const QString kSqlArquivo = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
-// The same, for a session that may not create temporary tables: the whole text bound.
-const QString kSqlArquivoInteiro = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
-
 const QString kSqlChaves = QStringLiteral(
     "SELECT nextval('zorla_ven.sq_importacao_produto_item') SEQUENCIAL FROM generate_series(1, $1)");
 
@@ -701,7 +688,7 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
     const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
     try {
         db::Query q(&banco);
-        envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro);
+        envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(cabecalho_.idLayout);

@@ -331,6 +331,18 @@ db::DbError SemLinhaDaCopia(const db::DbError& e)
 
 }  // namespace
 
+const QString kSqlInsereArquivo = QStringLiteral(
+    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+    "VALUES\n"
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
+    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
+const QString kSqlInsereArquivoInteiro = QStringLiteral(
+    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+    "VALUES\n"
+    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
+
 EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima)
     : proxima_(std::move(proxima))
 {

@@ -86,6 +86,11 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
 // not sent: the sending stops there, so that the reading's own check names the NUL. A stop, a NUL or a piece
 // that cannot be made ends the copy where it is, as a copy that went well (the transaction goes on); the row
 // it leaves is only the text's start, and Insere refuses it.
+// The file row's insert for EnvioPartesArquivo::Insere: the text from the table of the text; for a session that
+// may not create temporary tables, the whole text bound as :ARQUIVO.
+extern const QString kSqlInsereArquivo;
+extern const QString kSqlInsereArquivoInteiro;
+
 class EnvioPartesArquivo {
 public:
     EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima);

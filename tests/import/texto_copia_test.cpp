@@ -20,18 +20,6 @@
 
 namespace {
 
-const QString kSqlArquivo = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
-const QString kSqlArquivoInteiro = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
-
 using Partes = std::vector<QByteArray>;
 
 // The pieces handed out in turn.
@@ -56,7 +44,7 @@ protected:
         envio.Conclui();
         envio.Confere();
         db::Query q(&banco());
-        envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro);
+        envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro);
         q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(double(900000000 + id));
         q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(double(id));
         q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(1);
@@ -87,6 +75,19 @@ protected:
     void terminaSessao()
     {
         testDb->terminateSession(host.get());
+    }
+    // A reading of a file of the built-in 447 layout into a new import of `fornecedor` (its key in `id`): the
+    // messages it showed.
+    QStringList le447(const QString& caminho, qint64 fornecedor, qint64& id)
+    {
+        id = seed->importacao({.fornecedor = fornecedor, .layout = 1, .status = QStringLiteral("P")});
+        ListaInconsistencia lista;
+        ProgressoTeste progresso;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = 1};
+        const int antes = int(messages.messages().size());
+        MotorLeitura motor(cabecalho, lista, progresso, messages, TelaLeitura{});
+        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        return messages.messages().mid(antes);
     }
 };
 
@@ -201,14 +202,8 @@ TEST_F(TextoCopiaTest, ReadingsStoreTheirFilesTextByteForByte)
         ASSERT_TRUE(arquivoTexto.open(QIODevice::WriteOnly | QIODevice::Truncate));
         arquivoTexto.write(fmt::encodeWindows1252(esperado));
     }
-    const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
-    ListaInconsistencia lista;
-    ProgressoTeste progresso;
-    CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
-    const int antes = int(messages.messages().size());
-    MotorLeitura motor(cabecalho, lista, progresso, messages, TelaLeitura{});
-    motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
-    const QStringList mensagens = messages.messages().mid(antes);
+    qint64 id = 0;
+    const QStringList mensagens = le447(caminho, fornecedor447, id);
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
     EXPECT_EQ(guardado(id), esperado.toStdString());
 }
@@ -260,12 +255,12 @@ TEST_F(TextoCopiaTest, ASendingEndedInTheMiddleLeavesTheSessionUsableAndStoresNo
                     std::this_thread::yield();
                 liberado = true;
                 envio.Desiste();
-                EXPECT_THROW(envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro), Error);
+                EXPECT_THROW(envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro), Error);
                 break;
             case Fim::Nulo:
                 envio.Conclui();
                 EXPECT_THROW(envio.Confere(), Error);
-                EXPECT_THROW(envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro), Error);
+                EXPECT_THROW(envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro), Error);
                 break;
             case Fim::FalhaParte:
                 envio.Conclui();
@@ -275,7 +270,7 @@ TEST_F(TextoCopiaTest, ASendingEndedInTheMiddleLeavesTheSessionUsableAndStoresNo
                 } catch (const std::runtime_error& e) {
                     EXPECT_STREQ(e.what(), "parte indisponível");
                 }
-                EXPECT_THROW(envio.Insere(q, kSqlArquivo, kSqlArquivoInteiro), Error);
+                EXPECT_THROW(envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro), Error);
                 break;
             case Fim::Perdida:
                 try {
@@ -387,14 +382,7 @@ TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes
                     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
                     f.write((cx.linha() + C("\r\n")).toUtf8());
                 }
-                id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
-                ListaInconsistencia lista;
-                ProgressoTeste progresso;
-                CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
-                const int antes = int(messages.messages().size());
-                MotorLeitura motor(cabecalho, lista, progresso, messages, TelaLeitura{});
-                motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
-                mensagens = messages.messages().mid(antes);
+                mensagens = le447(caminho, fornecedor447, id);
             } else {
                 id = importacao();
                 mensagens = le(arquivo(C("recusa.txt"), {caixa() + u';' + marca, caixa() + C(";B")}), id, idLayout).mensagens;
