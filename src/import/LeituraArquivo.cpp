@@ -1,12 +1,19 @@
 #include "import/LeituraArquivo.h"
 
+#include "platform/Error.h"
+#include "platform/PlatformText.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 namespace zorla {
 
@@ -83,11 +90,59 @@ bool EmParalelo(size_t partes, Parte&& parte)
 
 }  // namespace
 
+QByteArray BytesDoArquivo(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
+    // A large file is read in parts, each into its place by a thread of its own: the pages of a buffer of tens
+    // of megabytes are the client's first touch of that memory, and the system provides them several at a time
+    // that way. A part that comes short (the file cut meanwhile) or fails reads the whole file again in one go,
+    // where the file's error, if any, is the one shown.
+    constexpr qint64 kGrande = qint64(1) << 20;
+    const qint64 tamanho = arquivo.size();
+    const int descritor = arquivo.handle();
+    if (tamanho > kGrande && tamanho < (qint64(1) << 30) && descritor >= 0) {
+        QByteArray bytes(qsizetype(tamanho), Qt::Uninitialized);
+        char* d = bytes.data();
+        const qsizetype partes = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        const qsizetype porParte = ((bytes.size() + partes - 1) / partes + 4095) / 4096 * 4096;
+        std::atomic<bool> inteiro{true};
+        const bool lido = EmParalelo(size_t(partes), [&](size_t p) {
+            const qsizetype de = std::min(bytes.size(), qsizetype(p) * porParte);
+            const qsizetype ate = std::min(bytes.size(), de + porParte);
+            for (qsizetype i = de; i < ate && inteiro;) {
+                const ssize_t n = ::pread(descritor, d + i, size_t(ate - i), off_t(i));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    inteiro = false;
+                    return;
+                }
+                i += n;
+            }
+        });
+        // Whatever was added to the file after its size was taken follows, as a reading to its end finds it.
+        if (lido && inteiro && arquivo.seek(tamanho)) {
+            bytes += arquivo.readAll();
+            if (arquivo.error() == QFileDevice::NoError)
+                return bytes;
+        }
+        bytes = QByteArray();
+        if (!arquivo.seek(0))
+            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
+    }
+    QByteArray bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
+    return bytes;
+}
+
 QStringList LinhasDoArquivo(const QByteArray& bytes)
 {
     // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut); each
-    // is checked and its lines measured on a thread of its own. The lines are made on this thread, so that they
-    // live where the reading's other memory does, and their characters written by the threads again.
+    // is checked and its lines measured on a thread of its own, then its lines made and written by that thread
+    // again: the strings' memory is touched for the first time on the threads, side by side.
     constexpr qsizetype kParte = qsizetype(1) << 20;
     const qsizetype n = bytes.size();
     const char* d = bytes.constData();
@@ -106,34 +161,32 @@ QStringList LinhasDoArquivo(const QByteArray& bytes)
     cortes.push_back(n);
     const size_t trechos = cortes.size() - 1;
 
-    std::vector<std::vector<qsizetype>> larguras(trechos);
+    std::vector<qsizetype> contagens(trechos, 0);
     std::atomic<bool> ascii{true};
     const bool medidas = EmParalelo(trechos, [&](size_t p) {
         if (!Ascii(d, cortes[p], cortes[p + 1])) {
             ascii = false;
             return;
         }
-        PercorreLinhasBytes(d, cortes[p], cortes[p + 1],
-                            [&](qsizetype inicio, qsizetype fim) { larguras[p].push_back(fim - inicio); });
+        PercorreLinhasBytes(d, cortes[p], cortes[p + 1], [&](qsizetype, qsizetype) { ++contagens[p]; });
     });
     if (!medidas || !ascii)
         return SeparaLinhas(fmt::decodeText(bytes));
     std::vector<qsizetype> inicios(trechos, 0);
     for (size_t p = 1; p < trechos; ++p)
-        inicios[p] = inicios[p - 1] + qsizetype(larguras[p - 1].size());
-    QStringList linhas;
-    linhas.reserve(inicios.back() + qsizetype(larguras.back().size()));
-    for (const std::vector<qsizetype>& l : larguras)
-        for (const qsizetype largura : l)
-            linhas.append(largura > 0 ? QString(largura, Qt::Uninitialized) : QString::fromLatin1("", 0));
-    larguras = {};
+        inicios[p] = inicios[p - 1] + contagens[p - 1];
+    // Null strings, one per line, each replaced by its thread.
+    QStringList linhas(inicios.back() + contagens.back());
     QString* destino = linhas.data();
     const bool feitas = EmParalelo(trechos, [&](size_t p) {
         QString* l = destino + inicios[p];
         PercorreLinhasBytes(d, cortes[p], cortes[p + 1], [&](qsizetype inicio, qsizetype fim) {
             QString& linha = *l++;
-            if (fim == inicio)
+            if (fim == inicio) {
+                linha = QString::fromLatin1("", 0);
                 return;
+            }
+            linha = QString(fim - inicio, Qt::Uninitialized);
             char16_t* c = reinterpret_cast<char16_t*>(linha.data());
             for (qsizetype i = inicio; i < fim; ++i)
                 *c++ = char16_t(static_cast<unsigned char>(d[i]));

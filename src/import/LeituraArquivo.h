@@ -29,6 +29,9 @@ namespace zorla {
 // The lines of a text, split at CRLF, LF and a lone CR. A final terminator starts no new line; an empty text
 // has no line.
 QStringList SeparaLinhas(const QString& texto);
+// The file's bytes, as fmt::readFileBytes reads them (its message when the file cannot be opened or read); a
+// large file is read in parts side by side.
+QByteArray BytesDoArquivo(const QString& caminho);
 // The lines of a file's bytes: SeparaLinhas of their text (fmt::decodeText), split straight from the bytes
 // when they are plain ASCII, the usual case, so a large file is not copied once more as a whole.
 QStringList LinhasDoArquivo(const QByteArray& bytes);

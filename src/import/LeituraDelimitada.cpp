@@ -417,7 +417,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         qsizetype nLinhas = 0;
         if (json) {
             {
-                const QByteArray bytes = fmt::readFileBytes(caminho);
+                const QByteArray bytes = BytesDoArquivo(caminho);
                 marcaJSON = MarcaDoArquivo(bytes);
                 // Bytes the mark found to be UTF-8 are the text as they stand after it, as TextoUtf8DoArquivo
                 // gives them: not checked a second time.
@@ -428,7 +428,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             }
             nLinhas = ContaLinhasUtf8(textoJSON);
         } else {
-            linhas = SeparaLinhas(fmt::readTextFile(caminho));
+            linhas = LinhasDoArquivo(BytesDoArquivo(caminho));
             nLinhas = linhas.size();
         }
         tempos_.decodificacao = relogio.restart();

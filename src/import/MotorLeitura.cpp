@@ -434,7 +434,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             }
             QElapsedTimer relogio;
             relogio.start();
-            l = LinhasDoArquivo(fmt::readFileBytes(caminho));
+            l = LinhasDoArquivo(BytesDoArquivo(caminho));
             tempos_.decodificacao = relogio.elapsed();
             return l;
         }();

@@ -7,9 +7,14 @@
 #include "import/AnaliseTrechos.h"
 #include "import/Leitura447.h"
 #include "import/LeituraEmbutida.h"
+#include "platform/Error.h"
 #include "platform/format/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -315,6 +320,47 @@ TEST(AnaliseTrechos, TheLinesOfALargeFileAreTheLinesOfItsText)
         const QStringList linhas = LinhasDoArquivo(b);
         EXPECT_EQ(linhas, SeparaLinhas(fmt::decodeText(b)));
         EXPECT_TRUE(linhas.last().contains(QStringLiteral("ação")));
+    }
+}
+
+// A file's bytes read in parts side by side are the bytes read in one go, at sizes on either side of the size
+// from which the parts start and of a part's edge, and at sizes whose part is a whole number of pages;
+// a file that cannot be read gives the same message.
+TEST(AnaliseTrechos, AFilesBytesReadInPartsAreItsBytes)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QRandomGenerator aleatorio(71);
+    const qsizetype mega = qsizetype(1) << 20;
+    const qsizetype tamanhos[] = {0, 1, mega - 1, mega, mega + 1, 8 * 4096 * 40 + 3, 2 * 4096 * 160 + 1,
+                                  3 * mega + 777, 9 * mega};
+    for (const qsizetype tamanho : tamanhos) {
+        SCOPED_TRACE(tamanho);
+        QByteArray bytes(tamanho, Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(aleatorio.bounded(256));  // NULs, CRs and LFs among them
+        const QString caminho = pasta.filePath(QStringLiteral("ARQUIVO%1.TXT").arg(tamanho));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), tamanho);
+        f.close();
+        const QByteArray lidos = BytesDoArquivo(caminho);
+        EXPECT_EQ(lidos.size(), tamanho);
+        EXPECT_TRUE(lidos == bytes) << "the bytes differ from the file's";
+        EXPECT_TRUE(lidos == fmt::readFileBytes(caminho));
+    }
+    for (const QString& caminho : {pasta.filePath(QStringLiteral("NAO_EXISTE.TXT")), pasta.path()}) {
+        SCOPED_TRACE(caminho.toStdString());
+        const auto mensagem = [](auto&& le) -> std::string {
+            try {
+                le();
+            } catch (const Error& e) {
+                return e.message().toStdString();
+            }
+            return "read";
+        };
+        const std::string esperada = mensagem([&] { fmt::readFileBytes(caminho); });
+        EXPECT_EQ(mensagem([&] { BytesDoArquivo(caminho); }), esperada);
     }
 }
 
