@@ -428,7 +428,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             }
             nLinhas = ContaLinhasUtf8(textoJSON);
         } else {
-            linhas = LinhasDoArquivo(BytesDoArquivo(caminho));
+            // Split on this thread: the lines' memory, freed before the storing, is what the storing and the
+            // import's grid take again (lines made on other threads stay in those threads' pools).
+            linhas = SeparaLinhas(fmt::decodeText(BytesDoArquivo(caminho)));
             nLinhas = linhas.size();
         }
         tempos_.decodificacao = relogio.restart();
