@@ -430,7 +430,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         } else {
             // Split on this thread: the lines' memory, freed before the storing, is what the storing and the
             // import's grid take again (lines made on other threads stay in those threads' pools).
-            linhas = SeparaLinhas(fmt::decodeText(BytesDoArquivo(caminho)));
+            // The file's bytes go before the lines are made.
+            const QString texto = fmt::decodeText(BytesDoArquivo(caminho));
+            linhas = SeparaLinhas(texto);
             nLinhas = linhas.size();
         }
         tempos_.decodificacao = relogio.restart();
