@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 #include <unistd.h>
@@ -69,22 +70,35 @@ bool Ascii(const char* d, qsizetype de, qsizetype ate)
 }
 
 // Runs `parte(p)` for p in [0, partes) on threads of their own (the first on the caller's); false when a thread
-// could not be started (nothing is then left running).
+// could not be started (nothing is then left running). What a part throws (memory that cannot be had for its
+// lines) is thrown here once every thread has ended, as the same work done on the caller's thread would throw
+// it: an exception leaving a thread would end the host's whole process.
 template <typename Parte>
 bool EmParalelo(size_t partes, Parte&& parte)
 {
+    std::vector<std::exception_ptr> falhas(partes);
+    const auto protegida = [&](size_t p) {
+        try {
+            parte(p);
+        } catch (...) {
+            falhas[p] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     bool iniciadas = true;
     try {
         for (size_t p = 1; p < partes; ++p)
-            threads.emplace_back(parte, p);
+            threads.emplace_back(protegida, p);
     } catch (...) {
         iniciadas = false;
     }
     if (iniciadas)
-        parte(size_t(0));
+        protegida(size_t(0));
     for (std::thread& t : threads)
         t.join();
+    for (const std::exception_ptr& falha : falhas)
+        if (falha)
+            std::rethrow_exception(falha);
     return iniciadas;
 }
 

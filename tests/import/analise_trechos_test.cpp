@@ -16,8 +16,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 using namespace zorla;
 using zorla::test::Caixa447;
@@ -362,6 +366,42 @@ TEST(AnaliseTrechos, AFilesBytesReadInPartsAreItsBytes)
         const std::string esperada = mensagem([&] { fmt::readFileBytes(caminho); });
         EXPECT_EQ(mensagem([&] { BytesDoArquivo(caminho); }), esperada);
     }
+}
+
+// Lines made on the threads that find no memory for themselves fail the reading with std::bad_alloc on the
+// caller's thread, where the screens' guard shows it, as lines made there would: the host's process goes on.
+// The child process (the test program run again) gets no allocation above 4 MB, so that every line of 3 MB
+// fails on whichever thread makes it; its bytes are mapped, not allocated.
+[[noreturn]] void LinhasSemMemoria()
+{
+    const qsizetype tamanho = qsizetype(16) << 20;
+    const qsizetype linha = qsizetype(3) << 20;
+    void* mapa = mmap(nullptr, size_t(tamanho), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapa == MAP_FAILED)
+        std::_Exit(2);
+    char* d = static_cast<char*>(mapa);
+    std::memset(d, 'a', size_t(tamanho));
+    for (qsizetype i = linha; i < tamanho; i += linha + 1)
+        d[i] = '\n';
+    try {
+        LinhasDoArquivo(QByteArray::fromRawData(d, tamanho));
+    } catch (const std::bad_alloc&) {
+        std::_Exit(0);
+    }
+    std::_Exit(1);  // the lines were made: the limit did not bite
+}
+
+TEST(AnaliseTrechos, LinesWithoutMemoryFailTheReadingNotTheProcess)
+{
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the allocation limit is the address sanitizer's";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray opcoes = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", opcoes + ":allocator_may_return_null=1:max_allocation_size_mb=4");
+    EXPECT_EXIT(LinhasSemMemoria(), testing::ExitedWithCode(0), "");
+    qputenv("ASAN_OPTIONS", opcoes);
+#endif
 }
 
 }  // namespace
