@@ -445,15 +445,16 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         if (nLinhas == 0)
             throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
 
-        // The stored text goes into the transaction's table of the text while passes 2 and 3 check the file on
+        // The file row and its stored text go into the transaction while passes 2 and 3 check the file on
         // this thread, which meanwhile runs no statement and shows no box: the connection is the sending's
         // until it is concluded before the claims, or given up on the way out (a box shown first). The lines'
         // text is made from them from here on; the JSON file's is read again from the file (and must be the
         // bytes parsed) once its parse has let its whole text go, so that the two are not held at once. Only
-        // the file row's insert, after every check, reads the text sent; a rollback drops it.
+        // the storing, after every check, takes the row as stored (or its refusal); a rollback takes it back.
         std::optional<EnvioPartesArquivo> envio;
+        const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, json ? cabecalho_.idLayout : double(idLayout), nome};
         if (!json)
-            envio.emplace(*banco, PartesDasLinhas(linhas, TamanhoParte));
+            envio.emplace(*banco, linhaArquivo, PartesDasLinhas(linhas, TamanhoParte));
         const auto mostraParada = [&](const QString& texto) {
             if (envio)
                 envio->Desiste();
@@ -473,7 +474,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             // while the checks go on (opened, read and closed by the sending's thread); it must be the bytes
             // these values came from.
             textoJSON = QByteArray();
-            envio.emplace(*banco, [caminho, marcaJSON, tamanho = TamanhoParte,
+            envio.emplace(*banco, linhaArquivo, [caminho, marcaJSON, tamanho = TamanhoParte,
                                    arquivo = std::shared_ptr<PartesDoArquivo>()]() mutable {
                 if (!arquivo)
                     arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, tamanho);
@@ -969,7 +970,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         soltura.run();
         const qint64 esperaSoltura = relogio.elapsed() - antesDaSoltura;
         tempos_.travas += esperaSoltura;
-        Grava(nome, *envio, json ? int(cabecalho_.idLayout) : idLayout, itens, json, json ? conferido : std::function<bool()>());
+        Grava(nome, *envio, itens, json, json ? conferido : std::function<bool()>());
         tempos_.gravacao = relogio.restart() - esperaSoltura + esperaEnvio;
 
         // 9. Commit.
@@ -1016,8 +1017,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         tela_.ClicaInconsistencia();
 }
 
-void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, int idLayout, const Itens& itens,
-                              bool objetos, const std::function<bool()>& conferido)
+void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, const Itens& itens, bool objetos,
+                              const std::function<bool()>& conferido)
 {
     db::Database& banco = Q_Transacao.database();
     const auto falhaGravacao = [this](const QString& inicio, const std::exception& e, const QString& local) {
@@ -1028,19 +1029,12 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, in
         return Error(inicio + QStringLiteral("\rErro: ") + textoDe(e) + local + u'\r' + kCancelado);
     };
 
-    const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
+    const double idArquivo = envio.IdArquivo();
     try {
         envio.Confere();
         if (conferido && !conferido())
             throw PartesDoArquivo::ArquivoAlterado();
-        db::Query q(&banco);
-        envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro);
-        q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
-        q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
-        q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayout);
-        q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
-        q.execSQL();
-        envio.Descarta(banco);
+        envio.Grava();
     } catch (const PartesDoArquivo::ArquivoAlterado&) {
         Refusa();
         throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);

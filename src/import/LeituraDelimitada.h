@@ -82,9 +82,9 @@ private:
     enum class Formato { Virgula, PontoVirgula, Fixo, JSON };
 
     void Le(const QString& caminho, int idLayout, Formato formato);
-    // `envio`: the text the file row stores, sent in pieces during the checks (EnvioPartesArquivo);
+    // `envio`: the file row and its text, sent in pieces during the checks (EnvioPartesArquivo);
     // `conferido`, when given: whether the file is still the one read (false refuses it, nothing stored).
-    void Grava(const QString& nome, EnvioPartesArquivo& envio, int idLayout, const Itens& itens, bool objetos,
+    void Grava(const QString& nome, EnvioPartesArquivo& envio, const Itens& itens, bool objetos,
                const std::function<bool()>& conferido);
     void Refusa();
     void grava(const QString& nome, const Inconsistencia& i);

@@ -459,11 +459,13 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw SilentAbort();
         }
 
-        // The file's text goes into the transaction's table of the text while pass 3 checks the file on this
-        // thread, which meanwhile runs no statement and shows no box: the connection is the sending's until it
-        // is concluded before the claims, or given up on the way out. Only the file row's insert, after every
-        // check, reads the text sent; a rollback drops it. (A structure stop, its box shown at once, sends none.)
-        EnvioPartesArquivo envio(*banco, PartesDasLinhas(linhas));
+        // The file row and its text go to the server while pass 3 checks the file on this thread, which
+        // meanwhile runs no statement and shows no box: the connection is the sending's until it is concluded
+        // before the claims, or given up on the way out. Only the storing, after every check, takes the row as
+        // stored (or its refusal); a rollback takes it back. (A structure stop, its box shown at once, sends
+        // none.)
+        EnvioPartesArquivo envio(*banco, LinhaArquivo{cabecalho_.idImportacao, cabecalho_.idLayout, nome},
+                                 PartesDasLinhas(linhas));
 
         // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run,
         // the claims and the lookups, the real run), and what they found is taken only when pass 3 has let
@@ -683,18 +685,11 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
     tempos_.conversao += relogio.elapsed();
     const size_t total = convertidos.linhas.size();
 
-    // The file row, with the whole text: the lines, each followed by CR and LF, sent in pieces during the
+    // The file row, with the whole text (the lines, each followed by CR and LF), sent in pieces during the
     // checks.
-    const double idArquivo = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO"));
+    const double idArquivo = envio.IdArquivo();
     try {
-        db::Query q(&banco);
-        envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro);
-        q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(idArquivo);
-        q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(cabecalho_.idImportacao);
-        q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(cabecalho_.idLayout);
-        q.paramByName(u"NOME_ARQUIVO").setAsString(nome);
-        q.execSQL();
-        envio.Descarta(banco);
+        envio.Grava();
     } catch (const std::exception& e) {
         // A lost connection keeps its own message: the same on every screen.
         if (db::isConnectionLost(e))

@@ -15,8 +15,8 @@
 // Pass 2 and pass 3's dry run that gathers the keys (with the NUL scan) run over stretches of the lines on
 // several threads, their rows and keys taken in line order (AnaliseTrechos.h); the file's bytes are split
 // into lines the same way (LinhasDoArquivo).
-// The file's text goes into the transaction's temporary tables on a thread of its own while pass 3 checks
-// the file (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line.
+// The file row and its text go into the transaction on a thread of its own while pass 3 checks the file
+// (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line.
 // Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
 // block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key

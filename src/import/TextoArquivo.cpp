@@ -3,6 +3,7 @@
 #include "import/LeituraArquivo.h"
 #include "import/LeituraJSON.h"
 #include "import/MotorLeitura.h"
+#include "import/TextoCopia.h"
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
 #include "platform/db/Database.h"
@@ -206,52 +207,58 @@ qsizetype EscapaCopia(QByteArrayView texto, char* saida)
 
 // The sending itself, through the database object's statements alone (no dataset: a dataset registers with
 // its database, which another thread may not do). `para` is asked before each piece; a piece holding a NUL
-// stops it and returns false.
-bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArray>()>& proxima,
-                 const std::function<bool()>& para, QByteArray* inteiro, bool lz4, std::exception_ptr* mantida)
+// stops it and returns false; a piece that cannot be made stops it with its failure kept in `mantida`.
+//
+// The row is the one row of one copy, its first columns sent first and then each piece escaped as the copy's
+// data and sent while the next is made; the server compresses the text once, as it stores the row. Where the
+// session's method is the server's default (pglz), it is LZ4 for this copy only: pglz takes several times as
+// long over a file of tens of megabytes, and this copy is what the reading waits for once its checks are done.
+// The text read back is the same. (One round trip for the copy's start, one for its end.)
+//
+// A stop ends the row where it is and the copy as a copy that went well, so that the transaction goes on, and
+// the row, only the text's start, is deleted at once. No piece, or none but empty ones, stores a null text, as
+// joining no piece did.
+//
+// Each piece goes in stretches of kTrecho bytes, escaped one at a time into the one buffer: neither the
+// escaped text nor the connection's buffer grows to a piece's size, and the server starts on a piece as soon
+// as it is made. A piece sent is let go as the next one is taken (once that one is made: the order in
+// which the client's allocator keeps the least).
+bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
+                 const std::function<std::optional<QByteArray>()>& proxima, const std::function<bool()>& para,
+                 bool lz4, std::exception_ptr* mantida)
 {
-    // A session that may not create temporary tables (the database's TEMPORARY right revoked from its role)
-    // keeps the whole text for the file row's insert to bind, as a reading did before the pieces.
-    if (inteiro) {
-        for (;;) {
-            if (para && para())
-                return true;
-            std::optional<QByteArray> parte = proxima();
-            if (!parte)
-                return true;
-            if (parte->contains('\0'))
-                return false;
-            *inteiro += *parte;
-        }
-    }
-    // The text is the one row of one copy into its table, each piece escaped as the copy's data and sent while
-    // the next is made; the server compresses the value once, as it stores the row, and the file row's insert
-    // takes the compressed value as it stands. Where the server has LZ4 the text is compressed with it: the
-    // server's default method (pglz) takes several times as long over a file of tens of megabytes, and this
-    // copy is what the reading waits for once its checks are done. The text read back is the same. (Two round
-    // trips: the table's creation and the copy's start, then the copy's end.)
-    //
-    // A stop, a NUL or a piece that cannot be made ends the row where it is and the copy as a copy that went
-    // well, so that the transaction goes on; that row is never read: Insere refuses a sending that did not
-    // reach its last piece. No piece, or none but empty ones, stores a null text, as joining no piece did.
-    //
-    // Each piece goes in stretches of kTrecho bytes, escaped one at a time into the one buffer: neither the
-    // escaped text nor the connection's buffer grows to a piece's size, and the server starts on a piece as soon
-    // as it is made. A piece sent is let go as the next one is taken (once that one is made: the order in
-    // which the client's allocator keeps the least).
     constexpr qsizetype kTrecho = 64 * 1024;
     QByteArray escapado(2 * kTrecho, Qt::Uninitialized);
     bool nulo = false;
     bool texto = false;  // some byte of the text sent
     bool fim = false;
+    bool parou = false;  // the row ended before the text's end
     QByteArray parte;
     qsizetype enviados = 0;  // of `parte`
-    banco.copyIn(QStringLiteral("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO TEXT%1) ON COMMIT DROP;\n"
-                                "COPY pg_temp.IMPORTACAO_ARQUIVO_TEXTO (ARQUIVO) FROM STDIN")
-                     .arg(lz4 ? QStringLiteral(" COMPRESSION lz4") : QString()),
+    QByteArray chave;
+    CopiaNumero(chave, id);
+    QByteArray colunas = chave;  // the row's columns before its text
+    colunas += '\t';
+    CopiaNumero(colunas, linha.idImportacao);
+    colunas += '\t';
+    CopiaNumero(colunas, linha.idLayout);
+    colunas += '\t';
+    CopiaTexto(colunas, linha.nome);
+    colunas += '\t';
+    const QString copia = QStringLiteral(
+        "COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+        "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+        "FROM STDIN");
+    banco.copyIn(lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
+                         + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
+                     : copia,
                  [&](QByteArray& dados) {
                      if (fim)
                          return false;
+                     if (!colunas.isEmpty()) {
+                         dados = std::exchange(colunas, QByteArray());
+                         return true;
+                     }
                      while (enviados >= parte.size()) {
                          enviados = 0;
                          std::optional<QByteArray> proximaParte;
@@ -260,10 +267,13 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
                                  proximaParte = proxima();
                              } catch (...) {
                                  *mantida = std::current_exception();
+                                 parou = true;
                              }
+                         } else {
+                             parou = true;
                          }
                          if (proximaParte && proximaParte->contains('\0')) {
-                             nulo = true;
+                             nulo = parou = true;
                              proximaParte.reset();
                          }
                          if (!proximaParte) {
@@ -282,6 +292,9 @@ bool EnviaPartes(db::Database& banco, const std::function<std::optional<QByteArr
                      texto = true;
                      return true;
                  });
+    if (parou)
+        banco.execute(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = ")
+                      + QString::fromLatin1(chave));
     return !nulo;
 }
 
@@ -290,34 +303,52 @@ void RecusaNulo()
     db::requireTextWithoutNul(QString(QChar(u'\0')), QStringLiteral("O parâmetro 'PARTE'"));
 }
 
-// What the session may do with the text: create temporary tables; compress with LZ4 (a server built
-// without it does not offer the method).
+const QString kSequenciaArquivo = QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO");
+
+// The sequence's refusal to give the row's key, as every reader of a sequence words it.
+struct SemSequencia {};
+
+// The row's key, and whether the copy should set LZ4 for its text: the server has it (a server built without it
+// does not offer the method) and the session's method is the server's default one, pglz, which the copy sets
+// back.
 struct RecursosSessao {
-    bool temporarias = false;
+    double id = 0;
     bool lz4 = false;
 };
 RecursosSessao Recursos(db::Database& banco)
 {
+    // Each under a savepoint of its own, in the same round trip: a role the database refuses the settings' view
+    // (revoked from PUBLIC) has the refusal undone and asks for the key alone, its text compressed as the
+    // session does; a sequence that cannot be read has its refusal undone too, and the transaction goes on to
+    // the checks.
+    const auto consulta = [&banco](const QString& sql) {
+        const db::StatementSavepoints passo(banco);
+        return banco.execute(sql);
+    };
     db::PgResultPtr r;
     try {
-        // Under a savepoint of its own, in the same round trip: a role the database refuses the settings' view
-        // (revoked from PUBLIC) has the refusal undone, and its text compressed as the server does by default.
-        const db::StatementSavepoints passo(banco);
-        r = banco.execute(QStringLiteral(
-            "SELECT has_database_privilege(current_database(), 'TEMPORARY'),\n"
-            "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)"));
+        try {
+            r = consulta(QStringLiteral(
+                "SELECT nextval(CAST('%1' AS regclass)),\n"
+                "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)\n"
+                "       AND current_setting('default_toast_compression') = 'pglz'").arg(kSequenciaArquivo));
+        } catch (const db::DbError& e) {
+            if (e.lostConnection() || e.sqlState() != QLatin1String("42501"))
+                throw;
+            r = consulta(QStringLiteral("SELECT nextval(CAST('%1' AS regclass)), false").arg(kSequenciaArquivo));
+        }
     } catch (const db::DbError& e) {
-        if (e.sqlState() != QLatin1String("42501"))
+        if (e.lostConnection())
             throw;
-        r = banco.execute(QStringLiteral("SELECT has_database_privilege(current_database(), 'TEMPORARY'), false"));
+        throw SemSequencia();
     }
-    if (PQntuples(r.get()) != 1)
-        return {};
-    return {PQgetvalue(r.get(), 0, 0)[0] == 't', PQgetvalue(r.get(), 0, 1)[0] == 't'};
+    if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+        throw SemSequencia();
+    return {QByteArray(PQgetvalue(r.get(), 0, 0)).toDouble(), PQgetvalue(r.get(), 0, 1)[0] == 't'};
 }
 
 // A failure of the server while the text went, without the context line the server adds for the copy
-// ("COPY importacao_arquivo_texto, line 1: ..."): that line quotes the text's first bytes as the copy's data
+// ("COPY importacao_produto_arquivo, line 1: ..."): that line quotes the row's first bytes as the copy's data
 // (the file's own, escaped), which says nothing of the failure to whoever reads the reading's box.
 db::DbError SemLinhaDaCopia(const db::DbError& e)
 {
@@ -331,37 +362,30 @@ db::DbError SemLinhaDaCopia(const db::DbError& e)
 
 }  // namespace
 
-const QString kSqlInsereArquivo = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO,\n"
-    "   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO))");
-const QString kSqlInsereArquivoInteiro = QStringLiteral(
-    "INSERT INTO ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-    "VALUES\n"
-    "  (:ID_IMPORTACAO_PRODUTO_ARQUIVO, :ID_IMPORTACAO_PRODUTO, :ID_LAYOUT_ARQUIVO_EXP_REC, :NOME_ARQUIVO, :ARQUIVO)");
-
-EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima)
-    : proxima_(std::move(proxima))
+EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
+                                       std::function<std::optional<QByteArray>()> proxima)
+    : linha_(std::move(linha)), proxima_(std::move(proxima))
 {
-    linha_ = std::thread([this, &banco] {
+    fio_ = std::thread([this, &banco] {
         bool todo = false;
         try {
             const RecursosSessao recursos = Recursos(banco);
-            emTabela_ = recursos.temporarias;
+            id_ = recursos.id;
+            const bool lz4 = recursos.lz4;
             bool parou = false;
-            nulo_ = !EnviaPartes(banco, proxima_,
-                                 [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); },
-                                 emTabela_ ? nullptr : &inteiro_, recursos.lz4, &mantida_);
+            nulo_ = !EnviaPartes(banco, id_, linha_, proxima_,
+                                 [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); }, lz4,
+                                 &mantida_);
             todo = !parou && !nulo_ && !mantida_;
+        } catch (const SemSequencia&) {
+            semId_ = std::make_exception_ptr(
+                Error(QStringLiteral("Sequence ") + kSequenciaArquivo + QStringLiteral(" não existe!")));
         } catch (const db::DbError& e) {
             falha_ = std::make_exception_ptr(SemLinhaDaCopia(e));
         } catch (...) {
             mantida_ = std::current_exception();
         }
-        enviado_ = todo && !falha_ && !mantida_;
+        enviado_ = todo && !falha_ && !mantida_ && !semId_;
         // What the pieces were made of (the lines, the file) goes with the sending.
         proxima_ = nullptr;
     });
@@ -374,8 +398,8 @@ EnvioPartesArquivo::~EnvioPartesArquivo()
 
 void EnvioPartesArquivo::espera()
 {
-    if (linha_.joinable())
-        linha_.join();
+    if (fio_.joinable())
+        fio_.join();
 }
 
 void EnvioPartesArquivo::Conclui()
@@ -404,27 +428,20 @@ void EnvioPartesArquivo::Desiste()
     nulo_ = false;
 }
 
-void EnvioPartesArquivo::Insere(db::Query& insercao, const QString& sqlTabela, const QString& sqlParametro)
+double EnvioPartesArquivo::IdArquivo()
 {
-    Confere();
-    // A sending given up (or ended at a NUL) left a row that is only the text's start: never read.
-    if (!enviado_)
-        throw Error(QStringLiteral("O texto do arquivo não foi enviado por inteiro."));
-    if (emTabela_) {
-        insercao.setSql(sqlTabela);
-    } else {
-        insercao.setSql(sqlParametro);
-        insercao.paramByName(u"ARQUIVO").setAsUtf8Text(std::exchange(inteiro_, QByteArray()));
-    }
+    espera();
+    if (semId_)
+        std::rethrow_exception(semId_);
+    return id_;
 }
 
-void EnvioPartesArquivo::Descarta(db::Database& banco)
+void EnvioPartesArquivo::Grava()
 {
-    if (!emTabela_)
-        return;
-    db::Query q(&banco);
-    q.setSql(QStringLiteral("DROP TABLE pg_temp.IMPORTACAO_ARQUIVO_TEXTO"));
-    q.execSQL();
+    Confere();
+    // A sending given up (or ended at a NUL) stored no row.
+    if (!enviado_)
+        throw Error(QStringLiteral("O texto do arquivo não foi enviado por inteiro."));
 }
 
 }  // namespace zorla

@@ -72,64 +72,67 @@ private:
 std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
                                                            qsizetype tamanho = kTamanhoParteArquivo);
 
-// The file's text sent to the server on a thread of its own, while the reading goes on with work that needs no
-// server (its checks): the pieces, in order, as the one row of a copy into the transaction's table of the text
-// (created by the sending and dropped at the commit), each piece escaped as the copy's data and let go once
-// sent; the file row's insert reads that row for its ARQUIVO:
-//   (SELECT ARQUIVO FROM pg_temp.IMPORTACAO_ARQUIVO_TEXTO)
-// The server compresses the text as it stores the row (with LZ4 where the server has it: its default method
-// takes several times as long over a large file); the file row takes the compressed value as it stands. No
-// piece (an empty text) leaves ARQUIVO null. The connection is the thread's from the construction until
-// Conclui or Desiste has returned, and nothing else may use the database object meanwhile (no statement, no
-// dataset, no message box whose event loop could run one). The text goes into the temporary table only:
-// nothing of the ERP's tables is written, and the transaction's rollback drops it. A piece holding a NUL is
-// not sent: the sending stops there, so that the reading's own check names the NUL. A stop, a NUL or a piece
-// that cannot be made ends the copy where it is, as a copy that went well (the transaction goes on); the row
-// it leaves is only the text's start, and Insere refuses it.
-// The file row's insert for EnvioPartesArquivo::Insere: the text from the table of the text; for a session that
-// may not create temporary tables, the whole text bound as :ARQUIVO.
-extern const QString kSqlInsereArquivo;
-extern const QString kSqlInsereArquivoInteiro;
+// The file row of a reading: the import and the layout it belongs to, the file's name. Its key is the next
+// value of ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO, its ARQUIVO the text sent by EnvioPartesArquivo.
+struct LinhaArquivo {
+    double idImportacao = 0;
+    double idLayout = 0;
+    QString nome;
+};
 
+// The file's text sent to the server on a thread of its own, while the reading goes on with work that needs no
+// server (its checks): the file row itself (`linha`, its ARQUIVO the pieces in order), the one row of a copy into
+// ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO, each piece escaped as the copy's data and
+// let go once sent. The server compresses the text as it stores the row, with LZ4 where the session would
+// otherwise use the server's default method (which takes several times as long over a file of tens of
+// megabytes); the session's setting is the same again once the copy has ended. No piece (an empty text) leaves
+// ARQUIVO null. The connection is the thread's from the construction until Conclui or Desiste has returned, and
+// nothing else may use the database object meanwhile (no statement, no dataset, no message box whose event
+// loop could run one). The row is written in the reading's transaction: nobody else sees it before the commit,
+// and the rollback takes it away. A piece holding a NUL is not sent: the sending stops there, so that the
+// reading's own check names the NUL. A stop, a NUL or a piece that cannot be made ends the copy where it is, as
+// a copy that went well (the transaction goes on), and deletes the row it left, only the text's start; Grava
+// then refuses the file.
 class EnvioPartesArquivo {
 public:
-    EnvioPartesArquivo(db::Database& banco, std::function<std::optional<QByteArray>()> proxima);
+    EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha, std::function<std::optional<QByteArray>()> proxima);
     // Desiste.
     ~EnvioPartesArquivo();
     EnvioPartesArquivo(const EnvioPartesArquivo&) = delete;
     EnvioPartesArquivo& operator=(const EnvioPartesArquivo&) = delete;
 
-    // Waits for the last piece and gives the connection back. A failure of the server (a statement's, a lost
-    // connection's: the transaction cannot go on) is thrown here; any other (the file's
+    // Waits for the last piece and gives the connection back. A failure of the server (the row's refusal, a
+    // lost connection's: the transaction cannot go on) is thrown here; any other (the file's
     // PartesDoArquivo::ArquivoAlterado, a file that cannot be read again, a NUL met) is kept for Confere, so
     // that the reading's checks still come first.
     void Conclui();
-    // Where the pieces would have been sent: throws what Conclui kept (at a NUL, the parameter's refusal of
-    // it, as a bound parameter refuses it).
+    // Throws what Conclui kept of the pieces (at a NUL, the parameter's refusal of it, as a bound parameter
+    // refuses it).
     void Confere();
     // Stops between pieces, waits and gives the connection back; a failure of the sending is dropped: for a
     // reading that leaves before its storing (the rollback undoes what was sent).
     void Desiste();
 
-    // After Confere, and only for a text sent whole (else it throws: a sending given up), sets the file row's
-    // insert (`insercao`, its other parameters bound afterwards): the text read from the temporary table
-    // (`sqlTabela`), or, for a session that may not create temporary tables, the whole text kept by the
-    // sending, bound as :ARQUIVO (`sqlParametro`). Descarta after the insert.
-    void Insere(db::Query& insercao, const QString& sqlTabela, const QString& sqlParametro);
-    void Descarta(db::Database& banco);
+    // Where the file row is stored, after every check: Confere, then, for a row that was not stored whole (a
+    // sending given up), "O texto do arquivo não foi enviado por inteiro.".
+    void Grava();
+    // The file row's key, for its items, once the sending has ended; where the sequence could not give it,
+    // "Sequence ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO não existe!".
+    double IdArquivo();
 
 private:
     void espera();
 
+    LinhaArquivo linha_;
+    double id_ = 0;
+    std::exception_ptr semId_;  // the sequence's failure
     std::function<std::optional<QByteArray>()> proxima_;
     std::atomic<bool> desiste_{false};
-    std::exception_ptr falha_;   // the server's
+    std::exception_ptr falha_;    // the server's, the transaction lost with it
     std::exception_ptr mantida_;  // any other, for Confere
     bool nulo_ = false;
-    bool enviado_ = false;  // every piece sent: the text whole
-    bool emTabela_ = true;
-    QByteArray inteiro_;  // the whole text, where no temporary table can hold it
-    std::thread linha_;
+    bool enviado_ = false;  // every piece sent and the row stored
+    std::thread fio_;
 };
 
 }  // namespace zorla

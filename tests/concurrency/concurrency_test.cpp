@@ -892,13 +892,15 @@ TEST_F(ImportConcurrencyTest, AReadingPastItsClaimsHoldsAnotherOffUntilItCommits
         const QString um = primeiroFalha ? QStringLiteral("UM_FALHA.TXT") : QStringLiteral("UM.TXT");
         const QString arquivo1 = arquivo(um, {base + "01", base + "02"});
         const QString arquivo2 = arquivo(QStringLiteral("DOIS.TXT"), {base + "02", base + "03"});
-        // The first reading's file row waits for the test's advisory lock (and then fails, or goes on).
+        // The first reading's items wait for the test's advisory lock (and then fail, or go on).
         testDb->exec("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
-                     "if new.id_importacao_produto = " + n(i1) + " then perform pg_advisory_xact_lock(7171); "
+                     "if exists (select 1 from zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo "
+                     "= new.id_importacao_produto_arquivo and a.id_importacao_produto = " + n(i1) + ") then "
+                     "perform pg_advisory_xact_lock(7171); "
                      + (primeiroFalha ? std::string("raise exception 'gravacao recusada'; ") : std::string())
                      + "end if; return new; end $$");
-        testDb->exec("drop trigger if exists segura on zorla_ven.importacao_produto_arquivo; create trigger segura "
-                     "before insert on zorla_ven.importacao_produto_arquivo for each row execute function segura_gravacao()");
+        testDb->exec("drop trigger if exists segura on zorla_ven.importacao_produto_item; create trigger segura "
+                     "before insert on zorla_ven.importacao_produto_item for each row execute function segura_gravacao()");
         Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo1});
         Usuario b(testDb->conninfo(), QStringLiteral("b"), {QStringLiteral("ler"), q(f1), q(i2), arquivo2});
         ASSERT_TRUE(a.pronto());
@@ -933,5 +935,5 @@ TEST_F(ImportConcurrencyTest, AReadingPastItsClaimsHoldsAnotherOffUntilItCommits
         EXPECT_EQ(repetidas(), "0");
         EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
     }
-    testDb->exec("drop trigger segura on zorla_ven.importacao_produto_arquivo; drop function segura_gravacao()");
+    testDb->exec("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
 }

@@ -1,4 +1,4 @@
-// The file's text goes into the transaction's table of the text while the client checks the file, on a thread
+// The file row and its text go into the transaction while the client checks the file, on a thread
 // of its own. Each reading below waits, inside a check, until the server has taken the pieces; it then fails
 // at a later step (the structure, a content inconsistency, a NUL, another reading's claim, the connection
 // lost): nothing of the file is stored, the messages are the readings' own, and the session reads the next
@@ -24,6 +24,9 @@ namespace {
 
 const QString kInconsistencias =
     QStringLiteral("Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !");
+// The sending's last query: the copy of the file row, ended well; or, at a NUL, the deletion of the row it cut.
+const std::string kCopiaDoArquivo = "%COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO%";
+const std::string kCopiaDesfeita = "DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO%";
 const QString kPerdida = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
                                         "foi gravado.\rDetalhe: ");
 
@@ -86,8 +89,8 @@ protected:
         f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         return caminho;
     }
-    // Waits, from another session, until the host's session has run `comeco` last and waits for the next
-    // statement: what the sending's thread sent while this thread is still in its checks.
+    // Waits, from another session, until the host's session has run a query `like` the pattern last and waits
+    // for the next statement: what the sending's thread sent while this thread is still in its checks.
     void esperaUltimo(const std::string& comeco)
     {
         const std::string pid = std::to_string(PQbackendPID(host.get()));
@@ -95,7 +98,7 @@ protected:
         relogio.start();
         for (;;) {
             const std::string n = scalar("select count(*) from (select pg_sleep(0.005)) s, pg_stat_activity where pid = "
-                                         + pid + " and state = 'idle in transaction' and query like '" + comeco + "%'");
+                                         + pid + " and state = 'idle in transaction' and query like '" + comeco + "'");
             if (n == "1")
                 return;
             ASSERT_LT(relogio.elapsed(), 20000) << "the session never ran " << comeco << " during the checks";
@@ -147,7 +150,7 @@ protected:
 TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterWithItsOwnMessage)
 {
     const QString conteudo = QStringLiteral("Verificando integridade do conteúdo do arquivo...");
-    const std::string enviado = "CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO";
+    const std::string enviado = kCopiaDoArquivo;
     struct Caso {
         const char* nome;
         std::function<void(Caixa447&)> muda;  // the second box
@@ -162,7 +165,7 @@ TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterW
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
         // The piece holding the NUL is never sent: the check names it.
         {"a NUL outside every key", [](Caixa447& c) { c.sif = QStringLiteral("12") + QChar(u'\0') + QStringLiteral("4"); },
-         enviado, {},
+         kCopiaDesfeita, {},
          [](const QStringList& m) { EXPECT_EQ(m, QStringList{kInconsistencias}); }},
         {"a box another reading claims", {}, enviado,
          [&](const Caixa447& c) {
@@ -228,7 +231,7 @@ TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsStructurePassStopsTh
         ProgressoEspera progresso;
         bool enviou = false;
         progresso.passo = [&] {
-            esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+            esperaUltimo(kCopiaDoArquivo);
             enviou = true;
         };
         ListaInconsistencia lista;
@@ -275,7 +278,7 @@ TEST_F(EnvioPartesTest, AJsonFileChangedWhileItsPiecesGoIsRefusedAndAnUnchangedO
         ProgressoEspera progresso;
         bool enviou = false;
         progresso.passo = [&] {
-            esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+            esperaUltimo(kCopiaDoArquivo);
             enviou = true;
             if (altera) {
                 QFile f(caminho);
@@ -329,7 +332,7 @@ TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHea
         ProgressoEspera progresso;
         progresso.passo = [&] {
             if (!antes)
-                esperaUltimo("CREATE TEMPORARY TABLE IMPORTACAO_ARQUIVO_TEXTO");
+                esperaUltimo(caso.embutido ? kCopiaDesfeita : kCopiaDoArquivo);
             terminaSessao();
         };
         if (antes)

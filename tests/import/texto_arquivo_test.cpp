@@ -86,24 +86,16 @@ TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionRead
 // the file.
 TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
 {
-    // Armed as the text's table is made: its row ends the session that stores it.
+    // The file row ends the session that stores it.
     seed->exec(QStringLiteral(
         "create function public.corta_na_parte() returns trigger language plpgsql as $$\n"
         "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$"), {});
-    seed->exec(QStringLiteral(
-        "create function public.arma_corte() returns event_trigger language plpgsql as $$\n"
-        "begin\n"
-        "  if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.importacao_arquivo_texto') then\n"
-        "    create trigger corta before insert on pg_temp.importacao_arquivo_texto\n"
-        "      for each row execute function public.corta_na_parte();\n"
-        "  end if;\n"
-        "end $$"), {});
-    seed->exec(QStringLiteral("create event trigger arma_corte on ddl_command_end when tag in ('CREATE TABLE') "
-                              "execute function public.arma_corte()"), {});
+    seed->exec(QStringLiteral("create trigger corta before insert on zorla_ven.importacao_produto_arquivo "
+                              "for each row execute function public.corta_na_parte()"), {});
     struct Desarma {
         ~Desarma()
         {
-            testDb->exec("drop event trigger arma_corte; drop function public.arma_corte(); "
+            testDb->exec("drop trigger corta on zorla_ven.importacao_produto_arquivo; "
                          "drop function public.corta_na_parte()");
         }
     } desarma;

@@ -40,17 +40,11 @@ protected:
     {
         const qint64 id = importacao();
         banco().startTransaction();
-        EnvioPartesArquivo envio(banco(), std::move(partes));
+        EnvioPartesArquivo envio(banco(), LinhaArquivo{double(id), 1, QStringLiteral("TEXTO.TXT")},
+                                 std::move(partes));
         envio.Conclui();
         envio.Confere();
-        db::Query q(&banco());
-        envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro);
-        q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(double(900000000 + id));
-        q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(double(id));
-        q.paramByName(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(1);
-        q.paramByName(u"NOME_ARQUIVO").setAsString(QStringLiteral("TEXTO.TXT"));
-        q.execSQL();
-        envio.Descarta(banco());
+        envio.Grava();
         banco().commit();
         return scalar("select coalesce(arquivo, '<null>') from zorla_ven.importacao_produto_arquivo "
                       "where id_importacao_produto = " + std::to_string(id));
@@ -225,11 +219,13 @@ TEST_F(TextoCopiaTest, ASendingEndedInTheMiddleLeavesTheSessionUsableAndStoresNo
         const std::string linhasAntes = scalar("select count(*) from zorla_ven.importacao_produto_arquivo");
         std::atomic<bool> liberado = caso.fim != Fim::Desiste;
         std::atomic<int> feitas = 0;
+        const qint64 idImportacao = importacao();
         banco().startTransaction();
         banco().execute(QStringLiteral("CREATE TEMPORARY TABLE T_ANTES (N INTEGER) ON COMMIT DROP"));
         banco().execute(QStringLiteral("INSERT INTO T_ANTES VALUES (1)"));
         {
-            EnvioPartesArquivo envio(banco(), [&]() -> std::optional<QByteArray> {
+            EnvioPartesArquivo envio(banco(), LinhaArquivo{double(idImportacao), 1, QStringLiteral("PARTES.TXT")},
+                                     [&]() -> std::optional<QByteArray> {
                 const int n = ++feitas;
                 if (caso.fim == Fim::Desiste) {
                     // Pieces without end once the stop was asked for: only the stop ends the copy.
@@ -248,19 +244,18 @@ TEST_F(TextoCopiaTest, ASendingEndedInTheMiddleLeavesTheSessionUsableAndStoresNo
                     return std::nullopt;
                 return QByteArray("parte\\\t") + QByteArray::number(n) + "\r\n";
             });
-            db::Query q(&banco());
             switch (caso.fim) {
             case Fim::Desiste:
                 while (feitas < 2)
                     std::this_thread::yield();
                 liberado = true;
                 envio.Desiste();
-                EXPECT_THROW(envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro), Error);
+                EXPECT_THROW(envio.Grava(), Error);
                 break;
             case Fim::Nulo:
                 envio.Conclui();
                 EXPECT_THROW(envio.Confere(), Error);
-                EXPECT_THROW(envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro), Error);
+                EXPECT_THROW(envio.Grava(), Error);
                 break;
             case Fim::FalhaParte:
                 envio.Conclui();
@@ -270,7 +265,7 @@ TEST_F(TextoCopiaTest, ASendingEndedInTheMiddleLeavesTheSessionUsableAndStoresNo
                 } catch (const std::runtime_error& e) {
                     EXPECT_STREQ(e.what(), "parte indisponível");
                 }
-                EXPECT_THROW(envio.Insere(q, kSqlInsereArquivo, kSqlInsereArquivoInteiro), Error);
+                EXPECT_THROW(envio.Grava(), Error);
                 break;
             case Fim::Perdida:
                 try {
@@ -336,20 +331,12 @@ TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes
         "  end case;\n"
         "  return new;\n"
         "end $$"), {});
-    seed->exec(QStringLiteral(
-        "create function public.arma_recusa() returns event_trigger language plpgsql as $$\n"
-        "begin\n"
-        "  if exists (select 1 from pg_event_trigger_ddl_commands() where object_identity like '%.importacao_arquivo_texto') then\n"
-        "    create trigger recusa before insert on pg_temp.importacao_arquivo_texto\n"
-        "      for each row execute function public.recusa_texto();\n"
-        "  end if;\n"
-        "end $$"), {});
-    seed->exec(QStringLiteral("create event trigger arma_recusa on ddl_command_end when tag in ('CREATE TABLE') "
-                              "execute function public.arma_recusa()"), {});
+    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo "
+                              "for each row execute function public.recusa_texto()"), {});
     struct Desarma {
         ~Desarma()
         {
-            testDb->exec("drop event trigger arma_recusa; drop function public.arma_recusa(); "
+            testDb->exec("drop trigger recusa on zorla_ven.importacao_produto_arquivo; "
                          "drop function public.recusa_texto()");
         }
     } desarma;
