@@ -331,7 +331,7 @@ RecursosSessao Recursos(db::Database& banco)
             r = consulta(QStringLiteral(
                 "SELECT nextval(CAST('%1' AS regclass)),\n"
                 "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)\n"
-                "       AND current_setting('default_toast_compression') = 'pglz'").arg(kSequenciaArquivo));
+                "       AND current_setting('default_toast_compression', true) = 'pglz'").arg(kSequenciaArquivo));
         } catch (const db::DbError& e) {
             if (e.lostConnection() || e.sqlState() != QLatin1String("42501"))
                 throw;

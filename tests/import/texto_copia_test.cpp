@@ -35,16 +35,23 @@ std::function<std::optional<QByteArray>()> DasPartes(Partes partes)
 class TextoCopiaTest : public LeituraUsuarioTest {
 protected:
     // The file row's text as stored ("<null>" for none), through a sending of `partes` in the library's own
-    // transaction, as a reading stores it.
+    // transaction, as a reading stores it; the session's compression method the same after it.
     std::string guarda(std::function<std::optional<QByteArray>()> partes)
     {
         const qint64 id = importacao();
         banco().startTransaction();
+        const auto metodo = [this] {
+            const db::PgResultPtr r = banco().execute(QStringLiteral("SHOW default_toast_compression"));
+            return std::string(PQgetvalue(r.get(), 0, 0));
+        };
+        const std::string antes = metodo();
         EnvioPartesArquivo envio(banco(), LinhaArquivo{double(id), 1, QStringLiteral("TEXTO.TXT")},
                                  std::move(partes));
         envio.Conclui();
         envio.Confere();
         envio.Grava();
+        // The copy's own method does not stay with the transaction.
+        EXPECT_EQ(metodo(), antes);
         banco().commit();
         return scalar("select coalesce(arquivo, '<null>') from zorla_ven.importacao_produto_arquivo "
                       "where id_importacao_produto = " + std::to_string(id));

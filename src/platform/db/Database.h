@@ -97,7 +97,8 @@ public:
     // transaction it runs under a savepoint where execute() would (statementSavepoints()), so that a refused
     // row then undoes only this copy. Two round trips: the copy's start and its end. `sql` may begin with other
     // statements, ended by semicolons, that return no copy (a setting for the copy): they go in the start's
-    // round trip. Throws DbError on failure.
+    // round trip; statements after the copy (the setting put back) run once its data has ended, in the end's.
+    // Throws DbError on failure.
     void copyIn(const QString& sql, const QByteArray& rows);
     // The same, with the data made while it is sent: `next` fills its argument (handed over empty) with the
     // next rows and returns false once there are none; the server stores each piece while the next is made.
