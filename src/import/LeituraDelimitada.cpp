@@ -1,5 +1,6 @@
 #include "import/LeituraDelimitada.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/LeituraFixa.h"
 #include "import/LeituraJSON.h"
@@ -818,8 +819,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                               chaves->end());
             }
             // The connection back: a failure of the server while the pieces went is this reading's failure
-            // to store its file (a lost connection keeps its own message). The lines are no longer read. The
-            // wait is counted with the storing.
+            // to store its file (a lost connection keeps its own message, another user's hold on the import
+            // past the lock wait the message of every lock wait). The lines are no longer read. The wait is
+            // counted with the storing.
             QElapsedTimer espera;
             espera.start();
             try {
@@ -827,6 +829,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             } catch (const std::exception& e) {
                 if (db::isConnectionLost(e))
                     throw;
+                if (ConflitoConcorrencia(e))
+                    throw Error(MensagemConcorrencia);
                 Refusa();
                 throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
             }

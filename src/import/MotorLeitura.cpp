@@ -498,13 +498,14 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
             throw Error(kInconsistencias);
         }
         // The connection back: a failure of the server while the pieces went is this reading's failure to
-        // store its file (a lost connection keeps its own message). The wait is counted with the storing.
+        // store its file (a lost connection keeps its own message, another user's hold on the import past the
+        // lock wait the reading's). The wait is counted with the storing.
         QElapsedTimer espera;
         espera.start();
         try {
             envio.Conclui();
         } catch (const std::exception& e) {
-            if (db::isConnectionLost(e))
+            if (db::isConnectionLost(e) || ConflitoConcorrencia(e))
                 throw;
             Refusa();
             throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + QStringLiteral("\r")

@@ -1,5 +1,6 @@
 #include "import/TextoArquivo.h"
 
+#include "framework/Concorrencia.h"
 #include "import/LeituraArquivo.h"
 #include "import/LeituraJSON.h"
 #include "import/MotorLeitura.h"
@@ -249,9 +250,15 @@ bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
         "COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
         "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
         "FROM STDIN");
-    banco.copyIn(lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
-                         + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
-                     : copia,
+    // The row's key to the import waits for another user's hold on the import's row (its edit, its generation,
+    // its deletion) no longer than any other lock of the reading: the setting is the transaction's, as the
+    // claims of the boxes set it later.
+    const QString espera =
+        QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(TempoEsperaTravas());
+    banco.copyIn(espera
+                     + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
+                                  + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
+                            : copia),
                  [&](QByteArray& dados) {
                      if (fim)
                          return false;

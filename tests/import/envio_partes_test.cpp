@@ -569,3 +569,70 @@ TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
 }
 
 }  // namespace
+
+namespace {
+
+// Another user holds the import's row (its screen's edit or generation, its deletion not yet committed) while a
+// reading of a file into it runs: the file row's key to the import waits no longer than any other lock of the
+// reading, the reading says what every lock wait says, nothing of the file is stored, the session's lock wait is
+// its own again, and once the other user is done the same session reads the next file whole.
+TEST_F(EnvioPartesTest, AReadingOfAnImportAnotherUserHoldsWaitsNoLongerThanTheSettingAndStoresNothing)
+{
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const struct {
+        const char* nome;
+        const char* trava;  // the other user's statement on import %1
+    } travas[] = {
+        {"its row held for update", "select 1 from zorla_ven.importacao_produto where id_importacao_produto = %1 for update"},
+        {"its deletion not committed", "delete from zorla_ven.importacao_produto where id_importacao_produto = %1"},
+    };
+    const auto esperaDaSessao = [] {
+        const db::PgResultPtr r = banco().execute(QStringLiteral("SHOW lock_timeout"));
+        return std::string(PQgetvalue(r.get(), 0, 0));
+    };
+    const std::string esperaAntes = esperaDaSessao();
+    // A reading that waited on would end at this bound, with another message, instead of holding the test.
+    zorla::test::execOrThrow(host.get(), "set statement_timeout = '20s'");
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "300");
+    for (const auto& trava : travas) {
+        for (const bool embutido : {true, false}) {
+            SCOPED_TRACE(std::string(trava.nome) + (embutido ? ", built-in layout" : ", user layout"));
+            const qint64 id = embutido ? seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = C("P")})
+                                       : importacao();
+            const zorla::test::PgConnPtr outra = testDb->connect();
+            zorla::test::execOrThrow(outra.get(), "begin");
+            zorla::test::execOrThrow(outra.get(), QString::fromUtf8(trava.trava).arg(id).toStdString());
+            // The readers themselves, without the header's mark (the other user holds the row it would change).
+            ListaInconsistencia lista;
+            ProgressoEspera progresso;
+            CabecalhoLeitura cabecalho{.fornecedor = double(embutido ? fornecedor447 : fornecedor),
+                                       .idImportacao = double(id),
+                                       .idLayout = double(embutido ? 1 : idLayout)};
+            const int antes = int(messages.messages().size());
+            if (embutido) {
+                MotorLeitura motor(cabecalho, lista, progresso, messages, TelaLeitura{});
+                motor.Le(arquivo447(C("TRAVADA.TXT"), {caixa447(), caixa447()}),
+                         [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+            } else {
+                LeituraDelimitada leitor(cabecalho, lista, progresso, messages, TelaLeitura{});
+                leitor.ImportaArquivoPontoVirgula(arquivo(C("travada.txt"), {caixa() + C(";M"), caixa() + C(";F")}),
+                                                  int(idLayout));
+            }
+            EXPECT_EQ(messages.messages().mid(antes), QStringList{MensagemConcorrencia});
+            EXPECT_FALSE(banco().inTransaction());
+            EXPECT_EQ(esperaDaSessao(), esperaAntes);
+            zorla::test::execOrThrow(outra.get(), "rollback");
+            EXPECT_EQ(status(id), "P");
+            EXPECT_EQ(arquivos(id), "0");
+        }
+    }
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    zorla::test::execOrThrow(host.get(), "reset statement_timeout");
+    leLimpo447();
+    const qint64 limpa = importacao();
+    const Resultado r = le(arquivo(C("limpa.txt"), {caixa() + C(";M")}), limpa, idLayout);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(arquivos(limpa), "1");
+}
+
+}  // namespace
