@@ -209,6 +209,53 @@ TEST_F(TextoCopiaTest, ReadingsStoreTheirFilesTextByteForByte)
     EXPECT_EQ(guardado(id), esperado.toStdString());
 }
 
+// File names holding what the copy's format reads otherwise than it stands (its delimiter, line ends, backslash
+// sequences, its end-of-data and null marks), and accents: stored in the file row as the file is named, by a
+// built-in and a user reading.
+TEST_F(TextoCopiaTest, AFileNameWithWhatTheCopyEscapesIsStoredAsTheFileIsNamed)
+{
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
+    const qint64 fornecedor447 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = fornecedor447, .codigoFornecedor = QStringLiteral("A100")});
+    const QString nomes[] = {
+        C("\\.TXT"),
+        C("\\N.TXT"),
+        C("A\tB\\C\rD\nE\\.\\N F.TXT"),
+        C("\tAÇOUGUE SÃO JOSÉ € 😀 \\ .TXT"),
+    };
+    for (const QString& nome : nomes) {
+        for (const bool embutido : {false, true}) {
+            SCOPED_TRACE(nome.toStdString() + (embutido ? " 447" : " semicolon"));
+            const QString caminho = folder.filePath(nome);
+            {
+                QFile f(caminho);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                if (embutido) {
+                    zorla::test::Caixa447 cx;
+                    cx.caixa = QStringLiteral("%1").arg(++ultimaCaixa, 10, 10, QLatin1Char('0'));
+                    f.write((cx.linha() + C("\r\n")).toUtf8());
+                } else {
+                    f.write((caixa() + C(";M\r\n")).toUtf8());
+                }
+            }
+            qint64 id = 0;
+            QStringList mensagens;
+            if (embutido) {
+                mensagens = le447(caminho, fornecedor447, id);
+            } else {
+                id = importacao();
+                mensagens = le(caminho, id, idLayout).mensagens;
+            }
+            ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(scalar("select coalesce(nome_arquivo, '<null>') from zorla_ven.importacao_produto_arquivo "
+                             "where id_importacao_produto = " + std::to_string(id)),
+                      nome.toStdString());
+            QFile::remove(caminho);
+        }
+    }
+}
+
 // A sending that ends before its last piece (given up, a NUL met, a piece that cannot be made, the session ended
 // in the middle of its copy): the reading's own way out, and the connection goes on (the transaction too, but
 // for the lost session): a next statement in it, and a next reading in the same session. The partial row is
