@@ -636,3 +636,46 @@ TEST_F(EnvioPartesTest, AReadingOfAnImportAnotherUserHoldsWaitsNoLongerThanTheSe
 }
 
 }  // namespace
+
+namespace {
+
+// The session's own compression method, whatever the host set it to, is the same after a reading, stored or
+// stopped at a NUL in its text; a text is stored with the session's method where that is LZ4 already, and with
+// LZ4 in place of pglz where the server offers it.
+TEST_F(EnvioPartesTest, TheSessionsCompressionMethodIsItsOwnAgainAfterAReadingStoredOrStopped)
+{
+    const std::string servidor =
+        scalar("select case when 'lz4' = any(enumvals) then 'lz4' else 'pglz' end from pg_settings "
+               "where name = 'default_toast_compression'");
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});
+    const auto metodo = [] {
+        const db::PgResultPtr r = banco().execute(QStringLiteral("SHOW default_toast_compression"));
+        return std::string(PQgetvalue(r.get(), 0, 0));
+    };
+    for (const std::string& daSessao : {std::string("pglz"), servidor}) {
+        for (const bool nulo : {false, true}) {
+            SCOPED_TRACE(daSessao + (nulo ? ", a NUL in the text" : ", stored"));
+            banco().execScript(QString::fromStdString("SET default_toast_compression = " + daSessao));
+            QStringList linhas;
+            for (int i = 0; i < 300; ++i)
+                linhas << caixa() + C(";LINHA DE TEXTO COMPRIMIVEL");
+            if (nulo)
+                linhas[200] = caixa() + C(";COM ") + QChar(u'\0') + C(" NUL");
+            const qint64 id = importacao();
+            const Resultado r = le(arquivo(C("metodo.txt"), linhas), id, idLayout);
+            EXPECT_EQ(metodo(), daSessao);
+            if (nulo) {
+                EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+                EXPECT_EQ(arquivos(id), "0");
+            } else {
+                EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+                EXPECT_EQ(scalar("select pg_column_compression(arquivo) from zorla_ven.importacao_produto_arquivo "
+                                 "where id_importacao_produto = " + std::to_string(id)),
+                          servidor);
+            }
+        }
+    }
+    banco().execScript(QStringLiteral("RESET default_toast_compression"));
+}
+
+}  // namespace
