@@ -226,7 +226,7 @@ qsizetype EscapaCopia(QByteArrayView texto, char* saida)
 // which the client's allocator keeps the least).
 bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
                  const std::function<std::optional<QByteArray>()>& proxima, const std::function<bool()>& para,
-                 bool lz4, std::exception_ptr* mantida)
+                 bool lz4, int esperaTravas, std::exception_ptr* mantida)
 {
     constexpr qsizetype kTrecho = 64 * 1024;
     QByteArray escapado(2 * kTrecho, Qt::Uninitialized);
@@ -253,8 +253,7 @@ bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
     // The row's key to the import waits for another user's hold on the import's row (its edit, its generation,
     // its deletion) no longer than any other lock of the reading: the setting is the transaction's, as the
     // claims of the boxes set it later.
-    const QString espera =
-        QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(TempoEsperaTravas());
+    const QString espera = QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(esperaTravas);
     banco.copyIn(espera
                      + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
                                   + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
@@ -373,7 +372,8 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
                                        std::function<std::optional<QByteArray>()> proxima)
     : linha_(std::move(linha)), proxima_(std::move(proxima))
 {
-    fio_ = std::thread([this, &banco] {
+    // The deployment's lock wait read here, on the reading's thread, as the claims of the boxes read it.
+    fio_ = std::thread([this, &banco, esperaTravas = TempoEsperaTravas()] {
         bool todo = false;
         try {
             const RecursosSessao recursos = Recursos(banco);
@@ -382,7 +382,7 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
             bool parou = false;
             nulo_ = !EnviaPartes(banco, id_, linha_, proxima_,
                                  [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); }, lz4,
-                                 &mantida_);
+                                 esperaTravas, &mantida_);
             todo = !parou && !nulo_ && !mantida_;
         } catch (const SemSequencia&) {
             semId_ = std::make_exception_ptr(
