@@ -90,10 +90,10 @@ struct LinhaArquivo {
 // nothing else may use the database object meanwhile (no statement, no dataset, no message box whose event
 // loop could run one). The row is written in the reading's transaction: nobody else sees it before the commit,
 // and the rollback takes it away. Its key to the import waits for another user's hold on the import's row no
-// longer than the lock wait of the deployment (TempoEsperaTravas), set for the rest of the transaction. A piece holding a NUL is not sent: the sending stops there, so that the
-// reading's own check names the NUL. A stop, a NUL or a piece that cannot be made ends the copy where it is, as
-// a copy that went well (the transaction goes on), and deletes the row it left, only the text's start; Grava
-// then refuses the file.
+// longer than the lock wait of the deployment (TempoEsperaTravas), set for the rest of the transaction. A piece
+// holding a NUL is not sent: the sending stops there, so that the reading's own check names the NUL. A stop, a
+// NUL or a piece that cannot be made ends the copy where it is, as a copy that went well (the transaction goes
+// on), and deletes the row it left, only the text's start; Grava then refuses the file.
 class EnvioPartesArquivo {
 public:
     EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha, std::function<std::optional<QByteArray>()> proxima);
@@ -103,9 +103,9 @@ public:
     EnvioPartesArquivo& operator=(const EnvioPartesArquivo&) = delete;
 
     // Waits for the last piece and gives the connection back. A failure of the server (the row's refusal, a
-    // lock wait past the setting, a lost connection's: the transaction cannot go on) is thrown here; any other (the file's
-    // PartesDoArquivo::ArquivoAlterado, a file that cannot be read again, a NUL met) is kept for Confere, so
-    // that the reading's checks still come first.
+    // lock wait past the setting, a lost connection's: the transaction cannot go on) is thrown here; any other
+    // (the file's PartesDoArquivo::ArquivoAlterado, a file that cannot be read again, a NUL met) is kept for
+    // Confere, so that the reading's checks still come first.
     void Conclui();
     // Throws what Conclui kept of the pieces (at a NUL, the parameter's refusal of it, as a bound parameter
     // refuses it).
