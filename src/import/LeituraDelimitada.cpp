@@ -456,9 +456,18 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, json ? cabecalho_.idLayout : double(idLayout), nome};
         if (!json)
             envio.emplace(*banco, linhaArquivo, PartesDasLinhas(linhas, TamanhoParte));
+        // A stop's box waits for the user: the transaction goes first, so that what was sent (the file row,
+        // its key's hold on the import's row) keeps no other user's generation, undo or removal waiting on the
+        // box. A rollback that fails is left to the failure handler, which finds the connection as it is.
         const auto mostraParada = [&](const QString& texto) {
             if (envio)
                 envio->Desiste();
+            try {
+                if (banco->inTransaction())
+                    banco->rollback();
+            } catch (const std::exception& e) {
+                qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
+            }
             mensagens_.show(ui::MsgKind::Error, texto);
         };
 

@@ -679,3 +679,93 @@ TEST_F(EnvioPartesTest, TheSessionsCompressionMethodIsItsOwnAgainAfterAReadingSt
 }
 
 }  // namespace
+
+namespace {
+
+// A message service that runs a step while its first box is up (the user has not closed it yet), then logs
+// the box as the scripted service does.
+class MensagensComPasso : public ui::MessageService {
+public:
+    explicit MensagensComPasso(ui::ScriptedMessageService& registro) : registro_(registro) {}
+    std::function<void()> passo;
+    void show(ui::MsgKind kind, const QString& text, const QString& title = {}) override
+    {
+        if (passo)
+            std::exchange(passo, nullptr)();
+        registro_.show(kind, text, title);
+    }
+    ui::Button ask(const QString& text, ui::Buttons buttons, ui::MsgKind kind = ui::MsgKind::Confirmation,
+                   const QString& title = {}) override
+    {
+        return registro_.ask(text, buttons, kind, title);
+    }
+    void beep() override { registro_.beep(); }
+
+private:
+    ui::ScriptedMessageService& registro_;
+};
+
+// A user reading stopped by its file's structure after the file row went to the server shows its box while
+// the user reads it: meanwhile another user takes the import's row at once (its generation, its undo, its
+// removal do not wait on a box), and nothing of the file is stored.
+TEST_F(EnvioPartesTest, AUserReadingsStopBoxHoldsNothingOfTheImportWhileTheUserReadsIt)
+{
+    const qint64 ponto = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const qint64 json = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const struct {
+        const char* nome;
+        bool objetos;
+        QString mensagem;
+    } casos[] = {
+        {"a line without its delimiter", false, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+        {"an object with a pair too few", true, C("Layout fora do Padrão. Quantidade de Campos Fora do Layout.")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint64 id = importacao();
+        const qint64 idLayout = caso.objetos ? json : ponto;
+        const QString caminho =
+            caso.objetos
+                ? arquivo(C("parada.json"), {C("[{\"c\": \"%1\", \"s\": \"M\"},").arg(caixa()), C(" {\"c\": \"%1\"}]").arg(caixa())})
+                : arquivo(C("parada.txt"), {caixa() + C(";M"), caixa() + C(";F"), C("sem delimitador")});
+        ProgressoEspera progresso;
+        bool enviou = false;
+        progresso.passo = [&] {
+            esperaUltimo(kCopiaDoArquivo);
+            enviou = true;
+        };
+        MensagensComPasso mensagens(messages);
+        std::string tomada = "the box was never shown";
+        mensagens.passo = [&] {
+            const zorla::test::PgConnPtr outra = testDb->connect();
+            zorla::test::execOrThrow(outra.get(), "set lock_timeout = '300ms'");
+            zorla::test::execOrThrow(outra.get(), "begin");
+            const std::string sql =
+                "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id) + " for update";
+            PGresult* r = PQexec(outra.get(), sql.c_str());
+            tomada = PQresultStatus(r) == PGRES_TUPLES_OK ? std::string("taken")
+                                                           : std::string(PQresultErrorMessage(r));
+            PQclear(r);
+            zorla::test::execOrThrow(outra.get(), "rollback");
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        const int antes = int(messages.messages().size());
+        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+        if (caso.objetos)
+            leitor.ImportaArquivoJSON(caminho, int(idLayout));
+        else
+            leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
+        EXPECT_TRUE(enviou);
+        EXPECT_EQ(tomada, "taken");
+        EXPECT_EQ(messages.messages().mid(antes), QStringList{caso.mensagem});
+        EXPECT_FALSE(banco().inTransaction());
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    const qint64 limpa = importacao();
+    const Resultado r = le(arquivo(C("limpa.txt"), {caixa() + C(";M")}), limpa, ponto);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(arquivos(limpa), "1");
+}
+
+}  // namespace
