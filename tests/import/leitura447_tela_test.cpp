@@ -115,4 +115,56 @@ TEST_F(Leitura447TelaTest, AFileIsReadIntoTheImportAndAFaultyOneLeavesItDivergen
               "1");
 }
 
+// A clean file, a faulty one, then another clean one, added one after the other on the same screen: the grid
+// holds the boxes of the two clean files, each box under the file it came from, and the faulty file left no
+// row nor any box.
+TEST_F(Leitura447TelaTest, AFileAddedAfterARefusedOneIsStoredUnderItsOwnRow)
+{
+    const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = 1, .status = QStringLiteral("P")});
+    const auto linhas = [](qint64 de, int errada) {
+        QStringList l;
+        for (qint64 n = 0; n < 2; ++n) {
+            zorla::test::Caixa447 c = caixa(de + n);
+            if (n == errada)
+                c.liquido = QStringLiteral("000000");
+            l << c.linha();
+        }
+        return l;
+    };
+    const struct {
+        QString nome;
+        QStringList linhas;
+        int itens;  // in the grid after it
+    } arquivos[] = {
+        {QStringLiteral("PRIMEIRO.TXT"), linhas(4472000, -1), 2},
+        {QStringLiteral("RECUSADO.TXT"), linhas(4472100, 1), 2},
+        {QStringLiteral("SEGUNDO.TXT"), linhas(4472200, -1), 4},
+    };
+    altera(id, [&](Lista&, Detalhe& d) {
+        for (const auto& a : arquivos) {
+            SCOPED_TRACE(a.nome.toStdString());
+            const bool recusado = a.nome == QLatin1String("RECUSADO.TXT");
+            if (recusado)
+                modal.enqueue([](QDialog& dialogo) { dialogo.reject(); });
+            messages.clear();
+            d.edtCaminhoArquivo->setText(arquivo(a.nome, a.linhas));
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            EXPECT_EQ(messages.messages().size(), recusado ? 1 : 0) << messages.messages().join(u'\n').toStdString();
+            EXPECT_EQ(d.Q_ItensImportados.recordCount(), a.itens);
+        }
+    });
+    EXPECT_EQ(scalar("select string_agg(a.nome_arquivo || ':' || (select count(*) from zorla_ven.importacao_produto_item i "
+                     "where i.id_importacao_produto_arquivo = a.id_importacao_produto_arquivo), ' ' "
+                     "order by a.id_importacao_produto_arquivo) from zorla_ven.importacao_produto_arquivo a "
+                     "where a.id_importacao_produto = " + std::to_string(id)),
+              "PRIMEIRO.TXT:2 SEGUNDO.TXT:2");
+    EXPECT_EQ(scalar("select string_agg(i.numero_caixa || '@' || a.nome_arquivo, ' ' order by i.numero_caixa) "
+                     "from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                     "on a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                     "where a.id_importacao_produto = " + std::to_string(id)),
+              "0004472000@PRIMEIRO.TXT 0004472001@PRIMEIRO.TXT 0004472200@SEGUNDO.TXT 0004472201@SEGUNDO.TXT");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item where numero_caixa like '00044721%'"), "0");
+}
+
 }  // namespace
