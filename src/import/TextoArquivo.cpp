@@ -9,7 +9,6 @@
 #include "platform/PlatformText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/format/Text.h"
 
 #include <array>

@@ -19,7 +19,6 @@ namespace zorla {
 
 namespace db {
 class Database;
-class Query;
 }
 
 // The size of a piece, in bytes (a piece ends at a line's end: a longer line makes its piece longer).
