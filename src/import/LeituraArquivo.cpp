@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -60,13 +61,19 @@ void PercorreLinhasBytes(const char* d, qsizetype de, qsizetype ate, Linha&& lin
         linha(inicio, ate);
 }
 
-// Whether the bytes [de, ate) are plain ASCII.
+// Whether the bytes [de, ate) are plain ASCII (eight at a time).
 bool Ascii(const char* d, qsizetype de, qsizetype ate)
 {
-    unsigned char alto = 0;
-    for (qsizetype i = de; i < ate; ++i)
+    std::uint64_t alto = 0;
+    qsizetype i = de;
+    for (; i + 8 <= ate; i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, d + i, sizeof oito);
+        alto |= oito;
+    }
+    for (; i < ate; ++i)
         alto |= static_cast<unsigned char>(d[i]);
-    return !(alto & 0x80);
+    return !(alto & 0x8080808080808080ull);
 }
 
 // Runs `parte(p)` for p in [0, partes) on threads of their own (the first on the caller's); false when a thread
@@ -103,6 +110,11 @@ bool EmParalelo(size_t partes, Parte&& parte)
 }
 
 }  // namespace
+
+bool BytesAscii(QByteArrayView bytes)
+{
+    return Ascii(bytes.data(), 0, bytes.size());
+}
 
 QByteArray BytesDoArquivo(const QString& caminho)
 {

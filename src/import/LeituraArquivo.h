@@ -35,6 +35,8 @@ QByteArray BytesDoArquivo(const QString& caminho);
 // The lines of a file's bytes: SeparaLinhas of their text (fmt::decodeText), split straight from the bytes
 // when they are plain ASCII, the usual case, so a large file is not copied once more as a whole.
 QStringList LinhasDoArquivo(const QByteArray& bytes);
+// Whether the bytes are plain ASCII: their lines are then split from them as they stand.
+bool BytesAscii(QByteArrayView bytes);
 // Each line followed by CR and LF: the text a reading stores.
 QString JuntaLinhasCrLf(const QStringList& linhas);
 // The same text in UTF-8, built without the whole text in between.

@@ -426,19 +426,42 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         const db::WholeTransaction inteira(*banco);
 
         // 2. The extension.
+        if (ExtensaoArquivo(caminho) != fabrica(QStringList())->Extensao()) {
+            mensagens_.show(ui::MsgKind::Error, QStringLiteral("Extensão de arquivo inválida!"));
+            throw SilentAbort();
+        }
+
+        // The file row and its text go to the server while this thread makes the lines and checks the file,
+        // meanwhile running no statement and showing no box: the connection is the sending's until it is
+        // concluded before the claims, or given up (before a box, on the way out). Only the storing, after
+        // every check, takes the row as stored (or its refusal); a rollback takes it back. A large file of
+        // plain ASCII (the built-in layouts' files) sends its text from its bytes at once; any other from its
+        // lines, once its structure has let it through.
+        QElapsedTimer relogioDecodificacao;
+        relogioDecodificacao.start();
+        const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, cabecalho_.idLayout, nome};
+        std::optional<EnvioPartesArquivo> envio;
         const QStringList linhas = [&] {
-            QStringList l;
-            if (ExtensaoArquivo(caminho) != fabrica(l)->Extensao()) {
-                mensagens_.show(ui::MsgKind::Error, QStringLiteral("Extensão de arquivo inválida!"));
-                throw SilentAbort();
-            }
-            QElapsedTimer relogio;
-            relogio.start();
-            l = LinhasDoArquivo(BytesDoArquivo(caminho));
-            tempos_.decodificacao = relogio.elapsed();
-            return l;
+            const QByteArray bytes = BytesDoArquivo(caminho);
+            if (bytes.size() >= std::max<qsizetype>(1, EnvioAntecipado) && BytesAscii(bytes))
+                envio.emplace(*banco, linhaArquivo, PartesDosBytesAscii(bytes));
+            return LinhasDoArquivo(bytes);
         }();
+        tempos_.decodificacao = relogioDecodificacao.elapsed();
         const std::unique_ptr<LayoutLeitura> layout = fabrica(linhas);
+        // A stop's box is shown with nothing of the reading held: the sending given up, the transaction rolled
+        // back (another user's generation or removal of the import does not wait on the box).
+        const auto mostraParada = [&](const QString& texto) {
+            if (envio)
+                envio->Desiste();
+            try {
+                if (banco->inTransaction())
+                    banco->rollback();
+            } catch (const std::exception& e) {
+                qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
+            }
+            mensagens_.show(ui::MsgKind::Error, texto);
+        };
         tempos_.linhas = int(linhas.size());
 
         // 3. Pass 1: the lines counted.
@@ -455,17 +478,11 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         if (const std::optional<ParadaLeitura> parada = EstruturaPorTrechos(
                 *layout, linhas.size(), trecho, gravaLinha,
                 [this](qsizetype n) { progresso_.DefinePosicao(progresso_.Posicao() + int(n)); })) {
-            mensagens_.show(ui::MsgKind::Error, parada->texto);
+            mostraParada(parada->texto);
             throw SilentAbort();
         }
-
-        // The file row and its text go to the server while pass 3 checks the file on this thread, which
-        // meanwhile runs no statement and shows no box: the connection is the sending's until it is concluded
-        // before the claims, or given up on the way out. Only the storing, after every check, takes the row as
-        // stored (or its refusal); a rollback takes it back. (A structure stop, its box shown at once, sends
-        // none.)
-        EnvioPartesArquivo envio(*banco, LinhaArquivo{cabecalho_.idImportacao, cabecalho_.idLayout, nome},
-                                 PartesDasLinhas(linhas));
+        if (!envio)
+            envio.emplace(*banco, linhaArquivo, PartesDasLinhas(linhas));
 
         // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run,
         // the claims and the lookups, the real run), and what they found is taken only when pass 3 has let
@@ -489,7 +506,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         const std::vector<Inconsistencia>& nulos = coleta.nulos;
         tempos_.analise = relogio.restart();
         if (!nulos.empty()) {
-            envio.Desiste();
+            envio->Desiste();
             for (const Inconsistencia& i : nulos)
                 gravaLinha(i);
             Refusa();
@@ -503,7 +520,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         QElapsedTimer espera;
         espera.start();
         try {
-            envio.Conclui();
+            envio->Conclui();
         } catch (const std::exception& e) {
             if (db::isConnectionLost(e) || ConflitoConcorrencia(e))
                 throw;
@@ -540,7 +557,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         tempos_.emissao = relogio.restart();
         soltura.run();
         tempos_.travas += relogio.restart();
-        Grava(nome, envio, *layout, conversao);
+        Grava(nome, *envio, *layout, conversao);
         tempos_.gravacao = relogio.restart() - tempos_.conversao + esperaEnvio;
 
         // 9. Commit.

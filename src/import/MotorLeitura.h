@@ -32,6 +32,7 @@
 #include "import/LeituraArquivo.h"
 #include "import/ListaInconsistencia.h"
 #include "import/ProgressoImportacao.h"
+#include "import/TextoArquivo.h"
 #include "platform/db/Query.h"
 
 #include <functional>
@@ -151,6 +152,10 @@ public:
     // Keys per chunk of lookups and of the stored items' keys (and rows per step of the storing's progress);
     // lines per stretch of the checks run on several threads (AnaliseTrechos.h).
     int TamanhoLote = 5000;
+    // A file of plain ASCII of at least this many bytes sends its text from its bytes as soon as they are read,
+    // before its lines are made and its structure checked (a structure stop then gives the sending up); a
+    // smaller one, whose text costs the server little, or any other sends it from its lines, after its structure.
+    qsizetype EnvioAntecipado = kTamanhoParteArquivo;
 
     // Reads the file at `caminho` with the layout. Returns nothing: the results are the rows stored, the
     // header's status, the list and the progress.

@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/format/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -172,6 +173,35 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas, q
             ++i;
         }
         return parte;
+    };
+}
+
+std::function<std::optional<QByteArray>()> PartesDosBytesAscii(QByteArray bytes, qsizetype tamanho)
+{
+    return [bytes = std::move(bytes), tamanho = std::max<qsizetype>(1, tamanho),
+            de = qsizetype(0)]() mutable -> std::optional<QByteArray> {
+        const qsizetype n = bytes.size();
+        if (de >= n)
+            return std::nullopt;
+        // A piece ends just after a line's break (never between the CR and the LF of one) or at the file's end:
+        // its lines are then those the whole text has there.
+        const char* d = bytes.constData();
+        qsizetype ate = std::min(n, de + tamanho);
+        while (ate < n && d[ate - 1] != '\n' && (d[ate - 1] != '\r' || d[ate] == '\n'))
+            ++ate;
+        // Lines already each ended by CR LF are their own text: handed out in place (the bytes are held until
+        // the sending lets this go), not copied into a piece of fresh memory.
+        const qsizetype inicio = std::exchange(de, ate);
+        bool crLf = ate - inicio >= 2 && d[ate - 2] == '\r' && d[ate - 1] == '\n';
+        for (qsizetype i = inicio; crLf && i < ate; ++i) {
+            if (d[i] == '\n')
+                crLf = false;
+            else if (d[i] == '\r')
+                crLf = d[++i] == '\n';
+        }
+        if (crLf)
+            return QByteArray::fromRawData(d + inicio, ate - inicio);
+        return JuntaLinhasCrLfUtf8(QByteArrayView(d + inicio, ate - inicio));
     };
 }
 

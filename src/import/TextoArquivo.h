@@ -71,6 +71,12 @@ private:
 std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
                                                            qsizetype tamanho = kTamanhoParteArquivo);
 
+// The stored text of a file whose bytes are plain ASCII, piece by piece, made straight from the bytes: their
+// lines as LinhasDoArquivo finds them, each followed by CR and LF. For a reading that sends its text while it
+// is still making its lines. A piece may point into the bytes, which are held as long as the pieces' maker.
+std::function<std::optional<QByteArray>()> PartesDosBytesAscii(QByteArray bytes,
+                                                               qsizetype tamanho = kTamanhoParteArquivo);
+
 // The file row of a reading: the import and the layout it belongs to, the file's name. Its key is the next
 // value of ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO, its ARQUIVO the text sent by EnvioPartesArquivo.
 struct LinhaArquivo {

@@ -101,7 +101,7 @@ protected:
                                          + pid + " and state = 'idle in transaction' and query like '" + comeco + "'");
             if (n == "1")
                 return;
-            ASSERT_LT(relogio.elapsed(), 20000) << "the session never ran " << comeco << " during the checks";
+            ASSERT_LT(relogio.elapsed(), 20000) << "the session never ran " << comeco << " during the checks" << scalar("select state || ' ' || query from pg_stat_activity where pid = " + pid);
         }
     }
     void terminaSessao()
@@ -544,8 +544,10 @@ TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
          "revoke select on pg_catalog.pg_settings from public", "grant select on pg_catalog.pg_settings to public",
          "pglz"},
     };
+    for (const qsizetype antecipado : {kTamanhoParteArquivo, qsizetype(1)})
     for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.nome);
+        SCOPED_TRACE(std::string(caso.nome) + (antecipado == 1 ? ", sent from the bytes" : ""));
+        envioAntecipado = antecipado;
         if (caso.concede)
             seed->exec(QString::fromUtf8(caso.concede));
         if (!caso.antes.isEmpty())
@@ -766,6 +768,68 @@ TEST_F(EnvioPartesTest, AUserReadingsStopBoxHoldsNothingOfTheImportWhileTheUserR
     const Resultado r = le(arquivo(C("limpa.txt"), {caixa() + C(";M")}), limpa, ponto);
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(arquivos(limpa), "1");
+}
+
+// A built-in reading stopped by its file's structure shows its box while the user reads it holding nothing of
+// the import, whether the file's text went before the stop (plain ASCII, sent from its bytes) or not (sent from
+// its lines, after the structure): another user takes the import's row at once, and nothing is stored.
+TEST_F(EnvioPartesTest, ABuiltInReadingsStructureStopBoxHoldsNothingOfTheImportWhileTheUserReadsIt)
+{
+    const struct {
+        const char* nome;
+        QString cliente;
+        bool enviaAntes;  // the text goes before the structure's pass
+    } casos[] = {{"plain ASCII", QStringLiteral("ACOUGUE SAO JOSE"), true},
+                 {"Windows-1252", QStringLiteral("AÇOUGUE SÃO JOSÉ"), false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        Caixa447 a = caixa447();
+        a.campos[{261, 60}] = caso.cliente;
+        const QString caminho = folder.filePath(QStringLiteral("CURTA.TXT"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(fmt::encodeWindows1252(a.linha() + QStringLiteral("\r\n") + caixa447().linha().left(100)
+                                           + QStringLiteral("\r\n")));
+        }
+        MensagensComPasso mensagens(messages);
+        std::string tomada = "the box was never shown";
+        mensagens.passo = [&] {
+            const zorla::test::PgConnPtr outra = testDb->connect();
+            zorla::test::execOrThrow(outra.get(), "set lock_timeout = '300ms'");
+            zorla::test::execOrThrow(outra.get(), "begin");
+            const std::string sql =
+                "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id) + " for update";
+            PGresult* r = PQexec(outra.get(), sql.c_str());
+            tomada = PQresultStatus(r) == PGRES_TUPLES_OK ? std::string("taken") : std::string(PQresultErrorMessage(r));
+            PQclear(r);
+            zorla::test::execOrThrow(outra.get(), "rollback");
+        };
+        ListaInconsistencia lista;
+        bool divergente = false;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
+        cabecalho.MarcaDivergente = [&] { divergente = true; };
+        const int antes = int(messages.messages().size());
+        ProgressoEspera progresso;
+        progresso.noStatus = QStringLiteral("Verificando integridade da estrutura do arquivo...");
+        bool enviou = false;
+        if (caso.enviaAntes)
+            progresso.passo = [&] {
+                esperaUltimo(kCopiaDoArquivo);
+                enviou = true;
+            };
+        MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+        motor.EnvioAntecipado = 1;  // sent from the bytes whatever the file's size
+        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        EXPECT_EQ(enviou, caso.enviaAntes);
+        EXPECT_EQ(tomada, "taken");
+        EXPECT_EQ(messages.messages().mid(antes), QStringList{QStringLiteral("Não possui a quantidade mínima de caracteres necessários.")});
+        EXPECT_TRUE(divergente);
+        EXPECT_FALSE(banco().inTransaction());
+        EXPECT_EQ(arquivos(id), "0");
+        leLimpo447();
+    }
 }
 
 }  // namespace

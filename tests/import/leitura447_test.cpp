@@ -57,6 +57,8 @@ struct Resultado {
 
 class Leitura447Test : public ImportTest {
 protected:
+    // The reader's size from which a file of plain ASCII sends its text from its bytes, before its lines.
+    qsizetype envioAntecipado = kTamanhoParteArquivo;
     void SetUp() override
     {
         ImportTest::SetUp();
@@ -112,6 +114,7 @@ protected:
         const quint64 idas = banco().roundTrips();
         MotorLeitura motor(cabecalho, lista, p, messages, tela);
         motor.TamanhoLote = lote;
+        motor.EnvioAntecipado = envioAntecipado;
         motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
         r.idasAoServidor = banco().roundTrips() - idas;
         r.mensagens = messages.messages().mid(antes);
@@ -557,39 +560,58 @@ TEST_F(Leitura447Test, TheBoxRuleCoversEveryImportNotCancelled)
 
 TEST_F(Leitura447Test, TheStoredTextIsTheLinesEachFollowedByCrLf)
 {
-    Caixa447 c = caixa();
-    c.campos[{261, 60}] = QStringLiteral("AÇOUGUE SÃO JOSÉ 𝄞");  // accents and a character beyond the BMP
-    const QString linha = c.linha();
-    const QString esperado = linha + QStringLiteral("\r\n");
-    QByteArray utf8 = linha.toUtf8();
-    struct Caso {
-        const char* nome;
-        QByteArray bytes;
-        int linhas;
-    };
-    const std::vector<Caso> casos = {
-        {"CRLF", utf8 + "\r\n", 1},
-        {"LF", utf8 + "\n", 1},
-        {"CR", utf8 + "\r", 1},
-        {"no terminator", utf8, 1},
-        {"BOM", "\xEF\xBB\xBF" + utf8 + "\r\n", 1},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        Caixa447 nova = c;
-        nova.caixa = caixa().caixa;
-        QByteArray bytes = caso.bytes;
-        bytes.replace(c.caixa.toLatin1(), nova.caixa.toLatin1());
-        const qint64 id = importacao();
-        const Resultado r = le(arquivo(QStringLiteral("TEXTO.TXT"), bytes), id);
-        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
-        QString texto = esperado;
-        texto.replace(c.caixa, nova.caixa);
-        const std::string guardado = scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
-                                            + std::to_string(id));
-        EXPECT_EQ(QString::fromStdString(guardado), texto);
-        EXPECT_EQ(coluna(id, "codigo_sif"), "1234") << "the fields after the accents do not shift";
+    // A file of plain ASCII has its text made from its bytes where it is sent before its lines are made (here
+    // for any size), any other from its decoded lines.
+    for (const qsizetype antecipado : {kTamanhoParteArquivo, qsizetype(1)})
+    for (const QString cliente : {QStringLiteral("AÇOUGUE SÃO JOSÉ 𝄞"), QStringLiteral("ACOUGUE SAO JOSE")}) {
+        SCOPED_TRACE(cliente.toStdString() + (antecipado == 1 ? ", sent from the bytes" : ""));
+        envioAntecipado = antecipado;
+        Caixa447 c = caixa();
+        c.campos[{261, 60}] = cliente;  // accents and a character beyond the BMP, or none
+        const QString linha = c.linha();
+        const QString esperado = linha + QStringLiteral("\r\n");
+        QByteArray utf8 = linha.toUtf8();
+        struct Caso {
+            const char* nome;
+            QByteArray bytes;
+            int linhas;
+        };
+        const std::vector<Caso> casos = {
+            {"CRLF", utf8 + "\r\n", 1},
+            {"LF", utf8 + "\n", 1},
+            {"CR", utf8 + "\r", 1},
+            {"no terminator", utf8, 1},
+            {"BOM", "\xEF\xBB\xBF" + utf8 + "\r\n", 1},
+        };
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            Caixa447 nova = c;
+            nova.caixa = caixa().caixa;
+            QByteArray bytes = caso.bytes;
+            bytes.replace(c.caixa.toLatin1(), nova.caixa.toLatin1());
+            const qint64 id = importacao();
+            const Resultado r = le(arquivo(QStringLiteral("TEXTO.TXT"), bytes), id);
+            EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+            QString texto = esperado;
+            texto.replace(c.caixa, nova.caixa);
+            const std::string guardado = scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                                                + std::to_string(id));
+            EXPECT_EQ(QString::fromStdString(guardado), texto);
+            EXPECT_EQ(coluna(id, "codigo_sif"), "1234") << "the fields after the accents do not shift";
+        }
     }
+    // Plain ASCII, lines ended by LF, CR LF and a lone CR, the last by nothing, sent from the bytes.
+    envioAntecipado = 1;
+    const Caixa447 a1 = caixa(), a2 = caixa(), a3 = caixa(), a4 = caixa();
+    const qint64 ascii = importacao();
+    EXPECT_TRUE(le(arquivo(QStringLiteral("MISTO.TXT"),
+                           (a1.linha() + u'\n' + a2.linha() + QStringLiteral("\r\n") + a3.linha() + u'\r' + a4.linha()).toLatin1()),
+                   ascii)
+                    .mensagens.isEmpty());
+    EXPECT_EQ(QString::fromStdString(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                                            + std::to_string(ascii))),
+              QStringList({a1.linha(), a2.linha(), a3.linha(), a4.linha(), QString()}).join(QStringLiteral("\r\n")));
+    EXPECT_EQ(itens(ascii), "4");
     // Windows-1252 (no character beyond the BMP there), lines ended by LF, the last by CR LF, one blank line.
     Caixa447 w = caixa();
     w.campos[{261, 60}] = QStringLiteral("AÇOUGUE SÃO JOSÉ");

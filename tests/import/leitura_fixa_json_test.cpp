@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <random>
+
 namespace {
 
 const QString kFalhaLinhaFixa =
@@ -341,8 +343,9 @@ TEST(TextoJSON, TheTextLinesAndStoredTextAreThoseOfTheDecodedFile)
     }
 }
 
-// The stored text is sent in pieces: read again from the file, or made from the lines. Joined, the pieces are
-// the text made whole, whatever the piece's size (a CR LF, a character or a mark never cut).
+// The stored text is sent in pieces: read again from the file, made from the lines, or, for a file of plain
+// ASCII, made from its bytes. Joined, the pieces are the text made whole, whatever the piece's size (a CR LF,
+// a character or a mark never cut).
 TEST(TextoJSON, TheStoredTextInPiecesIsTheWholeText)
 {
     QTemporaryDir pasta;
@@ -372,8 +375,44 @@ TEST(TextoJSON, TheStoredTextInPiecesIsTheWholeText)
             while (const std::optional<QByteArray> parte = dasLinhas())
                 junto += *parte;
             EXPECT_EQ(junto, inteiro);
+            if (BytesAscii(c.bytes)) {
+                const auto dosBytes = PartesDosBytesAscii(c.bytes, tamanho);
+                junto.clear();
+                while (const std::optional<QByteArray> parte = dosBytes())
+                    junto += *parte;
+                EXPECT_EQ(junto, inteiro);
+            }
         }
     }
+}
+
+// A plain-ASCII file's text made from its bytes, cut anywhere a piece's size may cut it (between the CR and the
+// LF of a break, after a lone CR, inside a line longer than a piece): the lines the reading made, each followed
+// by CR and LF.
+TEST(TextoJSON, AnAsciiFilesTextInPiecesIsItsLinesEachFollowedByCrLf)
+{
+    std::mt19937 sorteio(71);
+    const char alfabeto[] = {'a', 'b', '\r', '\n', '\0', '\t', '\\'};
+    for (int caso = 0; caso < 3000; ++caso) {
+        QByteArray bytes;
+        const int n = int(sorteio() % 24);
+        for (int i = 0; i < n; ++i)
+            bytes += alfabeto[sorteio() % sizeof alfabeto];
+        ASSERT_TRUE(BytesAscii(bytes));
+        const QByteArray esperado = JuntaLinhasCrLf(LinhasDoArquivo(bytes)).toUtf8();
+        for (const qsizetype tamanho : {1, 2, 3, 7, 64}) {
+            const auto partes = PartesDosBytesAscii(bytes, tamanho);
+            QByteArray junto;
+            while (const std::optional<QByteArray> parte = partes()) {
+                EXPECT_FALSE(parte->isEmpty());
+                junto += *parte;
+            }
+            ASSERT_EQ(junto, esperado) << "bytes " << bytes.toPercentEncoding().toStdString() << ", pieces of " << tamanho;
+            EXPECT_FALSE(partes()) << "the text ends once";
+        }
+    }
+    for (const QByteArray& naoAscii : {QByteArray("a\x80"), QByteArray("\xEF\xBB\xBF"), QByteArray(9, 'a') + "\xC3\xA7"})
+        EXPECT_FALSE(BytesAscii(naoAscii)) << naoAscii.toPercentEncoding().toStdString();
 }
 
 // A file that is no longer the bytes its first reading saw is refused, before its last piece.
