@@ -416,8 +416,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         QByteArray textoJSON;
         MarcaArquivo marcaJSON;  // what the parsed text was made of
         qsizetype nLinhas = 0;
-        std::optional<EnvioPartesArquivo> envio;
-        const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, json ? cabecalho_.idLayout : double(idLayout), nome};
         if (json) {
             {
                 const QByteArray bytes = BytesDoArquivo(caminho);
@@ -433,14 +431,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         } else {
             // Split on this thread: the lines' memory, freed before the storing, is what the storing and the
             // import's grid take again (lines made on other threads stay in those threads' pools).
-            // The file's bytes go before the lines are made (those of a large file of plain ASCII, once the
-            // sending is through with them).
-            const QString texto = [&] {
-                const QByteArray bytes = BytesDoArquivo(caminho);
-                if (bytes.size() >= std::max<qsizetype>(1, EnvioAntecipado) && BytesAscii(bytes))
-                    envio.emplace(*banco, linhaArquivo, PartesDosBytesAscii(bytes, TamanhoParte));
-                return fmt::decodeText(bytes);
-            }();
+            // The file's bytes go before the lines are made.
+            const QString texto = fmt::decodeText(BytesDoArquivo(caminho));
             linhas = SeparaLinhas(texto);
             nLinhas = linhas.size();
         }
@@ -456,12 +448,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
 
         // The file row and its stored text go into the transaction while passes 2 and 3 check the file on
         // this thread, which meanwhile runs no statement and shows no box: the connection is the sending's
-        // until it is concluded before the claims, or given up on the way out (a box shown first). A large
-        // file of plain ASCII sends its text from its bytes, as soon as they are read; any other from its
-        // lines, from here on; the JSON file's is read again from the file (and must be the bytes parsed) once its parse
-        // has let its whole text go, so that the two are not held at once. Only the storing, after every
-        // check, takes the row as stored (or its refusal); a rollback takes it back.
-        if (!json && !envio)
+        // until it is concluded before the claims, or given up on the way out (a box shown first). The lines'
+        // text is made from them from here on; the JSON file's is read again from the file (and must be the
+        // bytes parsed) once its parse has let its whole text go, so that the two are not held at once. Only
+        // the storing, after every check, takes the row as stored (or its refusal); a rollback takes it back.
+        std::optional<EnvioPartesArquivo> envio;
+        const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, json ? cabecalho_.idLayout : double(idLayout), nome};
+        if (!json)
             envio.emplace(*banco, linhaArquivo, PartesDasLinhas(linhas, TamanhoParte));
         // A stop's box waits for the user: the transaction goes first, so that what was sent (the file row,
         // its key's hold on the import's row) keeps no other user's generation, undo or removal waiting on the

@@ -62,10 +62,6 @@ public:
     int TamanhoLote = 100000;
     // The bytes of each piece of the file's text sent for its storing (at least one line).
     qsizetype TamanhoParte = kTamanhoParteArquivo;
-    // A file of plain ASCII of at least this many bytes (not JSON) sends its text from its bytes as soon as they
-    // are read, before its lines are made; a smaller one, whose text costs the server little, or any other sends
-    // it from its lines.
-    qsizetype EnvioAntecipado = kTamanhoParteArquivo;
 
     // ImportaArquivoVirgula: delimiter ",", extension ".TXT".
     void ImportaArquivoVirgula(const QString& caminho, int idLayout);

@@ -50,8 +50,6 @@ QString C(const char* s)
 
 class LeituraUsuarioTest : public ImportTest {
 protected:
-    // The reader's size from which a file of plain ASCII sends its text from its bytes, before its lines.
-    qsizetype envioAntecipado = kTamanhoParteArquivo;
     void SetUp() override
     {
         ImportTest::SetUp();
@@ -101,7 +99,6 @@ protected:
         LeituraDelimitada leitor(cabecalho, lista, p, messages, tela);
         leitor.TamanhoLote = lote;
         leitor.TamanhoParte = 16;  // the stored text in many pieces
-        leitor.EnvioAntecipado = envioAntecipado;
         if (formato == u',')
             leitor.ImportaArquivoVirgula(caminho, int(idLayout));
         else if (formato == u'F')

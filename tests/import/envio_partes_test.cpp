@@ -544,10 +544,8 @@ TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
          "revoke select on pg_catalog.pg_settings from public", "grant select on pg_catalog.pg_settings to public",
          "pglz"},
     };
-    for (const qsizetype antecipado : {kTamanhoParteArquivo, qsizetype(1)})
     for (const auto& caso : casos) {
-        SCOPED_TRACE(std::string(caso.nome) + (antecipado == 1 ? ", sent from the bytes" : ""));
-        envioAntecipado = antecipado;
+        SCOPED_TRACE(caso.nome);
         if (caso.concede)
             seed->exec(QString::fromUtf8(caso.concede));
         if (!caso.antes.isEmpty())
