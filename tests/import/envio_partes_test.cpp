@@ -16,6 +16,9 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using zorla::test::Caixa447;
@@ -929,6 +932,102 @@ TEST_F(EnvioPartesTest, ALargePlainAsciiFileIsStoredAsItsLinesAndItsStructureSto
             EXPECT_EQ(itens(id), std::to_string(kLinhas));
         }
     }
+}
+
+// A reading stopped by its file's structure while its text's row waits for another user's hold on the import's
+// row (that user generating or removing the import) shows its box while the hold lasts: it does not wait the
+// lock wait out before its box. Nothing is stored and the next file is read clean. (The hold ends at the box, or
+// at the latest after 15 seconds, so that a reading that waited it out ends and fails here.)
+TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsItsBoxWhileTheHoldLasts)
+{
+    const qint64 ponto = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "60000");
+    const struct {
+        const char* nome;
+        bool embutido;
+        QString mensagem;
+    } casos[] = {
+        {"built-in 447", true, C("Não possui a quantidade mínima de caracteres necessários.")},
+        {"user semicolon layout", false, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint64 id = caso.embutido ? seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = C("P")})
+                                        : importacao();
+        const QString caminho =
+            caso.embutido ? folder.filePath(C("PARADA.TXT")) : arquivo(C("parada.txt"), {caixa() + C(";M"), C("sem delimitador")});
+        if (caso.embutido) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((caixa447().linha() + C("\r\n") + caixa447().linha().left(100) + C("\r\n")).toLatin1());
+        }
+        const zorla::test::PgConnPtr outra = testDb->connect();
+        zorla::test::execOrThrow(outra.get(), "begin");
+        zorla::test::execOrThrow(outra.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                                  + std::to_string(id) + " for update");
+        std::mutex m;
+        std::condition_variable cv;
+        bool solta = false;
+        const auto soltaTrava = [&] {
+            std::lock_guard<std::mutex> l(m);
+            if (!std::exchange(solta, true))
+                zorla::test::execOrThrow(outra.get(), "rollback");
+            cv.notify_all();
+        };
+        std::thread relogio([&] {
+            std::unique_lock<std::mutex> l(m);
+            if (!cv.wait_for(l, std::chrono::seconds(15), [&] { return solta; })) {
+                solta = true;
+                zorla::test::execOrThrow(outra.get(), "rollback");
+            }
+        });
+        // The stop comes once the text's row waits for the hold.
+        ProgressoEspera progresso;
+        progresso.noStatus = C("Verificando integridade da estrutura do arquivo...");
+        bool esperou = false;
+        progresso.passo = [&] {
+            const std::string pid = std::to_string(PQbackendPID(host.get()));
+            for (int i = 0; i < 2000 && !esperou; ++i)
+                esperou = scalar("select count(*) from (select pg_sleep(0.005)) s, pg_stat_activity where pid = " + pid
+                                 + " and wait_event_type = 'Lock'") == "1";
+        };
+        MensagensComPasso mensagens(messages);
+        bool seguraNoQuadro = false;
+        mensagens.passo = [&] {
+            {
+                std::lock_guard<std::mutex> l(m);
+                seguraNoQuadro = !solta;
+            }
+            soltaTrava();
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(caso.embutido ? fornecedor447 : fornecedor),
+                                   .idImportacao = double(id),
+                                   .idLayout = double(caso.embutido ? 1 : ponto)};
+        const int antes = int(messages.messages().size());
+        if (caso.embutido) {
+            MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+            motor.EnvioAntecipado = 1;  // the text goes before the structure's pass
+            motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        } else {
+            LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+            leitor.EnvioAntecipado = 1;
+            leitor.ImportaArquivoPontoVirgula(caminho, int(ponto));
+        }
+        soltaTrava();
+        relogio.join();
+        EXPECT_TRUE(esperou) << "the text's row never waited for the hold";
+        EXPECT_TRUE(seguraNoQuadro) << "the box waited for the other user's hold to end";
+        EXPECT_EQ(messages.messages().mid(antes), QStringList{caso.mensagem});
+        EXPECT_FALSE(banco().inTransaction());
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    leLimpo447();
+    const qint64 limpa = importacao();
+    const Resultado r = le(arquivo(C("limpa.txt"), {caixa() + C(";M")}), limpa, ponto);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(arquivos(limpa), "1");
 }
 
 }  // namespace
