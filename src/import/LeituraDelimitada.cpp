@@ -461,7 +461,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // box. A rollback that fails is left to the failure handler, which finds the connection as it is.
         const auto mostraParada = [&](const QString& texto) {
             if (envio)
-                envio->Desiste();
+                envio->Abandona();
             try {
                 if (banco->inTransaction())
                     banco->rollback();

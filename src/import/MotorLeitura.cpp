@@ -453,7 +453,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // back (another user's generation or removal of the import does not wait on the box).
         const auto mostraParada = [&](const QString& texto) {
             if (envio)
-                envio->Desiste();
+                envio->Abandona();
             try {
                 if (banco->inTransaction())
                     banco->rollback();
@@ -506,7 +506,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         const std::vector<Inconsistencia>& nulos = coleta.nulos;
         tempos_.analise = relogio.restart();
         if (!nulos.empty()) {
-            envio->Desiste();
+            envio->Abandona();  // rolled back before the box
             for (const Inconsistencia& i : nulos)
                 gravaLinha(i);
             Refusa();

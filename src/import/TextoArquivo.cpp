@@ -11,9 +11,16 @@
 #include "platform/db/DbError.h"
 #include "platform/format/Text.h"
 
+#include <QLoggingCategory>
+
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
 
 namespace zorla {
 
@@ -399,7 +406,7 @@ db::DbError SemLinhaDaCopia(const db::DbError& e)
 
 EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
                                        std::function<std::optional<QByteArray>()> proxima)
-    : linha_(std::move(linha)), proxima_(std::move(proxima))
+    : linha_(std::move(linha)), proxima_(std::move(proxima)), cancela_(PQgetCancel(banco.handle()), &PQfreeCancel)
 {
     // The deployment's lock wait read here, on the reading's thread, as the claims of the boxes read it.
     fio_ = std::thread([this, &banco, esperaTravas = TempoEsperaTravas()] {
@@ -421,6 +428,7 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
         } catch (...) {
             mantida_ = std::current_exception();
         }
+        terminou_ = true;
         enviado_ = todo && !falha_ && !mantida_ && !semId_;
         // What the pieces were made of (the lines, the file) goes with the sending.
         proxima_ = nullptr;
@@ -452,6 +460,23 @@ void EnvioPartesArquivo::Confere()
         std::rethrow_exception(std::exchange(mantida_, nullptr));
     if (std::exchange(nulo_, false))
         RecusaNulo();
+}
+
+void EnvioPartesArquivo::Abandona()
+{
+    desiste_ = true;
+    // Asked again until the thread is through: a cancel that reaches the session between two of the sending's
+    // statements, or once its last has ended, finds it idle and is ignored there.
+    while (cancela_ && fio_.joinable() && !terminou_) {
+        char erro[256];
+        if (!PQcancel(cancela_.get(), erro, int(sizeof erro))) {
+            qCWarning(lcLeitura) << "the sending's cancel request failed:" << erro;
+            break;
+        }
+        for (int i = 0; i < 10 && !terminou_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Desiste();
 }
 
 void EnvioPartesArquivo::Desiste()

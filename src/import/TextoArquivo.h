@@ -12,8 +12,11 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
+
+struct pg_cancel;
 
 namespace zorla {
 
@@ -116,8 +119,13 @@ public:
     // refuses it).
     void Confere();
     // Stops between pieces, waits and gives the connection back; a failure of the sending is dropped: for a
-    // reading that leaves before its storing (the rollback undoes what was sent).
+    // reading that leaves before its storing (the rollback undoes what was sent). The transaction goes on.
     void Desiste();
+    // Desiste for a reading that rolls back at once: a statement of the sending still running on the server (the
+    // row's key to the import waiting for another user's hold on the import's row) is cancelled, so that the
+    // reading does not wait the lock wait out before its rollback and its box; the transaction is left to that
+    // rollback.
+    void Abandona();
 
     // Where the file row is stored, after every check: Confere, then, for a row that was not stored whole (a
     // sending given up), "O texto do arquivo não foi enviado por inteiro.".
@@ -138,6 +146,9 @@ private:
     std::exception_ptr mantida_;  // any other, for Confere
     bool nulo_ = false;
     bool enviado_ = false;  // every piece sent and the row stored
+    // The connection's cancel request, made on the reading's thread before the sending's starts.
+    std::unique_ptr<pg_cancel, void (*)(pg_cancel*)> cancela_;
+    std::atomic<bool> terminou_{false};  // the sending's thread has run its last statement
     std::thread fio_;
 };
 

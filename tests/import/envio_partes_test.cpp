@@ -16,6 +16,9 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using zorla::test::Caixa447;
@@ -828,6 +831,201 @@ TEST_F(EnvioPartesTest, ABuiltInReadingsStructureStopBoxHoldsNothingOfTheImportW
         EXPECT_EQ(arquivos(id), "0");
         leLimpo447();
     }
+}
+
+// A real file of plain ASCII larger than one piece (20,000 lines of the 447 layout, about 9 MB), read with the
+// reader's own sizes: its text goes from its bytes in several pieces, in place where its lines end in CR LF,
+// joined again where they end otherwise, and is stored as its lines each followed by CR LF. The same file cut
+// short on its last line stops at its structure after pieces went: its box alone, shown while another user may
+// take the import's row, nothing stored, and the next file read clean.
+TEST_F(EnvioPartesTest, ALargePlainAsciiFileIsStoredAsItsLinesAndItsStructureStopStoresNothing)
+{
+    constexpr int kLinhas = 20000;
+    const auto md5 = [](const QByteArray& b) {
+        return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()).toStdString();
+    };
+    const auto itens = [this](qint64 id) {
+        return scalar("select count(*) from zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                      "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id));
+    };
+    const struct {
+        const char* nome;
+        const char* quebras[3];  // line i ends in quebras[i % 3]
+        bool semFinal;           // the last line ends the file
+        bool curta;              // the last line cut short: a structure stop
+    } casos[] = {
+        {"CR LF", {"\r\n", "\r\n", "\r\n"}, false, false},
+        {"LF", {"\n", "\n", "\n"}, false, false},
+        {"CR LF, LF and CR, the last line ending the file", {"\r\n", "\n", "\r"}, true, false},
+        {"CR LF, the last line short", {"\r\n", "\r\n", "\r\n"}, false, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QByteArray bytes, esperado;
+        bytes.reserve(kLinhas * 449);
+        esperado.reserve(kLinhas * 449);
+        for (int i = 0; i < kLinhas; ++i) {
+            Caixa447 c = caixa447();
+            c.campos[{261, 60}] = QStringLiteral("ACOUGUE \\N\t\\. SAO JOSE %1").arg(i);  // what the copy escapes
+            QByteArray linha = c.linha().toLatin1();
+            if (caso.curta && i == kLinhas - 1)
+                linha.truncate(100);
+            bytes += linha;
+            if (!(caso.semFinal && i == kLinhas - 1))
+                bytes += caso.quebras[i % 3];
+            esperado += linha + "\r\n";
+        }
+        ASSERT_GT(bytes.size(), 2 * kTamanhoParteArquivo);
+        const QString caminho = folder.filePath(QStringLiteral("GRANDE.TXT"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        bytes = QByteArray();
+        const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
+        std::string tomada = "the box was never shown";
+        MensagensComPasso mensagens(messages);
+        mensagens.passo = [&] {
+            const zorla::test::PgConnPtr outra = testDb->connect();
+            zorla::test::execOrThrow(outra.get(), "set lock_timeout = '300ms'");
+            zorla::test::execOrThrow(outra.get(), "begin");
+            const std::string sql = "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                    + std::to_string(id) + " for update";
+            PGresult* r = PQexec(outra.get(), sql.c_str());
+            tomada = PQresultStatus(r) == PGRES_TUPLES_OK ? std::string("taken") : std::string(PQresultErrorMessage(r));
+            PQclear(r);
+            zorla::test::execOrThrow(outra.get(), "rollback");
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
+        const int antes = int(messages.messages().size());
+        ProgressoEspera progresso;
+        bool enviou = false;
+        if (caso.curta) {
+            // The pieces went before the structure's pass.
+            progresso.noStatus = QStringLiteral("Verificando integridade da estrutura do arquivo...");
+            progresso.passo = [&] {
+                esperaUltimo(kCopiaDoArquivo);
+                enviou = true;
+            };
+        }
+        MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+        motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        const QStringList vistas = messages.messages().mid(antes);
+        EXPECT_FALSE(banco().inTransaction());
+        if (caso.curta) {
+            EXPECT_TRUE(enviou);
+            EXPECT_EQ(vistas, QStringList{QStringLiteral("Não possui a quantidade mínima de caracteres necessários.")});
+            EXPECT_EQ(tomada, "taken");
+            EXPECT_EQ(arquivos(id), "0");
+            EXPECT_EQ(itens(id), "0");
+            leLimpo447();
+        } else {
+            EXPECT_TRUE(vistas.isEmpty()) << vistas.join(u'\n').toStdString();
+            ASSERT_EQ(arquivos(id), "1");
+            EXPECT_EQ(scalar("select md5(arquivo) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                             + std::to_string(id)),
+                      md5(esperado));
+            EXPECT_EQ(itens(id), std::to_string(kLinhas));
+        }
+    }
+}
+
+// A reading stopped by its file's structure while its text's row waits for another user's hold on the import's
+// row (that user generating or removing the import) shows its box while the hold lasts: it does not wait the
+// lock wait out before its box. Nothing is stored and the next file is read clean. (The hold ends at the box, or
+// at the latest after 15 seconds, so that a reading that waited it out ends and fails here.)
+TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsItsBoxWhileTheHoldLasts)
+{
+    const qint64 ponto = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "60000");
+    const struct {
+        const char* nome;
+        bool embutido;
+        QString mensagem;
+    } casos[] = {
+        {"built-in 447", true, C("Não possui a quantidade mínima de caracteres necessários.")},
+        {"user semicolon layout", false, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint64 id = caso.embutido ? seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = C("P")})
+                                        : importacao();
+        const QString caminho =
+            caso.embutido ? folder.filePath(C("PARADA.TXT")) : arquivo(C("parada.txt"), {caixa() + C(";M"), C("sem delimitador")});
+        if (caso.embutido) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((caixa447().linha() + C("\r\n") + caixa447().linha().left(100) + C("\r\n")).toLatin1());
+        }
+        const zorla::test::PgConnPtr outra = testDb->connect();
+        zorla::test::execOrThrow(outra.get(), "begin");
+        zorla::test::execOrThrow(outra.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                                  + std::to_string(id) + " for update");
+        std::mutex m;
+        std::condition_variable cv;
+        bool solta = false;
+        const auto soltaTrava = [&] {
+            std::lock_guard<std::mutex> l(m);
+            if (!std::exchange(solta, true))
+                zorla::test::execOrThrow(outra.get(), "rollback");
+            cv.notify_all();
+        };
+        std::thread relogio([&] {
+            std::unique_lock<std::mutex> l(m);
+            if (!cv.wait_for(l, std::chrono::seconds(15), [&] { return solta; })) {
+                solta = true;
+                zorla::test::execOrThrow(outra.get(), "rollback");
+            }
+        });
+        // The stop comes once the text's row waits for the hold.
+        ProgressoEspera progresso;
+        progresso.noStatus = C("Verificando integridade da estrutura do arquivo...");
+        bool esperou = false;
+        progresso.passo = [&] {
+            const std::string pid = std::to_string(PQbackendPID(host.get()));
+            for (int i = 0; i < 2000 && !esperou; ++i)
+                esperou = scalar("select count(*) from (select pg_sleep(0.005)) s, pg_stat_activity where pid = " + pid
+                                 + " and wait_event_type = 'Lock'") == "1";
+        };
+        MensagensComPasso mensagens(messages);
+        bool seguraNoQuadro = false;
+        mensagens.passo = [&] {
+            {
+                std::lock_guard<std::mutex> l(m);
+                seguraNoQuadro = !solta;
+            }
+            soltaTrava();
+        };
+        ListaInconsistencia lista;
+        CabecalhoLeitura cabecalho{.fornecedor = double(caso.embutido ? fornecedor447 : fornecedor),
+                                   .idImportacao = double(id),
+                                   .idLayout = double(caso.embutido ? 1 : ponto)};
+        const int antes = int(messages.messages().size());
+        if (caso.embutido) {
+            MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+            motor.EnvioAntecipado = 1;  // the text goes before the structure's pass
+            motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+        } else {
+            LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+            leitor.EnvioAntecipado = 1;
+            leitor.ImportaArquivoPontoVirgula(caminho, int(ponto));
+        }
+        soltaTrava();
+        relogio.join();
+        EXPECT_TRUE(esperou) << "the text's row never waited for the hold";
+        EXPECT_TRUE(seguraNoQuadro) << "the box waited for the other user's hold to end";
+        EXPECT_EQ(messages.messages().mid(antes), QStringList{caso.mensagem});
+        EXPECT_FALSE(banco().inTransaction());
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    leLimpo447();
+    const qint64 limpa = importacao();
+    const Resultado r = le(arquivo(C("limpa.txt"), {caixa() + C(";M")}), limpa, ponto);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(arquivos(limpa), "1");
 }
 
 }  // namespace

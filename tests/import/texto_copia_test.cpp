@@ -447,4 +447,102 @@ TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes
     }
 }
 
+// Hostile files of plain ASCII, read by a built-in and a user reader with the text sent from the file's bytes as
+// soon as they are read and, the same bytes again, from the lines once they are made: the same boxes, the same
+// list, the same stored text. A reading that showed a box stored nothing and left no transaction open.
+TEST_F(TextoCopiaTest, AnAsciiFileGivesTheSameBoxesListAndTextWhetherItsTextGoesFromItsBytesOrItsLines)
+{
+    seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
+    const qint64 fornecedor447 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = fornecedor447, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});
+    const auto l447 = [this] {
+        zorla::test::Caixa447 cx;
+        cx.caixa = QStringLiteral("%1").arg(++ultimaCaixa, 10, 10, QLatin1Char('0'));
+        cx.campos[{261, 60}] = C("A\\.\\N\t\\\\ B\\");
+        return cx.linha().toLatin1();
+    };
+    const auto k = [this] { return caixa().toLatin1(); };
+    const QByteArray nul(1, '\0');
+    const auto comNul = [&](QByteArray b, qsizetype onde) {
+        b[onde] = '\0';
+        return b;
+    };
+    const struct {
+        const char* nome;
+        bool embutido;  // the 447 layout; otherwise the user semicolon layout
+        QByteArray bytes;
+    } casos[] = {
+        {"447, CR LF", true, l447() + "\r\n" + l447() + "\r\n"},
+        {"447, LF, CR, CR LF, the last line ending the file", true, l447() + "\n" + l447() + "\r" + l447() + "\r\n" + l447()},
+        {"447, CR CR LF", true, l447() + "\r\r\n" + l447() + "\r\n"},
+        {"447, LF CR", true, l447() + "\n\r" + l447() + "\r\n"},
+        {"447, a blank last line", true, l447() + "\r\n" + l447() + "\r\n\r\n"},
+        {"447, NUL first", true, comNul(l447(), 0) + "\r\n" + l447() + "\r\n"},
+        {"447, NUL in the box", true, comNul(l447(), 110) + "\r\n" + l447() + "\r\n"},
+        {"447, NUL last", true, l447() + "\r\n" + l447() + "\r\n" + nul},
+        {"447, NUL last of the last line", true, l447() + "\r\n" + comNul(l447(), 446)},
+        {"447, line breaks only", true, "\r\n\r\n\n\r"},
+        {"447, one huge line", true, QByteArray(200000, 'A') + "\r\n"},
+        {"447, a line too long", true, l447() + "XYZ\r\n" + l447() + "\r\n"},
+        {"semicolon, CR LF, what the copy escapes", false, k() + ";A\\.\\N\t\\\r\n" + k() + ";\\\\t\\r\r\n"},
+        {"semicolon, LF, CR, the last line ending the file", false, k() + ";A\n" + k() + ";B\r" + k() + ";\\."},
+        {"semicolon, CR CR LF", false, k() + ";A\r\r\n" + k() + ";B\r\n"},
+        {"semicolon, NUL first", false, nul + k() + ";A\r\n" + k() + ";B\r\n"},
+        {"semicolon, NUL in a field", false, k() + ";A" + nul + "B\r\n" + k() + ";B\r\n"},
+        {"semicolon, NUL last", false, k() + ";A\r\n" + k() + ";B\r\n" + nul},
+        {"semicolon, line breaks only", false, "\r\n\r\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString caminho = folder.filePath(caso.embutido ? C("HOSTIL.TXT") : C("hostil.txt"));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(caso.bytes), caso.bytes.size());
+        }
+        QStringList vistos;
+        for (const qsizetype antecipado : {kTamanhoParteArquivo, qsizetype(1)}) {
+            const qint64 id = caso.embutido
+                                  ? seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = C("P")})
+                                  : importacao();
+            QStringList mensagens, lista;
+            if (caso.embutido) {
+                ListaInconsistencia inconsistencias;
+                ProgressoTeste progresso;
+                CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
+                const int antes = int(messages.messages().size());
+                MotorLeitura motor(cabecalho, inconsistencias, progresso, messages, TelaLeitura{});
+                motor.EnvioAntecipado = antecipado;
+                motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
+                mensagens = messages.messages().mid(antes);
+                EXPECT_FALSE(banco().inTransaction());
+                db::MemDataSet& q = inconsistencias.Q_Inconsistencia;
+                for (q.first(); !q.eof(); q.next())
+                    lista << QStringLiteral("%1|%2|%3|%4").arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
+                                                             q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
+            } else {
+                envioAntecipado = antecipado;
+                const Resultado r = le(caminho, id, idLayout);
+                mensagens = r.mensagens;
+                lista = r.linhas;
+            }
+            const std::string onde = " from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id);
+            const std::string guardados = scalar("select count(*)" + onde);
+            if (!mensagens.isEmpty())
+                EXPECT_EQ(guardados, "0") << mensagens.join(u'\n').toStdString();
+            vistos << mensagens.join(u'\n') + C("\nlista: ") + lista.join(u'\n') + C("\ntexto: ")
+                          + QString::fromStdString(guardados + " " + scalar("select coalesce(string_agg(arquivo, '|'), '-')" + onde));
+            // The same boxes free for the other reading of the same bytes.
+            seed->exec(C("delete from zorla_ven.importacao_produto_item where id_importacao_produto_arquivo in "
+                         "(select id_importacao_produto_arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = $1)"),
+                       {id});
+            seed->exec(C("delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto = $1"), {id});
+        }
+        EXPECT_EQ(vistos[1], vistos[0]);
+    }
+    envioAntecipado = kTamanhoParteArquivo;
+    leLimpo();
+}
+
 }  // namespace
