@@ -979,9 +979,11 @@ TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsI
                 zorla::test::execOrThrow(outra.get(), "rollback");
             }
         });
-        // The stop comes once the text's row waits for the hold.
+        // The stop comes once the text's row waits for the hold: the built-in reader's text goes before its
+        // structure's pass, the user reader's during it.
         ProgressoEspera progresso;
-        progresso.noStatus = C("Verificando integridade da estrutura do arquivo...");
+        if (caso.embutido)
+            progresso.noStatus = C("Verificando integridade da estrutura do arquivo...");
         bool esperou = false;
         progresso.passo = [&] {
             const std::string pid = std::to_string(PQbackendPID(host.get()));
@@ -1009,7 +1011,6 @@ TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsI
             motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
         } else {
             LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-            leitor.EnvioAntecipado = 1;
             leitor.ImportaArquivoPontoVirgula(caminho, int(ponto));
         }
         soltaTrava();

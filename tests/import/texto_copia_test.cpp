@@ -447,9 +447,10 @@ TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes
     }
 }
 
-// Hostile files of plain ASCII, read by a built-in and a user reader with the text sent from the file's bytes as
-// soon as they are read and, the same bytes again, from the lines once they are made: the same boxes, the same
-// list, the same stored text. A reading that showed a box stored nothing and left no transaction open.
+// Hostile files of plain ASCII, read twice: by the built-in reader with the text sent from the file's bytes as
+// soon as they are read and, the same bytes again, from the lines once they are made; by a user reader (whose
+// text always goes from its lines) the same way twice. The same boxes, the same list, the same stored text; a
+// reading that showed a box stored nothing and left no transaction open.
 TEST_F(TextoCopiaTest, AnAsciiFileGivesTheSameBoxesListAndTextWhetherItsTextGoesFromItsBytesOrItsLines)
 {
     seed->integracao({.cnpj = QStringLiteral("12345678000195"), .especies = {{1, 10}}, .idades = {{3, 30}}});
@@ -522,7 +523,6 @@ TEST_F(TextoCopiaTest, AnAsciiFileGivesTheSameBoxesListAndTextWhetherItsTextGoes
                     lista << QStringLiteral("%1|%2|%3|%4").arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
                                                              q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
             } else {
-                envioAntecipado = antecipado;
                 const Resultado r = le(caminho, id, idLayout);
                 mensagens = r.mensagens;
                 lista = r.linhas;
@@ -541,7 +541,6 @@ TEST_F(TextoCopiaTest, AnAsciiFileGivesTheSameBoxesListAndTextWhetherItsTextGoes
         }
         EXPECT_EQ(vistos[1], vistos[0]);
     }
-    envioAntecipado = kTamanhoParteArquivo;
     leLimpo();
 }
 
