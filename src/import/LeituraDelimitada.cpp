@@ -456,19 +456,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, json ? cabecalho_.idLayout : double(idLayout), nome};
         if (!json)
             envio.emplace(*banco, linhaArquivo, PartesDasLinhas(linhas, TamanhoParte));
-        // A stop's box waits for the user: the transaction goes first, so that what was sent (the file row,
-        // its key's hold on the import's row) keeps no other user's generation, undo or removal waiting on the
-        // box. A rollback that fails is left to the failure handler, which finds the connection as it is.
+        // A stop's box waits for the user: nothing of the reading is held meanwhile.
         const auto mostraParada = [&](const QString& texto) {
-            if (envio)
-                envio->Abandona();
-            try {
-                if (banco->inTransaction())
-                    banco->rollback();
-            } catch (const std::exception& e) {
-                qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
-            }
-            mensagens_.show(ui::MsgKind::Error, texto);
+            MostraParada(envio ? &*envio : nullptr, *banco, mensagens_, texto);
         };
 
         // 4. Pass 2: the delimiters of every line; the JSON file's parse and the pairs of every object; none

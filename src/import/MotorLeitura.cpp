@@ -382,6 +382,19 @@ MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& list
     Q_Transacao.setSql(QStringLiteral("SELECT 1 FROM DUAL"));
 }
 
+void MostraParada(EnvioPartesArquivo* envio, db::Database& banco, ui::MessageService& mensagens, const QString& texto)
+{
+    if (envio)
+        envio->Abandona();
+    try {
+        if (banco.inTransaction())
+            banco.rollback();
+    } catch (const std::exception& e) {
+        qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
+    }
+    mensagens.show(ui::MsgKind::Error, texto);
+}
+
 void MotorLeitura::grava(const QString& nome, const Inconsistencia& i)
 {
     lista_.GravaInconsistencia(0, i.linha, nome, i.posicao, i.conteudo, i.erro);
@@ -449,18 +462,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         }();
         tempos_.decodificacao = relogioDecodificacao.elapsed();
         const std::unique_ptr<LayoutLeitura> layout = fabrica(linhas);
-        // A stop's box is shown with nothing of the reading held: the sending given up, the transaction rolled
-        // back (another user's generation or removal of the import does not wait on the box).
         const auto mostraParada = [&](const QString& texto) {
-            if (envio)
-                envio->Abandona();
-            try {
-                if (banco->inTransaction())
-                    banco->rollback();
-            } catch (const std::exception& e) {
-                qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
-            }
-            mensagens_.show(ui::MsgKind::Error, texto);
+            MostraParada(envio ? &*envio : nullptr, *banco, mensagens_, texto);
         };
         tempos_.linhas = int(linhas.size());
 

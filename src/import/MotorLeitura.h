@@ -15,8 +15,9 @@
 // Pass 2 and pass 3's dry run that gathers the keys (with the NUL scan) run over stretches of the lines on
 // several threads, their rows and keys taken in line order (AnaliseTrechos.h); the file's bytes are split
 // into lines the same way (LinhasDoArquivo).
-// The file row and its text go into the transaction on a thread of its own while pass 3 checks the file
-// (EnvioPartesArquivo); the connection is back before the claims. No statement runs per line.
+// The file row and its text go into the transaction on a thread of its own while the file is checked
+// (EnvioPartesArquivo): a large file of plain ASCII's from its bytes as soon as they are read, any other's once
+// its structure has let it through; the connection is back before the claims. No statement runs per line.
 // Between parse and emit the keys the checks need are looked up in chunks
 // (box: the first matching item's file name; product code: the first SEQUENCIAL_PRODUTO; the slaughter
 // block's integration rows). A NUL in the file refuses it with its rows before any lookup runs: a key
@@ -137,6 +138,12 @@ ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote);
 void CopiaItens(db::Database& banco, const QString& sqlCopia, const ChavesItens& chaves, QByteArrayView arquivo,
                 int lote, const std::function<void(QByteArray& linha, size_t indice)>& resto,
                 const std::function<void(size_t enviadas)>& enviadas);
+
+// A stop's box, shown with nothing of the reading held: the file text's sending (if any) abandoned and the
+// transaction rolled back first, so that what was sent (the file row, its key's hold on the import's row) keeps
+// no other user's generation, undo or removal waiting on the box. A rollback that fails is only logged: the
+// failure handler finds the connection as it is.
+void MostraParada(EnvioPartesArquivo* envio, db::Database& banco, ui::MessageService& mensagens, const QString& texto);
 
 class MotorLeitura {
 public:
