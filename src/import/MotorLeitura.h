@@ -47,7 +47,6 @@ class MessageService;
 }
 
 struct ItensConvertidos;  // the rows pass 4 converted (MotorLeitura.cpp)
-class EnvioPartesArquivo;
 
 // The import header a reading adds to.
 struct CabecalhoLeitura {

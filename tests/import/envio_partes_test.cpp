@@ -107,6 +107,22 @@ protected:
             ASSERT_LT(relogio.elapsed(), 20000) << "the session never ran " << comeco << " during the checks" << scalar("select state || ' ' || query from pg_stat_activity where pid = " + pid);
         }
     }
+    // Another user takes the import's row (as its generation, its undo or its removal does), waiting no more
+    // than 300 ms: "taken", or the server's refusal.
+    std::string tomaImportacao(qint64 id)
+    {
+        const zorla::test::PgConnPtr outra = testDb->connect();
+        zorla::test::execOrThrow(outra.get(), "set lock_timeout = '300ms'");
+        zorla::test::execOrThrow(outra.get(), "begin");
+        const std::string sql =
+            "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id) + " for update";
+        PGresult* r = PQexec(outra.get(), sql.c_str());
+        const std::string tomada =
+            PQresultStatus(r) == PGRES_TUPLES_OK ? std::string("taken") : std::string(PQresultErrorMessage(r));
+        PQclear(r);
+        zorla::test::execOrThrow(outra.get(), "rollback");
+        return tomada;
+    }
     void terminaSessao()
     {
         testDb->terminateSession(host.get());
@@ -740,16 +756,7 @@ TEST_F(EnvioPartesTest, AUserReadingsStopBoxHoldsNothingOfTheImportWhileTheUserR
         MensagensComPasso mensagens(messages);
         std::string tomada = "the box was never shown";
         mensagens.passo = [&] {
-            const zorla::test::PgConnPtr outra = testDb->connect();
-            zorla::test::execOrThrow(outra.get(), "set lock_timeout = '300ms'");
-            zorla::test::execOrThrow(outra.get(), "begin");
-            const std::string sql =
-                "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id) + " for update";
-            PGresult* r = PQexec(outra.get(), sql.c_str());
-            tomada = PQresultStatus(r) == PGRES_TUPLES_OK ? std::string("taken")
-                                                           : std::string(PQresultErrorMessage(r));
-            PQclear(r);
-            zorla::test::execOrThrow(outra.get(), "rollback");
+            tomada = tomaImportacao(id);
         };
         ListaInconsistencia lista;
         CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
@@ -797,15 +804,7 @@ TEST_F(EnvioPartesTest, ABuiltInReadingsStructureStopBoxHoldsNothingOfTheImportW
         MensagensComPasso mensagens(messages);
         std::string tomada = "the box was never shown";
         mensagens.passo = [&] {
-            const zorla::test::PgConnPtr outra = testDb->connect();
-            zorla::test::execOrThrow(outra.get(), "set lock_timeout = '300ms'");
-            zorla::test::execOrThrow(outra.get(), "begin");
-            const std::string sql =
-                "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id) + " for update";
-            PGresult* r = PQexec(outra.get(), sql.c_str());
-            tomada = PQresultStatus(r) == PGRES_TUPLES_OK ? std::string("taken") : std::string(PQresultErrorMessage(r));
-            PQclear(r);
-            zorla::test::execOrThrow(outra.get(), "rollback");
+            tomada = tomaImportacao(id);
         };
         ListaInconsistencia lista;
         bool divergente = false;
