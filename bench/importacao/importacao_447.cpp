@@ -15,13 +15,15 @@
 //   bench_importacao_447 [--caixas N] [--historico N] [--mapeamentos N] [--repeticoes N] [--escala]
 //                        [--grande] [--escala-pequena] [--planos]
 //
-// Figures, one a line, each line ending with its figure (a ratio's line with the ratio). --escala adds the
-// time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000); --planos prints the plans of the box check and of the product mapping. Each run
+// Figures, one a line, each line ending with its figure (a ratio's line with the ratio); a phase's figure is
+// that phase's median over the repetitions. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes
+// (--grande: and 200,000); --planos prints the plans of the box check and of the product mapping. Each run
 // checks what it measured: the stored items' count and sums equal the writer's. The server is the one the
 // PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
 #include "BancoBench.h"
+#include "Medianas.h"
 
 #include "import/ConsistenciaImportacao.h"
 #include "import/Leitura447.h"
@@ -52,6 +54,8 @@ namespace {
 using benchpg::conecta;
 using benchpg::executa;
 using benchpg::falha;
+using benchpg::mediana;
+using benchpg::medianas;
 using benchpg::valor;
 
 struct Opcoes {
@@ -144,11 +148,6 @@ void preparaBanco(const std::string& banco, const Opcoes& o)
     PQfinish(c);
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The columns the COPY writes, keys first.
 const char* kColunas =
@@ -566,7 +565,7 @@ int main(int argc, char** argv)
     for (Entrada& e : entradas) {
         std::vector<double> leituras, copias;
         std::vector<quint64> idas;
-        TemposLeitura tempos;
+        std::vector<TemposLeitura> fasesLidas;
         bancada.limpa();
         for (int r = 0; r < o.repeticoes; ++r) {
             // Alternating which goes first.
@@ -576,7 +575,7 @@ int main(int argc, char** argv)
                 bancada.confere(id, e.totais);
                 leituras.push_back(l.ms);
                 idas.push_back(l.idas);
-                tempos = l.tempos;
+                fasesLidas.push_back(l.tempos);
                 if (r == 0)
                     bancada.guardaLinhas(id);
                 bancada.limpa();
@@ -597,6 +596,7 @@ int main(int argc, char** argv)
         }
         const double leitura = mediana(leituras);
         const double copiaMs = mediana(copias);
+        const TemposLeitura tempos = medianas(fasesLidas);
         std::printf("-- file %s: %lld boxes\n", e.nome, qlonglong(o.caixas));
         imprime("leitura / COPY (alvo <= 1.5)", leitura / copiaMs, "");
         imprime("idas ao servidor por caixa (sem lotes: 5)", double(idas.front()) / double(o.caixas), "");

@@ -1,8 +1,8 @@
 // Importing a file of a user-defined layout (box, product, two dates, three weights) against a bulk COPY of
 // exactly the rows it stored, side by side in one run, into a database with history, in three formats: P
 // (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
-// about 350 bytes each, with a description the layout drops). The target: each reading within 2.0 times its
-// COPY. Besides the ratio it prints the round trips per box next to what a statement per value would cost
+// about 350 bytes each, with a description the layout drops). The target: each reading within 1.5 times its
+// COPY, the two measured in turn, which goes first alternating, the median of the repetitions (each phase's too). Besides the ratio it prints the round trips per box next to what a statement per value would cost
 // (4 a box plus one per date value, and one per REAL value in format F), and the reading's peak memory.
 // First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
@@ -24,6 +24,7 @@
 #include <libpq-fe.h>
 
 #include "BancoBench.h"
+#include "Medianas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,8 @@ namespace {
 using benchpg::conecta;
 using benchpg::executa;
 using benchpg::falha;
+using benchpg::mediana;
+using benchpg::medianas;
 using benchpg::valor;
 
 constexpr int kLayout = 900;  // P; F is 901 and J 902
@@ -175,12 +178,6 @@ public:
 private:
     int v_ = 0;
 };
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 const char* kColunas = "numero_caixa, codigo_produto_arquivo, data_producao, data_validade, peso_liquido, peso_bruto, "
                        "tara_externa, sequencial_produto";
@@ -418,7 +415,7 @@ int main(int argc, char** argv)
         quint64 idas = 0;
         std::vector<std::string> linhas;
         std::string texto;
-        TemposLeitura tempos;
+        std::vector<TemposLeitura> fasesLidas;
         limpa(c);
         for (int r = 0; r < repeticoes; ++r) {
             const auto le = [&] {
@@ -446,7 +443,7 @@ int main(int argc, char** argv)
                 leituras.push_back(double(t.nsecsElapsed()) / 1e6);
                 picos.push_back(memoria("VmHWM:") - memoriaAntes);
                 idas = base.roundTrips() - antes;
-                tempos = leitor.tempos();
+                fasesLidas.push_back(leitor.tempos());
                 if (!mensagens.messages().isEmpty())
                     falha("the reading showed: " + mensagens.messages().join(u'\n').toStdString());
                 confere(c, id, totais);
@@ -458,10 +455,17 @@ int main(int argc, char** argv)
                 copias.push_back(copia(c, novaImportacao(c, layout), layout, linhas, texto));
                 limpa(c);
             };
-            le();  // the COPY needs the rows of a first reading
-            base0();
+            // Alternating which goes first; the COPY needs the rows of a first reading.
+            if (r % 2 == 0) {
+                le();
+                base0();
+            } else {
+                base0();
+                le();
+            }
         }
         const double leitura = mediana(leituras), copiaMs = mediana(copias);
+        const TemposLeitura tempos = medianas(fasesLidas);
         const char* nome = formato == 'F' ? "fixed-width" : formato == 'J' ? "JSON" : "semicolon";
         std::printf("-- %s user layout: %lld boxes, 2 DATA and 3 REAL fields, %.1f MB\n", nome, qlonglong(caixas),
                     tamanho);
