@@ -155,6 +155,11 @@ void Alternated(int rounds)
     std::printf("%-52s %12.4f ms\n", "CPU do cliente, leitura libpq pura, mediana", bc);
     std::printf("%-52s %12.4f ms\n", "CPU do cliente, leitura do dataset, mediana", dc);
     std::printf("%-52s %12.4f\n", "CPU do cliente: dataset / libpq pura", dc / bc);
+    // The least wall time of each beside the medians: the figure that moves least from run to run on a busy host.
+    const double bm = *std::min_element(bare.begin(), bare.end()), dm = *std::min_element(dataset.begin(), dataset.end());
+    std::printf("%-52s %12.4f ms\n", "leitura libpq pura, a menor", bm);
+    std::printf("%-52s %12.4f ms\n", "leitura do dataset, a menor", dm);
+    std::printf("%-52s %12.4f\n", "dataset / libpq pura, a menor de cada", dm / bm);
     std::printf("%-52s %12.4f ms\n", "leitura libpq pura de 100.000 linhas, mediana", b);
     std::printf("%-52s %12.4f ms\n", "leitura do dataset das mesmas linhas, mediana", d);
     std::printf("%-52s %12.4f\n", "dataset / libpq pura (alvo <= 1.1)", d / b);

@@ -16,7 +16,8 @@
 //                        [--grande] [--escala-pequena] [--planos]
 //
 // Figures, one a line, each line ending with its figure (a ratio's line with the ratio); a phase's figure is
-// that phase's median over the repetitions. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes
+// that phase's median over the repetitions. Each target is judged on the medians; the ratio of the least
+// time of each side follows them, the figure that moves least from run to run on a busy host. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes
 // (--grande: and 200,000); --planos prints the plans of the box check and of the product mapping. Each run
 // checks what it measured: the stored items' count and sums equal the writer's. The server is the one the
 // PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
@@ -56,6 +57,7 @@ using benchpg::executa;
 using benchpg::falha;
 using benchpg::mediana;
 using benchpg::medianas;
+using benchpg::menor;
 using benchpg::valor;
 
 struct Opcoes {
@@ -602,6 +604,9 @@ int main(int argc, char** argv)
         imprime("idas ao servidor por caixa (sem lotes: 5)", double(idas.front()) / double(o.caixas), "");
         imprime("leitura, mediana", leitura, "ms");
         imprime("COPY, mediana", copiaMs, "ms");
+        imprime("leitura, a menor", menor(leituras), "ms");
+        imprime("COPY, a menor", menor(copias), "ms");
+        imprime("leitura / COPY, a menor de cada", menor(leituras) / menor(copias), "");
         imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
         imprime("fase: analise (estrutura e chaves)", double(tempos.analise), "ms");
         imprime("fase: reserva das caixas (inserir e apagar)", double(tempos.travas), "ms");
@@ -644,6 +649,7 @@ int main(int argc, char** argv)
         imprime("idas ao servidor por caixa na geracao", double(idas) / double(o.caixas), "");
         imprime("geracao, mediana", geracao, "ms");
         imprime("COPY das caixas e ligacoes, mediana", copiaMs, "ms");
+        imprime("geracao / COPY, a menor de cada", menor(geracoes) / menor(copias), "");
         imprime("desfazer a importacao, mediana", mediana(desfeitas), "ms");
         bancada.limpa();
     }

@@ -2,7 +2,8 @@
 // exactly the rows it stored, side by side in one run, into a database with history, in three formats: P
 // (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
 // about 350 bytes each, with a description the layout drops). The target: each reading within 1.5 times its
-// COPY, the two measured in turn, which goes first alternating, the median of the repetitions (each phase's too). Besides the ratio it prints the round trips per box next to what a statement per value would cost
+// COPY, the two measured in turn, which goes first alternating, the median of the repetitions (each phase's too);
+// the ratio of the least time of each side is printed after them. Besides the ratio it prints the round trips per box next to what a statement per value would cost
 // (4 a box plus one per date value, and one per REAL value in format F), and the reading's peak memory.
 // First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
@@ -43,6 +44,7 @@ using benchpg::executa;
 using benchpg::falha;
 using benchpg::mediana;
 using benchpg::medianas;
+using benchpg::menor;
 using benchpg::valor;
 
 constexpr int kLayout = 900;  // P; F is 901 and J 902
@@ -476,6 +478,9 @@ int main(int argc, char** argv)
                 formato == 'F' ? 9.0 : 6.0, "");
         imprime("leitura, mediana", leitura, "ms");
         imprime("COPY, mediana", copiaMs, "ms");
+        imprime("leitura, a menor", menor(leituras), "ms");
+        imprime("COPY, a menor", menor(copias), "ms");
+        imprime("leitura / COPY, a menor de cada", menor(leituras) / menor(copias), "");
         imprime("pico de memoria da leitura, acima do anterior (mediana)", mediana(picos), "MB");
         imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
         imprime("fase: estrutura e conteudo (campos e conversoes)", double(tempos.analise), "ms");
