@@ -155,8 +155,7 @@ Lista semRepetidas(const std::vector<ColetaChaves*>& coletas, Lista ColetaChaves
 
 int LinhasExecucaoAnalise()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return int(std::clamp<unsigned>(n, 1, kMaximoLinhasExecucao));
+    return int(std::clamp<unsigned>(LinhasExecucaoLeitura(), 1, kMaximoLinhasExecucao));
 }
 
 std::optional<ParadaLeitura> EstruturaPorTrechos(const LayoutLeitura& layout, qsizetype linhas, qsizetype tamanho,

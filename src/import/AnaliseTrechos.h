@@ -6,8 +6,8 @@
 // what one pass over the whole file gives. The layout's passes by stretch (LayoutLeitura::EstruturaTrecho,
 // ConteudoTrecho) touch no widget and no QObject; only the calling thread writes rows and tells the progress.
 //
-// A stretch is `tamanho` lines; the threads are the processors' count, at most kMaximoLinhasExecucao, at least
-// one. A failure on a thread is thrown on the calling thread once, where its stretch comes in line order;
+// A stretch is `tamanho` lines; the threads are LinhasExecucaoAnalise(): the processors' count (half of it while
+// a file's text is being sent), at most kMaximoLinhasExecucao, at least one. A failure on a thread is thrown on the calling thread once, where its stretch comes in line order;
 // the stretches after a stop (or a failure) are not started, and leaving by any path waits for the threads.
 
 #include "import/LeituraArquivo.h"
@@ -20,7 +20,7 @@ namespace zorla {
 
 constexpr int kMaximoLinhasExecucao = 8;
 
-// The threads the checks run on: std::thread::hardware_concurrency(), within 1 and kMaximoLinhasExecucao.
+// The threads the checks run on: LinhasExecucaoLeitura(), within 1 and kMaximoLinhasExecucao.
 int LinhasExecucaoAnalise();
 
 // Pass 2: the rows to `grava` in line order up to the first stop's own, which is returned; `avanca(n)` is told

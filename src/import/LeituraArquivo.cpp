@@ -164,6 +164,26 @@ QByteArray BytesDoArquivo(const QString& caminho)
     return bytes;
 }
 
+namespace {
+std::atomic<int> divisoes{0};  // the ProcessadoresDivididos alive
+}
+
+unsigned LinhasExecucaoLeitura()
+{
+    const unsigned todos = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return divisoes.load(std::memory_order_relaxed) > 0 ? std::max(1u, todos / 2) : todos;
+}
+
+ProcessadoresDivididos::ProcessadoresDivididos()
+{
+    divisoes.fetch_add(1, std::memory_order_relaxed);
+}
+
+ProcessadoresDivididos::~ProcessadoresDivididos()
+{
+    divisoes.fetch_sub(1, std::memory_order_relaxed);
+}
+
 QStringList LinhasDoArquivo(const QByteArray& bytes)
 {
     // A large file is cut into stretches just after a line feed (so that no CR LF pair and no line is cut); each
@@ -172,7 +192,7 @@ QStringList LinhasDoArquivo(const QByteArray& bytes)
     constexpr qsizetype kParte = qsizetype(1) << 20;
     const qsizetype n = bytes.size();
     const char* d = bytes.constData();
-    const qsizetype linhasExecucao = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype linhasExecucao = qsizetype(LinhasExecucaoLeitura());
     const qsizetype partes = std::clamp<qsizetype>(n / kParte, 1, linhasExecucao);
     std::vector<qsizetype> cortes{0};
     for (qsizetype p = 1; p < partes; ++p) {

@@ -35,6 +35,21 @@ QByteArray BytesDoArquivo(const QString& caminho);
 // The lines of a file's bytes: SeparaLinhas of their text (fmt::decodeText), split straight from the bytes
 // when they are plain ASCII, the usual case, so a large file is not copied once more as a whole.
 QStringList LinhasDoArquivo(const QByteArray& bytes);
+// The threads a reading's own work on its file (its lines, its checks) is spread over: the processors' count,
+// within 1 and 8; half of that, at least one, while a ProcessadoresDivididos lives in this process.
+unsigned LinhasExecucaoLeitura();
+// While it lives, the readings' work on their files is spread over half the processors, the rest left to a
+// file's text as it goes to the server: to the sending's thread, and to the server's storing of the text where
+// the server runs on the same machine. With the checks on every processor beside that storing, about half of the
+// readings of a file of 100,000 lines took 500 to 1,000 ms longer; on half of them the checks take 30 to 50 ms
+// longer, which the storing of the text outlasts. Two readings may hold one each at once.
+class ProcessadoresDivididos {
+public:
+    ProcessadoresDivididos();
+    ~ProcessadoresDivididos();
+    ProcessadoresDivididos(const ProcessadoresDivididos&) = delete;
+    ProcessadoresDivididos& operator=(const ProcessadoresDivididos&) = delete;
+};
 // Whether the bytes are plain ASCII: their lines are then split from them as they stand.
 bool BytesAscii(QByteArrayView bytes);
 // Each line followed by CR and LF: the text a reading stores.

@@ -454,10 +454,14 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         relogioDecodificacao.start();
         const LinhaArquivo linhaArquivo{cabecalho_.idImportacao, cabecalho_.idLayout, nome};
         std::optional<EnvioPartesArquivo> envio;
+        // While the text goes beside the lines and the checks, these leave it part of the processors.
+        std::optional<ProcessadoresDivididos> divididos;
         const QStringList linhas = [&] {
             const QByteArray bytes = BytesDoArquivo(caminho);
-            if (bytes.size() >= std::max<qsizetype>(1, EnvioAntecipado) && BytesAscii(bytes))
+            if (bytes.size() >= std::max<qsizetype>(1, EnvioAntecipado) && BytesAscii(bytes)) {
                 envio.emplace(*banco, linhaArquivo, PartesDosBytesAscii(bytes));
+                divididos.emplace();
+            }
             return LinhasDoArquivo(bytes);
         }();
         tempos_.decodificacao = relogioDecodificacao.elapsed();
@@ -532,6 +536,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
                         + kCancelado);
         }
         const qint64 esperaEnvio = espera.elapsed();
+        divididos.reset();
         tempos_.envio = esperaEnvio;
         TravaCaixasImportadas(*banco, chaves.caixas);
         tempos_.travas = relogio.restart() - esperaEnvio;
