@@ -17,10 +17,11 @@
 //
 // Figures, one a line, each line ending with its figure (a ratio's line with the ratio); a phase's figure is
 // that phase's median over the repetitions. Each target is judged on the medians; the ratio of the least
-// time of each side follows them, the figure that moves least from run to run on a busy host. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes
-// (--grande: and 200,000); --planos prints the plans of the box check and of the product mapping. Each run
-// checks what it measured: the stored items' count and sums equal the writer's. The server is the one the
-// PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
+// time of each side follows them, the figure that moves least from run to run on a busy host. --escala adds
+// the time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000); --planos prints the plans of
+// the box check and of the product mapping. Each run checks what it measured: the stored items' count and sums
+// equal the writer's. The server is the one the PG* variables name; the database is made from
+// ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
 #include "BancoBench.h"
@@ -149,7 +150,6 @@ void preparaBanco(const std::string& banco, const Opcoes& o)
     executa(c, "analyze");
     PQfinish(c);
 }
-
 
 // The columns the COPY writes, keys first.
 const char* kColunas =

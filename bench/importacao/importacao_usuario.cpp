@@ -2,9 +2,10 @@
 // exactly the rows it stored, side by side in one run, into a database with history, in three formats: P
 // (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
 // about 350 bytes each, with a description the layout drops). The target: each reading within 1.5 times its
-// COPY, the two measured in turn, which goes first alternating, the median of the repetitions (each phase's too);
-// the ratio of the least time of each side is printed after them. Besides the ratio it prints the round trips per box next to what a statement per value would cost
-// (4 a box plus one per date value, and one per REAL value in format F), and the reading's peak memory.
+// COPY, the two measured in turn, which goes first alternating, the median of the repetitions (each phase's
+// too); the ratio of the least time of each side is printed after them. Besides the ratio it prints the round
+// trips per box next to what a statement per value would cost (4 a box plus one per date value, and one per
+// REAL value in format F), and the reading's peak memory.
 // First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
 // (VmHWM) beside the file's size, against the target of 400 MB for a million objects.

@@ -7,8 +7,9 @@
 // ConteudoTrecho) touch no widget and no QObject; only the calling thread writes rows and tells the progress.
 //
 // A stretch is `tamanho` lines; the threads are LinhasExecucaoAnalise(): the processors' count (half of it while
-// a file's text is being sent), at most kMaximoLinhasExecucao, at least one. A failure on a thread is thrown on the calling thread once, where its stretch comes in line order;
-// the stretches after a stop (or a failure) are not started, and leaving by any path waits for the threads.
+// a file's text is being sent), at most kMaximoLinhasExecucao, at least one. A failure on a thread is thrown
+// on the calling thread once, where its stretch comes in line order; the stretches after a stop (or a
+// failure) are not started, and leaving by any path waits for the threads.
 
 #include "import/LeituraArquivo.h"
 
