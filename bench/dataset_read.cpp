@@ -1,6 +1,8 @@
 // Reading a wide result: a query into a dataset, every value touched through its field, against a bare
 // libpq read of the same rows touching every value. Then both in turn, their medians and ratio. The server is the one the PG* environment
 // variables name (PGHOST, PGPORT, PGUSER, PGDATABASE), as bench/run sets them for its throwaway cluster.
+#include "Razoes.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -9,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -102,15 +103,14 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchpg::mediana;
+using benchpg::medianaDasRazoes;
+using benchpg::menor;
 
-// One bare read and one dataset read in turn, so that both see the same load on the machine; the medians and
-// their ratio, one figure a line, the ratio last. The client's processor time of each is given beside the wall
-// time: on a busy machine it moves far less.
+// A bare read and a dataset read back to back as a pair, which goes first in turns, so that both see the same
+// load on the machine; the target judged on the median of the pairs' ratios, then the medians, their ratio and
+// that of the least times, one figure a line, the ratio last. The client's processor time of each is given
+// beside the wall time: on a busy machine it moves far less.
 void Alternated(int rounds)
 {
     PGconn* c = connectFromEnvironment();
@@ -123,8 +123,8 @@ void Alternated(int rounds)
     q.close();
     std::vector<double> bare, dataset, bareCpu, datasetCpu;
     QElapsedTimer t;
-    for (int r = 0; r < rounds; ++r) {
-        double cpu = threadCpuMs();
+    const auto readBare = [&] {
+        const double cpu = threadCpuMs();
         t.start();
         PGresult* res = PQexec(c, kSql);
         size_t sum = 0;
@@ -136,11 +136,12 @@ void Alternated(int rounds)
         PQclear(res);
         bare.push_back(double(t.nsecsElapsed()) / 1e6);
         bareCpu.push_back(threadCpuMs() - cpu);
-
-        cpu = threadCpuMs();
+    };
+    const auto readDataSet = [&] {
+        const double cpu = threadCpuMs();
         t.start();
         q.open();
-        sum = 0;
+        size_t sum = 0;
         for (q.first(); !q.eof(); q.next())
             for (int j = 0; j < q.fieldCount(); ++j)
                 sum += size_t(q.fieldAt(j).value().typeId());
@@ -148,21 +149,30 @@ void Alternated(int rounds)
         q.close();
         dataset.push_back(double(t.nsecsElapsed()) / 1e6);
         datasetCpu.push_back(threadCpuMs() - cpu);
+    };
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            readBare();
+            readDataSet();
+        } else {
+            readDataSet();
+            readBare();
+        }
     }
     db.detach();
     PQfinish(c);
-    const double b = median(bare), d = median(dataset), bc = median(bareCpu), dc = median(datasetCpu);
+    const double b = mediana(bare), d = mediana(dataset), bc = mediana(bareCpu), dc = mediana(datasetCpu);
     std::printf("%-52s %12.4f ms\n", "CPU do cliente, leitura libpq pura, mediana", bc);
     std::printf("%-52s %12.4f ms\n", "CPU do cliente, leitura do dataset, mediana", dc);
     std::printf("%-52s %12.4f\n", "CPU do cliente: dataset / libpq pura", dc / bc);
-    // The least wall time of each beside the medians: the figure that moves least from run to run on a busy host.
-    const double bm = *std::min_element(bare.begin(), bare.end()), dm = *std::min_element(dataset.begin(), dataset.end());
-    std::printf("%-52s %12.4f ms\n", "leitura libpq pura, a menor", bm);
-    std::printf("%-52s %12.4f ms\n", "leitura do dataset, a menor", dm);
-    std::printf("%-52s %12.4f\n", "dataset / libpq pura, a menor de cada", dm / bm);
+    std::printf("%-52s %12.4f ms\n", "leitura libpq pura, a menor", menor(bare));
+    std::printf("%-52s %12.4f ms\n", "leitura do dataset, a menor", menor(dataset));
+    std::printf("%-52s %12.4f\n", "dataset / libpq pura, a menor de cada", menor(dataset) / menor(bare));
     std::printf("%-52s %12.4f ms\n", "leitura libpq pura de 100.000 linhas, mediana", b);
     std::printf("%-52s %12.4f ms\n", "leitura do dataset das mesmas linhas, mediana", d);
-    std::printf("%-52s %12.4f\n", "dataset / libpq pura (alvo <= 1.1)", d / b);
+    std::printf("%-52s %12.4f\n", "dataset / libpq pura, razao das medianas", d / b);
+    std::printf("%-52s %12.4f\n", "dataset / libpq pura, mediana dos pares (alvo <= 1.1)",
+                medianaDasRazoes(dataset, bare));
 }
 
 }  // namespace

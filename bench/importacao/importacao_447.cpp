@@ -16,8 +16,10 @@
 //                        [--grande] [--escala-pequena] [--planos]
 //
 // Figures, one a line, each line ending with its figure (a ratio's line with the ratio); a phase's figure is
-// that phase's median over the repetitions. Each target is judged on the medians; the ratio of the least
-// time of each side follows them, the figure that moves least from run to run on a busy host. --escala adds
+// that phase's median over the repetitions. Each repetition is a pair, a reading and its COPY back to back
+// (which goes first in turns), and each target is judged on the median of the pairs' ratios (a phase's target
+// on that phase against its pair's COPY); the ratio of the two medians and that of the least time of each side
+// follow it. --escala adds
 // the time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000); --planos prints the plans of
 // the box check and of the product mapping. Each run checks what it measured: the stored items' count and sums
 // equal the writer's. The server is the one the PG* variables name; the database is made from
@@ -57,6 +59,7 @@ using benchpg::conecta;
 using benchpg::executa;
 using benchpg::falha;
 using benchpg::mediana;
+using benchpg::medianaDasRazoes;
 using benchpg::medianas;
 using benchpg::menor;
 using benchpg::valor;
@@ -599,11 +602,15 @@ int main(int argc, char** argv)
         const double leitura = mediana(leituras);
         const double copiaMs = mediana(copias);
         const TemposLeitura tempos = medianas(fasesLidas);
+        std::vector<double> gravacoes;
+        for (const TemposLeitura& t : fasesLidas)
+            gravacoes.push_back(double(t.gravacao));
         std::printf("-- file %s: %lld boxes\n", e.nome, qlonglong(o.caixas));
-        imprime("leitura / COPY (alvo <= 1.5)", leitura / copiaMs, "");
+        imprime("leitura / COPY, mediana dos pares (alvo <= 1.5)", medianaDasRazoes(leituras, copias), "");
         imprime("idas ao servidor por caixa (sem lotes: 5)", double(idas.front()) / double(o.caixas), "");
         imprime("leitura, mediana", leitura, "ms");
         imprime("COPY, mediana", copiaMs, "ms");
+        imprime("leitura / COPY, razao das medianas", leitura / copiaMs, "");
         imprime("leitura, a menor", menor(leituras), "ms");
         imprime("COPY, a menor", menor(copias), "ms");
         imprime("leitura / COPY, a menor de cada", menor(leituras) / menor(copias), "");
@@ -616,7 +623,9 @@ int main(int argc, char** argv)
         imprime("fase: gravacao (comandos)", double(tempos.gravacao), "ms");
         imprime("fase: gravacao, espera do texto do arquivo", double(tempos.envio), "ms");
         imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
-        imprime("fase: gravacao (comandos) / COPY (alvo <= 1.1)", double(tempos.gravacao) / copiaMs, "");
+        imprime("fase: gravacao (comandos) / COPY, mediana dos pares (alvo <= 1.1)", medianaDasRazoes(gravacoes, copias),
+                "");
+        imprime("fase: gravacao (comandos) / COPY, razao das medianas", double(tempos.gravacao) / copiaMs, "");
     }
     {
         // The expected boxes of the 447 file's import.
@@ -645,10 +654,11 @@ int main(int argc, char** argv)
         const double geracao = mediana(geracoes);
         const double copiaMs = mediana(copias);
         std::printf("-- expected boxes of file 447: %lld boxes\n", qlonglong(o.caixas));
-        imprime("geracao / COPY (alvo <= 2.0)", geracao / copiaMs, "");
+        imprime("geracao / COPY, mediana dos pares (alvo <= 2.0)", medianaDasRazoes(geracoes, copias), "");
         imprime("idas ao servidor por caixa na geracao", double(idas) / double(o.caixas), "");
         imprime("geracao, mediana", geracao, "ms");
         imprime("COPY das caixas e ligacoes, mediana", copiaMs, "ms");
+        imprime("geracao / COPY, razao das medianas", geracao / copiaMs, "");
         imprime("geracao / COPY, a menor de cada", menor(geracoes) / menor(copias), "");
         imprime("desfazer a importacao, mediana", mediana(desfeitas), "ms");
         bancada.limpa();

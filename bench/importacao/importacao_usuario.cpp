@@ -2,8 +2,9 @@
 // exactly the rows it stored, side by side in one run, into a database with history, in three formats: P
 // (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
 // about 350 bytes each, with a description the layout drops). The target: each reading within 1.5 times its
-// COPY, the two measured in turn, which goes first alternating, the median of the repetitions (each phase's
-// too); the ratio of the least time of each side is printed after them. Besides the ratio it prints the round
+// COPY, the two measured back to back as a pair, which goes first alternating, judged on the median of the
+// pairs' ratios; the medians of the repetitions (each phase's too), their ratio and that of the least time of
+// each side are printed after it. Besides the ratio it prints the round
 // trips per box next to what a statement per value would cost (4 a box plus one per date value, and one per
 // REAL value in format F), and the reading's peak memory.
 // First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
@@ -44,6 +45,7 @@ using benchpg::conecta;
 using benchpg::executa;
 using benchpg::falha;
 using benchpg::mediana;
+using benchpg::medianaDasRazoes;
 using benchpg::medianas;
 using benchpg::menor;
 using benchpg::valor;
@@ -472,13 +474,14 @@ int main(int argc, char** argv)
         const char* nome = formato == 'F' ? "fixed-width" : formato == 'J' ? "JSON" : "semicolon";
         std::printf("-- %s user layout: %lld boxes, 2 DATA and 3 REAL fields, %.1f MB\n", nome, qlonglong(caixas),
                     tamanho);
-        imprime("leitura / COPY (alvo <= 1.5)", leitura / copiaMs, "");
+        imprime("leitura / COPY, mediana dos pares (alvo <= 1.5)", medianaDasRazoes(leituras, copias), "");
         imprime("idas ao servidor por caixa", double(idas) / double(std::max<qint64>(1, caixas)), "");
         imprime(formato == 'F' ? "idas por caixa, um comando por valor (4 + 2 datas + 3 reais)"
                                : "idas por caixa, um comando por valor (4 + 2 datas)",
                 formato == 'F' ? 9.0 : 6.0, "");
         imprime("leitura, mediana", leitura, "ms");
         imprime("COPY, mediana", copiaMs, "ms");
+        imprime("leitura / COPY, razao das medianas", leitura / copiaMs, "");
         imprime("leitura, a menor", menor(leituras), "ms");
         imprime("COPY, a menor", menor(copias), "ms");
         imprime("leitura / COPY, a menor de cada", menor(leituras) / menor(copias), "");
