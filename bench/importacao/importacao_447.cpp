@@ -19,11 +19,10 @@
 // that phase's median over the repetitions. Each repetition is a pair, a reading and its COPY back to back
 // (which goes first in turns), and each target is judged on the median of the pairs' ratios (a phase's target
 // on that phase against its pair's COPY); the ratio of the two medians and that of the least time of each side
-// follow it. --escala adds
-// the time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000); --planos prints the plans of
-// the box check and of the product mapping. Each run checks what it measured: the stored items' count and sums
-// equal the writer's. The server is the one the PG* variables name; the database is made from
-// ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
+// follow it. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000);
+// --planos prints the plans of the box check and of the product mapping. Each run checks what it measured: the
+// stored items' count and sums equal the writer's. The server is the one the PG* variables name; the database
+// is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
 #include "BancoBench.h"
