@@ -1,6 +1,7 @@
 // Reading a wide result: a query into a dataset, every value touched through its field, against a bare
-// libpq read of the same rows touching every value. Then both in turn, their medians and ratio. The server is the one the PG* environment
-// variables name (PGHOST, PGPORT, PGUSER, PGDATABASE), as bench/run sets them for its throwaway cluster.
+// libpq read of the same rows touching every value. Then both as pairs, which goes first in turns, judged on
+// the median of the pairs' ratios. The server is the one the PG* environment variables name (PGHOST, PGPORT,
+// PGUSER, PGDATABASE), as bench/run sets them for its throwaway cluster.
 #include "Razoes.h"
 
 #include "platform/db/Database.h"

@@ -4,9 +4,9 @@
 // about 350 bytes each, with a description the layout drops). The target: each reading within 1.5 times its
 // COPY, the two measured back to back as a pair, which goes first alternating, judged on the median of the
 // pairs' ratios; the medians of the repetitions (each phase's too), their ratio and that of the least time of
-// each side are printed after it. Besides the ratio it prints the round
-// trips per box next to what a statement per value would cost (4 a box plus one per date value, and one per
-// REAL value in format F), and the reading's peak memory.
+// each side are printed after it. Besides the ratio it prints the round trips per box next to what a statement
+// per value would cost (4 a box plus one per date value, and one per REAL value in format F), and the
+// reading's peak memory.
 // First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
 // (VmHWM) beside the file's size, against the target of 400 MB for a million objects.
