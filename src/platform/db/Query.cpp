@@ -264,16 +264,37 @@ QDate gregorianDate(int y, int m, int d)
     return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
 }
 
-// "yyyy-mm-dd", or with the SQL / German styles "dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy". Read straight
-// from libpq's text: a screen may read a hundred thousand of them.
+// How many digits run from t[i] on.
+int digitsFrom(const char* t, int n, int i)
+{
+    int k = i;
+    while (k < n && t[k] >= '0' && t[k] <= '9')
+        ++k;
+    return k - i;
+}
+
+// Whether the text ends in " BC": the server writes a year before Christ as its number and that mark, last
+// (after the time and the zone of a timestamp). Qt counts those years below zero, without a year 0.
+bool beforeChrist(const char* t, int n)
+{
+    return n > 3 && t[n - 1] == 'C' && t[n - 2] == 'B' && t[n - 3] == ' ';
+}
+
+// "yyyy-mm-dd", or with the SQL / German / Postgres styles "dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy",
+// "dd-mm-yyyy", "mm-dd-yyyy"; a year past 9999 has more digits, one before Christ " BC" at the text's end. Read
+// straight from libpq's text: a screen may read a hundred thousand of them.
 QDate parseDate(const char* t, int n, bool mdy)
 {
+    const int sign = beforeChrist(t, n) ? -1 : 1;
     if (n >= 10 && t[4] == '-')
-        return gregorianDate(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
+        return gregorianDate(sign * digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
     if (n >= 10 && (t[2] == '/' || t[2] == '.' || t[2] == '-')) {
-        const int a = digits(t, 2), b = digits(t + 3, 2), y = digits(t + 6, 4);
+        const int a = digits(t, 2), b = digits(t + 3, 2), y = sign * digits(t + 6, digitsFrom(t, n, 6));
         return mdy && t[2] != '.' ? gregorianDate(y, a, b) : gregorianDate(y, b, a);
     }
+    const int k = digitsFrom(t, n, 0);
+    if (k > 4 && k + 6 <= n && t[k] == '-' && t[k + 3] == '-')
+        return gregorianDate(sign * digits(t, k), digits(t + k + 1, 2), digits(t + k + 4, 2));
     return QDate();
 }
 
@@ -295,8 +316,40 @@ QTime parseTime(const char* t, int n)
     return QTime::fromMSecsSinceStartOfDay(((h * 60 + m) * 60 + s) * 1000 + ms);
 }
 
+// The Postgres style's timestamp: "Wed Dec 16 23:43:48.5 2026 UTC" (month first) or "Wed 16 Dec 23:43:48.5 2026
+// UTC" (day first), the zone only for a timestamp with one, " BC" last.
+QDateTime parseVerboseTimestamp(const char* t, int n)
+{
+    static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    QByteArrayView words[5];
+    int count = 0;
+    for (int i = 0; i < n && count < 5;) {
+        int j = i;
+        while (j < n && t[j] != ' ')
+            ++j;
+        words[count++] = QByteArrayView(t + i, j - i);
+        i = j + 1;
+    }
+    if (count < 5)
+        return QDateTime();
+    const bool monthFirst = words[1].size() == 3 && !(words[1][0] >= '0' && words[1][0] <= '9');
+    const QByteArrayView month = monthFirst ? words[1] : words[2], day = monthFirst ? words[2] : words[1];
+    int m = 0;
+    for (int i = 0; i < 12 && m == 0; ++i)
+        if (month == QByteArrayView(kMonths + 3 * i, 3))
+            m = i + 1;
+    const QByteArrayView year = words[4];
+    if (m == 0 || day.size() != 2 || digitsFrom(year.data(), int(year.size()), 0) != year.size())
+        return QDateTime();
+    const int y = (beforeChrist(t, n) ? -1 : 1) * digits(year.data(), int(year.size()));
+    const QTime tm = parseTime(words[3].data(), int(words[3].size()));
+    return makeDateTime(gregorianDate(y, m, digits(day.data(), 2)), tm.isValid() ? tm : QTime::fromMSecsSinceStartOfDay(0));
+}
+
 QDateTime parseTimestamp(const char* t, int n, bool mdy)
 {
+    if (n > 0 && !(t[0] >= '0' && t[0] <= '9'))
+        return parseVerboseTimestamp(t, n);
     const QDate d = parseDate(t, n, mdy);
     QTime tm = QTime::fromMSecsSinceStartOfDay(0);
     for (int i = 0; i < n; ++i)
@@ -658,6 +711,7 @@ int Query::readPacket()
     if (n == 0)
         return 0;
     packetStarts_.push_back(sourceRowsRead_);
+    packetMonthFirst_.push_back(serverMonthFirst());
     packets_.push_back(std::move(r));
     return n;
 }
@@ -670,6 +724,7 @@ void Query::openData()
     }
     packets_.clear();
     packetStarts_.clear();
+    packetMonthFirst_.clear();
     PgResultPtr r = run();
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throw zorla::Error(platformText(PlatformMsg::NoResultSet));
@@ -685,8 +740,7 @@ void Query::openData()
             size = mod - 4;
         addFieldDef(QString::fromUtf8(PQfname(r.get(), c)), fieldTypeForOid(t), size);
     }
-    if (PGconn* c = database().handle())
-        monthFirst_ = QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
+    monthFirst_ = serverMonthFirst();
     const int n = PQntuples(r.get());
     morePackets_ = packetRows_ > 0 && n >= packetRows_;
     records_.resize(size_t(n));
@@ -695,12 +749,20 @@ void Query::openData()
     result_ = std::move(r);
 }
 
+bool Query::serverMonthFirst()
+{
+    // The style the session has now, which wrote the result just read (a host may change it between two).
+    PGconn* c = database().handle();
+    return c && QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
+}
+
 void Query::closeData()
 {
     lastTexts_.clear();
     result_.reset();
     packets_.clear();
     packetStarts_.clear();
+    packetMonthFirst_.clear();
     morePackets_ = false;
 }
 
@@ -710,10 +772,12 @@ QVariant Query::sourceValue(int srcRow, int col) const
         return {};
     const PGresult* r = result_.get();
     int row = srcRow;
+    bool monthFirst = monthFirst_;
     if (!packetStarts_.empty() && srcRow >= packetStarts_.front()) {
         const size_t p = size_t(std::upper_bound(packetStarts_.begin(), packetStarts_.end(), srcRow) - packetStarts_.begin()) - 1;
         r = packets_[p].get();
         row = srcRow - packetStarts_[p];
+        monthFirst = packetMonthFirst_[p];
     }
     // Results come in text format, where every value ends in a NUL and holds none: only an empty one may be NULL.
     // One call into libpq for most cells.
@@ -722,7 +786,7 @@ QVariant Query::sourceValue(int srcRow, int col) const
         return {};
     const Decoding kind = columnDecodings_[size_t(col)];
     if (kind != Decoding::Text)
-        return decode(kind, text, monthFirst_);
+        return decode(kind, text, monthFirst);
     // The column's last text is kept: a text that repeats it (a flag, a state, a unit) shares its string, built at
     // its second reading; a text that differs costs a comparison of its length and usually of its last bytes. When
     // the reader has let the last string go (a loop that reads each value and moves on), a plain ASCII text is

@@ -65,6 +65,7 @@ private:
     PgResultPtr run();
     void sqlChanged();
     std::vector<BindValue> bindings() const;
+    bool serverMonthFirst();
 
     Database* db_ = nullptr;
     bool ownsRegistration_ = false;
@@ -76,6 +77,7 @@ private:
     // Packets after the first (the first is result_), and the source row each starts at.
     std::vector<PgResultPtr> packets_;
     std::vector<int> packetStarts_;
+    std::vector<bool> packetMonthFirst_;  // and whether the server wrote its dates month first
     int packetRows_ = 0;
     QString keyField_;
     bool morePackets_ = false;
@@ -89,7 +91,7 @@ private:
         QString text;
     };
     mutable std::vector<LastText> lastTexts_;
-    bool monthFirst_ = false;  // the server writes dates month first (DateStyle MDY)
+    bool monthFirst_ = false;  // the server wrote the first result's dates month first (DateStyle MDY)
     qint64 rowsAffected_ = 0;
 };
 

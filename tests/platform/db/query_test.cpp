@@ -1130,3 +1130,66 @@ TEST_F(QueryTest, DecimalsReadTheSameUnderTheRoundingAHostSets)
         EXPECT_EQ(differing, 0) << "rounding " << mode << ", first " << firstDiffering.constData();
     }
 }
+
+TEST_F(QueryTest, DatesBeforeChristAndPastTheYear9999ReadAsTheServerCountsTheirDays)
+{
+    // The server writes such years with " BC" after the value, or with more than four digits; each reading is
+    // checked against the day the server counts for it (its Julian day) and the time it writes, in every style.
+    const char* literals[] = {"0044-03-15 12:30:45.25 BC", "0001-12-31 23:59:59 BC", "4713-11-24 00:00:00 BC",
+                              "0001-01-01 00:00:00",       "9999-12-31 23:59:59.999", "10000-01-01 00:00:01",
+                              "123456-07-08 09:10:11.5",   "294276-12-30 23:59:59"};
+    for (const char* style : {"ISO, DMY", "SQL, MDY", "SQL, DMY", "German", "Postgres, DMY", "Postgres, MDY"}) {
+        exec(std::string("set datestyle = '") + style + "'; set timezone = 'America/Sao_Paulo'");
+        for (const char* literal : literals) {
+            SCOPED_TRACE(std::string(style) + ": " + literal);
+            Query q(db.get());
+            q.setSql(QStringLiteral("select t::date as d, t, t::timestamptz as tz, to_char(t, 'J')::int8 as dia, "
+                                    "to_char(t, 'HH24:MI:SS.MS') as hora from (select timestamp '%1' as t) x")
+                         .arg(QString::fromLatin1(literal)));
+            q.open();
+            const QDate day = QDate::fromJulianDay(q.field(u"dia").asInteger());
+            const QTime time = QTime::fromString(q.field(u"hora").asString(), QStringLiteral("HH:mm:ss.zzz"));
+            ASSERT_TRUE(day.isValid());
+            ASSERT_TRUE(time.isValid());
+            EXPECT_EQ(q.field(u"d").value().toDate(), day);
+            for (const char* name : {"t", "tz"}) {
+                const QDateTime got = q.field(QString::fromLatin1(name)).value().toDateTime();
+                EXPECT_EQ(got.date(), day) << name;
+                EXPECT_EQ(got.time(), time) << name;
+            }
+        }
+    }
+    // Before Christ is a year below zero here, as Qt counts them (no year 0: 1 BC is -1).
+    Query q(db.get());
+    q.setSql("select date '0044-03-15 BC' as idos, date '0001-01-01 BC' as um");
+    q.open();
+    EXPECT_EQ(q.field(u"idos").value().toDate(), QDate(-44, 3, 15));
+    EXPECT_EQ(q.field(u"um").value().toDate(), QDate(-1, 1, 1));
+}
+
+TEST_F(QueryTest, PacketsReadDatesInTheStyleTheServerWroteThemIn)
+{
+    // Each packet is written in the style the session has when it is read: one changed after the open counts
+    // from the next packet on, and the rows read before keep theirs.
+    const char* sql = "select i as chave, date '2026-01-01' + i as dia, timestamp '2026-01-01 08:00' + i * interval '1 day' as ts "
+                      "from generate_series(1, 60) i where cast(:AFTER_KEY as int) is null or i > cast(:AFTER_KEY as int) "
+                      "order by i limit :PACKET_ROWS";
+    for (const char* later : {"SQL, MDY", "SQL, DMY", "German", "ISO, MDY"}) {
+        SCOPED_TRACE(later);
+        exec("set datestyle = 'SQL, DMY'");
+        Query q(db.get());
+        q.setSql(sql);
+        q.setPacketRecords(20, "CHAVE");
+        q.open();
+        q.setRecNo(5);
+        exec(std::string("set datestyle = '") + later + "'");
+        q.fetchAll();
+        exec("set datestyle = 'ISO, DMY'");
+        ASSERT_EQ(q.recordCount(), 60);
+        for (int row = 0; row < 60; ++row) {
+            const QDate want = QDate(2026, 1, 1).addDays(row + 1);
+            EXPECT_EQ(q.valueAt(row, 1).toDate(), want) << row;
+            EXPECT_EQ(q.valueAt(row, 2).toDateTime(), makeDateTime(want, QTime(8, 0))) << row;
+        }
+    }
+}
