@@ -175,6 +175,7 @@ private:
     void printBand(Band& band);
     bool build(Band& band, Placed& out);
     void place(Placed& placed, double top);
+    void placeOverPages(Placed& placed);
     void setText(DisplayItem& item, const QString& text);
     QString textOf(const Element& e);
     double textWidth(const Element& e, const QString& text);
@@ -301,7 +302,8 @@ bool Layouter::build(Band& band, Placed& out)
                 text.replace(u'\r', u'\n');
                 if (!text.isEmpty())
                     for (const QString& para : text.split(u'\n')) {
-                        const QStringList part = metrics_.wrap(e.font, para, rc.width());
+                        // An empty paragraph (a blank line, a closing line break) is a line of its own, as unjustified.
+                        const QStringList part = para.isEmpty() ? QStringList{QString()} : metrics_.wrap(e.font, para, rc.width());
                         for (int i = 0; i < part.size(); ++i)
                             paragraphEnd.push_back(i == part.size() - 1);
                         lines += part;
@@ -428,6 +430,49 @@ void Layouter::place(Placed& placed, double top)
         pendingCounts_.push_back({doc_.pageCount() - 1, base + i, prefix});
 }
 
+// A body band taller than the room a page has for it (a memo of many lines): each item goes on the page its
+// bottom reaches, the page's part of the band from the top of its body on. An item that starts on a page and is
+// taller than its room (a frame around the band, a picture) stays on that page.
+void Layouter::placeOverPages(Placed& p)
+{
+    std::vector<std::size_t> waiting(p.items.size());
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        waiting[i] = i;
+    double offset = 0;  // where, in the band, this page's part starts
+    for (;;) {
+        const double room = bodyLimit_ - y_, cut = offset + room;
+        Placed here;
+        std::vector<std::size_t> later;
+        std::vector<std::size_t> moved(p.items.size(), std::size_t(-1));
+        for (const std::size_t i : waiting) {
+            const QRectF& rc = p.items[i].rectMm;
+            if (rc.bottom() <= cut + 1e-9 || rc.top() <= offset + 1e-9 || (rc.top() < cut && rc.height() > room)) {
+                moved[i] = here.items.size();
+                here.items.push_back(std::move(p.items[i]));
+            } else {
+                later.push_back(i);
+            }
+        }
+        for (const auto& [i, prefix] : p.pageNumberItems)
+            if (moved[i] != std::size_t(-1))
+                here.pageNumberItems.emplace_back(moved[i], prefix);
+        for (const auto& [i, prefix] : p.pageCountItems)
+            if (moved[i] != std::size_t(-1))
+                here.pageCountItems.emplace_back(moved[i], prefix);
+        place(here, y_ - offset);
+        if (later.empty()) {
+            y_ += std::max(0.0, p.height - offset);
+            return;
+        }
+        waiting = std::move(later);
+        offset = p.items[waiting.front()].rectMm.top();
+        for (const std::size_t i : waiting)
+            offset = std::min(offset, p.items[i].rectMm.top());
+        finishPage(false);
+        startPage();
+    }
+}
+
 // Completes a text known only after layout; an autosized text keeps the edge it is aligned to.
 void Layouter::setText(DisplayItem& item, const QString& text)
 {
@@ -512,6 +557,11 @@ void Layouter::printBand(Band& band)
     if (body && bodyOnPage_ && y_ + p.height > bodyLimit_ + 1e-9) {
         finishPage(false);
         startPage();
+    }
+    if (body && y_ + p.height > bodyLimit_ + 1e-9) {
+        placeOverPages(p);
+        bodyOnPage_ = true;
+        return;
     }
     place(p, y_);
     y_ += p.height;

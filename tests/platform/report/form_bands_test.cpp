@@ -401,3 +401,156 @@ TEST(FormBands, AWordCutAcrossLinesNeverSplitsACharacter)
             }
         }
 }
+
+namespace {
+
+// A memo's lines as measuring every candidate line whole gives them, with a fresh measure for each text: breaks
+// at CR LF, LF and CR, then between words; a word wider than the line is cut after the most characters that fit.
+QStringList measuredLines(const ReportFont& f, const QString& text, double widthMm)
+{
+    if (text.isEmpty())
+        return {};
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    const QFontMetricsF fm(toQFont(f), &device);
+    const double limit = widthMm * 1200 / 25.4;
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines;
+    for (const QString& para : plain.split(u'\n')) {
+        QString line;
+        const QStringList words = para.split(u' ');
+        for (int w = 0; w < words.size(); ++w) {
+            QString word = words[w];
+            const QString candidate = line.isEmpty() && w == 0 ? word : line + u' ' + word;
+            if (fm.horizontalAdvance(candidate) <= limit) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            while (fm.horizontalAdvance(word) > limit && word.size() > 1) {
+                int n = 1;
+                while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= limit)
+                    ++n;
+                lines << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// The texts of a page's text items that lie in the horizontal band [left, right), top to bottom.
+std::vector<const DisplayItem*> textItems(const Page& p, double left, double right)
+{
+    std::vector<const DisplayItem*> out;
+    for (const DisplayItem& it : p.items)
+        if (it.kind == DisplayItem::Kind::Text && it.rectMm.left() >= left - 1e-6 && it.rectMm.left() < right)
+            out.push_back(&it);
+    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->rectMm.top() < b->rectMm.top(); });
+    return out;
+}
+
+}  // namespace
+
+// Memos of every shape, left-aligned or justified, laid out in one report after one another (so that what a
+// report keeps of the texts it wrapped before meets each), give the lines of measuring every candidate on its own,
+// one line height apart: blank lines and a closing line break included.
+TEST(FormBands, MemosOfEveryShapeBreakAsMeasuringEachTextAfresh)
+{
+    const QString longWord = QStringLiteral("Contrafilé").repeated(12);
+    const QString phrase = QStringLiteral("Cobrar juros de R$ 0,51 por dia de atraso a partir de 15/12/2026");
+    const QString texts[] = {
+        QString(),
+        longWord,
+        QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni\nj"),
+        phrase + QStringLiteral("\r\n\r\nProtestar em 30/12/2026\r\n"),
+        phrase + QStringLiteral("\rProtestar\r\rem 30/12/2026"),
+        phrase + QStringLiteral("\n\n\nProtestar em 30/12/2026\n"),
+        QStringLiteral("\n"),
+        QStringLiteral("Produto\tQuantidade\tValor\nPicanha bovina resfriada\t12,500 kg\tR$ 89,90"),
+        QString::fromUtf8("AÇÚCAR CRISTAL – ÓLEO DE SOJA – FEIJÃO CARIOCA – ÁGUA MINERAL SEM GÁS – PÃO FRANCÊS"),
+        QString::fromUtf8("שלום עולם ואחריו טקסט בעברית ارسال الفاتورة إلى العميل مع text mixed"),
+        QString::fromUtf8("cafe\u0301 nao\u0303 a\u0300 vista co\u0302mbinando acentos soltos em palavras longas"),
+        phrase.left(phrase.size() - 1) + u'7',
+        phrase,
+    };
+    for (const Align align : {Align::Left, Align::Justify})
+        for (const ReportFont& font : {ReportFont{QStringLiteral("Arial"), 9, false}, ReportFont{QStringLiteral("Courier New"), 11, true}})
+            for (const double width : {25.0, 47.5, 90.0}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(align)).arg(font.family).arg(width).toStdString());
+                BandReport r;
+                r.page = PageSetup::a4(Orientation::Portrait, {10, 10, 10, 10});
+                std::vector<double> lefts;
+                double left = 0;
+                for (int i = 0; i < int(std::size(texts)); ++i) {
+                    Band& b = r.addBand(BandKind::SubDetail, QStringLiteral("B%1").arg(i), 1);
+                    Element& m = b.addMemo(QStringLiteral("M%1").arg(i), {left, 0, width, 1}, {}, texts[i]);
+                    m.font = font;
+                    m.align = align;
+                    lefts.push_back(left);
+                    left += 0.25;  // each memo told apart by where it starts
+                }
+                const Document doc = r.layout();
+                TextMetrics fresh;
+                const double lh = fresh.lineHeightMm(font);
+                for (int i = 0; i < int(std::size(texts)); ++i) {
+                    SCOPED_TRACE(i);
+                    const QStringList want = measuredLines(font, texts[i], width);
+                    QStringList got;
+                    for (int p = 0; p < doc.pageCount(); ++p) {
+                        const auto items = textItems(doc.page(p), 10 + lefts[size_t(i)], 10 + lefts[size_t(i)] + 0.2);
+                        for (size_t k = 0; k < items.size(); ++k) {
+                            got << items[k]->text;
+                            if (k > 0)
+                                EXPECT_NEAR(items[k]->rectMm.top() - items[k - 1]->rectMm.top(), lh, 1e-6) << k;
+                        }
+                    }
+                    EXPECT_EQ(got, want);
+                }
+            }
+}
+
+// A memo longer than a page goes on over the pages after it, every line once, in order, each inside the body of its
+// page (above the page footer), the footer on every page.
+TEST(FormBands, AMemoLongerThanAPageGoesOnOverTheNextPages)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= 400; ++i)
+        paragraphs << QStringLiteral("linha %1 da observação").arg(i);
+    for (const double pageHeight : {297.0, 150.0}) {
+        SCOPED_TRACE(pageHeight);
+        BandReport r;
+        r.page = PageSetup::a4(Orientation::Portrait, {10, 10, 10, 10});
+        r.page.paperMm.setHeight(pageHeight);
+        r.addBand(BandKind::Title, QStringLiteral("T"), 8).addLabel(QStringLiteral("lT"), {0, 0, 50, 5}, QStringLiteral("título"));
+        Band& b = r.addBand(BandKind::SubDetail, QStringLiteral("D"), 10);
+        b.addLabel(QStringLiteral("lD"), {0, 0, 30, 5}, QStringLiteral("Observações:"));
+        b.addMemo(QStringLiteral("M"), {40, 0, 120, 5}, {}, paragraphs.join(u'\n'));
+        r.addBand(BandKind::SubDetail, QStringLiteral("E"), 6).addLabel(QStringLiteral("lE"), {0, 0, 50, 5}, QStringLiteral("depois"));
+        r.addBand(BandKind::PageFooter, QStringLiteral("F"), 8).addLabel(QStringLiteral("lF"), {0, 0, 50, 5}, QStringLiteral("rodapé"));
+        const Document doc = r.layout();
+        ASSERT_GT(doc.pageCount(), 2);
+        const double footerTop = pageHeight - 10 - 8;
+        QStringList got;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            SCOPED_TRACE(p);
+            for (const DisplayItem* it : textItems(doc.page(p), 50, 60)) {
+                got << it->text;
+                EXPECT_LE(it->rectMm.bottom(), footerTop + 1e-6) << it->text.toStdString();
+                EXPECT_GE(it->rectMm.top(), 10 - 1e-6);
+            }
+            EXPECT_NE(findText(doc.page(p), QStringLiteral("rodapé")), nullptr);
+        }
+        EXPECT_EQ(got, paragraphs);
+        // What follows the memo comes after its last line.
+        const int last = pageOf(doc, paragraphs.last());
+        ASSERT_EQ(pageOf(doc, QStringLiteral("depois")), last);
+        EXPECT_GT(findText(doc.page(last), QStringLiteral("depois"))->rectMm.top(),
+                  findText(doc.page(last), paragraphs.last())->rectMm.top());
+    }
+}
