@@ -6,7 +6,9 @@
 // the sub-detail bands once each, in their order, without a dataset; one detail band per row of the
 // dataset; the summary once after the last row; the page footer at the bottom of every page (of the last
 // page only when lastPageFooter is set). A band that does not fit above the footer starts a new page. A
-// memo stretches its band to hold all its lines; a band is never split between pages.
+// memo stretches its band to hold all its lines; a band is never split between pages, unless it is taller than
+// a whole page's room for it: then it goes on over the pages after it, each of its elements (each line of a
+// memo) on the page its bottom reaches, so that every line is printed inside a page.
 //
 // A summary band set atPageFoot sits at the foot of the page instead, its bottom on the bottom of the
 // content area (above the page footer); every page keeps its place free, so a band that would reach into
