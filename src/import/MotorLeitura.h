@@ -78,6 +78,18 @@ struct TemposLeitura {
     int linhas = 0;
 };
 
+// The import a reading adds its file to, as the reading's transaction finds it once the file row is sent: the
+// row's key to the import, and the share of the import's row taken here, hold off another user's generation,
+// undo, cancel and removal (each takes the row first) until the reading ends, so the status read stays. A file
+// goes only into an import pending or divergent, as the screen offers it; any other status (another user's
+// work since the screen showed the import) throws ImportacaoAlteradaLeitura, "A Importação <n> foi alterada por
+// outro usuário (situação atual: <status>). Operação cancelada.", and the reading leaves that status as it is.
+class ImportacaoAlteradaLeitura : public Error {
+public:
+    using Error::Error;
+};
+void ConfereImportacaoLeitura(db::Database& banco, double idImportacao);
+
 // The row of a copy that the server refused, as the context of its message names it ("COPY t, line 5000,
 // column c"): the row counted from the copy's first (1), the column in upper case (empty when none is named)
 // and the message without that context. Nothing when the message names no row: the failure is not tied to
