@@ -546,6 +546,30 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
     c.documento = DadosArquivoHeader.documento;
     c.serie = DadosArquivoHeader.serie;
     c.MarcaDivergente = [this] {
+        // The mark goes only onto an import the database still holds pending or divergent, its row taken
+        // first as the generation, its undo and the cancel take it: another user's generation or cancel since
+        // the screen showed the import is not written over, and the screen shows it instead.
+        db::Database& banco = MainTable->database();
+        try {
+            if (!banco.inTransaction())
+                banco.startTransaction();
+            const EsperaTravas espera(banco);
+            const std::optional<ImportacaoTravada> travada =
+                TravaImportacao(MainTable->field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+            if (!travada || (travada->status != QLatin1String("P") && travada->status != QLatin1String("D"))) {
+                banco.rollback();
+                mostraImportacaoAtual();
+                return;
+            }
+        } catch (...) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+                // The failure of the mark is the one to report.
+            }
+            throw;
+        }
         if (!MainTable->editing())
             MainTable->edit();
         MainTable->field(u"STATUS").setAsString(QStringLiteral("D"));

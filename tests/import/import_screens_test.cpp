@@ -473,6 +473,40 @@ TEST_F(ImportScreensTest, AFailureToAddAFileIsShownAndClearsThePath)
     });
 }
 
+// The detail shows the import pending; another user then generates or cancels it. A file refused by its reading
+// marks the import divergent only where the database still holds it pending or divergent: the other user's
+// status stays, and the screen shows it.
+TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUsersGenerationOrCancelLeavesTheirStatus)
+{
+    for (const char* outro : {"I", "C"}) {
+        SCOPED_TRACE(outro);
+        const qint64 id = importacao(QStringLiteral("P"));
+        const QString caminho = arquivo(QStringLiteral("SEM_VIRGULA.TXT"));  // no delimiter: a structure stop
+        altera(id, [&](Lista& l, Detalhe& d) {
+            messages.clear();
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2 where id_importacao_produto = $1"),
+                       {id, QString::fromLatin1(outro)});
+            d.edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \",\"")});
+            EXPECT_EQ(status(id), outro);
+            EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QString::fromLatin1(outro)) << "the screen shows it";
+            EXPECT_FALSE(d.btnAdicionaArquivo->isEnabled());
+        });
+        EXPECT_EQ(status(id), outro) << "closing the detail writes nothing over it";
+    }
+    // Still pending: the refused file marks it divergent, as always.
+    const qint64 id = importacao(QStringLiteral("P"));
+    const QString caminho = arquivo(QStringLiteral("SEM_VIRGULA.TXT"));
+    altera(id, [&](Lista&, Detalhe& d) {
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        EXPECT_EQ(status(id), "D");
+    });
+}
+
 // ---- Removing a file ----
 
 TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndDivergentImports)
