@@ -831,6 +831,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     throw;
                 if (ConflitoConcorrencia(e))
                     throw Error(MensagemConcorrencia);
+                ConfereImportacaoRecusada(*banco, cabecalho_.idImportacao);
                 Refusa();
                 throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
             }

@@ -390,6 +390,13 @@ void ConfereImportacaoLeitura(db::Database& banco, double idImportacao)
         throw ImportacaoAlteradaLeitura(TextoImportacaoAlterada(idImportacao, status));
 }
 
+void ConfereImportacaoRecusada(db::Database& banco, double idImportacao)
+{
+    if (banco.inTransaction())
+        banco.rollback();
+    ConfereImportacaoLeitura(banco, idImportacao);
+}
+
 MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,
                              ui::MessageService& mensagens, TelaLeitura tela)
     : cabecalho_(std::move(cabecalho)), lista_(lista), progresso_(progresso), mensagens_(mensagens),
@@ -548,6 +555,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         } catch (const std::exception& e) {
             if (db::isConnectionLost(e) || ConflitoConcorrencia(e))
                 throw;
+            ConfereImportacaoRecusada(*banco, cabecalho_.idImportacao);
             Refusa();
             throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + QStringLiteral("\r")
                         + kCancelado);

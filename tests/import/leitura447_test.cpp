@@ -416,6 +416,17 @@ TEST_F(Leitura447Test, AFileIsRefusedByAnImportAnotherUserGeneratedOrCancelledMe
         EXPECT_EQ(arquivos(id), "0");
         EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
     }
+    {
+        SCOPED_TRACE("removed");
+        const qint64 id = importacao();
+        seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto where id_importacao_produto = $1"), {id});
+        const Resultado r = le(arquivo(QStringLiteral("DEPOIS.TXT"), QStringList{caixa().linha()}), id);
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: "
+                                                          "excluída). Operação cancelada.")
+                                               .arg(id)});
+        EXPECT_FALSE(r.divergente);
+        EXPECT_EQ(arquivos(id), "0");
+    }
     // A divergent import still takes its file.
     const qint64 id = importacao(QStringLiteral("D"));
     const Resultado r = le(arquivo(QStringLiteral("DIVERGENTE.TXT"), QStringList{caixa().linha()}), id);

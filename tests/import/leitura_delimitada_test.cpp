@@ -117,6 +117,15 @@ TEST_F(LeituraDelimitadaTest, AFileIsRefusedByAnImportAnotherUserGeneratedOrCanc
         EXPECT_EQ(status(id), c.status);
         EXPECT_EQ(arquivos(id), "0");
     }
+    // Removed: its file row has no import to point to.
+    const qint64 id = importacao();
+    seed->exec(C("delete from zorla_ven.importacao_produto where id_importacao_produto = $1"), {id});
+    const Resultado r = le(arquivo(C("depois.txt"), {caixa() + C(";A100;25/02/2022;12,5;1234;7")}), id, idLayout);
+    EXPECT_EQ(r.mensagens, QStringList{C("A Importação %1 foi alterada por outro usuário (situação atual: excluída). "
+                                         "Operação cancelada.")
+                                           .arg(id)});
+    EXPECT_FALSE(r.divergente);
+    EXPECT_EQ(arquivos(id), "0");
 }
 
 TEST_F(LeituraDelimitadaTest, TheExtensionFollowsTheFormat)
