@@ -10,7 +10,10 @@
 // (a stop writes its row and shows its message in a box of its own); pass 3, the contents; any row refuses
 // the file ("Existem inconsistências no arquivo. Por favor verifique." CR "Processamento Cancelado !", the
 // report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
-// stop that showed its own), saves the header as "D" and clicks the inconsistency button.
+// stop that showed its own), saves the header as "D" and clicks the inconsistency button. Once the file row
+// holds the import, the reading goes on only into an import still pending or divergent
+// (ConfereImportacaoLeitura): another user's generation, cancel or removal since the screen showed it refuses
+// the file with its own box, and the header is then not saved over.
 //
 // Pass 2 and pass 3's dry run that gathers the keys (with the NUL scan) run over stretches of the lines on
 // several threads, their rows and keys taken in line order (AnaliseTrechos.h); the file's bytes are split
