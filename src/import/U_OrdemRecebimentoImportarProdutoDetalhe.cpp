@@ -561,12 +561,18 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
                 mostraImportacaoAtual();
                 return;
             }
-        } catch (...) {
+        } catch (const std::exception& e) {
             try {
                 if (banco.inTransaction())
                     banco.rollback();
             } catch (...) {
                 // The failure of the mark is the one to report.
+            }
+            // Another user holds the row past the lock wait: the reading has shown its own box, and the import
+            // is left to that user's operation, as the database holds it.
+            if (ConflitoConcorrencia(e)) {
+                mostraImportacaoAtual();
+                return;
             }
             throw;
         }
