@@ -387,6 +387,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
     QString falha;
     bool silenciosa = false;
     bool perdida = false;  // the connection went, and the transaction with it
+    bool alterada = false;  // another user's status on the import, not to be written over
     try {
         // The field list, before anything else.
         const std::vector<CampoLayout> campos = LeCamposLayout(Q_CamposLayout, idLayout);
@@ -830,10 +831,12 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     throw;
                 if (ConflitoConcorrencia(e))
                     throw Error(MensagemConcorrencia);
+                ConfereImportacaoRecusada(*banco, cabecalho_.idImportacao);
                 Refusa();
                 throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + u'\r' + kCancelado);
             }
             esperaEnvio = espera.elapsed();
+            ConfereImportacaoLeitura(*banco, cabecalho_.idImportacao);
             linhas = QStringList();
             const size_t lote = size_t(std::max(1, TamanhoLote));
             db::Query q(banco);
@@ -987,6 +990,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
     } catch (const std::exception& e) {
         falha = textoDe(e);
         perdida = db::isConnectionLost(e);
+        alterada = dynamic_cast<const ImportacaoAlteradaLeitura*>(&e) != nullptr;
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.
@@ -1014,7 +1018,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
-    if (cabecalho_.MarcaDivergente && !perdida)
+    if (cabecalho_.MarcaDivergente && !perdida && !alterada)
         cabecalho_.MarcaDivergente();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();

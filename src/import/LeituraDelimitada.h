@@ -26,6 +26,9 @@
 //     fit a text column, and a box number longer than its width (never cut: a key that changed would
 //     collide). Each is a row of the inconsistency list naming its line (or object) and field;
 //   - any row refuses the file with "Existem inconsistências no arquivo." CR "Processamento Cancelado !";
+//   - as in the built-in readers, the file goes only into an import still pending or divergent once its file
+//     row holds the import (ConfereImportacaoLeitura), and a refusal for another user's change of the import
+//     leaves its status as that user left it;
 //   - the storing writes only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
 //     out), bound by kind, SEQUENCIAL_PRODUTO from the product mapping (0 without a product column); a code
 //     no longer mapped writes its row and refuses the file. The JSON reader's file row takes the header's

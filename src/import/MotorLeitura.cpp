@@ -3,6 +3,7 @@
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/AnaliseTrechos.h"
+#include "import/ConsistenciaImportacao.h"
 #include "import/TextoArquivo.h"
 #include "import/TextoCopia.h"
 #include "import/TravaCaixas.h"
@@ -374,6 +375,28 @@ bool FalhaDaLinha(const std::exception& e)
     return classe != u"53" && classe != u"57" && classe != u"58" && classe != u"XX";
 }
 
+void ConfereImportacaoLeitura(db::Database& banco, double idImportacao)
+{
+    db::Query q(&banco);
+    q.setSql(QStringLiteral("SELECT STATUS\n"
+                            "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO\n"
+                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
+                            "   FOR KEY SHARE"));
+    q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(idImportacao);
+    q.open();
+    const QString status = q.isEmpty() ? QStringLiteral("excluída") : q.field(u"STATUS").asString();
+    q.close();
+    if (status != QLatin1String("P") && status != QLatin1String("D"))
+        throw ImportacaoAlteradaLeitura(TextoImportacaoAlterada(idImportacao, status));
+}
+
+void ConfereImportacaoRecusada(db::Database& banco, double idImportacao)
+{
+    if (banco.inTransaction())
+        banco.rollback();
+    ConfereImportacaoLeitura(banco, idImportacao);
+}
+
 MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,
                              ui::MessageService& mensagens, TelaLeitura tela)
     : cabecalho_(std::move(cabecalho)), lista_(lista), progresso_(progresso), mensagens_(mensagens),
@@ -429,6 +452,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
     QString falha;
     bool silenciosa = false;
     bool perdida = false;  // the connection went, and the transaction with it
+    bool alterada = false;  // another user's status on the import, not to be written over
     try {
         // 1. The transaction is open before any check.
         Q_Transacao.open();
@@ -531,6 +555,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         } catch (const std::exception& e) {
             if (db::isConnectionLost(e) || ConflitoConcorrencia(e))
                 throw;
+            ConfereImportacaoRecusada(*banco, cabecalho_.idImportacao);
             Refusa();
             throw Error(QStringLiteral("Falha ao gravar o arquivo.\rErro: ") + textoDe(e) + QStringLiteral("\r")
                         + kCancelado);
@@ -538,6 +563,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         const qint64 esperaEnvio = espera.elapsed();
         divididos.reset();
         tempos_.envio = esperaEnvio;
+        ConfereImportacaoLeitura(*banco, cabecalho_.idImportacao);
         TravaCaixasImportadas(*banco, chaves.caixas);
         tempos_.travas = relogio.restart() - esperaEnvio;
         RespostasTabela respostas = Consulta(chaves);
@@ -580,6 +606,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // A lock wait past the setting or a deadlock: another user's reading holds the same boxes.
         falha = ConflitoConcorrencia(e) ? MensagemConcorrencia : textoDe(e);
         perdida = db::isConnectionLost(e);
+        alterada = dynamic_cast<const ImportacaoAlteradaLeitura*>(&e) != nullptr;
     }
 
     // The failure handler: roll back, one "Erro" box, the header divergent, the report.
@@ -607,7 +634,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
-    if (cabecalho_.MarcaDivergente && !perdida)
+    if (cabecalho_.MarcaDivergente && !perdida && !alterada)
         cabecalho_.MarcaDivergente();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();

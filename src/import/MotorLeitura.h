@@ -10,7 +10,10 @@
 // (a stop writes its row and shows its message in a box of its own); pass 3, the contents; any row refuses
 // the file ("Existem inconsistências no arquivo. Por favor verifique." CR "Processamento Cancelado !", the
 // report enabled); pass 4, the storing; commit. Every failure rolls back, shows one "Erro" box (none after a
-// stop that showed its own), saves the header as "D" and clicks the inconsistency button.
+// stop that showed its own), saves the header as "D" and clicks the inconsistency button. Once the file row
+// holds the import, the reading goes on only into an import still pending or divergent
+// (ConfereImportacaoLeitura): another user's generation, cancel or removal since the screen showed it refuses
+// the file with its own box, and the header is then not saved over.
 //
 // Pass 2 and pass 3's dry run that gathers the keys (with the NUL scan) run over stretches of the lines on
 // several threads, their rows and keys taken in line order (AnaliseTrechos.h); the file's bytes are split
@@ -77,6 +80,22 @@ struct TemposLeitura {
            confirmacao = 0, envio = 0;
     int linhas = 0;
 };
+
+// The import a reading adds its file to, as the reading's transaction finds it once the file row is sent: the
+// row's key to the import, and the share of the import's row taken here, hold off another user's generation,
+// undo, cancel and removal (each takes the row first) until the reading ends, so the status read stays. A file
+// goes only into an import pending or divergent, as the screen offers it; any other status (another user's
+// work since the screen showed the import) throws ImportacaoAlteradaLeitura, "A Importação <n> foi alterada por
+// outro usuário (situação atual: <status>). Operação cancelada.", and the reading leaves that status as it is.
+class ImportacaoAlteradaLeitura : public Error {
+public:
+    using Error::Error;
+};
+void ConfereImportacaoLeitura(db::Database& banco, double idImportacao);
+// The same where the server refused the file row (another user may have removed the import, and its key then
+// has nothing to point to): the reading's transaction rolled back first, the import read as it now stands, so
+// that a removed or changed import is said as such ("excluída" for one removed) instead of the server's text.
+void ConfereImportacaoRecusada(db::Database& banco, double idImportacao);
 
 // The row of a copy that the server refused, as the context of its message names it ("COPY t, line 5000,
 // column c"): the row counted from the copy's first (1), the column in upper case (empty when none is named)

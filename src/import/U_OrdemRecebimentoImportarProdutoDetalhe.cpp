@@ -546,6 +546,36 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
     c.documento = DadosArquivoHeader.documento;
     c.serie = DadosArquivoHeader.serie;
     c.MarcaDivergente = [this] {
+        // The mark goes only onto an import the database still holds pending or divergent, its row taken
+        // first as the generation, its undo and the cancel take it: another user's generation or cancel since
+        // the screen showed the import is not written over, and the screen shows it instead.
+        db::Database& banco = MainTable->database();
+        try {
+            if (!banco.inTransaction())
+                banco.startTransaction();
+            const EsperaTravas espera(banco);
+            const std::optional<ImportacaoTravada> travada =
+                TravaImportacao(MainTable->field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+            if (!travada || (travada->status != QLatin1String("P") && travada->status != QLatin1String("D"))) {
+                banco.rollback();
+                mostraImportacaoAtual();
+                return;
+            }
+        } catch (const std::exception& e) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+                // The failure of the mark is the one to report.
+            }
+            // Another user holds the row past the lock wait: the reading has shown its own box, and the import
+            // is left to that user's operation, as the database holds it.
+            if (ConflitoConcorrencia(e)) {
+                mostraImportacaoAtual();
+                return;
+            }
+            throw;
+        }
         if (!MainTable->editing())
             MainTable->edit();
         MainTable->field(u"STATUS").setAsString(QStringLiteral("D"));

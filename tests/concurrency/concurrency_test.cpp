@@ -791,6 +791,48 @@ TEST_F(ImportConcurrencyTest, AGenerationAgainstACancelLeavesTheImportWhollyInOn
     }
 }
 
+// A reading of a file into an import and the import's generation by another user at once, both let go
+// behind the import's row: whichever goes first, every box stored in the generated import is in its shipping
+// list. The reading first, the generation takes its boxes with the rest; the generation first, the reading
+// refuses its file with its own message and stores nothing.
+TEST_F(ImportConcurrencyTest, AReadingAgainstAGenerationOfItsImportLeavesNoBoxOutOfTheGeneration)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 imp = seed->importacao({.fornecedor = f1, .layout = 1, .status = QStringLiteral("P"),
+                                         .caixas = {{.numero = "7600000001"}}});
+    Usuario le(testDb->conninfo(), QStringLiteral("a"),
+               {QStringLiteral("ler"), q(f1), q(imp), arquivo(QStringLiteral("GERADA.TXT"), {"7600000002", "7600000003"})});
+    Usuario gera(testDb->conninfo(), QStringLiteral("g"), {QStringLiteral("gerar"), q(f1), q(imp), q(1)});
+    ASSERT_TRUE(le.pronto());
+    ASSERT_TRUE(gera.pronto());
+    {
+        Trava trava(*testDb, "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp)
+                                 + " for update");
+        le.vai();
+        gera.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both wait for the import's row";
+    }
+    const QString rl = le.resultado();
+    EXPECT_EQ(gera.resultado(), "ok");
+    EXPECT_EQ(scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + n(imp)), "I");
+    const std::string caixas = "select count(*) from zorla_ven.importacao_produto_item i join "
+                               "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) "
+                               "where a.id_importacao_produto = " + n(imp);
+    EXPECT_EQ(scalar(caixas + " and i.id_consistencia_item_recepcao is null"), "0") << "no box left out";
+    if (rl == u"ok") {
+        EXPECT_EQ(scalar(caixas), "3");
+    } else {
+        EXPECT_EQ(rl, QStringLiteral("erro|A Importação %1 foi alterada por outro usuário (situação atual: Importado). "
+                                     "Operação cancelada.")
+                          .arg(imp));
+        EXPECT_EQ(scalar(caixas), "1");
+    }
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao c join zorla_ven.importacao_produto p "
+                     "using (sequencial_romaneio) where p.id_importacao_produto = " + n(imp)),
+              scalar(caixas));
+}
+
 // A save of an import's screen read before another user's generation leaves the generation's status, shipping
 // list and stamps: the boxes keep their import.
 TEST_F(ImportConcurrencyTest, AScreenOpenedBeforeAGenerationSavesWithoutUndoingIt)

@@ -1,6 +1,7 @@
 // The import list and the import detail, driven as the receipt detail drives them: the list created and never
 // shown, its context filled, re-read, and the detail run modally through Novo or Altera.
 #include "ImportFixture.h"
+#include "support/ScopedEnv.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
@@ -470,6 +471,65 @@ TEST_F(ImportScreensTest, AFailureToAddAFileIsShownAndClearsThePath)
             EXPECT_EQ(l.MainTable.state(), db::DsState::Edit);
             EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
         }
+    });
+}
+
+// The detail shows the import pending; another user then generates or cancels it. A file refused by its reading
+// marks the import divergent only where the database still holds it pending or divergent: the other user's
+// status stays, and the screen shows it.
+TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUsersGenerationOrCancelLeavesTheirStatus)
+{
+    for (const char* outro : {"I", "C"}) {
+        SCOPED_TRACE(outro);
+        const qint64 id = importacao(QStringLiteral("P"));
+        const QString caminho = arquivo(QStringLiteral("SEM_VIRGULA.TXT"));  // no delimiter: a structure stop
+        altera(id, [&](Lista& l, Detalhe& d) {
+            messages.clear();
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2 where id_importacao_produto = $1"),
+                       {id, QString::fromLatin1(outro)});
+            d.edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \",\"")});
+            EXPECT_EQ(status(id), outro);
+            EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QString::fromLatin1(outro)) << "the screen shows it";
+            EXPECT_FALSE(d.btnAdicionaArquivo->isEnabled());
+        });
+        EXPECT_EQ(status(id), outro) << "closing the detail writes nothing over it";
+    }
+    // Still pending: the refused file marks it divergent, as always.
+    const qint64 id = importacao(QStringLiteral("P"));
+    const QString caminho = arquivo(QStringLiteral("SEM_VIRGULA.TXT"));
+    altera(id, [&](Lista&, Detalhe& d) {
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        EXPECT_EQ(status(id), "D");
+    });
+}
+
+// Another user holds the import's row (a generation under way) while a file is refused: the reading's own box is
+// the only one, and the mark waits for the row no longer than the lock wait, then leaves the import as it is.
+TEST_F(ImportScreensTest, AFileRefusedWhileAnotherUserHoldsTheImportShowsOnlyItsOwnBox)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    const qint64 id = importacao(QStringLiteral("P"));
+    const QString caminho = arquivo(QStringLiteral("SEM_VIRGULA.TXT"));
+    altera(id, [&](Lista& l, Detalhe& d) {
+        messages.clear();
+        l.MainTable.cancel();  // nothing to save first: the add goes straight to the reading
+        const test::PgConnPtr outro = testDb->connect();
+        test::execOrThrow(outro.get(), "begin");
+        test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                           + std::to_string(id) + " for update");
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        test::execOrThrow(outro.get(), "rollback");
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \",\"")});
+        EXPECT_EQ(status(id), "P");
+        EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P"));
     });
 }
 

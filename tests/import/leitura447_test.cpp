@@ -395,6 +395,45 @@ TEST_F(Leitura447Test, EmptyFileAndWrongExtension)
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
 }
 
+// The screen showed the import pending, and another user has since generated or cancelled it: the file goes
+// into no import but a pending or divergent one, whatever its boxes, and the other user's status stays.
+TEST_F(Leitura447Test, AFileIsRefusedByAnImportAnotherUserGeneratedOrCancelledMeanwhile)
+{
+    struct Caso {
+        const char* status;
+        const char* legenda;
+    };
+    for (const Caso& c : {Caso{"I", "Importado"}, Caso{"C", "Cancelado"}}) {
+        SCOPED_TRACE(c.status);
+        const qint64 id = importacao(QString::fromLatin1(c.status));
+        const Resultado r = le(arquivo(QStringLiteral("DEPOIS.TXT"), QStringList{caixa().linha(), caixa().linha()}), id);
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). "
+                                                          "Operação cancelada.")
+                                               .arg(id)
+                                               .arg(QString::fromLatin1(c.legenda))});
+        EXPECT_FALSE(r.divergente) << "the other user's status is not written over";
+        EXPECT_EQ(status(id), c.status);
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
+    }
+    {
+        SCOPED_TRACE("removed");
+        const qint64 id = importacao();
+        seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto where id_importacao_produto = $1"), {id});
+        const Resultado r = le(arquivo(QStringLiteral("DEPOIS.TXT"), QStringList{caixa().linha()}), id);
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: "
+                                                          "excluída). Operação cancelada.")
+                                               .arg(id)});
+        EXPECT_FALSE(r.divergente);
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    // A divergent import still takes its file.
+    const qint64 id = importacao(QStringLiteral("D"));
+    const Resultado r = le(arquivo(QStringLiteral("DIVERGENTE.TXT"), QStringList{caixa().linha()}), id);
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(itens(id), "1");
+}
+
 TEST_F(Leitura447Test, AStructuralFaultStopsAtItsLineBeforeAnyLookup)
 {
     QStringList linhas;

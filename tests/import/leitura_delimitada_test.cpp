@@ -96,6 +96,38 @@ TEST_F(LeituraDelimitadaTest, TheStructurePassRefusesTheFirstFaultyLine)
     }
 }
 
+// The screen showed the import pending, and another user has since generated or cancelled it: the file goes
+// into no import but a pending or divergent one, and the other user's status stays.
+TEST_F(LeituraDelimitadaTest, AFileIsRefusedByAnImportAnotherUserGeneratedOrCancelledMeanwhile)
+{
+    const qint64 idLayout = layout();
+    struct Caso {
+        const char* status;
+        const char* legenda;
+    };
+    for (const Caso& c : {Caso{"I", "Importado"}, Caso{"C", "Cancelado"}}) {
+        SCOPED_TRACE(c.status);
+        const qint64 id = importacao(0, QString::fromLatin1(c.status));
+        const Resultado r = le(arquivo(C("depois.txt"), {caixa() + C(";A100;25/02/2022;12,5;1234;7")}), id, idLayout);
+        EXPECT_EQ(r.mensagens, QStringList{C("A Importação %1 foi alterada por outro usuário (situação atual: %2). "
+                                             "Operação cancelada.")
+                                               .arg(id)
+                                               .arg(C(c.legenda))});
+        EXPECT_FALSE(r.divergente) << "the other user's status is not written over";
+        EXPECT_EQ(status(id), c.status);
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    // Removed: its file row has no import to point to.
+    const qint64 id = importacao();
+    seed->exec(C("delete from zorla_ven.importacao_produto where id_importacao_produto = $1"), {id});
+    const Resultado r = le(arquivo(C("depois.txt"), {caixa() + C(";A100;25/02/2022;12,5;1234;7")}), id, idLayout);
+    EXPECT_EQ(r.mensagens, QStringList{C("A Importação %1 foi alterada por outro usuário (situação atual: excluída). "
+                                         "Operação cancelada.")
+                                           .arg(id)});
+    EXPECT_FALSE(r.divergente);
+    EXPECT_EQ(arquivos(id), "0");
+}
+
 TEST_F(LeituraDelimitadaTest, TheExtensionFollowsTheFormat)
 {
     struct Caso {
