@@ -394,7 +394,23 @@ void ConfereImportacaoRecusada(db::Database& banco, double idImportacao)
 {
     if (banco.inTransaction())
         banco.rollback();
-    ConfereImportacaoLeitura(banco, idImportacao);
+    // Read in a transaction of its own, which waits for another user's hold on the import's row (a generation
+    // under way, an edit) no longer than the lock wait: past it the import is that user's, and the refusal is
+    // the reading's own, told as such.
+    banco.startTransaction();
+    try {
+        const EsperaTravas espera(banco);
+        ConfereImportacaoLeitura(banco, idImportacao);
+    } catch (const std::exception& e) {
+        if (db::isConnectionLost(e))
+            throw;
+        if (banco.inTransaction())
+            banco.rollback();
+        if (ConflitoConcorrencia(e))
+            return;
+        throw;
+    }
+    banco.rollback();
 }
 
 MotorLeitura::MotorLeitura(CabecalhoLeitura cabecalho, ListaInconsistencia& lista, ProgressoImportacao& progresso,

@@ -95,6 +95,7 @@ void ConfereImportacaoLeitura(db::Database& banco, double idImportacao);
 // The same where the server refused the file row (another user may have removed the import, and its key then
 // has nothing to point to): the reading's transaction rolled back first, the import read as it now stands, so
 // that a removed or changed import is said as such ("excluída" for one removed) instead of the server's text.
+// Another user's hold on the import past the lock wait leaves the refusal the reading's own.
 void ConfereImportacaoRecusada(db::Database& banco, double idImportacao);
 
 // The row of a copy that the server refused, as the context of its message names it ("COPY t, line 5000,

@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace zorla;
 using zorla::test::Caixa447;
 
@@ -432,6 +436,49 @@ TEST_F(Leitura447Test, AFileIsRefusedByAnImportAnotherUserGeneratedOrCancelledMe
     const Resultado r = le(arquivo(QStringLiteral("DIVERGENTE.TXT"), QStringList{caixa().linha()}), id);
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(itens(id), "1");
+}
+
+// The server refuses the file's row for a reason of its own while another user holds the import's row (a
+// generation under way): the reading tells its own refusal after the lock wait at most, instead of waiting for
+// the other user to end, and marks the import divergent once that user lets it go.
+TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonWhileAnotherUserHoldsTheImportIsToldWithoutWaitingForThatUser)
+{
+    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
+                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
+    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
+                              "execute function recusa_arquivo_teste()"));
+    const qint64 id = importacao();
+    auto outra = testDb->connect();
+    test::execOrThrow(outra.get(), "begin; select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                       + std::to_string(id) + " for update");
+    // The other user ends when the reading's divergence mark waits for its row (the reading told its refusal), or
+    // after ten seconds of the reading waiting for it.
+    std::atomic<bool> esperouOutro{false};
+    std::thread outroUsuario([&] {
+        auto olha = testDb->connect();
+        for (int i = 0; i < 200; ++i) {
+            if (test::scalarOrThrow(olha.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                "and query ilike 'update zorla_ven.importacao_produto set status%'")
+                != "0")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (i == 199)
+                esperouOutro = true;
+        }
+        test::execOrThrow(outra.get(), "rollback");
+    });
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "300");
+    const Resultado r = le(arquivo(QStringLiteral("PROPRIA.TXT"), QStringList{caixa().linha()}), id);
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    outroUsuario.join();
+    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+    EXPECT_FALSE(esperouOutro) << "the reading waited for the other user's end";
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("Falha ao gravar o arquivo.\rErro: "))) << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("arquivo recusado pelo servidor"))) << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.divergente);
+    EXPECT_EQ(status(id), "D");
+    EXPECT_EQ(arquivos(id), "0");
 }
 
 TEST_F(Leitura447Test, AStructuralFaultStopsAtItsLineBeforeAnyLookup)
