@@ -1193,3 +1193,35 @@ TEST_F(QueryTest, PacketsReadDatesInTheStyleTheServerWroteThemIn)
         }
     }
 }
+
+TEST_F(QueryTest, ZonedTimesReadAsTheSessionsClockShowsThemInEveryStyleAndZone)
+{
+    // A timestamp with zone reads as the session's clock shows it: the server writes it in the session's zone,
+    // with an offset of hours and minutes (or seconds, for a zone's local mean time of old), an abbreviation, a
+    // zone's own name or none, in every style and order; its day and time are checked against the server's own.
+    const char* instants[] = {"2026-12-16 23:43:48.5+00",   "2026-06-30 18:14:59.999-03", "2000-02-29 00:00:00+05:45",
+                              "1890-01-01 12:00:00+00",     "0044-03-15 12:30:45.25+00 BC", "10000-01-01 00:00:01+00",
+                              "2026-03-29 01:30:00+00",     "1970-01-01 00:00:00+00"};
+    const char* zones[] = {"Asia/Kathmandu", "America/St_Johns", "Pacific/Chatham", "UTC+3", "<+0545>-05:45",
+                           "Europe/Lisbon", "America/Sao_Paulo"};
+    const char* styles[] = {"ISO, DMY",  "ISO, MDY",      "SQL, DMY",      "SQL, MDY",
+                            "German, DMY", "German, MDY", "Postgres, DMY", "Postgres, MDY"};
+    for (const char* zone : zones)
+        for (const char* style : styles) {
+            exec(std::string("set datestyle = '") + style + "'; set timezone = '" + zone + "'");
+            for (const char* instant : instants) {
+                SCOPED_TRACE(std::string(style) + " / " + zone + ": " + instant);
+                Query q(db.get());
+                q.setSql(QStringLiteral("select t, t::text as texto, to_char(t, 'J')::int8 as dia, to_char(t, 'HH24:MI:SS.MS') as hora "
+                                        "from (select timestamptz '%1' as t) x")
+                             .arg(QString::fromLatin1(instant)));
+                q.open();
+                const QDate day = QDate::fromJulianDay(q.field(u"dia").asInteger());
+                const QTime time = QTime::fromString(q.field(u"hora").asString(), QStringLiteral("HH:mm:ss.zzz"));
+                const QDateTime got = q.field(u"t").value().toDateTime();
+                EXPECT_EQ(got.date(), day) << q.field(u"texto").asString().toStdString();
+                EXPECT_EQ(got.time(), time) << q.field(u"texto").asString().toStdString();
+            }
+        }
+    exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+}

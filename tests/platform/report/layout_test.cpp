@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "platform/report/BandReport.h"
+#include "platform/report/TextMetrics.h"
 
 #include <QRegularExpression>
 
@@ -27,6 +28,14 @@ const DisplayItem* findText(const Page& p, const QString& text)
         if (it.kind == DisplayItem::Kind::Text && it.text == text)
             return &it;
     return nullptr;
+}
+
+int pageOf(const Document& doc, const QString& text)
+{
+    for (int i = 0; i < doc.pageCount(); ++i)
+        if (findText(doc.page(i), text))
+            return i;
+    return -1;
 }
 
 }  // namespace
@@ -282,4 +291,94 @@ TEST_F(ReportTest, MissingLogoLeavesNoPicture)
     for (const Page& p : doc.pages())
         for (const DisplayItem& it : p.items)
             EXPECT_NE(it.kind, DisplayItem::Kind::Image);
+}
+
+// Rows whose memos run over pages, side by side with memos of other lengths and sizes, among every band a page
+// prints: each line printed once in its order, none over another text nor over the header, footer or the place the
+// summary keeps at the page's foot, none off the paper, and "página x de y" counting every page.
+TEST_F(ReportTest, RowsWhoseMemosRunOverPagesPrintEveryLineOnceInsideTheBodyOfItsPages)
+{
+    const ReportFont arial{QStringLiteral("Arial"), 9, false}, courier{QStringLiteral("Courier New"), 13, true};
+    TextMetrics metrics;
+    // The body's room on a page: A4 with 10 mm margins, less the page header (12), the column header (6), the
+    // page footer (9) and the place of the summary at the foot (7); the row's memos start 5 mm into its band.
+    const double room = 297 - 20 - 12 - 6 - 9 - 7 - 5;
+    const int onePage = int(room / metrics.lineHeightMm(arial));
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<int, int>> linhas;  // per row, the lines of the left memo and of the right one
+    };
+    const Caso casos[] = {
+        {"one row exactly a page tall, one a line taller", {{onePage, 0}, {onePage + 1, 3}}},
+        {"a long memo beside a short one, and the other way", {{400, 7}, {2, 180}, {1, 1}}},
+        {"blank and empty memos among long ones", {{0, 0}, {250, 0}, {0, 90}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList valores;
+        for (std::size_t i = 0; i < c.linhas.size(); ++i)
+            valores << QStringLiteral("(%1, %2, %3)").arg(i + 1).arg(c.linhas[i].first).arg(c.linhas[i].second);
+        openQuery(QStringLiteral("select n, (select string_agg('esquerda ' || n || '.' || g, E'\\n' order by g) "
+                                 "from generate_series(1, a) g) as esq, (select string_agg('direita ' || n || '.' || g, "
+                                 "E'\\n' order by g) from generate_series(1, b) g) as dir from (values %1) v(n, a, b) order by n")
+                      .arg(valores.join(u',')));
+        BandReport r;
+        r.dataSet = query.get();
+        r.page = PageSetup::a4(Orientation::Portrait, {10, 10, 10, 10});
+        r.printDateTime = kPrinted;
+        Band& ph = r.addBand(BandKind::PageHeader, QStringLiteral("Cab"), 12);
+        ph.addLabel(QStringLiteral("lCab"), {0, 0, 60, 5}, QStringLiteral("cabeçalho"));
+        ph.addSysData(QStringLiteral("sPag"), {100, 0, 30, 5}, SysKind::PageNumber, QStringLiteral("página "));
+        ph.addSysData(QStringLiteral("sTot"), {140, 0, 30, 5}, SysKind::PageCount, QStringLiteral("de "));
+        r.addBand(BandKind::ColumnHeader, QStringLiteral("Col"), 6).addLabel(QStringLiteral("lCol"), {0, 0, 60, 5}, QStringLiteral("colunas"));
+        Band& det = r.addBand(BandKind::Detail, QStringLiteral("Det"), 10);
+        det.addField(QStringLiteral("fN"), {0, 0, 20, 5}, QStringLiteral("n"));
+        det.addMemo(QStringLiteral("mEsq"), {20, 5, 80, 4}, QStringLiteral("esq")).font = arial;
+        det.addMemo(QStringLiteral("mDir"), {110, 5, 80, 4}, QStringLiteral("dir")).font = courier;
+        Band& sum = r.addBand(BandKind::Summary, QStringLiteral("Res"), 7);
+        sum.atPageFoot = true;
+        sum.addLabel(QStringLiteral("lRes"), {0, 0, 60, 5}, QStringLiteral("resumo"));
+        r.addBand(BandKind::PageFooter, QStringLiteral("Rod"), 9).addLabel(QStringLiteral("lRod"), {0, 0, 60, 5}, QStringLiteral("rodapé"));
+        const Document doc = r.layout();
+        ASSERT_GT(doc.pageCount(), 2);
+
+        QStringList esquerda, direita;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            SCOPED_TRACE(p);
+            const Page& page = doc.page(p);
+            EXPECT_NE(findText(page, QStringLiteral("cabeçalho")), nullptr);
+            EXPECT_NE(findText(page, QStringLiteral("colunas")), nullptr);
+            EXPECT_NE(findText(page, QStringLiteral("rodapé")), nullptr);
+            EXPECT_NE(findText(page, QStringLiteral("página %1").arg(p + 1)), nullptr);
+            EXPECT_NE(findText(page, QStringLiteral("de %1").arg(doc.pageCount())), nullptr);
+            std::vector<const DisplayItem*> textos;
+            for (const DisplayItem& it : page.items)
+                if (it.kind == DisplayItem::Kind::Text && !it.text.isEmpty()) {
+                    textos.push_back(&it);
+                    EXPECT_GE(it.rectMm.top(), 10 - 1e-6) << it.text.toStdString();
+                    EXPECT_LE(it.rectMm.bottom(), 287 + 1e-6) << it.text.toStdString();
+                    if (it.text.startsWith(u"esquerda") || it.text.startsWith(u"direita")) {
+                        (it.text.startsWith(u"esquerda") ? esquerda : direita) << it.text;
+                        EXPECT_GE(it.rectMm.top(), 10 + 12 + 6 - 1e-6) << it.text.toStdString();
+                        EXPECT_LE(it.rectMm.bottom(), 287 - 9 - 7 + 1e-6) << it.text.toStdString();
+                    }
+                }
+            for (std::size_t i = 0; i < textos.size(); ++i)
+                for (std::size_t k = i + 1; k < textos.size(); ++k) {
+                    const QRectF comum = textos[i]->rectMm.intersected(textos[k]->rectMm);
+                    EXPECT_FALSE(comum.width() > 1e-6 && comum.height() > 1e-6)
+                        << textos[i]->text.toStdString() << " over " << textos[k]->text.toStdString();
+                }
+        }
+        QStringList querEsquerda, querDireita;
+        for (std::size_t i = 0; i < c.linhas.size(); ++i) {
+            for (int g = 1; g <= c.linhas[i].first; ++g)
+                querEsquerda << QStringLiteral("esquerda %1.%2").arg(i + 1).arg(g);
+            for (int g = 1; g <= c.linhas[i].second; ++g)
+                querDireita << QStringLiteral("direita %1.%2").arg(i + 1).arg(g);
+        }
+        EXPECT_EQ(esquerda, querEsquerda);
+        EXPECT_EQ(direita, querDireita);
+        EXPECT_EQ(pageOf(doc, QStringLiteral("resumo")), doc.pageCount() - 1);
+    }
 }
