@@ -533,6 +533,27 @@ TEST_F(ImportScreensTest, AFileRefusedWhileAnotherUserHoldsTheImportShowsOnlyIts
     });
 }
 
+// The detail shows the import pending; another user then removes it. A file refused by its reading leaves
+// nothing written back: no import made again and no box but the reading's.
+TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUserRemovedTheImportWritesNothingBack)
+{
+    const qint64 id = importacao(QStringLiteral("P"));
+    const QString semVirgula = arquivo(QStringLiteral("SEM_VIRGULA.TXT"));
+    const std::string chave = std::to_string(id);
+    altera(id, [&](Lista&, Detalhe& d) {
+        messages.clear();
+        seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto where id_importacao_produto = $1"), {id});
+        d.edtCaminhoArquivo->setText(semVirgula);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \",\"")});
+        EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
+        EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+    });
+    EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0")
+        << "closing the detail makes no import again";
+}
+
 // ---- Removing a file ----
 
 TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndDivergentImports)
