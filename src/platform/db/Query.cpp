@@ -499,6 +499,24 @@ bool sameBytes(const char* a, const char* b, int n)
     return std::memcmp(a, b, size_t(n)) == 0;
 }
 
+// A date or timestamp the server wrote with its day and month as numbers ("dd/mm/yyyy", "mm/dd/yyyy",
+// "dd.mm.yyyy", "dd-mm-yyyy", "mm-dd-yyyy" and what follows) rewritten with the year first, which the server reads
+// the same in every DateStyle: a style changed since the value was written would read those numbers in its own
+// order. Any other text (ISO, the Postgres style's month names, "infinity") is returned as it is.
+QByteArray yearFirst(const char* t, int n, bool mdy)
+{
+    const auto digit = [&](int i) { return i < n && t[i] >= '0' && t[i] <= '9'; };
+    if (n < 10 || !digit(0) || !digit(1) || !digit(3) || !digit(4) || t[2] != t[5]
+        || (t[2] != '/' && t[2] != '.' && t[2] != '-') || !digit(6))
+        return QByteArray(t, n);
+    int end = 6;
+    while (digit(end))
+        ++end;
+    const bool monthFirst = mdy && t[2] != '.';
+    const QByteArray a(t, 2), b(t + 3, 2);
+    return QByteArray(t + 6, end - 6) + '-' + (monthFirst ? a : b) + '-' + (monthFirst ? b : a) + QByteArray(t + end, n - end);
+}
+
 }  // namespace
 
 FieldType fieldTypeForOid(Oid type)
@@ -702,7 +720,15 @@ int Query::readPacket()
         morePackets_ = false;
         return 0;
     }
-    params_.byName(u"AFTER_KEY").setAsString(QString::fromUtf8(PQgetvalue(last, lastRow, keyCol)));
+    // A date or a timestamp written with its day and month as numbers is sent with its year first: the session's
+    // DateStyle may have changed since the packet was read, and would read those numbers in the other order.
+    const Oid keyType = PQftype(last, keyCol);
+    const char* keyText = PQgetvalue(last, lastRow, keyCol);
+    const bool lastMonthFirst = packetMonthFirst_.empty() ? monthFirst_ : bool(packetMonthFirst_.back());
+    params_.byName(u"AFTER_KEY").setAsString(
+        keyType == kDate || keyType == kTimestamp || keyType == kTimestamptz
+            ? QString::fromLatin1(yearFirst(keyText, PQgetlength(last, lastRow, keyCol), lastMonthFirst))
+            : QString::fromUtf8(keyText));
     PgResultPtr r = run();
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         throw zorla::Error(platformText(PlatformMsg::NoResultSet));

@@ -1225,3 +1225,44 @@ TEST_F(QueryTest, ZonedTimesReadAsTheSessionsClockShowsThemInEveryStyleAndZone)
         }
     exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
 }
+
+TEST_F(QueryTest, PacketsKeyedByADateGoOnFromTheLastRowWhenTheStyleChangesBetweenThem)
+{
+    // The next packet starts after the last row's key as the server wrote it; a key of a date or a timestamp was
+    // written in the style of its packet, which the session may have changed since: every row comes once, in order.
+    struct Case {
+        const char* first;
+        const char* later;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"SQL, DMY", "SQL, MDY", "DIA"},         {"SQL, MDY", "SQL, DMY", "DIA"},     {"German", "SQL, MDY", "DIA"},
+        {"Postgres, DMY", "ISO, MDY", "DIA"},    {"SQL, DMY", "German, MDY", "TS"},   {"SQL, MDY", "Postgres, DMY", "TS"},
+        {"SQL, DMY", "ISO, MDY", "TZ"},          {"Postgres, MDY", "SQL, DMY", "TZ"},
+    };
+    const char* sql = "select * from (select i as n, date '2026-01-01' + i as dia, timestamp '2026-01-01 08:00:00.123456' "
+                      "+ i * interval '1 day' as ts, timestamptz '2026-01-01 08:00:00+00' + i * interval '1 day' as tz "
+                      "from generate_series(1, 60) i) x where cast(:AFTER_KEY as %1) is null or %2 > cast(:AFTER_KEY as %1) "
+                      "order by n limit :PACKET_ROWS";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.later + ", key " + c.key);
+        exec(std::string("set datestyle = '") + c.first + "'; set timezone = 'America/Sao_Paulo'");
+        const QString key = QString::fromLatin1(c.key);
+        const QString type = key == u"DIA" ? QStringLiteral("date") : key == u"TS" ? QStringLiteral("timestamp") : QStringLiteral("timestamptz");
+        Query q(db.get());
+        q.setSql(QString::fromLatin1(sql).arg(type, key.toLower()));
+        q.setPacketRecords(20, key);
+        q.open();
+        q.setRecNo(5);
+        exec(std::string("set datestyle = '") + c.later + "'");
+        q.fetchAll();
+        exec("set datestyle = 'ISO, DMY'");
+        QList<qint64> got;
+        for (int row = 0; row < q.recordCount(); ++row)
+            got << q.valueAt(row, 0).toLongLong();
+        QList<qint64> want;
+        for (int i = 1; i <= 60; ++i)
+            want << i;
+        EXPECT_EQ(got, want);
+    }
+}
