@@ -291,7 +291,20 @@ void TF_OrdemRecebimentoImportarProduto::View_ImportacaoDblClick()
 
 void TF_OrdemRecebimentoImportarProduto::B_ExcluiClick()
 {
-    F_OrdemRecebimentoImportarProdutoDetalhe->ExcluiRegistro(MainTable);
+    exclusaoRecusada_ = false;
+    try {
+        F_OrdemRecebimentoImportarProdutoDetalhe->ExcluiRegistro(MainTable);
+    } catch (const SilentAbort&) {
+        // Refused for another user's change: the list shows the import as the database now holds it.
+        if (exclusaoRecusada_)
+            B_LocalizaClick();
+        throw;
+    } catch (const std::exception& e) {
+        // Another user's operation held the import past the lock wait: nothing was deleted.
+        if (!ConflitoConcorrencia(e))
+            throw;
+        app().messages().show(ui::MsgKind::Error, MensagemConcorrencia, QStringLiteral("Erro"));
+    }
 }
 
 // ---- Cancel ----
@@ -386,13 +399,29 @@ void TF_OrdemRecebimentoImportarProduto::MainTableBeforePost()
 
 void TF_OrdemRecebimentoImportarProduto::MainTableBeforeDelete()
 {
-    const QString status = MainTable.field(u"STATUS").asString();
-    if (status == QLatin1String("D") || status == QLatin1String("P"))
+    const auto recusa = [this] {
+        app().messages().show(ui::MsgKind::Warning,
+                              QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros \"Pendentes\" e "
+                                             "\"Divergentes\". Por favor verifique."));
+        throw SilentAbort();
+    };
+    const auto aceita = [](const QString& status) {
+        return status == QLatin1String("D") || status == QLatin1String("P");
+    };
+    if (!aceita(MainTable.field(u"STATUS").asString()))
+        recusa();
+    // The delete's transaction takes the import's row and checks its status as the database then holds it, as
+    // the cancel does: a generation or a cancel by another user since the list was read (or running now)
+    // either finished first, and the delete is refused, or waits for it.
+    db::Database& banco = MainTable.database();
+    if (!banco.inTransaction())
         return;
-    app().messages().show(ui::MsgKind::Warning,
-                          QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros \"Pendentes\" e "
-                                         "\"Divergentes\". Por favor verifique."));
-    throw SilentAbort();
+    const EsperaTravas espera(banco);
+    const std::optional<ImportacaoTravada> travada = TravaImportacao(MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+    if (!travada || !aceita(travada->status)) {
+        exclusaoRecusada_ = true;
+        recusa();
+    }
 }
 
 }  // namespace zorla

@@ -9,6 +9,7 @@
 #include "import/Leitura447.h"
 #include "import/LeituraEmbutida.h"
 #include "import/LeituraDelimitada.h"
+#include "import/MotorLeitura.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
@@ -759,6 +760,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
                 try {
                     if (!banco.inTransaction())
                         banco.startTransaction();
+                    // The import's row is held until the commit and its status read as the database holds it:
+                    // a generation, undo, cancel or delete by another user since the screen showed the import
+                    // finished first (and the file stays with what that user left) or waits for the removal.
+                    const EsperaTravas espera(banco);
+                    ConfereImportacaoLeitura(banco, db::variantToFloat(id));
                     q.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM\n"
                                             " WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = :ID_IMPORTACAO_PRODUTO_ARQUIVO"));
                     q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(chave);
@@ -776,9 +782,19 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
                     } catch (...) {
                         // The failure of the delete is the one to report.
                     }
-                    mensagens.show(ui::MsgKind::Error,
-                                   QStringLiteral("Falha ao remover o arquivo selecionado. ") + ui::LibraryApp::technicalText(e),
-                                   QStringLiteral("Erro"));
+                    if (dynamic_cast<const ImportacaoAlteradaLeitura*>(&e) || ConflitoConcorrencia(e)) {
+                        // Another user's operation holds or changed the import: the row shows what the
+                        // database holds, and the controls follow it.
+                        mensagens.show(ui::MsgKind::Error, TextoFalha(e), QStringLiteral("Erro"));
+                        mostraImportacaoAtual();
+                        if (!MainTable->editing())
+                            Altera();
+                    } else {
+                        mensagens.show(ui::MsgKind::Error,
+                                       QStringLiteral("Falha ao remover o arquivo selecionado. ")
+                                           + ui::LibraryApp::technicalText(e),
+                                       QStringLiteral("Erro"));
+                    }
                 }
             } else {
                 mensagens.show(ui::MsgKind::Warning,

@@ -24,7 +24,8 @@
 // or chosen in the open-file dialog) is handed to the reader of its layout (ImportaArquivo) and the boxes
 // are read again; any failure shows "Falha ao importar o arquivo." with its text and clears the path box;
 // the row is back in edit afterwards. Removing a file deletes its boxes and its row in one transaction
-// (only in P and D). The readers write their problems into the inconsistency list (Inconsistencias), shown
+// (only in P and D, as the screen shows the import and as the transaction finds it once it shares the import's
+// row; another user's change is told and shown). The readers write their problems into the inconsistency list (Inconsistencias), shown
 // by the Inconsistências button as a report.
 //
 // Importar (B_ImportarClick) turns the stored boxes into the receipt order's expected boxes, in one

@@ -4,6 +4,7 @@
 #include "support/ScopedEnv.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/Concorrencia.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
@@ -17,7 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace zorla;
 using zorla::test::ImportSeed;
@@ -285,6 +288,81 @@ TEST_F(ImportScreensTest, OnlyPendingAndDivergentImportsAreDeleted)
                       QStringList{QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros "
                                                  "\"Pendentes\" e \"Divergentes\". Por favor verifique.")});
             EXPECT_EQ(l->MainTable.recordCount(), 1) << "the row is back in the list";
+        }
+    }
+}
+
+// Another user's work on the import since the list was read: a generation or a cancel (also one that ends
+// while the delete waits for it), a removal, or a hold past the lock wait. The delete takes the import's row
+// first and leaves the import as the database holds it; the list is read again.
+TEST_F(ImportScreensTest, AnImportAnotherUserChangedOrHoldsIsNotDeleted)
+{
+    ScopedEnv env;
+    const QString soPendentes = QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros "
+                                               "\"Pendentes\" e \"Divergentes\". Por favor verifique.");
+    struct Caso {
+        const char* nome;
+        const char* sql;     // the other user's change, committed before the click ({} for none)
+        bool segura;         // the other user holds the row during the click
+        bool geraNaEspera;   // and generates it while the delete waits
+        const char* statusFinal;  // nullptr: the import is gone
+        ui::MsgKind tipo;
+        bool concorrencia;
+    };
+    const Caso casos[] = {
+        {"gerada", "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = ", false, false, "I",
+         ui::MsgKind::Warning, false},
+        {"cancelada", "update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = ", false, false,
+         "C", ui::MsgKind::Warning, false},
+        {"removida", "delete from zorla_ven.importacao_produto where id_importacao_produto = ", false, false, nullptr,
+         ui::MsgKind::Warning, false},
+        {"presa", nullptr, true, false, "P", ui::MsgKind::Error, true},
+        {"gerada na espera", nullptr, true, true, "I", ui::MsgKind::Warning, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        env.set("ZORLA_LOCK_TIMEOUT_MS", c.geraNaEspera ? QStringLiteral("20000") : QStringLiteral("300"));
+        const qint64 id = importacao(QStringLiteral("P"), {{.numero = QStringLiteral("EXC-%1").arg(QLatin1String(c.nome))}});
+        const std::string chave = std::to_string(id);
+        auto l = lista(id);
+        ASSERT_EQ(l->MainTable.recordCount(), 1);
+        const test::PgConnPtr outro = testDb->connect();
+        if (c.sql)
+            test::execOrThrow(outro.get(), c.sql + chave);
+        std::thread gera;
+        if (c.segura) {
+            test::execOrThrow(outro.get(), "begin");
+            test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                               + chave + " for update");
+            if (c.geraNaEspera)
+                gera = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I' "
+                                                   "where id_importacao_produto = " + chave);
+                    test::execOrThrow(outro.get(), "commit");
+                });
+        }
+        messages.clear();
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+        l->B_Exclui->click();
+        if (gera.joinable())
+            gera.join();
+        else if (c.segura)
+            test::execOrThrow(outro.get(), "rollback");
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.log().constLast().kind, c.tipo);
+        EXPECT_EQ(messages.messages().constFirst(), c.concorrencia ? MensagemConcorrencia : soPendentes);
+        EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), c.statusFinal ? "1" : "0");
+        if (c.statusFinal) {
+            EXPECT_EQ(status(id), c.statusFinal);
+            EXPECT_EQ(conta("zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                            "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + chave),
+                      "1") << "its boxes stay";
+            ASSERT_EQ(l->MainTable.recordCount(), 1) << "the row is in the list";
+            EXPECT_EQ(l->MainTable.field(u"STATUS").asString(), QString::fromLatin1(c.statusFinal))
+                << "as the database holds it";
+        } else {
+            EXPECT_EQ(l->MainTable.recordCount(), 0) << "the list no longer shows it";
         }
     }
 }
@@ -646,6 +724,100 @@ TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndD
         }
     }
     seed->exec(QStringLiteral("drop trigger recusa_remocao on zorla_ven.importacao_produto_arquivo"));
+}
+
+// The user picks a file to remove from a pending import; before the removal is confirmed another user
+// generates, cancels or removes the import (also a generation that ends while the removal waits for it), or
+// holds it past the lock wait. Nothing of the removal is done, one box tells why, and the screen shows the
+// import as the database holds it.
+TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds)
+{
+    ScopedEnv env;
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        bool segura;
+        bool geraNaEspera;
+        const char* statusFinal;  // nullptr: the import is gone
+        const char* situacao;     // in the message; nullptr: the concurrency message
+    };
+    const Caso casos[] = {
+        {"gerada", "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = ", false, false, "I",
+         "Importado"},
+        {"cancelada", "update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = ", false, false,
+         "C", "Cancelado"},
+        {"removida", "delete from zorla_ven.importacao_produto where id_importacao_produto = ", false, false, nullptr,
+         "excluída"},
+        {"presa", nullptr, true, false, "P", nullptr},
+        {"gerada na espera", nullptr, true, true, "I", "Importado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        env.set("ZORLA_LOCK_TIMEOUT_MS", c.geraNaEspera ? QStringLiteral("20000") : QStringLiteral("300"));
+        const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = layout, .status = QStringLiteral("P"),
+                                            .nomeArquivo = QStringLiteral("CAIXAS.TXT"),
+                                            .caixas = {{.numero = "RC-1"}, {.numero = "RC-2"}}});
+        const std::string chave = std::to_string(id);
+        const std::string itens = "zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a "
+                                  "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + chave;
+        altera(id, [&](Lista&, Detalhe& d) {
+            ASSERT_TRUE(d.btnRemoveArquivo->isEnabled());
+            const test::PgConnPtr outro = testDb->connect();
+            std::thread gera;
+            messages.clear();
+            modal.enqueue([&](QDialog& dialogo) {
+                auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
+                ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QStringLiteral("CAIXAS.TXT")));
+                // The other user, while this one picks the file.
+                if (c.sql)
+                    test::execOrThrow(outro.get(), c.sql + chave);
+                if (c.segura) {
+                    test::execOrThrow(outro.get(), "begin");
+                    test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto "
+                                                   "where id_importacao_produto = " + chave + " for update");
+                    if (c.geraNaEspera)
+                        gera = std::thread([&] {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                            test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I' "
+                                                           "where id_importacao_produto = " + chave);
+                            test::execOrThrow(outro.get(), "commit");
+                        });
+                }
+                p.B_OK->click();
+            });
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+            d.btnRemoveArquivo->click();
+            if (gera.joinable())
+                gera.join();
+            else if (c.segura)
+                test::execOrThrow(outro.get(), "rollback");
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
+            EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
+            EXPECT_EQ(messages.messages().constFirst(),
+                      c.situacao ? QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). "
+                                                  "Operação cancelada.")
+                                       .arg(id)
+                                       .arg(QString::fromUtf8(c.situacao))
+                                 : MensagemConcorrencia);
+            EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+            if (!c.statusFinal) {
+                EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
+                return;
+            }
+            EXPECT_EQ(conta(itens), "2");
+            EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "1");
+            EXPECT_EQ(status(id), c.statusFinal) << "nothing written over it";
+            EXPECT_EQ(d.MainTable->field(u"STATUS").asString(), QString::fromLatin1(c.statusFinal)) << "the screen shows it";
+            EXPECT_EQ(d.btnRemoveArquivo->isEnabled(), c.statusFinal == std::string("P"));
+            EXPECT_EQ(d.Q_ItensImportados.recordCount(), 2);
+        });
+        if (c.statusFinal)
+            EXPECT_EQ(status(id), c.statusFinal) << "closing the detail writes nothing over it";
+        else
+            EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0")
+                << "closing the detail makes no import again";
+    }
 }
 
 // ---- Progress ----
