@@ -91,6 +91,41 @@ protected:
     std::string status(qint64 id) { return scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id)); }
     std::string conta(const std::string& sql) { return scalar("select count(*) from " + sql); }
 
+    // Another user's work on an import, from a connection of its own: a change committed at once (sql followed
+    // by the import's key), or the import's row held (segura) and, half a second later, generated and committed
+    // from a thread (geraNaEspera) while this user's operation waits for the row.
+    struct OutroUsuario {
+        const char* sql = nullptr;
+        bool segura = false;
+        bool geraNaEspera = false;
+    };
+    static std::thread age(const OutroUsuario& o, PGconn* outro, const std::string& chave)
+    {
+        if (o.sql)
+            test::execOrThrow(outro, o.sql + chave);
+        if (!o.segura)
+            return {};
+        test::execOrThrow(outro, "begin");
+        test::execOrThrow(outro, "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                     + " for update");
+        if (!o.geraNaEspera)
+            return {};
+        return std::thread([outro, chave] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            test::execOrThrow(outro, "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = "
+                                         + chave);
+            test::execOrThrow(outro, "commit");
+        });
+    }
+    // The other user's work done: its generation committed, or its hold let go.
+    static void termina(const OutroUsuario& o, std::thread& gera, PGconn* outro)
+    {
+        if (gera.joinable())
+            gera.join();
+        else if (o.segura)
+            test::execOrThrow(outro, "rollback");
+    }
+
     qint64 layout = 0;
     qint64 fornecedor = 0;
 };
@@ -302,53 +337,34 @@ TEST_F(ImportScreensTest, AnImportAnotherUserChangedOrHoldsIsNotDeleted)
                                                "\"Pendentes\" e \"Divergentes\". Por favor verifique.");
     struct Caso {
         const char* nome;
-        const char* sql;     // the other user's change, committed before the click ({} for none)
-        bool segura;         // the other user holds the row during the click
-        bool geraNaEspera;   // and generates it while the delete waits
+        OutroUsuario outro;
         const char* statusFinal;  // nullptr: the import is gone
         ui::MsgKind tipo;
         bool concorrencia;
     };
     const Caso casos[] = {
-        {"gerada", "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = ", false, false, "I",
+        {"gerada", {.sql = "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = "}, "I",
          ui::MsgKind::Warning, false},
-        {"cancelada", "update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = ", false, false,
-         "C", ui::MsgKind::Warning, false},
-        {"removida", "delete from zorla_ven.importacao_produto where id_importacao_produto = ", false, false, nullptr,
+        {"cancelada", {.sql = "update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = "}, "C",
          ui::MsgKind::Warning, false},
-        {"presa", nullptr, true, false, "P", ui::MsgKind::Error, true},
-        {"gerada na espera", nullptr, true, true, "I", ui::MsgKind::Warning, false},
+        {"removida", {.sql = "delete from zorla_ven.importacao_produto where id_importacao_produto = "}, nullptr,
+         ui::MsgKind::Warning, false},
+        {"presa", {.segura = true}, "P", ui::MsgKind::Error, true},
+        {"gerada na espera", {.segura = true, .geraNaEspera = true}, "I", ui::MsgKind::Warning, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        env.set("ZORLA_LOCK_TIMEOUT_MS", c.geraNaEspera ? QStringLiteral("20000") : QStringLiteral("300"));
+        env.set("ZORLA_LOCK_TIMEOUT_MS", c.outro.geraNaEspera ? QStringLiteral("20000") : QStringLiteral("300"));
         const qint64 id = importacao(QStringLiteral("P"), {{.numero = QStringLiteral("EXC-%1").arg(QLatin1String(c.nome))}});
         const std::string chave = std::to_string(id);
         auto l = lista(id);
         ASSERT_EQ(l->MainTable.recordCount(), 1);
         const test::PgConnPtr outro = testDb->connect();
-        if (c.sql)
-            test::execOrThrow(outro.get(), c.sql + chave);
-        std::thread gera;
-        if (c.segura) {
-            test::execOrThrow(outro.get(), "begin");
-            test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
-                                               + chave + " for update");
-            if (c.geraNaEspera)
-                gera = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                    test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I' "
-                                                   "where id_importacao_produto = " + chave);
-                    test::execOrThrow(outro.get(), "commit");
-                });
-        }
+        std::thread gera = age(c.outro, outro.get(), chave);
         messages.clear();
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
         l->B_Exclui->click();
-        if (gera.joinable())
-            gera.join();
-        else if (c.segura)
-            test::execOrThrow(outro.get(), "rollback");
+        termina(c.outro, gera, outro.get());
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.log().constLast().kind, c.tipo);
         EXPECT_EQ(messages.messages().constFirst(), c.concorrencia ? MensagemConcorrencia : soPendentes);
@@ -735,25 +751,23 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
     ScopedEnv env;
     struct Caso {
         const char* nome;
-        const char* sql;
-        bool segura;
-        bool geraNaEspera;
+        OutroUsuario outro;
         const char* statusFinal;  // nullptr: the import is gone
         const char* situacao;     // in the message; nullptr: the concurrency message
     };
     const Caso casos[] = {
-        {"gerada", "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = ", false, false, "I",
+        {"gerada", {.sql = "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = "}, "I",
          "Importado"},
-        {"cancelada", "update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = ", false, false,
-         "C", "Cancelado"},
-        {"removida", "delete from zorla_ven.importacao_produto where id_importacao_produto = ", false, false, nullptr,
+        {"cancelada", {.sql = "update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = "}, "C",
+         "Cancelado"},
+        {"removida", {.sql = "delete from zorla_ven.importacao_produto where id_importacao_produto = "}, nullptr,
          "excluída"},
-        {"presa", nullptr, true, false, "P", nullptr},
-        {"gerada na espera", nullptr, true, true, "I", "Importado"},
+        {"presa", {.segura = true}, "P", nullptr},
+        {"gerada na espera", {.segura = true, .geraNaEspera = true}, "I", "Importado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        env.set("ZORLA_LOCK_TIMEOUT_MS", c.geraNaEspera ? QStringLiteral("20000") : QStringLiteral("300"));
+        env.set("ZORLA_LOCK_TIMEOUT_MS", c.outro.geraNaEspera ? QStringLiteral("20000") : QStringLiteral("300"));
         const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = layout, .status = QStringLiteral("P"),
                                             .nomeArquivo = QStringLiteral("CAIXAS.TXT"),
                                             .caixas = {{.numero = "RC-1"}, {.numero = "RC-2"}}});
@@ -769,28 +783,12 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
                 auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
                 ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QStringLiteral("CAIXAS.TXT")));
                 // The other user, while this one picks the file.
-                if (c.sql)
-                    test::execOrThrow(outro.get(), c.sql + chave);
-                if (c.segura) {
-                    test::execOrThrow(outro.get(), "begin");
-                    test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto "
-                                                   "where id_importacao_produto = " + chave + " for update");
-                    if (c.geraNaEspera)
-                        gera = std::thread([&] {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                            test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I' "
-                                                           "where id_importacao_produto = " + chave);
-                            test::execOrThrow(outro.get(), "commit");
-                        });
-                }
+                gera = age(c.outro, outro.get(), chave);
                 p.B_OK->click();
             });
             messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
             d.btnRemoveArquivo->click();
-            if (gera.joinable())
-                gera.join();
-            else if (c.segura)
-                test::execOrThrow(outro.get(), "rollback");
+            termina(c.outro, gera, outro.get());
             ASSERT_EQ(messages.messages().size(), 1);
             EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
             EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
