@@ -1266,3 +1266,50 @@ TEST_F(QueryTest, PacketsKeyedByADateGoOnFromTheLastRowWhenTheStyleChangesBetwee
         EXPECT_EQ(got, want);
     }
 }
+
+TEST_F(QueryTest, PacketsKeyedByAZonedTimeGoOnFromTheLastRowInEveryZoneAndStyle)
+{
+    // A timestamp with zone written in the SQL, German or Postgres style ends in its zone's abbreviation, which
+    // the server does not read back as its zone meant it where another zone shares it ("IST" is Israel's to it,
+    // Kolkata's when written; "PST" the Pacific's, Manila's when written) nor after the session moved to another
+    // zone. The style and the zone change before every packet; every row comes once, in order. Lisbon's rows run
+    // through the hour its clock shows twice in October ("WEST", then "WET").
+    struct Case {
+        const char* zone;
+        const char* from;  // the first row, the rest every `step` after it
+        const char* step;
+    };
+    const Case cases[] = {
+        {"Asia/Kolkata", "2026-12-01 00:00:00.123456+00", "47 minutes"},
+        {"Asia/Manila", "2026-12-01 00:00:00.5+00", "47 minutes"},
+        {"Europe/Lisbon", "2026-10-24 23:45:00.000001+00", "7 minutes"},
+        {"America/Sao_Paulo", "2026-12-01 00:00:00+00", "47 minutes"},
+    };
+    const char* styles[] = {"SQL, DMY", "German, MDY", "Postgres, DMY", "SQL, MDY", "Postgres, MDY", "German, DMY"};
+    const char* otherZones[] = {"UTC", "Asia/Tokyo", "America/Sao_Paulo"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        exec(std::string("set datestyle = 'SQL, DMY'; set timezone = '") + c.zone + "'");
+        Query q(db.get());
+        q.setSql(QStringLiteral("select i as n, timestamptz '%1' + (i - 1) * interval '%2' as quando from generate_series(1, 40) i "
+                                "where cast(:AFTER_KEY as timestamptz) is null or timestamptz '%1' + (i - 1) * interval '%2' > "
+                                "cast(:AFTER_KEY as timestamptz) order by i limit :PACKET_ROWS")
+                     .arg(QString::fromLatin1(c.from), QString::fromLatin1(c.step)));
+        q.setPacketRecords(3, QStringLiteral("QUANDO"));
+        q.open();
+        for (int packet = 0; q.canFetchMore(); ++packet) {
+            // Every other packet is read in the rows' own zone, the rest in another one.
+            const char* zone = packet % 2 ? otherZones[size_t(packet / 2) % std::size(otherZones)] : c.zone;
+            exec(std::string("set datestyle = '") + styles[size_t(packet) % std::size(styles)] + "'; set timezone = '" + zone + "'");
+            q.fetchMore();
+        }
+        exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+        QList<qint64> got;
+        for (int row = 0; row < q.recordCount(); ++row)
+            got << q.valueAt(row, 0).toLongLong();
+        QList<qint64> want;
+        for (int i = 1; i <= 40; ++i)
+            want << i;
+        EXPECT_EQ(got, want);
+    }
+}
