@@ -537,10 +537,10 @@ QByteArray zonedKey(const char* t, int n, bool mdy, const QByteArray& zoneName)
         return yearFirst(t, n, mdy);
     // A name without a region ("UTC+3", "<+0545>-05:45") may be a POSIX rule, whose signs this side reads otherwise.
     const bool posixLike = !zoneName.contains('/') && std::any_of(zoneName.begin(), zoneName.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (posixLike || !QTimeZone::isTimeZoneIdAvailable(zoneName))
+    if (posixLike)
         return yearFirst(t, n, mdy);
     const QTimeZone zone(zoneName);
-    const QDateTime wall = parseTimestamp(t, start - 1, mdy);
+    const QDateTime wall = parseTimestamp(t, n, mdy);  // " BC" read as the text's last word
     if (!zone.isValid() || !wall.isValid())
         return yearFirst(t, n, mdy);
     const QByteArray abbreviation(t + start, end - start);

@@ -1313,3 +1313,41 @@ TEST_F(QueryTest, PacketsKeyedByAZonedTimeGoOnFromTheLastRowInEveryZoneAndStyle)
         EXPECT_EQ(got, want);
     }
 }
+
+TEST_F(QueryTest, PacketsKeyedByDaysBeforeChristPastTheYear9999OrInfiniteGoOnFromTheLastRow)
+{
+    // Keys before Christ, past the year 9999 and "infinity", in every style, the style and the zone changed
+    // before every packet; every row comes once, in order.
+    const char* keys[] = {"-infinity", "4713-11-24 00:00:00+00 BC", "0044-03-15 12:30:45.25+00 BC", "0001-12-31 23:59:59.999999+00 BC",
+                          "0001-01-01 00:00:00+00", "1890-01-01 12:00:00+00", "1912-01-01 00:30:00+00", "2026-10-25 01:30:00+00",
+                          "9999-12-31 23:59:59.999999+00", "10000-01-01 00:00:01+00", "123456-06-07 08:09:10+00", "infinity"};
+    const char* styles[] = {"SQL, DMY", "German, MDY", "Postgres, DMY", "SQL, MDY", "Postgres, MDY", "German, DMY", "ISO, MDY"};
+    const char* zones[] = {"Europe/Lisbon", "Asia/Kolkata", "UTC", "America/Sao_Paulo"};
+    QStringList valores;
+    for (const char* k : keys)
+        valores << QStringLiteral("'%1'").arg(QString::fromLatin1(k));
+    for (const char* type : {"date", "timestamp", "timestamptz"})
+        for (const char* firstZone : zones) {
+            SCOPED_TRACE(std::string(type) + " from " + firstZone);
+            exec(std::string("set datestyle = 'SQL, MDY'; set timezone = '") + firstZone + "'");
+            Query q(db.get());
+            q.setSql(QStringLiteral("select n, k from (select row_number() over (order by k) as n, k from unnest(array[%1]::%2[]) k) x "
+                                    "where cast(:AFTER_KEY as %2) is null or k > cast(:AFTER_KEY as %2) order by k limit :PACKET_ROWS")
+                         .arg(valores.join(u','), QString::fromLatin1(type)));
+            q.setPacketRecords(1, QStringLiteral("K"));
+            q.open();
+            for (int packet = 0; q.canFetchMore(); ++packet) {
+                exec(std::string("set datestyle = '") + styles[size_t(packet) % std::size(styles)] + "'; set timezone = '"
+                     + zones[size_t(packet) % std::size(zones)] + "'");
+                q.fetchMore();
+            }
+            exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+            QList<qint64> got;
+            for (int row = 0; row < q.recordCount(); ++row)
+                got << q.valueAt(row, 0).toLongLong();
+            QList<qint64> want;
+            for (int i = 1; i <= int(std::size(keys)); ++i)
+                want << i;
+            EXPECT_EQ(got, want);
+        }
+}
