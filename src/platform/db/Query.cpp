@@ -501,6 +501,14 @@ bool sameBytes(const char* a, const char* b, int n)
     return std::memcmp(a, b, size_t(n)) == 0;
 }
 
+// Whether a DateStyle writes its dates' month before their day in the SQL and Postgres styles: every order but
+// day first does ("SQL, YMD" writes "12/17/2026" as "SQL, MDY" does). The German style writes the day first
+// whatever its order, which its dots tell.
+bool monthFirstStyle(const QByteArray& dateStyle)
+{
+    return dateStyle.contains("MDY") || dateStyle.contains("YMD");
+}
+
 // A date or timestamp the server wrote with its day and month as numbers ("dd/mm/yyyy", "mm/dd/yyyy",
 // "dd.mm.yyyy", "dd-mm-yyyy", "mm-dd-yyyy" and what follows) rewritten with the year first, which the server reads
 // the same in every DateStyle: a style changed since the value was written would read those numbers in its own
@@ -602,7 +610,7 @@ FieldType fieldTypeForOid(Oid type)
 QVariant decodeValue(Oid type, const char* s, int n, const QString& dateStyle)
 {
     const QByteArray text(s, n);  // ended by a NUL, as libpq's texts are
-    return decode(decodingFor(type), text.constData(), dateStyle.contains(QLatin1String("MDY")));
+    return decode(decodingFor(type), text.constData(), monthFirstStyle(dateStyle.toLatin1()));
 }
 
 BindValue bindValue(const Param& p)
@@ -835,7 +843,7 @@ bool Query::serverMonthFirst()
 {
     // The style the session has now, which wrote the result just read (a host may change it between two).
     PGconn* c = database().handle();
-    return c && QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
+    return c && monthFirstStyle(QByteArray(PQparameterStatus(c, "DateStyle")));
 }
 
 QByteArray Query::serverZone()

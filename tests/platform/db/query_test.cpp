@@ -1351,3 +1351,46 @@ TEST_F(QueryTest, PacketsKeyedByDaysBeforeChristPastTheYear9999OrInfiniteGoOnFro
             EXPECT_EQ(got, want);
         }
 }
+
+TEST_F(QueryTest, DatesWrittenInTheYearMonthDayOrderReadAndKeyPacketsAsTheServerMeantThem)
+{
+    // The SQL and Postgres styles write the month first unless the order is day first: under the year-month-day
+    // order too ("12/11/2026" is the 11th of December). Each value reads as written, and packets keyed by a date,
+    // a timestamp or a timestamp with zone go on from the last row with the style changed before every packet.
+    const char* styles[] = {"SQL, YMD", "Postgres, YMD", "SQL, DMY", "German, YMD", "Postgres, DMY", "ISO, YMD"};
+    for (const char* style : styles) {
+        SCOPED_TRACE(style);
+        exec(std::string("set datestyle = '") + style + "'; set timezone = 'UTC'");
+        Query q(db.get());
+        q.setSql("select date '2026-12-11' as d, timestamp '2026-12-11 08:09:10' as ts, timestamptz '2026-12-11 08:09:10+00' as tz, "
+                 "date '2026-12-17' as d2");
+        q.open();
+        EXPECT_EQ(q.field(u"d").value().toDate(), QDate(2026, 12, 11));
+        EXPECT_EQ(q.field(u"ts").value().toDateTime(), makeDateTime(QDate(2026, 12, 11), QTime(8, 9, 10)));
+        EXPECT_EQ(q.field(u"tz").value().toDateTime().date(), QDate(2026, 12, 11));
+        EXPECT_EQ(q.field(u"d2").value().toDate(), QDate(2026, 12, 17));
+    }
+    for (const char* type : {"date", "timestamp", "timestamptz"}) {
+        SCOPED_TRACE(type);
+        exec("set datestyle = 'SQL, YMD'; set timezone = 'UTC'");
+        Query q(db.get());
+        q.setSql(QStringLiteral("select i as n, k from (select i, (date '2026-01-01' + i * 3)::%1 as k from generate_series(1, 40) i) x "
+                                "where cast(:AFTER_KEY as %1) is null or k > cast(:AFTER_KEY as %1) order by k limit :PACKET_ROWS")
+                     .arg(QString::fromLatin1(type)));
+        q.setPacketRecords(4, QStringLiteral("K"));
+        q.open();
+        for (int packet = 0; q.canFetchMore(); ++packet) {
+            exec(std::string("set datestyle = '") + styles[size_t(packet) % std::size(styles)] + "'");
+            q.fetchMore();
+        }
+        exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+        QList<qint64> got;
+        for (int row = 0; row < q.recordCount(); ++row)
+            got << q.valueAt(row, 0).toLongLong();
+        QList<qint64> want;
+        for (int i = 1; i <= 40; ++i)
+            want << i;
+        EXPECT_EQ(got, want);
+    }
+    exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+}
