@@ -539,6 +539,48 @@ TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonTellsWhatTheOtherUsersHoldLeft
     seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
 }
 
+// The server refuses the file's row for a reason of its own, and the connection is lost while the reading waits
+// for another user's hold on the import to see how it stands: the loss is told, and the import is left as the
+// database holds it.
+TEST_F(Leitura447Test, AFileRefusedWhoseConnectionIsLostWhileItWaitsForTheImportTellsTheLoss)
+{
+    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
+                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
+    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
+                              "execute function recusa_arquivo_teste()"));
+    const qint64 id = importacao();
+    auto outra = testDb->connect();
+    test::execOrThrow(outra.get(), "begin; select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                       + std::to_string(id) + " for update");
+    std::atomic<bool> cortou{false}, lido{false};
+    std::thread corte([&] {
+        auto olha = testDb->connect();
+        for (int i = 0; i < 400 && !lido && !cortou; ++i) {
+            cortou = test::scalarOrThrow(olha.get(), "select count(pg_terminate_backend(pid)) from pg_stat_activity where "
+                                                     "wait_event_type = 'Lock' and query ilike '%for key share%'") != "0";
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        test::execOrThrow(outra.get(), "rollback");
+    });
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "10000");
+    const Resultado r = le(arquivo(QStringLiteral("PERDIDA.TXT"), QStringList{caixa().linha()}), id);
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    lido = true;
+    corte.join();
+    PQreset(host.get());
+    ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+    EXPECT_TRUE(cortou) << "the reading never waited for the import";
+    ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.mensagens[0].startsWith(
+        QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
+        << r.mensagens[0].toStdString();
+    EXPECT_FALSE(r.divergente);
+    EXPECT_EQ(status(id), "P");
+    EXPECT_EQ(arquivos(id), "0");
+}
+
 TEST_F(Leitura447Test, AStructuralFaultStopsAtItsLineBeforeAnyLookup)
 {
     QStringList linhas;
