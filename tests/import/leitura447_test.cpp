@@ -481,6 +481,106 @@ TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonWhileAnotherUserHoldsTheImport
     EXPECT_EQ(arquivos(id), "0");
 }
 
+// The server refuses the file's row for a reason of its own while another user holds the import's row: a hold
+// that lets the import be read (a key share) tells the reading's own refusal at once; a
+// hold that ends with the import generated while the reading waits tells that user's change, and leaves it.
+TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonTellsWhatTheOtherUsersHoldLeft)
+{
+    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
+                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
+    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
+                              "execute function recusa_arquivo_teste()"));
+    struct Caso {
+        const char* trava;  // what the other user does, then ends with `fim`
+        const char* fim;
+        bool esperaOutro;  // the reading waits for the other user's end
+        const char* mensagem;  // %1 the import
+        const char* status;
+    };
+    const Caso casos[] = {
+        {"select 1 from zorla_ven.importacao_produto where id_importacao_produto = %1 for key share", "rollback", false,
+         "Falha ao gravar o arquivo.\rErro: ", "D"},
+        {"select 1 from zorla_ven.importacao_produto where id_importacao_produto = %1 for update",
+         "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = %1; commit", true,
+         "A Importação %1 foi alterada por outro usuário (situação atual: Importado). Operação cancelada.", "I"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.trava);
+        const qint64 id = importacao();
+        const auto comId = [&](const char* texto) {
+            const QString t = QString::fromUtf8(texto);
+            return t.contains(u"%1") ? t.arg(id) : t;
+        };
+        auto outra = testDb->connect();
+        test::execOrThrow(outra.get(), "begin; " + comId(c.trava).toStdString());
+        // The other user ends once something waits for its row (the reading, or past it the reading's divergence
+        // mark), or once the reading is done.
+        std::atomic<bool> esperou{false}, lido{false};
+        std::thread outroUsuario([&] {
+            auto olha = testDb->connect();
+            for (int i = 0; i < 400 && !lido && !esperou; ++i) {
+                esperou = test::scalarOrThrow(olha.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                          "and query ilike '%for key share%'") != "0";
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            test::execOrThrow(outra.get(), comId(c.fim).toStdString());
+        });
+        qputenv("ZORLA_LOCK_TIMEOUT_MS", "10000");
+        const Resultado r = le(arquivo(QStringLiteral("PROPRIA.TXT"), QStringList{caixa().linha()}), id);
+        qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+        lido = true;
+        outroUsuario.join();
+        EXPECT_EQ(esperou, c.esperaOutro) << "the reading's wait for the other user";
+        ASSERT_EQ(r.mensagens.size(), 1);
+        EXPECT_TRUE(r.mensagens[0].startsWith(comId(c.mensagem))) << r.mensagens[0].toStdString();
+        EXPECT_EQ(status(id), c.status);
+        EXPECT_EQ(arquivos(id), "0");
+    }
+    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+}
+
+// The server refuses the file's row for a reason of its own, and the connection is lost while the reading waits
+// for another user's hold on the import to see how it stands: the loss is told, and the import is left as the
+// database holds it.
+TEST_F(Leitura447Test, AFileRefusedWhoseConnectionIsLostWhileItWaitsForTheImportTellsTheLoss)
+{
+    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
+                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
+    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
+                              "execute function recusa_arquivo_teste()"));
+    const qint64 id = importacao();
+    auto outra = testDb->connect();
+    test::execOrThrow(outra.get(), "begin; select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                       + std::to_string(id) + " for update");
+    std::atomic<bool> cortou{false}, lido{false};
+    std::thread corte([&] {
+        auto olha = testDb->connect();
+        for (int i = 0; i < 400 && !lido && !cortou; ++i) {
+            cortou = test::scalarOrThrow(olha.get(), "select count(pg_terminate_backend(pid)) from pg_stat_activity where "
+                                                     "wait_event_type = 'Lock' and query ilike '%for key share%'") != "0";
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        test::execOrThrow(outra.get(), "rollback");
+    });
+    qputenv("ZORLA_LOCK_TIMEOUT_MS", "10000");
+    const Resultado r = le(arquivo(QStringLiteral("PERDIDA.TXT"), QStringList{caixa().linha()}), id);
+    qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
+    lido = true;
+    corte.join();
+    PQreset(host.get());
+    ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+    EXPECT_TRUE(cortou) << "the reading never waited for the import";
+    ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.mensagens[0].startsWith(
+        QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
+        << r.mensagens[0].toStdString();
+    EXPECT_FALSE(r.divergente);
+    EXPECT_EQ(status(id), "P");
+    EXPECT_EQ(arquivos(id), "0");
+}
+
 TEST_F(Leitura447Test, AStructuralFaultStopsAtItsLineBeforeAnyLookup)
 {
     QStringList linhas;

@@ -6,12 +6,14 @@
 #include "platform/Error.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace zorla::db {
@@ -499,6 +501,14 @@ bool sameBytes(const char* a, const char* b, int n)
     return std::memcmp(a, b, size_t(n)) == 0;
 }
 
+// Whether a DateStyle writes its dates' month before their day in the SQL and Postgres styles: every order but
+// day first does ("SQL, YMD" writes "12/17/2026" as "SQL, MDY" does). The German style writes the day first
+// whatever its order, which its dots tell.
+bool monthFirstStyle(const QByteArray& dateStyle)
+{
+    return dateStyle.contains("MDY") || dateStyle.contains("YMD");
+}
+
 // A date or timestamp the server wrote with its day and month as numbers ("dd/mm/yyyy", "mm/dd/yyyy",
 // "dd.mm.yyyy", "dd-mm-yyyy", "mm-dd-yyyy" and what follows) rewritten with the year first, which the server reads
 // the same in every DateStyle: a style changed since the value was written would read those numbers in its own
@@ -515,6 +525,56 @@ QByteArray yearFirst(const char* t, int n, bool mdy)
     const bool monthFirst = mdy && t[2] != '.';
     const QByteArray a(t, 2), b(t + 3, 2);
     return QByteArray(t + 6, end - 6) + '-' + (monthFirst ? a : b) + '-' + (monthFirst ? b : a) + QByteArray(t + end, n - end);
+}
+
+// A timestamp with zone as the server wrote it in the SQL, German or Postgres style, with its zone's abbreviation
+// (its last word, before " BC") replaced by the offset that zone had at that time of its clock, and its year first
+// where the day and month are numbers. The server reads an abbreviation by a table of its own and not by the zone
+// that wrote it: another zone may own it there ("IST" is Israel's, "PST" the Pacific's) or none may ("WEST").
+// Where the clock shows a time twice, the offset whose abbreviation the text bears. A numeric offset, or a zone
+// this side does not know by its name (a POSIX rule as "UTC+3"), leaves the text to yearFirst.
+QByteArray zonedKey(const char* t, int n, bool mdy, const QByteArray& zoneName)
+{
+    const bool bc = beforeChrist(t, n);
+    const int end = bc ? n - 3 : n;
+    int start = end;
+    while (start > 0 && t[start - 1] != ' ')
+        --start;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (start == 0 || start >= end || !letter(t[start]))
+        return yearFirst(t, n, mdy);
+    // A name without a region ("UTC+3", "<+0545>-05:45") may be a POSIX rule, whose signs this side reads otherwise.
+    const bool posixLike = !zoneName.contains('/') && std::any_of(zoneName.begin(), zoneName.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (posixLike)
+        return yearFirst(t, n, mdy);
+    const QTimeZone zone(zoneName);
+    const QDateTime wall = parseTimestamp(t, n, mdy);  // " BC" read as the text's last word
+    if (!zone.isValid() || !wall.isValid())
+        return yearFirst(t, n, mdy);
+    const QByteArray abbreviation(t + start, end - start);
+    // The clock's time read as if at UTC; each offset the zone had within a day of it is tried.
+    const QDateTime clock(wall.date(), wall.time(), QTimeZone::utc());
+    std::optional<int> chosen;
+    for (const qint64 around : {0, -86400, 86400, -43200, 43200}) {
+        const int offset = zone.offsetFromUtc(clock.addSecs(around));
+        const QDateTime utc = clock.addSecs(-offset);
+        if (zone.offsetFromUtc(utc) != offset)
+            continue;
+        if (zone.abbreviation(utc).toLatin1() == abbreviation) {
+            chosen = offset;
+            break;
+        }
+        if (!chosen)
+            chosen = offset;
+    }
+    if (!chosen)
+        return yearFirst(t, n, mdy);
+    const int a = std::abs(*chosen);
+    QByteArray offset = (*chosen < 0 ? "-" : "+") + QByteArray::number(a / 3600).rightJustified(2, '0') + ':'
+        + QByteArray::number(a / 60 % 60).rightJustified(2, '0');
+    if (a % 60)
+        offset += ':' + QByteArray::number(a % 60).rightJustified(2, '0');
+    return yearFirst(t, start - 1, mdy) + ' ' + offset + (bc ? " BC" : "");
 }
 
 }  // namespace
@@ -550,7 +610,7 @@ FieldType fieldTypeForOid(Oid type)
 QVariant decodeValue(Oid type, const char* s, int n, const QString& dateStyle)
 {
     const QByteArray text(s, n);  // ended by a NUL, as libpq's texts are
-    return decode(decodingFor(type), text.constData(), dateStyle.contains(QLatin1String("MDY")));
+    return decode(decodingFor(type), text.constData(), monthFirstStyle(dateStyle.toLatin1()));
 }
 
 BindValue bindValue(const Param& p)
@@ -727,7 +787,9 @@ int Query::readPacket()
     const bool lastMonthFirst = packetMonthFirst_.empty() ? monthFirst_ : bool(packetMonthFirst_.back());
     params_.byName(u"AFTER_KEY").setAsString(
         keyType == kDate || keyType == kTimestamp || keyType == kTimestamptz
-            ? QString::fromLatin1(yearFirst(keyText, PQgetlength(last, lastRow, keyCol), lastMonthFirst))
+            ? QString::fromLatin1(keyType == kTimestamptz
+                                      ? zonedKey(keyText, PQgetlength(last, lastRow, keyCol), lastMonthFirst, lastPacketZone_)
+                                      : yearFirst(keyText, PQgetlength(last, lastRow, keyCol), lastMonthFirst))
             : QString::fromUtf8(keyText));
     PgResultPtr r = run();
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
@@ -738,6 +800,7 @@ int Query::readPacket()
         return 0;
     packetStarts_.push_back(sourceRowsRead_);
     packetMonthFirst_.push_back(serverMonthFirst());
+    lastPacketZone_ = serverZone();
     packets_.push_back(std::move(r));
     return n;
 }
@@ -767,6 +830,7 @@ void Query::openData()
         addFieldDef(QString::fromUtf8(PQfname(r.get(), c)), fieldTypeForOid(t), size);
     }
     monthFirst_ = serverMonthFirst();
+    lastPacketZone_ = serverZone();
     const int n = PQntuples(r.get());
     morePackets_ = packetRows_ > 0 && n >= packetRows_;
     records_.resize(size_t(n));
@@ -779,7 +843,13 @@ bool Query::serverMonthFirst()
 {
     // The style the session has now, which wrote the result just read (a host may change it between two).
     PGconn* c = database().handle();
-    return c && QByteArray(PQparameterStatus(c, "DateStyle")).contains("MDY");
+    return c && monthFirstStyle(QByteArray(PQparameterStatus(c, "DateStyle")));
+}
+
+QByteArray Query::serverZone()
+{
+    PGconn* c = database().handle();
+    return c ? QByteArray(PQparameterStatus(c, "TimeZone")) : QByteArray();
 }
 
 void Query::closeData()

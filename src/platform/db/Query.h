@@ -66,6 +66,7 @@ private:
     void sqlChanged();
     std::vector<BindValue> bindings() const;
     bool serverMonthFirst();
+    QByteArray serverZone();
 
     Database* db_ = nullptr;
     bool ownsRegistration_ = false;
@@ -92,6 +93,7 @@ private:
     };
     mutable std::vector<LastText> lastTexts_;
     bool monthFirst_ = false;  // the server wrote the first result's dates month first (DateStyle MDY)
+    QByteArray lastPacketZone_;  // the session's zone when the last packet (or the first result) was read
     qint64 rowsAffected_ = 0;
 };
 

@@ -1266,3 +1266,131 @@ TEST_F(QueryTest, PacketsKeyedByADateGoOnFromTheLastRowWhenTheStyleChangesBetwee
         EXPECT_EQ(got, want);
     }
 }
+
+TEST_F(QueryTest, PacketsKeyedByAZonedTimeGoOnFromTheLastRowInEveryZoneAndStyle)
+{
+    // A timestamp with zone written in the SQL, German or Postgres style ends in its zone's abbreviation, which
+    // the server does not read back as its zone meant it where another zone shares it ("IST" is Israel's to it,
+    // Kolkata's when written; "PST" the Pacific's, Manila's when written) nor after the session moved to another
+    // zone. The style and the zone change before every packet; every row comes once, in order. Lisbon's rows run
+    // through the hour its clock shows twice in October ("WEST", then "WET").
+    struct Case {
+        const char* zone;
+        const char* from;  // the first row, the rest every `step` after it
+        const char* step;
+    };
+    const Case cases[] = {
+        {"Asia/Kolkata", "2026-12-01 00:00:00.123456+00", "47 minutes"},
+        {"Asia/Manila", "2026-12-01 00:00:00.5+00", "47 minutes"},
+        {"Europe/Lisbon", "2026-10-24 23:45:00.000001+00", "7 minutes"},
+        {"America/Sao_Paulo", "2026-12-01 00:00:00+00", "47 minutes"},
+    };
+    const char* styles[] = {"SQL, DMY", "German, MDY", "Postgres, DMY", "SQL, MDY", "Postgres, MDY", "German, DMY"};
+    const char* otherZones[] = {"UTC", "Asia/Tokyo", "America/Sao_Paulo"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        exec(std::string("set datestyle = 'SQL, DMY'; set timezone = '") + c.zone + "'");
+        Query q(db.get());
+        q.setSql(QStringLiteral("select i as n, timestamptz '%1' + (i - 1) * interval '%2' as quando from generate_series(1, 40) i "
+                                "where cast(:AFTER_KEY as timestamptz) is null or timestamptz '%1' + (i - 1) * interval '%2' > "
+                                "cast(:AFTER_KEY as timestamptz) order by i limit :PACKET_ROWS")
+                     .arg(QString::fromLatin1(c.from), QString::fromLatin1(c.step)));
+        q.setPacketRecords(3, QStringLiteral("QUANDO"));
+        q.open();
+        for (int packet = 0; q.canFetchMore(); ++packet) {
+            // Every other packet is read in the rows' own zone, the rest in another one.
+            const char* zone = packet % 2 ? otherZones[size_t(packet / 2) % std::size(otherZones)] : c.zone;
+            exec(std::string("set datestyle = '") + styles[size_t(packet) % std::size(styles)] + "'; set timezone = '" + zone + "'");
+            q.fetchMore();
+        }
+        exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+        QList<qint64> got;
+        for (int row = 0; row < q.recordCount(); ++row)
+            got << q.valueAt(row, 0).toLongLong();
+        QList<qint64> want;
+        for (int i = 1; i <= 40; ++i)
+            want << i;
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(QueryTest, PacketsKeyedByDaysBeforeChristPastTheYear9999OrInfiniteGoOnFromTheLastRow)
+{
+    // Keys before Christ, past the year 9999 and "infinity", in every style, the style and the zone changed
+    // before every packet; every row comes once, in order.
+    const char* keys[] = {"-infinity", "4713-11-24 00:00:00+00 BC", "0044-03-15 12:30:45.25+00 BC", "0001-12-31 23:59:59.999999+00 BC",
+                          "0001-01-01 00:00:00+00", "1890-01-01 12:00:00+00", "1912-01-01 00:30:00+00", "2026-10-25 01:30:00+00",
+                          "9999-12-31 23:59:59.999999+00", "10000-01-01 00:00:01+00", "123456-06-07 08:09:10+00", "infinity"};
+    const char* styles[] = {"SQL, DMY", "German, MDY", "Postgres, DMY", "SQL, MDY", "Postgres, MDY", "German, DMY", "ISO, MDY"};
+    const char* zones[] = {"Europe/Lisbon", "Asia/Kolkata", "UTC", "America/Sao_Paulo"};
+    QStringList valores;
+    for (const char* k : keys)
+        valores << QStringLiteral("'%1'").arg(QString::fromLatin1(k));
+    for (const char* type : {"date", "timestamp", "timestamptz"})
+        for (const char* firstZone : zones) {
+            SCOPED_TRACE(std::string(type) + " from " + firstZone);
+            exec(std::string("set datestyle = 'SQL, MDY'; set timezone = '") + firstZone + "'");
+            Query q(db.get());
+            q.setSql(QStringLiteral("select n, k from (select row_number() over (order by k) as n, k from unnest(array[%1]::%2[]) k) x "
+                                    "where cast(:AFTER_KEY as %2) is null or k > cast(:AFTER_KEY as %2) order by k limit :PACKET_ROWS")
+                         .arg(valores.join(u','), QString::fromLatin1(type)));
+            q.setPacketRecords(1, QStringLiteral("K"));
+            q.open();
+            for (int packet = 0; q.canFetchMore(); ++packet) {
+                exec(std::string("set datestyle = '") + styles[size_t(packet) % std::size(styles)] + "'; set timezone = '"
+                     + zones[size_t(packet) % std::size(zones)] + "'");
+                q.fetchMore();
+            }
+            exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+            QList<qint64> got;
+            for (int row = 0; row < q.recordCount(); ++row)
+                got << q.valueAt(row, 0).toLongLong();
+            QList<qint64> want;
+            for (int i = 1; i <= int(std::size(keys)); ++i)
+                want << i;
+            EXPECT_EQ(got, want);
+        }
+}
+
+TEST_F(QueryTest, DatesWrittenInTheYearMonthDayOrderReadAndKeyPacketsAsTheServerMeantThem)
+{
+    // The SQL and Postgres styles write the month first unless the order is day first: under the year-month-day
+    // order too ("12/11/2026" is the 11th of December). Each value reads as written, and packets keyed by a date,
+    // a timestamp or a timestamp with zone go on from the last row with the style changed before every packet.
+    const char* styles[] = {"SQL, YMD", "Postgres, YMD", "SQL, DMY", "German, YMD", "Postgres, DMY", "ISO, YMD"};
+    for (const char* style : styles) {
+        SCOPED_TRACE(style);
+        exec(std::string("set datestyle = '") + style + "'; set timezone = 'UTC'");
+        Query q(db.get());
+        q.setSql("select date '2026-12-11' as d, timestamp '2026-12-11 08:09:10' as ts, timestamptz '2026-12-11 08:09:10+00' as tz, "
+                 "date '2026-12-17' as d2");
+        q.open();
+        EXPECT_EQ(q.field(u"d").value().toDate(), QDate(2026, 12, 11));
+        EXPECT_EQ(q.field(u"ts").value().toDateTime(), makeDateTime(QDate(2026, 12, 11), QTime(8, 9, 10)));
+        EXPECT_EQ(q.field(u"tz").value().toDateTime().date(), QDate(2026, 12, 11));
+        EXPECT_EQ(q.field(u"d2").value().toDate(), QDate(2026, 12, 17));
+    }
+    for (const char* type : {"date", "timestamp", "timestamptz"}) {
+        SCOPED_TRACE(type);
+        exec("set datestyle = 'SQL, YMD'; set timezone = 'UTC'");
+        Query q(db.get());
+        q.setSql(QStringLiteral("select i as n, k from (select i, (date '2026-01-01' + i * 3)::%1 as k from generate_series(1, 40) i) x "
+                                "where cast(:AFTER_KEY as %1) is null or k > cast(:AFTER_KEY as %1) order by k limit :PACKET_ROWS")
+                     .arg(QString::fromLatin1(type)));
+        q.setPacketRecords(4, QStringLiteral("K"));
+        q.open();
+        for (int packet = 0; q.canFetchMore(); ++packet) {
+            exec(std::string("set datestyle = '") + styles[size_t(packet) % std::size(styles)] + "'");
+            q.fetchMore();
+        }
+        exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+        QList<qint64> got;
+        for (int row = 0; row < q.recordCount(); ++row)
+            got << q.valueAt(row, 0).toLongLong();
+        QList<qint64> want;
+        for (int i = 1; i <= 40; ++i)
+            want << i;
+        EXPECT_EQ(got, want);
+    }
+    exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
+}
