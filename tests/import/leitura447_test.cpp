@@ -160,6 +160,17 @@ protected:
     static inline qint64 ultimaCaixa = 447000000;
     qint64 fornecedor = 0;
     qint64 produto = 0;
+
+    // The server refuses every file row for a reason of its own ("arquivo recusado pelo servidor") until
+    // aceitaArquivos.
+    void recusaArquivos()
+    {
+        seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
+                                  "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
+        seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
+                                  "execute function recusa_arquivo_teste()"));
+    }
+    void aceitaArquivos() { seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo")); }
 };
 
 const QString Leitura447Test::kSucesso = QStringLiteral("Importação do Arquivo Concluída!");
@@ -443,10 +454,7 @@ TEST_F(Leitura447Test, AFileIsRefusedByAnImportAnotherUserGeneratedOrCancelledMe
 // the other user to end, and marks the import divergent once that user lets it go.
 TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonWhileAnotherUserHoldsTheImportIsToldWithoutWaitingForThatUser)
 {
-    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
-                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
-    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
-                              "execute function recusa_arquivo_teste()"));
+    recusaArquivos();
     const qint64 id = importacao();
     auto outra = testDb->connect();
     test::execOrThrow(outra.get(), "begin; select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
@@ -471,7 +479,7 @@ TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonWhileAnotherUserHoldsTheImport
     const Resultado r = le(arquivo(QStringLiteral("PROPRIA.TXT"), QStringList{caixa().linha()}), id);
     qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
     outroUsuario.join();
-    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+    aceitaArquivos();
     EXPECT_FALSE(esperouOutro) << "the reading waited for the other user's end";
     ASSERT_EQ(r.mensagens.size(), 1);
     EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("Falha ao gravar o arquivo.\rErro: "))) << r.mensagens[0].toStdString();
@@ -486,10 +494,7 @@ TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonWhileAnotherUserHoldsTheImport
 // hold that ends with the import generated while the reading waits tells that user's change, and leaves it.
 TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonTellsWhatTheOtherUsersHoldLeft)
 {
-    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
-                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
-    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
-                              "execute function recusa_arquivo_teste()"));
+    recusaArquivos();
     struct Caso {
         const char* trava;  // what the other user does, then ends with `fim`
         const char* fim;
@@ -536,7 +541,7 @@ TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonTellsWhatTheOtherUsersHoldLeft
         EXPECT_EQ(status(id), c.status);
         EXPECT_EQ(arquivos(id), "0");
     }
-    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+    aceitaArquivos();
 }
 
 // The server refuses the file's row for a reason of its own, and the connection is lost while the reading waits
@@ -544,10 +549,7 @@ TEST_F(Leitura447Test, AFileRefusedForItsOwnReasonTellsWhatTheOtherUsersHoldLeft
 // database holds it.
 TEST_F(Leitura447Test, AFileRefusedWhoseConnectionIsLostWhileItWaitsForTheImportTellsTheLoss)
 {
-    seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
-                              "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
-    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
-                              "execute function recusa_arquivo_teste()"));
+    recusaArquivos();
     const qint64 id = importacao();
     auto outra = testDb->connect();
     test::execOrThrow(outra.get(), "begin; select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
@@ -570,7 +572,7 @@ TEST_F(Leitura447Test, AFileRefusedWhoseConnectionIsLostWhileItWaitsForTheImport
     PQreset(host.get());
     ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
     test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
-    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo"));
+    aceitaArquivos();
     EXPECT_TRUE(cortou) << "the reading never waited for the import";
     ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
     EXPECT_TRUE(r.mensagens[0].startsWith(

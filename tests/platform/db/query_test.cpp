@@ -1226,6 +1226,17 @@ TEST_F(QueryTest, ZonedTimesReadAsTheSessionsClockShowsThemInEveryStyleAndZone)
     exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
 }
 
+// Packets read: the first column of the rows, numbered from 1, came each once and in order.
+static void expectEveryRowOnceInOrder(const Query& q, int rows)
+{
+    QList<qint64> got, want;
+    for (int row = 0; row < q.recordCount(); ++row)
+        got << q.valueAt(row, 0).toLongLong();
+    for (int i = 1; i <= rows; ++i)
+        want << i;
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(QueryTest, PacketsKeyedByADateGoOnFromTheLastRowWhenTheStyleChangesBetweenThem)
 {
     // The next packet starts after the last row's key as the server wrote it; a key of a date or a timestamp was
@@ -1257,13 +1268,7 @@ TEST_F(QueryTest, PacketsKeyedByADateGoOnFromTheLastRowWhenTheStyleChangesBetwee
         exec(std::string("set datestyle = '") + c.later + "'");
         q.fetchAll();
         exec("set datestyle = 'ISO, DMY'");
-        QList<qint64> got;
-        for (int row = 0; row < q.recordCount(); ++row)
-            got << q.valueAt(row, 0).toLongLong();
-        QList<qint64> want;
-        for (int i = 1; i <= 60; ++i)
-            want << i;
-        EXPECT_EQ(got, want);
+        expectEveryRowOnceInOrder(q, 60);
     }
 }
 
@@ -1304,13 +1309,7 @@ TEST_F(QueryTest, PacketsKeyedByAZonedTimeGoOnFromTheLastRowInEveryZoneAndStyle)
             q.fetchMore();
         }
         exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
-        QList<qint64> got;
-        for (int row = 0; row < q.recordCount(); ++row)
-            got << q.valueAt(row, 0).toLongLong();
-        QList<qint64> want;
-        for (int i = 1; i <= 40; ++i)
-            want << i;
-        EXPECT_EQ(got, want);
+        expectEveryRowOnceInOrder(q, 40);
     }
 }
 
@@ -1342,13 +1341,7 @@ TEST_F(QueryTest, PacketsKeyedByDaysBeforeChristPastTheYear9999OrInfiniteGoOnFro
                 q.fetchMore();
             }
             exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
-            QList<qint64> got;
-            for (int row = 0; row < q.recordCount(); ++row)
-                got << q.valueAt(row, 0).toLongLong();
-            QList<qint64> want;
-            for (int i = 1; i <= int(std::size(keys)); ++i)
-                want << i;
-            EXPECT_EQ(got, want);
+            expectEveryRowOnceInOrder(q, int(std::size(keys)));
         }
 }
 
@@ -1384,13 +1377,7 @@ TEST_F(QueryTest, DatesWrittenInTheYearMonthDayOrderReadAndKeyPacketsAsTheServer
             q.fetchMore();
         }
         exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
-        QList<qint64> got;
-        for (int row = 0; row < q.recordCount(); ++row)
-            got << q.valueAt(row, 0).toLongLong();
-        QList<qint64> want;
-        for (int i = 1; i <= 40; ++i)
-            want << i;
-        EXPECT_EQ(got, want);
+        expectEveryRowOnceInOrder(q, 40);
     }
     exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
 }
