@@ -582,6 +582,9 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
         MainTable->field(u"STATUS").setAsString(QStringLiteral("D"));
         Grava();
     };
+    // A file refused for another user's generation, cancel or removal: the row and the controls that follow
+    // it take what the database holds.
+    c.MostraImportacaoAtual = [this] { mostraImportacaoAtual(); };
     return c;
 }
 

@@ -648,6 +648,52 @@ TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUserRemovedTheImportWritesNoth
         << "closing the detail makes no import again";
 }
 
+// The detail shows the import pending; another user then generates or cancels it. A file the reading refuses
+// for that change stores nothing, and the screen shows the import as the database holds it: its status, the
+// controls of that status, and the next save writes nothing over it.
+TEST_F(ImportScreensTest, AFileShutOutByAnotherUsersGenerationOrCancelShowsTheirStatus)
+{
+    layout = seed->layout({.formato = u'P', .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"CODIGO_PRODUTO", "XXXX"}}});
+    fornecedor = seed->fornecedor({.layout = layout});
+    seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    struct Caso {
+        const char* status;
+        const char* legenda;
+        bool importar;
+        QString legendaBotao;
+    };
+    const Caso casos[] = {{"I", "Importado", true, Detalhe::kDesfazImportacao}, {"C", "Cancelado", false, Detalhe::kImportar}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        const qint64 id = importacao(QStringLiteral("P"));
+        const std::string chave = std::to_string(id);
+        const QString caminho = arquivo(QStringLiteral("VALIDO.TXT"), "7700000001;A100\r\n");
+        altera(id, [&](Lista& l, Detalhe& d) {
+            messages.clear();
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2 where id_importacao_produto = $1"),
+                       {id, QString::fromLatin1(c.status)});
+            d.edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.messages().constFirst(),
+                      QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
+                          .arg(id)
+                          .arg(QString::fromLatin1(c.legenda)));
+            EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
+            EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "0");
+            EXPECT_EQ(status(id), c.status);
+            EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QString::fromLatin1(c.status)) << "the screen shows it";
+            EXPECT_FALSE(d.btnAdicionaArquivo->isEnabled());
+            EXPECT_FALSE(d.btnRemoveArquivo->isEnabled());
+            EXPECT_FALSE(d.B_Grava->isEnabled());
+            EXPECT_EQ(d.B_Importar->isEnabled(), c.importar);
+            EXPECT_EQ(d.B_Importar->text(), c.legendaBotao);
+        });
+        EXPECT_EQ(status(id), c.status) << "closing the detail writes nothing over it";
+    }
+}
+
 // ---- Removing a file ----
 
 TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndDivergentImports)
