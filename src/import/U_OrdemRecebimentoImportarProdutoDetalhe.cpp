@@ -494,11 +494,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
 {
     if (!idImportacao.isValid() || idImportacao.isNull())
         return;
+    // The stamp follows the status as the database holds it when the detail closes, not as the screen showed
+    // it: another user's generation or undo since then keeps the stamp its status gives. Another user's
+    // operation holding the import past the lock wait owns the row: the stamp is left to it.
     db::Query q;
+    db::Database& banco = q.database();
     q.setSql(QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO\n"
                             "   SET USUARIO_CRIACAO = :USUARIO_CRIACAO,\n"
                             "       DATA_CRIACAO = :DATA_CRIACAO\n"
-                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
+                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
+                            "   AND CASE WHEN STATUS = 'I' THEN 'I' ELSE 'D' END = CAST(:TIPO AS VARCHAR)"));
+    q.paramByName(u"TIPO").setAsString(tipo == QLatin1String("I") ? QStringLiteral("I") : QStringLiteral("D"));
     if (tipo == QLatin1String("I")) {
         q.paramByName(u"USUARIO_CRIACAO").setAsString(UsuarioBanco());
         q.paramByName(u"DATA_CRIACAO").setAsDateTime(DataHoraServidor());
@@ -507,7 +513,25 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
         q.paramByName(u"DATA_CRIACAO").clear();
     }
     q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(db::variantToFloat(idImportacao));
-    q.execSQL();
+    const bool propria = !banco.inTransaction();
+    try {
+        if (propria)
+            banco.startTransaction();
+        const EsperaTravas espera(banco);
+        q.execSQL();
+        if (propria)
+            banco.commit();
+    } catch (const std::exception& e) {
+        try {
+            if (propria && banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the stamp is the one to report.
+        }
+        if (!ConflitoConcorrencia(e))
+            throw;
+        qWarning("the import's creation stamp was left to another user's operation: %s", e.what());
+    }
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::B_NovoClick()

@@ -210,7 +210,9 @@ private:
     // Whether the supplier's layout (null reads as 0) is this one.
     bool RetornaLayoutFornecedor(int layout, double fornecedor);
     // "D" clears the row's creation user and date, "I" stamps them with the database user and the server's
-    // time; straight on the database, by the import's key.
+    // time; straight on the database, by the import's key, and only while the database holds the import in a
+    // status of that kind ("I" for "I", any other for "D"). Another user's hold on the row past the lock wait
+    // leaves the stamp as it is, with no message.
     void AtualizaDadosCriacao(const QString& tipo, const QVariant& idImportacao);
     // The first letter of the row's STATUS (empty without a row).
     QString statusAtual() const;

@@ -18,7 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -692,6 +694,73 @@ TEST_F(ImportScreensTest, AFileShutOutByAnotherUsersGenerationOrCancelShowsTheir
         });
         EXPECT_EQ(status(id), c.status) << "closing the detail writes nothing over it";
     }
+}
+
+// The detail stamps or clears the import's creation on closing, as the import's status stands. Another user's
+// generation or undo since the screen showed the import keeps the stamp that user's status gives it.
+TEST_F(ImportScreensTest, ClosingLeavesTheCreationStampOfAnotherUsersGenerationOrUndo)
+{
+    struct Caso {
+        const char* antes;
+        const char* depois;
+        const char* carimbo;  // what the other user's work left; nullptr: cleared
+    };
+    const Caso casos[] = {{"P", "I", "OUTRO"}, {"I", "P", nullptr}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.antes) + " then " + c.depois);
+        const qint64 id = importacao(QString::fromLatin1(c.antes));
+        altera(id, [&](Lista&, Detalhe& d) {
+            if (c.carimbo)
+                seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2, usuario_criacao = $3, "
+                                          "data_criacao = '2026-01-02 03:04:05' where id_importacao_produto = $1"),
+                           {id, QString::fromLatin1(c.depois), QString::fromLatin1(c.carimbo)});
+            else
+                seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2, usuario_criacao = null, "
+                                          "data_criacao = null where id_importacao_produto = $1"),
+                           {id, QString::fromLatin1(c.depois)});
+            d.B_Sair->click();
+        });
+        EXPECT_EQ(scalar("select concat_ws('|', status, usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
+                         "where id_importacao_produto = " + std::to_string(id)),
+                  c.carimbo ? std::string(c.depois) + "|" + c.carimbo + "|2026-01-02 03:04:05" : std::string(c.depois));
+    }
+}
+
+// Another user's operation holds the import's row while the detail closes: the closing waits for it no longer
+// than the lock wait, says nothing, and leaves the creation stamp to that operation.
+TEST_F(ImportScreensTest, ClosingWhileAnotherUserHoldsTheImportWaitsNoLongerThanTheLockWait)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    const qint64 id = importacao(QStringLiteral("I"));
+    const std::string chave = std::to_string(id);
+    seed->exec(QStringLiteral("update zorla_ven.importacao_produto set usuario_criacao = 'ANTIGO', "
+                              "data_criacao = '2020-01-02 03:04:05' where id_importacao_produto = $1"),
+               {id});
+    const test::PgConnPtr outro = testDb->connect();
+    std::promise<void> fechou;
+    std::atomic<bool> esperou{false};
+    std::thread solta;
+    messages.clear();
+    altera(id, [&](Lista&, Detalhe& d) {
+        test::execOrThrow(outro.get(), "begin");
+        test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                           + " for update");
+        // The other user lets go once the detail is closed, or after ten seconds should the closing wait for it.
+        solta = std::thread([&, fim = fechou.get_future()] {
+            if (fim.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+                esperou = true;
+            test::execOrThrow(outro.get(), "rollback");
+        });
+        d.B_Sair->click();
+    });
+    fechou.set_value();
+    solta.join();
+    EXPECT_FALSE(esperou) << "the closing waited for the other user";
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(scalar("select concat_ws('|', status, usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
+                     "where id_importacao_produto = " + chave),
+              "I|ANTIGO|2020-01-02 03:04:05");
 }
 
 // ---- Removing a file ----
