@@ -978,14 +978,44 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                 Altera();
             return;
         }
-        // Nothing of the generation is left: the import is marked "D", its status only.
+        // Nothing of the generation is left: the import is marked "D", its status only. The mark takes the
+        // import's row again and goes only where the database holds it pending, divergent or as the screen
+        // showed it: another user's generation or cancel that waited for this one, or holds the row past the
+        // lock wait, stays, and the screen shows the import as the database holds it.
+        const QString mostrado = linha.field(u"STATUS").asString();
         linha.cancelUpdates();
         const ColunasImportacao divergente = {{QStringLiteral("STATUS"), QStringLiteral("D")}};
         try {
             if (!banco.inTransaction())
                 banco.startTransaction();
+            const EsperaTravas espera(banco);
+            const std::optional<ImportacaoTravada> travada =
+                TravaImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+            if (!travada
+                || (travada->status != QLatin1String("P") && travada->status != QLatin1String("D")
+                    && travada->status != mostrado)) {
+                banco.rollback();
+                mostraImportacaoAtual();
+                if (!linha.editing())
+                    Altera();
+                return;
+            }
             GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), divergente);
             banco.commit();
+        } catch (const std::exception& marca) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+            }
+            if (ConflitoConcorrencia(marca)) {
+                mostraImportacaoAtual();
+                if (!linha.editing())
+                    Altera();
+                return;
+            }
+            Altera();
+            throw;
         } catch (...) {
             // The row shows what the database still holds.
             try {

@@ -29,7 +29,9 @@
 // by the Inconsistências button as a report.
 //
 // Importar (B_ImportarClick) turns the stored boxes into the receipt order's expected boxes, in one
-// transaction with the import row saved as "I"; a failure leaves nothing of it and saves the row as "D".
+// transaction with the import row saved as "I"; a failure leaves nothing of it and saves the row as "D" where
+// the database, its row taken again, still holds it pending, divergent or as the screen showed it (another
+// user's generation or cancel that waited for this one stays, and is shown).
 // Captioned "&Desfaz Importação" it removes them again, unless a receipt order uses the shipping list.
 
 #include "framework/C_DetailGrid5.h"
