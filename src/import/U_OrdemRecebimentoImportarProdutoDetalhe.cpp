@@ -534,6 +534,28 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
     }
 }
 
+void TF_OrdemRecebimentoImportarProdutoDetalhe::Grava()
+{
+    db::Database& banco = MainTable->database();
+    const bool propria = !banco.inTransaction();
+    try {
+        if (propria)
+            banco.startTransaction();
+        const EsperaTravas espera(banco);
+        TF_DetailGrid5::Grava();
+    } catch (const std::exception& e) {
+        try {
+            if (propria && banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the save is the one to report.
+        }
+        if (ConflitoConcorrencia(e))
+            throw Error(MensagemConcorrencia);
+        throw;
+    }
+}
+
 void TF_OrdemRecebimentoImportarProdutoDetalhe::B_NovoClick()
 {
     TF_DetailGrid5::B_NovoClick();

@@ -190,6 +190,11 @@ public:
     static const QString kImportar;
     static const QString kDesfazImportacao;
 
+    // The save of the import's row waits for another user's operation that holds the row (a generation, an
+    // undo, a cancel, a delete) no longer than the lock wait; past it nothing is saved and the failure says
+    // so (MensagemConcorrencia), the row still in edit.
+    void Grava() override;
+
 private:
     // The built-in layout of 376 or 447 characters (reader type 0).
     void ImportaArquivo447(const QString& caminho);

@@ -696,6 +696,51 @@ TEST_F(ImportScreensTest, AFileShutOutByAnotherUsersGenerationOrCancelShowsTheir
     }
 }
 
+// Another user's operation holds the import's row past the lock wait while a file is added: the save before the
+// reading and the reading wait for it no longer than the lock wait, nothing is stored and one box says why.
+TEST_F(ImportScreensTest, AddingAFileWhileAnotherUserHoldsTheImportWaitsNoLongerThanTheLockWait)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    layout = seed->layout({.formato = u'P', .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"CODIGO_PRODUTO", "XXXX"}}});
+    fornecedor = seed->fornecedor({.layout = layout});
+    seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 id = importacao(QStringLiteral("P"));
+    const std::string chave = std::to_string(id);
+    const QString caminho = arquivo(QStringLiteral("ESPERA.TXT"), "7700000002;A100\r\n");
+    const test::PgConnPtr outro = testDb->connect();
+    std::promise<void> leu;
+    std::atomic<bool> esperou{false};
+    std::thread solta;
+    altera(id, [&](Lista& l, Detalhe& d) {
+        messages.clear();
+        ASSERT_TRUE(l.MainTable.editing());
+        l.MainTable.field(u"USUARIO_PROCESSAMENTO").setAsString(QStringLiteral("GRAVADO ANTES"));  // a change to save
+        test::execOrThrow(outro.get(), "begin");
+        test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                           + " for update");
+        solta = std::thread([&, fim = leu.get_future()] {
+            if (fim.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+                esperou = true;
+            test::execOrThrow(outro.get(), "rollback");
+        });
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        leu.set_value();
+        solta.join();
+        EXPECT_FALSE(esperou) << "the add waited for the other user";
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Falha ao importar o arquivo.\r") + MensagemConcorrencia});
+        EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "0");
+        EXPECT_EQ(scalar("select concat_ws('|', status, usuario_processamento) from zorla_ven.importacao_produto "
+                         "where id_importacao_produto = " + chave),
+                  "P") << "nothing saved";
+        EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P"));
+        EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
+        l.MainTable.cancel();
+    });
+}
+
 // The detail stamps or clears the import's creation on closing, as the import's status stands. Another user's
 // generation or undo since the screen showed the import keeps the stamp that user's status gives it.
 TEST_F(ImportScreensTest, ClosingLeavesTheCreationStampOfAnotherUsersGenerationOrUndo)
