@@ -292,8 +292,16 @@ void TF_OrdemRecebimentoImportarProduto::View_ImportacaoDblClick()
 void TF_OrdemRecebimentoImportarProduto::B_ExcluiClick()
 {
     exclusaoRecusada_ = false;
+    const QVariant id = MainTable.active() && !MainTable.isEmpty() ? MainTable.field(u"ID_IMPORTACAO_PRODUTO").value()
+                                                                   : QVariant();
+    const int linhas = MainTable.active() ? MainTable.recordCount() : 0;
     try {
         F_OrdemRecebimentoImportarProdutoDetalhe->ExcluiRegistro(MainTable);
+        // The list holds an import once per document of its boxes: the rows of the other documents of a deleted
+        // import go with it when the list is read again.
+        if (id.isValid() && MainTable.active() && MainTable.recordCount() < linhas
+            && MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id))
+            B_LocalizaClick();
     } catch (const SilentAbort&) {
         // Refused for another user's change: the list shows the import as the database now holds it.
         if (exclusaoRecusada_)

@@ -329,6 +329,32 @@ TEST_F(ImportScreensTest, OnlyPendingAndDivergentImportsAreDeleted)
     }
 }
 
+// An import whose boxes name two documents shows in two rows of the list: its delete takes both away, and the
+// list holds no row of an import the database no longer has.
+TEST_F(ImportScreensTest, DeletingAnImportOfTwoDocumentsLeavesNoRowOfIt)
+{
+    const qint64 empresa = seed->empresa({.codigo = 31, .parametros = false});
+    const qint64 id = importacao(QStringLiteral("P"), {{.numero = "DOC-1"}, {.numero = "DOC-2"}}, empresa);
+    const qint64 fica = importacao(QStringLiteral("P"), {{.numero = "FICA-1"}}, empresa);
+    seed->exec(QStringLiteral("update zorla_ven.importacao_produto_item i set numero_documento = case when numero_caixa = "
+                              "'DOC-1' then 100 else 200 end, serie = 1 from zorla_ven.importacao_produto_arquivo a "
+                              "where a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                              "and a.id_importacao_produto = $1"),
+               {id});
+    auto l = lista(0, empresa);
+    ASSERT_TRUE(l->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id));
+    ASSERT_EQ(l->MainTable.recordCount(), 3);
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+    l->B_Exclui->click();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id)), "0");
+    std::vector<qint64> linhas;
+    for (l->MainTable.first(); !l->MainTable.eof(); l->MainTable.next())
+        linhas.push_back(l->MainTable.field(u"ID_IMPORTACAO_PRODUTO").asInteger());
+    EXPECT_EQ(linhas, std::vector<qint64>{fica});
+}
+
 // Another user's work on the import since the list was read: a generation or a cancel (also one that ends
 // while the delete waits for it), a removal, or a hold past the lock wait. The delete takes the import's row
 // first and leaves the import as the database holds it; the list is read again.
