@@ -926,8 +926,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraImportacaoAtual()
                             " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
     q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
     q.open();
-    if (q.isEmpty())
+    // The boxes too: the other user may have removed or read files before the change.
+    if (q.isEmpty()) {
+        ReabreItens();
         return;
+    }
     // The row takes what the database holds, as read, with nothing left to write.
     linha.edit();
     for (const char16_t* nome : {u"STATUS", u"SEQUENCIAL_ROMANEIO", u"DATA_IMPORTACAO", u"USUARIO_PROCESSAMENTO"})
@@ -935,6 +938,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraImportacaoAtual()
             f->setValue(q.field(nome).value());
     linha.post();
     linha.commitUpdates();
+    ReabreItens();
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()

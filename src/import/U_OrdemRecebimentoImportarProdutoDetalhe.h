@@ -237,7 +237,7 @@ private:
     // The import's row taken for the operation's transaction; refused when another user moved it from the
     // status the screen shows to one not among aceitos.
     ImportacaoTravada travaImportacao(const QStringList& aceitos);
-    // After such a refusal: the row shows the import as the database holds it.
+    // After such a refusal: the row shows the import as the database holds it, and the grid its boxes.
     void mostraImportacaoAtual();
 
     // The sums of the boxes read for the footer, by column name; reset when the boxes are read again.

@@ -1004,6 +1004,66 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
     }
 }
 
+// Another user removed one of the import's files and then generated or cancelled it. This user's removal of the
+// other file, or generation, is refused, and the box list shows the boxes the database now holds.
+TEST_F(ImportScreensTest, ARefusalForAnotherUsersChangeShowsTheBoxesTheDatabaseHolds)
+{
+    struct Caso {
+        const char* operacao;
+        const char* status;
+        const char* legenda;
+    };
+    const Caso casos[] = {{"remove", "I", "Importado"}, {"remove", "C", "Cancelado"}, {"gera", "C", "Cancelado"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.operacao) + " " + c.status);
+        const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = layout, .status = QStringLiteral("P"),
+                                            .nomeArquivo = QStringLiteral("FICA.TXT"),
+                                            .caixas = {{.numero = "BX-1"}, {.numero = "BX-2"}}});
+        const std::string chave = std::to_string(id);
+        seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
+                                  "id_importacao_produto, nome_arquivo) values (nextval('zorla_ven.sq_importacao_produto_arquivo'), "
+                                  "$1, 'SAI.TXT')"),
+                   {id});
+        seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, "
+                                  "id_importacao_produto_arquivo, numero_caixa, quantidade, peso_bruto, peso_liquido) "
+                                  "values (nextval('zorla_ven.sq_importacao_produto_item'), "
+                                  "currval('zorla_ven.sq_importacao_produto_arquivo'), 'BX-3', 1, 1, 1)"));
+        altera(id, [&](Lista& l, Detalhe& d) {
+            ASSERT_EQ(d.Q_ItensImportados.recordCount(), 3);
+            messages.clear();
+            // The other user's work, committed.
+            seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto_item i using zorla_ven.importacao_produto_arquivo a "
+                                      "where a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                                      "and a.id_importacao_produto = $1 and a.nome_arquivo = 'SAI.TXT'"),
+                       {id});
+            seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto = $1 "
+                                      "and nome_arquivo = 'SAI.TXT'"),
+                       {id});
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2 where id_importacao_produto = $1"),
+                       {id, QString::fromLatin1(c.status)});
+            if (c.operacao == std::string("remove")) {
+                modal.enqueue([&](QDialog& dialogo) {
+                    auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
+                    ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QStringLiteral("FICA.TXT")));
+                    p.B_OK->click();
+                });
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+                d.btnRemoveArquivo->click();
+            } else {
+                d.B_Importar->click();
+            }
+            EXPECT_EQ(messages.messages(),
+                      QStringList{QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). "
+                                                 "Operação cancelada.")
+                                      .arg(id)
+                                      .arg(QString::fromLatin1(c.legenda))});
+            EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QString::fromLatin1(c.status));
+            EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "1");
+            EXPECT_EQ(d.Q_ItensImportados.recordCount(), 2) << "the boxes the database holds";
+        });
+    }
+}
+
 // ---- Progress ----
 
 TEST_F(ImportScreensTest, TheProgressBarFollowsEveryLineButRepaintsAtMostEveryFiftyMilliseconds)
