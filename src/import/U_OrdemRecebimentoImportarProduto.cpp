@@ -328,6 +328,8 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     const QString status = MainTable.field(u"STATUS").asString();
     if (status != QLatin1String("D") && status != QLatin1String("P")) {
         mensagens.show(ui::MsgKind::Warning, recusa);
+        // The list shows the import as the database now holds it.
+        B_LocalizaClick();
         return;
     }
     if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
@@ -416,8 +418,11 @@ void TF_OrdemRecebimentoImportarProduto::MainTableBeforeDelete()
     const auto aceita = [](const QString& status) {
         return status == QLatin1String("D") || status == QLatin1String("P");
     };
-    if (!aceita(MainTable.field(u"STATUS").asString()))
+    // Refused for the status the list shows: the list is read again too, as the database now holds the import.
+    if (!aceita(MainTable.field(u"STATUS").asString())) {
+        exclusaoRecusada_ = true;
         recusa();
+    }
     // The delete's transaction takes the import's row and checks its status as the database then holds it, as
     // the cancel does: a generation or a cancel by another user since the list was read (or running now)
     // either finished first, and the delete is refused, or waits for it.

@@ -22,7 +22,8 @@
 // colour of their status as text colour: P black, C red, I blue, D purple.
 //
 // "&Cancelar" (B_FiltroClick) cancels the current import after a question: only "P" and "D" imports; the
-// row becomes "C" without its shipping list, and the list is deleted, both in one transaction.
+// row becomes "C" without its shipping list, and the list is deleted, both in one transaction. A delete or a
+// cancel refused for the status shown or found reads the list again.
 //
 // The filter panel (company, field, operator, content, status boxes) is set up when the list is shown;
 // the list reads it nowhere: B_LocalizaClick uses the context.

@@ -411,6 +411,47 @@ TEST_F(ImportScreensTest, AnImportAnotherUserChangedOrHoldsIsNotDeleted)
     }
 }
 
+// The list shows an import generated; another user has since undone it. A delete or a cancel is refused for the
+// status the list shows, and the list is read again: it shows the import pending, and the next try goes through.
+TEST_F(ImportScreensTest, AnOperationRefusedForTheStatusTheListShowedReadsTheListAgain)
+{
+    const QString recusas[] = {QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros \"Pendentes\" e "
+                                              "\"Divergentes\". Por favor verifique."),
+                               QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros "
+                                              "\"Pendentes\" e \"Divergentes\". Por favor verifique.")};
+    for (const bool exclui : {true, false}) {
+        SCOPED_TRACE(exclui ? "delete" : "cancel");
+        const qint64 id = importacao(QStringLiteral("I"), {{.numero = "DESF-1"}});
+        const std::string chave = std::to_string(id);
+        auto l = lista(id);
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'P' where id_importacao_produto = $1"), {id});
+        const auto opera = [&] {
+            if (exclui) {
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+                l->B_Exclui->click();
+            } else {
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja cancelar o registro selecionado?"));
+                l->B_FiltroClick();
+            }
+        };
+        messages.clear();
+        if (exclui)
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+        exclui ? l->B_Exclui->click() : l->B_FiltroClick();
+        EXPECT_EQ(messages.messages(), QStringList{recusas[exclui ? 0 : 1]});
+        EXPECT_EQ(status(id), "P") << "nothing written";
+        ASSERT_EQ(l->MainTable.recordCount(), 1);
+        EXPECT_EQ(l->MainTable.field(u"STATUS").asString(), QStringLiteral("P")) << "the list as the database holds it";
+        messages.clear();
+        opera();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+        if (exclui)
+            EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
+        else
+            EXPECT_EQ(status(id), "C");
+    }
+}
+
 // ---- The detail's controls ----
 
 TEST_F(ImportScreensTest, TheControlsFollowTheImportsStatus)
