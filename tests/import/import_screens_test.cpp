@@ -452,6 +452,33 @@ TEST_F(ImportScreensTest, AnOperationRefusedForTheStatusTheListShowedReadsTheLis
     }
 }
 
+// A delete refused because another user held the import past the lock wait: once that user lets go, the
+// next delete of the same row takes the import away.
+TEST_F(ImportScreensTest, ADeleteRefusedForAHoldGoesThroughOnceTheHoldEnds)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    const qint64 id = importacao(QStringLiteral("P"), {{.numero = "PRESA-1"}});
+    const std::string chave = std::to_string(id);
+    auto l = lista(id);
+    const test::PgConnPtr outro = testDb->connect();
+    test::execOrThrow(outro.get(), "begin");
+    test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                       + " for update");
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+    l->B_Exclui->click();
+    test::execOrThrow(outro.get(), "rollback");
+    EXPECT_EQ(messages.messages(), QStringList{MensagemConcorrencia});
+    ASSERT_EQ(l->MainTable.recordCount(), 1);
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+    l->B_Exclui->click();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+    EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
+    EXPECT_EQ(l->MainTable.recordCount(), 0);
+}
+
 // ---- The detail's controls ----
 
 TEST_F(ImportScreensTest, TheControlsFollowTheImportsStatus)
