@@ -1020,6 +1020,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
     if (cabecalho_.MarcaDivergente && !perdida && !alterada)
         cabecalho_.MarcaDivergente();
+    if (cabecalho_.MostraImportacaoAtual && !perdida && alterada)
+        cabecalho_.MostraImportacaoAtual();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();
 }

@@ -652,6 +652,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
     if (cabecalho_.MarcaDivergente && !perdida && !alterada)
         cabecalho_.MarcaDivergente();
+    if (cabecalho_.MostraImportacaoAtual && !perdida && alterada)
+        cabecalho_.MostraImportacaoAtual();
     if (tela_.ClicaInconsistencia)
         tela_.ClicaInconsistencia();
 }

@@ -13,7 +13,7 @@
 // stop that showed its own), saves the header as "D" and clicks the inconsistency button. Once the file row
 // holds the import, the reading goes on only into an import still pending or divergent
 // (ConfereImportacaoLeitura): another user's generation, cancel or removal since the screen showed it refuses
-// the file with its own box, and the header is then not saved over.
+// the file with its own box, and the header is then not saved over but shown as the database holds it.
 //
 // Pass 2 and pass 3's dry run that gathers the keys (with the NUL scan) run over stretches of the lines on
 // several threads, their rows and keys taken in line order (AnaliseTrechos.h); the file's bytes are split
@@ -61,6 +61,9 @@ struct CabecalhoLeitura {
     // STATUS "D" saved at once (the detail: edit unless editing, set, Grava). Its failure leaves the
     // reading and reaches the caller.
     std::function<void()> MarcaDivergente;
+    // Called instead of MarcaDivergente when the file was refused because another user changed or removed
+    // the import (ImportacaoAlteradaLeitura): the screen shows the import as the database now holds it.
+    std::function<void()> MostraImportacaoAtual;
 };
 
 // The screen parts a reading drives besides the progress and the list.

@@ -292,8 +292,16 @@ void TF_OrdemRecebimentoImportarProduto::View_ImportacaoDblClick()
 void TF_OrdemRecebimentoImportarProduto::B_ExcluiClick()
 {
     exclusaoRecusada_ = false;
+    const QVariant id = MainTable.active() && !MainTable.isEmpty() ? MainTable.field(u"ID_IMPORTACAO_PRODUTO").value()
+                                                                   : QVariant();
+    const int linhas = MainTable.active() ? MainTable.recordCount() : 0;
     try {
         F_OrdemRecebimentoImportarProdutoDetalhe->ExcluiRegistro(MainTable);
+        // The list holds an import once per document of its boxes: the rows of the other documents of a deleted
+        // import go with it when the list is read again.
+        if (id.isValid() && MainTable.active() && MainTable.recordCount() < linhas
+            && MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id))
+            B_LocalizaClick();
     } catch (const SilentAbort&) {
         // Refused for another user's change: the list shows the import as the database now holds it.
         if (exclusaoRecusada_)
@@ -320,6 +328,8 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     const QString status = MainTable.field(u"STATUS").asString();
     if (status != QLatin1String("D") && status != QLatin1String("P")) {
         mensagens.show(ui::MsgKind::Warning, recusa);
+        // The list shows the import as the database now holds it.
+        B_LocalizaClick();
         return;
     }
     if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
@@ -408,8 +418,11 @@ void TF_OrdemRecebimentoImportarProduto::MainTableBeforeDelete()
     const auto aceita = [](const QString& status) {
         return status == QLatin1String("D") || status == QLatin1String("P");
     };
-    if (!aceita(MainTable.field(u"STATUS").asString()))
+    // Refused for the status the list shows: the list is read again too, as the database now holds the import.
+    if (!aceita(MainTable.field(u"STATUS").asString())) {
+        exclusaoRecusada_ = true;
         recusa();
+    }
     // The delete's transaction takes the import's row and checks its status as the database then holds it, as
     // the cancel does: a generation or a cancel by another user since the list was read (or running now)
     // either finished first, and the delete is refused, or waits for it.

@@ -15,13 +15,15 @@
 // the server's time, the database user and status "P", and hands the key back to DadosImportacao; every
 // post writes the context's layout and LAYOUT ("206" unless the origin is "R", where it is null); only
 // "P" and "D" imports may be deleted, as the list shows them and as the delete's transaction finds them once
-// it holds the import's row (a changed import is refused and the list read again).
+// it holds the import's row (a changed import is refused and the list read again); a deleted import shown in
+// several rows (one per document) leaves none: the list is read again.
 //
 // Row colours: the current row white on RGB(10, 36, 106); the others keep their background and take the
 // colour of their status as text colour: P black, C red, I blue, D purple.
 //
 // "&Cancelar" (B_FiltroClick) cancels the current import after a question: only "P" and "D" imports; the
-// row becomes "C" without its shipping list, and the list is deleted, both in one transaction.
+// row becomes "C" without its shipping list, and the list is deleted, both in one transaction. A delete or a
+// cancel refused for the status shown or found reads the list again.
 //
 // The filter panel (company, field, operator, content, status boxes) is set up when the list is shown;
 // the list reads it nowhere: B_LocalizaClick uses the context.

@@ -494,11 +494,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
 {
     if (!idImportacao.isValid() || idImportacao.isNull())
         return;
+    // The stamp follows the status as the database holds it when the detail closes, not as the screen showed
+    // it: another user's generation or undo since then keeps the stamp its status gives. Another user's
+    // operation holding the import past the lock wait owns the row: the stamp is left to it.
     db::Query q;
+    db::Database& banco = q.database();
     q.setSql(QStringLiteral("UPDATE ZORLA_VEN.IMPORTACAO_PRODUTO\n"
                             "   SET USUARIO_CRIACAO = :USUARIO_CRIACAO,\n"
                             "       DATA_CRIACAO = :DATA_CRIACAO\n"
-                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
+                            " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
+                            "   AND CASE WHEN STATUS = 'I' THEN 'I' ELSE 'D' END = CAST(:TIPO AS VARCHAR)"));
+    q.paramByName(u"TIPO").setAsString(tipo == QLatin1String("I") ? QStringLiteral("I") : QStringLiteral("D"));
     if (tipo == QLatin1String("I")) {
         q.paramByName(u"USUARIO_CRIACAO").setAsString(UsuarioBanco());
         q.paramByName(u"DATA_CRIACAO").setAsDateTime(DataHoraServidor());
@@ -507,7 +513,47 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
         q.paramByName(u"DATA_CRIACAO").clear();
     }
     q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(db::variantToFloat(idImportacao));
-    q.execSQL();
+    const bool propria = !banco.inTransaction();
+    try {
+        if (propria)
+            banco.startTransaction();
+        const EsperaTravas espera(banco);
+        q.execSQL();
+        if (propria)
+            banco.commit();
+    } catch (const std::exception& e) {
+        try {
+            if (propria && banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the stamp is the one to report.
+        }
+        if (!ConflitoConcorrencia(e))
+            throw;
+        qWarning("the import's creation stamp was left to another user's operation: %s", e.what());
+    }
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::Grava()
+{
+    db::Database& banco = MainTable->database();
+    const bool propria = !banco.inTransaction();
+    try {
+        if (propria)
+            banco.startTransaction();
+        const EsperaTravas espera(banco);
+        TF_DetailGrid5::Grava();
+    } catch (const std::exception& e) {
+        try {
+            if (propria && banco.inTransaction())
+                banco.rollback();
+        } catch (...) {
+            // The failure of the save is the one to report.
+        }
+        if (ConflitoConcorrencia(e))
+            throw Error(MensagemConcorrencia);
+        throw;
+    }
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::B_NovoClick()
@@ -582,6 +628,9 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
         MainTable->field(u"STATUS").setAsString(QStringLiteral("D"));
         Grava();
     };
+    // A file refused for another user's generation, cancel or removal: the row and the controls that follow
+    // it take what the database holds.
+    c.MostraImportacaoAtual = [this] { mostraImportacaoAtual(); };
     return c;
 }
 
@@ -877,8 +926,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraImportacaoAtual()
                             " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
     q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
     q.open();
-    if (q.isEmpty())
+    // The boxes too: the other user may have removed or read files before the change.
+    if (q.isEmpty()) {
+        ReabreItens();
         return;
+    }
     // The row takes what the database holds, as read, with nothing left to write.
     linha.edit();
     for (const char16_t* nome : {u"STATUS", u"SEQUENCIAL_ROMANEIO", u"DATA_IMPORTACAO", u"USUARIO_PROCESSAMENTO"})
@@ -886,6 +938,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraImportacaoAtual()
             f->setValue(q.field(nome).value());
     linha.post();
     linha.commitUpdates();
+    ReabreItens();
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
@@ -951,14 +1004,44 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                 Altera();
             return;
         }
-        // Nothing of the generation is left: the import is marked "D", its status only.
+        // Nothing of the generation is left: the import is marked "D", its status only. The mark takes the
+        // import's row again and goes only where the database holds it pending, divergent or as the screen
+        // showed it: another user's generation or cancel that waited for this one, or holds the row past the
+        // lock wait, stays, and the screen shows the import as the database holds it.
+        const QString mostrado = linha.field(u"STATUS").asString();
         linha.cancelUpdates();
         const ColunasImportacao divergente = {{QStringLiteral("STATUS"), QStringLiteral("D")}};
         try {
             if (!banco.inTransaction())
                 banco.startTransaction();
+            const EsperaTravas espera(banco);
+            const std::optional<ImportacaoTravada> travada =
+                TravaImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+            if (!travada
+                || (travada->status != QLatin1String("P") && travada->status != QLatin1String("D")
+                    && travada->status != mostrado)) {
+                banco.rollback();
+                mostraImportacaoAtual();
+                if (!linha.editing())
+                    Altera();
+                return;
+            }
             GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), divergente);
             banco.commit();
+        } catch (const std::exception& marca) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+            }
+            if (ConflitoConcorrencia(marca)) {
+                mostraImportacaoAtual();
+                if (!linha.editing())
+                    Altera();
+                return;
+            }
+            Altera();
+            throw;
         } catch (...) {
             // The row shows what the database still holds.
             try {

@@ -29,7 +29,9 @@
 // by the Inconsistências button as a report.
 //
 // Importar (B_ImportarClick) turns the stored boxes into the receipt order's expected boxes, in one
-// transaction with the import row saved as "I"; a failure leaves nothing of it and saves the row as "D".
+// transaction with the import row saved as "I"; a failure leaves nothing of it and saves the row as "D" where
+// the database, its row taken again, still holds it pending, divergent or as the screen showed it (another
+// user's generation or cancel that waited for this one stays, and is shown).
 // Captioned "&Desfaz Importação" it removes them again, unless a receipt order uses the shipping list.
 
 #include "framework/C_DetailGrid5.h"
@@ -188,6 +190,11 @@ public:
     static const QString kImportar;
     static const QString kDesfazImportacao;
 
+    // The save of the import's row waits for another user's operation that holds the row (a generation, an
+    // undo, a cancel, a delete) no longer than the lock wait; past it nothing is saved and the failure says
+    // so (MensagemConcorrencia), the row still in edit.
+    void Grava() override;
+
 private:
     // The built-in layout of 376 or 447 characters (reader type 0).
     void ImportaArquivo447(const QString& caminho);
@@ -210,7 +217,9 @@ private:
     // Whether the supplier's layout (null reads as 0) is this one.
     bool RetornaLayoutFornecedor(int layout, double fornecedor);
     // "D" clears the row's creation user and date, "I" stamps them with the database user and the server's
-    // time; straight on the database, by the import's key.
+    // time; straight on the database, by the import's key, and only while the database holds the import in a
+    // status of that kind ("I" for "I", any other for "D"). Another user's hold on the row past the lock wait
+    // leaves the stamp as it is, with no message.
     void AtualizaDadosCriacao(const QString& tipo, const QVariant& idImportacao);
     // The first letter of the row's STATUS (empty without a row).
     QString statusAtual() const;
@@ -228,7 +237,7 @@ private:
     // The import's row taken for the operation's transaction; refused when another user moved it from the
     // status the screen shows to one not among aceitos.
     ImportacaoTravada travaImportacao(const QStringList& aceitos);
-    // After such a refusal: the row shows the import as the database holds it.
+    // After such a refusal: the row shows the import as the database holds it, and the grid its boxes.
     void mostraImportacaoAtual();
 
     // The sums of the boxes read for the footer, by column name; reset when the boxes are read again.

@@ -7,11 +7,14 @@
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "support/ScopedEnv.h"
 
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace zorla;
 using zorla::test::ImportSeed;
@@ -310,6 +313,51 @@ TEST_F(ConsistenciaTest, AConnectionLostBeforeTheGenerationOrTheUndoShowsOneBoxA
         });
         EXPECT_EQ(retrato(imp), retratoAntes);
     }
+}
+
+// Another user's generation waits for this user's, which then fails: that user's generation goes on once the
+// import's row is let go, and this user's divergence mark, which takes the row again, waits for it and leaves
+// its status. The failure is the one box; the screen shows the import as the database holds it.
+TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGenerationThatWaitedForIt)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("20000"));
+    const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "ESP-1"}});
+    // The expected box is refused after a while, so that the other user waits for the import's row meanwhile.
+    seed->exec(QStringLiteral("create or replace function zorla_ven.recusa_lenta() returns trigger language plpgsql as "
+                              "$$ begin perform pg_sleep(2); raise exception 'caixa recusada pelo teste'; end $$"));
+    seed->exec(QStringLiteral("create trigger recusa_lenta before insert on zorla_ven.consistencia_item_recepcao "
+                              "for each row execute function zorla_ven.recusa_lenta()"));
+    const zorla::test::PgConnPtr outro = testDb->connect();
+    const std::string chave = id(imp);
+    messages.clear();
+    std::thread gera;
+    altera(imp, [&](Detalhe& d) {
+        gera = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            zorla::test::execOrThrow(outro.get(), "begin");
+            zorla::test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                                      + chave + " for update");
+            zorla::test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I', "
+                                                  "usuario_processamento = 'OUTRO' where id_importacao_produto = " + chave);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            zorla::test::execOrThrow(outro.get(), "commit");
+        });
+        d.B_ImportarClick();
+        gera.join();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages().constFirst().contains(QStringLiteral("caixa recusada pelo teste")))
+            << messages.messages().constFirst().toStdString();
+        EXPECT_EQ(status(imp), "I") << "the other user's generation stays";
+        EXPECT_EQ(d.MainTable->field(u"STATUS").asString(), QStringLiteral("I")) << "the screen shows it";
+        EXPECT_EQ(d.B_Importar->text(), Detalhe::kDesfazImportacao);
+    });
+    if (gera.joinable())
+        gera.join();
+    seed->exec(QStringLiteral("drop trigger recusa_lenta on zorla_ven.consistencia_item_recepcao"));
+    EXPECT_EQ(scalar("select concat_ws('|', status, usuario_processamento) from zorla_ven.importacao_produto "
+                     "where id_importacao_produto = " + chave),
+              "I|OUTRO");
 }
 
 // ---- Undo ----

@@ -18,7 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -327,6 +329,32 @@ TEST_F(ImportScreensTest, OnlyPendingAndDivergentImportsAreDeleted)
     }
 }
 
+// An import whose boxes name two documents shows in two rows of the list: its delete takes both away, and the
+// list holds no row of an import the database no longer has.
+TEST_F(ImportScreensTest, DeletingAnImportOfTwoDocumentsLeavesNoRowOfIt)
+{
+    const qint64 empresa = seed->empresa({.codigo = 31, .parametros = false});
+    const qint64 id = importacao(QStringLiteral("P"), {{.numero = "DOC-1"}, {.numero = "DOC-2"}}, empresa);
+    const qint64 fica = importacao(QStringLiteral("P"), {{.numero = "FICA-1"}}, empresa);
+    seed->exec(QStringLiteral("update zorla_ven.importacao_produto_item i set numero_documento = case when numero_caixa = "
+                              "'DOC-1' then 100 else 200 end, serie = 1 from zorla_ven.importacao_produto_arquivo a "
+                              "where a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                              "and a.id_importacao_produto = $1"),
+               {id});
+    auto l = lista(0, empresa);
+    ASSERT_TRUE(l->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id));
+    ASSERT_EQ(l->MainTable.recordCount(), 3);
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+    l->B_Exclui->click();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id)), "0");
+    std::vector<qint64> linhas;
+    for (l->MainTable.first(); !l->MainTable.eof(); l->MainTable.next())
+        linhas.push_back(l->MainTable.field(u"ID_IMPORTACAO_PRODUTO").asInteger());
+    EXPECT_EQ(linhas, std::vector<qint64>{fica});
+}
+
 // Another user's work on the import since the list was read: a generation or a cancel (also one that ends
 // while the delete waits for it), a removal, or a hold past the lock wait. The delete takes the import's row
 // first and leaves the import as the database holds it; the list is read again.
@@ -381,6 +409,74 @@ TEST_F(ImportScreensTest, AnImportAnotherUserChangedOrHoldsIsNotDeleted)
             EXPECT_EQ(l->MainTable.recordCount(), 0) << "the list no longer shows it";
         }
     }
+}
+
+// The list shows an import generated; another user has since undone it. A delete or a cancel is refused for the
+// status the list shows, and the list is read again: it shows the import pending, and the next try goes through.
+TEST_F(ImportScreensTest, AnOperationRefusedForTheStatusTheListShowedReadsTheListAgain)
+{
+    const QString recusas[] = {QStringLiteral("ATENÇÃO! A Exclusão poderá ser feita somente para registros \"Pendentes\" e "
+                                              "\"Divergentes\". Por favor verifique."),
+                               QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros "
+                                              "\"Pendentes\" e \"Divergentes\". Por favor verifique.")};
+    for (const bool exclui : {true, false}) {
+        SCOPED_TRACE(exclui ? "delete" : "cancel");
+        const qint64 id = importacao(QStringLiteral("I"), {{.numero = "DESF-1"}});
+        const std::string chave = std::to_string(id);
+        auto l = lista(id);
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'P' where id_importacao_produto = $1"), {id});
+        const auto opera = [&] {
+            if (exclui) {
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+                l->B_Exclui->click();
+            } else {
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja cancelar o registro selecionado?"));
+                l->B_FiltroClick();
+            }
+        };
+        messages.clear();
+        if (exclui)
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+        exclui ? l->B_Exclui->click() : l->B_FiltroClick();
+        EXPECT_EQ(messages.messages(), QStringList{recusas[exclui ? 0 : 1]});
+        EXPECT_EQ(status(id), "P") << "nothing written";
+        ASSERT_EQ(l->MainTable.recordCount(), 1);
+        EXPECT_EQ(l->MainTable.field(u"STATUS").asString(), QStringLiteral("P")) << "the list as the database holds it";
+        messages.clear();
+        opera();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+        if (exclui)
+            EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
+        else
+            EXPECT_EQ(status(id), "C");
+    }
+}
+
+// A delete refused because another user held the import past the lock wait: once that user lets go, the
+// next delete of the same row takes the import away.
+TEST_F(ImportScreensTest, ADeleteRefusedForAHoldGoesThroughOnceTheHoldEnds)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    const qint64 id = importacao(QStringLiteral("P"), {{.numero = "PRESA-1"}});
+    const std::string chave = std::to_string(id);
+    auto l = lista(id);
+    const test::PgConnPtr outro = testDb->connect();
+    test::execOrThrow(outro.get(), "begin");
+    test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                       + " for update");
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+    l->B_Exclui->click();
+    test::execOrThrow(outro.get(), "rollback");
+    EXPECT_EQ(messages.messages(), QStringList{MensagemConcorrencia});
+    ASSERT_EQ(l->MainTable.recordCount(), 1);
+    messages.clear();
+    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+    l->B_Exclui->click();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+    EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
+    EXPECT_EQ(l->MainTable.recordCount(), 0);
 }
 
 // ---- The detail's controls ----
@@ -648,6 +744,164 @@ TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUserRemovedTheImportWritesNoth
         << "closing the detail makes no import again";
 }
 
+// The detail shows the import pending; another user then generates or cancels it. A file the reading refuses
+// for that change stores nothing, and the screen shows the import as the database holds it: its status, the
+// controls of that status, and the next save writes nothing over it.
+TEST_F(ImportScreensTest, AFileShutOutByAnotherUsersGenerationOrCancelShowsTheirStatus)
+{
+    layout = seed->layout({.formato = u'P', .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"CODIGO_PRODUTO", "XXXX"}}});
+    fornecedor = seed->fornecedor({.layout = layout});
+    seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    struct Caso {
+        const char* status;
+        const char* legenda;
+        bool importar;
+        QString legendaBotao;
+    };
+    const Caso casos[] = {{"I", "Importado", true, Detalhe::kDesfazImportacao}, {"C", "Cancelado", false, Detalhe::kImportar}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        const qint64 id = importacao(QStringLiteral("P"));
+        const std::string chave = std::to_string(id);
+        const QString caminho = arquivo(QStringLiteral("VALIDO.TXT"), "7700000001;A100\r\n");
+        altera(id, [&](Lista& l, Detalhe& d) {
+            messages.clear();
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2 where id_importacao_produto = $1"),
+                       {id, QString::fromLatin1(c.status)});
+            d.edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.messages().constFirst(),
+                      QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
+                          .arg(id)
+                          .arg(QString::fromLatin1(c.legenda)));
+            EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
+            EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "0");
+            EXPECT_EQ(status(id), c.status);
+            EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QString::fromLatin1(c.status)) << "the screen shows it";
+            EXPECT_FALSE(d.btnAdicionaArquivo->isEnabled());
+            EXPECT_FALSE(d.btnRemoveArquivo->isEnabled());
+            EXPECT_FALSE(d.B_Grava->isEnabled());
+            EXPECT_EQ(d.B_Importar->isEnabled(), c.importar);
+            EXPECT_EQ(d.B_Importar->text(), c.legendaBotao);
+        });
+        EXPECT_EQ(status(id), c.status) << "closing the detail writes nothing over it";
+    }
+}
+
+// Another user's operation holds the import's row past the lock wait while a file is added: the save before the
+// reading and the reading wait for it no longer than the lock wait, nothing is stored and one box says why.
+TEST_F(ImportScreensTest, AddingAFileWhileAnotherUserHoldsTheImportWaitsNoLongerThanTheLockWait)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    layout = seed->layout({.formato = u'P', .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"CODIGO_PRODUTO", "XXXX"}}});
+    fornecedor = seed->fornecedor({.layout = layout});
+    seed->produto({.fornecedor = fornecedor, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 id = importacao(QStringLiteral("P"));
+    const std::string chave = std::to_string(id);
+    const QString caminho = arquivo(QStringLiteral("ESPERA.TXT"), "7700000002;A100\r\n");
+    const test::PgConnPtr outro = testDb->connect();
+    std::promise<void> leu;
+    std::atomic<bool> esperou{false};
+    std::thread solta;
+    altera(id, [&](Lista& l, Detalhe& d) {
+        messages.clear();
+        ASSERT_TRUE(l.MainTable.editing());
+        l.MainTable.field(u"USUARIO_PROCESSAMENTO").setAsString(QStringLiteral("GRAVADO ANTES"));  // a change to save
+        test::execOrThrow(outro.get(), "begin");
+        test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                           + " for update");
+        solta = std::thread([&, fim = leu.get_future()] {
+            if (fim.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+                esperou = true;
+            test::execOrThrow(outro.get(), "rollback");
+        });
+        d.edtCaminhoArquivo->setText(caminho);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        d.btnAdicionaArquivo->click();
+        leu.set_value();
+        solta.join();
+        EXPECT_FALSE(esperou) << "the add waited for the other user";
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Falha ao importar o arquivo.\r") + MensagemConcorrencia});
+        EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "0");
+        EXPECT_EQ(scalar("select concat_ws('|', status, usuario_processamento) from zorla_ven.importacao_produto "
+                         "where id_importacao_produto = " + chave),
+                  "P") << "nothing saved";
+        EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P"));
+        EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
+        l.MainTable.cancel();
+    });
+}
+
+// The detail stamps or clears the import's creation on closing, as the import's status stands. Another user's
+// generation or undo since the screen showed the import keeps the stamp that user's status gives it.
+TEST_F(ImportScreensTest, ClosingLeavesTheCreationStampOfAnotherUsersGenerationOrUndo)
+{
+    struct Caso {
+        const char* antes;
+        const char* depois;
+        const char* carimbo;  // what the other user's work left; nullptr: cleared
+    };
+    const Caso casos[] = {{"P", "I", "OUTRO"}, {"I", "P", nullptr}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.antes) + " then " + c.depois);
+        const qint64 id = importacao(QString::fromLatin1(c.antes));
+        altera(id, [&](Lista&, Detalhe& d) {
+            if (c.carimbo)
+                seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2, usuario_criacao = $3, "
+                                          "data_criacao = '2026-01-02 03:04:05' where id_importacao_produto = $1"),
+                           {id, QString::fromLatin1(c.depois), QString::fromLatin1(c.carimbo)});
+            else
+                seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2, usuario_criacao = null, "
+                                          "data_criacao = null where id_importacao_produto = $1"),
+                           {id, QString::fromLatin1(c.depois)});
+            d.B_Sair->click();
+        });
+        EXPECT_EQ(scalar("select concat_ws('|', status, usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
+                         "where id_importacao_produto = " + std::to_string(id)),
+                  c.carimbo ? std::string(c.depois) + "|" + c.carimbo + "|2026-01-02 03:04:05" : std::string(c.depois));
+    }
+}
+
+// Another user's operation holds the import's row while the detail closes: the closing waits for it no longer
+// than the lock wait, says nothing, and leaves the creation stamp to that operation.
+TEST_F(ImportScreensTest, ClosingWhileAnotherUserHoldsTheImportWaitsNoLongerThanTheLockWait)
+{
+    ScopedEnv env;
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("300"));
+    const qint64 id = importacao(QStringLiteral("I"));
+    const std::string chave = std::to_string(id);
+    seed->exec(QStringLiteral("update zorla_ven.importacao_produto set usuario_criacao = 'ANTIGO', "
+                              "data_criacao = '2020-01-02 03:04:05' where id_importacao_produto = $1"),
+               {id});
+    const test::PgConnPtr outro = testDb->connect();
+    std::promise<void> fechou;
+    std::atomic<bool> esperou{false};
+    std::thread solta;
+    messages.clear();
+    altera(id, [&](Lista&, Detalhe& d) {
+        test::execOrThrow(outro.get(), "begin");
+        test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = " + chave
+                                           + " for update");
+        // The other user lets go once the detail is closed, or after ten seconds should the closing wait for it.
+        solta = std::thread([&, fim = fechou.get_future()] {
+            if (fim.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+                esperou = true;
+            test::execOrThrow(outro.get(), "rollback");
+        });
+        d.B_Sair->click();
+    });
+    fechou.set_value();
+    solta.join();
+    EXPECT_FALSE(esperou) << "the closing waited for the other user";
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(scalar("select concat_ws('|', status, usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
+                     "where id_importacao_produto = " + chave),
+              "I|ANTIGO|2020-01-02 03:04:05");
+}
+
 // ---- Removing a file ----
 
 TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndDivergentImports)
@@ -815,6 +1069,66 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
         else
             EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0")
                 << "closing the detail makes no import again";
+    }
+}
+
+// Another user removed one of the import's files and then generated or cancelled it. This user's removal of the
+// other file, or generation, is refused, and the box list shows the boxes the database now holds.
+TEST_F(ImportScreensTest, ARefusalForAnotherUsersChangeShowsTheBoxesTheDatabaseHolds)
+{
+    struct Caso {
+        const char* operacao;
+        const char* status;
+        const char* legenda;
+    };
+    const Caso casos[] = {{"remove", "I", "Importado"}, {"remove", "C", "Cancelado"}, {"gera", "C", "Cancelado"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.operacao) + " " + c.status);
+        const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = layout, .status = QStringLiteral("P"),
+                                            .nomeArquivo = QStringLiteral("FICA.TXT"),
+                                            .caixas = {{.numero = "BX-1"}, {.numero = "BX-2"}}});
+        const std::string chave = std::to_string(id);
+        seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, "
+                                  "id_importacao_produto, nome_arquivo) values (nextval('zorla_ven.sq_importacao_produto_arquivo'), "
+                                  "$1, 'SAI.TXT')"),
+                   {id});
+        seed->exec(QStringLiteral("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, "
+                                  "id_importacao_produto_arquivo, numero_caixa, quantidade, peso_bruto, peso_liquido) "
+                                  "values (nextval('zorla_ven.sq_importacao_produto_item'), "
+                                  "currval('zorla_ven.sq_importacao_produto_arquivo'), 'BX-3', 1, 1, 1)"));
+        altera(id, [&](Lista& l, Detalhe& d) {
+            ASSERT_EQ(d.Q_ItensImportados.recordCount(), 3);
+            messages.clear();
+            // The other user's work, committed.
+            seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto_item i using zorla_ven.importacao_produto_arquivo a "
+                                      "where a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                                      "and a.id_importacao_produto = $1 and a.nome_arquivo = 'SAI.TXT'"),
+                       {id});
+            seed->exec(QStringLiteral("delete from zorla_ven.importacao_produto_arquivo where id_importacao_produto = $1 "
+                                      "and nome_arquivo = 'SAI.TXT'"),
+                       {id});
+            seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = $2 where id_importacao_produto = $1"),
+                       {id, QString::fromLatin1(c.status)});
+            if (c.operacao == std::string("remove")) {
+                modal.enqueue([&](QDialog& dialogo) {
+                    auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
+                    ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QStringLiteral("FICA.TXT")));
+                    p.B_OK->click();
+                });
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+                d.btnRemoveArquivo->click();
+            } else {
+                d.B_Importar->click();
+            }
+            EXPECT_EQ(messages.messages(),
+                      QStringList{QStringLiteral("A Importação %1 foi alterada por outro usuário (situação atual: %2). "
+                                                 "Operação cancelada.")
+                                      .arg(id)
+                                      .arg(QString::fromLatin1(c.legenda))});
+            EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QString::fromLatin1(c.status));
+            EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + chave), "1");
+            EXPECT_EQ(d.Q_ItensImportados.recordCount(), 2) << "the boxes the database holds";
+        });
     }
 }
 
