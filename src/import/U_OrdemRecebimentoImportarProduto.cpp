@@ -303,9 +303,10 @@ void TF_OrdemRecebimentoImportarProduto::B_ExcluiClick()
             && MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id))
             B_LocalizaClick();
     } catch (const SilentAbort&) {
-        // Refused for another user's change: the list shows the import as the database now holds it.
+        // Refused for another user's change: the list shows the import as the database now holds it, still the
+        // current row.
         if (exclusaoRecusada_)
-            B_LocalizaClick();
+            releNaImportacao(id);
         throw;
     } catch (const std::exception& e) {
         // Another user's operation held the import past the lock wait: nothing was deleted.
@@ -315,6 +316,15 @@ void TF_OrdemRecebimentoImportarProduto::B_ExcluiClick()
     }
 }
 
+// The list read again with the import of that key as the current row, where the list still holds it: the next
+// command on the list goes to the row the user chose, not to the first one.
+void TF_OrdemRecebimentoImportarProduto::releNaImportacao(const QVariant& id)
+{
+    B_LocalizaClick();
+    if (id.isValid() && !id.isNull() && MainTable.active() && !MainTable.isEmpty())
+        MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id);
+}
+
 // ---- Cancel ----
 
 void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
@@ -322,6 +332,8 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     if (!B_Filtro->isEnabled() || !MainTable.active() || MainTable.isEmpty())
         return;
     auto& mensagens = app().messages();
+    // The list is read again after the cancel and after a refusal; the import stays the current row.
+    const QVariant id = MainTable.field(u"ID_IMPORTACAO_PRODUTO").value();
     const QString recusa = QStringLiteral("ATENÇÃO! O Cancelamento poderá ser feita somente para registros "
                                           "\"Pendentes\" e \"Divergentes\". Por favor verifique.");
     // The question is asked only for a row the cancel applies to.
@@ -329,7 +341,7 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     if (status != QLatin1String("D") && status != QLatin1String("P")) {
         mensagens.show(ui::MsgKind::Warning, recusa);
         // The list shows the import as the database now holds it.
-        B_LocalizaClick();
+        releNaImportacao(id);
         return;
     }
     if (mensagens.ask(QStringLiteral("Deseja cancelar o registro selecionado?"), ui::Button::Yes | ui::Button::No)
@@ -349,7 +361,7 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
             banco.rollback();
             mensagens.show(ui::MsgKind::Warning, recusa);
             MainTable.cancelUpdates();
-            B_LocalizaClick();
+            releNaImportacao(id);
             return;
         }
         // The cancel writes its two columns only: the list's context (its layout) is not the import's.
@@ -375,7 +387,7 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
                        QStringLiteral("Erro"));
         return;
     }
-    B_LocalizaClick();
+    releNaImportacao(id);
 }
 
 // ---- Rules ----

@@ -94,6 +94,8 @@ protected:
 
 private:
     void pintaCelula(ui::CellStyle& s) const;
+    // Reads the list again and makes the import of that key the current row again, where it is still listed.
+    void releNaImportacao(const QVariant& id);
 
     // Set when a delete found the import changed by another user: the list is read again once the delete is over.
     bool exclusaoRecusada_ = false;

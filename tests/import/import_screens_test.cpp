@@ -479,6 +479,45 @@ TEST_F(ImportScreensTest, ADeleteRefusedForAHoldGoesThroughOnceTheHoldEnds)
     EXPECT_EQ(l->MainTable.recordCount(), 0);
 }
 
+// A delete or a cancel refused, for the status the list shows or for another user's generation since the list
+// was read, reads the list again and keeps the import the user chose as the current row: a second click goes
+// to that import again (and is refused again), never to the list's first row.
+TEST_F(ImportScreensTest, ARefusedDeleteOrCancelKeepsTheChosenImportCurrent)
+{
+    for (const bool exclui : {true, false})
+        for (const bool outroGera : {false, true}) {
+            SCOPED_TRACE(std::string(exclui ? "exclusão" : "cancelamento") + (outroGera ? ", gerada por outro" : ", importada"));
+            const qint64 primeira = importacao(QStringLiteral("P"));
+            const qint64 escolhida = importacao(outroGera ? QStringLiteral("P") : QStringLiteral("I"));
+            const qint64 ultima = importacao(QStringLiteral("P"));
+            const std::string todas = "zorla_ven.importacao_produto where id_importacao_produto in (" + std::to_string(primeira)
+                                      + "," + std::to_string(escolhida) + "," + std::to_string(ultima) + ")";
+            auto l = lista();
+            ASSERT_TRUE(l->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), QVariant(double(escolhida))));
+            if (outroGera)
+                seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = $1"),
+                           {escolhida});
+            for (int clique = 0; clique < 2; ++clique) {
+                SCOPED_TRACE(clique);
+                messages.clear();
+                // The question comes only where the list shows the import pending.
+                if (exclui) {
+                    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja excluir registro?"));
+                    l->B_Exclui->click();
+                } else {
+                    if (l->MainTable.field(u"STATUS").asString() == QLatin1String("P"))
+                        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja cancelar o registro selecionado?"));
+                    l->B_FiltroClick();
+                }
+                ASSERT_EQ(messages.messages().size(), 1);
+                EXPECT_EQ(qint64(l->MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat()), escolhida) << "still the current row";
+                EXPECT_EQ(l->MainTable.field(u"STATUS").asString(), QStringLiteral("I")) << "as the database holds it";
+                EXPECT_EQ(conta(todas + " and status = 'P'"), "2") << "the other imports untouched";
+                EXPECT_EQ(conta(todas), "3");
+            }
+        }
+}
+
 // ---- The detail's controls ----
 
 TEST_F(ImportScreensTest, TheControlsFollowTheImportsStatus)
