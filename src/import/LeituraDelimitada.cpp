@@ -570,6 +570,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             itens.produtos.reserve(nRegistros);
         std::vector<Verificacao> verificacoes;
         QString checados;  // the texts the checks read, one after the other
+        // The boxes stored with the blanks their file wrote around them, each as it is stored: a box is checked
+        // by its trimmed number, and a file read again finds its own boxes only as they were stored.
+        QStringList caixasComBrancos;
         std::vector<Inconsistencia> faltas;  // values the columns cannot take
         struct FalhaLinha {
             int linha;
@@ -763,6 +766,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                     produtoDaLinha = it.value();
                 }
+                if (c == colunaCaixa && !ligado.isEmpty() && Apara(ligado).size() != ligado.size())
+                    caixasComBrancos << ligado;
                 if (coluna.grava) {
                     if (ligadoData.isValid())
                         CopiaDataIso(itens.copia, ligadoData);
@@ -809,6 +814,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 else if (int(v.coluna) == itens.colunaProduto)
                     chavesProduto.push_back(valor);
             }
+            for (const QString& comoGravada : std::as_const(caixasComBrancos))
+                chavesCaixa.push_back(comoGravada);
             // QStringView's own order (by UTF-16 unit, then length), compared inline: a key a line.
             const auto unidades = [](QStringView v) { return std::u16string_view(v.utf16(), size_t(v.size())); };
             for (std::vector<QStringView>* chaves : {&chavesCaixa, &chavesProduto}) {
@@ -895,7 +902,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 tempos_.travas = travas.elapsed();
             }
             consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](const PGresult* r, int l) {
-                const QString caixa = ConsultasEnviadas::Texto(r, l, 0);
+                // Found as stored, blanks and all: known by the number the checks read.
+                const QString caixa = Apara(ConsultasEnviadas::Texto(r, l, 0)).toString();
                 if (!caixas.contains(caixa))
                     caixas.insert(caixa, ConsultasEnviadas::Texto(r, l, 1));
             });
@@ -948,6 +956,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         }
         verificacoes = {};
         checados = QString();
+        caixasComBrancos = QStringList();
         caixas = {};
         produtos = {};
         tempos_.emissao = relogio.restart();

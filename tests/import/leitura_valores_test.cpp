@@ -337,3 +337,45 @@ TEST_F(LeituraValoresTest, HundredthsOfANumberWithoutItsPointAreStoredExactlyUnd
                                            + C("' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + C("Processamento Cancelado !")});
     EXPECT_EQ(coluna(idLonge, "1"), "");
 }
+
+// A box the file pads with blanks is stored as the file writes it and checked by its number: read again, in the
+// same padding, it is found as already imported and the second file stores nothing.
+TEST_F(LeituraValoresTest, ABoxPaddedWithBlanksIsRefusedWhenItsFileIsReadAgain)
+{
+    struct Caso {
+        const char* nome;
+        QChar formato;  // 'P' semicolons, 'F' fixed width, 'J' JSON
+        Campos campos;
+        QByteArray arquivo;  // %1: the box number
+    };
+    const Caso casos[] = {
+        {"semicolons, blanks on both sides", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}}, " %1 ;M\r\n"},
+        {"semicolons, a trailing tab", u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}}, "%1\x0b;M\r\n"},
+        {"fixed width, the box shorter than its field", u'F',
+         {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("SEXO"), C("X")}}, "%1   M\r\n"},
+        {"JSON, blanks in the string", u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}},
+         "[{\"c\": \"  %1\", \"s\": \"M\"}]"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 idLayout = layout(c.formato, c.campos);
+        const QString numero = caixa();
+        QByteArray texto = c.arquivo;
+        texto.replace("%1", numero.toUtf8());
+        const QString nome = c.formato == u'J' ? C("caixas.json") : C("caixas.txt");
+        const QChar leitor = c.formato == u'P' ? QChar(u';') : c.formato;
+        const qint64 primeira = importacao();
+        const Resultado r1 = le(escreve(nome, texto), primeira, idLayout, leitor);
+        ASSERT_TRUE(r1.mensagens.isEmpty()) << r1.mensagens.join(u'\n').toStdString();
+        ASSERT_EQ(coluna(primeira, "btrim(numero_caixa, E' \\t\\x0b')"), numero.toStdString());
+
+        const qint64 segunda = importacao();
+        const Resultado r2 = le(escreve(nome, texto), segunda, idLayout, leitor);
+        EXPECT_EQ(r2.mensagens, QStringList{kInconsistencias}) << r2.mensagens.join(u'\n').toStdString();
+        ASSERT_EQ(r2.linhas.size(), 1) << r2.linhas.join(u'\n').toStdString();
+        EXPECT_TRUE(r2.linhas[0].endsWith(C("|%1|A Caixa número (%1) já foi importada no arquivo (%2)").arg(numero, nome)))
+            << r2.linhas[0].toStdString();
+        EXPECT_EQ(arquivos(segunda), "0");
+        EXPECT_EQ(status(segunda), "D");
+    }
+}
