@@ -30,6 +30,14 @@ QString recusaDoHandle(PGconn* handle)
     if (PQstatus(handle) != CONNECTION_OK)
         return QStringLiteral("a conexão passada não está aberta (%1)")
             .arg(QString::fromUtf8(PQerrorMessage(handle)).trimmed());
+    // Every text goes to the server and comes back as UTF-8: a session in another encoding would have the
+    // server convert those bytes as its own, and store (and show) each accented letter as others. SQL_ASCII
+    // converts nothing: the bytes go and come as they are.
+    if (const char* codificacao = PQparameterStatus(handle, "client_encoding");
+        !codificacao || (qstrcmp(codificacao, "UTF8") != 0 && qstrcmp(codificacao, "SQL_ASCII") != 0))
+        return QStringLiteral("a conexão passada troca os textos em %1, e a biblioteca os troca em UTF8 "
+                              "(client_encoding = 'UTF8')")
+            .arg(codificacao ? QString::fromLatin1(codificacao) : QStringLiteral("uma codificação desconhecida"));
     return {};
 }
 

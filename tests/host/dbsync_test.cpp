@@ -115,6 +115,39 @@ TEST_F(HostTest, ABadHandleLeavesTheLibraryUnattachedAndTheRowsInPlace)
     EXPECT_EQ(scalar("select count(*) from zorla.zorla_session"), "1");
 }
 
+// A host session in another encoding than UTF-8 would have every accented letter the library writes stored as
+// others: it is refused, naming its encoding, and the same session in UTF-8 is taken.
+TEST_F(HostTest, ASessionNotInUtf8IsRefusedNamingItsEncoding)
+{
+    writeSession({{"*BDE*LANGUAGE", "3", 1}});
+    for (const char* codificacao : {"LATIN1", "WIN1252", "EUC_JP"}) {
+        SCOPED_TRACE(codificacao);
+        exec(std::string("set client_encoding = '") + codificacao + "'");
+        try {
+            host::DBSync(nullptr, host.get(), nullptr);
+            ADD_FAILURE() << "the handover was taken";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(codificacao))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("DBSync: a sessão do banco de dados não foi recebida")))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(DataModule_Library->Database1.connected());
+        EXPECT_EQ(scalar("select count(*) from zorla.zorla_session"), "1");
+    }
+    // SQL_ASCII converts nothing: the library's UTF-8 goes and comes as it is.
+    exec("set client_encoding = 'SQL_ASCII'");
+    host::DBSync(nullptr, host.get(), nullptr);
+    EXPECT_TRUE(DataModule_Library->Database1.isAdopted());
+    EXPECT_EQ(DataModule_Library->Database1.params(), QStringList({"LANGUAGE=3"}));
+    db::Query q(&DataModule_Library->Database1);
+    q.setSql(QStringLiteral("select 'Ação' as t, length('Ação') as n"));
+    q.open();
+    EXPECT_EQ(q.field(u"t").asString(), QStringLiteral("Ação"));
+    EXPECT_EQ(q.field(u"n").asInteger(), 4);
+    q.close();
+    exec("set client_encoding = 'UTF8'");
+}
+
 TEST_F(HostTest, TheSessionRowsFollowTheHostsTransaction)
 {
     writeSession({{"*BDE*LANGUAGE", "3", 1}});
