@@ -11,7 +11,9 @@
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
 // (VmHWM) beside the file's size, against the target of 400 MB for a million objects.
 //
-//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJ] [--recusados N]
+//   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJM] [--recusados N]
+//
+// M is the JSON file as many suppliers' systems write it, on one line: the same objects without a line break.
 //
 // Each run checks what it measured: the stored items' count and sums equal the writer's. The server is the
 // one the PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
@@ -136,7 +138,7 @@ Totais escreve(const QString& caminho, qint64 caixas, char formato)
                       + z(liquido / 1000, 6) + u'.' + z(liquido % 1000, 3) + z(bruto, 8) + z(tara / 100, 4) + u','
                       + z(tara % 100 * 10, 3) + QStringLiteral("\r\n"))
                          .toLatin1();
-        } else if (formato == 'J') {
+        } else if (formato == 'J' || formato == 'M') {
             bloco += QStringLiteral("%1  {\n    \"NUMERO_CAIXA\": \"%2\",\n    \"CODIGO_PRODUTO\": \"%3\",\n"
                                     "    \"DATA_PRODUCAO\": \"%4/02/2026\",\n    \"DATA_VALIDADE\": \"%4/08/2026\",\n"
                                     "    \"PESO\": %5.%6,\n    \"PESO_BRUTO\": %7,\n    \"TARA_CAIXA\": %8,\n"
@@ -160,12 +162,16 @@ Totais escreve(const QString& caminho, qint64 caixas, char formato)
         t.bruto += bruto / 100.0;
         t.tara += tara / 100.0;
         if (bloco.size() > (1 << 20)) {
+            if (formato == 'M')
+                bloco.replace('\n', QByteArray());
             f.write(bloco);
             bloco.clear();
         }
     }
-    if (formato == 'J')
+    if (formato == 'J' || formato == 'M')
         bloco += caixas > 0 ? "\n]\n" : "[]\n";
+    if (formato == 'M')
+        bloco.replace('\n', QByteArray());
     f.write(bloco);
     t.caixas = caixas;
     return t;
@@ -412,7 +418,8 @@ int main(int argc, char** argv)
     }
     for (const char formato : formatos) {
         const int layout = layoutDe(formato);
-        const QString caminho = pasta.filePath(formato == 'J' ? QStringLiteral("CAIXAS.JSON") : QStringLiteral("CAIXAS.TXT"));
+        const QString caminho =
+            pasta.filePath(formato == 'J' || formato == 'M' ? QStringLiteral("CAIXAS.JSON") : QStringLiteral("CAIXAS.TXT"));
         const Totais totais = escreve(caminho, caixas, formato);
         const double tamanho = double(QFile(caminho).size()) / 1048576.0;
 
@@ -441,7 +448,7 @@ int main(int argc, char** argv)
                 t.start();
                 if (formato == 'F')
                     leitor.ImportaArquivoFixo(caminho, layout);
-                else if (formato == 'J')
+                else if (formato == 'J' || formato == 'M')
                     leitor.ImportaArquivoJSON(caminho, layout);
                 else
                     leitor.ImportaArquivoPontoVirgula(caminho, layout);
@@ -471,7 +478,10 @@ int main(int argc, char** argv)
         }
         const double leitura = mediana(leituras), copiaMs = mediana(copias);
         const TemposLeitura tempos = medianas(fasesLidas);
-        const char* nome = formato == 'F' ? "fixed-width" : formato == 'J' ? "JSON" : "semicolon";
+        const char* nome = formato == 'F'   ? "fixed-width"
+                           : formato == 'J' ? "JSON"
+                           : formato == 'M' ? "JSON on one line"
+                                            : "semicolon";
         std::printf("-- %s user layout: %lld boxes, 2 DATA and 3 REAL fields, %.1f MB\n", nome, qlonglong(caixas),
                     tamanho);
         imprime("leitura / COPY, mediana dos pares (alvo <= 1.5)", medianaDasRazoes(leituras, copias), "");

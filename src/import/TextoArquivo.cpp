@@ -34,10 +34,11 @@ QByteArray Resumo(QByteArrayView bytes)
 }
 
 // Where the lines handed out end in `bytes`: after the last LF, or after the last CR that a byte other
-// than LF follows; 0 when no line ends there yet. A CR last of all may still have its LF to come.
-qsizetype FimDasLinhas(const QByteArray& bytes)
+// than LF follows; 0 when no line ends there yet. A CR last of all may still have its LF to come. Only the
+// bytes from `desde` on are looked at: those before it were looked at as each block came and held no end.
+qsizetype FimDasLinhas(const QByteArray& bytes, qsizetype desde)
 {
-    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+    for (qsizetype i = bytes.size() - 1; i >= desde; --i) {
         if (bytes[i] == '\n')
             return i + 1;
         if (bytes[i] == '\r' && i + 1 < bytes.size())
@@ -145,8 +146,12 @@ std::optional<QByteArray> PartesDoArquivo::proxima()
         const qsizetype pula = std::min(pular_, bloco.size());
         bloco.remove(0, pula);
         pular_ -= pula;
+        // A line of many blocks (a JSON file written on one line) is looked through once, block by block, not
+        // again from its start as each block comes: the last byte held is looked at again, a CR that may now
+        // have the byte that tells whether it ends a line.
+        const qsizetype desde = std::max<qsizetype>(0, pendente_.size() - 1);
         pendente_ += bloco;
-        corte = FimDasLinhas(pendente_);
+        corte = FimDasLinhas(pendente_, desde);
         if (corte > 0)
             break;
     }
