@@ -979,3 +979,49 @@ TEST_F(ImportConcurrencyTest, AReadingPastItsClaimsHoldsAnotherOffUntilItCommits
     }
     testDb->exec("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
 }
+
+// A host whose sessions run their transactions as repeatable read (or serializable) by default: a reading that
+// waited for another's claims still looks its boxes up as they are once the other has committed, not as they
+// were when its transaction began, and refuses the boxes the other stored.
+TEST_F(ImportConcurrencyTest, UnderTheHostsRepeatableReadAReadingThatWaitedSeesTheBoxesTheOtherStored)
+{
+    const qint64 f1 = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f1, .codigoFornecedor = QStringLiteral("A100")});
+    for (const char* isolamento : {"repeatable\\\\ read", "serializable"}) {
+        SCOPED_TRACE(isolamento);
+        const qint64 i1 = seed->importacao({.fornecedor = f1, .layout = 1});
+        const qint64 i2 = seed->importacao({.fornecedor = f1, .layout = 1});
+        const QString base = isolamento[0] == 'r' ? QStringLiteral("79200000") : QStringLiteral("79300000");
+        const QString arquivo1 = arquivo(QStringLiteral("UM.TXT"), {base + "01", base + "02"});
+        const QString arquivo2 = arquivo(QStringLiteral("DOIS.TXT"), {base + "02", base + "03"});
+        // The first reading's items wait for the test's advisory lock, its claims already deleted.
+        testDb->exec("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
+                     "if exists (select 1 from zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo "
+                     "= new.id_importacao_produto_arquivo and a.id_importacao_produto = " + n(i1) + ") then "
+                     "perform pg_advisory_xact_lock(7172); end if; return new; end $$");
+        testDb->exec("drop trigger if exists segura on zorla_ven.importacao_produto_item; create trigger segura "
+                     "before insert on zorla_ven.importacao_produto_item for each row execute function segura_gravacao()");
+        const std::string info = testDb->conninfo() + " options='-c default_transaction_isolation=" + isolamento + "'";
+        Usuario a(info, QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo1});
+        Usuario b(info, QStringLiteral("b"), {QStringLiteral("ler"), q(f1), q(i2), arquivo2});
+        ASSERT_TRUE(a.pronto());
+        ASSERT_TRUE(b.pronto());
+        {
+            Trava trava(*testDb, "select pg_advisory_xact_lock(7172)");
+            a.vai();
+            ASSERT_TRUE(esperamTrava(*testDb, 1)) << "the first reading waits in its storing";
+            b.vai();
+            EXPECT_TRUE(esperamTrava(*testDb, 2)) << "the second reading waits for the first";
+        }
+        EXPECT_EQ(a.resultado(), QStringLiteral("ok"));
+        const QString rb = b.resultado();
+        EXPECT_TRUE(rb.startsWith(QStringLiteral("erro|Existem inconsistências no arquivo."))) << rb.toStdString();
+        EXPECT_TRUE(rb.contains(QStringLiteral("A Caixa número (%1) já foi importada no arquivo (UM.TXT)").arg(base + "02")))
+            << rb.toStdString();
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + n(i2)),
+                  "0");
+        EXPECT_EQ(repetidas(), "0");
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
+    }
+    testDb->exec("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
+}

@@ -386,8 +386,18 @@ PGresult* Database::exec(PGconn* c, const char* sql)
 
 void Database::startTransaction()
 {
+    begin("BEGIN");
+}
+
+void Database::startTransactionReadCommitted()
+{
+    begin("BEGIN ISOLATION LEVEL READ COMMITTED");
+}
+
+void Database::begin(const char* sql)
+{
     PGconn* c = handle();
-    PgResultPtr r(exec(c, "BEGIN"));
+    PgResultPtr r(exec(c, sql));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;
