@@ -23,10 +23,33 @@ inline void CopiaNumero(QByteArray& linha, double v)
     else if (std::isinf(v))
         linha += v > 0 ? "Infinity" : "-Infinity";
     else {
-        // The shortest digits that read back as the same double, in fixed notation.
-        char texto[400];
-        const std::to_chars_result r = std::to_chars(texto, texto + sizeof texto, v, std::chars_format::fixed);
-        linha.append(texto, qsizetype(r.ptr - texto));
+        // The shortest digits that read back as the same double, written out in fixed notation. (A fixed
+        // to_chars writes a double of 2^53 or more with all its binary digits: 1e23 as 99999999999999991611392.)
+        char texto[32];
+        const std::to_chars_result r = std::to_chars(texto, texto + sizeof texto, v, std::chars_format::scientific);
+        const char* p = texto;
+        if (*p == '-')
+            linha += *p++;
+        char digitos[24];
+        int n = 0;
+        for (; *p != 'e'; ++p)
+            if (*p != '.')
+                digitos[n++] = *p;
+        int expoente = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, expoente);
+        const int ponto = expoente + 1;  // digits before the point
+        if (ponto <= 0) {
+            linha += "0.";
+            linha.append(qsizetype(-ponto), '0');
+            linha.append(digitos, n);
+        } else if (ponto >= n) {
+            linha.append(digitos, n);
+            linha.append(qsizetype(ponto - n), '0');
+        } else {
+            linha.append(digitos, ponto);
+            linha += '.';
+            linha.append(digitos + ponto, n - ponto);
+        }
     }
 }
 

@@ -395,6 +395,36 @@ TEST_F(LeituraEmbutidaTest, TheSemicolonLayoutStoresNumbersAsWrittenUnderEitherS
     }
 }
 
+// A number the file writes with an exponent, or with more digits than a double keeps, is stored as the shortest
+// digits of the double it was read into: a power of ten as that power, not the double's binary digits written out.
+TEST_F(LeituraEmbutidaTest, ALargeNumberOfTheSemicolonLayoutIsStoredAsItsShortestDigits)
+{
+    const struct {
+        const char* pecas;
+        std::string armazenado;
+    } casos[] = {
+        {"1e23", "100000000000000000000000"},
+        {"1E300", "1" + std::string(300, '0')},
+        {"12345678901234567890", "12345678901234567000"},
+        {"9007199254740993", "9007199254740992"},
+        {"-2,5e-7", "-0.00000025"},
+        {"123456789012345", "123456789012345"},
+    };
+    QStringList linhas;
+    std::string esperado;
+    for (const auto& c : casos) {
+        CaixaCSV cx;
+        cx.campos[0] = numeroCaixa(10);
+        cx.campos[8] = QString::fromLatin1(c.pecas);
+        linhas << cx.linha();
+        esperado += (esperado.empty() ? "" : "|") + c.armazenado;
+    }
+    const qint64 id = importacao(kLayoutCSV);
+    const Resultado r = le(arquivo(QStringLiteral("grandes.csv"), linhas), id, kLayoutCSV, fabricaCSV());
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(coluna(id, "quantidade"), esperado);
+}
+
 TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
 {
     const QString antiga = numeroCaixa(10);
