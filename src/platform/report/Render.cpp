@@ -51,7 +51,10 @@ void drawJustified(QPainter& painter, const QRectF& rc, const QString& text, boo
     double used = 0;
     for (const QString& w : words)
         used += fm.horizontalAdvance(w);
-    const double gap = std::max(fm.horizontalAdvance(u' '), (rc.width() - used) / (words.size() - 1));
+    // The gaps share what the words leave of the width. The layout measured the line with the kerning of its
+    // letters against the blanks ("A A", "Y T"), so that a full line may leave less than a whole blank to each gap:
+    // a gap kept at a blank's width would push the last words past the edge, where the clip cuts them away.
+    const double gap = std::max(0.0, (rc.width() - used) / (words.size() - 1));
     painter.save();
     if (clip)
         painter.setClipRect(rc, Qt::IntersectClip);

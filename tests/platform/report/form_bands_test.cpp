@@ -127,6 +127,52 @@ TEST(FormBands, JustifiedMemoSpreadsEveryLineButAParagraphsLast)
     EXPECT_LT(inkRight(*lines.back()), lines.back()->rectMm.right() - 10);
 }
 
+// A justified line is spread over exactly its width: the layout measured it with the kerning of its letters against
+// the blanks ("A A", "Y T"), which makes it narrower than its words and full blanks added up. Painted, every word
+// shows whole inside the rectangle, none pushed past its edge and cut away.
+TEST(FormBands, JustifiedLinesOfKernedLettersShowEveryWordInsideTheirWidth)
+{
+    const QString texts[] = {QStringLiteral("A ").repeated(60), QStringLiteral("Y A T V W ").repeated(14),
+                             QStringLiteral("T Á Y Ó V À W ").repeated(10)};
+    const double dpi = 300, px = dpi / 25.4;
+    for (const ReportFont& font : {ReportFont{QStringLiteral("Arial"), 10, false}, ReportFont{QStringLiteral("Times New Roman"), 12, true}})
+        for (const double width : {40.0, 120.0})
+            for (const QString& text : texts) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(font.family).arg(width).arg(text.left(12)).toStdString());
+                BandReport r;
+                Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 10);
+                Element& m = b.addMemo(QStringLiteral("M"), {0, 0, width, 10}, {}, text);
+                m.align = Align::Justify;
+                m.font = font;
+                const Document doc = r.layout();
+                ASSERT_EQ(doc.pageCount(), 1);
+                const QImage page = renderPage(doc, 0, dpi);
+                int justified = 0;
+                for (const DisplayItem& it : doc.page(0).items) {
+                    if (it.align != Align::Justify)
+                        continue;
+                    ++justified;
+                    // Letters apart from one another: each word is one run of inked columns.
+                    const int top = int(it.rectMm.top() * px) + 1, bottom = int(it.rectMm.bottom() * px) - 1;
+                    int runs = 0, lastInk = -1;
+                    bool inRun = false;
+                    for (int x = int(it.rectMm.left() * px) - 2; x < int((it.rectMm.right() + 5) * px) && x < page.width(); ++x) {
+                        bool ink = false;
+                        for (int y = top; y < bottom && !ink; ++y)
+                            ink = qGray(page.pixel(x, y)) < 160;
+                        if (ink && !inRun)
+                            ++runs;
+                        if (ink)
+                            lastInk = x;
+                        inRun = ink;
+                    }
+                    EXPECT_EQ(runs, it.text.split(u' ', Qt::SkipEmptyParts).size()) << it.text.toStdString();
+                    EXPECT_NEAR(lastInk / px, it.rectMm.right(), 1.0) << it.text.toStdString();
+                }
+                EXPECT_GE(justified, 1);
+            }
+}
+
 TEST(FormBands, BringToFrontAndSendToBackChangeTheDrawingOrder)
 {
     BandReport r;
