@@ -59,6 +59,11 @@ double TextMetrics::lineHeightMm(const ReportFont& f)
     return metrics(f).lineSpacing() * kMmPerDot;
 }
 
+double TextMetrics::tabStopMm(const ReportFont& f)
+{
+    return metrics(f).horizontalAdvance(QStringLiteral("\t")) * kMmPerDot;
+}
+
 double TextMetrics::textHeightMm(const ReportFont& f)
 {
     const QFontMetricsF& fm = metrics(f);
