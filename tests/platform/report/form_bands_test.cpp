@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextBoundaryFinder>
 
 using namespace zorla::report;
 using zorla::test::matchesGolden;
@@ -530,6 +531,31 @@ TEST(FormBands, AWordCutAcrossLinesNeverSplitsACharacter)
                 ASSERT_FALSE(l.isEmpty());
                 EXPECT_FALSE(l.front().isLowSurrogate()) << l.toStdString();
                 EXPECT_FALSE(l.back().isHighSurrogate()) << l.toStdString();
+            }
+        }
+}
+
+// Nor is a character made of several code points: a flag, an emoji with its skin tone or joined to others, a letter
+// followed by its accents written apart. Each line starts where a character starts.
+TEST(FormBands, AWordCutAcrossLinesKeepsEachCharacterOfSeveralCodePointsWhole)
+{
+    const QString palavras[] = {QString::fromUtf8("🇧🇷🇧🇷🇧🇷🇵🇹🇧🇷"), QString::fromUtf8("👍🏽👍🏽👍🏿👍🏽"),
+                                QString::fromUtf8("👨‍👩‍👧👨‍👩‍👧👩‍🔧"),
+                                QString::fromUtf8("ac\u0327a\u0303oa\u0301gua").repeated(6)};
+    TextMetrics tm;
+    for (const QString& palavra : palavras)
+        for (const double largura : {1.0, 3.0, 5.0, 7.5, 11.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(palavra).arg(largura).toStdString());
+            QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, palavra);
+            QStringList linhas;
+            tm.wrapWhole(ReportFont{}, palavra, largura, linhas);
+            EXPECT_EQ(linhas.join(QString()), palavra);
+            qsizetype inicio = 0;
+            for (const QString& l : linhas) {
+                ASSERT_FALSE(l.isEmpty());
+                limites.setPosition(inicio);
+                EXPECT_TRUE(limites.isAtBoundary()) << l.toStdString();
+                inicio += l.size();
             }
         }
 }
