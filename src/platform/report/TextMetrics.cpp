@@ -136,10 +136,10 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
             }
             // Cut a word that does not fit on a line of its own, between characters (a surrogate pair is
             // one, and so are a flag, an emoji with its skin tone or joined to others, a letter with its accents
-            // written apart: the word's grapheme boundaries, found once for the whole word). After each cut the rest is measured by the piece that fits and one character more, not
-            // whole: a word of a million characters without a blank would be measured whole once per line. A
-            // rest whose next piece passes the limit by more than the kerning slack is wider than the line;
-            // closer, the rest is measured whole.
+            // written apart: the word's grapheme boundaries, found once for the whole word). After each cut the
+            // rest is measured by the piece that fits and one character more, not whole: a word of a million
+            // characters without a blank would be measured whole once per line. A rest whose next piece passes
+            // the limit by more than the kerning slack is wider than the line; closer, the rest is measured whole.
             bool cut = wordWidth(e, word) > limit;
             std::optional<QTextBoundaryFinder> graphemes;
             if (cut)
