@@ -11,8 +11,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextOption>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorla::report {
 
@@ -51,7 +53,10 @@ void drawJustified(QPainter& painter, const QRectF& rc, const QString& text, boo
     double used = 0;
     for (const QString& w : words)
         used += fm.horizontalAdvance(w);
-    const double gap = std::max(fm.horizontalAdvance(u' '), (rc.width() - used) / (words.size() - 1));
+    // The gaps share what the words leave of the width. The layout measured the line with the kerning of its
+    // letters against the blanks ("A A", "Y T"), so that a full line may leave less than a whole blank to each gap:
+    // a gap kept at a blank's width would push the last words past the edge, where the clip cuts them away.
+    const double gap = std::max(0.0, (rc.width() - used) / (words.size() - 1));
     painter.save();
     if (clip)
         painter.setClipRect(rc, Qt::IntersectClip);
@@ -78,6 +83,7 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, bool smoot
     painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.setBrush(Qt::NoBrush);
+    std::optional<TextMetrics> metrics;  // for the tab stops of lines with tabs
     for (const DisplayItem& it : doc.page(pageIndex).items) {
         const QRectF rc = px(it.rectMm);
         QPen pen(Qt::black);
@@ -86,6 +92,27 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, bool smoot
         case DisplayItem::Kind::Text: {
             painter.setPen(Qt::black);
             painter.setFont(toQFont(it.font));
+            if (it.text.contains(u'\t')) {
+                // Tabs at the stops the layout measured the line with (Qt's painting leaves them unexpanded), the
+                // line set from where its measured width puts it by its alignment. A justified line with tabs stays
+                // as measured: spreading its words would move its tabs' columns.
+                if (!metrics)
+                    metrics.emplace();
+                const double width = metrics->widthMm(it.font, it.text) * sx;
+                const double left = it.align == Align::Right    ? rc.right() - width
+                                    : it.align == Align::Center ? rc.center().x() - width / 2
+                                                                : rc.left();
+                QTextOption option(Qt::AlignTop | Qt::AlignLeft);
+                option.setWrapMode(QTextOption::NoWrap);
+                // Qt counts the distance in pixels of 96 to the inch and scales it to the device.
+                option.setTabStopDistance(metrics->tabStopMm(it.font) * 96 / 25.4);
+                painter.save();
+                if (it.clip)
+                    painter.setClipRect(rc, Qt::IntersectClip);
+                painter.drawText(QRectF(left, rc.top(), width + rc.width(), rc.height()), it.text, option);
+                painter.restore();
+                break;
+            }
             if (it.align == Align::Justify) {
                 drawJustified(painter, rc, it.text, it.clip);
                 break;

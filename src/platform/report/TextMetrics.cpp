@@ -1,6 +1,9 @@
 #include "platform/report/TextMetrics.h"
 
+#include <QTextBoundaryFinder>
+
 #include <limits>
+#include <optional>
 
 namespace zorla::report {
 
@@ -57,6 +60,11 @@ double TextMetrics::widthMm(const ReportFont& f, const QString& text)
 double TextMetrics::lineHeightMm(const ReportFont& f)
 {
     return metrics(f).lineSpacing() * kMmPerDot;
+}
+
+double TextMetrics::tabStopMm(const ReportFont& f)
+{
+    return metrics(f).horizontalAdvance(QStringLiteral("\t")) * kMmPerDot;
 }
 
 double TextMetrics::textHeightMm(const ReportFont& f)
@@ -127,15 +135,22 @@ QStringList TextMetrics::breakLines(Entry& e, const QString& text, double limit,
                 line.clear();
             }
             // Cut a word that does not fit on a line of its own, between characters (a surrogate pair is
-            // one). After each cut the rest is measured by the piece that fits and one character more, not
-            // whole: a word of a million characters without a blank would be measured whole once per line. A
-            // rest whose next piece passes the limit by more than the kerning slack is wider than the line;
-            // closer, the rest is measured whole.
-            const auto next = [&word](qsizetype i) {
-                const bool pair = word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate();
-                return i + (pair ? 2 : 1);
-            };
+            // one, and so are a flag, an emoji with its skin tone or joined to others, a letter with its accents
+            // written apart: the word's grapheme boundaries, found once for the whole word). After each cut the
+            // rest is measured by the piece that fits and one character more, not whole: a word of a million
+            // characters without a blank would be measured whole once per line. A rest whose next piece passes
+            // the limit by more than the kerning slack is wider than the line; closer, the rest is measured whole.
             bool cut = wordWidth(e, word) > limit;
+            std::optional<QTextBoundaryFinder> graphemes;
+            if (cut)
+                graphemes.emplace(QTextBoundaryFinder::Grapheme, words[w]);
+            const auto next = [&](qsizetype i) {
+                // The word is the end of words[w] that is left after the cuts so far.
+                const qsizetype offset = words[w].size() - word.size();
+                graphemes->setPosition(offset + i);
+                const qsizetype boundary = graphemes->toNextBoundary();
+                return boundary < 0 ? word.size() : boundary - offset;
+            };
             while (cut && next(0) < word.size()) {
                 qsizetype n = next(0);
                 double over = 0;  // the width of the piece that fits and the next character

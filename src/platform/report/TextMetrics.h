@@ -29,6 +29,8 @@ public:
     double lineHeightMm(const ReportFont& f);
     // Height of a line's letters, ascent and descent, without the leading below them.
     double textHeightMm(const ReportFont& f);
+    // Distance between two tab stops: a tab in a measured text reaches the next multiple of it from the text's start.
+    double tabStopMm(const ReportFont& f);
     // Breaks text into lines no wider than widthMm: at line breaks, then between words; a word wider
     // than the line is cut between characters. An empty text gives no lines. A report wraps the same
     // texts again and again (a memo column, a form's fixed texts): the lines of recent texts are kept.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextBoundaryFinder>
 
 using namespace zorla::report;
 using zorla::test::matchesGolden;
@@ -125,6 +126,138 @@ TEST(FormBands, JustifiedMemoSpreadsEveryLineButAParagraphsLast)
     };
     EXPECT_NEAR(inkRight(*lines[0]), lines[0]->rectMm.right(), 1.0);
     EXPECT_LT(inkRight(*lines.back()), lines.back()->rectMm.right() - 10);
+}
+
+// A justified line is spread over exactly its width: the layout measured it with the kerning of its letters against
+// the blanks ("A A", "Y T"), which makes it narrower than its words and full blanks added up. Painted, every word
+// shows whole inside the rectangle, none pushed past its edge and cut away.
+TEST(FormBands, JustifiedLinesOfKernedLettersShowEveryWordInsideTheirWidth)
+{
+    const QString texts[] = {QStringLiteral("A ").repeated(60), QStringLiteral("Y A T V W ").repeated(14),
+                             QStringLiteral("T Á Y Ó V À W ").repeated(10)};
+    const double dpi = 300, px = dpi / 25.4;
+    for (const ReportFont& font : {ReportFont{QStringLiteral("Arial"), 10, false}, ReportFont{QStringLiteral("Times New Roman"), 12, true}})
+        for (const double width : {40.0, 120.0})
+            for (const QString& text : texts) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(font.family).arg(width).arg(text.left(12)).toStdString());
+                BandReport r;
+                Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 10);
+                Element& m = b.addMemo(QStringLiteral("M"), {0, 0, width, 10}, {}, text);
+                m.align = Align::Justify;
+                m.font = font;
+                const Document doc = r.layout();
+                ASSERT_EQ(doc.pageCount(), 1);
+                const QImage page = renderPage(doc, 0, dpi);
+                int justified = 0;
+                for (const DisplayItem& it : doc.page(0).items) {
+                    if (it.align != Align::Justify)
+                        continue;
+                    ++justified;
+                    // Letters apart from one another: each word is one run of inked columns.
+                    const int top = int(it.rectMm.top() * px) + 1, bottom = int(it.rectMm.bottom() * px) - 1;
+                    int runs = 0, lastInk = -1;
+                    bool inRun = false;
+                    for (int x = int(it.rectMm.left() * px) - 2; x < int((it.rectMm.right() + 5) * px) && x < page.width(); ++x) {
+                        bool ink = false;
+                        for (int y = top; y < bottom && !ink; ++y)
+                            ink = qGray(page.pixel(x, y)) < 160;
+                        if (ink && !inRun)
+                            ++runs;
+                        if (ink)
+                            lastInk = x;
+                        inRun = ink;
+                    }
+                    EXPECT_EQ(runs, it.text.split(u' ', Qt::SkipEmptyParts).size()) << it.text.toStdString();
+                    EXPECT_NEAR(lastInk / px, it.rectMm.right(), 1.0) << it.text.toStdString();
+                }
+                EXPECT_GE(justified, 1);
+            }
+}
+
+// A line with tabs was measured with each tab reaching its stop from where it stands in the line; its words apart
+// would each count their tabs from their own start. Such a line is painted as it was measured, every word inside
+// the rectangle; a line of plain words beside it is still spread to the edge.
+TEST(FormBands, JustifiedLinesWithTabsStayInsideTheirWidth)
+{
+    const QString text = QStringLiteral("Picanha bovina resfriada\t12,500 kg\tR$ 89,90\tR$ 1.123,75 Contrafilé\t8 kg\tR$ 59,90\t"
+                                        "R$ 479,20 Juros:\tR$ 0,51 ao dia\tMulta:\t2%\tDesconto:\tR$ 5,00 e mais um pouco de texto "
+                                        "sem tabulação nenhuma para que uma linha só de palavras venha depois das outras");
+    const double dpi = 300, px = dpi / 25.4;
+    for (const double width : {77.7, 120.0}) {
+        SCOPED_TRACE(width);
+        BandReport r;
+        Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 10);
+        Element& m = b.addMemo(QStringLiteral("M"), {0, 0, width, 10}, {}, text);
+        m.align = Align::Justify;
+        Document doc = r.layout();
+        ASSERT_EQ(doc.pageCount(), 1);
+        // Painted unclipped, so that a word pushed past the edge shows there.
+        for (DisplayItem& it : doc.pages()[0].items)
+            it.clip = false;
+        const QImage page = renderPage(doc, 0, dpi);
+        int withTabs = 0, plain = 0;
+        for (const DisplayItem& it : doc.page(0).items) {
+            if (it.align != Align::Justify)
+                continue;
+            const int top = int(it.rectMm.top() * px) + 1, bottom = int(it.rectMm.bottom() * px) - 1;
+            int lastInk = -1;
+            for (int x = int(it.rectMm.left() * px); x < page.width(); ++x)
+                for (int y = top; y < bottom; ++y)
+                    if (qGray(page.pixel(x, y)) < 160)
+                        lastInk = x;
+            EXPECT_LE(lastInk / px, it.rectMm.right() + 0.1) << it.text.toStdString();
+            if (it.text.contains(u'\t')) {
+                ++withTabs;
+            } else {
+                ++plain;
+                EXPECT_NEAR(lastInk / px, it.rectMm.right(), 1.0) << it.text.toStdString();
+            }
+        }
+        EXPECT_GE(withTabs, 2);
+        EXPECT_GE(plain, 1);
+    }
+}
+
+// A memo line with tabs is painted with its tabs at the stops its breaks were measured with: its ink ends where the
+// layout measured its text to end, on paper of every resolution, whatever the line's alignment.
+TEST(FormBands, LinesWithTabsArePaintedAtTheStopsTheyWereMeasuredWith)
+{
+    const QString text = QStringLiteral("a\tb\tc\td\te\tf\nProduto\tQuantidade\tValor\nPicanha bovina resfriada\t12,500 kg\tR$ 89,90\n"
+                                        "\t\t\tX\nsem tabulação");
+    TextMetrics metrics;
+    for (const Align align : {Align::Left, Align::Right, Align::Center})
+        for (const double dpi : {150.0, 300.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(align)).arg(dpi).toStdString());
+            BandReport r;
+            Band& b = r.addBand(BandKind::Summary, QStringLiteral("B"), 10);
+            Element& m = b.addMemo(QStringLiteral("M"), {0, 0, 150, 10}, {}, text);
+            m.align = align;
+            const Document doc = r.layout();
+            ASSERT_EQ(doc.pageCount(), 1);
+            const QImage page = renderPage(doc, 0, dpi);
+            const double px = dpi / 25.4;
+            int lines = 0;
+            for (const DisplayItem& it : doc.page(0).items) {
+                ++lines;
+                const int top = int(it.rectMm.top() * px) + 1, bottom = int(it.rectMm.bottom() * px) - 1;
+                int firstInk = -1, lastInk = -1;
+                for (int x = 0; x < page.width(); ++x)
+                    for (int y = top; y < bottom; ++y)
+                        if (qGray(page.pixel(x, y)) < 160) {
+                            lastInk = x;
+                            if (firstInk < 0)
+                                firstInk = x;
+                        }
+                const double width = metrics.widthMm(m.font, it.text);
+                const double start = align == Align::Left ? it.rectMm.left()
+                                     : align == Align::Right ? it.rectMm.right() - width
+                                                             : it.rectMm.center().x() - width / 2;
+                EXPECT_NEAR(lastInk / px, start + width, 0.6) << it.text.toStdString();
+                if (it.text.startsWith(u'\t'))
+                    EXPECT_GT(firstInk / px, start + width - metrics.widthMm(m.font, QStringLiteral("X")) - 0.6) << it.text.toStdString();
+            }
+            EXPECT_GE(lines, 5);
+        }
 }
 
 TEST(FormBands, BringToFrontAndSendToBackChangeTheDrawingOrder)
@@ -398,6 +531,31 @@ TEST(FormBands, AWordCutAcrossLinesNeverSplitsACharacter)
                 ASSERT_FALSE(l.isEmpty());
                 EXPECT_FALSE(l.front().isLowSurrogate()) << l.toStdString();
                 EXPECT_FALSE(l.back().isHighSurrogate()) << l.toStdString();
+            }
+        }
+}
+
+// Nor is a character made of several code points: a flag, an emoji with its skin tone or joined to others, a letter
+// followed by its accents written apart. Each line starts where a character starts.
+TEST(FormBands, AWordCutAcrossLinesKeepsEachCharacterOfSeveralCodePointsWhole)
+{
+    const QString palavras[] = {QString::fromUtf8("🇧🇷🇧🇷🇧🇷🇵🇹🇧🇷"), QString::fromUtf8("👍🏽👍🏽👍🏿👍🏽"),
+                                QString::fromUtf8("👨‍👩‍👧👨‍👩‍👧👩‍🔧"),
+                                QString::fromUtf8("ac\u0327a\u0303oa\u0301gua").repeated(6)};
+    TextMetrics tm;
+    for (const QString& palavra : palavras)
+        for (const double largura : {1.0, 3.0, 5.0, 7.5, 11.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(palavra).arg(largura).toStdString());
+            QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, palavra);
+            QStringList linhas;
+            tm.wrapWhole(ReportFont{}, palavra, largura, linhas);
+            EXPECT_EQ(linhas.join(QString()), palavra);
+            qsizetype inicio = 0;
+            for (const QString& l : linhas) {
+                ASSERT_FALSE(l.isEmpty());
+                limites.setPosition(inicio);
+                EXPECT_TRUE(limites.isAtBoundary()) << l.toStdString();
+                inicio += l.size();
             }
         }
 }
