@@ -22,9 +22,15 @@ inline void CopiaNumero(QByteArray& linha, double v)
         linha += "\\N";
     else if (std::isinf(v))
         linha += v > 0 ? "Infinity" : "-Infinity";
-    else {
-        // The shortest digits that read back as the same double, written out in fixed notation. (A fixed
-        // to_chars writes a double of 2^53 or more with all its binary digits: 1e23 as 99999999999999991611392.)
+    else if (std::fabs(v) < 9007199254740992.0) {
+        // The shortest digits that read back as the same double, in fixed notation: below 2^53 every whole part
+        // is exact, and a fixed to_chars writes the digits a shortest scientific one would.
+        char texto[400];
+        const std::to_chars_result r = std::to_chars(texto, texto + sizeof texto, v, std::chars_format::fixed);
+        linha.append(texto, qsizetype(r.ptr - texto));
+    } else {
+        // The same written out from the scientific form: a fixed to_chars writes a double of 2^53 or more with all
+        // its binary digits (1e23 as 99999999999999991611392).
         char texto[32];
         const std::to_chars_result r = std::to_chars(texto, texto + sizeof texto, v, std::chars_format::scientific);
         const char* p = texto;
