@@ -26,6 +26,13 @@ protected:
         f.write(conteudo);
         return caminho;
     }
+    // A file of a case's format ('P' semicolons, 'F' fixed width, 'J' JSON), named `nome` with ".json" or ".txt"
+    // by its format, read into the import by the layout.
+    Resultado leNoFormato(QChar formato, const QString& nome, const QByteArray& texto, qint64 id, qint64 idLayout)
+    {
+        const QString arquivo = nome + (formato == u'J' ? QStringLiteral(".json") : QStringLiteral(".txt"));
+        return le(escreve(arquivo, texto), id, idLayout, formato == u'P' ? QChar(u';') : formato);
+    }
 };
 
 TEST_F(LeituraValoresTest, AValueItsColumnCannotTakeIsAnInconsistencyOfItsLineAndField)
@@ -251,8 +258,7 @@ TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)
         QByteArray texto = c.arquivo;
         texto.replace("%1", caixa().toUtf8());
         texto.replace("%2", caixa().toUtf8());
-        const Resultado r = le(escreve(c.formato == u'J' ? C("inteiros.json") : C("inteiros.txt"), texto), id, idLayout,
-                               c.formato == u'P' ? QChar(u';') : c.formato);
+        const Resultado r = leNoFormato(c.formato, C("inteiros"), texto, id, idLayout);
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
         EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
         EXPECT_EQ(coluna(id, c.expressao), c.esperado);
@@ -362,15 +368,14 @@ TEST_F(LeituraValoresTest, ABoxPaddedWithBlanksIsRefusedWhenItsFileIsReadAgain)
         const QString numero = caixa();
         QByteArray texto = c.arquivo;
         texto.replace("%1", numero.toUtf8());
-        const QString nome = c.formato == u'J' ? C("caixas.json") : C("caixas.txt");
-        const QChar leitor = c.formato == u'P' ? QChar(u';') : c.formato;
         const qint64 primeira = importacao();
-        const Resultado r1 = le(escreve(nome, texto), primeira, idLayout, leitor);
+        const Resultado r1 = leNoFormato(c.formato, C("caixas"), texto, primeira, idLayout);
         ASSERT_TRUE(r1.mensagens.isEmpty()) << r1.mensagens.join(u'\n').toStdString();
         ASSERT_EQ(coluna(primeira, "btrim(numero_caixa, E' \\t\\x0b')"), numero.toStdString());
 
         const qint64 segunda = importacao();
-        const Resultado r2 = le(escreve(nome, texto), segunda, idLayout, leitor);
+        const Resultado r2 = leNoFormato(c.formato, C("caixas"), texto, segunda, idLayout);
+        const QString nome = c.formato == u'J' ? C("caixas.json") : C("caixas.txt");
         EXPECT_EQ(r2.mensagens, QStringList{kInconsistencias}) << r2.mensagens.join(u'\n').toStdString();
         ASSERT_EQ(r2.linhas.size(), 1) << r2.linhas.join(u'\n').toStdString();
         EXPECT_TRUE(r2.linhas[0].endsWith(C("|%1|A Caixa número (%1) já foi importada no arquivo (%2)").arg(numero, nome)))
