@@ -397,7 +397,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         Q_Transacao.open();
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
-        IniciaTransacaoLeitura(*banco);
+        banco->startTransaction();
         // Every failure rolls the reading back whole: its statements need no savepoint each.
         const db::WholeTransaction inteira(*banco);
 

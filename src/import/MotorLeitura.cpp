@@ -474,7 +474,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         Q_Transacao.open();
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
-        IniciaTransacaoLeitura(*banco);
+        banco->startTransaction();
         // Every failure rolls the reading back whole: its statements need no savepoint each.
         const db::WholeTransaction inteira(*banco);
 

@@ -69,11 +69,6 @@ void trava(db::Database& banco, std::vector<qint64>& chaves)
 
 }  // namespace
 
-void IniciaTransacaoLeitura(db::Database& banco)
-{
-    banco.startTransactionReadCommitted();
-}
-
 qint64 ChaveReservaCaixa(const QString& numeroCaixa)
 {
     return chave(numeroCaixa);

@@ -23,12 +23,6 @@ class Database;
 class Pipeline;
 }
 
-// Begins the reading's transaction, read committed whatever the session's default: each statement sees what
-// was committed before it, so that a lookup that followed a wait for another reading's claims finds the boxes
-// that reading stored (under repeatable read or serializable it would see the boxes as they were when the
-// transaction began, and store them a second time).
-void IniciaTransacaoLeitura(db::Database& banco);
-
 // The key of a box number's claim: FNV-1a (64 bits) over its UTF-8 bytes, the same in every process.
 qint64 ChaveReservaCaixa(const QString& numeroCaixa);
 

@@ -1047,6 +1047,7 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
         OutroUsuario outro;
         const char* statusFinal;  // nullptr: the import is gone
         const char* situacao;     // in the message; nullptr: the concurrency message
+        bool leituraRepetivel = false;  // the host's session begins its transactions as repeatable read
     };
     const Caso casos[] = {
         {"gerada", {.sql = "update zorla_ven.importacao_produto set status = 'I' where id_importacao_produto = "}, "I",
@@ -1057,6 +1058,7 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
          "excluída"},
         {"presa", {.segura = true}, "P", nullptr},
         {"gerada na espera", {.segura = true, .geraNaEspera = true}, "I", "Importado"},
+        {"gerada na espera, a sessão em leitura repetível", {.segura = true, .geraNaEspera = true}, "I", "Importado", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -1080,7 +1082,11 @@ TEST_F(ImportScreensTest, AFileIsNotRemovedFromAnImportAnotherUserChangedOrHolds
                 p.B_OK->click();
             });
             messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+            if (c.leituraRepetivel)
+                d.MainTable->database().execute(QStringLiteral("set default_transaction_isolation = 'repeatable read'"));
             d.btnRemoveArquivo->click();
+            if (c.leituraRepetivel)
+                d.MainTable->database().execute(QStringLiteral("reset default_transaction_isolation"));
             termina(c.outro, gera, outro.get());
             ASSERT_EQ(messages.messages().size(), 1);
             EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);

@@ -386,18 +386,11 @@ PGresult* Database::exec(PGconn* c, const char* sql)
 
 void Database::startTransaction()
 {
-    begin("BEGIN");
-}
-
-void Database::startTransactionReadCommitted()
-{
-    begin("BEGIN ISOLATION LEVEL READ COMMITTED");
-}
-
-void Database::begin(const char* sql)
-{
+    // Read committed whatever the session's default (a host may run its own as repeatable read): the library's
+    // operations wait for another user's hold on a row and then read it as that user left it, which a snapshot
+    // taken before the wait would not show (the server refuses such a row under repeatable read).
     PGconn* c = handle();
-    PgResultPtr r(exec(c, sql));
+    PgResultPtr r(exec(c, "BEGIN ISOLATION LEVEL READ COMMITTED"));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;

@@ -81,9 +81,8 @@ public:
 
     std::function<void(Database&)> afterConnect;
 
+    // Begins a transaction of this object, read committed whatever the session's default isolation.
     void startTransaction();
-    // The same, its transaction read committed whatever the session's default isolation (in the same round trip).
-    void startTransactionReadCommitted();
     void commit();
     void rollback();
     // True while a transaction is open on the connection, whoever opened it.
@@ -140,7 +139,6 @@ private:
     friend class StatementSavepoints;
     friend class Pipeline;
     void closeConnection();
-    void begin(const char* sql);
     PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     // The text to send in place of the next statement: the statement itself, or the refused one when the
