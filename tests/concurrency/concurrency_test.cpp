@@ -291,6 +291,49 @@ TEST_F(ReceiptConcurrencyTest, TwoReleasesWriteTheReleaseOnceAndTheSecondIsRefus
               "1|t|t|t");
 }
 
+// A host whose sessions run their transactions as repeatable read (or serializable) by default: an operation
+// that waited for another's hold on the order reads the order as the other left it, as under read committed,
+// whether the other closed it or undid its closing.
+TEST_F(ReceiptConcurrencyTest, UnderTheHostsRepeatableReadAnOperationThatWaitedSeesTheOrderAsTheOtherLeftIt)
+{
+    for (const char* isolamento : {"repeatable\\\\ read", "serializable"}) {
+        SCOPED_TRACE(isolamento);
+        const std::string info = testDb->conninfo() + " options='-c default_transaction_isolation=" + isolamento + "'";
+        const auto usuarioNa = [&](const QString& nome, const QString& operacao) {
+            return std::make_unique<Usuario>(info, nome, QStringList{operacao, QStringLiteral("301")});
+        };
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        {
+            auto a = usuarioNa(QStringLiteral("a"), QStringLiteral("encerrar"));
+            auto b = usuarioNa(QStringLiteral("b"), QStringLiteral("encerrar"));
+            corrida(*a, *b);
+            QStringList resultados{a->resultado(), b->resultado()};
+            resultados.sort();
+            EXPECT_EQ(resultados, (QStringList{kEncerrada, QStringLiteral("ok")}));
+            recebidasUmaVez();
+        }
+        {
+            // Closed: one user undoes the closing while another, who opened it closed too, undoes it as well.
+            auto a = usuarioNa(QStringLiteral("a"), QStringLiteral("desfazer"));
+            auto b = usuarioNa(QStringLiteral("b"), QStringLiteral("desfazer"));
+            corrida(*a, *b);
+            QStringList resultados{a->resultado(), b->resultado()};
+            resultados.sort();
+            ASSERT_EQ(resultados.size(), 2);
+            EXPECT_EQ(resultados[1], QStringLiteral("ok"));
+            EXPECT_TRUE(resultados[0].startsWith(QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro "
+                                                                "usuário (situação atual: ")))
+                << resultados[0].toStdString();
+            recebidasUmaVez();
+            EXPECT_EQ(scalar("select data_encerramento is null from zorla_ven.recepcao_produto "
+                             "where id_recepcao_produto = 301"),
+                      "t");
+        }
+    }
+}
+
 TEST_F(ReceiptConcurrencyTest, ALockWaitPastTheSettingEndsTheClosingWithTheMessageAndWritesNothing)
 {
     ordemComCaixas();

@@ -388,9 +388,13 @@ void Database::startTransaction()
 {
     // Read committed whatever the session's default (a host may run its own as repeatable read): the library's
     // operations wait for another user's hold on a row and then read it as that user left it, which a snapshot
-    // taken before the wait would not show (the server refuses such a row under repeatable read).
+    // taken before the wait would not show (the server refuses such a row under repeatable read). A transaction
+    // already open on the connection (the host's) is left as its owner began it: there the server takes a plain
+    // BEGIN with a warning only, whereas an isolation level would switch the host's transaction to read committed
+    // before its first statement, and fail it (the host's work lost) after one.
     PGconn* c = handle();
-    PgResultPtr r(exec(c, "BEGIN ISOLATION LEVEL READ COMMITTED"));
+    const bool aberta = PQtransactionStatus(c) != PQTRANS_IDLE;
+    PgResultPtr r(exec(c, aberta ? "BEGIN" : "BEGIN ISOLATION LEVEL READ COMMITTED"));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
     ++txGeneration_;

@@ -196,6 +196,39 @@ TEST_F(DbTest, TransactionSignalsAndGeneration)
     EXPECT_EQ(ended, (std::vector<bool>{true, false}));
 }
 
+// A transaction this object begins is read committed whatever the host's session runs by default; one the
+// host already holds stays as the host began it (its isolation, and usable), whether or not it has read yet.
+TEST_F(DbTest, ItsOwnTransactionIsReadCommittedAndTheHostsStaysAsItBeganIt)
+{
+    exec("create table t_iso (id int)");
+    const struct {
+        const char* nome;
+        const char* padrao;  // the session's default isolation
+        const char* hospedeira;  // what the host sent before the library's start; nullptr: nothing
+        const char* fica;  // the isolation the transaction then runs under
+    } casos[] = {
+        {"repeatable read by default", "repeatable read", nullptr, "read committed"},
+        {"serializable by default", "serializable", nullptr, "read committed"},
+        {"the host's, begun", "read committed", "begin isolation level repeatable read", "repeatable read"},
+        {"the host's, having read", "read committed",
+         "begin isolation level serializable; select count(*) from t_iso", "serializable"},
+        {"the host's under a serializable default, having read", "serializable", "begin; select count(*) from t_iso",
+         "serializable"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(std::string("set default_transaction_isolation = '") + c.padrao + "'");
+        if (c.hospedeira)
+            exec(c.hospedeira);
+        EXPECT_NO_THROW(db->startTransaction());
+        EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+        EXPECT_EQ(scalar("select current_setting('transaction_isolation')"), c.fica);
+        EXPECT_NO_THROW(db->execute("insert into t_iso values (1)"));
+        exec("rollback");
+        exec("reset default_transaction_isolation");
+    }
+}
+
 TEST_F(DbTest, CloseDataSetsClosesEveryRegisteredQuery)
 {
     Query a(db.get()), b(db.get());
