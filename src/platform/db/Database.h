@@ -81,7 +81,8 @@ public:
 
     std::function<void(Database&)> afterConnect;
 
-    // Begins a transaction of this object, read committed whatever the session's default isolation.
+    // Begins a transaction of this object, read committed whatever the session's default isolation; a transaction
+    // already open on the connection (the host's) goes on as its owner began it.
     void startTransaction();
     void commit();
     void rollback();
