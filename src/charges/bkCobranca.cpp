@@ -212,6 +212,16 @@ QString TirarZerosEsquerda(const QString& texto)
 
 // ---- Records --------------------------------------------------------------------------------------------
 
+QString semSeparadores(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (!c.isSpace() && c != u'.' && c != u'/' && c.category() != QChar::Punctuation_Dash)
+            r += c;
+    return r;
+}
+
 void TbkEndereco::Assign(const TbkEndereco& AEndereco)
 {
     Rua = AEndereco.Rua;

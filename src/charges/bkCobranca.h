@@ -140,15 +140,22 @@ enum TTipoOcorrencia {
 
 // ---- Records --------------------------------------------------------------------------------------------
 
-// A text that keeps at most N characters: assigning a longer one keeps its first N.
+// A code as a user types it, without the separators typed between its characters: blanks, dots, slashes and
+// hyphens (any dash) are dropped ("79804-970" is "79804970", "529.982.247-25" is "52998224725", " MS" is
+// "MS"); every other character stays.
+QString semSeparadores(const QString& texto);
+
+// A code that keeps at most N characters: the separators a user types in it are dropped (semSeparadores),
+// then a longer text keeps its first N.
 template <int N>
 class TextoLimitado {
 public:
     TextoLimitado() = default;
-    TextoLimitado(const QString& texto) : texto_(fmt::leftChars(texto, N)) {}  // NOLINT: assigned like a text
+    // NOLINTNEXTLINE: assigned like a text
+    TextoLimitado(const QString& texto) : texto_(fmt::leftChars(semSeparadores(texto), N)) {}
     TextoLimitado& operator=(const QString& texto)
     {
-        texto_ = fmt::leftChars(texto, N);
+        texto_ = fmt::leftChars(semSeparadores(texto), N);
         return *this;
     }
     operator const QString&() const { return texto_; }  // NOLINT: read like a text

@@ -203,15 +203,17 @@ bool preenchido(const QString& texto)
 // The lines of a beneficiary (cedente non-null) or payer.
 void linhasPessoa(QStringList& r, const TbkPessoa& p, const TbkCedente* cedente)
 {
+    // A CPF or CNPJ typed with its dots, slash and hyphen goes to its mask as its digits.
     switch (p.TipoInscricao) {
     case tiPessoaFisica:
         // Eleven places: "123.456.789-01".
         r << QStringLiteral(" Nome / CPF      : ") + p.Nome + QStringLiteral(" / ")
-                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), p.NumeroCPFCGC);
+                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), semSeparadores(p.NumeroCPFCGC));
         break;
     case tiPessoaJuridica:
         r << QStringLiteral(" Nome / CNPJ     : ") + p.Nome + QStringLiteral(" / ")
-                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "), p.NumeroCPFCGC);
+                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "),
+                                 semSeparadores(p.NumeroCPFCGC));
         break;
     case tiOutro:
         r << QStringLiteral(" Nome / Inscrição: ") + p.Nome + QStringLiteral(" / ") + p.NumeroCPFCGC;
@@ -288,11 +290,12 @@ void linhasTitulo(QStringList& r, TbkTitulo& t)
     if (t.ValorIOF > zero)
         r << QStringLiteral("Valor IOF        : ") + valor(t.ValorIOF);
     if (t.DataCredito != 0) {
-        // The bank's amount paid already holds the discounts and the interest: when it falls short of what
-        // the title asked (a partial payment), the credit is what was paid, not the face value.
-        const Currency pedido = t.ValorDocumento - t.ValorAbatimento - t.ValorDesconto + t.ValorMoraJuros
-                                + t.ValorOutrosCreditos;
-        const Currency base = t.ValorCobrado > zero && t.ValorCobrado < pedido ? t.ValorCobrado : pedido;
+        // The bank's amount paid already holds the discounts, the rebate and the interest, whatever was paid
+        // (less, more or just what was asked): the credit is what was paid less the bank's costs. Without an
+        // amount paid, the credit is worked out from the face value.
+        const Currency base = t.ValorCobrado > zero ? t.ValorCobrado
+                                                    : t.ValorDocumento - t.ValorAbatimento - t.ValorDesconto
+                                                          + t.ValorMoraJuros + t.ValorOutrosCreditos;
         r << QStringLiteral("Valor do crédito : ") + valor(base - t.ValorDespesaCobranca - t.ValorOutrasDespesas);
     }
     if (t.DataProtesto != 0)

@@ -470,6 +470,31 @@ TEST_F(ArquivosCobranca, RelatorioPessoasCreditoEOcorrencias)
     EXPECT_EQ(identificadas, 54);
 }
 
+// A postal code and documents typed with their separators print once, as their masks spell them.
+TEST_F(ArquivosCobranca, RelatorioComCepEDocumentosDigitadosComSeparadores)
+{
+    fmt::ScopedFormatSettings formatos(brasil());
+    TbkCobranca cobranca;
+    TbkTitulo t;
+    t.Sacado.Nome = "Ana";
+    t.Sacado.NumeroCPFCGC = "529.982.247-25";
+    t.Sacado.Endereco.Rua = "Rua Ceará";
+    t.Sacado.Endereco.Numero = "80";
+    t.Sacado.Endereco.Bairro = "Centro";
+    t.Sacado.Endereco.Cidade = "Dourados";
+    t.Sacado.Endereco.Estado = "MS";
+    t.Sacado.Endereco.CEP = "79804-970";
+    t.Cedente.TipoInscricao = tiPessoaJuridica;
+    t.Cedente.Nome = "Frigo";
+    t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
+    cobranca.Titulos.Add(t);
+    const QStringList r = cobranca.Relatorio();
+    EXPECT_TRUE(r.contains(" Nome / CNPJ     : Frigo / 12.345.678/0001-95")) << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains(" Nome / CPF      : Ana / 529.982.247-25")) << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains(u(" Endereço        : Rua Ceará 80  - Centro - Dourados - MS - 79804-970")))
+        << r.join('\n').toStdString();
+}
+
 TEST_F(ArquivosCobranca, RelatorioFalhaInteiroParaBancoSemModulo)
 {
     TbkCobranca cobranca;

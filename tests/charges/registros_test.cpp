@@ -318,7 +318,7 @@ TEST(RegistrosBoleto, TituloNovoTemOsValoresIniciais)
     EXPECT_EQ(consulta.CobCompleta.AsJSON(), QStringLiteral("{}"));
 }
 
-TEST(RegistrosBoleto, EstadoECepGuardamSeusPrimeirosCaracteres)
+TEST(RegistrosBoleto, EstadoECepGuardamSeusPrimeirosCaracteresSemSeparadores)
 {
     TbkEndereco e;
     e.Estado = QStringLiteral("SPX");
@@ -329,6 +329,24 @@ TEST(RegistrosBoleto, EstadoECepGuardamSeusPrimeirosCaracteres)
     EXPECT_EQ(QString(e.Estado), u("Ém"));
     e.CEP = QString();
     EXPECT_EQ(QString(e.CEP), "");
+
+    // The separators a user types are dropped before the bound: no digit is lost to a hyphen.
+    const struct {
+        const char* digitado;
+        const char* cep;
+    } ceps[] = {{"79804-970", "79804970"}, {"79.804-970", "79804970"}, {" 79804 970 ", "79804970"},
+                {"79804–970", "79804970"}, {"79804/970", "79804970"}, {"798049701", "79804970"},
+                {"CEP 79804", "CEP79804"}};
+    for (const auto& c : ceps) {
+        e.CEP = u(c.digitado);
+        EXPECT_EQ(QString(e.CEP), u(c.cep)) << c.digitado;
+    }
+    const TCEP construido(u("01310-100"));
+    EXPECT_EQ(construido.texto(), "01310100");
+    e.Estado = QStringLiteral(" MS");
+    EXPECT_EQ(QString(e.Estado), "MS");
+    e.Estado = QStringLiteral("M.S.");
+    EXPECT_EQ(QString(e.Estado), "MS");
 }
 
 // One title with a distinct value in every field, assigned onto a title whose every field holds another:
