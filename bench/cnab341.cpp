@@ -84,7 +84,7 @@ std::unique_ptr<TbkCobranca> cobrancaDeRemessa()
         t.DataVencimento = paraTDateTime(QDate(2026, 3, 1).addDays(int(g() % 60)));
         t.ValorDocumento = Currency::deCentavos(qint64(g() % 10'000'000));
         t.ValorMoraJuros = Currency::deCentavos(qint64(g() % 500));
-        t.Sacado.NumeroCPFCGC = QString::number(10'000'000'000'000LL + i);
+        t.Sacado.NumeroCPFCGC = cnab::cnpj(i);
         t.Sacado.Nome = QStringLiteral("Cliente %1 Comercio de Carnes Ltda").arg(i);
         t.Sacado.Endereco.Numero = QString::number(i % 3000);
         c->Titulos.Add(t);
@@ -254,7 +254,7 @@ std::unique_ptr<TbkCobranca> cobrancaDeRemessa104()
         t.DataVencimento = paraTDateTime(QDate(2026, 3, 1).addDays(int(g() % 60)));
         t.ValorDocumento = Currency::deCentavos(qint64(g() % 10'000'000));
         t.ValorMoraJuros = Currency::deCentavos(qint64(g() % 500));
-        t.Sacado.NumeroCPFCGC = QString::number(10'000'000'000'000LL + i);
+        t.Sacado.NumeroCPFCGC = cnab::cnpj(i);
         t.Sacado.Nome = QStringLiteral("Cliente %1 Comercio de Carnes Ltda").arg(i);
         t.Sacado.Endereco.Numero = QString::number(i % 3000);
         c->Titulos.Add(t);

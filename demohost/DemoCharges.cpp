@@ -200,9 +200,9 @@ bool arquivos341(const QDir& out)
         qint64 centavos;
     } amostras[] = {
         {"1201", "4821/1", "Açougue Boa Carne Ltda", "11222333000181", "Rua 14 de Julho 1500", "79002333", 16, 1538450},
-        {"1202", "4822/1", "Mercado Pantanal S.A.", "22333444000172", "Avenida Afonso Pena 2200", "79002070", 20,
+        {"1202", "4822/1", "Mercado Pantanal S.A.", "22333444000181", "Avenida Afonso Pena 2200", "79002070", 20,
          842300},
-        {"1203", "4823/1", "Churrascaria Rodeio Ltda", "33444555000163", "Rua Ceará 80", "79020000", 25, 265000},
+        {"1203", "4823/1", "Churrascaria Rodeio Ltda", "33444555000181", "Rua Ceará 80", "79020000", 25, 265000},
     };
     for (const auto& a : amostras) {
         t.NossoNumero = QString::fromLatin1(a.nosso);
@@ -289,9 +289,9 @@ bool arquivos104(const QDir& out)
     } amostras[] = {
         {"1201", "4821/1", "Açougue Boa Carne Ltda", "11222333000181", "Rua 14 de Julho 1500", "79002333", 16, 1538450,
          "Não receber após 30 dias do vencimento"},
-        {"1202", "4822/1", "Mercado Pantanal S.A.", "22333444000172", "Avenida Afonso Pena 2200", "79002070", 20,
+        {"1202", "4822/1", "Mercado Pantanal S.A.", "22333444000181", "Avenida Afonso Pena 2200", "79002070", 20,
          842300, ""},
-        {"1203", "4823/1", "Churrascaria Rodeio Ltda", "33444555000163", "Rua Ceará 80", "79020000", 25, 265000, ""},
+        {"1203", "4823/1", "Churrascaria Rodeio Ltda", "33444555000181", "Rua Ceará 80", "79020000", 25, 265000, ""},
     };
     for (const auto& a : amostras) {
         t.NossoNumero = QString::fromLatin1(a.nosso);

@@ -1,10 +1,10 @@
 // Bank 104's CNAB 240 return reader past the core's recognition: the input builds a return file whose file
 // header always passes it. Its first bytes choose, through FuzzedDataProvider, the batches, the segments of
-// each (a T and its U, a T alone, a U alone, a segment of another kind), their sequence numbers and the
-// counts of the trailers; the rest fills the fields (digits, text, dates). Checks that the only failure is
-// "Linha <n> do arquivo <name>: ...", that a refused file leaves no title, that a file built without any
-// fault reads into exactly one title per T and U pair with the nosso número and value written, and that the
-// same bytes read twice give the same outcome.
+// each (a T and its U, a T alone, a U alone, a segment of another letter, which is passed over), their
+// sequence numbers and the counts of the trailers; the rest fills the fields (digits, text, dates). Checks
+// that the only failure is "Linha <n> do arquivo <name>: ...", that a refused file leaves no title, that a
+// file built without any fault reads into exactly one title per T and U pair with the nosso número and
+// value written, and that the same bytes read twice give the same outcome.
 #include "FuzzCheck.h"
 
 #include "charges/ModuloBanco.h"
@@ -179,10 +179,13 @@ private:
                 linhas_ << segmento(lote, sequencia, u'U');
                 coerente_ = false;
                 break;
-            case 2:  // a segment of another kind
-                linhas_ << segmento(lote, sequencia, QLatin1Char(char('A' + p_.ConsumeIntegralInRange(0, 25))));
-                coerente_ = false;
+            case 2: {  // a segment of another kind, which a bank may add and the reader passes over
+                const QChar tipo = QLatin1Char(char('A' + p_.ConsumeIntegralInRange(0, 25)));
+                linhas_ << segmento(lote, sequencia, tipo);
+                if (tipo == u'T' || tipo == u'U')  // a T or a U alone
+                    coerente_ = false;
                 break;
+            }
             default: {
                 const QString t = segmento(lote, sequencia, u'T');
                 linhas_ << t << segmento(lote, sequencia, u'U');

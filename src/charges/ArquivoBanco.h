@@ -7,6 +7,7 @@
 #include "charges/CamposBanco.h"
 #include "charges/bkBancos.h"
 #include "charges/bkCobranca.h"
+#include "charges/pix/ValidadorDocumento.h"
 #include "platform/Error.h"
 
 #include <QDate>
@@ -155,16 +156,66 @@ inline QString identificador(const QString& valor, int tamanho, const char* camp
     return AjustarTexto(t, tamanho, true, u' ');
 }
 
-// Street, number and complement in one text, blanks between them.
-inline QString logradouro(const TbkEndereco& e)
+// Street, number and complement in one field of `largura` characters, blanks between them, as AjustarTexto
+// writes them: the street is cut (at the right) so that the number and complement stay whole. When the number
+// and complement alone do not fit, the complement (or the number, without one) of `pessoa` is refused.
+inline QString logradouro(const TbkEndereco& e, int largura, const char* pessoa, const char* banco)
 {
-    QString r = e.Rua.trimmed();
+    // AjustarTexto keeps the length, so each piece is measured as the field will hold it.
+    const auto peca = [](const QString& s) { return AjustarTexto(s, int(s.size()), true, u' ').trimmed(); };
+    const QString rua = peca(e.Rua);
+    QString resto;
     for (const QString* parte : {&e.Numero, &e.Complemento}) {
-        const QString p = parte->trimmed();
+        const QString p = peca(*parte);
         if (!p.isEmpty())
-            r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + p;
+            resto += (resto.isEmpty() ? QString() : QStringLiteral(" ")) + p;
     }
-    return r;
+    if (resto.size() > largura) {
+        const bool complemento = !peca(e.Complemento).isEmpty();
+        const QByteArray campo = QByteArray(pessoa) + (complemento ? ".Endereco.Complemento" : ".Endereco.Numero");
+        bancos::campoInvalido(campo.constData(), banco, complemento ? e.Complemento : e.Numero);
+    }
+    if (resto.isEmpty())
+        return rua;
+    const QString corte = rua.left(std::max<qsizetype>(largura - resto.size() - 1, 0)).trimmed();
+    return corte.isEmpty() ? resto : corte + u' ' + resto;
+}
+
+// A person's CPF or CNPJ as its field of `largura` digits holds it: the digits typed, without the dots,
+// slash, hyphens and blanks of its usual spelling ("529.982.247-25"), zero-filled. Refused with `campo`
+// when another character is left, when the number has more digits than its kind takes (11 for a CPF, 14 for
+// a CNPJ: a CNPJ under the CPF kind), is all zeros or fails its kind's check digits (so a CPF under the CNPJ
+// kind too): the bank would refuse the title. The kind is CPF or CNPJ (inscricao refuses any other).
+inline QString documento(const TbkPessoa& p, int largura, const char* campo, const char* banco)
+{
+    const QString digitos = semSeparadores(p.NumeroCPFCGC);
+    for (QChar c : digitos)
+        if (c < u'0' || c > u'9')
+            bancos::campoInvalido(campo, banco, p.NumeroCPFCGC);
+    const qsizetype tamanho = p.TipoInscricao == tiPessoaFisica ? 11 : 14;
+    qsizetype inicio = 0;
+    while (inicio < digitos.size() && digitos.at(inicio) == u'0')
+        ++inicio;
+    const QString numero = digitos.mid(inicio);
+    const QString cheio = QString(std::max<qsizetype>(tamanho - numero.size(), 0), u'0') + numero;
+    const bool valido = !numero.isEmpty() && numero.size() <= tamanho
+                        && (tamanho == 11 ? CPFValido(cheio) : CNPJValido(cheio));
+    if (!valido || largura < tamanho)
+        bancos::campoInvalido(campo, banco, p.NumeroCPFCGC);
+    return QString(largura - tamanho, u'0') + cheio;
+}
+
+// Writes one title of a remittance; a refusal names the title: "Título <n> da remessa (nosso número
+// "<NossoNumero>", seu número "<SeuNumero>"): <the refusal>", n counting the titles from 1.
+template <class Escrita>
+decltype(auto) tituloNomeado(const TbkTitulo& t, int indice, Escrita&& escrita)
+{
+    try {
+        return escrita();
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Título %1 da remessa (nosso número \"%2\", seu número \"%3\"): %4")
+                        .arg(QString::number(indice + 1), t.NossoNumero, t.SeuNumero, e.message()));
+    }
 }
 
 // ---- Reading fields -------------------------------------------------------------------------------------

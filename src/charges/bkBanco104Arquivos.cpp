@@ -8,7 +8,7 @@
 //
 // File header (record 0)
 //   009-017  X(9)   blanks                          018-018  9(1)   company's inscription: 1 CPF, 2 CNPJ
-//   019-032  9(14)  company's CPF/CNPJ              033-052  9(20)  zeros
+//   019-032  9(14)  company's CPF/CNPJ (1)          033-052  9(20)  zeros
 //   053-057  9(5)   agency                          058-058  X(1)   agency's digit
 //   059-064  9(6)   beneficiary's code              065-072  9(8)   zeros
 //   073-102  X(30)  company's name                  103-132  X(30)  "CAIXA ECONOMICA FEDERAL"
@@ -56,11 +56,11 @@
 //   230-239  9(10)  zeros                           240-240  X(1)   blank
 //
 // Segment Q, one per title
-//   018-018  9(1)   payer's inscription: 1 CPF, 2 CNPJ              019-033  9(15)  payer's CPF/CNPJ
-//   034-073  X(40)  payer's name                    074-113  X(40)  street, number and complement
+//   018-018  9(1)   payer's inscription: 1 CPF, 2 CNPJ              019-033  9(15)  payer's CPF/CNPJ (1)
+//   034-073  X(40)  payer's name                    074-113  X(40)  street, number and complement (2)
 //   114-128  X(15)  district                        129-136  9(8)   postal code
 //   137-151  X(15)  city                            152-153  X(2)   state
-//   154-154  9(1)   guarantor's inscription: 0 none, 1 CPF, 2 CNPJ  155-169  9(15)  guarantor's CPF/CNPJ
+//   154-154  9(1)   guarantor's inscription: 0 none, 1 CPF, 2 CNPJ  155-169  9(15)  guarantor's CPF/CNPJ (1)
 //   170-209  X(40)  guarantor's name                210-212  9(3)   zeros
 //   213-240  X(28)  blanks
 //
@@ -77,6 +77,13 @@
 // File trailer (record 9)
 //   009-017  X(9)   blanks                          018-023  9(6)   batches
 //   024-029  9(6)   records of the file             030-240  X(211) blanks
+//
+// (1) The digits typed, without the dots, slash and hyphen of its spelling, with valid check digits for its
+//     kind (the batch header's company as well); (2) the street cut so that the number and complement fit
+//     whole.
+//
+// A beneficiary of 7 digits (Cedente7posicoes) is refused: CAIXA writes its files in the layout 107 (file
+// header) and 067 (batch header), whose place for the code is not known here.
 //
 // Return: the file header's 018-032 (the company), 073-102 (its name), 144-151 and 152-157 (DataArquivo),
 // 158-163 (NumeroArquivo); batch headers; then per title:
@@ -99,8 +106,12 @@
 //   189-198  9(10)  contract
 //   199-213  9(15)  tariff: ValorDespesaCobranca
 //   214-223  X(10)  rejection reasons (5 x 2)
-// The batch trailer's 018-023 and the file trailer's 018-023 and 024-029 must count what was read. Dates of
-// all zeros or all blanks are no date.
+// The batch trailer's 018-023 and the file trailer's 018-023 and 024-029 must count what was read, and every
+// detail's 009-013 its place in the batch. Segments other than T and U (any other letter at 014: Y after a
+// U, as banks may add) are passed over and counted; a T must be followed by its U. The batch trailer's
+// counts and totals of titles (from 024) are not checked: their positions are not known here with
+// certainty. A file header of layout 107 (164-166, beneficiary codes of 7 digits) is refused. Dates of all
+// zeros or all blanks are no date.
 
 #include "charges/ArquivoBanco.h"
 #include "charges/CamposBanco.h"
@@ -243,12 +254,16 @@ class ContasCaixa {
 public:
     const ContaCaixa& de(const TbkTitulo& t)
     {
+        if (t.Cedente.Cedente7posicoes)
+            throw Error(QStringLiteral("O arquivo remessa do banco 104 não está disponível para códigos de "
+                                       "beneficiário de 7 dígitos (Cedente7posicoes): as posições do código no "
+                                       "leiaute 107 da CAIXA não são conhecidas"));
         const TbkContaBancaria& c = t.Cedente.ContaBancaria;
         if (!valida_ || c.CodigoAgencia != agencia_ || c.DigitoAgencia != digito_
             || t.Cedente.CodigoCedente != codigo_ || t.Cedente.DigitoCodigoCedente != digitoCodigo_) {
             ultima_ = {numero(c.CodigoAgencia, 5, "CodigoAgencia", kCaixa),
                        arquivos::identificador(c.DigitoAgencia, 1, "DigitoAgencia", kCaixa),
-                       bancos::beneficiarioCaixa(t).left(6)};
+                       bancos::beneficiarioCaixa(t).codigo};
             agencia_ = c.CodigoAgencia;
             digito_ = c.DigitoAgencia;
             codigo_ = t.Cedente.CodigoCedente;
@@ -278,7 +293,7 @@ QString cabecalhoArquivo(const TbkTitulo& primeiro, const ContaCaixa& c, TDateTi
     Registro r(kTamanho);
     inicio(r, 0, '0');
     r.porNumero(18, 1, arquivos::inscricao(primeiro.Cedente, "Cedente.TipoInscricao", kCaixa));
-    r.por(19, 14, numero(primeiro.Cedente.NumeroCPFCGC, 14, "Cedente.NumeroCPFCGC", kCaixa));
+    r.por(19, 14, arquivos::documento(primeiro.Cedente, 14, "Cedente.NumeroCPFCGC", kCaixa));
     r.porNumero(33, 20, 0);
     r.por(53, 5, c.agencia);
     r.por(58, 1, c.digito);
@@ -306,7 +321,7 @@ QString cabecalhoLote(const TbkTitulo& primeiro, const ContaCaixa& c, int lote, 
     r.porLiteral(9, "R01");
     r.porLiteral(12, "00030");
     r.porNumero(18, 1, arquivos::inscricao(primeiro.Cedente, "Cedente.TipoInscricao", kCaixa));
-    r.por(19, 15, numero(primeiro.Cedente.NumeroCPFCGC, 15, "Cedente.NumeroCPFCGC", kCaixa));
+    r.por(19, 15, arquivos::documento(primeiro.Cedente, 15, "Cedente.NumeroCPFCGC", kCaixa));
     r.por(34, 6, c.codigo);
     r.porNumero(40, 14, 0);
     r.por(54, 5, c.agencia);
@@ -397,9 +412,9 @@ void segmentos(QStringList& linhas, const TbkTitulo& t, const ContaCaixa& c, int
     Registro q(kTamanho);
     inicioSegmento(q, lote, sequencia + 1, "Q", movimento);
     q.porNumero(18, 1, arquivos::inscricao(t.Sacado, "Sacado.TipoInscricao", kCaixa));
-    q.por(19, 15, numero(t.Sacado.NumeroCPFCGC, 15, "Sacado.NumeroCPFCGC", kCaixa));
+    q.por(19, 15, arquivos::documento(t.Sacado, 15, "Sacado.NumeroCPFCGC", kCaixa));
     q.porTexto(34, 40, t.Sacado.Nome);
-    q.porTexto(74, 40, arquivos::logradouro(e));
+    q.porTexto(74, 40, arquivos::logradouro(e, 40, "Sacado", kCaixa));
     q.porTexto(114, 15, e.Bairro);
     q.por(129, 8, numeroOpcional(e.CEP, 8, "Sacado.Endereco.CEP"));
     q.porTexto(137, 15, e.Cidade);
@@ -409,7 +424,9 @@ void segmentos(QStringList& linhas, const TbkTitulo& t, const ContaCaixa& c, int
         q.porNumero(154, 16, 0);
     } else {
         q.porNumero(154, 1, arquivos::inscricao(avalista, "SacadoAvalista.TipoInscricao", kCaixa));
-        q.por(155, 15, numeroOpcional(avalista.NumeroCPFCGC, 15, "SacadoAvalista.NumeroCPFCGC"));
+        q.por(155, 15, avalista.NumeroCPFCGC.trimmed().isEmpty()
+                           ? QString(15, u'0')
+                           : arquivos::documento(avalista, 15, "SacadoAvalista.NumeroCPFCGC", kCaixa));
         q.porTexto(170, 40, avalista.Nome);
     }
     q.porNumero(210, 3, 0);
@@ -468,7 +485,7 @@ std::unique_ptr<TbkTitulo> segmentoT(const Leitor& l, const Empresa& empresa)
     conta.CodigoAgencia = l.digitos(18, 5, "agência");
     conta.DigitoAgencia = l.texto(23, 1);
     t->Cedente.CodigoCedente = l.digitos(24, 6, "código do beneficiário");
-    t->Cedente.DigitoCodigoCedente = bancos::beneficiarioCaixa(*t).right(1);
+    t->Cedente.DigitoCodigoCedente = bancos::beneficiarioCaixa(*t).digito;
     t->NossoNumero = l.digitos(41, 17, "nosso número");
     if (t->NossoNumero.startsWith(u'2'))
         t->CobrancaRegistrada = 0;
@@ -521,29 +538,34 @@ bool TbkBanco104::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
     linhas.reserve(titulos.Count() * 3 + 4);
     ContasCaixa contas;
     const TbkTitulo& primeiro = *titulos.Items(0);
-    const ContaCaixa c0 = contas.de(primeiro);
-    linhas << cabecalhoArquivo(primeiro, c0, data, numeroArquivo, ACobranca.TipoMovimento == tmRemessaTeste);
+    const ContaCaixa c0 = arquivos::tituloNomeado(primeiro, 0, [&] {
+        const ContaCaixa c = contas.de(primeiro);
+        linhas << cabecalhoArquivo(primeiro, c, data, numeroArquivo, ACobranca.TipoMovimento == tmRemessaTeste);
+        return c;
+    });
 
     int lote = 0;
     int detalhes = -1;  // of the open batch; -1 when none is open
     for (int i = 0; i < titulos.Count(); ++i) {
         const TbkTitulo& t = *titulos.Items(i);
-        if (t.Cedente.ContaBancaria.Banco.Codigo() != QLatin1String(kCaixa))
-            throw Error(QStringLiteral("O título %1 não é do banco 104").arg(t.NossoNumero));
-        const char* movimento = arquivos::codigoRemessa(kOcorrenciasRemessa, t.TipoOcorrencia, kCaixa);
-        const ContaCaixa& c = contas.de(t);
-        const QStringList msgs = mensagens(t);
-        const int novos = msgs.isEmpty() ? 2 : 3;
-        if (detalhes >= 0 && detalhes + novos > kDetalhesPorLote) {
-            linhas << trailerLote(lote, detalhes + 2);
-            detalhes = -1;
-        }
-        if (detalhes < 0) {
-            linhas << cabecalhoLote(primeiro, c0, ++lote, data, numeroArquivo);
-            detalhes = 0;
-        }
-        segmentos(linhas, t, c, lote, detalhes + 1, movimento, msgs);
-        detalhes += novos;
+        arquivos::tituloNomeado(t, i, [&] {
+            if (t.Cedente.ContaBancaria.Banco.Codigo() != QLatin1String(kCaixa))
+                throw Error(QStringLiteral("O título não é do banco 104"));
+            const char* movimento = arquivos::codigoRemessa(kOcorrenciasRemessa, t.TipoOcorrencia, kCaixa);
+            const ContaCaixa& c = contas.de(t);
+            const QStringList msgs = mensagens(t);
+            const int novos = msgs.isEmpty() ? 2 : 3;
+            if (detalhes >= 0 && detalhes + novos > kDetalhesPorLote) {
+                linhas << trailerLote(lote, detalhes + 2);
+                detalhes = -1;
+            }
+            if (detalhes < 0) {
+                linhas << cabecalhoLote(primeiro, c0, ++lote, data, numeroArquivo);
+                detalhes = 0;
+            }
+            segmentos(linhas, t, c, lote, detalhes + 1, movimento, msgs);
+            detalhes += novos;
+        });
         if (linhas.size() + 2 > kRegistrosPorArquivo)
             throw Error(QStringLiteral("O arquivo remessa do banco 104 comporta no máximo %1 registros")
                             .arg(kRegistrosPorArquivo));
@@ -581,6 +603,9 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
     const Leitor cabecalho(arquivo, primeira, 1);
     if (registro(cabecalho, primeira) != 0 || tipoDe(primeira) != u'0')
         cabecalho.erro(QStringLiteral("a primeira linha não é o header do arquivo (lote 0000, registro 0)"));
+    if (cabecalho.campo(164, 3) == QLatin1String("107"))
+        cabecalho.erro(QStringLiteral("o arquivo é do leiaute 107 da CAIXA (códigos de beneficiário de 7 dígitos), "
+                                      "cujas posições não são conhecidas: o arquivo não foi lido"));
     Empresa empresa;
     empresa.tipo = arquivos::tipoInscricao(cabecalho.inteiro(18, 1, "tipo de inscrição da empresa"));
     empresa.inscricao = inscricaoLida(cabecalho.digitos(19, 14, "inscrição da empresa"), empresa.tipo);
@@ -649,9 +674,11 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
                     l.erro(QStringLiteral("segmento U sem o segmento T antes dele"));
                 segmentoU(l, *semU);
                 titulos.push_back(std::move(semU));
-            } else {
-                l.erro(QStringLiteral("segmento \"%1\" inesperado num arquivo retorno").arg(segmento));
+            } else if (segmento < u'A' || segmento > u'Z') {
+                l.erro(QStringLiteral("o código do segmento (posição 14) não é uma letra de A a Z: \"%1\"")
+                           .arg(segmento));
             }
+            // any other segment (Y after a U, ...): a bank's addition, counted above and passed over
         } else {  // the batch trailer
             const qint64 conta = l.inteiro(18, 6, "quantidade de registros do lote");
             if (conta != registrosLote)

@@ -16,7 +16,7 @@
 //
 // Remittance detail (record 1), one per title
 //   001-001  9(1)   "1"                             002-003  9(2)   beneficiary's kind: 01 CPF, 02 CNPJ
-//   004-017  9(14)  beneficiary's CPF/CNPJ          018-021  9(4)   agency
+//   004-017  9(14)  beneficiary's CPF/CNPJ (1)      018-021  9(4)   agency
 //   022-023  9(2)   "00"                            024-028  9(5)   account
 //   029-029  9(1)   DAC of agency and account       030-033  X(4)   blanks
 //   034-037  9(4)   instruction to cancel: filler   038-062  X(25)  company's use: SeuNumero
@@ -32,13 +32,16 @@
 //   161-173  9(13)  interest per day                174-179  9(6)   discount until
 //   180-192  9(13)  discount                        193-205  9(13)  IOF
 //   206-218  9(13)  rebate                          219-220  9(2)   payer's kind: 01 CPF, 02 CNPJ
-//   221-234  9(14)  payer's CPF/CNPJ                235-264  X(30)  payer's name
-//   265-274  X(10)  blanks                          275-314  X(40)  street, number and complement
+//   221-234  9(14)  payer's CPF/CNPJ (1)            235-264  X(30)  payer's name
+//   265-274  X(10)  blanks                          275-314  X(40)  street, number and complement (2)
 //   315-326  X(12)  district                        327-334  9(8)   postal code
 //   335-349  X(15)  city                            350-351  X(2)   state
 //   352-381  X(30)  guarantor's name                382-385  X(4)   blanks
 //   386-391  9(6)   interest from                   392-393  9(2)   days from due date to protest
 //   394-394  X(1)   blank                           395-400  9(6)   sequence
+//
+// (1) The digits typed, without the dots, slash and hyphen of its spelling, with valid check digits for its
+//     kind; (2) the street cut so that the number and complement fit whole.
 //
 // Remittance trailer (record 9)
 //   001-001  9(1)   "9"                             002-394  X(393) blanks
@@ -62,11 +65,16 @@
 //   267-279  9(13)  interest and fine               280-292  9(13)  other credits
 //   296-301  9(6)   credit date
 //   325-354  X(30)  payer's name                    378-385  X(8)   rejection reasons (errors, 4 x 2)
-//   395-400  9(6)   sequence
 // Dates of all zeros or all blanks are no date. Years are 2000 to 2099. The detail does not carry the
 // payer's CPF or CNPJ: a title read has the payer's name and tiOutro.
 //
 // Return trailer (record 9): "9" at 1; the records after it may only be blank.
+//
+// Every return record, the header first, carries its sequence number at 395-400: 1 for the header and its
+// line's number for each record after it, so that the trailer's is the count of records. A record lost or
+// added is found by it. Records of the other types a bank may add (2 to 8) are counted and passed over. The
+// trailer's counts and totals of titles are not checked: their positions are not known here with
+// certainty.
 
 #include "charges/ArquivoBanco.h"
 #include "charges/CamposBanco.h"
@@ -283,7 +291,7 @@ QString cabecalhoRemessa(const TbkTitulo& primeiro, TDateTime data, ContasItau& 
 QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
 {
     if (t.Cedente.ContaBancaria.Banco.Codigo() != QLatin1String(kItau))
-        throw Error(QStringLiteral("O título %1 não é do banco 341").arg(t.NossoNumero));
+        throw Error(QStringLiteral("O título não é do banco 341"));
     const char* ocorrencia = arquivos::codigoRemessa(kOcorrenciasRemessa, t.TipoOcorrencia, kItau);
     const ContaItau& c = contas.de(t.Cedente.ContaBancaria);
 
@@ -299,7 +307,7 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
     Registro r(kTamanho);
     r.porLiteral(1, "1");
     r.porLiteral(2, inscricao(t.Cedente, "Cedente.TipoInscricao"));
-    r.por(4, 14, numero(t.Cedente.NumeroCPFCGC, 14, "Cedente.NumeroCPFCGC", kItau));
+    r.por(4, 14, arquivos::documento(t.Cedente, 14, "Cedente.NumeroCPFCGC", kItau));
     r.por(18, 4, c.agencia);
     r.porLiteral(22, "00");
     r.por(24, 5, c.conta);
@@ -326,9 +334,9 @@ QString detalheRemessa(TbkTitulo& t, qsizetype seq, ContasItau& contas)
     porValor(r, 193, t.ValorIOF, "ValorIOF");
     porValor(r, 206, t.ValorAbatimento, "ValorAbatimento");
     r.porLiteral(219, inscricao(t.Sacado, "Sacado.TipoInscricao"));
-    r.por(221, 14, numero(t.Sacado.NumeroCPFCGC, 14, "Sacado.NumeroCPFCGC", kItau));
+    r.por(221, 14, arquivos::documento(t.Sacado, 14, "Sacado.NumeroCPFCGC", kItau));
     r.porTexto(235, 30, t.Sacado.Nome);
-    r.porTexto(275, 40, arquivos::logradouro(e));
+    r.porTexto(275, 40, arquivos::logradouro(e, 40, "Sacado", kItau));
     r.porTexto(315, 12, e.Bairro);
     r.por(327, 8, numeroOpcional(e.CEP, 8, "Sacado.Endereco.CEP"));
     r.porTexto(335, 15, e.Cidade);
@@ -371,8 +379,17 @@ std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEm
     t->Sacado.Nome = l.texto(325, 30);
     t->Sacado.TipoInscricao = tiOutro;  // the return does not tell the payer's CPF or CNPJ
     t->MotivoRejeicaoComando = l.texto(378, 8);
-    l.inteiro(395, 6, "número sequencial");
     return t;
+}
+
+// The record's sequence number (395-400) must be its line's: a record lost or added shows there.
+void sequencia(const Leitor& l, qint64 esperada)
+{
+    const qint64 lida = l.inteiro(395, 6, "número sequencial");
+    if (lida != esperada)
+        l.erro(QStringLiteral("o número sequencial do registro (posições 395 a 400) é %1, e não %2")
+                   .arg(lida)
+                   .arg(esperada));
 }
 
 }  // namespace
@@ -397,9 +414,12 @@ bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
     QStringList linhas;
     linhas.reserve(titulos.Count() + 2);
     ContasItau contas;
-    linhas << cabecalhoRemessa(*titulos.Items(0), data, contas);
-    for (int i = 0; i < titulos.Count(); ++i)
-        linhas << detalheRemessa(*titulos.Items(i), linhas.size() + 1, contas);
+    const TbkTitulo& primeiro = *titulos.Items(0);
+    linhas << arquivos::tituloNomeado(primeiro, 0, [&] { return cabecalhoRemessa(primeiro, data, contas); });
+    for (int i = 0; i < titulos.Count(); ++i) {
+        TbkTitulo& t = *titulos.Items(i);
+        linhas << arquivos::tituloNomeado(t, i, [&] { return detalheRemessa(t, linhas.size() + 1, contas); });
+    }
     Registro trailer(kTamanho);
     trailer.porLiteral(1, "9");
     trailer.porNumero(395, 6, linhas.size() + 1);
@@ -421,6 +441,7 @@ bool TbkBanco341::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
     const Leitor cabecalho(arquivo, Retorno.first(), 1);
     if (Retorno.first().size() != kTamanho)
         cabecalho.erro(QStringLiteral("o registro tem %1 caracteres, e não 400").arg(Retorno.first().size()));
+    sequencia(cabecalho, 1);
     const TDateTime dataArquivo = cabecalho.data(95, "data de geração");
     const qint64 numeroArquivo = cabecalho.inteiro(109, 5, "número do arquivo");
     const QString nomeEmpresa = cabecalho.texto(47, 30);
@@ -438,13 +459,17 @@ bool TbkBanco341::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
         }
         if (linha.size() != kTamanho)
             l.erro(QStringLiteral("o registro tem %1 caracteres, e não 400").arg(linha.size()));
+        sequencia(l, i + 1);
         const QChar tipo = linha.at(0);
         if (tipo == QLatin1Char('1'))
             titulos.push_back(detalheRetorno(l, nomeEmpresa));
         else if (tipo == QLatin1Char('9'))
             trailer = i;
-        else
+        else if (tipo == QLatin1Char('0'))
+            l.erro(QStringLiteral("um segundo header (tipo 0) no meio do arquivo"));
+        else if (tipo < QLatin1Char('2') || tipo > QLatin1Char('8'))
             l.erro(QStringLiteral("tipo de registro \"%1\" desconhecido").arg(tipo));
+        // types 2 to 8: records a bank may add, which this reader does not need
     }
     if (trailer < 0)
         Leitor::erroLinha(int(Retorno.size()) + 1, arquivo,

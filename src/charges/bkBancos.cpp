@@ -239,7 +239,9 @@ QString digitoBB(const QString& nossoNumero)
 // The free field is the ASBACE key:
 //   positions  length  field                               source
 //   20 - 27    8       nosso número without its digits     NossoNumero
-//   28 - 38    11      account                             NumeroConta
+//   28 - 38    11      account with its check digit        NumeroConta, then DigitoConta when given apart
+//                                                          (Banestes asks the key to carry the account's
+//                                                          last digit); zero-filled on the left
 //   39         1       collection type of the agreement    Carteira (one digit, as the bank's agreement names it)
 //   40 - 42    3       bank "021"
 //   43         1       first digit: Modulo10Boleto of 20 - 42
@@ -249,9 +251,22 @@ QString digitoBB(const QString& nossoNumero)
 //
 // Worked example: NossoNumero 12345678, account 00000123456, type 2: 12345678000001234562021; the
 // modulo-10 sum is 64, first digit 6; the modulo-11 sum of ...20216 is 301, 301 mod 11 = 4, second digit
-// 7: key 1234567800000123456202167.
+// 7: key 1234567800000123456202167. With NumeroConta 1234567 and DigitoConta 8 (account 00012345678),
+// NossoNumero 12345 and type 4: 00012345 00012345678 4 021, first digit 3, second 9:
+// 0001234500012345678402139.
 
 constexpr const char* kBanestes = "021";
+
+// The account as the key holds it: NumeroConta, followed by its check digit when DigitoConta gives it apart.
+QString contaASBACE(const TbkContaBancaria& c)
+{
+    const QString digito = c.DigitoConta.trimmed();
+    if (digito.isEmpty())
+        return numero(c.NumeroConta, 11, "NumeroConta", kBanestes);
+    if (digito.size() != 1 || digito.at(0) < QLatin1Char('0') || digito.at(0) > QLatin1Char('9'))
+        campoInvalido("DigitoConta", kBanestes, c.DigitoConta);
+    return numero(c.NumeroConta, 10, "NumeroConta", kBanestes) + digito;
+}
 
 QString digitosASBACE(const QString& chave23)
 {
@@ -288,6 +303,17 @@ QString digitosASBACE(const QString& chave23)
 // Worked example: code 123456 (sum 77, R 0, digit 0), NossoNumero 123, registered: nosso número
 // 14000000000000123 (sum 54, R 10, digit 1); free field 123456 0 000 1 000 4 000000123 (sum 154, R 0,
 // digit 0): 1234560000100040000001230.
+//
+// Beneficiary codes of 7 digits (from 1100000 on, the codes CAIXA gives new clients), chosen by the
+// beneficiary's Cedente7posicoes: the code fills positions 20 - 26 and has no check digit
+// (DigitoCodigoCedente is not read); positions 27 - 44 and every digit rule stay. Under Cedente7posicoes a
+// code must have 7 digits, and without it at most 6: either refuses the other. The boleto prints the agency
+// and code as AAAA/XXXXXXX.
+//
+// CAIXA's own example (its bar-code manual for SIGCB, 67.119 v007): code 005507 (digit 7), nosso número
+// 14 222333777777777, factor 3242, 321,12: free field 0055077222133347777777771, bar code
+// 10494324200000321120055077222133347777777771. With the code 1234567 the free field is
+// 1234567222133347777777778 and the bar code 10491324200000321121234567222133347777777778.
 
 constexpr const char* kCaixa = "104";
 
@@ -329,14 +355,21 @@ QString carteiraItau(const TbkTitulo& t)
     return numero(c, 3, "Carteira", "341");
 }
 
-QString beneficiarioCaixa(const TbkTitulo& t)
+BeneficiarioCaixa beneficiarioCaixa(const TbkTitulo& t)
 {
+    if (t.Cedente.Cedente7posicoes) {
+        // Seven digits of value: a code of 6 (with or without zeros before it) is not one of them.
+        const QString codigo = numero(t.Cedente.CodigoCedente, 7, "CodigoCedente", kCaixa);
+        if (codigo.startsWith(u'0'))
+            campoInvalido("CodigoCedente", kCaixa, t.Cedente.CodigoCedente);
+        return {codigo, QString()};
+    }
     const QString codigo = numero(t.Cedente.CodigoCedente, 6, "CodigoCedente", kCaixa);
     const QString digito = Modulo11Pesos2a9(codigo);
     const QString dado = t.Cedente.DigitoCodigoCedente.trimmed();
     if (!dado.isEmpty() && dado != digito)
         campoInvalido("DigitoCodigoCedente", kCaixa, t.Cedente.DigitoCodigoCedente);
-    return codigo + digito;
+    return {codigo, digito};
 }
 
 }  // namespace bancos
@@ -559,8 +592,8 @@ QString TbkBanco021::GetCampoLivreCodigoBarra(TbkTitulo& ATitulo) const
     const QString tipo = ATitulo.Carteira.trimmed();
     if (tipo.size() != 1 || tipo.at(0) < QLatin1Char('1') || tipo.at(0) > QLatin1Char('9'))
         campoInvalido("Carteira", kBanestes, ATitulo.Carteira);
-    const QString chave = numero(ATitulo.NossoNumero, 8, "NossoNumero", kBanestes)
-        + numero(conta(ATitulo).NumeroConta, 11, "NumeroConta", kBanestes) + tipo + QLatin1String(kBanestes);
+    const QString chave = numero(ATitulo.NossoNumero, 8, "NossoNumero", kBanestes) + contaASBACE(conta(ATitulo))
+        + tipo + QLatin1String(kBanestes);
     return chave + digitosASBACE(chave);
 }
 
@@ -600,9 +633,9 @@ QString TbkBanco104::GetNomeBanco() const
 QString TbkBanco104::GetCampoLivreCodigoBarra(TbkTitulo& ATitulo) const
 {
     bancos::conferirCarteiraCaixa(ATitulo);
-    const QString beneficiario = beneficiarioCaixa(ATitulo);
+    const bancos::BeneficiarioCaixa b = beneficiarioCaixa(ATitulo);
     const NossoNumeroCaixa n = nossoNumeroCaixa(ATitulo);
-    const QString campo = beneficiario + n.sequencia.left(3) + n.completo.at(0) + n.sequencia.mid(3, 3)
+    const QString campo = b.codigo + b.digito + n.sequencia.left(3) + n.completo.at(0) + n.sequencia.mid(3, 3)
         + n.completo.at(1) + n.sequencia.mid(6);
     return campo + Modulo11Pesos2a9(campo);
 }
@@ -616,10 +649,10 @@ void TbkBanco104::FormatarBoleto(TbkTitulo& ATitulo, QString& AAgenciaCodigoCede
                                  QString& ACarteira, QString& AEspecieDocumento, QString&) const
 {
     bancos::conferirCarteiraCaixa(ATitulo);
-    const QString beneficiario = beneficiarioCaixa(ATitulo);
+    const bancos::BeneficiarioCaixa b = beneficiarioCaixa(ATitulo);
     const QString completo = nossoNumeroCaixa(ATitulo).completo;
     AAgenciaCodigoCedente = numero(conta(ATitulo).CodigoAgencia, 4, "CodigoAgencia", kCaixa) + u'/'
-        + beneficiario.left(6) + u'-' + beneficiario.right(1);
+        + comDigito(b.codigo, b.digito);
     ANossoNumero = completo + u'-' + Modulo11Pesos2a9(completo);
     ACarteira = ATitulo.CobrancaRegistrada == 0 ? QStringLiteral("SR") : QStringLiteral("RG");
     especie(ATitulo, AEspecieDocumento);

@@ -56,7 +56,8 @@ public:
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
 };
 
-// Banestes: the free field is the ASBACE key. Its nosso-número digits and boleto texts are not here.
+// Banestes: the free field is the ASBACE key, which carries the account with its check digit (DigitoConta,
+// when given apart, follows NumeroConta). Its nosso-número digits and boleto texts are not here.
 class TbkBanco021 : public TbkBancoSemArquivos {
 public:
     TbkBanco021();
@@ -74,8 +75,9 @@ public:
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
 };
 
-// CAIXA: the SIGCB layout for beneficiary codes of 6 digits. Cedente7posicoes is not read. CNAB 240
-// remittance and return files (bkBanco104Arquivos.cpp holds their field tables).
+// CAIXA: the SIGCB layout for beneficiary codes of 6 digits (with their check digit) and, under the
+// beneficiary's Cedente7posicoes, of 7 digits (without one). CNAB 240 remittance and return files for the
+// codes of 6 digits (bkBanco104Arquivos.cpp holds their field tables).
 class TbkBanco104 {
 public:
     QString GetNomeBanco() const;
@@ -87,16 +89,20 @@ public:
     // The file header, batches of a header, the segments P and Q of every title (and R when it has
     // instruction lines) and a trailer, and the file trailer, 240 characters each. A batch holds at most
     // 99,999 records; more titles open further batches. Before any line is returned it refuses, with
-    // zorla::Error: a title of another bank ("O título <nosso número> não é do banco 104"), an occurrence
-    // without a movement code ("A ocorrência <name> não tem código de remessa no banco 104") and a value that
-    // does not fit its field ("O campo <field> do título não é válido para o banco 104 (<value>)").
+    // zorla::Error naming the title ("Título <n> da remessa (nosso número "<…>", seu número "<…>"): "
+    // before the reason): a title of another bank ("O título não é do banco 104"), an occurrence without a
+    // movement code ("A ocorrência <name> não tem código de remessa no banco 104"), a value that does not
+    // fit its field or a CPF or CNPJ the bank would refuse ("O campo <field> do título não é válido para o
+    // banco 104 (<value>)"), and a beneficiary under Cedente7posicoes, whose layout is not known here.
     // NumeroArquivo is the file's sequence number; DataArquivo its date and time, or the application's clock
     // when it is 0 (then written back to DataArquivo).
     bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const;
 
     // Reads a CNAB 240 return file: DataArquivo and NumeroArquivo from the file header, then every batch,
-    // one title per segment T joined with the segment U after it, up to the file trailer. Bad input raises
-    // "Linha <n> do arquivo <name>: <what is wrong>" and adds nothing.
+    // one title per segment T joined with the segment U right after it, up to the file trailer; the other
+    // segments a bank may add (any other letter: Y after a U, ...) are passed over and counted. Bad input
+    // raises "Linha <n> do arquivo <name>: <what is wrong>" and adds nothing; so does a file of CAIXA's
+    // layout 107 (beneficiary codes of 7 digits), whose positions are not known here.
     bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
 };
 
@@ -111,18 +117,20 @@ public:
                         QString& ACarteira, QString& AEspecieDocumento, QString& AUsoBanco) const;
 
     // The header, one detail record per title and the trailer, 400 characters each, numbered from 1.
-    // Before any line is returned it refuses, with zorla::Error: a title of another bank ("O título <nosso
-    // número> não é do banco 341"), an occurrence the bank has no remittance code for ("A ocorrência <name>
-    // não tem código de remessa no banco 341") and a value that does not fit its field (the modules'
-    // "O campo <field> do título não é válido para o banco 341 (<value>)"). The header's date is
-    // DataArquivo, or today when it is 0 (then written back to DataArquivo).
+    // Before any line is returned it refuses, with zorla::Error naming the title ("Título <n> da remessa
+    // (nosso número "<…>", seu número "<…>"): " before the reason): a title of another bank ("O título não
+    // é do banco 341"), an occurrence the bank has no remittance code for ("A ocorrência <name> não tem
+    // código de remessa no banco 341") and a value that does not fit its field or a CPF or CNPJ the bank
+    // would refuse (the modules' "O campo <field> do título não é válido para o banco 341 (<value>)"). The
+    // header's date is DataArquivo, or today when it is 0 (then written back to DataArquivo).
     bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const;
 
     // Reads a CNAB 400 return file: DataArquivo and NumeroArquivo from the header, one title per detail
-    // record (added through TbkTituloList::Add), up to the trailer. Bad input raises "Linha <n> do arquivo
-    // <name>: <what is wrong>" and adds nothing: a record of another length, an unknown record type, a
-    // non-digit in a numeric field, a date that does not exist, no trailer, records after the trailer, a
-    // CNAB 240 file.
+    // record (type 1, added through TbkTituloList::Add), up to the trailer; the other records a bank may add
+    // (types 2 to 8) are passed over. Bad input raises "Linha <n> do arquivo <name>: <what is wrong>" and
+    // adds nothing: a record of another length, a sequence number that is not its line's (a record lost or
+    // added), an unknown record type, a non-digit in a numeric field, a date that does not exist, no
+    // trailer, records after the trailer, a CNAB 240 file.
     bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
 };
 

@@ -152,6 +152,28 @@ inline constexpr std::initializer_list<Posicao> kSegmentoU104 = {
     {"data da ocorrência", 138, 145},   {"data do crédito", 146, 153},    {"uso exclusivo 2", 154, 240},
 };
 
+// An optional segment Y (after its title's U), as FEBRABAN's CNAB 240 places the part every detail shares
+// and the optional record's identification ("01", "03", ...); its data are the bank's own.
+inline constexpr std::initializer_list<Posicao> kSegmentoY104 = {
+    {"banco", 1, 3},                    {"lote", 4, 7},                   {"tipo de registro", 8, 8},
+    {"sequência no lote", 9, 13},       {"segmento", 14, 14},             {"uso exclusivo 1", 15, 15},
+    {"código de movimento", 16, 17},    {"registro opcional", 18, 19},    {"dados do registro opcional", 20, 240},
+};
+
+inline QString segmentoY104(const Detalhe104& d, int lote, int sequencia, const QString& opcional)
+{
+    return porTabela(kSegmentoY104,
+                     {{"banco", QStringLiteral("104")},
+                      {"lote", num(lote, 4)},
+                      {"tipo de registro", QStringLiteral("3")},
+                      {"sequência no lote", num(sequencia, 5)},
+                      {"segmento", QStringLiteral("Y")},
+                      {"código de movimento", d.movimento},
+                      {"registro opcional", opcional},
+                      {"dados do registro opcional", txt(QStringLiteral("DADOS DO BANCO"), 221)}},
+                     240);
+}
+
 inline QString segmentoT104(const Detalhe104& d, int lote, int sequencia)
 {
     return porTabela(kSegmentoT104,
@@ -228,8 +250,9 @@ inline QString trailerArquivoRetorno104(int lotes, int registros)
 }
 
 // A return of one batch per list of titles: file header, per batch its header, a T and a U segment per
-// title and its trailer, and the file trailer.
-inline QStringList retorno104(const QDate& data, const QTime& hora, int nsa, const QList<QList<Detalhe104>>& lotes)
+// title (and an optional Y of that identification after each U) and its trailer, and the file trailer.
+inline QStringList retorno104(const QDate& data, const QTime& hora, int nsa, const QList<QList<Detalhe104>>& lotes,
+                              const QString& opcionalAposU = QString())
 {
     QStringList r{cabecalhoArquivoRetorno104(data, hora, nsa)};
     int lote = 0;
@@ -241,6 +264,8 @@ inline QStringList retorno104(const QDate& data, const QTime& hora, int nsa, con
         for (const Detalhe104& d : titulos) {
             r << segmentoT104(d, lote, ++sequencia);
             r << segmentoU104(d, lote, ++sequencia);
+            if (!opcionalAposU.isEmpty())
+                r << segmentoY104(d, lote, ++sequencia, opcionalAposU);
         }
         r << trailerLoteRetorno104(lote, int(r.size() - inicio) + 1);
     }
@@ -267,8 +292,8 @@ inline QStringList retornoDemo104()
         qint64 centavos;
     } amostras[] = {
         {"14000000000001201", "4821/1", "ACOUGUE BOA CARNE LTDA", "11222333000181", 16, 1538450},
-        {"14000000000001202", "4822/1", "MERCADO PANTANAL S.A.", "22333444000172", 20, 842300},
-        {"14000000000001203", "4823/1", "CHURRASCARIA RODEIO LTDA", "33444555000163", 25, 265000},
+        {"14000000000001202", "4822/1", "MERCADO PANTANAL S.A.", "22333444000181", 20, 842300},
+        {"14000000000001203", "4823/1", "CHURRASCARIA RODEIO LTDA", "33444555000181", 25, 265000},
     };
     for (const auto& a : amostras) {
         Detalhe104 d;

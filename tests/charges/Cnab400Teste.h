@@ -76,6 +76,43 @@ inline QString ddmmaa(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QStringLiteral("000000");
 }
 
+// ---- Payers' documents ---------------------------------------------------------------------------------------
+
+// The modulo-11 check digit of a CPF or CNPJ body: weights from the right, 2 up to `maior` and again from 2;
+// 0 for a remainder under 2, else 11 minus it (Receita Federal's rule, written here apart from the library).
+inline QChar digitoReceita(const QString& corpo, int maior)
+{
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = corpo.size() - 1; i >= 0; --i) {
+        soma += (corpo.at(i).unicode() - '0') * peso;
+        peso = peso == maior ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return QChar(char16_t(u'0' + (r < 2 ? 0 : 11 - r)));
+}
+
+// A CPF (11 digits) or CNPJ (14 digits, branch 0001) with its check digits, one for each n.
+inline QString cpf(int n)
+{
+    QString corpo = QStringLiteral("%1").arg(100'000'000LL + qint64(n) * 7919, 9, 10, QLatin1Char('0')).right(9);
+    corpo += digitoReceita(corpo, 11);
+    return corpo + digitoReceita(corpo, 11);
+}
+inline QString cnpj(int n)
+{
+    QString corpo =
+        QStringLiteral("%1").arg(10'000'000LL + qint64(n) * 104729, 8, 10, QLatin1Char('0')).right(8) + "0001";
+    corpo += digitoReceita(corpo, 9);
+    return corpo + digitoReceita(corpo, 9);
+}
+// The number as a clerk types it: "529.982.247-25", "11.222.333/0001-81".
+inline QString comPontuacao(const QString& d)
+{
+    return d.size() == 11 ? d.left(3) + '.' + d.mid(3, 3) + '.' + d.mid(6, 3) + '-' + d.right(2)
+                          : d.left(2) + '.' + d.mid(2, 3) + '.' + d.mid(5, 3) + '/' + d.mid(8, 4) + '-' + d.right(2);
+}
+
 // ---- Bank 341's return file -------------------------------------------------------------------------------
 
 // One detail record of a return as the bank writes it; values in cents.

@@ -78,17 +78,17 @@ void tituloCompleto(TbkTitulo& t)
     t.ValorIOF = Currency::deCentavos(123);
     t.ValorAbatimento = Currency::deCentavos(1000);
     t.Sacado.TipoInscricao = tiPessoaFisica;
-    t.Sacado.NumeroCPFCGC = "12345678901";
+    t.Sacado.NumeroCPFCGC = "123.456.789-09";  // as typed
     t.Sacado.Nome = u("João da Conceição");
     t.Sacado.Endereco.Rua = "Rua das Flores";
     t.Sacado.Endereco.Numero = "100";
     t.Sacado.Endereco.Complemento = "Apto 12";
     t.Sacado.Endereco.Bairro = u("Jardim América do Sul");
-    t.Sacado.Endereco.CEP = "79800000";
+    t.Sacado.Endereco.CEP = "79.800-000";
     t.Sacado.Endereco.Cidade = "Dourados";
     t.Sacado.Endereco.Estado = "MS";
     t.SacadoAvalista.TipoInscricao = tiPessoaJuridica;
-    t.SacadoAvalista.NumeroCPFCGC = "22333444000172";
+    t.SacadoAvalista.NumeroCPFCGC = "11.222.333/0001-81";
     t.SacadoAvalista.Nome = u("Cooperativa Agropecuária Vale Verde");
     t.Instrucoes = QStringList{u("Não receber após 30 dias"), "  ", u("Protestar após 10 dias"), "Terceira linha"};
 }
@@ -98,7 +98,7 @@ void tituloMinimo(TbkTitulo& t)
     beneficiario(t);
     t.DataVencimento = dia(2026, 4, 1);
     t.ValorDocumento = Currency::deCentavos(1000);
-    t.Sacado.NumeroCPFCGC = "12345678901";
+    t.Sacado.NumeroCPFCGC = "12345678909";
 }
 
 class Cnab104 : public ComponenteCarregado {
@@ -239,7 +239,7 @@ TEST_F(Cnab104, RemessaCampoACampo)
 
     conferir(linhas.at(3), detalhe("00002", "Q", "01") + QList<Campo>{
         {"tipo de inscrição do pagador", 18, 1, "1"},
-        {"CPF do pagador", 19, 15, "000012345678901"},
+        {"CPF do pagador", 19, 15, "000012345678909"},
         {"nome do pagador", 34, 40, "JOAO DA CONCEICAO" + b(23)},
         {"endereço", 74, 40, "RUA DAS FLORES 100 APTO 12" + b(14)},
         {"bairro", 114, 15, "JARDIM AMERICA "},
@@ -247,7 +247,7 @@ TEST_F(Cnab104, RemessaCampoACampo)
         {"cidade", 137, 15, "DOURADOS" + b(7)},
         {"UF", 152, 2, "MS"},
         {"tipo de inscrição do avalista", 154, 1, "2"},
-        {"CNPJ do avalista", 155, 15, "022333444000172"},
+        {"CNPJ do avalista", 155, 15, "011222333000181"},
         {"nome do avalista", 170, 40, "COOPERATIVA AGROPECUARIA VALE VERDE" + b(5)},
         {"banco correspondente", 210, 3, z(3)},
         {"brancos", 213, 28, b(28)},
@@ -301,7 +301,7 @@ TEST_F(Cnab104, RemessaCampoACampo)
 
     conferir(linhas.at(6), detalhe("00005", "Q", "01") + QList<Campo>{
         {"tipo de inscrição do pagador", 18, 1, "1"},
-        {"CPF do pagador", 19, 15, "000012345678901"},
+        {"CPF do pagador", 19, 15, "000012345678909"},
         {"nome do pagador", 34, 40, b(40)},
         {"endereço", 74, 40, b(40)},
         {"bairro", 114, 15, b(15)},
@@ -367,6 +367,51 @@ TEST_F(Cnab104, RemessaSemRegistroDeTesteComARelogioDaAplicacao)
     EXPECT_EQ(cnab::campo(linhas.at(9), 18, 12), "000001000010");
 }
 
+// A remittance of 1,000 titles read back field by field (segments P and Q): CPF and CNPJ payers typed with
+// and without their punctuation, accented names, long streets, postal codes typed with a hyphen; then the same
+// list with one CNPJ given as a CPF, refused naming its title and leaving the file as it was.
+TEST_F(Cnab104, RemessaDeMilTitulosCampoACampo)
+{
+    constexpr int kTitulos = 1000;
+    TbkTitulo t;
+    tituloMinimo(t);
+    const QStringList linhas = gerarRemessaGrande(cobranca_, t, kTitulos);
+    const QByteArray gravado = conteudo(cobranca_.NomeArquivo);
+    ASSERT_EQ(linhas.size(), 2 * kTitulos + 4);
+    for (int i = 0; i < kTitulos; ++i) {
+        SCOPED_TRACE(i);
+        const PagadorEsperado pagador = pagadorEsperado(i);
+        conferirCampos(linhas.at(2 + 2 * i), {
+            {"sequência no lote", 9, 5, cnab::num(2 * i + 1, 5)},
+            {"segmento", 14, 1, "P"},
+            {"nosso número", 41, 17, "14" + cnab::num(i + 1, 15)},
+            {"valor nominal", 86, 15, cnab::num(1000 + i, 15)},
+            {"uso da empresa", 196, 25, cnab::txt(QStringLiteral("PED-%1").arg(i), 25)},
+        });
+        conferirCampos(linhas.at(3 + 2 * i), {
+            {"sequência no lote", 9, 5, cnab::num(2 * i + 2, 5)},
+            {"segmento", 14, 1, "Q"},
+            {"tipo de inscrição do pagador", 18, 1, pagador.fisica ? "1" : "2"},
+            {"inscrição do pagador", 19, 15, pagador.documento.rightJustified(15, u'0')},
+            {"nome do pagador", 34, 40, cnab::txt(pagador.nome, 40)},
+            {"endereço", 74, 40, cnab::txt(pagador.endereco, 40)},
+            {"bairro", 114, 15, cnab::txt(pagador.bairro, 15)},
+            {"CEP", 129, 8, pagador.cep},
+            {"cidade", 137, 15, cnab::txt("DOURADOS", 15)},
+            {"UF", 152, 2, "MS"},
+        });
+    }
+    EXPECT_EQ(cnab::campo(linhas.at(2 * kTitulos + 2), 18, 6), cnab::num(2 * kTitulos + 2, 6));
+    EXPECT_EQ(cnab::campo(linhas.last(), 24, 6), cnab::num(2 * kTitulos + 4, 6));
+
+    // A CNPJ under the CPF kind.
+    cobranca_.Titulos.Items(412)->Sacado.NumeroCPFCGC = cnab::comPontuacao(cnab::cnpj(412));
+    EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+              u("Título 413 da remessa (nosso número \"413\", seu número \"PED-412\"): O campo Sacado.NumeroCPFCGC "
+                "do título não é válido para o banco 104 (%1)").arg(cnab::comPontuacao(cnab::cnpj(412))));
+    EXPECT_EQ(conteudo(cobranca_.NomeArquivo), gravado);
+}
+
 // The occurrence of each title through one table; an occurrence without a code is refused.
 TEST_F(Cnab104, OcorrenciasDaRemessa)
 {
@@ -396,12 +441,13 @@ TEST_F(Cnab104, OcorrenciasDaRemessa)
                 EXPECT_EQ(cnab::campo(linhas.at(i), 16, 2), codigos.value(tipo));
         } else {
             EXPECT_EQ(mensagemDe([&] { k.GerarRemessa(); }),
-                      u("A ocorrência %1 não tem código de remessa no banco 104").arg(NomeTipoOcorrencia(tipo)));
+                      u("Título 1 da remessa (nosso número \"\", seu número \"\"): A ocorrência %1 não tem código "
+                        "de remessa no banco 104").arg(NomeTipoOcorrencia(tipo)));
         }
     }
 }
 
-// A list the module refuses leaves an existing file as it was.
+// A list the module refuses leaves an existing file as it was, and the refusal names the title.
 TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
 {
     {
@@ -417,7 +463,7 @@ TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
         {"carteira sem registro num título registrado", [](TbkTitulo& t) { t.Carteira = "SR"; },
          "O campo Carteira do título não é válido para o banco 104 (SR)"},
         {"outro banco", [](TbkTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("341"); t.NossoNumero = "777"; },
-         "O título 777 não é do banco 104"},
+         "O título não é do banco 104"},
         {"valor grande demais", [](TbkTitulo& t) { t.ValorDocumento = Currency::deCentavos(1'000'000'000'000'000LL); },
          "O campo ValorDocumento do título não é válido para o banco 104 (10.000.000.000.000,00)"},
         {"valor negativo", [](TbkTitulo& t) { t.ValorIOF = Currency::deCentavos(-1); },
@@ -432,8 +478,34 @@ TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
          "O campo DigitoCodigoCedente do título não é válido para o banco 104 (7)"},
         {"agência longa", [](TbkTitulo& t) { t.Cedente.ContaBancaria.CodigoAgencia = "123456"; },
          "O campo CodigoAgencia do título não é válido para o banco 104 (123456)"},
-        {"CPF com letra", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "123.456"; },
-         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (123.456)"},
+        {"CPF com letra", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "123.456.789-0X"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (123.456.789-0X)"},
+        {"CPF com dígitos errados", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "529.982.247-26"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (529.982.247-26)"},
+        {"CPF de zeros", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "0"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (0)"},
+        {"CNPJ sob o tipo CPF", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "11222333000181"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (11222333000181)"},
+        {"CPF sob o tipo CNPJ",
+         [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiPessoaJuridica; t.Sacado.NumeroCPFCGC = "52998224725"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (52998224725)"},
+        {"CNPJ do avalista errado",
+         [](TbkTitulo& t) {
+             t.SacadoAvalista.Nome = "Avalista";
+             t.SacadoAvalista.TipoInscricao = tiPessoaJuridica;
+             t.SacadoAvalista.NumeroCPFCGC = "22.333.444/0001-72";
+         },
+         "O campo SacadoAvalista.NumeroCPFCGC do título não é válido para o banco 104 (22.333.444/0001-72)"},
+        {"número e complemento que não cabem",
+         [](TbkTitulo& t) { t.Sacado.Endereco.Numero = QString(41, u'9'); },
+         "O campo Sacado.Endereco.Numero do título não é válido para o banco 104 "
+         "(99999999999999999999999999999999999999999)"},
+        {"beneficiário de 7 dígitos",
+         [](TbkTitulo& t) { t.Cedente.CodigoCedente = "1234567"; t.Cedente.Cedente7posicoes = true; },
+         "O arquivo remessa do banco 104 não está disponível para códigos de beneficiário de 7 dígitos "
+         "(Cedente7posicoes): as posições do código no leiaute 107 da CAIXA não são conhecidas"},
+        {"ocorrência sem código", [](TbkTitulo& t) { t.TipoOcorrencia = toRemessaDispensarJuros; },
+         "A ocorrência toRemessaDispensarJuros não tem código de remessa no banco 104"},
         {"inscrição de outro tipo", [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiOutro; },
          "O campo Sacado.TipoInscricao do título não é válido para o banco 104 (2)"},
         {"avalista sem tipo", [](TbkTitulo& t) { t.SacadoAvalista.Nome = "X"; t.SacadoAvalista.TipoInscricao = tiOutro; },
@@ -455,10 +527,33 @@ TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
         cobranca_.Titulos.Add(bom);
         TbkTitulo ruim;
         tituloMinimo(ruim);
+        ruim.NossoNumero = "4242";
+        ruim.SeuNumero = "PED-4242";
         c.mudar(ruim);
         cobranca_.Titulos.Add(ruim);
         cobranca_.Titulos.Add(bom);
-        EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }), u(c.mensagem));
+        EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+                  u("Título 2 da remessa (nosso número \"%1\", seu número \"%2\"): %3")
+                      .arg(ruim.NossoNumero, ruim.SeuNumero, u(c.mensagem)));
+        EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
+    }
+    // The file header's beneficiary comes from the first title, which its refusal names; a first title of 7
+    // digits too.
+    for (const auto& [mudar, mensagem] :
+         {std::pair<std::function<void(TbkTitulo&)>, const char*>{
+              [](TbkTitulo& t) { t.Cedente.NumeroCPFCGC = "12345678000196"; },
+              "O campo Cedente.NumeroCPFCGC do título não é válido para o banco 104 (12345678000196)"},
+          {[](TbkTitulo& t) { t.Cedente.CodigoCedente = "1234567"; t.Cedente.Cedente7posicoes = true; },
+           "O arquivo remessa do banco 104 não está disponível para códigos de beneficiário de 7 dígitos "
+           "(Cedente7posicoes): as posições do código no leiaute 107 da CAIXA não são conhecidas"}}) {
+        cobranca_.Titulos.Clear();
+        TbkTitulo primeiro;
+        tituloMinimo(primeiro);
+        primeiro.SeuNumero = "PED-1";
+        mudar(primeiro);
+        cobranca_.Titulos.Add(primeiro);
+        EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+                  u("Título 1 da remessa (nosso número \"\", seu número \"PED-1\"): ") + u(mensagem));
         EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
     }
     // The file's own sequence number does not fit its six digits.
@@ -620,8 +715,17 @@ TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
          u("Linha 8 do arquivo %1: o segmento T da linha 7 não é seguido do seu segmento U").arg(f)},
         {"U sem T", [](QStringList& l) { l[2][13] = u'U'; l.removeAt(3); },
          u("Linha 3 do arquivo %1: segmento U sem o segmento T antes dele").arg(f)},
-        {"segmento de remessa", [](QStringList& l) { l[2][13] = u'P'; },
-         u("Linha 3 do arquivo %1: segmento \"P\" inesperado num arquivo retorno").arg(f)},
+        {"segmento sem letra", [](QStringList& l) { l[2][13] = u'1'; },
+         u("Linha 3 do arquivo %1: o código do segmento (posição 14) não é uma letra de A a Z: \"1\"").arg(f)},
+        {"segmento em branco", [](QStringList& l) { l[4][13] = u' '; },
+         u("Linha 5 do arquivo %1: o código do segmento (posição 14) não é uma letra de A a Z: \" \"").arg(f)},
+        {"T seguido de outro segmento", [](QStringList& l) { l[3][13] = u'Y'; },
+         u("Linha 4 do arquivo %1: o segmento T da linha 3 não é seguido do seu segmento U").arg(f)},
+        {"detalhe perdido", [](QStringList& l) { l.removeAt(4); l.removeAt(4); },
+         u("Linha 5 do arquivo %1: o registro é o 3º do lote, e não o 5º").arg(f)},
+        {"leiaute 107", [](QStringList& l) { l[0].replace(163, 3, "107"); },
+         u("Linha 1 do arquivo %1: o arquivo é do leiaute 107 da CAIXA (códigos de beneficiário de 7 dígitos), "
+           "cujas posições não são conhecidas: o arquivo não foi lido").arg(f)},
         {"registro de outro lote", [](QStringList& l) { l[6].replace(3, 4, "0002"); },
          u("Linha 7 do arquivo %1: o registro é do lote 2 dentro do lote 1").arg(f)},
         {"trailer do lote com outra conta", [](QStringList& l) { l[8].replace(17, 6, "000009"); },
@@ -661,6 +765,43 @@ TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
     ASSERT_TRUE(k.LerRetorno());
     EXPECT_EQ(k.Titulos.Count(), 3);
     EXPECT_EQ(k.NumeroArquivo, 7);
+}
+
+// Segments a bank may add (a Y-03 after each U, counted in the trailers and the sequence) are passed over:
+// every title is read, in two batches.
+TEST_F(Cnab104, RetornoComSegmentosOpcionais)
+{
+    QList<cnab::Detalhe104> lote1, lote2;
+    for (int i = 0; i < 5; ++i) {
+        cnab::Detalhe104 d;
+        d.movimento = i % 2 ? "06" : "02";
+        d.nossoNumero = "14" + cnab::num(7000 + i, 15);
+        d.vencimento = QDate(2026, 4, 1).addDays(i);
+        d.valor = 10000 + i;
+        d.sacado = QStringLiteral("PAGADOR %1").arg(i);
+        d.pago = i % 2 ? 10000 + i : 0;
+        d.credito = i % 2 ? QDate(2026, 4, 9) : QDate();
+        (i < 3 ? lote1 : lote2) << d;
+    }
+    const QStringList linhas = cnab::retorno104(QDate(2026, 4, 10), QTime(6, 0), 8, {lote1, lote2}, "03");
+    ASSERT_EQ(linhas.size(), 1 + 2 * 2 + 5 * 3 + 1);
+    ASSERT_EQ(cnab::campo(linhas.at(4), 14, 1), "Y");
+    const QString arquivo = dir_.filePath("retorno.ret");
+    cnab::gravar(arquivo, linhas);
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    const QList<cnab::Detalhe104> detalhes = lote1 + lote2;
+    ASSERT_EQ(k.Titulos.Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const TbkTitulo& t = *k.Titulos.Items(i);
+        EXPECT_EQ(t.NossoNumero, detalhes[i].nossoNumero);
+        EXPECT_EQ(t.OcorrenciaOriginal, detalhes[i].movimento);
+        EXPECT_EQ(t.ValorDocumento, Currency::deCentavos(detalhes[i].valor));
+        EXPECT_EQ(t.ValorCobrado, Currency::deCentavos(detalhes[i].pago));
+        EXPECT_EQ(t.Sacado.Nome, detalhes[i].sacado);
+    }
 }
 
 // A CNAB 400 return of bank 341 whose header names 104 reaches this module, which refuses it.

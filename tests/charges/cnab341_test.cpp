@@ -57,13 +57,13 @@ void tituloCompleto(TbkTitulo& t)
     t.ValorIOF = Currency::deCentavos(123);
     t.ValorAbatimento = Currency::deCentavos(1000);
     t.Sacado.TipoInscricao = tiPessoaFisica;
-    t.Sacado.NumeroCPFCGC = "12345678901";
+    t.Sacado.NumeroCPFCGC = "123.456.789-09";  // as typed
     t.Sacado.Nome = u("João da Conceição");
     t.Sacado.Endereco.Rua = "Rua das Flores";
     t.Sacado.Endereco.Numero = "100";
     t.Sacado.Endereco.Complemento = "Apto 12";
     t.Sacado.Endereco.Bairro = u("Jardim América do Sul");
-    t.Sacado.Endereco.CEP = "79800000";
+    t.Sacado.Endereco.CEP = "79800-000";
     t.Sacado.Endereco.Cidade = "Dourados";
     t.Sacado.Endereco.Estado = "MS";
     t.SacadoAvalista.Nome = u("Cooperativa Agropecuária Vale Verde");
@@ -73,11 +73,11 @@ void tituloMinimo(TbkTitulo& t)
 {
     beneficiario(t);
     t.Cedente.TipoInscricao = tiPessoaFisica;
-    t.Cedente.NumeroCPFCGC = "1";
+    t.Cedente.NumeroCPFCGC = "191";  // 000.000.001-91, its zeros not typed
     t.Carteira = "109";
     t.DataVencimento = dia(2026, 4, 1);
     t.ValorDocumento = Currency::deCentavos(1000);
-    t.Sacado.NumeroCPFCGC = "12345678901";
+    t.Sacado.NumeroCPFCGC = "12345678909";
 }
 
 class Cnab341 : public ComponenteCarregado {
@@ -172,7 +172,7 @@ TEST_F(Cnab341, RemessaCampoACampo)
         {"valor do IOF", 193, 13, "0000000000123"},
         {"abatimento", 206, 13, "0000000001000"},
         {"código de inscrição do sacado", 219, 2, "01"},
-        {"número de inscrição do sacado", 221, 14, "00012345678901"},
+        {"número de inscrição do sacado", 221, 14, "00012345678909"},
         {"nome do sacado", 235, 30, "JOAO DA CONCEICAO" + b(13)},
         {"brancos", 265, 10, b(10)},
         {"logradouro", 275, 40, "RUA DAS FLORES 100 APTO 12" + b(14)},
@@ -191,7 +191,7 @@ TEST_F(Cnab341, RemessaCampoACampo)
     conferir(linhas.at(2), {
         {"tipo de registro", 1, 1, "1"},
         {"código de inscrição", 2, 2, "01"},
-        {"número de inscrição", 4, 14, "00000000000001"},
+        {"número de inscrição", 4, 14, "00000000000191"},
         {"agência", 18, 4, "0057"},
         {"zeros", 22, 2, "00"},
         {"conta", 24, 5, "12345"},
@@ -221,7 +221,7 @@ TEST_F(Cnab341, RemessaCampoACampo)
         {"valor do IOF", 193, 13, z(13)},
         {"abatimento", 206, 13, z(13)},
         {"código de inscrição do sacado", 219, 2, "01"},
-        {"número de inscrição do sacado", 221, 14, "00012345678901"},
+        {"número de inscrição do sacado", 221, 14, "00012345678909"},
         {"nome do sacado", 235, 30, b(30)},
         {"brancos", 265, 10, b(10)},
         {"logradouro", 275, 40, b(40)},
@@ -265,6 +265,44 @@ TEST_F(Cnab341, RemessaNumeraAsLinhasEDataDeHojeSemDataDoArquivo)
     EXPECT_EQ(cnab::campo(linhas.at(0), 95, 6), QDate::currentDate().toString("ddMMyy"));
 }
 
+// A remittance of 1,000 titles read back field by field: CPF and CNPJ payers typed with and without their
+// punctuation, accented names, long streets, postal codes typed with a hyphen; then the same list with one
+// document of wrong check digits, refused naming its title and leaving the file as it was.
+TEST_F(Cnab341, RemessaDeMilTitulosCampoACampo)
+{
+    constexpr int kTitulos = 1000;
+    TbkTitulo t;
+    tituloMinimo(t);
+    const QStringList linhas = gerarRemessaGrande(cobranca_, t, kTitulos);
+    const QByteArray gravado = conteudo(cobranca_.NomeArquivo);
+    ASSERT_EQ(linhas.size(), kTitulos + 2);
+    for (int i = 0; i < kTitulos; ++i) {
+        SCOPED_TRACE(i);
+        const PagadorEsperado p = pagadorEsperado(i);
+        conferirCampos(linhas.at(i + 1), {
+            {"uso da empresa", 38, 25, cnab::txt(QStringLiteral("PED-%1").arg(i), 25)},
+            {"nosso número", 63, 8, cnab::num(i + 1, 8)},
+            {"valor do título", 127, 13, cnab::num(1000 + i, 13)},
+            {"código de inscrição do sacado", 219, 2, p.fisica ? "01" : "02"},
+            {"número de inscrição do sacado", 221, 14, p.documento.rightJustified(14, u'0')},
+            {"nome do sacado", 235, 30, cnab::txt(p.nome, 30)},
+            {"logradouro", 275, 40, cnab::txt(p.endereco, 40)},
+            {"bairro", 315, 12, cnab::txt(p.bairro, 12)},
+            {"CEP", 327, 8, p.cep},
+            {"cidade", 335, 15, cnab::txt("DOURADOS", 15)},
+            {"estado", 350, 2, "MS"},
+            {"número sequencial", 395, 6, cnab::num(i + 2, 6)},
+        });
+    }
+    EXPECT_EQ(cnab::campo(linhas.last(), 395, 6), cnab::num(kTitulos + 2, 6));
+
+    cobranca_.Titulos.Items(736)->Sacado.NumeroCPFCGC = "529.982.247-26";
+    EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+              u("Título 737 da remessa (nosso número \"737\", seu número \"PED-736\"): O campo Sacado.NumeroCPFCGC "
+                "do título não é válido para o banco 341 (529.982.247-26)"));
+    EXPECT_EQ(conteudo(cobranca_.NomeArquivo), gravado);
+}
+
 // The occurrence of each title through one table; an occurrence without a code is refused.
 TEST_F(Cnab341, OcorrenciasDaRemessa)
 {
@@ -291,15 +329,16 @@ TEST_F(Cnab341, OcorrenciasDaRemessa)
                       codigos.value(tipo));
         } else {
             EXPECT_EQ(mensagemDe([&] { k.GerarRemessa(); }),
-                      u("A ocorrência %1 não tem código de remessa no banco 341").arg(NomeTipoOcorrencia(tipo)));
+                      u("Título 1 da remessa (nosso número \"\", seu número \"\"): A ocorrência %1 não tem código "
+                        "de remessa no banco 341").arg(NomeTipoOcorrencia(tipo)));
         }
     }
     EXPECT_EQ(NomeTipoOcorrencia(toRemessaDebitarEmConta), "toRemessaDebitarEmConta");
     EXPECT_EQ(NomeTipoOcorrencia(toRetornoOutrasOcorrencias), "toRetornoOutrasOcorrencias");
 }
 
-// A list the module refuses leaves an existing file as it was: a title of another bank, a value that does
-// not fit its field.
+// A list the module refuses leaves an existing file as it was, and the refusal names the title: a title of
+// another bank, a value that does not fit its field, a CPF or CNPJ the bank would refuse.
 TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
 {
     {
@@ -315,7 +354,7 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
         {"carteira de um dígito", [](TbkTitulo& t) { t.Carteira = "1"; },
          "O campo Carteira do título não é válido para o banco 341 (1)"},
         {"outro banco", [](TbkTitulo& t) { t.Cedente.ContaBancaria.Banco.setCodigo("1"); t.NossoNumero = "777"; },
-         "O título 777 não é do banco 341"},
+         "O título não é do banco 341"},
         {"valor grande demais", [](TbkTitulo& t) { t.ValorDocumento = Currency::deCentavos(10'000'000'000'000LL); },
          "O campo ValorDocumento do título não é válido para o banco 341 (100.000.000.000,00)"},
         {"valor negativo", [](TbkTitulo& t) { t.ValorAbatimento = Currency::deCentavos(-1); },
@@ -326,10 +365,30 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
          "O campo SeuNumero do título não é válido para o banco 341 (AAAAAAAAAAAAAAAAAAAAAAAAAA)"},
         {"documento longo", [](TbkTitulo& t) { t.NumeroDocumento = "12345678901"; },
          "O campo NumeroDocumento do título não é válido para o banco 341 (12345678901)"},
-        {"CPF com letra", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "123.456"; },
-         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (123.456)"},
+        {"CPF com letra", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "123.456.789-0X"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (123.456.789-0X)"},
+        {"CPF com dígitos errados", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "529.982.247-26"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (529.982.247-26)"},
+        {"CPF de zeros", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "000.000.000-00"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (000.000.000-00)"},
+        {"CNPJ sob o tipo CPF", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "11.222.333/0001-81"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (11.222.333/0001-81)"},
+        {"CPF sob o tipo CNPJ",
+         [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiPessoaJuridica; t.Sacado.NumeroCPFCGC = "529.982.247-25"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (529.982.247-25)"},
+        {"CNPJ com dígitos errados",
+         [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiPessoaJuridica; t.Sacado.NumeroCPFCGC = "11222333000182"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (11222333000182)"},
+        {"CPF do beneficiário errado", [](TbkTitulo& t) { t.Cedente.NumeroCPFCGC = "192"; },
+         "O campo Cedente.NumeroCPFCGC do título não é válido para o banco 341 (192)"},
+        {"sem CPF", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = ""; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 ()"},
         {"inscrição de outro tipo", [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiOutro; },
          "O campo Sacado.TipoInscricao do título não é válido para o banco 341 (2)"},
+        {"número e complemento que não cabem",
+         [](TbkTitulo& t) { t.Sacado.Endereco.Numero = "1500"; t.Sacado.Endereco.Complemento = QString(36, u'B'); },
+         "O campo Sacado.Endereco.Complemento do título não é válido para o banco 341 "
+         "(BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB)"},
         {"DAC da conta errado", [](TbkTitulo& t) { t.Cedente.ContaBancaria.DigitoConta = "3"; },
          "O campo DigitoConta do título não é válido para o banco 341 (3)"},
         {"protesto antes do vencimento", [](TbkTitulo& t) { t.DataProtesto = dia(2026, 3, 1); },
@@ -338,6 +397,8 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
          "O campo DataVencimento do título não é válido para o banco 341 (36525)"},
         {"sem carteira", [](TbkTitulo& t) { t.Carteira = ""; },
          "O campo Carteira do título não é válido para o banco 341 ()"},
+        {"ocorrência sem código", [](TbkTitulo& t) { t.TipoOcorrencia = toRemessaDebitarEmConta; },
+         "A ocorrência toRemessaDebitarEmConta não tem código de remessa no banco 341"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -347,12 +408,61 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
         cobranca_.Titulos.Add(bom);
         TbkTitulo ruim;
         tituloMinimo(ruim);
+        ruim.NossoNumero = "4242";
+        ruim.SeuNumero = "PED-4242";
         c.mudar(ruim);
         cobranca_.Titulos.Add(ruim);
         cobranca_.Titulos.Add(bom);
-        EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }), u(c.mensagem));
+        EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+                  u("Título 2 da remessa (nosso número \"%1\", seu número \"%2\"): %3")
+                      .arg(ruim.NossoNumero, ruim.SeuNumero, u(c.mensagem)));
         EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
     }
+
+    // The header's fields come from the first title: its refusal names that title.
+    cobranca_.Titulos.Clear();
+    TbkTitulo primeiro;
+    tituloMinimo(primeiro);
+    primeiro.Cedente.ContaBancaria.NumeroConta = "1234567";
+    cobranca_.Titulos.Add(primeiro);
+    EXPECT_EQ(mensagemDe([&] { cobranca_.GerarRemessa(); }),
+              u("Título 1 da remessa (nosso número \"\", seu número \"\"): O campo NumeroConta do título não é "
+                "válido para o banco 341 (1234567)"));
+    EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
+}
+
+// The payer's address in the 40 positions of 275-314: the street is cut so that the number and complement
+// stay whole; an address without street or number keeps what it has.
+TEST_F(Cnab341, EnderecoCortaARuaENaoONumero)
+{
+    const struct {
+        const char* rua;
+        const char* numero;
+        const char* complemento;
+        const char* esperado;
+    } casos[] = {
+        {"Avenida Presidente Juscelino Kubitschek de Oliveira, trecho norte", "1234", "Sala 5",
+         "AVENIDA PRESIDENTE JUSCELINO 1234 SALA 5"},
+        {"Avenida Presidente Juscelino Kubitschek", "s/n", "", "AVENIDA PRESIDENTE JUSCELINO KUBITSC S/N"},
+        {"Rua das Flores", "100", "Apto 12", "RUA DAS FLORES 100 APTO 12"},
+        {"  Rodovia BR-163  ", "", "  ", "RODOVIA BR-163"},
+        {"", "km 12", "Galpão 2", "KM 12 GALPAO 2"},
+        {"Rua Ceará", "80", "Fundos, casa de número 3 do terreno", "R 80 FUNDOS, CASA DE NUMERO 3 DO TERRENO"},
+        {"Rua Ceará", "", "Fundos, casa de número 3 do terreno, 21", "FUNDOS, CASA DE NUMERO 3 DO TERRENO, 21"},
+    };
+    for (const auto& c : casos) {
+        TbkTitulo t;
+        tituloMinimo(t);
+        t.Sacado.Endereco.Rua = u(c.rua);
+        t.Sacado.Endereco.Numero = u(c.numero);
+        t.Sacado.Endereco.Complemento = u(c.complemento);
+        cobranca_.Titulos.Add(t);
+    }
+    ASSERT_TRUE(cobranca_.GerarRemessa());
+    const QStringList linhas = linhasDoArquivo(QString::fromLatin1(conteudo(cobranca_.NomeArquivo)));
+    ASSERT_EQ(linhas.size(), qsizetype(std::size(casos)) + 2);
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(cnab::campo(linhas.at(qsizetype(i) + 1), 275, 40), cnab::txt(u(casos[i].esperado), 40)) << i;
 }
 
 // ---- Return ------------------------------------------------------------------------------------------------
@@ -484,8 +594,21 @@ TEST_F(Cnab341, RetornoComDefeitoNaoLeNada)
              .arg(f)},
         {"sem trailer", [](QStringList& l) { l.removeLast(); },
          u("Linha 5 do arquivo %1: o arquivo termina sem o registro trailer (tipo 9)").arg(f)},
-        {"tipo desconhecido", [](QStringList& l) { l[2][0] = u'5'; },
-         u("Linha 3 do arquivo %1: tipo de registro \"5\" desconhecido").arg(f)},
+        {"tipo desconhecido", [](QStringList& l) { l[2][0] = u'X'; },
+         u("Linha 3 do arquivo %1: tipo de registro \"X\" desconhecido").arg(f)},
+        {"segundo header", [](QStringList& l) { l[2][0] = u'0'; },
+         u("Linha 3 do arquivo %1: um segundo header (tipo 0) no meio do arquivo").arg(f)},
+        {"detalhe perdido", [](QStringList& l) { l.removeAt(2); },
+         u("Linha 3 do arquivo %1: o número sequencial do registro (posições 395 a 400) é 4, e não 3").arg(f)},
+        {"detalhe repetido", [](QStringList& l) { l.insert(2, l[1]); },
+         u("Linha 3 do arquivo %1: o número sequencial do registro (posições 395 a 400) é 2, e não 3").arg(f)},
+        {"trailer que conta 7 registros", [](QStringList& l) { l[4].replace(394, 6, "000007"); },
+         u("Linha 5 do arquivo %1: o número sequencial do registro (posições 395 a 400) é 7, e não 5").arg(f)},
+        {"header fora da sequência", [](QStringList& l) { l[0].replace(394, 6, "000000"); },
+         u("Linha 1 do arquivo %1: o número sequencial do registro (posições 395 a 400) é 0, e não 1").arg(f)},
+        {"sequência em branco", [](QStringList& l) { l[3].replace(394, 6, "      "); },
+         u("Linha 4 do arquivo %1: o campo número sequencial (posições 395 a 400) não é numérico: \"      \"")
+             .arg(f)},
         {"registro depois do trailer", [](QStringList& l) { l << l[1]; },
          u("Linha 6 do arquivo %1: há registros depois do trailer (linha 5)").arg(f)},
     };
@@ -511,4 +634,31 @@ TEST_F(Cnab341, RetornoComDefeitoNaoLeNada)
     ASSERT_TRUE(k.LerRetorno());
     EXPECT_EQ(k.Titulos.Count(), 3);
     EXPECT_EQ(k.NumeroArquivo, 7);
+}
+
+// Records a bank may add between the details (types 2 to 8) are passed over, counted in the sequence.
+TEST_F(Cnab341, RetornoComRegistrosOpcionais)
+{
+    cnab::Detalhe341 d;
+    d.vencimento = QDate(2026, 4, 1);
+    d.valor = 12345;
+    d.nossoNumero = "00000001";
+    cnab::Detalhe341 e = d;
+    e.nossoNumero = "00000002";
+    const QStringList linhas = {
+        cnab::cabecalhoRetorno341(QDate(2026, 3, 12), 7),
+        cnab::detalheRetorno341(d, 2),
+        cnab::registro({{1, "4"}, {2, "RATEIO DE CREDITO"}, {395, cnab::num(3, 6)}}),
+        cnab::registro({{1, "5"}, {395, cnab::num(4, 6)}}),
+        cnab::detalheRetorno341(e, 5),
+        cnab::trailerRetorno341(6),
+    };
+    const QString arquivo = dir_.filePath("retorno.ret");
+    cnab::gravar(arquivo, linhas);
+    TbkCobranca k;
+    k.NomeArquivo = arquivo;
+    ASSERT_TRUE(k.LerRetorno());
+    ASSERT_EQ(k.Titulos.Count(), 2);
+    EXPECT_EQ(k.Titulos.Items(0)->NossoNumero, "00000001");
+    EXPECT_EQ(k.Titulos.Items(1)->NossoNumero, "00000002");
 }

@@ -88,6 +88,7 @@ struct Dados {
     const char* juliana = "";
     QDate vencimento = QDate(2025, 3, 1);
     qint64 centavos = 12345;
+    bool cedente7 = false;  // Cedente7posicoes
 };
 
 void preencher(TbkTitulo& t, const Dados& d)
@@ -99,6 +100,7 @@ void preencher(TbkTitulo& t, const Dados& d)
     c.DigitoConta = u(d.digitoConta);
     t.Cedente.CodigoConvenio = u(d.convenio);
     t.Cedente.CodigoCedente = u(d.cedente);
+    t.Cedente.Cedente7posicoes = d.cedente7;
     t.Carteira = u(d.carteira);
     t.NossoNumero = u(d.nosso);
     t.SeuNumero = u(d.seuNumero);
@@ -139,6 +141,16 @@ const Exemplo kExemplos[] = {
      "1980001234512345671234510", "6", "0057/12345-7", "198/00012345-6", "198"},
     {{"399 CNR", "399", "", "", "", "", "1234567", "", "12345", "", 0},
      "1234567000000001234506052", "545", "1234567", "0000000012345545", "CNR"},
+    // The account's check digit given apart goes into the key after the account.
+    {{"021 conta com dígito", "021", "0001", "1234567", "8", "", "", "4", "12345"},
+     "0001234500012345678402139", nullptr, nullptr, nullptr, nullptr},
+    // CAIXA's own example (its bar-code manual for SIGCB), and the same title with a beneficiary of 7 digits.
+    {{"104 exemplo da CAIXA", "104", "1234", "", "", "", "005507", "", "14222333777777777", "", 1, "",
+      QDate(2006, 8, 23), 32112},
+     "0055077222133347777777771", "2", "1234/005507-7", "14222333777777777-2", "RG"},
+    {{"104 sete dígitos", "104", "1234", "", "", "", "1234567", "", "14222333777777777", "", 1, "",
+      QDate(2006, 8, 23), 32112, true},
+     "1234567222133347777777778", "2", "1234/1234567", "14222333777777777-2", "RG"},
 };
 
 }  // namespace
@@ -156,6 +168,28 @@ TEST_F(CodigoBarras, ExemploDoBancoDoBrasilDePontaAPonta)
     const auto cb = t.CodigoBarra();
     EXPECT_EQ(cb->Codigo, "00196100700000123450000001234567000000012317");
     EXPECT_EQ(cb->LinhaDigitavel(), u("00190.00009 01234.567004 00000.123174 6 10070000012345"));
+}
+
+// CAIXA's worked example (its SIGCB bar-code manual) and the same title with a beneficiary code of 7 digits
+// (Cedente7posicoes: the code in 20-26, no digit), through the registered module.
+TEST_F(CodigoBarras, ExemplosDaCaixaDePontaAPonta)
+{
+    const struct {
+        int exemplo;
+        const char* codigo;
+        const char* linha;
+    } casos[] = {
+        {11, "10494324200000321120055077222133347777777771", "10490.05505 77222.133348 77777.777713 4 32420000032112"},
+        {12, "10491324200000321121234567222133347777777778", "10491.23456 67222.133349 77777.777788 1 32420000032112"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(kExemplos[c.exemplo].dados.caso);
+        TbkTitulo t;
+        preencher(t, kExemplos[c.exemplo].dados);
+        const auto cb = t.CodigoBarra();
+        EXPECT_EQ(cb->Codigo, c.codigo);
+        EXPECT_EQ(cb->LinhaDigitavel(), u(c.linha));
+    }
 }
 
 // Factor and amount: what the four and ten positions hold, and what a bar code cannot say.
@@ -416,6 +450,13 @@ TEST_F(ModulosDosBancos, ValoresQueNaoCabemSaoRecusados)
         {4, [](TbkTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "123456789012"; }, "NumeroConta do título não é válido para o banco 021 (123456789012)"},
         {4, [](TbkTitulo& t) { t.Carteira = "12"; }, "Carteira do título não é válido para o banco 021 (12)"},
         {5, [](TbkTitulo& t) { t.Cedente.CodigoCedente = "1234567"; }, "CodigoCedente do título não é válido para o banco 104 (1234567)"},
+        {12, [](TbkTitulo& t) { t.Cedente.CodigoCedente = "123456"; }, "CodigoCedente do título não é válido para o banco 104 (123456)"},
+        {12, [](TbkTitulo& t) { t.Cedente.CodigoCedente = "0123456"; }, "CodigoCedente do título não é válido para o banco 104 (0123456)"},
+        {12, [](TbkTitulo& t) { t.Cedente.CodigoCedente = "12345678"; }, "CodigoCedente do título não é válido para o banco 104 (12345678)"},
+        {12, [](TbkTitulo& t) { t.Cedente.CodigoCedente = "123456A"; }, "CodigoCedente do título não é válido para o banco 104 (123456A)"},
+        {10, [](TbkTitulo& t) { t.Cedente.ContaBancaria.DigitoConta = "X"; }, "DigitoConta do título não é válido para o banco 021 (X)"},
+        {10, [](TbkTitulo& t) { t.Cedente.ContaBancaria.DigitoConta = "12"; }, "DigitoConta do título não é válido para o banco 021 (12)"},
+        {10, [](TbkTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "12345678901"; }, "NumeroConta do título não é válido para o banco 021 (12345678901)"},
         {5, [](TbkTitulo& t) { t.Cedente.DigitoCodigoCedente = "5"; }, "DigitoCodigoCedente do título não é válido para o banco 104 (5)"},
         {5, [](TbkTitulo& t) { t.NossoNumero = "1234567890123456"; }, "NossoNumero do título não é válido para o banco 104 (1234567890123456)"},
         {5, [](TbkTitulo& t) { t.NossoNumero = ""; }, "NossoNumero do título não é válido para o banco 104 ()"},
@@ -483,6 +524,8 @@ const Dados kTabela[] = {
     {"021 tipo 4", "021", "", "1", "", "", "", "4", "1", {}, 1, "", QDate(2049, 10, 13), 1},
     {"104 registrado", "104", "4321", "", "", "", "654321", "", "999999999999999", {}, 1, "", QDate(2025, 12, 24), 2'000'00},
     {"104 sem registro 17", "104", "4321", "", "", "", "000001", "", "24000000000000777", {}, 0, "", QDate(2025, 7, 1), 33},
+    {"104 sete dígitos", "104", "4321", "", "", "", "1100000", "", "42", {}, 1, "", QDate(2026, 5, 5), 987'65, true},
+    {"021 conta com dígito", "021", "", "9876543210", "1", "", "", "4", "87654321", {}, 1, "", QDate(2026, 1, 31), 15'300'00},
     {"341 carteira 109", "341", "1572", "4510", "", "", "", "109", "10000001", {}, 1, "", QDate(2025, 9, 9), 1'234'56},
     {"341 carteira 126", "341", "8", "99999", "", "", "", "126", "99999999", {}, 1, "", QDate(2025, 3, 1), 50'00},
     {"341 carteira 175 vencido 2024", "341", "0310", "3", "", "", "", "175", "7", {}, 1, "", QDate(2024, 11, 29), 78'90},

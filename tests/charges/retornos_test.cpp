@@ -57,6 +57,7 @@ TEST_F(Retornos, TabelasCobremORegistro)
     cobre(cnab::kCabecalhoLote104, 240);
     cobre(cnab::kSegmentoT104, 240);
     cobre(cnab::kSegmentoU104, 240);
+    cobre(cnab::kSegmentoY104, 240);
     cobre(cnab::kTrailerLote104, 240);
     cobre(cnab::kTrailerArquivo104, 240);
     cobre(cnab::kCabecalhoRetorno341, 400);
@@ -173,4 +174,65 @@ TEST_F(Retornos, Itau341PagoParcialConfirmadoRecusado)
         EXPECT_EQ(t.MotivoRejeicaoComando, d.erros);
     }
     EXPECT_EQ(creditos(k), QStringList({"99,50", "58,00"}));
+}
+
+// The credit of a title the bank reports a paid amount for is that amount less the fee and the other
+// expenses, whether it is below, at or above what the title asked; without one, the face value's formula.
+TEST_F(Retornos, CreditoPeloValorPagoEmCadaBanco)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    const struct {
+        const char* caso;
+        qint64 pago, juros, desconto, outrasDespesas;
+        const char* credito;
+    } casos[] = {
+        {"pago acima, sem juros informados", 10500, 0, 0, 0, "102,50"},
+        {"pago acima, com juros", 10500, 500, 0, 0, "102,50"},
+        {"pago o valor", 10000, 0, 0, 0, "97,50"},
+        {"pago com desconto", 9500, 0, 500, 0, "92,50"},
+        {"pago em parte, outras despesas", 6000, 0, 0, 100, "56,50"},
+        {"sem valor pago", 0, 0, 0, 0, "97,50"},
+    };
+    QList<cnab::Detalhe104> caixa;
+    QList<cnab::Detalhe341> itau;
+    for (const auto& c : casos) {
+        cnab::Detalhe104 d;
+        d.movimento = QStringLiteral("06");
+        d.vencimento = QDate(2026, 3, 10);
+        d.valor = 10000;
+        d.tarifa = 250;
+        d.pago = c.pago;
+        d.juros = c.juros;
+        d.desconto = c.desconto;
+        d.outrasDespesas = c.outrasDespesas;
+        d.ocorrencia = QDate(2026, 3, 12);
+        d.credito = QDate(2026, 3, 13);
+        caixa << d;
+        cnab::Detalhe341 e;
+        e.ocorrencia = QStringLiteral("06");
+        e.vencimento = QDate(2026, 3, 10);
+        e.valor = 10000;
+        e.tarifa = 250 + c.outrasDespesas;  // 341's detail has the tariff alone
+        e.principal = c.pago;
+        e.juros = c.juros;
+        e.desconto = c.desconto;
+        e.dataOcorrencia = QDate(2026, 3, 12);
+        e.credito = QDate(2026, 3, 13);
+        itau << e;
+    }
+    QStringList esperado;
+    for (const auto& c : casos)
+        esperado << QString::fromUtf8(c.credito);
+
+    const auto creditosDoArquivo = [&](const QString& nome, const QStringList& linhas) {
+        const QString arquivo = dir_.filePath(nome);
+        cnab::gravar(arquivo, linhas);
+        TbkCobranca k;
+        k.NomeArquivo = arquivo;
+        EXPECT_TRUE(k.LerRetorno());
+        return creditos(k);
+    };
+    EXPECT_EQ(creditosDoArquivo("retorno-104.ret", cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, caixa)),
+              esperado);
+    EXPECT_EQ(creditosDoArquivo("retorno-341.ret", cnab::retorno341(QDate(2026, 3, 13), 9, itau)), esperado);
 }

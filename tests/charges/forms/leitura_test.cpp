@@ -487,3 +487,33 @@ TEST_F(LeituraTeste, NomeDoBeneficiarioNaSuaCelula)
             EXPECT_GE(linhas, 3);
         }
 }
+
+// A CAIXA beneficiary of 7 digits (Cedente7posicoes) through the registered module: the PDF prints the
+// agency and code as AAAA/XXXXXXX on the payer's receipt and the compensation copy, and the digitable line
+// carries the code without a digit.
+TEST_F(BoletoTeste, Caixa104ComBeneficiarioDeSeteDigitosNoPdf)
+{
+    QTemporaryDir pasta;
+    ScopedEnv env;
+    env.set("TMPDIR", pasta.path());
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("104"));
+    t.Cedente.CodigoCedente = QStringLiteral("1234567");
+    t.Cedente.Cedente7posicoes = true;
+    t.Carteira.clear();
+    t.NossoNumero = QStringLiteral("14222333777777777");
+    t.DataVencimento = paraTDateTime(QDate(2006, 8, 23));
+    t.ValorDocumento = Currency::deCentavos(32112);
+    QStringList mensagem;
+    const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QList<poppler::Word> palavras = poppler::words(pdf);
+    int codigos = 0;
+    for (const poppler::Word& w : palavras)
+        codigos += w.text == QLatin1String("1234/1234567") ? 1 : 0;
+    EXPECT_EQ(codigos, 2) << textoDaPagina(palavras).toStdString();
+    EXPECT_TRUE(textoDaPagina(palavras).contains(
+        QStringLiteral("10491.23456 67222.133349 77777.777788 1 32420000032112")))
+        << textoDaPagina(palavras).toStdString();
+}
