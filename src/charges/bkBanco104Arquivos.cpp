@@ -110,7 +110,8 @@
 // detail's 009-013 its place in the batch. Segments other than T and U (any other letter at 014: Y after a
 // U, as banks may add) are passed over and counted; a T must be followed by its U. The batch trailer's
 // counts and totals of titles (from 024) are not checked: their positions are not known here with
-// certainty. A file header of layout 107 (164-166, beneficiary codes of 7 digits) is refused. Dates of all
+// certainty. A batch's optional records of types 2 and 4 (before and after its details) are counted and
+// passed over. A file header of layout 107 (164-166, beneficiary codes of 7 digits) is refused. Dates of all
 // zeros or all blanks are no date.
 
 #include "charges/ArquivoBanco.h"
@@ -620,6 +621,7 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
     int linhaT = 0;
     qint64 lote = -1;    // the open batch; -1 outside of one
     qint64 registrosLote = 0;
+    qint64 detalhesLote = 0;  // its records of type 3
     qint64 lotes = 0;
     int trailer = -1;
     for (int i = 1; i < Retorno.size(); ++i) {
@@ -638,6 +640,7 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
             if (tipo == u'1') {
                 lote = loteLinha;
                 registrosLote = 1;
+                detalhesLote = 0;
                 ++lotes;
             } else if (tipo == u'9') {
                 if (loteLinha != 9999)
@@ -656,15 +659,17 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
             }
             continue;
         }
-        if (tipo != u'3' && tipo != u'5')
+        if (tipo != u'2' && tipo != u'3' && tipo != u'4' && tipo != u'5')
             l.erro(QStringLiteral("registro do tipo \"%1\" dentro do lote %2, que não tem trailer").arg(tipo).arg(lote));
         if (loteLinha != lote)
             l.erro(QStringLiteral("o registro é do lote %1 dentro do lote %2").arg(loteLinha).arg(lote));
         ++registrosLote;
+        if (tipo == u'2' || tipo == u'4')
+            continue;  // the batch's optional opening and closing records: counted, passed over
         if (tipo == u'3') {
             const qint64 sequencia = l.inteiro(9, 5, "número do registro no lote");
-            if (sequencia != registrosLote - 1)
-                l.erro(QStringLiteral("o registro é o %1º do lote, e não o %2º").arg(registrosLote - 1).arg(sequencia));
+            if (sequencia != ++detalhesLote)
+                l.erro(QStringLiteral("o registro é o %1º do lote, e não o %2º").arg(detalhesLote).arg(sequencia));
             const QChar segmento = linha.at(13);
             if (segmento == u'T') {
                 semU = segmentoT(l, empresa);

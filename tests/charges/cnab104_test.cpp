@@ -767,8 +767,8 @@ TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
     EXPECT_EQ(k.NumeroArquivo, 7);
 }
 
-// Segments a bank may add (a Y-03 after each U, counted in the trailers and the sequence) are passed over:
-// every title is read, in two batches.
+// Segments a bank may add (a Y-03 after each U, counted in the trailers and the sequence) and a batch's
+// optional records (types 2 and 4) are passed over: every title is read, in two batches.
 TEST_F(Cnab104, RetornoComSegmentosOpcionais)
 {
     QList<cnab::Detalhe104> lote1, lote2;
@@ -783,9 +783,15 @@ TEST_F(Cnab104, RetornoComSegmentosOpcionais)
         d.credito = i % 2 ? QDate(2026, 4, 9) : QDate();
         (i < 3 ? lote1 : lote2) << d;
     }
-    const QStringList linhas = cnab::retorno104(QDate(2026, 4, 10), QTime(6, 0), 8, {lote1, lote2}, "03");
+    QStringList linhas = cnab::retorno104(QDate(2026, 4, 10), QTime(6, 0), 8, {lote1, lote2}, "03");
     ASSERT_EQ(linhas.size(), 1 + 2 * 2 + 5 * 3 + 1);
     ASSERT_EQ(cnab::campo(linhas.at(4), 14, 1), "Y");
+    // The first batch opens with a record of type 2 and closes with one of type 4, FEBRABAN's optional
+    // records of a batch, counted by both trailers.
+    linhas.insert(2, cnab::registro({{1, "104"}, {4, "0001"}, {8, "2"}, {9, "INICIAL"}}, 240));
+    linhas.insert(12, cnab::registro({{1, "104"}, {4, "0001"}, {8, "4"}, {9, "FINAL"}}, 240));
+    linhas[13] = cnab::trailerLoteRetorno104(1, 13);
+    linhas.last() = cnab::trailerArquivoRetorno104(2, int(linhas.size()));
     const QString arquivo = dir_.filePath("retorno.ret");
     cnab::gravar(arquivo, linhas);
     TbkCobranca k;
