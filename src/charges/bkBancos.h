@@ -101,9 +101,9 @@ public:
     // Reads a CNAB 240 return file: DataArquivo and NumeroArquivo from the file header, then every batch,
     // one title per segment T joined with the segment U right after it, up to the file trailer; the other
     // segments a bank may add (any other letter: Y after a U, ...) and a batch's optional records (types 2
-    // and 4) are passed over and counted. Bad input
-    // raises "Linha <n> do arquivo <name>: <what is wrong>" and adds nothing; so does a file of CAIXA's
-    // layout 107 (beneficiary codes of 7 digits), whose positions are not known here.
+    // and 4) are passed over and counted. Bad input raises "Linha <n> do arquivo <name>: <what is wrong>"
+    // and adds nothing; so does a file of CAIXA's layout 107 (beneficiary codes of 7 digits), whose
+    // positions are not known here.
     bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
 };
 
