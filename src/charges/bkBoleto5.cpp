@@ -880,14 +880,15 @@ const QString kMascaraCPF = QStringLiteral("!000\\.000\\.000\\-00;0; ");
 const QString kMascaraCNPJ = QStringLiteral("!00\\.000\\.000\\/0000\\-00;0; ");
 const QString kMascaraCEP = QStringLiteral("00000-000;0; ");
 
-// "CPF: " or "CNPJ: " with the number through its mask, or the number as stored for tiOutro.
+// "CPF: " or "CNPJ: " with the number's digits through its mask (the dots, slash, hyphens and blanks it
+// was typed with dropped, so that the mask puts each separator once), or the number as stored for tiOutro.
 QString documento(const TbkPessoa& p)
 {
     switch (p.TipoInscricao) {
     case tiPessoaFisica:
-        return QStringLiteral("CPF: ") + AplicarMascara(kMascaraCPF, p.NumeroCPFCGC);
+        return QStringLiteral("CPF: ") + AplicarMascara(kMascaraCPF, semSeparadores(p.NumeroCPFCGC));
     case tiPessoaJuridica:
-        return QStringLiteral("CNPJ: ") + AplicarMascara(kMascaraCNPJ, p.NumeroCPFCGC);
+        return QStringLiteral("CNPJ: ") + AplicarMascara(kMascaraCNPJ, semSeparadores(p.NumeroCPFCGC));
     case tiOutro:
         break;
     }

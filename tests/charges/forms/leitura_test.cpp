@@ -517,3 +517,44 @@ TEST_F(BoletoTeste, Caixa104ComBeneficiarioDeSeteDigitosNoPdf)
         QStringLiteral("10491.23456 67222.133349 77777.777788 1 32420000032112")))
         << textoDaPagina(palavras).toStdString();
 }
+
+// A CPF or CNPJ typed with its dots, slash, hyphen or blanks prints once under its mask on every form, the
+// payer's and the guarantor's, as the payer reads it: not "529.98.2.2.47--25". An inscription of another
+// kind prints as typed.
+TEST_F(LeituraTeste, DocumentosDigitadosComPontuacaoImpressosSobAMascara)
+{
+    const struct {
+        TTipoInscricao tipo;
+        const char* digitado;
+        const char* impresso;
+    } casos[] = {
+        {tiPessoaFisica, "529.982.247-25", "529.982.247-25"},
+        {tiPessoaFisica, " 529 982 247 25 ", "529.982.247-25"},
+        {tiPessoaJuridica, "11.222.333/0001-81", "11.222.333/0001-81"},
+        {tiPessoaJuridica, "11222333 / 0001 - 81", "11.222.333/0001-81"},
+        {tiOutro, "RG 12.345.678-9", "12.345.678-9"},
+    };
+    for (const Forma& forma : kFormas)
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(forma.banco) + "/" + std::to_string(forma.registrada) + " " + c.digitado);
+            TbkTitulo t;
+            preencherTitulo(t);
+            t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(forma.banco));
+            t.CobrancaRegistrada = forma.registrada;
+            for (TbkPessoa* p : {&t.Sacado, &t.SacadoAvalista}) {
+                p->TipoInscricao = c.tipo;
+                p->NumeroCPFCGC = QString::fromUtf8(c.digitado);
+            }
+            QStringList mensagem;
+            const QList<poppler::Word> palavras = poppler::words(t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem));
+            int impressos = 0;
+            for (const poppler::Word& w : palavras) {
+                impressos += w.text == QLatin1String(c.impresso) ? 1 : 0;
+                EXPECT_FALSE(w.text.contains(QStringLiteral("..")) || w.text.contains(QStringLiteral("--"))
+                             || w.text.contains(QStringLiteral("/0/")))
+                    << w.text.toStdString();
+            }
+            // The payer and the guarantor on the payer's receipt and on the compensation copy.
+            EXPECT_EQ(impressos, 4) << textoDaPagina(palavras).toStdString();
+        }
+}
