@@ -184,8 +184,9 @@ inline QString logradouro(const TbkEndereco& e, int largura, const char* pessoa,
 // A person's CPF or CNPJ as its field of `largura` digits holds it: the digits typed, without the dots,
 // slash, hyphens and blanks of its usual spelling ("529.982.247-25"), zero-filled. Refused with `campo`
 // when another character is left, when the number has more digits than its kind takes (11 for a CPF, 14 for
-// a CNPJ: a CNPJ under the CPF kind), is all zeros or fails its kind's check digits (so a CPF under the CNPJ
-// kind too): the bank would refuse the title. The kind is CPF or CNPJ (inscricao refuses any other).
+// a CNPJ: a CNPJ under the CPF kind), is all zeros, is a CPF of eleven equal digits or fails its kind's
+// check digits (so a CPF under the CNPJ kind too): the bank would refuse the title. An empty number is
+// refused too. The kind is CPF or CNPJ (inscricao refuses any other).
 inline QString documento(const TbkPessoa& p, int largura, const char* campo, const char* banco)
 {
     const QString digitos = semSeparadores(p.NumeroCPFCGC);

@@ -79,7 +79,7 @@
 //   024-029  9(6)   records of the file             030-240  X(211) blanks
 //
 // (1) The digits typed, without the dots, slash and hyphen of its spelling, with valid check digits for its
-//     kind (the batch header's company as well); (2) the street cut so that the number and complement fit
+//     kind (the batch header's company as well; a guarantor named without one is refused); (2) the street cut so that the number and complement fit
 //     whole.
 //
 // A beneficiary of 7 digits (Cedente7posicoes) is refused: CAIXA writes its files in the layout 107 (file
@@ -424,10 +424,9 @@ void segmentos(QStringList& linhas, const TbkTitulo& t, const ContaCaixa& c, int
     if (avalista.Nome.trimmed().isEmpty() && avalista.NumeroCPFCGC.trimmed().isEmpty()) {
         q.porNumero(154, 16, 0);
     } else {
+        // A guarantor is named with its CPF or CNPJ: without one, kind 1 or 2 would go with zeros.
         q.porNumero(154, 1, arquivos::inscricao(avalista, "SacadoAvalista.TipoInscricao", kCaixa));
-        q.por(155, 15, avalista.NumeroCPFCGC.trimmed().isEmpty()
-                           ? QString(15, u'0')
-                           : arquivos::documento(avalista, 15, "SacadoAvalista.NumeroCPFCGC", kCaixa));
+        q.por(155, 15, arquivos::documento(avalista, 15, "SacadoAvalista.NumeroCPFCGC", kCaixa));
         q.porTexto(170, 40, avalista.Nome);
     }
     q.porNumero(210, 3, 0);

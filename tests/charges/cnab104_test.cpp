@@ -484,6 +484,8 @@ TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (529.982.247-26)"},
         {"CPF de zeros", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "0"; },
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (0)"},
+        {"CPF de um dígito repetido", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "99999999999"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (99999999999)"},
         {"CNPJ sob o tipo CPF", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "11222333000181"; },
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 104 (11222333000181)"},
         {"CPF sob o tipo CNPJ",
@@ -496,6 +498,8 @@ TEST_F(Cnab104, RemessaRecusadaNaoTocaNoArquivo)
              t.SacadoAvalista.NumeroCPFCGC = "22.333.444/0001-72";
          },
          "O campo SacadoAvalista.NumeroCPFCGC do título não é válido para o banco 104 (22.333.444/0001-72)"},
+        {"avalista sem CPF", [](TbkTitulo& t) { t.SacadoAvalista.Nome = "Avalista"; },
+         "O campo SacadoAvalista.NumeroCPFCGC do título não é válido para o banco 104 ()"},
         {"número e complemento que não cabem",
          [](TbkTitulo& t) { t.Sacado.Endereco.Numero = QString(41, u'9'); },
          "O campo Sacado.Endereco.Numero do título não é válido para o banco 104 "

@@ -371,6 +371,8 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (529.982.247-26)"},
         {"CPF de zeros", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "000.000.000-00"; },
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (000.000.000-00)"},
+        {"CPF de um dígito repetido", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "111.111.111-11"; },
+         "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (111.111.111-11)"},
         {"CNPJ sob o tipo CPF", [](TbkTitulo& t) { t.Sacado.NumeroCPFCGC = "11.222.333/0001-81"; },
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 (11.222.333/0001-81)"},
         {"CPF sob o tipo CNPJ",

@@ -32,7 +32,8 @@ bool digitosConferem(const QString& numero, int base)
 
 bool CPFValido(const QString& cpf)
 {
-    return soDigitos(cpf, 11) && digitosConferem(cpf, 11);
+    // Eleven equal digits pass the check digits, but the Receita Federal issues no such number.
+    return soDigitos(cpf, 11) && cpf.count(cpf.at(0)) != 11 && digitosConferem(cpf, 11);
 }
 
 bool CNPJValido(const QString& cnpj)

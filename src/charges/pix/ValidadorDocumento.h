@@ -8,7 +8,7 @@
 
 namespace zorla {
 
-bool CPFValido(const QString& cpf);    // 11 digits whose last two are their check digits
+bool CPFValido(const QString& cpf);    // 11 digits, not all equal, whose last two are their check digits
 bool CNPJValido(const QString& cnpj);  // 14 digits whose last two are their check digits
 bool UFValida(const QString& uf);      // one of the 27 states ("AC" ... "TO", upper case) or "EX" (abroad)
 

@@ -74,6 +74,8 @@ TEST(ValidadorDocumento, DocumentsAndStates)
         {"11222333000181", false, true}, {"00000000000191", false, true}, {"11222333000191", false, false},
         {"1122233300018", false, false}, {"11.222.333/0001-81", false, false},
         {"５２９９８２２４７２５", false, false},  // full-width digits are no digits here
+        // Eleven equal digits pass the check digits, but the Receita Federal issues no such CPF.
+        {"11111111111", false, false},  {"99999999999", false, false},  {"00000000000", false, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
