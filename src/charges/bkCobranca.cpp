@@ -122,7 +122,14 @@ QString AjustarTexto(const QString& texto, int largura, bool alinharEsquerda, QC
         return QString();
     const QChar fill = asciiLetraOuDigito(preenchimento) ? preenchimento.toUpper() : QChar(u' ');
 
+    // An accent typed apart from its letter (a combining mark after it, as text pasted from some systems
+    // comes) is joined to it first, so that "Joa\u0303o" is "JOAO" as "João" is, not "JOA O".
     QString t = texto;
+    for (QChar c : texto)
+        if (c.unicode() >= 0x300 && c.isMark()) {
+            t = texto.normalized(QString::NormalizationForm_C);
+            break;
+        }
     for (QChar& c : t)
         c = c.toUpper();  // one character for one: "ß" stays "ß" (and becomes a blank below)
     qsizetype ini = 0;

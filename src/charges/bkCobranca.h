@@ -66,7 +66,8 @@ QString Modulo10Pesos1973(const QString& digitos);
 QString Modulo11ZeroUm(const QString& digitos, int base, bool Resto = false);
 
 // The fixed-width field text of remittance lines and bar codes: exactly largura characters (empty for 0 or
-// less). The text is upper-cased character by character (so its length never changes), trimmed of blanks
+// less). An accent typed apart from its letter (a combining mark) is first joined to it (Unicode's composed
+// form). The text is upper-cased character by character (so its length never changes), trimmed of blanks
 // and control characters at both ends, and reduced to blanks, digits, ASCII letters and the signs
 // ` ~ ' " ! @ # $ % ^ & * ( ) _ - + = | / \ { } [ ] : ; , . < >; accented A, C, E, I, N, O and U lose their
 // accent and every other character becomes a blank. Left-aligned it keeps the first largura characters and

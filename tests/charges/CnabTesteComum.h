@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <iterator>
 
 namespace cnabteste {
 
@@ -113,6 +114,8 @@ inline const NomeDigitado kNomes[] = {
     {"Açougue Boa Carne Ltda", "ACOUGUE BOA CARNE LTDA"},
     {"Mercado São José & Filhos Comércio de Carnes", "MERCADO SAO JOSE & FILHOS COMERCIO DE CARNES"},
     {"Churrascaria Ñandú Pampa", "CHURRASCARIA NANDU PAMPA"},
+    // Its accents typed apart from their letters (combining marks, as text pasted from some systems comes).
+    {"Joa\u0303o Conceic\u0327a\u0303o Ac\u0327ougue", "JOAO CONCEICAO ACOUGUE"},
 };
 
 // The payer and the numbers of title i of a large remittance (its beneficiary and bank are the caller's):
@@ -123,7 +126,7 @@ inline void pagadorDaRemessaGrande(zorla::TbkTitulo& t, int i)
     const QString numero = fisica ? cnab::cpf(i) : cnab::cnpj(i);
     t.Sacado.TipoInscricao = fisica ? zorla::tiPessoaFisica : zorla::tiPessoaJuridica;
     t.Sacado.NumeroCPFCGC = i % 3 == 0 ? cnab::comPontuacao(numero) : numero;
-    t.Sacado.Nome = u(kNomes[(i / 4) % 4].nome);
+    t.Sacado.Nome = u(kNomes[(i / 4) % std::size(kNomes)].nome);
     const EnderecoDigitado& e = kEnderecos[i % 4];
     t.Sacado.Endereco.Rua = u(e.rua);
     t.Sacado.Endereco.Numero = u(e.numero);
@@ -146,7 +149,7 @@ struct PagadorEsperado {
 inline PagadorEsperado pagadorEsperado(int i)
 {
     const EnderecoDigitado& e = kEnderecos[i % 4];
-    return {i % 2 == 0, i % 2 == 0 ? cnab::cpf(i) : cnab::cnpj(i), u(kNomes[(i / 4) % 4].campo),
+    return {i % 2 == 0, i % 2 == 0 ? cnab::cpf(i) : cnab::cnpj(i), u(kNomes[(i / 4) % std::size(kNomes)].campo),
             u(e.campo), u(e.bairroCampo), u(e.cepCampo)};
 }
 
