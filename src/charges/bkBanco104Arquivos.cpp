@@ -668,7 +668,9 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
         if (tipo == u'3') {
             const qint64 sequencia = l.inteiro(9, 5, "número do registro no lote");
             if (sequencia != ++detalhesLote)
-                l.erro(QStringLiteral("o registro é o %1º do lote, e não o %2º").arg(detalhesLote).arg(sequencia));
+                l.erro(QStringLiteral("o número do registro no lote (posições 9 a 13) é %1, e não %2")
+                           .arg(sequencia)
+                           .arg(detalhesLote));
             const QChar segmento = linha.at(13);
             if (segmento == u'T') {
                 semU = segmentoT(l, empresa);

@@ -712,7 +712,7 @@ TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
          u("Linha 1 do arquivo %1: o campo hora de geração (posições 152 a 157) não é uma hora válida: \"250000\"")
              .arg(f)},
         {"U antes do T", [](QStringList& l) { l.swapItemsAt(2, 3); },
-         u("Linha 3 do arquivo %1: o registro é o 1º do lote, e não o 2º").arg(f)},
+         u("Linha 3 do arquivo %1: o número do registro no lote (posições 9 a 13) é 2, e não 1").arg(f)},
         {"T sem U", [](QStringList& l) { l.removeAt(5); },
          u("Linha 6 do arquivo %1: o segmento T da linha 5 não é seguido do seu segmento U").arg(f)},
         {"T sem U no fim do lote", [](QStringList& l) { l.removeAt(7); },
@@ -726,7 +726,7 @@ TEST_F(Cnab104, RetornoComDefeitoNaoLeNada)
         {"T seguido de outro segmento", [](QStringList& l) { l[3][13] = u'Y'; },
          u("Linha 4 do arquivo %1: o segmento T da linha 3 não é seguido do seu segmento U").arg(f)},
         {"detalhe perdido", [](QStringList& l) { l.removeAt(4); l.removeAt(4); },
-         u("Linha 5 do arquivo %1: o registro é o 3º do lote, e não o 5º").arg(f)},
+         u("Linha 5 do arquivo %1: o número do registro no lote (posições 9 a 13) é 5, e não 3").arg(f)},
         {"leiaute 107", [](QStringList& l) { l[0].replace(163, 3, "107"); },
          u("Linha 1 do arquivo %1: o arquivo é do leiaute 107 da CAIXA (códigos de beneficiário de 7 dígitos), "
            "cujas posições não são conhecidas: o arquivo não foi lido").arg(f)},
