@@ -513,23 +513,25 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
         q.applyUpdates();
         return;
     }
-    base.startTransaction();
-    try {
-        q.applyUpdates();
-        // Only into an order still as the detail shows it (another user may have released or closed it since).
-        confereSituacaoGravada();
-        base.commit();
-    } catch (...) {
+    ExecutaNaOrdem([&] {
+        base.startTransaction();
         try {
-            if (base.inTransaction())
-                base.rollback();
+            q.applyUpdates();
+            // Only into an order still as the detail shows it (another user may have released or closed it since).
+            confereSituacaoGravada();
+            base.commit();
         } catch (...) {
-            // The failure that stopped the write is the one to report.
+            try {
+                if (base.inTransaction())
+                    base.rollback();
+            } catch (...) {
+                // The failure that stopped the write is the one to report.
+            }
+            // The piece goes back to edit with what was typed, still to be written.
+            q.edit();
+            throw;
         }
-        // The piece goes back to edit with what was typed, still to be written.
-        q.edit();
-        throw;
-    }
+    });
     q.commitUpdates();
 }
 
@@ -664,23 +666,25 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
         // The pieces go only from an order still as the detail shows it (another user may have released or
         // closed it since the screen read it).
         db::Database& banco = exclui.database();
-        if (!banco.inTransaction())
-            banco.startTransaction();
-        try {
-            exclui.execSQL();
-            confereSituacaoGravada();
-            if (banco.inTransaction())
-                banco.commit();
-        } catch (...) {
+        ExecutaNaOrdem([&] {
+            if (!banco.inTransaction())
+                banco.startTransaction();
             try {
+                exclui.execSQL();
+                confereSituacaoGravada();
                 if (banco.inTransaction())
-                    banco.rollback();
-                LimpaClausulaIn(chave);
+                    banco.commit();
             } catch (...) {
-                // The failure that stopped the deletion is the one reported.
+                try {
+                    if (banco.inTransaction())
+                        banco.rollback();
+                    LimpaClausulaIn(chave);
+                } catch (...) {
+                    // The failure that stopped the deletion is the one reported.
+                }
+                throw;
             }
-            throw;
-        }
+        });
     }
     reabre(q);
     LimpaClausulaIn(chave);
