@@ -294,6 +294,9 @@ public:
     void HabilitaSeqBanda(bool habilita);
     double RetornaUltimoSequenciaRastreabilidade(double idRecepcao);
     void ExcluiItensRastreados(double idRecepcao);
+    // Before a delete of traced pieces (those of the order matching the condition on the piece's columns, alias
+    // R): refused when a box received on the floor names one of them, which would lose its piece.
+    void conferePecasRecebidas(double idRecepcao, const QString& condicao);
     bool RetornaQtdeItensImportados(double idRecepcao);
     // Executes Q_ImportaItens with every value of the piece bound.
     void InsereItemRastreado(const TItemRastreado& item);

@@ -352,8 +352,28 @@ double TF_OrdemRecebimentoDetalhe::RetornaUltimoSequenciaRastreabilidade(double 
     return q.isEmpty() ? 1 : q.field(u"SEQUENCIA_ABATE").asFloat();
 }
 
+void TF_OrdemRecebimentoDetalhe::conferePecasRecebidas(double idRecepcao, const QString& condicao)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT count(*)\n"
+                            "  FROM ZORLA_VEN.ITEM_RECEPCAO_PRODUTO I\n"
+                            "  JOIN ZORLA_PCP.RECEPCAO_ITEM_RASTREADO R\n"
+                            "    ON R.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO\n"
+                            " WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+                            "   AND ")
+             + condicao);
+    q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(idRecepcao);
+    q.open();
+    if (q.fieldAt(0).asFloat() == 0)
+        return;
+    erro(QStringLiteral("Atenção! Há caixas recebidas ligadas a peças rastreadas que seriam excluídas. Não é permitido "
+                        "excluir essas peças. Por favor, verifique!"));
+    throw SilentAbort();
+}
+
 void TF_OrdemRecebimentoDetalhe::ExcluiItensRastreados(double idRecepcao)
 {
+    conferePecasRecebidas(idRecepcao, QStringLiteral("R.ORIGEM = 'I'"));
     db::Query q;
     q.setSql(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
                             " WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
@@ -670,6 +690,9 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
             if (!banco.inTransaction())
                 banco.startTransaction();
             try {
+                conferePecasRecebidas(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
+                                      QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
+                                                     "WHERE CHAVE = 99)"));
                 exclui.execSQL();
                 confereSituacaoGravada();
                 if (banco.inTransaction())

@@ -344,6 +344,19 @@ void TF_OrdemRecebimento::MainTableBeforeDelete()
         if (travada->encerrada)
             Para(ui::MsgKind::Error, QStringLiteral("Atenção! Recepção encontra-se Encerrada, não é permitido Excluir a "
                                                     "Ordem de Recebimento. Por favor, verifique!"));
+        // Boxes received on the floor (a release undone keeps them) hang on the order as a closing's do.
+        db::Query recebidos(&banco);
+        recebidos.setSql(QStringLiteral(
+            "SELECT (SELECT count(*) FROM zorla_ven.item_recepcao_produto i\n"
+            "         WHERE i.id_recepcao_produto = :id_recepcao_produto)\n"
+            "     + (SELECT count(*) FROM zorla_ven.item_lote_devolucao il\n"
+            "          JOIN zorla_ven.lote_devolucao l ON l.id_lote_devolucao = il.id_lote_devolucao\n"
+            "         WHERE l.id_recepcao_produto = :id_recepcao_produto) recebidos"));
+        recebidos.paramByName(u"id_recepcao_produto").setAsFloat(id);
+        recebidos.open();
+        if (recebidos.fieldAt(0).asFloat() > 0)
+            Para(ui::MsgKind::Error, QStringLiteral("Atenção! Recepção possui itens recebidos, não é permitido Excluir a "
+                                                    "Ordem de Recebimento. Por favor, verifique!"));
     }
     db::Query& lote = Q_DevolucaoFisica;
     AbreDevolucaoFisica();

@@ -487,7 +487,7 @@ TEST_F(ReceiptConcurrencyTest, AScreenOpenedBeforeAnotherUsersWorkNeverWritesTha
 // A list read before another user closed the order, or closed and then undid it: its "&Exclui" never deletes
 // the order out from under the closing's received items, their production batches and the boxes' links. The
 // list that shows the order as it now is refuses a closed order with its own message; a list that shows another
-// state gets the concurrency message. A delete and a closing let go together behind the order's row: whichever
+// state gets the concurrency message; an order that got a box read on the floor is refused too. A delete and a closing let go together behind the order's row: whichever
 // goes first, the order is either closed with its rows or deleted with nothing of a closing left.
 TEST_F(ReceiptConcurrencyTest, AListReadBeforeAnotherUsersClosingNeverDeletesTheOrderFromUnderItsItems)
 {
@@ -507,6 +507,7 @@ TEST_F(ReceiptConcurrencyTest, AListReadBeforeAnotherUsersClosingNeverDeletesThe
         const char* exclusao;  // excluir: the list as read; excluir-relida: read again first
         QString resultado;
         const char* depois;  // order|items|batches|links
+        const char* chao = nullptr;  // the floor's work between the list's reading and the delete
     };
     const Caso casos[] = {
         {"closed after the list was read", false, "encerrar", "excluir", kEncerrada, "1|3|3|3"},
@@ -516,6 +517,12 @@ TEST_F(ReceiptConcurrencyTest, AListReadBeforeAnotherUsersClosingNeverDeletesThe
          QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação atual: Aberta). "
                         "Operação cancelada."),
          "1|0|0|0"},
+        {"a box read on the floor after the list was read", false, nullptr, "excluir",
+         QStringLiteral("erro|Atenção! Recepção possui itens recebidos, não é permitido Excluir a Ordem de Recebimento. "
+                        "Por favor, verifique!"),
+         "1|1|1|0",
+         "insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+         "sequencial_produto, numero_caixa, peso) values (40002, 301, 501, 'B2', 10)"},
         {"open all along", false, nullptr, "excluir", QStringLiteral("ok"), "0|0|0|0"},
     };
     for (const Caso& c : casos) {
@@ -537,6 +544,8 @@ TEST_F(ReceiptConcurrencyTest, AListReadBeforeAnotherUsersClosingNeverDeletesThe
             b.vai();
             ASSERT_EQ(b.resultado(), "ok");
         }
+        if (c.chao)
+            exec(c.chao);
         a.vai();
         EXPECT_EQ(a.resultado(), c.resultado);
         EXPECT_EQ(scalar(linhas), c.depois);
