@@ -664,12 +664,8 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::Q_CamposSelecionadosAfterPost()
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::emTransacaoDoLayout(const std::function<void()>& alteracao, bool rele)
 {
     db::Database& banco = Q_Executa.database();
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
     try {
-        {
-            const EsperaTravas espera(banco);
+        EmTransacaoComEspera(banco, [&] {
             db::Query trava(&banco);
             trava.setSql(QStringLiteral("SELECT 1 FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
                                         " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT\n"
@@ -679,18 +675,8 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::emTransacaoDoLayout(const std::fu
             if (trava.isEmpty())
                 throw Error(layoutExcluido(layoutAtual()));
             alteracao();
-        }
-        if (propria)
-            banco.commit();
+        });
     } catch (const std::exception& e) {
-        if (propria) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-                // The failure that stopped the change is the one reported.
-            }
-        }
         if (rele)
             app().guard([this] { AtualizaCampos(); });
         if (ConflitoConcorrencia(e))

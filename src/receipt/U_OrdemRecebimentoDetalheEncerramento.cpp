@@ -449,27 +449,10 @@ void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
 void TF_OrdemRecebimentoDetalhe::emTransacaoDaOrdem(const std::function<void()>& operacao)
 {
     db::Query& o = ordem();
-    db::Database& banco = o.database();
     // A transaction the host already holds is joined: the lock and the row's update go with it.
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
     try {
-        {
-            const EsperaTravas espera(banco);
-            operacao();
-        }
-        if (propria)
-            banco.commit();
+        EmTransacaoComEspera(o.database(), operacao);
     } catch (const std::exception& e) {
-        if (propria) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-                // The failure that stopped the operation is the one reported.
-            }
-        }
         if (conflito(e)) {
             mostraOrdemAtual();
             throw Error(TextoFalha(e));

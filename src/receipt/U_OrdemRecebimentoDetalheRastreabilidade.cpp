@@ -138,8 +138,13 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
         colunas << QString::fromLatin1(c);
         novos << QLatin1Char(':') + QString::fromLatin1(c);
     }
+    // The classification is filled by other parts of the ERP: written only when the screen changed it (it never
+    // does), so that a piece read before the ERP classified it keeps the classification.
     for (const char* c : kColunasModify)
-        atribuicoes << QString::fromLatin1(c) + QStringLiteral(" = :") + QString::fromLatin1(c);
+        atribuicoes << (qstrcmp(c, "RESULTADO_CLASSIFICACAO") == 0
+                            ? QStringLiteral("%1 = CASE WHEN :%1 IS DISTINCT FROM :OLD_%1 THEN :%1 ELSE %1 END")
+                            : QStringLiteral("%1 = :%1"))
+                               .arg(QString::fromLatin1(c));
     const QString separador = QStringLiteral(",\n       ");
     Upd_RastreabilidadeAbate.insertSql.setText(QStringLiteral("INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n       (")
                                                + colunas.join(separador) + QStringLiteral(")\nVALUES (")

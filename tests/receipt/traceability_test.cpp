@@ -486,6 +486,25 @@ TEST_F(RastreioTest, TheSlaughterGridLocksImportedDataColoursItAndWritesEditsAtO
               QStringList({QStringLiteral("Valor inválido para campo Banda. Informar valor 1 ou 2. Por favor, verifique!")}));
 }
 
+// A piece changed in the grid of a screen read before the ERP classified it: the change is written, the
+// classification stays.
+TEST_F(RastreioTest, AGridEditReadBeforeTheERPClassifiedThePieceKeepsTheClassification)
+{
+    ordemRastreada(124);
+    peca(1241, 124, "M", 1, 1);
+    naOrdem(124, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& q = d.Q_RastreabilidadeAbate;
+        exec("update zorla_pcp.recepcao_item_rastreado set resultado_classificacao = 'APTO' "
+             "where id_recepcao_item_rastreado = 1241");
+        q.edit();
+        q.field(u"SIF").setAsInteger(5555);
+        q.post();
+    });
+    EXPECT_EQ(scalar("select concat_ws('|', sif, resultado_classificacao) from zorla_pcp.recepcao_item_rastreado "
+                     "where id_recepcao_item_rastreado = 1241"),
+              "5555|APTO");
+}
+
 // A piece changed in the grid after another user closed the order: the change is not written, the piece stays
 // in edit and the user reads why.
 TEST_F(RastreioTest, AGridEditOnAnOrderClosedByAnotherUserSinceTheScreenReadItIsNotWritten)
