@@ -135,8 +135,35 @@ CertificadoAvulsoWindow::CertificadoAvulsoWindow(const LibraryHandle& library, P
     onFailure = [this](const QString& message) {
         QMessageBox::warning(this, QStringLiteral("Certificado Inspeção Avulsa"), message);
     };
+    onConfirm = [this](const QString& question) {
+        return QMessageBox::question(this, QStringLiteral("Certificado Inspeção Avulsa"), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    for (int i = 2; i <= 15; ++i)
+        initialEdits_[i] = form_.edits[i].value;
     buildControls();
     resize(1100, 700);
+}
+
+bool CertificadoAvulsoWindow::hasTypedData() const
+{
+    const zorla::db::Query& itens = const_cast<DemoCertificadoAvulsoForm&>(form_).Q_Certificado_Avulsa();
+    if (itens.active() && !itens.isEmpty())
+        return true;
+    for (int i = 2; i <= 15; ++i)
+        if (edits[i] && edits[i]->text() != initialEdits_[i])
+            return true;
+    return Memo1 && !Memo1->toPlainText().isEmpty();
+}
+
+void CertificadoAvulsoWindow::done(int result)
+{
+    if (hasTypedData() && onConfirm
+        && !onConfirm(QStringLiteral("Os produtos e os dados digitados nesta janela serão descartados. "
+                                     "Deseja fechar a janela?")))
+        return;
+    QDialog::done(result);
 }
 
 CertificadoAvulsoWindow::~CertificadoAvulsoWindow()

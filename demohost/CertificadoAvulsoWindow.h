@@ -4,7 +4,8 @@
 // and every header value by hand, with no orders behind them, and prints the stand-alone transit guide or
 // sanitary certificate to the preview. Before each print the screen copies its widgets into its stand-alone
 // form, opens the form's item query and Q_Empresa on the host's company and opens RDprint1 with the form's
-// resource settings; the exports catch nothing, so a failure is shown (onFailure).
+// resource settings; the exports catch nothing, so a failure is shown (onFailure). Closing the window with
+// something typed in it asks first (onConfirm).
 
 #include "printing/form/TF_CertificadoInspecaoAvulsa.h"
 
@@ -114,6 +115,15 @@ public:
 
     // Where a failed print is reported; a warning box by default.
     std::function<void(const QString& message)> onFailure;
+    // Asked before the window closes (Esc, "Fechar", the window's close button) with something typed in it;
+    // true closes it. A Yes/No box, No by default, unless set.
+    std::function<bool(const QString& question)> onConfirm;
+    // Something was typed: a product in the list, a header field or the remarks changed from how the window
+    // opened.
+    bool hasTypedData() const;
+
+    // Every way of closing the window comes here.
+    void done(int result) override;
 
     // The form's controls, under the form's names; the item entry beside the grid.
     zorla::ui::DbGrid* DBGrid1 = nullptr;
@@ -135,6 +145,7 @@ private:
 
     const LibraryHandle& library_;
     zorla::db::Database db_;  // before the form: its queries unregister from it
+    QString initialEdits_[16];  // the header fields as the window opened
     DemoCertificadoAvulsoForm form_;
     zorla::db::DataSource itens_;
 };

@@ -253,6 +253,8 @@ bool tourAvulso(HostMainWindow& window, PGconn* conn, const QDir& out)
                 ok = save(*preview, out, QString::fromLatin1(figura)) && ok;
                 preview->close();
             }
+            // The tour leaves the window with what it typed: the question answered Yes.
+            screen->onConfirm = [](const QString&) { return true; };
             screen->close();
             ok = ok && !failed;
         }

@@ -42,6 +42,31 @@ EsperaTravas::~EsperaTravas()
     }
 }
 
+void EmTransacaoComEspera(db::Database& banco, const std::function<void()>& passo)
+{
+    const bool propria = !banco.inTransaction();
+    if (propria)
+        banco.startTransaction();
+    try {
+        {
+            const EsperaTravas espera(banco);
+            passo();
+        }
+        if (propria)
+            banco.commit();
+    } catch (...) {
+        if (propria) {
+            try {
+                if (banco.inTransaction())
+                    banco.rollback();
+            } catch (...) {
+                // The failure that stopped the step is the one reported.
+            }
+        }
+        throw;
+    }
+}
+
 bool ConflitoConcorrencia(const std::exception& e)
 {
     const auto* db = dynamic_cast<const db::DbError*>(&e);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 namespace zorla {
 
@@ -37,6 +38,11 @@ private:
     QString anterior_;
     quint64 geracao_ = 0;
 };
+
+// Runs passo in a transaction whose lock waits end after TempoEsperaTravas(): the host's when it holds one
+// (joined and left open), else one of its own, committed when passo ends and rolled back when it fails (the
+// failure passes on).
+void EmTransacaoComEspera(db::Database& banco, const std::function<void()>& passo);
 
 // True when e is the server's refusal of a lock wait past the timeout (55P03) or a deadlock it broke
 // (40P01).

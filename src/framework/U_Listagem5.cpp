@@ -46,15 +46,16 @@ TF_Listagem5::TF_Listagem5()
 
 bool TF_Listagem5::alignsRight(GridKind kind, const db::Field* field)
 {
+    // Numbers only, in every kind of grid. Texts and dates right-aligned (as the table views once did) lose
+    // their beginning when they are wider than their column: a text starts at its column's left edge and is
+    // cut at its end.
+    (void)kind;
     if (!field)
         return false;
     switch (field->type()) {
     case db::FieldType::Integer:
     case db::FieldType::Float:
         return true;
-    case db::FieldType::String:
-    case db::FieldType::DateTime:
-        return kind != GridKind::Standard;
     default:
         return false;
     }

@@ -47,8 +47,8 @@ public:
     // The same for a grid on a screen: its kind, the dataset of its data source and its columns.
     void CriaRelatorio(const ui::DbGrid& grid);
 
-    // Whether a field's values are right-aligned in a listing of that kind of grid: numbers always;
-    // text and date-time values too in the table views.
+    // Whether a field's values are right-aligned in a listing of that kind of grid: numbers, in every kind;
+    // texts and dates start at their column's left edge.
     static bool alignsRight(GridKind kind, const db::Field* field);
 
     report::Band* ColumnHeaderBand1;

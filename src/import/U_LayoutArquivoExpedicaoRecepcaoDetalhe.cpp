@@ -1,10 +1,12 @@
 #include "import/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/CamposLayout.h"
 #include "import/LayoutArquivo.h"
 #include "import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -37,6 +39,19 @@ ui::LibraryApp& app()
 void informa(const QString& texto)
 {
     app().messages().show(ui::MsgKind::Information, texto);
+}
+
+const QString kLayoutOcupado = QStringLiteral("Outro usuário está alterando o mesmo Layout neste momento. Nada foi "
+                                              "gravado: aguarde um instante e tente novamente.");
+
+QString numeroLayout(double id)
+{
+    return QString::number(id, 'f', 0);
+}
+
+QString layoutExcluido(double id)
+{
+    return QStringLiteral("O Layout %1 foi excluído por outro usuário. Operação cancelada.").arg(numeroLayout(id));
 }
 
 // Typing into the format box is ignored (DBCBX_TIPOKeyPress): a letter would pick an item by its initial.
@@ -100,10 +115,13 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
         " ORDER BY LC.ORDEM"));
     Q_CamposSelecionados.setCachedUpdates(true);
     Q_CamposSelecionados.setUpdateObject(&UPD_CamposSelecionados);
-    // A hidden mask reads as null: the stored mask is written only when the user changed the shown one.
+    // Each column is written only when the screen changed it: a mask typed writes the mask alone (the field's
+    // position as the screen read it would undo another user's move), a move the positions alone, and a
+    // hidden mask reads as null and is never written.
     UPD_CamposSelecionados.modifySql.setText(QStringLiteral(
         "UPDATE ZORLA_VEN.LAYOUT_EXP_REC_CAMPOS\n"
-        "   SET ORDEM = :ORDEM,\n"
+        "   SET ORDEM = CASE WHEN CAST(:ORDEM AS NUMERIC) IS DISTINCT FROM CAST(:OLD_ORDEM AS NUMERIC)\n"
+        "                    THEN CAST(:ORDEM AS NUMERIC) ELSE ORDEM END,\n"
         "       FORMATO = CASE WHEN CAST(:FORMATO AS VARCHAR) IS DISTINCT FROM CAST(:OLD_FORMATO AS VARCHAR)\n"
         "                      THEN CAST(:FORMATO AS VARCHAR) ELSE FORMATO END\n"
         " WHERE ID_LAYOUT_EXP_REC_CAMPOS = :OLD_ID_LAYOUT_EXP_REC_CAMPOS"));
@@ -252,6 +270,22 @@ bool TF_LayoutArquivoExpedicaoRecepcaoDetalhe::layoutInterno() const
     return MainTable && MainTable->active() && MainTable->field(u"USO_INTERNO").asFloat() == 1;
 }
 
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormCreate()
+{
+    TF_DetailGrid5::FormCreate();
+    OnCommit = [this](bool exclusao) {
+        if (exclusao)
+            return;
+        db::Query q(&MainTable->database());
+        q.setSql(QStringLiteral("SELECT 1 FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+                                " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT"));
+        q.paramByName(u"ID_LAYOUT").setAsFloat(layoutAtual());
+        q.open();
+        if (q.isEmpty())
+            throw Error(layoutExcluido(layoutAtual()));
+    };
+}
+
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormShow()
 {
     TF_DetailGrid5::FormShow();
@@ -314,10 +348,26 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::DBCBX_TIPOChange()
     db::Query& t = *MainTable;
     if (!t.editing())
         t.edit();
+    const QVariant anterior = t.field(u"FORMATO").value();
     t.field(u"FORMATO").setAsString(QString(FormatosLayout()[size_t(indice)].codigo));
     if (t.state() == db::DsState::Edit) {
-        t.post();
-        t.applyUpdates();
+        try {
+            emTransacaoDoLayout([&] {
+                // The format is chosen only for a layout without fields: another user may have added some since
+                // the screen read them.
+                if (!camposGravados().isEmpty())
+                    recusaAlterado();
+                t.post();
+                t.applyUpdates();
+            });
+        } catch (...) {
+            // The format as it was; what else was typed stays, for the save.
+            if (!t.editing())
+                t.edit();
+            t.field(u"FORMATO").setValue(anterior);
+            mostraFormato();
+            throw;
+        }
         t.commitUpdates();
         t.edit();
     }
@@ -357,13 +407,27 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::MoveCampos(ui::DbGrid& grid, QCha
     const bool daEsquerda = &grid == cxGrid_Campo;
     const int linhaDisponivel = Q_CamposDisponiveis.recNo();
 
+    // The rows picked, as the screen shows them.
+    QList<int> escolhidas;
+    if (quantidade == u'U')
+        escolhidas = linhasEscolhidas(direcao == u'A' ? *cxGrid_Campo : *cxGridSelecionado);
+    emTransacaoDoLayout([&] { alteraCampos(escolhidas, quantidade, direcao, idLayout); });
+
+    AtualizaCampos();
+    if (daEsquerda && linhaDisponivel > 0 && linhaDisponivel <= Q_CamposDisponiveis.recordCount())
+        Q_CamposDisponiveis.setRecNo(linhaDisponivel);
+}
+
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::alteraCampos(const QList<int>& escolhidas, QChar quantidade,
+                                                           QChar direcao, double idLayout)
+{
     if (direcao == u'A') {
         const db::Query& d = Q_CamposDisponiveis;
         const int campo = d.findField(u"CAMPO")->index();
         const int mascara = d.findField(u"FORMATO_PADRAO")->index();
         QList<int> linhas;
         if (quantidade == u'U') {
-            linhas = linhasEscolhidas(*cxGrid_Campo);
+            linhas = escolhidas;
         } else {
             for (int i = 0; i < d.recordCount(); ++i)
                 linhas << i;
@@ -378,7 +442,7 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::MoveCampos(ui::DbGrid& grid, QCha
         const db::Query& s = Q_CamposSelecionados;
         const int chave = s.findField(u"ID_LAYOUT_EXP_REC_CAMPOS")->index();
         QVariantList chaves;
-        for (int linha : linhasEscolhidas(*cxGridSelecionado))
+        for (int linha : escolhidas)
             chaves << s.valueAt(linha, chave);
         Q_Executa.setSql(QStringLiteral("DELETE FROM ZORLA_VEN.LAYOUT_EXP_REC_CAMPOS\n"
                                         " WHERE ID_LAYOUT_EXP_REC_CAMPOS = :ID_LAYOUT_EXP_REC_CAMPOS"));
@@ -393,10 +457,6 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::MoveCampos(ui::DbGrid& grid, QCha
     } else {
         acaoExcluirCamposSelecionados();
     }
-
-    AtualizaCampos();
-    if (daEsquerda && linhaDisponivel > 0 && linhaDisponivel <= Q_CamposDisponiveis.recordCount())
-        Q_CamposDisponiveis.setRecNo(linhaDisponivel);
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::IncluiCampo(const QVariant& campo, const QVariant& formato,
@@ -490,17 +550,24 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::moveOrdem(int sentido)
     // The grid stays as it is until the list is read again.
     s.disableControls();
     auto libera = qScopeGuard([&s] { s.enableControls(); });
-    const db::Bookmark atual = s.bookmark();
-    // At either end the neighbour is the row itself: both changes fall on it and cancel out.
-    sentido < 0 ? s.prior() : s.next();
-    s.edit();
-    s.field(u"ORDEM").setAsFloat(s.field(u"ORDEM").asFloat() - sentido);
-    s.post();
-    s.gotoBookmark(atual);
-    s.edit();
-    s.field(u"ORDEM").setAsFloat(s.field(u"ORDEM").asFloat() + sentido);
-    s.post();
-    s.applyUpdates();
+    // Both rows in one transaction, decided on the positions the screen shows only while the database still
+    // holds them: a move by another user since then would make two fields share a position.
+    const QStringList mostrados = camposMostrados();
+    emTransacaoDoLayout([&] {
+        if (camposGravados() != mostrados)
+            recusaAlterado();
+        const db::Bookmark atual = s.bookmark();
+        // At either end the neighbour is the row itself: both changes fall on it and cancel out.
+        sentido < 0 ? s.prior() : s.next();
+        s.edit();
+        s.field(u"ORDEM").setAsFloat(s.field(u"ORDEM").asFloat() - sentido);
+        s.post();
+        s.gotoBookmark(atual);
+        s.edit();
+        s.field(u"ORDEM").setAsFloat(s.field(u"ORDEM").asFloat() + sentido);
+        s.post();
+        s.applyUpdates();
+    });
     s.commitUpdates();
     s.close();
     s.open();
@@ -563,17 +630,96 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGridDBTableViewSelecionadoColum
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGridDBTableViewSelecionadoColumn2PropertiesEditValueChanged()
 {
-    if (Q_CamposSelecionados.editing())
+    if (!Q_CamposSelecionados.editing())
+        return;
+    try {
         Q_CamposSelecionados.post();
+    } catch (...) {
+        // The mask was not written: the grid shows the fields as the database holds them.
+        app().guard([this] { AtualizaCampos(); });
+        throw;
+    }
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::Q_CamposSelecionadosAfterPost()
 {
-    // The moves apply their own changes together; a mask is applied as soon as it is posted.
-    if (Q_CamposSelecionados.controlsDisabled())
+    // The moves apply their own changes together; a mask is applied as soon as it is posted, into a field
+    // another user has not removed since the screen read it.
+    db::Query& s = Q_CamposSelecionados;
+    if (s.controlsDisabled())
         return;
-    Q_CamposSelecionados.applyUpdates();
-    Q_CamposSelecionados.commitUpdates();
+    const QString chave = db::variantToText(s.field(u"ID_LAYOUT_EXP_REC_CAMPOS").value());
+    emTransacaoDoLayout(
+        [&] {
+            const QStringList gravados = camposGravados();
+            if (std::none_of(gravados.begin(), gravados.end(),
+                             [&](const QString& c) { return c.section(u':', 0, 0) == chave; }))
+                recusaAlterado();
+            s.applyUpdates();
+        },
+        false);
+    s.commitUpdates();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::emTransacaoDoLayout(const std::function<void()>& alteracao, bool rele)
+{
+    db::Database& banco = Q_Executa.database();
+    try {
+        EmTransacaoComEspera(banco, [&] {
+            db::Query trava(&banco);
+            trava.setSql(QStringLiteral("SELECT 1 FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+                                        " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT\n"
+                                        "   FOR UPDATE"));
+            trava.paramByName(u"ID_LAYOUT").setAsFloat(layoutAtual());
+            trava.open();
+            if (trava.isEmpty())
+                throw Error(layoutExcluido(layoutAtual()));
+            alteracao();
+        });
+    } catch (const std::exception& e) {
+        if (rele)
+            app().guard([this] { AtualizaCampos(); });
+        if (ConflitoConcorrencia(e))
+            throw Error(kLayoutOcupado);
+        throw;
+    }
+}
+
+QStringList TF_LayoutArquivoExpedicaoRecepcaoDetalhe::camposGravados()
+{
+    // As the grid reads them: the layout's fields the view offers.
+    db::Query q(&Q_Executa.database());
+    q.setSql(QStringLiteral("SELECT LC.ID_LAYOUT_EXP_REC_CAMPOS, LC.ORDEM\n"
+                            "  FROM ZORLA_VEN.LAYOUT_EXP_REC_CAMPOS LC\n"
+                            "  JOIN ZORLA_VEN.V_EXP_EXPEDICAO_CAMPOS_DISP V ON V.CAMPO = LC.CAMPO\n"
+                            " WHERE LC.ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT"));
+    q.paramByName(u"ID_LAYOUT").setAsFloat(layoutAtual());
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.fieldAt(0).asString() + u':' + q.fieldAt(1).asString();
+    out.sort();
+    return out;
+}
+
+QStringList TF_LayoutArquivoExpedicaoRecepcaoDetalhe::camposMostrados() const
+{
+    const db::Query& s = Q_CamposSelecionados;
+    QStringList out;
+    if (!s.active())
+        return out;
+    const int chave = s.findField(u"ID_LAYOUT_EXP_REC_CAMPOS")->index();
+    const int ordem = s.findField(u"ORDEM")->index();
+    for (int i = 0; i < s.recordCount(); ++i)
+        out << db::variantToText(s.valueAt(i, chave)) + u':' + db::variantToText(s.valueAt(i, ordem));
+    out.sort();
+    return out;
+}
+
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::recusaAlterado()
+{
+    throw Error(QStringLiteral("O Layout %1 foi alterado por outro usuário. Operação cancelada.")
+                    .arg(numeroLayout(layoutAtual())));
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::BTN_InformacaoClick()

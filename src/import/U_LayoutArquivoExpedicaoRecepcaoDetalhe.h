@@ -13,6 +13,13 @@
 // "Mover Abaixo" swap the current field with its neighbour (nothing moves at either end). Moves write ORDEM
 // alone.
 //
+// Several users: every change of the fields (adding, removing and numbering again, moving, a mask) and of the
+// format is one transaction that holds the layout's row first, so that a file read with the layout meanwhile
+// takes its fields as they were before the change or after it, never between, and two users' changes take
+// turns. A move, a mask or the format decided on a screen that shows the fields otherwise than the database now
+// holds them (another user moved, added or removed fields since) is refused; the screen then shows the layout
+// as it now is.
+//
 // Masks: the "Formato" column shows a field's mask when the field's PERMITE_EDICAO is "S", the layout's format
 // is "F" (fixed width) or the layout is internal, and an empty text otherwise (the stored mask is kept). A
 // mask may be typed for a field whose PERMITE_EDICAO is "S" or in a fixed-width layout, never in an internal
@@ -28,6 +35,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -84,6 +93,9 @@ public:
     QToolButton* BTN_Informacao;
 
     // Handlers.
+    // The base's step; a save (B_Grava, the closing question) checks, before its commit, that the layout is
+    // still stored: a layout another user deleted since the list was read is not saved as if it were.
+    void FormCreate() override;
     void FormShow() override;
     void B_GravaClick() override;
     void DBCBX_TIPOChange();
@@ -120,6 +132,19 @@ private:
     void RenumeraOrdem();
     // Swaps ORDEM with the neighbour (-1 the previous row, +1 the next) and selects the moved field again.
     void moveOrdem(int sentido);
+    // Runs a change of the layout's fields or format in one transaction (the host's when it holds one) with
+    // the layout's row held, and commits it; on failure rolls it back, shows the fields as the database holds
+    // them and passes the failure on (a wait for another user past the setting with a message of its own).
+    // rele false: the caller reads the fields again itself (a mask, posted from inside the grid's own step).
+    void emTransacaoDoLayout(const std::function<void()>& alteracao, bool rele = true);
+    // The adds and removes of MoveCampos on the rows picked (as the screen showed them), inside that transaction.
+    void alteraCampos(const QList<int>& escolhidas, QChar quantidade, QChar direcao, double idLayout);
+    // Inside that transaction: the fields as the database holds them, in ORDEM, as "key:ORDEM" texts.
+    QStringList camposGravados();
+    // The fields the grid shows, the same way.
+    QStringList camposMostrados() const;
+    // The refusal of a change decided on fields another user has changed since the screen read them.
+    [[noreturn]] void recusaAlterado();
     void mostraFormato();
     double layoutAtual() const;
     bool layoutInterno() const;

@@ -116,14 +116,17 @@ QString listaOrdens()
 
 // The columns the insert writes, with their values. The update from a screen writes those the screen edits:
 // not the state that release, closing, their undo and printing own (their operations write it on the locked
-// row), and the import's links only when the screen holds one (a screen read before another user linked an
-// import leaves that link in place).
+// row), the import's links only when the screen holds one (a screen read before another user linked an
+// import leaves that link in place), and the links and numbers that other parts of the ERP keep on the row
+// (no control of the screen shows them) only when the screen changed them: a screen read before the ERP set
+// one writes back what it read, which would undo the ERP's work.
 namespace {
-enum class Escrita { Tela, SeDefinida, Operacao };
+enum class Escrita { Tela, SeDefinida, SeAlterada, Operacao };
 struct Coluna {
     const char* nome;
     const char* valor;
     Escrita escrita = Escrita::Tela;
+    const char* campo = nullptr;  // SeAlterada: the field whose change lets the value be written
 };
 const Coluna kColunas[] = {
     {"codigo_empresa", ":CODIGO_EMPRESA"},
@@ -131,31 +134,33 @@ const Coluna kColunas[] = {
     {"serie", ":SERIE"},
     {"data_recepcao", ":DATA_RECEPCAO"},
     {"tipo_recepcao", ":TIPO_RECEPCAO"},
-    {"codigo_motivo_devolucao_venda", ":CODIGO_MOTIVO_DEVOLUCAO_VENDA"},
+    {"codigo_motivo_devolucao_venda", ":CODIGO_MOTIVO_DEVOLUCAO_VENDA", Escrita::SeAlterada, "CODIGO_MOTIVO_DEVOLUCAO_VENDA"},
     {"forma_entrada", ":FORMA_ENTRADA"},
-    {"sequencial_pedido", "(SELECT P.sequencial_pedido FROM zorla_ven.pedido P WHERE P.numero_pedido = :NUMERO_PEDIDO)"},
+    {"sequencial_pedido", "(SELECT P.sequencial_pedido FROM zorla_ven.pedido P WHERE P.numero_pedido = :NUMERO_PEDIDO)",
+     Escrita::SeAlterada, "NUMERO_PEDIDO"},
     {"ano_ordem_compra", ":ANO_ORDEM_COMPRA"},
     {"numero_ordem_compra", ":NUMERO_ORDEM_COMPRA"},
     {"numero_nota_entrada", ":NUMERO_NOTA_ENTRADA"},
-    {"sequencial_nota_entrada", ":SEQUENCIAL_NOTA_ENTRADA"},
+    {"sequencial_nota_entrada", ":SEQUENCIAL_NOTA_ENTRADA", Escrita::SeAlterada, "SEQUENCIAL_NOTA_ENTRADA"},
     {"data_encerramento", ":DATA_ENCERRAMENTO", Escrita::Operacao},
     {"usuario_encerramento", ":USUARIO_ENCERRAMENTO", Escrita::Operacao},
     {"data_desfaz_encerramento", ":DATA_DESFAZ_ENCERRAMENTO", Escrita::Operacao},
     {"usuario_desfaz_encerramento", ":USUARIO_DESFAZ_ENCERRAMENTO", Escrita::Operacao},
     {"sequencial_transportadora", ":SEQUENCIAL_TRANSPORTADORA"},
     {"placa_veiculo", ":PLACA_VEICULO"},
-    {"numero_romaneio", ":NUMERO_ROMANEIO"},
-    {"tipo_documento", ":TIPO_DOCUMENTO"},
+    {"numero_romaneio", ":NUMERO_ROMANEIO", Escrita::SeAlterada, "NUMERO_ROMANEIO"},
+    {"tipo_documento", ":TIPO_DOCUMENTO", Escrita::SeAlterada, "TIPO_DOCUMENTO"},
     {"observacao", ":OBSERVACAO"},
     {"impresso", ":IMPRESSO", Escrita::Operacao},
-    {"sequencial_pedido_exportacao", ":SEQUENCIAL_PEDIDO_EXPORTACAO"},
-    {"sequencial_pedido_export_local", ":SEQUENCIAL_PEDIDO_EXPORT_LOCAL"},
-    {"sequencial_pedido_venda", ":SEQUENCIAL_PEDIDO_VENDA"},
-    {"id_ordem_venda", ":ID_ORDEM_VENDA"},
-    {"id_pesagem", ":ID_PESAGEM"},
-    {"id_pecuarista", ":ID_PECUARISTA"},
-    {"id_categoria_recepcao_produto", ":ID_CATEGORIA_RECEPCAO_PRODUTO"},
-    {"id_destino_recepcao_produto", ":ID_DESTINO_RECEPCAO_PRODUTO"},
+    {"sequencial_pedido_exportacao", ":SEQUENCIAL_PEDIDO_EXPORTACAO", Escrita::SeAlterada, "SEQUENCIAL_PEDIDO_EXPORTACAO"},
+    {"sequencial_pedido_export_local", ":SEQUENCIAL_PEDIDO_EXPORT_LOCAL", Escrita::SeAlterada,
+     "SEQUENCIAL_PEDIDO_EXPORT_LOCAL"},
+    {"sequencial_pedido_venda", ":SEQUENCIAL_PEDIDO_VENDA", Escrita::SeAlterada, "SEQUENCIAL_PEDIDO_VENDA"},
+    {"id_ordem_venda", ":ID_ORDEM_VENDA", Escrita::SeAlterada, "ID_ORDEM_VENDA"},
+    {"id_pesagem", ":ID_PESAGEM", Escrita::SeAlterada, "ID_PESAGEM"},
+    {"id_pecuarista", ":ID_PECUARISTA", Escrita::SeAlterada, "ID_PECUARISTA"},
+    {"id_categoria_recepcao_produto", ":ID_CATEGORIA_RECEPCAO_PRODUTO", Escrita::SeAlterada, "ID_CATEGORIA_RECEPCAO_PRODUTO"},
+    {"id_destino_recepcao_produto", ":ID_DESTINO_RECEPCAO_PRODUTO", Escrita::SeAlterada, "ID_DESTINO_RECEPCAO_PRODUTO"},
     {"codigo_almoxarifado", ":CODIGO_ALMOXARIFADO"},
     {"sequencial_nota_saida", ":SEQUENCIAL_NOTA_SAIDA"},
     {"id_destino_abate", ":ID_DESTINO_ABATE"},
@@ -204,6 +209,9 @@ QString alteraOrdem()
         else if (c.escrita == Escrita::SeDefinida)
             sets << nome + QStringLiteral(" = coalesce(") + QString::fromLatin1(c.valor) + QStringLiteral(", ") + nome
                     + QLatin1Char(')');
+        else if (c.escrita == Escrita::SeAlterada)
+            sets << QStringLiteral("%1 = CASE WHEN :%2 IS DISTINCT FROM :OLD_%2 THEN %3 ELSE %1 END")
+                        .arg(nome, QString::fromLatin1(c.campo), QString::fromLatin1(c.valor));
     }
     return QStringLiteral("UPDATE /*PRG #000*/ zorla_ven.recepcao_produto\n   SET ")
         + sets.join(QStringLiteral(",\n       "))
@@ -214,6 +222,30 @@ QString excluiOrdem()
 {
     return QStringLiteral("DELETE /*PRG #000*/ FROM zorla_ven.recepcao_produto\n"
                           " WHERE id_recepcao_produto = :OLD_ID_RECEPCAO_PRODUTO");
+}
+
+QString situacaoTravada()
+{
+    return QStringLiteral(
+        "SELECT CASE WHEN RP.data_encerramento IS NULL AND coalesce(RP.liberada_recepcao, 0) = 0\n"
+        "              THEN 'Aberta'\n"
+        "            WHEN RP.data_encerramento IS NULL AND RP.liberada_recepcao = 1\n"
+        "              THEN 'Liberada'\n"
+        "            WHEN RP.data_encerramento IS NOT NULL AND RP.data_fim_processo IS NULL\n"
+        "                 AND RP.impresso = 0\n"
+        "                 AND NOT EXISTS (SELECT 1 FROM zorla_mat.nota_entrada N\n"
+        "                                  WHERE upper(N.especie) = 'NFE'\n"
+        "                                    AND N.codigo_empresa = RP.codigo_empresa\n"
+        "                                    AND N.nota_entrada = RP.numero_nota_entrada\n"
+        "                                    AND N.serie = RP.serie\n"
+        "                                    AND coalesce(N.codigo_fornecedor, N.codigo_cliente) = RP.id_entidade\n"
+        "                                    AND N.data_fechamento IS NOT NULL)\n"
+        "              THEN 'Encerrada'\n"
+        "            ELSE 'Finalizada' END situacao,\n"
+        "       RP.data_encerramento\n"
+        "  FROM zorla_ven.recepcao_produto RP\n"
+        " WHERE RP.id_recepcao_produto = :id_recepcao_produto\n"
+        "   FOR UPDATE OF RP");
 }
 
 QString empresas()

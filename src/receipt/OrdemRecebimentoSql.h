@@ -19,6 +19,9 @@ QString listaOrdens();
 QString insereOrdem();
 QString alteraOrdem();
 QString excluiOrdem();
+// The state of the order :id_recepcao_produto as the list derives it (SITUACAO) and its DATA_ENCERRAMENTO, the
+// row held for the transaction (FOR UPDATE).
+QString situacaoTravada();
 
 // Q_Empresa: the companies the user may see, as "( 01) Razão social".
 QString empresas();

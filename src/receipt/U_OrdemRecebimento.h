@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -147,6 +148,19 @@ public:
     void ValidarConsistenciaEntrada();
     // "Paletizar" cannot be cleared while programmed products require palletization.
     void VerificaPaletizacaoObrigatoria();
+
+    // The order's row as the database holds it, held for the current transaction (FOR UPDATE; a wait for
+    // another user's hold lasts what the caller allowed): its state as the list derives it and whether it is
+    // closed (DATA_ENCERRAMENTO set). Empty when no order has that key (another user deleted it). Every
+    // operation that must not undo another user's work decides on it.
+    struct OrdemTravada {
+        QString situacao;
+        bool encerrada = false;
+    };
+    std::optional<OrdemTravada> TravaOrdem(double idRecepcao);
+    // The refusals of an operation on an order another user changed or deleted since the screen read it.
+    static QString MensagemOrdemAlterada(double idRecepcao, const QString& situacaoAtual);
+    static QString MensagemOrdemExcluida(double idRecepcao);
 
     // The return batch (U_OrdemRecebimentoDevolucao.cpp).
     // Closes Q_DevolucaoFisica and opens it again on the batch of the current order.

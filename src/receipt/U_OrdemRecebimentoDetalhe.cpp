@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <utility>
+
 namespace zorla {
 
 namespace rec = recebimento;
@@ -147,16 +149,8 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     ConfiguraTipoRastreabilidade(ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1);
     ExibeColunasSeqBanda(ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1);
     HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
-    // Release.
-    const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
-    B_LiberarRecepcao->setText(liberada ? QStringLiteral("&Desativar Recepção") : QStringLiteral("&Liberar Recepção"));
-    DBCkBPaletizar->setEnabled(!liberada);
-    if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
-        VerificaFormaRecepcaoFornecedor();
-    HabilitaControlesRecepcao(editavel());
-    const bool temItens = possuiItensProgramados();
-    btnImportarItens->setEnabled(!temItens);
-    btnGerarPallets->setEnabled(temItens);
+    // Release, the supplier's form, what may be changed.
+    MostraEstadoOrdem();
     Q_TipoRastreabilidade.close();
     Q_TipoRastreabilidade.open();
     ConfiguraPaineisDevolucao(tipo);
@@ -180,6 +174,21 @@ void TF_OrdemRecebimentoDetalhe::FormClose(QCloseEvent& event)
         }
     }
     TF_DetailGrid5::FormClose(event);
+}
+
+void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
+{
+    chavePreenchida_ = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
+    const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
+    B_LiberarRecepcao->setText(liberada ? QStringLiteral("&Desativar Recepção") : QStringLiteral("&Liberar Recepção"));
+    DBCkBPaletizar->setEnabled(!liberada);
+    if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
+        VerificaFormaRecepcaoFornecedor();
+    HabilitaControlesRecepcao(editavel());
+    const bool temItens = possuiItensProgramados();
+    btnImportarItens->setEnabled(!temItens);
+    btnGerarPallets->setEnabled(temItens);
+    ExibeSituacao();
 }
 
 void TF_OrdemRecebimentoDetalhe::ExibeSituacao()
@@ -420,7 +429,7 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
     // The traced pieces show the weight and volumes received for each; a piece being typed is left alone.
     if (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.editing())
         reabre(Q_RastreabilidadeAbate);
-    ExibeSituacao();
+    MostraEstadoOrdem();
 }
 
 // ---- Searches ----
@@ -570,8 +579,9 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
     const double f = forma.isValid() && !forma.isNull() ? db::variantToFloat(forma) : -1;
     if (f == 0 || f == 1 || f == 4) {
         SetformaRecepcaoFornecedor(int(f));
-        // The selector shows its first item ("Leitor"), which the order then holds.
-        if (ordem().field(u"FORMA_ENTRADA").asString() != rec::forma_entrada::Leitor) {
+        // The selector shows its first item ("Leitor"), which the order then holds while it may be changed: a
+        // released or closed order keeps the entry mode it was released or closed with.
+        if (editavel() && ordem().field(u"FORMA_ENTRADA").asString() != rec::forma_entrada::Leitor) {
             Lista.DS_MainTable.edit();
             if (editando())
                 ordem().field(u"FORMA_ENTRADA").setValue(rec::forma_entrada::Leitor);
@@ -581,8 +591,9 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
         formaEntradaTravada_ = true;
         resultado = true;
     } else {
-        rgFormaEntrada->setEnabled(true);
-        rgFormaEntradaDev->setEnabled(true);
+        // Free, as far as the order may still be changed.
+        rgFormaEntrada->setEnabled(editavel());
+        rgFormaEntradaDev->setEnabled(editavel());
         formaEntradaTravada_ = false;
     }
 
@@ -731,6 +742,11 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit()
     // The field holds the key without the mask's characters.
     const QString chave = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
     const auto fim = qScopeGuard([this] { ui::LibraryApp::instance().guard([this] { HabilitaChaveAcesso(); }); });
+    // Passing through the field changes nothing the key did not fill: an order without a key keeps its document
+    // and series, and an order that may no longer be changed (released or closed) is left as it was read.
+    const QString anterior = std::exchange(chavePreenchida_, chave);
+    if (chave == anterior && (chave.isEmpty() || !editavel()))
+        return;
     if (chave.isEmpty()) {
         if (editando()) {
             ordem().field(u"NUMERO_NOTA_ENTRADA").clear();

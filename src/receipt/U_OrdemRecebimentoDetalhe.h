@@ -294,6 +294,9 @@ public:
     void HabilitaSeqBanda(bool habilita);
     double RetornaUltimoSequenciaRastreabilidade(double idRecepcao);
     void ExcluiItensRastreados(double idRecepcao);
+    // Before a delete of traced pieces (those of the order matching the condition on the piece's columns, alias
+    // R): refused when a box received on the floor names one of them, which would lose its piece.
+    void conferePecasRecebidas(double idRecepcao, const QString& condicao);
     bool RetornaQtdeItensImportados(double idRecepcao);
     // Executes Q_ImportaItens with every value of the piece bound.
     void InsereItemRastreado(const TItemRastreado& item);
@@ -422,11 +425,28 @@ public:
     // save's transaction (OnCommit): the order's row locked, its release and closing still those the screen
     // shows, or the save is refused (OrdemAlterada) and rolled back.
     void confereSituacaoGravada();
+    // Runs a save of the order's rows (the detail's own, a sub-form's, the traced pieces', the items made from
+    // the document). Its refusal for another user's work, or a wait for another user's hold past the setting,
+    // comes back after the save rolled back: the screen then shows the order as the database holds it
+    // (mostraOrdemAtual) and the refusal passes on, a lock wait with the concurrency message.
+    void ExecutaNaOrdem(const std::function<void()>& gravacao);
+    // Whether a failure is such a refusal or lock wait.
+    static bool RecusaDeOutroUsuario(const std::exception& e);
+    // After a refusal or a failure of that kind (its transaction rolled back): what the screen had pending
+    // dropped, then the order as the database now holds it, through the routine the operations use
+    // (ReleOrdemEVisoes).
+    void mostraOrdemAtual();
     void DBLookupComboBox1CloseUp();
     void PageControl1Change();
     void b_modificaClick();
     void btnRefreshClick();
     void ExibeSituacao();
+    // The screen as the order now is (the row as read): the release button's caption and "Paletizar", the
+    // supplier's reception form, what may be changed (HabilitaControlesRecepcao with the order neither released
+    // nor closed, which also captions the closing button), "Importar Itens" and "G&erar Pallets", and the state
+    // panel. Opening the order runs it, and so does every operation and every refusal once the order is read
+    // again (ReleOrdemEVisoes).
+    void MostraEstadoOrdem();
     void HabilitaControlesRecepcao(bool habilita);
     void HabilitaChaveAcesso();
     void ConfiguraTipoRecepcao(const QString& tipo);
@@ -467,8 +487,9 @@ public:
     // or the received items: the reading consistency, and the closing check once it has been opened (its
     // tab reads it when it comes up).
     void ReleVisoes();
-    // After an operation wrote the order: the order's row as the database holds it (the list derives its
-    // state), its state panel, its views and the traced pieces with what was received for each.
+    // After an operation wrote the order, or a refusal for another user's work: the order's row as the
+    // database holds it (the list derives its state), its views and the traced pieces with what was received
+    // for each, and the controls and state panel as the order now is (MostraEstadoOrdem).
     void ReleOrdemEVisoes();
 
     // Searches of the header; each focuses its field first.
@@ -542,13 +563,11 @@ private:
     // Release and its undo: the row posted and applied with the columns set, the release's columns written
     // (gravaSituacaoOrdem); the caller commits.
     void gravaLiberacao(bool libera);
-    // The order's row as the database holds it, taken for the current transaction (FOR UPDATE, with the
-    // deployment's lock wait already set): release, closing and their undo check what they then find, so that
-    // two users acting on one order take turns and the second sees what the first wrote.
-    struct OrdemTravada {
-        QString situacao;  // the state's caption, as the list derives it
-        bool encerrada = false;  // DATA_ENCERRAMENTO set
-    };
+    // The order's row as the database holds it, taken for the current transaction (the list's TravaOrdem, with
+    // the deployment's lock wait already set): release, closing and their undo check what they then find, so
+    // that two users acting on one order take turns and the second sees what the first wrote. Refused
+    // (OrdemAlterada) when another user deleted the order.
+    using OrdemTravada = TF_OrdemRecebimento::OrdemTravada;
     OrdemTravada travaOrdem();
     // Runs a release or its undo in a transaction (the host's when it holds one) with the deployment's lock
     // wait; commits a transaction of its own. A failure rolls it back; a refusal of the kind above, a lock
@@ -563,9 +582,6 @@ private:
     void gravaSituacaoOrdem(const QString& condicao, bool encerramento);
     // The refusal of an operation or a save that finds the order moved by another user.
     [[noreturn]] void recusaAlterada(const OrdemTravada& travada);
-    // After a refusal or a failure of that kind: the row, the state caption and both buttons as the database
-    // now holds the order.
-    void mostraOrdemAtual();
     // After a release or its undo: the row read again (back in edit), its state panel and the views.
     void releLiberacao();
     // After a release, its undo or a No: the controls and the traced-piece buttons.
@@ -588,6 +604,9 @@ private:
     ui::SearchKey* teclaPesquisa_;
     // The supplier's form locks the entry-mode selector (forms 0, 1 and 4).
     bool formaEntradaTravada_ = false;
+    // The key the order's document and series came from: the order's as read, then the key each exit of the
+    // key field took. An empty key clears them only when they came from a key.
+    QString chavePreenchida_;
 };
 
 }  // namespace zorla

@@ -201,40 +201,17 @@ qint64 itensRestantes(db::Database& banco, const QString& tipoRecepcao, const QL
 
 TF_OrdemRecebimentoDetalhe::OrdemTravada TF_OrdemRecebimentoDetalhe::travaOrdem()
 {
-    db::Query q(&ordem().database());
-    q.setSql(QStringLiteral(
-        "SELECT CASE WHEN RP.data_encerramento IS NULL AND coalesce(RP.liberada_recepcao, 0) = 0\n"
-        "              THEN 'Aberta'\n"
-        "            WHEN RP.data_encerramento IS NULL AND RP.liberada_recepcao = 1\n"
-        "              THEN 'Liberada'\n"
-        "            WHEN RP.data_encerramento IS NOT NULL AND RP.data_fim_processo IS NULL\n"
-        "                 AND RP.impresso = 0\n"
-        "                 AND NOT EXISTS (SELECT 1 FROM zorla_mat.nota_entrada N\n"
-        "                                  WHERE upper(N.especie) = 'NFE'\n"
-        "                                    AND N.codigo_empresa = RP.codigo_empresa\n"
-        "                                    AND N.nota_entrada = RP.numero_nota_entrada\n"
-        "                                    AND N.serie = RP.serie\n"
-        "                                    AND coalesce(N.codigo_fornecedor, N.codigo_cliente) = RP.id_entidade\n"
-        "                                    AND N.data_fechamento IS NOT NULL)\n"
-        "              THEN 'Encerrada'\n"
-        "            ELSE 'Finalizada' END situacao,\n"
-        "       RP.data_encerramento\n"
-        "  FROM zorla_ven.recepcao_produto RP\n"
-        " WHERE RP.id_recepcao_produto = :id_recepcao_produto\n"
-        "   FOR UPDATE OF RP"));
-    q.paramByName(u"id_recepcao_produto").setAsFloat(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat());
-    q.open();
-    if (q.isEmpty())
-        throw OrdemAlterada(QStringLiteral("A Ordem de Recebimento %1 foi excluída por outro usuário. Operação cancelada.")
-                                .arg(numero(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat())));
-    return {q.field(u"SITUACAO").asString(), !q.field(u"DATA_ENCERRAMENTO").isNull()};
+    const double id = ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
+    const std::optional<OrdemTravada> travada = Lista.TravaOrdem(id);
+    if (!travada)
+        throw OrdemAlterada(TF_OrdemRecebimento::MensagemOrdemExcluida(id));
+    return *travada;
 }
 
 void TF_OrdemRecebimentoDetalhe::recusaAlterada(const OrdemTravada& travada)
 {
     throw OrdemAlterada(
-        QStringLiteral("A Ordem de Recebimento %1 foi alterada por outro usuário (situação atual: %2). Operação cancelada.")
-            .arg(numero(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat()), travada.situacao),
+        TF_OrdemRecebimento::MensagemOrdemAlterada(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(), travada.situacao),
         travada.encerrada);
 }
 
@@ -259,11 +236,26 @@ void TF_OrdemRecebimentoDetalhe::confereSituacaoGravada()
 
 void TF_OrdemRecebimentoDetalhe::Grava()
 {
+    ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+}
+
+bool TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(const std::exception& e)
+{
+    return conflito(e);
+}
+
+void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gravacao)
+{
     try {
-        TF_DetailGrid5::Grava();
+        gravacao();
     } catch (const OrdemAlterada&) {
         mostraOrdemAtual();
         throw;
+    } catch (const std::exception& e) {
+        if (!ConflitoConcorrencia(e))
+            throw;
+        mostraOrdemAtual();
+        throw Error(MensagemConcorrencia);
     }
 }
 
@@ -299,13 +291,7 @@ void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
         if (o.editing())
             o.cancel();
         o.cancelUpdates();
-        AtualizaRecepcao();
-        const bool liberada = o.field(u"LIBERADA_RECEPCAO").asFloat() != 0;
-        B_LiberarRecepcao->setText(liberada ? LegendaDesativar : LegendaLiberar);
-        legendaEncerramento();
-        DBCkBPaletizar->setEnabled(!liberada);
-        HabilitaControlesRecepcao(editavel());
-        ExibeSituacao();
+        ReleOrdemEVisoes();
     } catch (...) {
         // The refusal is what the user must see; the screen shows what it could read.
     }
@@ -463,27 +449,10 @@ void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
 void TF_OrdemRecebimentoDetalhe::emTransacaoDaOrdem(const std::function<void()>& operacao)
 {
     db::Query& o = ordem();
-    db::Database& banco = o.database();
     // A transaction the host already holds is joined: the lock and the row's update go with it.
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
     try {
-        {
-            const EsperaTravas espera(banco);
-            operacao();
-        }
-        if (propria)
-            banco.commit();
+        EmTransacaoComEspera(o.database(), operacao);
     } catch (const std::exception& e) {
-        if (propria) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-                // The failure that stopped the operation is the one reported.
-            }
-        }
         if (conflito(e)) {
             mostraOrdemAtual();
             throw Error(TextoFalha(e));
@@ -504,8 +473,7 @@ void TF_OrdemRecebimentoDetalhe::releLiberacao()
 void TF_OrdemRecebimentoDetalhe::aposLiberacao()
 {
     db::Query& o = ordem();
-    HabilitaControlesRecepcao(o.field(u"LIBERADA_RECEPCAO").asFloat() == 0);
-    ExibeSituacao();
+    MostraEstadoOrdem();
     if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
         return;
     reabre(Q_RastreabilidadeAbate);
@@ -947,9 +915,9 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         }
         throw Error(e.message());
     }
-    // 9. The state's panel and the views follow the row and the items read again.
-    B_EncerrarRecepcao->setText(LegendaDesfazer);
+    // 9. The state's panel, the views and what may be changed follow the row and the items read again.
     ReleOrdemEVisoes();
+    B_EncerrarRecepcao->setText(LegendaDesfazer);
 }
 
 void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
@@ -1023,8 +991,8 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         throw Error(e.message());
     }
     // 15.
-    B_EncerrarRecepcao->setText(LegendaEncerrar);
     ReleOrdemEVisoes();
+    B_EncerrarRecepcao->setText(LegendaEncerrar);
 }
 
 }  // namespace zorla

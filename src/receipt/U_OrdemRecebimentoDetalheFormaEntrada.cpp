@@ -65,6 +65,11 @@ void TF_OrdemRecebimentoDetalheFormaEntrada::FormCreate()
     OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
 }
 
+void TF_OrdemRecebimentoDetalheFormaEntrada::Grava()
+{
+    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+}
+
 void TF_OrdemRecebimentoDetalheFormaEntrada::FormShow()
 {
     ControlesItemRecepcao& c = Controles;

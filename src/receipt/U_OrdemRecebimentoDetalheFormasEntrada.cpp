@@ -274,7 +274,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick()
         form.reset();
         app().guard([this] { botoesFormasEntrada(true); });
     });
-    form->ExcluiRegistro(Q_RecepcaoFormaEntrada);
+    ExecutaNaOrdem([&] { form->ExcluiRegistro(Q_RecepcaoFormaEntrada); });
 }
 
 }  // namespace zorla

@@ -214,6 +214,14 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         } catch (...) {
             // The failure that stopped the run is the one reported.
         }
+        // Refused for another user's work: the detail shows the order as it now is.
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            if (TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(e))
+                Detalhe.mostraOrdemAtual();
+        } catch (...) {
+        }
     }
 }
 

@@ -148,6 +148,11 @@ void TF_OrdemRecebimentoDetalheItemProgramado::FormCreate()
     OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
 }
 
+void TF_OrdemRecebimentoDetalheItemProgramado::Grava()
+{
+    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+}
+
 void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()
 {
     ControlesItemRecepcao& c = Controles;

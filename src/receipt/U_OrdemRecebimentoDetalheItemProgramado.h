@@ -56,6 +56,9 @@ public:
     // The save (or delete) of the row is refused when another user released, closed or reopened the order
     // since the detail read it.
     void FormCreate() override;
+    // The save, refused when another user released, closed or reopened the order since the detail read it: the
+    // detail then shows the order as it now is (TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem).
+    void Grava() override;
     void FormShow() override;
     void FormActivate() override;
     void Btn_ProdutoClick();

@@ -335,7 +335,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensProgramadosClick()
         form.reset();
         app().guard([this] { botoesItensProgramados(); });
     });
-    form->ExcluiRegistro(Q_RecepcaoItemProgramado);
+    ExecutaNaOrdem([&] { form->ExcluiRegistro(Q_RecepcaoItemProgramado); });
 }
 
 }  // namespace zorla

@@ -43,7 +43,8 @@ void TF_OrdemRecebimentoDetalhe::DBCkBPaletizarClick()
     for (int i = 0; i < cmbTipoPallet->count(); ++i)
         if (cmbTipoPallet->keyAt(i) == tipo)
             cmbTipoPallet->setCurrentIndex(i);
-    if (editando() && ordem().field(u"TIPO_PALLET").value() != tipo)
+    // A released or closed order keeps what it was released or closed with.
+    if (editando() && editavel() && ordem().field(u"TIPO_PALLET").value() != tipo)
         ordem().field(u"TIPO_PALLET").setValue(tipo);
 }
 

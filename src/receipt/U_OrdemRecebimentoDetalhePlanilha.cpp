@@ -155,7 +155,7 @@ void TF_OrdemRecebimentoDetalhe::ImportaPlanilha(const QString& nomeArquivo, dou
         ui::OverrideCursor ampulheta;
         grade = sheet::OfficeSheetReader().readFirstSheet(nomeArquivo);
     }
-    ImportaGrade(nomeArquivo, grade, idRecepcao, substitui);
+    ExecutaNaOrdem([&] { ImportaGrade(nomeArquivo, grade, idRecepcao, substitui); });
 }
 
 void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao,

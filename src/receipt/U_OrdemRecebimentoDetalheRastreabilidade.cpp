@@ -138,8 +138,13 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
         colunas << QString::fromLatin1(c);
         novos << QLatin1Char(':') + QString::fromLatin1(c);
     }
+    // The classification is filled by other parts of the ERP: written only when the screen changed it (it never
+    // does), so that a piece read before the ERP classified it keeps the classification.
     for (const char* c : kColunasModify)
-        atribuicoes << QString::fromLatin1(c) + QStringLiteral(" = :") + QString::fromLatin1(c);
+        atribuicoes << (qstrcmp(c, "RESULTADO_CLASSIFICACAO") == 0
+                            ? QStringLiteral("%1 = CASE WHEN :%1 IS DISTINCT FROM :OLD_%1 THEN :%1 ELSE %1 END")
+                            : QStringLiteral("%1 = :%1"))
+                               .arg(QString::fromLatin1(c));
     const QString separador = QStringLiteral(",\n       ");
     Upd_RastreabilidadeAbate.insertSql.setText(QStringLiteral("INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n       (")
                                                + colunas.join(separador) + QStringLiteral(")\nVALUES (")
@@ -352,8 +357,28 @@ double TF_OrdemRecebimentoDetalhe::RetornaUltimoSequenciaRastreabilidade(double 
     return q.isEmpty() ? 1 : q.field(u"SEQUENCIA_ABATE").asFloat();
 }
 
+void TF_OrdemRecebimentoDetalhe::conferePecasRecebidas(double idRecepcao, const QString& condicao)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT count(*)\n"
+                            "  FROM ZORLA_VEN.ITEM_RECEPCAO_PRODUTO I\n"
+                            "  JOIN ZORLA_PCP.RECEPCAO_ITEM_RASTREADO R\n"
+                            "    ON R.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO\n"
+                            " WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+                            "   AND ")
+             + condicao);
+    q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(idRecepcao);
+    q.open();
+    if (q.fieldAt(0).asFloat() == 0)
+        return;
+    erro(QStringLiteral("Atenção! Há caixas recebidas ligadas a peças rastreadas que seriam excluídas. Não é permitido "
+                        "excluir essas peças. Por favor, verifique!"));
+    throw SilentAbort();
+}
+
 void TF_OrdemRecebimentoDetalhe::ExcluiItensRastreados(double idRecepcao)
 {
+    conferePecasRecebidas(idRecepcao, QStringLiteral("R.ORIGEM = 'I'"));
     db::Query q;
     q.setSql(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
                             " WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
@@ -513,23 +538,25 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
         q.applyUpdates();
         return;
     }
-    base.startTransaction();
-    try {
-        q.applyUpdates();
-        // Only into an order still as the detail shows it (another user may have released or closed it since).
-        confereSituacaoGravada();
-        base.commit();
-    } catch (...) {
+    ExecutaNaOrdem([&] {
+        base.startTransaction();
         try {
-            if (base.inTransaction())
-                base.rollback();
+            q.applyUpdates();
+            // Only into an order still as the detail shows it (another user may have released or closed it since).
+            confereSituacaoGravada();
+            base.commit();
         } catch (...) {
-            // The failure that stopped the write is the one to report.
+            try {
+                if (base.inTransaction())
+                    base.rollback();
+            } catch (...) {
+                // The failure that stopped the write is the one to report.
+            }
+            // The piece goes back to edit with what was typed, still to be written.
+            q.edit();
+            throw;
         }
-        // The piece goes back to edit with what was typed, still to be written.
-        q.edit();
-        throw;
-    }
+    });
     q.commitUpdates();
 }
 
@@ -664,23 +691,28 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
         // The pieces go only from an order still as the detail shows it (another user may have released or
         // closed it since the screen read it).
         db::Database& banco = exclui.database();
-        if (!banco.inTransaction())
-            banco.startTransaction();
-        try {
-            exclui.execSQL();
-            confereSituacaoGravada();
-            if (banco.inTransaction())
-                banco.commit();
-        } catch (...) {
+        ExecutaNaOrdem([&] {
+            if (!banco.inTransaction())
+                banco.startTransaction();
             try {
+                conferePecasRecebidas(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
+                                      QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
+                                                     "WHERE CHAVE = 99)"));
+                exclui.execSQL();
+                confereSituacaoGravada();
                 if (banco.inTransaction())
-                    banco.rollback();
-                LimpaClausulaIn(chave);
+                    banco.commit();
             } catch (...) {
-                // The failure that stopped the deletion is the one reported.
+                try {
+                    if (banco.inTransaction())
+                        banco.rollback();
+                    LimpaClausulaIn(chave);
+                } catch (...) {
+                    // The failure that stopped the deletion is the one reported.
+                }
+                throw;
             }
-            throw;
-        }
+        });
     }
     reabre(q);
     LimpaClausulaIn(chave);

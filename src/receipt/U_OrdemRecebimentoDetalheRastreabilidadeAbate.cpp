@@ -210,6 +210,11 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormCreate()
     OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
 }
 
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Grava()
+{
+    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+}
+
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
 {
     // 1.

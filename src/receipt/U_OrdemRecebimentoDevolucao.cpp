@@ -5,8 +5,10 @@
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
@@ -29,11 +31,31 @@ bool vazio(const db::Field& f)
     return f.isNull() || f.asString().trimmed().isEmpty();
 }
 
-// The stored columns of a batch, in the order of the table.
-const char* const kColunasLote[] = {
-    "ID_LOTE_DEVOLUCAO", "DATA", "ID_BOLETIM_OCORRENCIA_DEV", "CODIGO_CLIENTE", "SEQUENCIAL_NOTA_ENTRADA",
-    "CODIGO_MOTORISTA", "SEQUENCIAL_TRANSPORTADORA", "CODIGO_VEICULO", "PLACA_VEICULO", "DATA_ENCERRAMENTO",
-    "USUARIO_ENCERRAMENTO", "DATA_DESFAZ_ENCERRAMENTO", "USUARIO_DESFAZ_ENCERRAMENTO", "ID_RECEPCAO_PRODUTO"};
+// The stored columns of a batch, in the order of the table, and what a save of the screen writes of each. The
+// insert writes them all. The update writes what the screen types (the later save wins); the entry note, which
+// the screen takes from the bulletin only while the batch has none, only when the screen changed it; never the
+// key, the order, nor the closing of the batch and its undo, which belong to whoever closes the batch (a screen
+// read before that closing would write it away, and with it the refusal to delete a closed batch).
+enum class EscritaLote { Tela, SeAlterada, Nunca };
+struct ColunaLote {
+    const char* nome;
+    EscritaLote escrita;
+};
+const ColunaLote kColunasLote[] = {
+    {"ID_LOTE_DEVOLUCAO", EscritaLote::Nunca},
+    {"DATA", EscritaLote::Tela},
+    {"ID_BOLETIM_OCORRENCIA_DEV", EscritaLote::Tela},
+    {"CODIGO_CLIENTE", EscritaLote::Tela},
+    {"SEQUENCIAL_NOTA_ENTRADA", EscritaLote::SeAlterada},
+    {"CODIGO_MOTORISTA", EscritaLote::Tela},
+    {"SEQUENCIAL_TRANSPORTADORA", EscritaLote::Tela},
+    {"CODIGO_VEICULO", EscritaLote::Tela},
+    {"PLACA_VEICULO", EscritaLote::Tela},
+    {"DATA_ENCERRAMENTO", EscritaLote::Nunca},
+    {"USUARIO_ENCERRAMENTO", EscritaLote::Nunca},
+    {"DATA_DESFAZ_ENCERRAMENTO", EscritaLote::Nunca},
+    {"USUARIO_DESFAZ_ENCERRAMENTO", EscritaLote::Nunca},
+    {"ID_RECEPCAO_PRODUTO", EscritaLote::Nunca}};
 
 }  // namespace
 
@@ -75,11 +97,15 @@ void TF_OrdemRecebimento::preparaDevolucaoFisica()
     q.setCachedUpdates(true);
     q.setUpdateObject(&UPD_DevolucaoFisica);
     QStringList colunas, novos, atribuicoes;
-    for (const char* c : kColunasLote) {
-        const QString coluna = QString::fromLatin1(c);
+    for (const ColunaLote& c : kColunasLote) {
+        const QString coluna = QString::fromLatin1(c.nome);
         colunas << coluna.toLower();
         novos << QLatin1Char(':') + coluna;
-        atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
+        if (c.escrita == EscritaLote::Tela)
+            atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
+        else if (c.escrita == EscritaLote::SeAlterada)
+            atribuicoes << QStringLiteral("%1 = CASE WHEN :%2 IS DISTINCT FROM :OLD_%2 THEN :%2 ELSE %1 END")
+                               .arg(coluna.toLower(), coluna);
     }
     const QString separador = QStringLiteral(",\n       ");
     UPD_DevolucaoFisica.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.lote_devolucao\n       (")
@@ -136,10 +162,32 @@ void TF_OrdemRecebimento::Q_DevolucaoFisicaAfterDelete()
 
 void TF_OrdemRecebimento::Q_DevolucaoFisicaBeforeDelete()
 {
-    // The closing is the stored one: a closing typed into the row counts for nothing here.
-    const QVariant encerramento =
-        BuscaValor(QStringLiteral("zorla_ven.lote_devolucao"), QStringLiteral("data_encerramento"),
-                   QStringLiteral("id_lote_devolucao"), QString(), Q_DevolucaoFisica.field(u"ID_LOTE_DEVOLUCAO").oldValue());
+    // The closing is the stored one: a closing typed into the row counts for nothing here. Inside the delete's
+    // transaction the batch's row is held until the commit, so that a closing of the batch by the ERP at the
+    // same moment either came first (and the delete is refused) or waits for the delete.
+    const QVariant lote = Q_DevolucaoFisica.field(u"ID_LOTE_DEVOLUCAO").oldValue();
+    QVariant encerramento;
+    db::Database& banco = Q_DevolucaoFisica.database();
+    if (banco.inTransaction()) {
+        db::Query q(&banco);
+        q.setSql(QStringLiteral("SELECT data_encerramento FROM zorla_ven.lote_devolucao\n"
+                                " WHERE id_lote_devolucao = :id_lote_devolucao\n"
+                                "   FOR UPDATE"));
+        q.paramByName(u"id_lote_devolucao").setValue(lote);
+        try {
+            const EsperaTravas espera(banco);
+            q.open();
+        } catch (const std::exception& e) {
+            if (ConflitoConcorrencia(e))
+                throw Error(MensagemConcorrencia);
+            throw;
+        }
+        if (!q.isEmpty())
+            encerramento = q.fieldAt(0).value();
+    } else {
+        encerramento = BuscaValor(QStringLiteral("zorla_ven.lote_devolucao"), QStringLiteral("data_encerramento"),
+                                  QStringLiteral("id_lote_devolucao"), QString(), lote);
+    }
     if (encerramento.isValid() && !encerramento.isNull()) {
         app().messages().show(ui::MsgKind::Error,
                               QStringLiteral("Não é permitido excluir uma Entrada Física de Devolução já encerrada!"));

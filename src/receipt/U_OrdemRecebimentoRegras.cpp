@@ -2,10 +2,13 @@
 // before every post, the apply after it, the step before a delete, and the document checks.
 #include "receipt/U_OrdemRecebimento.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/LibraryApp.h"
+#include "receipt/OrdemRecebimentoSql.h"
 
 namespace zorla {
 
@@ -282,8 +285,79 @@ void TF_OrdemRecebimento::MainTableAfterPost()
     }
 }
 
+namespace {
+
+// A key the way the messages show it: no decimals when whole.
+QString numeroOrdem(double v)
+{
+    return QString::number(v, 'f', v == double(qint64(v)) ? 0 : 6);
+}
+
+}  // namespace
+
+std::optional<TF_OrdemRecebimento::OrdemTravada> TF_OrdemRecebimento::TravaOrdem(double idRecepcao)
+{
+    db::Query q(&MainTable.database());
+    q.setSql(rec::sql::situacaoTravada());
+    q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcao);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return OrdemTravada{q.field(u"SITUACAO").asString(), !q.field(u"DATA_ENCERRAMENTO").isNull()};
+}
+
+QString TF_OrdemRecebimento::MensagemOrdemAlterada(double idRecepcao, const QString& situacaoAtual)
+{
+    return QStringLiteral("A Ordem de Recebimento %1 foi alterada por outro usuário (situação atual: %2). "
+                          "Operação cancelada.")
+        .arg(numeroOrdem(idRecepcao), situacaoAtual);
+}
+
+QString TF_OrdemRecebimento::MensagemOrdemExcluida(double idRecepcao)
+{
+    return QStringLiteral("A Ordem de Recebimento %1 foi excluída por outro usuário. Operação cancelada.")
+        .arg(numeroOrdem(idRecepcao));
+}
+
 void TF_OrdemRecebimento::MainTableBeforeDelete()
 {
+    // The order's row is held for the delete's transaction and its state read as the database then holds it:
+    // a closing (its received items, their production batches and the boxes' links hang on the order), a
+    // release or an undo by another user since the list was read, or running now, either finished first and
+    // the delete is refused, or waits for the delete. A closed order is never deleted from under its items.
+    db::Database& banco = MainTable.database();
+    if (banco.inTransaction()) {
+        const double id = MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat();
+        std::optional<OrdemTravada> travada;
+        try {
+            const EsperaTravas espera(banco);
+            travada = TravaOrdem(id);
+        } catch (const std::exception& e) {
+            if (ConflitoConcorrencia(e))
+                throw Error(MensagemConcorrencia);
+            throw;
+        }
+        if (!travada)
+            throw Error(MensagemOrdemExcluida(id));
+        if (travada->situacao != MainTable.field(u"SITUACAO").asString())
+            throw Error(MensagemOrdemAlterada(id, travada->situacao));
+        if (travada->encerrada)
+            Para(ui::MsgKind::Error, QStringLiteral("Atenção! Recepção encontra-se Encerrada, não é permitido Excluir a "
+                                                    "Ordem de Recebimento. Por favor, verifique!"));
+        // Boxes received on the floor (a release undone keeps them) hang on the order as a closing's do.
+        db::Query recebidos(&banco);
+        recebidos.setSql(QStringLiteral(
+            "SELECT (SELECT count(*) FROM zorla_ven.item_recepcao_produto i\n"
+            "         WHERE i.id_recepcao_produto = :id_recepcao_produto)\n"
+            "     + (SELECT count(*) FROM zorla_ven.item_lote_devolucao il\n"
+            "          JOIN zorla_ven.lote_devolucao l ON l.id_lote_devolucao = il.id_lote_devolucao\n"
+            "         WHERE l.id_recepcao_produto = :id_recepcao_produto) recebidos"));
+        recebidos.paramByName(u"id_recepcao_produto").setAsFloat(id);
+        recebidos.open();
+        if (recebidos.fieldAt(0).asFloat() > 0)
+            Para(ui::MsgKind::Error, QStringLiteral("Atenção! Recepção possui itens recebidos, não é permitido Excluir a "
+                                                    "Ordem de Recebimento. Por favor, verifique!"));
+    }
     db::Query& lote = Q_DevolucaoFisica;
     AbreDevolucaoFisica();
     lote.cancel();

@@ -94,6 +94,16 @@ public:
         return saida_.isEmpty() ? QStringLiteral("sem saída: ") + QString::fromUtf8(processo_.readAllStandardError())
                                 : saida_.last();
     }
+    // Every line the user said after "pronto" (once resultado() has run): what the screen showed, then the result.
+    const QStringList& linhas() const { return saida_; }
+    // The line that begins with the prefix; empty when there is none.
+    QString linha(const QString& prefixo) const
+    {
+        for (const QString& l : saida_)
+            if (l.startsWith(prefixo))
+                return l;
+        return {};
+    }
 
 private:
     QProcess processo_;
@@ -471,6 +481,157 @@ TEST_F(ReceiptConcurrencyTest, AScreenOpenedBeforeAnotherUsersWorkNeverWritesTha
                          "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301"),
                   c.encerrada ? "3" : "0")
             << "each box names its item exactly when the order is closed";
+    }
+}
+
+// A list read before another user closed the order, or closed and then undid it: its "&Exclui" never deletes
+// the order out from under the closing's received items, their production batches and the boxes' links. The
+// list that shows the order as it now is refuses a closed order with its own message; a list that shows another
+// state gets the concurrency message; an order that got a box read on the floor is refused too. A delete and a closing let go together behind the order's row: whichever
+// goes first, the order is either closed with its rows or deleted with nothing of a closing left.
+TEST_F(ReceiptConcurrencyTest, AListReadBeforeAnotherUsersClosingNeverDeletesTheOrderFromUnderItsItems)
+{
+    // The order, its received items, their production batches and the boxes that name an item.
+    const std::string linhas =
+        "select concat_ws('|', (select count(*) from zorla_ven.recepcao_produto where id_recepcao_produto = 301), "
+        "(select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = 301), "
+        "(select count(*) from zorla_pcp.lote_entrada l join zorla_ven.item_recepcao_produto i "
+        "using (id_item_recepcao_produto) where i.id_recepcao_produto = 301), "
+        "(select count(*) from zorla_ven.consistencia_item_recepcao where id_item_recepcao_produto is not null))";
+    const QString encerrada = QStringLiteral("erro|Atenção! Recepção encontra-se Encerrada, não é permitido Excluir a "
+                                             "Ordem de Recebimento. Por favor, verifique!");
+    struct Caso {
+        const char* nome;
+        bool fechadaAntes;     // closed before the list is read
+        const char* outro;     // the other user's operation between the list's reading and the delete
+        const char* exclusao;  // excluir: the list as read; excluir-relida: read again first
+        QString resultado;
+        const char* depois;  // order|items|batches|links
+        const char* chao = nullptr;  // the floor's work between the list's reading and the delete
+    };
+    const Caso casos[] = {
+        {"closed after the list was read", false, "encerrar", "excluir", kEncerrada, "1|3|3|3"},
+        {"closed, the list read again", false, "encerrar", "excluir-relida", encerrada, "1|3|3|3"},
+        {"closed before the list was read", true, nullptr, "excluir", encerrada, "1|3|3|3"},
+        {"the closing undone after the list was read", true, "desfazer", "excluir",
+         QStringLiteral("erro|A Ordem de Recebimento 301 foi alterada por outro usuário (situação atual: Aberta). "
+                        "Operação cancelada."),
+         "1|0|0|0"},
+        {"a box read on the floor after the list was read", false, nullptr, "excluir",
+         QStringLiteral("erro|Atenção! Recepção possui itens recebidos, não é permitido Excluir a Ordem de Recebimento. "
+                        "Por favor, verifique!"),
+         "1|1|1|0",
+         "insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+         "sequencial_produto, numero_caixa, peso) values (40002, 301, 501, 'B2', 10)"},
+        {"open all along", false, nullptr, "excluir", QStringLiteral("ok"), "0|0|0|0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        if (c.fechadaAntes) {
+            Usuario fecha = usuario(QStringLiteral("c"), QStringLiteral("encerrar"));
+            ASSERT_TRUE(fecha.pronto());
+            fecha.vai();
+            ASSERT_EQ(fecha.resultado(), "ok");
+        }
+        Usuario a = usuario(QStringLiteral("a"), QString::fromLatin1(c.exclusao));
+        ASSERT_TRUE(a.pronto());
+        if (c.outro) {
+            Usuario b = usuario(QStringLiteral("b"), QString::fromLatin1(c.outro));
+            ASSERT_TRUE(b.pronto());
+            b.vai();
+            ASSERT_EQ(b.resultado(), "ok");
+        }
+        if (c.chao)
+            exec(c.chao);
+        a.vai();
+        EXPECT_EQ(a.resultado(), c.resultado);
+        EXPECT_EQ(scalar(linhas), c.depois);
+    }
+
+    // The delete and a closing at once, both waiting for the order's row.
+    limpa();
+    exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+    ordemComCaixas();
+    Usuario exclui = usuario(QStringLiteral("x"), QStringLiteral("excluir"));
+    Usuario fecha = usuario(QStringLiteral("f"), QStringLiteral("encerrar"));
+    corrida(exclui, fecha);
+    const QString rx = exclui.resultado();
+    const QString rf = fecha.resultado();
+    if (rx == u"ok") {
+        EXPECT_EQ(rf, QStringLiteral("erro|A Ordem de Recebimento 301 foi excluída por outro usuário. Operação cancelada."));
+        EXPECT_EQ(scalar(linhas), "0|0|0|0");
+    } else {
+        EXPECT_EQ(rf, QStringLiteral("ok"));
+        EXPECT_EQ(rx, kEncerrada);
+        EXPECT_EQ(scalar(linhas), "1|3|3|3");
+    }
+}
+
+// A return order saved from a detail read before the ERP closed its return batch and filled the order's own links:
+// the save writes what the screen types and leaves the batch's closing and undo columns and the ERP's columns as
+// the ERP left them, so that the batch's closing still refuses the order's delete.
+TEST_F(ReceiptConcurrencyTest, AReturnSavedFromADetailReadBeforeTheERPClosedItsBatchLeavesTheClosing)
+{
+    exec("delete from zorla_ven.lote_devolucao");
+    ordem(301, 1, "codigo_almoxarifado = 1, observacao = 'ANTES'", 1, 1102, "D", "L");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+         "id_recepcao_produto) values (9301, current_date - 1, 7001, 102, 301)");
+    // The clerk types the plate into the return panel.
+    Usuario a(testDb->conninfo(), QStringLiteral("a"),
+              {QStringLiteral("gravar"), QStringLiteral("301"), QStringLiteral("lote:PLACA_VEICULO=RTX4E56")});
+    ASSERT_TRUE(a.pronto());
+    // The ERP: the batch closed and undone once, closed again; the order's entry note, weighing and shipping list.
+    exec("update zorla_ven.lote_devolucao set data_encerramento = '2026-05-02 10:00', usuario_encerramento = 'ERP', "
+         "data_desfaz_encerramento = '2026-05-01 09:00', usuario_desfaz_encerramento = 'ERP2', "
+         "sequencial_nota_entrada = 7002 where id_lote_devolucao = 9301");
+    exec("update zorla_ven.recepcao_produto set sequencial_nota_entrada = 7002, id_pesagem = 55, numero_romaneio = 66 "
+         "where id_recepcao_produto = 301");
+    a.vai();
+    EXPECT_EQ(a.resultado(), "ok");
+    EXPECT_EQ(scalar("select concat_ws('|', data_encerramento, usuario_encerramento, data_desfaz_encerramento, "
+                     "usuario_desfaz_encerramento, sequencial_nota_entrada, id_boletim_ocorrencia_dev, placa_veiculo) "
+                     "from zorla_ven.lote_devolucao where id_lote_devolucao = 9301"),
+              "2026-05-02 10:00:00|ERP|2026-05-01 09:00:00|ERP2|7002|7001|RTX4E56")
+        << "the plate typed, the ERP's closing and entry note kept";
+    EXPECT_EQ(scalar("select concat_ws('|', sequencial_nota_entrada, id_pesagem, numero_romaneio, codigo_almoxarifado, "
+                     "placa_veiculo) from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
+              "7002|55|66|1|RTX4E56");
+    // The closed batch still holds the order.
+    Usuario b = usuario(QStringLiteral("b"), QStringLiteral("excluir"));
+    ASSERT_TRUE(b.pronto());
+    b.vai();
+    EXPECT_EQ(b.resultado(), QStringLiteral("erro|Não é permitido excluir uma Entrada Física de Devolução já encerrada!"));
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto where id_recepcao_produto = 301"), "1");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.lote_devolucao where id_lote_devolucao = 9301"), "1");
+    exec("delete from zorla_ven.lote_devolucao");
+}
+
+// After the refusal for another user's closing, the screen shows the order as the operations leave it: its state
+// panel, the reading consistency and the "Fechamento" view the clerk is on, read again by the same routine.
+TEST_F(ReceiptConcurrencyTest, ARefusalForAnotherUsersClosingShowsWhatTheClosingRecorded)
+{
+    for (const char* atrasado : {"gravar", "liberar", "encerrar"}) {
+        SCOPED_TRACE(atrasado);
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        Usuario a(testDb->conninfo(), QStringLiteral("a"),
+                  {QString::fromLatin1(atrasado), QStringLiteral("301"), QStringLiteral("fechamento")});
+        ASSERT_TRUE(a.pronto());
+        {
+            Usuario b = usuario(QStringLiteral("b"), QStringLiteral("encerrar"));
+            ASSERT_TRUE(b.pronto());
+            b.vai();
+            ASSERT_EQ(b.resultado(), "ok");
+        }
+        a.vai();
+        EXPECT_EQ(a.resultado(), kEncerrada);
+        // Three boxes of one volume each, read by the reader of the order's programmed items.
+        EXPECT_EQ(a.linha(QStringLiteral("visoes|")), QStringLiteral("visoes|Encerrada|consistencia 3|fechamento 3"));
+        recebidasUmaVez();
     }
 }
 
@@ -1067,4 +1228,124 @@ TEST_F(ImportConcurrencyTest, UnderTheHostsRepeatableReadAReadingThatWaitedSeesT
         EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
     }
     testDb->exec("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
+}
+
+// ---- Layouts ----
+
+// A layout editor opened before another user moved a field: a mask typed there writes the mask alone, and a move
+// decided on the positions the screen shows is refused, the screen then showing the layout as it is; the layout
+// keeps one field per position. A move is one transaction: a file read while the move is written takes the
+// layout as it was before it. Two users adding fields at once take turns and number them one after the other.
+TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneFieldPerPosition)
+{
+    const auto campos = [](qint64 l) {
+        return scalar("select string_agg(concat(campo, ' ', ordem, ' ', formato), ',' order by ordem, "
+                      "id_layout_exp_rec_campos) from zorla_ven.layout_exp_rec_campos where id_layout_arquivo_exp_rec = "
+                      + n(l));
+    };
+    const auto chave = [](qint64 l, const char* campo) {
+        return QString::fromStdString(scalar("select id_layout_exp_rec_campos from zorla_ven.layout_exp_rec_campos "
+                                             "where id_layout_arquivo_exp_rec = " + n(l) + " and campo = '" + campo + "'"));
+    };
+    const std::vector<test::ImportSeed::Campo> tres = {
+        {"NUMERO_CAIXA", "XXXXXXXXXX"}, {"PESO", "999999.999"}, {"DATA_PRODUCAO", "DD/MM/YYYY"}};
+    const std::string depoisDoOutro = "NUMERO_CAIXA 1 XXXXXXXXXX,DATA_PRODUCAO 2 DD/MM/YYYY,PESO 3 999999.999";
+    struct Caso {
+        const char* nome;
+        const char* campo;  // the field the first screen acts on
+        const char* operacao;
+        const char* argumento;
+        bool recusa;
+        const char* depois;
+    };
+    const Caso casos[] = {
+        {"a mask typed", "PESO", "mascara", "9999999.999", false,
+         "NUMERO_CAIXA 1 XXXXXXXXXX,DATA_PRODUCAO 2 DD/MM/YYYY,PESO 3 9999999.999"},
+        {"the first field moved down", "NUMERO_CAIXA", "mover", "abaixo", true, depoisDoOutro.c_str()},
+        {"the moved field's old neighbour moved up", "PESO", "mover", "acima", true, depoisDoOutro.c_str()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 l = seed->layout({.descricao = "LAYOUT EM DUAS TELAS", .formato = u'F', .campos = tres});
+        Usuario a(testDb->conninfo(), QStringLiteral("a"),
+                  {QString::fromLatin1(c.operacao), q(l), chave(l, c.campo), QString::fromLatin1(c.argumento)});
+        ASSERT_TRUE(a.pronto());
+        {
+            Usuario b(testDb->conninfo(), QStringLiteral("b"),
+                      {QStringLiteral("mover"), q(l), chave(l, "DATA_PRODUCAO"), QStringLiteral("acima")});
+            ASSERT_TRUE(b.pronto());
+            b.vai();
+            ASSERT_EQ(b.resultado(), "ok");
+        }
+        ASSERT_EQ(campos(l), depoisDoOutro);
+        a.vai();
+        EXPECT_EQ(a.resultado(), c.recusa ? QStringLiteral("erro|O Layout %1 foi alterado por outro usuário. Operação "
+                                                           "cancelada.").arg(l)
+                                          : QStringLiteral("ok"));
+        EXPECT_EQ(campos(l), c.depois);
+    }
+
+    // A move held between its two rows: another session reads the layout as it was.
+    const qint64 l = seed->layout({.descricao = "LAYOUT LIDO NO MEIO", .formato = u'F', .campos = tres});
+    testDb->exec("create or replace function segura_ordem() returns trigger language plpgsql as $$ begin "
+                 "if new.campo = 'PESO' and new.id_layout_arquivo_exp_rec = " + n(l) + " then "
+                 "perform pg_advisory_xact_lock(7474); end if; return new; end $$");
+    testDb->exec("drop trigger if exists segura_ordem on zorla_ven.layout_exp_rec_campos; create trigger segura_ordem "
+                 "before update on zorla_ven.layout_exp_rec_campos for each row execute function segura_ordem()");
+    const auto tiraTrigger = qScopeGuard([] {
+        testDb->exec("drop trigger if exists segura_ordem on zorla_ven.layout_exp_rec_campos; "
+                     "drop function if exists segura_ordem()");
+    });
+    const std::string antes = campos(l);
+    {
+        Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("mover"), q(l), chave(l, "PESO"), QStringLiteral("acima")});
+        ASSERT_TRUE(a.pronto());
+        Trava trava(*testDb, "select pg_advisory_xact_lock(7474)");
+        a.vai();
+        ASSERT_TRUE(esperamTrava(*testDb, 1)) << "the move waits in its second row";
+        EXPECT_EQ(campos(l), antes) << "the layout as it was, not half moved";
+        trava.solta();
+        EXPECT_EQ(a.resultado(), "ok");
+    }
+    EXPECT_EQ(campos(l), "PESO 1 999999.999,NUMERO_CAIXA 2 XXXXXXXXXX,DATA_PRODUCAO 3 DD/MM/YYYY");
+
+    // A layout another user deleted since the editor read it: neither its save nor a field move reports a success.
+    for (const QStringList& operacao : {QStringList{QStringLiteral("descricao"), QStringLiteral("OUTRO NOME")},
+                                        QStringList{QStringLiteral("mover"), QStringLiteral("0"), QStringLiteral("acima")}}) {
+        SCOPED_TRACE(operacao.first().toStdString());
+        const qint64 excluido = seed->layout({.descricao = "LAYOUT EXCLUIDO", .formato = u'F', .campos = tres});
+        QStringList args = operacao;
+        args.insert(1, q(excluido));
+        if (args.first() == u"mover")
+            args[2] = chave(excluido, "PESO");
+        Usuario a(testDb->conninfo(), QStringLiteral("a"), args);
+        ASSERT_TRUE(a.pronto());
+        testDb->exec("delete from zorla_ven.layout_exp_rec_campos where id_layout_arquivo_exp_rec = " + n(excluido)
+                     + "; delete from zorla_ven.layout_arquivo_exp_rec where id_layout_arquivo_exp_rec = " + n(excluido));
+        a.vai();
+        EXPECT_EQ(a.resultado(), QStringLiteral("erro|O Layout %1 foi excluído por outro usuário. Operação cancelada.")
+                                     .arg(excluido));
+        EXPECT_EQ(scalar("select (select count(*) from zorla_ven.layout_arquivo_exp_rec where id_layout_arquivo_exp_rec = "
+                         + n(excluido) + ") + (select count(*) from zorla_ven.layout_exp_rec_campos "
+                         "where id_layout_arquivo_exp_rec = " + n(excluido) + ")"),
+                  "0");
+    }
+
+    // Two users adding a field at once, behind the layout's row.
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("adicionar"), q(l), QStringLiteral("PESO")});
+    Usuario b(testDb->conninfo(), QStringLiteral("b"), {QStringLiteral("adicionar"), q(l), QStringLiteral("NUMERO_CAIXA")});
+    ASSERT_TRUE(a.pronto());
+    ASSERT_TRUE(b.pronto());
+    {
+        Trava trava(*testDb, "select 1 from zorla_ven.layout_arquivo_exp_rec where id_layout_arquivo_exp_rec = " + n(l)
+                                 + " for update");
+        a.vai();
+        b.vai();
+        EXPECT_TRUE(esperamTrava(*testDb, 2)) << "both wait for the layout's row";
+    }
+    EXPECT_EQ(a.resultado(), "ok");
+    EXPECT_EQ(b.resultado(), "ok");
+    EXPECT_EQ(scalar("select string_agg(ordem::text, ',' order by ordem) from zorla_ven.layout_exp_rec_campos "
+                     "where id_layout_arquivo_exp_rec = " + n(l)),
+              "1,2,3,4,5");
 }

@@ -11,8 +11,13 @@
 #include <algorithm>
 #include <map>
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <functional>
@@ -42,6 +47,28 @@ std::string grade(ui::DbGrid* g, std::initializer_list<const char*> campos)
         linhas << l.join(u'|');
     }
     return linhas.join(u';').toStdString();
+}
+
+// Whether each control of the detail takes input now, by name ("name=1" or "name=0"), and the captions of the
+// release and closing buttons: what the user may do on the screen.
+QStringList controles(TF_OrdemRecebimentoDetalhe& d)
+{
+    QStringList out;
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"))
+            continue;
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w)
+            && !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QAbstractItemView*>(w)
+            && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QGroupBox*>(w))
+            continue;
+        bool aceita = w->isEnabled();
+        if (auto* g = qobject_cast<ui::DbGrid*>(w))
+            aceita = aceita && !g->isReadOnly();
+        out << w->objectName() + (aceita ? QStringLiteral("=1") : QStringLiteral("=0"));
+    }
+    out.sort();
+    out << d.B_LiberarRecepcao->text() << d.B_EncerrarRecepcao->text();
+    return out;
 }
 
 }  // namespace
@@ -247,6 +274,76 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
         EXPECT_EQ(linhaOrdem(301), "0|f||f|");
         EXPECT_EQ(scalar("select pkg_zorla.get_empresa()"), "1");
     });
+}
+
+// After a closing, its undo, a release and its undo, the detail lets the user change exactly what it lets him
+// change on the order opened afresh in that state: the closed order offers no "&Grava", no programmed item to
+// add, no header field; the reopened order offers them all again.
+TEST_F(ClosingTest, AfterEachOperationTheDetailOffersWhatTheOrderOpenedInItsNewStateOffers)
+{
+    ordemFechamento(380, F4);
+    caixa(1, 501, "E1");
+    caixa(2, 502, "E2");
+    // The order opened afresh.
+    const auto aberta = [&](int id) {
+        QStringList c;
+        naOrdem(id, [&](TF_OrdemRecebimentoDetalhe& d) { c = controles(d); });
+        return c;
+    };
+    const QStringList abertaAntes = aberta(380);
+    ASSERT_TRUE(abertaAntes.contains(QStringLiteral("B_Grava=1")));
+    ASSERT_TRUE(abertaAntes.contains(QStringLiteral("Btn_AdicionaItensProgramados=1")));
+    QStringList aposEncerrar;
+    naOrdem(380, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        aposEncerrar = controles(d);
+    });
+    ASSERT_EQ(linhaOrdem(380).substr(0, 1), "1");
+    const QStringList encerrada = aberta(380);
+    EXPECT_EQ(aposEncerrar, encerrada);
+    for (const char* c : {"B_Grava=0", "Btn_AdicionaItensProgramados=0", "DBLookupComboBox1=0", "DBEdt_DataRecepcao=0",
+                          "DBCkBPaletizar=0"})
+        EXPECT_TRUE(aposEncerrar.contains(QString::fromLatin1(c))) << c;
+    QStringList aposDesfazer;
+    naOrdem(380, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        aposDesfazer = controles(d);
+    });
+    ASSERT_EQ(linhaOrdem(380), "0|f||f|");
+    EXPECT_EQ(aposDesfazer, aberta(380));
+    EXPECT_EQ(aposDesfazer, abertaAntes);
+
+    // The release and its undo, from one screen.
+    ordem(381, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1", 1, entidade(F3), "C", "B");
+    exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+         "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (3811, 381, 501, 'B', 9001)");
+    const QStringList aberta381 = aberta(381);
+    QStringList aposLiberar, aposDesativar;
+    naOrdem(381, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma a Liberação para a Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "");
+        aposLiberar = controles(d);
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "");
+        aposDesativar = controles(d);
+    });
+    // The release and its undo then set the traced pieces' buttons by the pieces themselves (their own last
+    // steps); every other control as the order opened afresh.
+    const auto semPecas = [](QStringList c) {
+        c.removeIf([](const QString& l) {
+            return l.startsWith(u"Btn_AdicionaRastreabilidade=") || l.startsWith(u"Btn_ImportaExcel=")
+                   || l.startsWith(u"Btn_ModificaRasteabilidade=") || l.startsWith(u"Btn_ExcluirRastreabilidade=");
+        });
+        return c;
+    };
+    exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1 where id_recepcao_produto = 381");
+    EXPECT_EQ(semPecas(aposLiberar), semPecas(aberta(381)));
+    exec("update zorla_ven.recepcao_produto set liberada_recepcao = 0 where id_recepcao_produto = 381");
+    EXPECT_EQ(semPecas(aposDesativar), semPecas(aberta381));
+    EXPECT_TRUE(aposLiberar.contains(QStringLiteral("B_Grava=0")));
+    EXPECT_TRUE(aposDesativar.contains(QStringLiteral("B_Grava=1")));
 }
 
 TEST_F(ClosingTest, TheClosingWritesNoLogRowsWithoutTheParameterAndTheDetailOffersTheUndoWhenShownAgain)

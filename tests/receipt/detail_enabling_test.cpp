@@ -302,10 +302,11 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
 
         habilitado(d.DBCkBIdentificaSeqBanda, E && !c.rastreadas);
 
-        // The supplier's reception form: 0, 1 and 4 hold the entry mode on "Leitor".
+        // The supplier's reception form: 0, 1 and 4 hold the entry mode on "Leitor" while the order may be
+        // changed; a released or closed order keeps the mode it was released or closed with.
         habilitado(d.rgFormaEntrada, E && !formaDoFornecedor);
         habilitado(d.rgFormaEntradaDev, E && !formaDoFornecedor);  // the return panel's selector as the receipt's
-        EXPECT_EQ(t.field(u"FORMA_ENTRADA").asString(), formaDoFornecedor ? "L" : "B");
+        EXPECT_EQ(t.field(u"FORMA_ENTRADA").asString(), formaDoFornecedor && E ? "L" : "B");
         EXPECT_EQ(d.FformaRecepcaoFornecedor, c.forma == Forma::F0 ? 0 : c.forma == Forma::F1 ? 1 : geraEtiquetas ? 4 : -1);
 
         // Release and closing.

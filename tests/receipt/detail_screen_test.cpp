@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <set>
@@ -282,6 +283,75 @@ TEST_F(DetalheTest, AnEmptyKeyClearsNumberAndSeriesAndFreesTheEntityWhenAllowed)
         EXPECT_EQ(entidadeDepois, permite);
         EXPECT_TRUE(chaveDepois);
     }
+}
+
+// Passing through the key field (Enter or Tab, then Esc) of an order whose document and series came from no key,
+// or of an order released to the floor, changes nothing: the detail closes without asking, the row as it was.
+// The same for the entity field, open on a released order without a key when the company allows orders without
+// one: a supplier whose reception form imposes the reader leaves the released order's entry mode and selector.
+TEST_F(DetalheTest, PassingThroughTheKeyOrEntityFieldChangesNothingTheKeyDidNotFill)
+{
+    struct Caso {
+        const char* nome;
+        const char* extra;  // the order's columns
+        int entidade;
+        const char* forma;  // entry mode
+        bool chave;         // the key field, else the entity field
+        Qt::Key tecla;
+    };
+    const char* documento = "numero_nota_entrada = 4512, serie = '7', codigo_almoxarifado = 1";
+    const char* liberada = "numero_nota_entrada = 4512, serie = '7', codigo_almoxarifado = 1, liberada_recepcao = 1, "
+                           "data_liberacao_recepcao = current_date, usuario_liberacao_recepcao = 'ZORLA'";
+    const Caso casos[] = {
+        {"open, Enter", documento, 1100, "L", true, Qt::Key_Return},
+        {"open, Tab", documento, 1100, "L", true, Qt::Key_Tab},
+        {"released, Enter", liberada, 1100, "L", true, Qt::Key_Return},
+        {"released, Tab", liberada, 1100, "L", true, Qt::Key_Tab},
+        {"released, reader imposed, key", liberada, 1120, "B", true, Qt::Key_Return},
+        {"released, reader imposed, entity", liberada, 1120, "B", false, Qt::Key_Tab},
+    };
+    const std::string linha = "select concat_ws('|', numero_nota_entrada, serie, id_entidade, forma_entrada, "
+                              "chave_acesso_nfe, liberada_recepcao) from zorla_ven.recepcao_produto "
+                              "where id_recepcao_produto = 601";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto");
+        ordem(601, 1, c.extra, 1, c.entidade, "C", c.forma);
+        const std::string antes = scalar(linha);
+        auto f = lista();
+        bool fechou = false, seletor = true;
+        naOrdem(*f, 601, [&](TF_OrdemRecebimentoDetalhe& d) {
+            ui::DbEdit* campo = c.chave ? d.DBEdt_ChaveAcessoNFe : d.DBEdt_Entidade;
+            ASSERT_TRUE(campo->isEnabled()) << "the field takes the focus";
+            campo->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(campo, c.tecla);
+            ASSERT_NE(d.focusWidget(), campo) << "the focus left the field";
+            seletor = d.rgFormaEntrada->isEnabled();
+            QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+            fechou = !d.isVisible();
+        });
+        EXPECT_TRUE(fechou) << "Esc closed the detail without a question";
+        EXPECT_EQ(seletor, std::string(c.extra) == documento && c.entidade == 1100);
+        EXPECT_EQ(scalar(linha), antes);
+    }
+
+    // A key that filled number and series, erased: both are cleared, as the key filled them.
+    exec("delete from zorla_ven.recepcao_produto");
+    ordem(602, 1, "codigo_almoxarifado = 1");
+    auto f = lista();
+    QString numero, serie;
+    naOrdem(*f, 602, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.Lista.MainTable.field(u"CHAVE_ACESSO_NFE").setValue(kChaveRio);
+        d.DBEdt_ChaveAcessoNFeExit();
+        ASSERT_EQ(campo(d, "NUMERO_NOTA_ENTRADA"), "110093");
+        d.Lista.MainTable.field(u"CHAVE_ACESSO_NFE").clear();
+        d.DBEdt_ChaveAcessoNFeExit();
+        numero = campo(d, "NUMERO_NOTA_ENTRADA");
+        serie = campo(d, "SERIE");
+        d.Lista.MainTable.cancel();
+    });
+    EXPECT_EQ(numero, "");
+    EXPECT_EQ(serie, "");
 }
 
 // ---- The supplier's reception form ----

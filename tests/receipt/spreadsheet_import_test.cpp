@@ -287,6 +287,25 @@ TEST_F(PlanilhaTest, EarlierImportedPiecesAreReplacedOnlyByASuccessfulImport)
     EXPECT_EQ(pecas(220), "5|1|501|4321|05/03/2024 00:00|1|11|5.8|21|M|D1|24|CON|I|-");
 }
 
+// Imported pieces a box received on the floor names are not replaced: the box would lose its piece.
+TEST_F(PlanilhaTest, ImportedPiecesABoxReceivedOnTheFloorNamesAreNotReplaced)
+{
+    ordemPlanilha(221);
+    pecaImportada(2211, 221, 1);
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+         "id_recepcao_item_rastreado) values (92211, 221, 'C1', 2211)");
+    const std::string antigas = pecas(221);
+    naOrdem(221, [&](TF_OrdemRecebimentoDetalhe& d) {
+        EXPECT_EQ(importa(d, {kCabecalho, linha({{1, "5"}})}, 221, true), QStringLiteral("(stop)"));
+        EXPECT_EQ(messages.messages().value(0),
+                  QStringLiteral("Atenção! Há caixas recebidas ligadas a peças rastreadas que seriam excluídas. Não é "
+                                 "permitido excluir essas peças. Por favor, verifique!"));
+        messages.clear();
+    });
+    EXPECT_EQ(pecas(221), antigas);
+    exec("delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = 92211");
+}
+
 // Another user released or closed the order after this screen read it: the file's pieces are not stored, the
 // earlier ones stay, and the user reads why.
 TEST_F(PlanilhaTest, AnOrderReleasedOrClosedByAnotherUserSinceTheScreenReadItGetsNoPieces)

@@ -334,6 +334,34 @@ TEST_F(RastreioTest, AFailingDeletionReachesTheErrorDialogAndDeletesNothing)
     EXPECT_EQ(pecas(121), 2);
 }
 
+// A piece a box received on the floor names (the order released, read, its release undone) stays with the box.
+TEST_F(RastreioTest, APieceABoxReceivedOnTheFloorNamesIsNotDeleted)
+{
+    ordemRastreada(123);
+    peca(1231, 123, "M", 1, 1);
+    peca(1232, 123, "M", 1, 2);
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+         "id_recepcao_item_rastreado) values (91231, 123, 'C1', 1232)");
+    naOrdem(123, [&](TF_OrdemRecebimentoDetalhe& d) {
+        marca(d, {0, 1});
+        messages.expectQuestion(ui::Button::Yes);
+        ui::LibraryApp::instance().guard([&] { d.Btn_ExcluirRastreabilidadeClick(); });
+        EXPECT_EQ(messages.messages().value(0),
+                  QStringLiteral("Atenção! Há caixas recebidas ligadas a peças rastreadas que seriam excluídas. Não é "
+                                 "permitido excluir essas peças. Por favor, verifique!"));
+        // The other piece alone goes: the mark taken off the box's piece.
+        messages.clear();
+        marca(d, {1});
+        messages.expectQuestion(ui::Button::Yes);
+        ui::LibraryApp::instance().guard([&] { d.Btn_ExcluirRastreabilidadeClick(); });
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(pecas(123), 1);
+    EXPECT_EQ(scalar("select count(*) from zorla_pcp.recepcao_item_rastreado where id_recepcao_item_rastreado = 1232"), "1");
+    EXPECT_EQ(chave99(), 0);
+    exec("delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = 91231");
+}
+
 // Another user closed the order after this screen read it: the marked pieces stay, and the user reads why.
 TEST_F(RastreioTest, ADeletionOnAnOrderClosedByAnotherUserSinceTheScreenReadItDeletesNothing)
 {
@@ -456,6 +484,25 @@ TEST_F(RastreioTest, TheSlaughterGridLocksImportedDataColoursItAndWritesEditsAtO
     });
     EXPECT_EQ(messages.messages(),
               QStringList({QStringLiteral("Valor inválido para campo Banda. Informar valor 1 ou 2. Por favor, verifique!")}));
+}
+
+// A piece changed in the grid of a screen read before the ERP classified it: the change is written, the
+// classification stays.
+TEST_F(RastreioTest, AGridEditReadBeforeTheERPClassifiedThePieceKeepsTheClassification)
+{
+    ordemRastreada(124);
+    peca(1241, 124, "M", 1, 1);
+    naOrdem(124, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& q = d.Q_RastreabilidadeAbate;
+        exec("update zorla_pcp.recepcao_item_rastreado set resultado_classificacao = 'APTO' "
+             "where id_recepcao_item_rastreado = 1241");
+        q.edit();
+        q.field(u"SIF").setAsInteger(5555);
+        q.post();
+    });
+    EXPECT_EQ(scalar("select concat_ws('|', sif, resultado_classificacao) from zorla_pcp.recepcao_item_rastreado "
+                     "where id_recepcao_item_rastreado = 1241"),
+              "5555|APTO");
 }
 
 // A piece changed in the grid after another user closed the order: the change is not written, the piece stays

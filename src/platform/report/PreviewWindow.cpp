@@ -46,10 +46,13 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, Options option
     add("ZoomWidth", QStringLiteral("Largura"), QStringLiteral("Largura da página"),
         [this] { viewer_->setZoomMode(ReportViewer::ZoomMode::PageWidth); });
     bar->addSeparator();
-    add("First", QStringLiteral("|<"), QStringLiteral("Primeira página"), [this] { viewer_->firstPage(); });
+    // Home and End, with or without Ctrl, go to the first and last page wherever the focus is in the window.
+    add("First", QStringLiteral("|<"), QStringLiteral("Primeira página"), [this] { viewer_->firstPage(); })
+        ->setShortcuts({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
     add("Prior", QStringLiteral("<"), QStringLiteral("Página anterior"), [this] { viewer_->priorPage(); });
     add("Next", QStringLiteral(">"), QStringLiteral("Próxima página"), [this] { viewer_->nextPage(); });
-    add("Last", QStringLiteral(">|"), QStringLiteral("Última página"), [this] { viewer_->lastPage(); });
+    add("Last", QStringLiteral(">|"), QStringLiteral("Última página"), [this] { viewer_->lastPage(); })
+        ->setShortcuts({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
     bar->addSeparator();
     add("Print", QStringLiteral("Imprimir"), QStringLiteral("Imprimir o relatório"), [this] { printReport(); });
     add("Save", QStringLiteral("Salvar"), QStringLiteral("Salvar o relatório em arquivo"), [this] { saveReport(); });

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -178,17 +179,22 @@ PreviewDialog::PreviewDialog(const TextPagePrinter& printer, QWidget* parent) : 
     connect(pageBox, &QLineEdit::editingFinished, this, on([this] { goToTypedPage(); }));
     connect(zoomBox, &QComboBox::activated, this, [this](int index) { app().guard([&] { zoomChosen(index); }); });
 
-    auto key = [this, &on](const char* name, const QKeySequence& sequence, auto fn) {
+    auto key = [this, &on](const char* name, const QList<QKeySequence>& sequences, auto fn) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(sequence);
+        a->setShortcuts(sequences);
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, on(fn));
         addAction(a);
     };
-    key("Imprime1", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printPages(); });
-    key("PaginaAnterior1", QKeySequence(Qt::Key_PageUp), [this] { priorPage(); });
-    key("ProximaPagina1", QKeySequence(Qt::Key_PageDown), [this] { nextPage(); });
+    key("Imprime1", {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { printPages(); });
+    key("PaginaAnterior1", {QKeySequence(Qt::Key_PageUp)}, [this] { priorPage(); });
+    key("ProximaPagina1", {QKeySequence(Qt::Key_PageDown)}, [this] { nextPage(); });
+    // Home and End take the cursor through the page box's text while it has the focus; with Ctrl they turn to
+    // the first and last page from anywhere in the window.
+    key("PrimeiraPagina1", {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}, [this] { firstPage(); });
+    key("UltimaPagina1", {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}, [this] { lastPage(); });
+    pageBox->installEventFilter(this);
     // Esc closes: the dialog's own key.
 
     resize(1000, 750);
@@ -318,6 +324,15 @@ bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoomMode_ != ZoomMode::Percent)
         applyZoom();
+    // Ctrl+Home and Ctrl+End turn pages also from the page box, which would take them for its cursor.
+    if (watched == pageBox && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->ignore();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

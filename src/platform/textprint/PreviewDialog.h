@@ -3,7 +3,8 @@
 // sheet the shape of the form with the texts where the form has them. A tool bar closes the window, prints
 // through the print dialog, saves a PDF file, turns pages (first, previous, next, last and a page box to
 // type a page number into) and zooms (page width, whole page, normal size and fixed percentages). Keys:
-// Esc closes, Ctrl+P prints, Page Up and Page Down turn pages. The captions follow the platform's
+// Esc closes, Ctrl+P prints, Page Up and Page Down turn pages, Home and End (with Ctrl also from the page box)
+// go to the first and last page. The captions follow the platform's
 // language; the print and save dialogs run through the library's modal driver.
 
 #include "platform/textprint/TextPagePrinter.h"

@@ -8,11 +8,13 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Render.h"
 #include "support/Golden.h"
+#include "support/Poppler.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace zorla;
 using namespace zorla::report;
@@ -192,7 +194,7 @@ TEST_F(ReportFrameworkTest, WithoutDatasetTheListingHasNoColumns)
     EXPECT_EQ(r.layout().pageCount(), 1) << "printed even when empty";
 }
 
-TEST(ListingAlignment, NumbersAlwaysRightTextAndDateTimesOnlyInTheViews)
+TEST(ListingAlignment, NumbersRightInEveryViewTextsAndDatesLeft)
 {
     db::MemDataSet ds;
     struct Case {
@@ -201,7 +203,7 @@ TEST(ListingAlignment, NumbersAlwaysRightTextAndDateTimesOnlyInTheViews)
         bool standard, views;
     };
     const Case cases[] = {{"i", db::FieldType::Integer, true, true},    {"f", db::FieldType::Float, true, true},
-                          {"s", db::FieldType::String, false, true},    {"dt", db::FieldType::DateTime, false, true},
+                          {"s", db::FieldType::String, false, false},   {"dt", db::FieldType::DateTime, false, false},
                           {"d", db::FieldType::Date, false, false},     {"b", db::FieldType::Boolean, false, false},
                           {"m", db::FieldType::Memo, false, false},     {"t", db::FieldType::Time, false, false}};
     for (const Case& c : cases)
@@ -215,6 +217,53 @@ TEST(ListingAlignment, NumbersAlwaysRightTextAndDateTimesOnlyInTheViews)
         EXPECT_EQ(TF_Listagem5::alignsRight(GridKind::Banded, f), c.views);
     }
     EXPECT_FALSE(TF_Listagem5::alignsRight(GridKind::Table, nullptr)) << "a column without field";
+}
+
+// On paper, in every kind of grid: a text wider than its column starts at the column's left edge (its end is
+// what the column cuts), a number ends at the column's right edge.
+TEST_F(ReportFrameworkTest, TextColumnsStartAtTheirLeftEdgeOnPaperAndNumbersEndAtTheirRight)
+{
+    const QString longo = QStringLiteral("Texto delimitado por ponto e vírgula");
+    db::Query q(db.get());
+    q.setSql(QStringLiteral("select 1 as codigo, :nome as nome, 1234.5::numeric as preco"));
+    q.paramByName(u"nome").setAsString(longo);
+    q.open();
+    QTemporaryDir dir;
+    constexpr double ptPorMm = 72.0 / 25.4;
+    for (GridKind kind : {GridKind::Standard, GridKind::Table, GridKind::Banded}) {
+        SCOPED_TRACE(int(kind));
+        ListedGrid g{kind, &q, {{QStringLiteral("Código"), 60, QStringLiteral("codigo")},
+                                {QStringLiteral("Nome"), 80, QStringLiteral("nome")},
+                                {QStringLiteral("Preço"), 100, QStringLiteral("preco")}}};
+        TF_Listagem5 r;
+        r.printDateTime = kPrinted;
+        r.CriaRelatorio(g);
+        const Document doc = r.layout();
+        QRectF nome, preco;
+        for (const DisplayItem& it : doc.page(0).items) {
+            if (it.text == longo)
+                nome = it.rectMm;
+            if (it.text == QStringLiteral("1234,5"))
+                preco = it.rectMm;
+        }
+        ASSERT_FALSE(nome.isNull());
+        ASSERT_FALSE(preco.isNull());
+        const QString path = dir.filePath(QStringLiteral("colunas%1.pdf").arg(int(kind)));
+        writePdf(doc, path);
+        const QList<test::poppler::Word> palavras = test::poppler::words(path);
+        const auto palavra = [&](const QString& texto) {
+            for (const test::poppler::Word& w : palavras)
+                if (w.text == texto && w.yMin > nome.top() * ptPorMm - 2 && w.yMax < nome.bottom() * ptPorMm + 2)
+                    return w;
+            return test::poppler::Word{};
+        };
+        const test::poppler::Word inicio = palavra(QStringLiteral("Texto"));
+        ASSERT_FALSE(inicio.text.isEmpty()) << "the text's beginning is on the sheet";
+        EXPECT_NEAR(inicio.xMin, nome.left() * ptPorMm, 1.5) << "and starts at the column's left edge";
+        const test::poppler::Word numero = palavra(QStringLiteral("1234,5"));
+        ASSERT_FALSE(numero.text.isEmpty());
+        EXPECT_NEAR(numero.xMax, preco.right() * ptPorMm, 1.5) << "the number ends at its column's right edge";
+    }
 }
 
 TEST_F(ReportFrameworkTest, ValuesPrintAsTheFieldsDisplayFormatShowsThem)
@@ -279,6 +328,33 @@ TEST_F(ReportFrameworkTest, PreviewShowsTheWholePageMaximizedAndSavesAsPdf)
                                  QStringLiteral("ZORLA - Sistemas Corporativos Emissão: 15/03/2024 14:30:05 Página: 2")})
             EXPECT_TRUE(lines.contains(s)) << s.toStdString() << "\n" << lines.join(u'\n').toStdString();
     }
+}
+
+// Home and End, with or without Ctrl, go to the first and last page of the preview.
+TEST_F(ReportFrameworkTest, HomeAndEndGoToTheFirstAndLastPageOfThePreview)
+{
+    TF_Listagem5 r;
+    r.printDateTime = kPrinted;
+    r.CriaRelatorio(productGrid(GridKind::Standard, &openProducts(120), {60, 250, 100, 120}));
+    std::vector<int> paginas;
+    modal.enqueue([&](QDialog& d) {
+        auto& w = dynamic_cast<PreviewWindow&>(d);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_GE(w.viewer()->pageCount(), 3);
+        paginas.push_back(w.viewer()->page());
+        for (const auto& [tecla, modificador] : {std::pair{Qt::Key_End, Qt::NoModifier}, std::pair{Qt::Key_Home, Qt::NoModifier},
+                                                 std::pair{Qt::Key_End, Qt::ControlModifier},
+                                                 std::pair{Qt::Key_Home, Qt::ControlModifier}}) {
+            QTest::keyClick(w.viewer(), tecla, modificador);
+            paginas.push_back(w.viewer()->page());
+        }
+        paginas.push_back(w.viewer()->pageCount());
+    });
+    r.Preview();
+    ASSERT_EQ(paginas.size(), 6u);
+    const int ultima = paginas.back();
+    EXPECT_EQ(std::vector<int>(paginas.begin(), paginas.end() - 1), (std::vector<int>{1, ultima, 1, ultima, 1}));
 }
 
 TEST_F(ReportFrameworkTest, AScreensGridListsItsDatasetAndColumns)

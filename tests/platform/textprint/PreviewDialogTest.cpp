@@ -136,6 +136,12 @@ TEST(PreviewDialog, TurnsPagesByButtonsKeysAndThePageBox)
              QTest::keyClicks(dialog.pageBox, QStringLiteral("9"));
              QTest::keyClick(dialog.pageBox, Qt::Key_Return);
          }, 3},
+        {"Ctrl+Home in the page box", [&] { QTest::keyClick(dialog.pageBox, Qt::Key_Home, Qt::ControlModifier); }, 1},
+        {"Ctrl+End in the page box", [&] { QTest::keyClick(dialog.pageBox, Qt::Key_End, Qt::ControlModifier); }, 3},
+        {"Home", [&] { QTest::keyClick(&dialog, Qt::Key_Home); }, 1},
+        {"End", [&] { QTest::keyClick(&dialog, Qt::Key_End); }, 3},
+        {"Ctrl+Home", [&] { QTest::keyClick(&dialog, Qt::Key_Home, Qt::ControlModifier); }, 1},
+        {"Ctrl+End", [&] { QTest::keyClick(&dialog, Qt::Key_End, Qt::ControlModifier); }, 3},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

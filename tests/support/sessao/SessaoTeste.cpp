@@ -4,15 +4,28 @@
 // the button, answering Yes to every question; its last line is "ok" when the operation ended without a
 // failure and without an error box, or "erro|" followed by every message it showed, joined by "|".
 //
-//   zorla_sessao_teste CONNINFO encerrar|desfazer|liberar|desativar|gravar ID_RECEPCAO
+//   zorla_sessao_teste CONNINFO encerrar|desfazer|liberar|desativar|gravar ID_RECEPCAO [fechamento|lote:CAMPO=VALOR]
+//   zorla_sessao_teste CONNINFO excluir|excluir-relida ID_RECEPCAO
 //   zorla_sessao_teste CONNINFO ler FORNECEDOR ID_IMPORTACAO ARQUIVO      (the built-in 447 layout)
 //   zorla_sessao_teste CONNINFO gerar|cancelar|gravar-importacao FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO mascara LAYOUT ID_CAMPO MASCARA | mover LAYOUT ID_CAMPO acima|abaixo
+//   zorla_sessao_teste CONNINFO adicionar LAYOUT CAMPO | descricao LAYOUT TEXTO
 //
 // The receipt operations press the button as its caption offers the operation, whatever the order's state:
-// the screen of a user who opened it before another user changed the order. "gravar" presses "&Grava".
+// the screen of a user who opened it before another user changed the order. "gravar" presses "&Grava". With
+// "fechamento" the detail is on its "Fechamento" tab; after the operation a line "visoes|..." tells what the
+// screen then shows: the state panel, the volumes read of the reading consistency and the volumes received of
+// the closing view. With "lote:CAMPO=VALOR" the user types the value into that field of the return panel's
+// batch before the go. "excluir" presses the list's "&Exclui" on the
+// list as it was read before the go, "excluir-relida" on the list read again after it. The layout operations
+// open the layout editor on the layout (its field ID_CAMPO the current row) and, on the go, type the mask into
+// the field, move it up or down, add the available field CAMPO, or type the layout's description and press
+// "&Grava".
 #include "framework/C_Global_Form5.h"
 #include "host/LibraryEntry.h"
 #include "import/Leitura447.h"
+#include "import/U_LayoutArquivoExpedicaoRecepcao.h"
+#include "import/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
 #include "import/MotorLeitura.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
 #include "import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
@@ -20,12 +33,15 @@
 #include "platform/db/Field.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/ModalDriver.h"
 #include "receipt/U_OrdemRecebimento.h"
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -76,6 +92,18 @@ private:
 void diz(const QString& linha)
 {
     std::cout << linha.toStdString() << std::endl;
+}
+
+// The sum of a column over the dataset's rows ("-" when it is not open).
+QString soma(db::DataSet& ds, const char16_t* campo)
+{
+    if (!ds.active())
+        return QStringLiteral("-");
+    double total = 0;
+    const int coluna = ds.findField(campo)->index();
+    for (int i = 0; i < ds.recordCount(); ++i)
+        total += db::variantToFloat(ds.valueAt(i, coluna));
+    return QString::number(total);
 }
 
 // Says "pronto" and waits for the test's go.
@@ -155,6 +183,14 @@ int main(int argc, char** argv)
                     d.B_LiberarRecepcao->setText(QStringLiteral("&Liberar Recepção"));
                 else if (operacao == u"desativar")
                     d.B_LiberarRecepcao->setText(QStringLiteral("&Desativar Recepção"));
+                if (args.value(4) == u"fechamento")
+                    d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+                if (args.value(4).startsWith(u"lote:")) {
+                    const QString atribuicao = args[4].mid(5);
+                    db::Query& lote = d.Lista.Q_DevolucaoFisica;
+                    lote.edit();
+                    lote.field(atribuicao.section(u'=', 0, 0)).setAsString(atribuicao.section(u'=', 1));
+                }
                 aguardaSinal();
                 executou = true;
                 executa(respostas, [&] {
@@ -165,8 +201,62 @@ int main(int argc, char** argv)
                     else
                         d.B_LiberarRecepcaoClick();
                 });
+                diz(QStringLiteral("visoes|%1|consistencia %2|fechamento %3")
+                        .arg(d.PnSituacaoOrdemRecebimento->text(), soma(d.Q_ConsistenciaLeitura, u"QUANTIDADE_REC"),
+                             soma(d.Q_ConferenciaFechamento, u"QUANTIDADE")));
                 if (d.Lista.MainTable.editing())
                     d.Lista.MainTable.cancel();
+            });
+            executa(respostas, [&] { lista->B_AlteraClick(); });
+        }
+    } else if (operacao == u"excluir" || operacao == u"excluir-relida") {
+        const int id = args[3].toInt();
+        auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
+        lista->show();
+        if (lista->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+            aguardaSinal();
+            executou = true;
+            executa(respostas, [&] {
+                if (operacao == u"excluir-relida") {
+                    lista->B_LocalizaClick();
+                    lista->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id);
+                }
+                lista->B_ExcluiClick();
+            });
+        }
+    } else if ((operacao == u"mascara" || operacao == u"mover" || operacao == u"adicionar" || operacao == u"descricao")
+               && args.size() >= 5) {
+        auto lista = TF_Global_Form5::create<TF_LayoutArquivoExpedicaoRecepcao>(app.ownerWindow());
+        lista->show();
+        if (lista->MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), args[3].toDouble())) {
+            modal.enqueue([&](QDialog& dialogo) {
+                auto& e = dynamic_cast<TF_LayoutArquivoExpedicaoRecepcaoDetalhe&>(dialogo);
+                db::Query& campos = e.Q_CamposSelecionados;
+                if (operacao == u"mascara" || operacao == u"mover")
+                    campos.locate(QStringLiteral("ID_LAYOUT_EXP_REC_CAMPOS"), args[4].toDouble());
+                aguardaSinal();
+                executou = true;
+                executa(respostas, [&] {
+                    if (operacao == u"mascara") {
+                        campos.edit();
+                        campos.field(u"FORMATO").setAsString(args.value(5));
+                        e.cxGridDBTableViewSelecionadoColumn2PropertiesEditValueChanged();
+                    } else if (operacao == u"mover") {
+                        args.value(5) == u"acima" ? e.BTN_AcimaClick() : e.BTN_AbaixoClick();
+                    } else if (operacao == u"descricao") {
+                        e.MainTable->field(u"DESCRICAO").setAsString(args[4]);
+                        e.B_GravaClick();
+                    } else {
+                        db::Query& disponiveis = e.Q_CamposDisponiveis;
+                        if (disponiveis.locate(QStringLiteral("CAMPO"), args[4])) {
+                            e.cxGrid_Campo->setCurrentIndex(e.cxGrid_Campo->model()->index(disponiveis.recNo() - 1, 0));
+                            e.BTN_MoverDireitaClick();
+                        }
+                    }
+                });
+                // What the refused save left typed is dropped as the user would, without the closing question.
+                if (e.MainTable->editing())
+                    e.MainTable->cancel();
             });
             executa(respostas, [&] { lista->B_AlteraClick(); });
         }
