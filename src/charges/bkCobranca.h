@@ -434,9 +434,12 @@ public:
     // contains "PDF" (any case). On a failure the result is empty and the failure goes on.
     QString GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao);
     // Page 1 of the standard form TBoleto, whatever the bank, at 96 dots per inch, one bit per pixel (a
-    // threshold, no dithering). The reader owns the image.
+    // threshold, no dithering). The reader owns the image. Each PIX QR symbol is drawn centred on its box,
+    // every module a square of whole pixels, as large as the white space around the box holds with a quiet
+    // zone (charges/bkSaidaBoleto.cpp, desenharQR).
     QImage ImagemBoleto();
-    // The compensation copy: the rectangle (35, 720) to (762, H) of ImagemBoleto stretched into W x (H - 719).
+    // The compensation copy: the rectangle (35, 720) to (762, H) of the page that holds it stretched into
+    // W x (H - 719); its bars and its QR symbol are drawn after the stretch, at whole pixels per module.
     QImage ImagemFichaCompensacao();
 
     // ---- PIX (TituloPix.cpp) ----
