@@ -451,8 +451,11 @@ public:
     // wants the next call to reuse, cancel or rebuild a charge or location sets TXID, idLocation and
     // Location in EmissaoQrCode from QRCodePix.
     //
-    // The three creating methods return the title's own QRCodePix and let every exception through; what
-    // they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
+    // The three creating methods return the title's own QRCodePix. A request the PSP refuses or does not
+    // answer (EPkPixProblemaException), and a token request that finds no service, leave QRCodePix's four
+    // fields empty, so that the boleto prints without PIX, with a warning in the log category zorla.pix that
+    // names the title and says why. Every other exception goes through (the payer rule, an invalid key, a
+    // token request refused); what they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
     //
     // An immediate charge; EmissaoQrCode.TXID is emptied (the routine may reuse that charge while it is
     // active) and so is QRCodePix.QrCode.
@@ -467,7 +470,8 @@ public:
     TQrCodePIX& GerarLocationPix();
     // The QR text of the stored location, read from the bank when idLocation is a number above 0 (the
     // process's number format; EmissaoQrCode.TXID is then emptied). QRCodePix.QrCode is emptied first. Every
-    // exception is swallowed, a text that is no number included: the result is what QRCodePix holds.
+    // exception is swallowed, a text that is no number included: the result is what QRCodePix holds. A PIX
+    // failure is logged (zorla.pix), here and in ConsultarCobrancaImediataTXId.
     TQrCodePIX& ConsultarLocation();
     // The payment state of an immediate charge: the location read as ConsultarLocation does (ConsultaJson
     // gets the txid it answered), then, when QRCodePix.IdTX holds a txid, that charge read (it goes to
