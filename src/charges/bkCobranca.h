@@ -429,6 +429,8 @@ public:
     // Writes the boleto as a PDF file in the temporary folder (QDir::tempPath(), which honours TMPDIR) named
     // "Tit" + NossoNumero + NumeroDocumento + the digits of now + ".pdf", and returns its full name. In the
     // two fields every "/", "\" and control character becomes "_", so the file stays in that folder. The
+    // file is created new, mode 0600; a name that exists (a link or a file another account put there) is
+    // never opened: the PDF takes "-1", "-2"... before ".pdf" (platform/files/PrivateFile.h, Suffix). The
     // instruction lines printed replace MensagemInstrucao's. Operacao "I" also prints, "V" also previews.
     // Unless OrigemGeracao is "A", the form's printer becomes the first installed printer whose name
     // contains "PDF" (any case). On a failure the result is empty and the failure goes on.

@@ -5,6 +5,9 @@
 #include "charges/bkBoleto5.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkCobranca.h"
+#include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/qr/QrPainter.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/LibraryApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QSet>
@@ -312,13 +316,25 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
                 break;
             }
     const report::Document documento = f->Preparar();
-    report::writePdf(documento, nome, f->Relatorio.title);
+    // The temporary folder is shared: the file is made new and private, never through a name that another
+    // account put there first; a name taken gets a suffix.
+    QFile arquivo;
+    QString motivo;
+    const QString criado = files::openForWriting(arquivo, nome, files::IfExists::Suffix, &motivo);
+    if (criado.isEmpty())
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nome, motivo));
+    try {
+        report::writePdf(documento, arquivo, f->Relatorio.title);
+    } catch (...) {
+        QFile::remove(criado);
+        throw;
+    }
 
     if (Operacao.startsWith(u'I'))
         ImpressorasBoleto::servico().imprimir(documento, impressoraDe(*f), f->Relatorio.title);
     else if (Operacao.startsWith(u'V'))
         preview(documento, f->Relatorio.title);
-    return nome;
+    return criado;
 }
 
 QImage TbkTitulo::ImagemBoleto()

@@ -2,11 +2,13 @@
 #include "platform/PlatformText.h"
 
 #include "platform/Error.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/report/TextMetrics.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -173,18 +175,30 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth)
     return img;
 }
 
-void writePdf(const Document& doc, const QString& path, const QString& title)
+void writePdf(const Document& doc, QFile& file, const QString& title)
 {
-    QPdfWriter writer(path);
+    QPdfWriter writer(&file);
     writer.setPageLayout(pageLayoutOf(doc));
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Zorla"));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(path));
+        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(file.fileName()));
     paintAll(painter, doc, [&] { writer.newPage(); });
     painter.end();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(file.fileName(), file.errorString()));
+}
+
+void writePdf(const Document& doc, const QString& path, const QString& title)
+{
+    QFile file;
+    QString error;
+    if (files::openForWriting(file, path, files::IfExists::ReplaceOwn, &error).isEmpty())
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(path, error));
+    writePdf(doc, file, title);
 }
 
 void print(const Document& doc, QPrinter& printer)
