@@ -25,6 +25,9 @@
 #include <map>
 #include <typeinfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zorla;
 using boleto_teste::preencherTitulo;
 
@@ -186,6 +189,52 @@ TEST_F(SaidaTeste, NomeDoArquivoPdf)
         EXPECT_EQ(mensagem, t.Instrucoes);
     }
     EXPECT_EQ(arquivos().size(), 5);
+}
+
+// The temporary folder is shared: another account can put a link or a file at the name the PDF will take (it
+// is known to the second). Neither is touched: the link's target (a file of the user's) keeps its text, the
+// planted file its text and mode; the PDF goes to the next free name, readable by its owner alone. Before,
+// the PDF went through the link over the user's file, and into the planted file, which stayed readable by
+// everyone.
+TEST_F(SaidaTeste, PdfNuncaPorUmNomeJaExistente)
+{
+    ::chmod(QFile::encodeName(pasta.path()).constData(), 0777);
+    ui::LibraryApp::instance().setNow(QDateTime(QDate(2026, 12, 13), QTime(20, 42, 12)));
+    const QString base = pasta.filePath(QStringLiteral("Tit1234513122026204212"));
+    const QString vitima = pasta.filePath(QStringLiteral("vitima.txt"));
+    const auto gravar = [](const QString& nome, const QByteArray& texto, int modo) {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        f.close();
+        ::chmod(QFile::encodeName(nome).constData(), modo);
+        if (::geteuid() == 0)  // another account's, as far as the tests may make it so
+            ::lchown(QFile::encodeName(nome).constData(), 65534, 65534);
+    };
+    const auto modo = [](const QString& nome) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(nome).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    gravar(vitima, "do usuário", 0600);
+    ASSERT_EQ(::symlink(QFile::encodeName(vitima).constData(), QFile::encodeName(base + QStringLiteral(".pdf")).constData()), 0);
+    gravar(base + QStringLiteral("-1.pdf"), "plantado", 0666);
+
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.NossoNumero = QStringLiteral("123");
+    t.NumeroDocumento = QStringLiteral("45");
+    QStringList mensagem;
+    const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+    ui::LibraryApp::instance().setNow({});
+    EXPECT_EQ(pdf, base + QStringLiteral("-2.pdf"));
+    EXPECT_EQ(modo(pdf), 0600);
+    EXPECT_EQ(test::poppler::info(pdf).pages, 1);
+    QFile v(vitima), p(base + QStringLiteral("-1.pdf"));
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly) && p.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("do usuário"));
+    EXPECT_EQ(p.readAll(), QByteArray("plantado"));
+    EXPECT_EQ(modo(base + QStringLiteral("-1.pdf")), 0666);
+    EXPECT_EQ(QFileInfo(base + QStringLiteral(".pdf")).symLinkTarget(), vitima);
 }
 
 TEST_F(SaidaTeste, OperacaoEImpressoraDoPdf)
