@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -148,23 +149,19 @@ QRect espacoBranco(const QImage& imagem, const QRect& caixa)
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-// Draws the QR symbol of the text centred on its box, every module a square of whole pixels, as many of
-// them as the white space around the box holds with a quiet zone of a module at the least. Stretched to the
-// box as the form has it, a module comes out one and two pixels wide by turns (more so once the compensation
-// copy is stretched again), and long codes can no longer be read. At 96 dots per inch the box is 97 pixels
-// high: a code of more than some 180 characters makes a symbol too large for two pixels a module, and at
-// one pixel a module readers miss it. Then the smallest symbol of the same text (level L, digits and
-// capitals in their denser modes; qr::paintCompactSymbol) is drawn instead when it gets more pixels a module;
-// the reader gets the same text.
+// Draws the QR symbol of the text over its box, every module a square of whole pixels, as many of them as the
+// white space around the box holds with a quiet zone of a module at the least; centred on the box, or as near
+// to its centre as that space allows. Stretched to the box as the form has it, a module comes out one and two
+// pixels wide by turns (more so once the compensation copy is stretched again), and long codes can no longer
+// be read. At 96 dots per inch the box is 97 pixels high and its white space some 113: a code of more than
+// some 180 characters makes a symbol too large for two pixels a module, and at one pixel a module readers
+// miss it. Then the smallest symbol of the same text (level L, digits and capitals in their denser modes;
+// qr::paintCompactSymbol) is drawn instead when it gets more pixels a module; the reader gets the same text.
 void desenharQR(QImage& imagem, const QRectF& caixa, const QByteArray& texto)
 {
     const QRect dentro = caixa.toAlignedRect().intersected(imagem.rect());
     const QRect branco = espacoBranco(imagem, dentro);
-    // The room centred on the box: as far as the nearer edge of the white space on each axis.
-    const QPointF centro = caixa.center();
-    const double largura = 2 * std::min(centro.x() - branco.left(), branco.right() + 1 - centro.x());
-    const double altura = 2 * std::min(centro.y() - branco.top(), branco.bottom() + 1 - centro.y());
-    const int lado = int(std::min(largura, altura) + 1e-6);
+    const int lado = std::min(branco.width(), branco.height());
     QImage simbolo = qr::paintSymbol(texto);
     int escala = lado / simbolo.width();
     if (escala < 2) {
@@ -175,11 +172,15 @@ void desenharQR(QImage& imagem, const QRectF& caixa, const QByteArray& texto)
         }
     }
     escala = std::max(1, escala);
-    const QSize tamanho(simbolo.width() * escala, simbolo.height() * escala);
-    const QPoint canto(qRound(centro.x() - tamanho.width() / 2.0), qRound(centro.y() - tamanho.height() / 2.0));
+    const int tamanho = simbolo.width() * escala;
+    const auto posicao = [tamanho](double centro, int inicio, int fim) {
+        return std::clamp(int(std::lround(centro - tamanho / 2.0)), inicio, std::max(inicio, fim - tamanho));
+    };
+    const QPoint canto(posicao(caixa.center().x(), branco.left(), branco.right() + 1),
+                       posicao(caixa.center().y(), branco.top(), branco.bottom() + 1));
     QPainter p(&imagem);
     p.fillRect(dentro, Qt::white);
-    p.drawImage(canto, simbolo.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    p.drawImage(canto, simbolo.scaled(tamanho, tamanho, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 struct PaginaBoleto {

@@ -1,5 +1,6 @@
 #include "charges/pix/PixEndPoint.h"
 
+#include "charges/pix/LogPix.h"
 #include "charges/pix/PixCDLoc.h"
 
 namespace zorla {
@@ -48,6 +49,7 @@ int TPkPixEndPoint::Requisitar(const QString& Method, const QStringList& Caminho
             return status;
         // The token ran out before its time: a new one, and the same request once more.
         RegistrarLog(QStringLiteral("  Token expirado (401): renovando o token e repetindo a chamada"), 2);
+        qCInfo(lcPix) << "token expired (401):" << Method << EndPoint() << "sent again with a new token";
         PSP->RenovarToken();
         problema_.Clear();
     }
