@@ -203,16 +203,25 @@ void writePdf(const Document& doc, const QString& path, const QString& title)
 
 void print(const Document& doc, QPrinter& printer)
 {
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(doc));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(platformText(PlatformMsg::CannotPrintOn).arg(printer.printerName()));
     int first = 0, last = doc.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::max(first, printer.fromPage() - 1);
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() - 1 : last);
     }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printed to a file the user named in the print dialog: written as a PDF saved from the preview is
+        // (writePdf), never through the printer's own file, which follows a link and writes into any file.
+        Document pages = doc;
+        pages.pages().erase(pages.pages().begin() + std::clamp(last + 1, 0, doc.pageCount()), pages.pages().end());
+        pages.pages().erase(pages.pages().begin(), pages.pages().begin() + std::clamp(first, 0, int(pages.pages().size())));
+        writePdf(pages, printer.outputFileName(), printer.docName());
+        return;
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(platformText(PlatformMsg::CannotPrintOn).arg(printer.printerName()));
     for (int p = first; p <= last; ++p) {
         if (p > first)
             printer.newPage();

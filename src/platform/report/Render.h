@@ -32,7 +32,8 @@ void writePdf(const Document& doc, const QString& path, const QString& title = {
 void writePdf(const Document& doc, QFile& file, const QString& title = {});
 
 // Prints on the printer, set to the document's paper and orientation: the printer's page range when one
-// was chosen (print dialog), every page otherwise.
+// was chosen (print dialog), every page otherwise. A printer set to print to a PDF file (the dialog's
+// "Print to File") gets those pages through writePdf(path) instead, with its rule for the name.
 void print(const Document& doc, QPrinter& printer);
 
 // The name itself when such a printer is installed, else the default printer's name ("" when none).

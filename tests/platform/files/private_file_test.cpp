@@ -8,6 +8,8 @@
 #include "platform/files/PrivateFile.h"
 #include "platform/report/Render.h"
 #include "platform/textprint/PdfOutput.h"
+#include "platform/textprint/PrinterOutput.h"
+#include "support/Poppler.h"
 #include "platform/textprint/TextPagePrinter.h"
 #include "platform/textprint/TextPrintError.h"
 
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -229,6 +232,41 @@ TEST(PrivateFile, PdfsSavedFromAPreview)
         EXPECT_EQ(modo(novo), 0644);
     }
     p.conferirIntactos({link, alheio});
+}
+
+// The print dialogs' "Print to File": the same rule as the PDF saved from the preview, the page range kept.
+// Before, Qt's printer opened the named file itself, following the link.
+TEST(PrivateFile, PrintedToAFile)
+{
+    PastaCompartilhada p;
+    report::Document doc;
+    for (int i = 0; i < 3; ++i)
+        doc.pages().emplace_back();
+    textprint::TextPagePrinter formulario;
+    formulario.open();
+    formulario.ImpF(1, 1, QStringLiteral("CERTIFICADO SANITÁRIO"), 0);
+    const auto imprimir = [&](const QString& nome, bool relatorio) {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(nome);
+        impressora.setPrintRange(QPrinter::PageRange);
+        impressora.setFromTo(2, 3);
+        if (relatorio)
+            report::print(doc, impressora);
+        else
+            textprint::printOn(formulario, impressora);
+    };
+    const QString link = p.nome("link.pdf");
+    p.plantarLink(link);
+    for (const bool relatorio : {true, false}) {
+        SCOPED_TRACE(relatorio ? "report" : "pre-printed form");
+        EXPECT_THROW(imprimir(link, relatorio), Error);
+        const QString novo = p.nome(relatorio ? "relatorio.pdf" : "formulario.pdf");
+        imprimir(novo, relatorio);
+        EXPECT_EQ(modo(novo), 0600);
+        EXPECT_EQ(test::poppler::info(novo).pages, relatorio ? 2 : 1);
+    }
+    p.conferirIntactos({link});
 }
 
 // The PIX log: a link or another account's file at its name never receives a line (it holds payers' names and
