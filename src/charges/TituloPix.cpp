@@ -3,6 +3,7 @@
 #include "charges/TituloPix.h"
 
 #include "charges/bkCobranca.h"
+#include "charges/pix/LogPix.h"
 #include "platform/format/NumberFormat.h"
 
 namespace zorla {
@@ -90,6 +91,47 @@ bool locationGuardada(const TCobranca& cobranca)
     return fmt::strToFloat(cobranca.QR_IDLOCATION) > 0;
 }
 
+QString nomeDoTitulo(const TbkTitulo& t)
+{
+    return QStringLiteral("title %1 (document %2)").arg(t.NossoNumero, t.NumeroDocumento);
+}
+
+// Whether the PSP's failure leaves the title without PIX (the boleto then prints without its QR code, so
+// that no outage of the PSP stops a boleto): any refusal or failure of the charge's own request, and a token
+// request that found no service. A token request refused (the client's credentials or certificate) is the
+// deployment's to mend and goes on to the caller. Logs why the title has no PIX.
+bool semPix(const TbkTitulo& t, const EPkPixProblemaException& e)
+{
+    if (e.Operacao() == EPkPixProblemaException::kAutenticar && !e.Temporaria())
+        return false;
+    qCWarning(lcPix).noquote() << nomeDoTitulo(t) << "has no PIX:" << e.message();
+    return true;
+}
+
+// A routine's answer, or four empty fields when the PSP failed as semPix says.
+template <class Rotina>
+TDadosQrCode resposta(const TbkTitulo& t, Rotina&& rotina)
+{
+    try {
+        return rotina();
+    } catch (const EPkPixProblemaException& e) {
+        if (!semPix(t, e))
+            throw;
+    }
+    return {};
+}
+
+// A reading swallows every failure and answers what the title holds; the PIX ones are logged.
+void leituraFalhou(const TbkTitulo& t, const char* leitura)
+{
+    try {
+        throw;
+    } catch (const EPkPixException& e) {
+        qCWarning(lcPix).noquote() << nomeDoTitulo(t) << leitura << "failed:" << e.message();
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 RotinasPix RotinasPix::reais()
@@ -129,7 +171,7 @@ TQrCodePIX& TbkTitulo::GerarCobrancaImediataPix()
     const Pedido p = pedido(EmissaoQrCode);
     QRCodePix.QrCode.clear();
     EmissaoQrCode.TXID.clear();  // the request holds the former txid, which the routine may reuse
-    tomar(QRCodePix, rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca));
+    tomar(QRCodePix, resposta(*this, [&] { return rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca); }));
     return QRCodePix;
 }
 
@@ -145,10 +187,11 @@ TQrCodePIX& TbkTitulo::GerarCobrancaPix()
         try {
             rotinasPix().CancelarCobrancaVencimento(p.Config, p.Cobranca);
         } catch (...) {
+            leituraFalhou(*this, "cancelling the due-date charge");
         }
     }
     EmissaoQrCode.TXID.clear();
-    tomar(QRCodePix, rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca));
+    tomar(QRCodePix, resposta(*this, [&] { return rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca); }));
     return QRCodePix;
 }
 
@@ -162,7 +205,7 @@ TQrCodePIX& TbkTitulo::GerarLocationPix()
     QRCodePix.IdTX = p.Cobranca.QR_TXID;
     if (aparado(p.Cobranca.QR_IDLOCATION).isEmpty()) {
         EmissaoQrCode.TXID.clear();
-        tomar(QRCodePix, rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca));
+        tomar(QRCodePix, resposta(*this, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
         return QRCodePix;
     }
     // The stored location's QR text, built here; the txid of the answer only when it has one.
@@ -188,6 +231,7 @@ TQrCodePIX& TbkTitulo::ConsultarLocation()
         }
     } catch (...) {
         // A reading answers with what the title holds.
+        leituraFalhou(*this, "reading the location");
     }
     return QRCodePix;
 }
@@ -225,6 +269,7 @@ std::unique_ptr<TConsultaImediata> TbkTitulo::ConsultarCobrancaImediataTXId()
         }
     } catch (...) {
         // The result holds what was filled before the failure.
+        leituraFalhou(*this, "reading the immediate charge");
     }
     return consulta;
 }

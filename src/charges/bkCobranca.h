@@ -437,14 +437,19 @@ public:
     // Writes the boleto as a PDF file in the temporary folder (QDir::tempPath(), which honours TMPDIR) named
     // "Tit" + NossoNumero + NumeroDocumento + the digits of now + ".pdf", and returns its full name. In the
     // two fields every "/", "\" and control character becomes "_", so the file stays in that folder. The
+    // file is created new, mode 0600; a name that exists (a link or a file another account put there) is
+    // never opened: the PDF takes "-1", "-2"... before ".pdf" (platform/files/PrivateFile.h, Suffix). The
     // instruction lines printed replace MensagemInstrucao's. Operacao "I" also prints, "V" also previews.
     // Unless OrigemGeracao is "A", the form's printer becomes the first installed printer whose name
     // contains "PDF" (any case). On a failure the result is empty and the failure goes on.
     QString GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao);
     // Page 1 of the standard form TBoleto, whatever the bank, at 96 dots per inch, one bit per pixel (a
-    // threshold, no dithering). The reader owns the image.
+    // threshold, no dithering). The reader owns the image. Each PIX QR symbol is drawn centred on its box,
+    // every module a square of whole pixels, as large as the white space around the box holds with a quiet
+    // zone (charges/bkSaidaBoleto.cpp, desenharQR).
     QImage ImagemBoleto();
-    // The compensation copy: the rectangle (35, 720) to (762, H) of ImagemBoleto stretched into W x (H - 719).
+    // The compensation copy: the rectangle (35, 720) to (762, H) of the page that holds it stretched into
+    // W x (H - 719); its bars and its QR symbol are drawn after the stretch, at whole pixels per module.
     QImage ImagemFichaCompensacao();
 
     // ---- PIX (TituloPix.cpp) ----
@@ -456,8 +461,11 @@ public:
     // wants the next call to reuse, cancel or rebuild a charge or location sets TXID, idLocation and
     // Location in EmissaoQrCode from QRCodePix.
     //
-    // The three creating methods return the title's own QRCodePix and let every exception through; what
-    // they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
+    // The three creating methods return the title's own QRCodePix. A request the PSP refuses or does not
+    // answer (EPkPixProblemaException), and a token request that finds no service, leave QRCodePix's four
+    // fields empty, so that the boleto prints without PIX, with a warning in the log category zorla.pix that
+    // names the title and says why. Every other exception goes through (the payer rule, an invalid key, a
+    // token request refused); what they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
     //
     // An immediate charge; EmissaoQrCode.TXID is emptied (the routine may reuse that charge while it is
     // active) and so is QRCodePix.QrCode.
@@ -472,7 +480,8 @@ public:
     TQrCodePIX& GerarLocationPix();
     // The QR text of the stored location, read from the bank when idLocation is a number above 0 (the
     // process's number format; EmissaoQrCode.TXID is then emptied). QRCodePix.QrCode is emptied first. Every
-    // exception is swallowed, a text that is no number included: the result is what QRCodePix holds.
+    // exception is swallowed, a text that is no number included: the result is what QRCodePix holds. A PIX
+    // failure is logged (zorla.pix), here and in ConsultarCobrancaImediataTXId.
     TQrCodePIX& ConsultarLocation();
     // The payment state of an immediate charge: the location read as ConsultarLocation does (ConsultaJson
     // gets the txid it answered), then, when QRCodePix.IdTX holds a txid, that charge read (it goes to

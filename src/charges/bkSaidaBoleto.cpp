@@ -5,18 +5,26 @@
 #include "charges/bkBoleto5.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkCobranca.h"
+#include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/FormatSettings.h"
+#include "platform/qr/QrPainter.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Render.h"
 #include "platform/ui/LibraryApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace zorla {
 
@@ -65,20 +73,28 @@ QImage emPretoEBranco(const QImage& imagem)
 // an I, an l or an í at 5 to 8 pt covers less than half a pixel: smoothed it turns light grey and vanishes
 // at the threshold, unsmoothed the rasteriser drops it. So the page is drawn four times as fine, smoothed,
 // cut at half ink, and each 96-dpi pixel is black when at least two of its sixteen fine pixels are.
-// The codes (the bars and the PIX QR symbols, the pictures in simbolos) are left out of that: they go on
-// afterwards at 96 dpi without smoothing, since the reduction would widen each bar or module by up to a
-// pixel and close the narrow spaces between them.
-QImage paginaEmUmBit(report::Document doc, int pagina, const QSet<qint64>& simbolos)
+// The codes are left out of that, since the reduction would widen each bar or module by up to a pixel and
+// close the narrow spaces between them: the bars (the pictures in barras) go on afterwards at 96 dpi
+// without smoothing; the QR symbols (the pictures in qrs) are not drawn at all, their boxes are handed back
+// in caixasQR for desenharQR to draw them on the finished image.
+QImage paginaEmUmBit(report::Document doc, int pagina, const QSet<qint64>& barras, const QSet<qint64>& qrs,
+                     std::vector<QRectF>& caixasQR)
 {
     constexpr int fator = 4;
-    report::Document soCodigos(doc.pageSetup());
-    soCodigos.pages().emplace_back();
+    constexpr double pxPorMm = 96 / 25.4;
+    report::Document soBarras(doc.pageSetup());
+    soBarras.pages().emplace_back();
     auto& itens = doc.pages()[pagina].items;
     for (auto it = itens.begin(); it != itens.end();) {
-        if (it->kind == report::DisplayItem::Kind::Image && simbolos.contains(doc.image(it->imageId).cacheKey())) {
+        const qint64 chave = it->kind == report::DisplayItem::Kind::Image ? doc.image(it->imageId).cacheKey() : 0;
+        if (chave != 0 && qrs.contains(chave)) {
+            const QRectF& r = it->rectMm;
+            caixasQR.emplace_back(r.x() * pxPorMm, r.y() * pxPorMm, r.width() * pxPorMm, r.height() * pxPorMm);
+            it = itens.erase(it);
+        } else if (chave != 0 && barras.contains(chave)) {
             report::DisplayItem item = *it;
-            item.imageId = soCodigos.addImage(doc.image(it->imageId));
-            soCodigos.pages()[0].items.push_back(item);
+            item.imageId = soBarras.addImage(doc.image(it->imageId));
+            soBarras.pages()[0].items.push_back(item);
             it = itens.erase(it);
         } else {
             ++it;
@@ -104,14 +120,78 @@ QImage paginaEmUmBit(report::Document doc, int pagina, const QSet<qint64>& simbo
         }
     }
     QPainter p(&pagina96);
-    report::paintPage(p, soCodigos, 0, false);
+    report::paintPage(p, soBarras, 0, false);
     return pagina96;
 }
 
+// The white space around a box of the image (the box itself taken as white): the box grown a row or a
+// column at a time, above and below first, then left and right, while the new row or column is all white.
+QRect espacoBranco(const QImage& imagem, const QRect& caixa)
+{
+    const auto branca = [&](int x0, int y0, int x1, int y1) {
+        if (x0 < 0 || y0 < 0 || x1 >= imagem.width() || y1 >= imagem.height())
+            return false;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (!caixa.contains(x, y) && qGray(imagem.pixel(x, y)) < 128)
+                    return false;
+        return true;
+    };
+    int l = caixa.left(), t = caixa.top(), r = caixa.right(), b = caixa.bottom();
+    while (branca(l, t - 1, r, t - 1))
+        --t;
+    while (branca(l, b + 1, r, b + 1))
+        ++b;
+    while (branca(l - 1, t, l - 1, b))
+        --l;
+    while (branca(r + 1, t, r + 1, b))
+        ++r;
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+// Draws the QR symbol of the text over its box, every module a square of whole pixels, as many of them as the
+// white space around the box holds with a quiet zone of a module at the least; centred on the box, or as near
+// to its centre as that space allows. Stretched to the box as the form has it, a module comes out one and two
+// pixels wide by turns (more so once the compensation copy is stretched again), and long codes can no longer
+// be read. At 96 dots per inch the box is 97 pixels high and its white space some 113: a code of more than
+// some 180 characters makes a symbol too large for two pixels a module, and at one pixel a module readers
+// miss it. Then the smallest symbol of the same text (level L, digits and capitals in their denser modes;
+// qr::paintCompactSymbol) is drawn instead when it gets more pixels a module; the reader gets the same text.
+void desenharQR(QImage& imagem, const QRectF& caixa, const QByteArray& texto)
+{
+    const QRect dentro = caixa.toAlignedRect().intersected(imagem.rect());
+    const QRect branco = espacoBranco(imagem, dentro);
+    const int lado = std::min(branco.width(), branco.height());
+    QImage simbolo = qr::paintSymbol(texto);
+    int escala = lado / simbolo.width();
+    if (escala < 2) {
+        const QImage compacto = qr::paintCompactSymbol(texto);
+        if (lado / compacto.width() > escala) {
+            simbolo = compacto;
+            escala = lado / compacto.width();
+        }
+    }
+    escala = std::max(1, escala);
+    const int tamanho = simbolo.width() * escala;
+    const auto posicao = [tamanho](double centro, int inicio, int fim) {
+        return std::clamp(int(std::lround(centro - tamanho / 2.0)), inicio, std::max(inicio, fim - tamanho));
+    };
+    const QPoint canto(posicao(caixa.center().x(), branco.left(), branco.right() + 1),
+                       posicao(caixa.center().y(), branco.top(), branco.bottom() + 1));
+    QPainter p(&imagem);
+    p.fillRect(dentro, Qt::white);
+    p.drawImage(canto, simbolo.scaled(tamanho, tamanho, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+struct PaginaBoleto {
+    QImage imagem;  // without the QR symbols
+    std::vector<QRectF> caixasQR;
+};
+
 // A page of the standard form filled for the title, in black and white at 96 dots per inch: the first
 // page, or the one that holds the compensation copy (the last: with the delivery receipt and the
-// registration copy the compensation copy is on page 2).
-QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
+// registration copy the compensation copy is on page 2). The QR symbols' boxes come apart, to be drawn last.
+PaginaBoleto paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
 {
     TBoleto f;
     t.PrepararBoleto(f);
@@ -120,14 +200,20 @@ QImage paginaDoBoleto(TbkTitulo& t, bool paginaDaCompensacao)
     // read the code.
     report::Element& barras = f.Componente(QStringLiteral("imgCodigoBarras3"));
     barras.rectMm.setSize(QSizeF(mmDeUnidades(barras.image.width()), mmDeUnidades(barras.image.height())));
-    QSet<qint64> simbolos;
-    for (const char* codigo : {"imgCodigoBarras3", "ImgQRCode", "ImgQRCode2", "ImgQRCode3"})
-        if (const report::Element* e = f.Relatorio.element(QString::fromLatin1(codigo)); e && !e->image.isNull())
-            simbolos.insert(e->image.cacheKey());
+    QSet<qint64> imagensBarras;
+    if (!barras.image.isNull())
+        imagensBarras.insert(barras.image.cacheKey());
     if (!f.FiguraCodigoBarras.isNull())
-        simbolos.insert(f.FiguraCodigoBarras.cacheKey());
+        imagensBarras.insert(f.FiguraCodigoBarras.cacheKey());
+    QSet<qint64> imagensQR;
+    for (const char* codigo : {"ImgQRCode", "ImgQRCode2", "ImgQRCode3"})
+        if (const report::Element* e = f.Relatorio.element(QString::fromLatin1(codigo)); e && !e->image.isNull())
+            imagensQR.insert(e->image.cacheKey());
     const report::Document doc = f.Preparar();
-    return paginaEmUmBit(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, simbolos);
+    PaginaBoleto r;
+    r.imagem =
+        paginaEmUmBit(doc, paginaDaCompensacao ? doc.pageCount() - 1 : 0, imagensBarras, imagensQR, r.caixasQR);
+    return r;
 }
 
 // The form's printer, the printer service's current one unless another was chosen.
@@ -231,25 +317,42 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
                 break;
             }
     const report::Document documento = f->Preparar();
-    report::writePdf(documento, nome, f->Relatorio.title);
+    // The temporary folder is shared: the file is made new and private, never through a name that another
+    // account put there first; a name taken gets a suffix.
+    QFile arquivo;
+    QString motivo;
+    const QString criado = files::openForWriting(arquivo, nome, files::IfExists::Suffix, &motivo);
+    if (criado.isEmpty())
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nome, motivo));
+    try {
+        report::writePdf(documento, arquivo, f->Relatorio.title);
+    } catch (...) {
+        QFile::remove(criado);
+        throw;
+    }
 
     if (Operacao.startsWith(u'I'))
         ImpressorasBoleto::servico().imprimir(documento, impressoraDe(*f), f->Relatorio.title);
     else if (Operacao.startsWith(u'V'))
         preview(documento, f->Relatorio.title);
-    return nome;
+    return criado;
 }
 
 QImage TbkTitulo::ImagemBoleto()
 {
-    return emPretoEBranco(paginaDoBoleto(*this, false));
+    PaginaBoleto pagina = paginaDoBoleto(*this, false);
+    for (const QRectF& caixa : pagina.caixasQR)
+        desenharQR(pagina.imagem, caixa, QRCodePix.QrCode.toUtf8());
+    return emPretoEBranco(pagina.imagem);
 }
 
 QImage TbkTitulo::ImagemFichaCompensacao()
 {
-    const QImage boleto = emPretoEBranco(paginaDoBoleto(*this, true));
+    const PaginaBoleto pagina = paginaDoBoleto(*this, true);
+    const QImage boleto = emPretoEBranco(pagina.imagem);
     const int w = boleto.width(), h = boleto.height();
-    QImage ficha = boleto.copy(QRect(35, 720, 762 - 35, h - 720))
+    const QRect recorte(35, 720, 762 - 35, h - 720);
+    QImage ficha = boleto.copy(recorte)
                        .convertToFormat(QImage::Format_RGB32)
                        .scaled(w, h - 719, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // The bars go back unstretched where the stretch put them (see ImagemBoleto), so that they stay readable.
@@ -260,6 +363,14 @@ QImage TbkTitulo::ImagemFichaCompensacao()
         p.fillRect(QRect(0, topo - 1, (barras.width() * w + 726) / 727 + 2, barras.height() + 3), Qt::white);
         p.drawImage(0, topo, barras);
     }
+    // The QR symbol goes on last, in its box as the stretch moved and widened it.
+    const double sx = double(w) / recorte.width();
+    const double sy = double(h - 719) / recorte.height();
+    for (const QRectF& q : pagina.caixasQR)
+        if (QRectF(recorte).contains(q.center()))
+            desenharQR(ficha,
+                       QRectF((q.x() - recorte.x()) * sx, (q.y() - recorte.y()) * sy, q.width() * sx, q.height() * sy),
+                       QRCodePix.QrCode.toUtf8());
     return emPretoEBranco(ficha);
 }
 

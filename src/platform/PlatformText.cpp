@@ -84,6 +84,13 @@ constexpr Row kTexts[] = {
     {M::CannotWriteFileReason,
      {"Não foi possível gravar o arquivo \"%1\": %2", "No se pudo escribir el archivo \"%1\": %2",
       "Cannot write the file \"%1\": %2"}},
+    {M::FileNotOwnRegular,
+     {"o nome já existe e não é um arquivo comum deste usuário (é um link, uma pasta ou um arquivo de outro usuário); "
+      "nada foi gravado nele",
+      "el nombre ya existe y no es un archivo común de este usuario (es un enlace, una carpeta o un archivo de otro "
+      "usuario); no se escribió nada en él",
+      "the name exists and is not a regular file of this user's (it is a link, a folder or another user's file); "
+      "nothing was written to it"}},
     {M::CannotPrintOn,
      {"Não foi possível imprimir em \"%1\".", "No se pudo imprimir en \"%1\".", "Cannot print on \"%1\"."}},
     {M::PrinterNotFound,

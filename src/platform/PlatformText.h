@@ -37,6 +37,7 @@ enum class PlatformMsg {
     CannotOpenFile,         // %1 path, %2 reason
     CannotWriteFile,        // %1 path
     CannotWriteFileReason,  // %1 path, %2 reason
+    FileNotOwnRegular,      // the reason: a name that is a link or another account's file
     CannotPrintOn,          // %1 printer name
     PrinterNotFound,        // %1 printer name
     NoPagesToPrint,

@@ -4,6 +4,7 @@
 #include "charges/pix/PixChave.h"
 #include "charges/pix/TextoPix.h"
 #include "charges/pix/ValidadorDocumento.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -145,9 +146,10 @@ void TPixCDLoc::GravarLogArquivo(const QString& ALinha)
         return;
     const QString linha = fmt::formatDateTime(QStringLiteral("dd/mm/yy hh:nn:ss:zzz"), ui::LibraryApp::instance().now())
         + QStringLiteral(" - ") + ALinha + kCRLF;
-    // It holds payers' names and documents: a new log is readable by its owner alone.
-    QFile arquivo(arqLog_);
-    if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+    // It holds payers' names and documents: a new log is readable by its owner alone, and a link or another
+    // account's file at its name is never written to.
+    QFile arquivo;
+    if (!files::openForWriting(arquivo, arqLog_, files::IfExists::AppendOwn).isEmpty())
         arquivo.write(linha.toUtf8());
 }
 

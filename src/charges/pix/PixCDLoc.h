@@ -8,7 +8,8 @@
 //   "dd/mm/yy hh:nn:ss:zzz - text" CR LF
 // with the application object's clock and the format settings' date and time separators, in UTF-8. A
 // missing file is created (readable and writable by its owner alone: it holds payers' names and documents), a
-// missing folder is not; a line that cannot be written is dropped without error.
+// missing folder is not; a link or another account's file at the name is never written to
+// (platform/files/PrivateFile.h, AppendOwn); a line that cannot be written is dropped without error.
 // Levels: 1 the calls that build codes, every exception raised here and the PSP's link, 2 to 4 more detail of
 // the PSP's requests.
 //

@@ -3,6 +3,7 @@
 #include "charges/pix/Descompressao.h"
 #include "charges/pix/PemParaDer.h"
 #include "charges/pix/PixEndPoint.h"
+#include "charges/pix/TextoPix.h"
 #include "framework/DeploymentSettings.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/LibraryApp.h"
@@ -66,6 +67,27 @@ QString URLDoRedirect(const QString& url, const QString& location)
     return BaseDaURL(url) + location;
 }
 
+// Retry-After (RFC 9110): a number of seconds, or an HTTP date counted from now (0 once past); -1 for none or
+// a value that is neither.
+qint64 SegundosRetryAfter(const QString& valor)
+{
+    const QString v = valor.trimmed();
+    if (v.isEmpty())
+        return -1;
+    bool numero = false;
+    const qint64 segundos = v.toLongLong(&numero);
+    if (numero)
+        return segundos >= 0 ? segundos : -1;
+    // An HTTP date ends with "GMT", which the reader of RFC 2822 dates wants as "+0000".
+    QString texto = v;
+    if (texto.endsWith(QLatin1String(" GMT"), Qt::CaseInsensitive))
+        texto = texto.chopped(3) + QStringLiteral("+0000");
+    const QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
+    if (!data.isValid())
+        return -1;
+    return std::max<qint64>(0, ui::LibraryApp::instance().now().secsTo(data));
+}
+
 bool MesmaOrigem(const QString& a, const QString& b)
 {
     const QUrl ua(a, QUrl::StrictMode);
@@ -78,6 +100,49 @@ bool MesmaOrigem(const QString& a, const QString& b)
 }
 
 }  // namespace
+
+// ---- EPkPixProblemaException ----
+
+EPkPixProblemaException::EPkPixProblemaException(const QString& Operacao, const TPkPIXProblema& Problema)
+    : EPkPixProblemaException(Mensagem(Operacao, Problema), Operacao, Problema)
+{
+}
+
+EPkPixProblemaException::EPkPixProblemaException(const QString& Mensagem, const QString& Operacao,
+                                                 const TPkPIXProblema& Problema)
+    : EPkPixHttpException(Mensagem), operacao_(Operacao), problema_(Problema)
+{
+}
+
+bool EPkPixProblemaException::Temporaria() const
+{
+    const int s = problema_.status;
+    return s == 0 || s == 408 || s == 425 || s == 429 || s >= 500;
+}
+
+QString EPkPixProblemaException::Mensagem(const QString& Operacao, const TPkPIXProblema& Problema)
+{
+    constexpr qsizetype kMaximoDetalhe = 300;
+    if (Problema.status == 0)
+        return Operacao + QStringLiteral(": o PSP não respondeu: ") + Problema.title.simplified();
+    QString m = Operacao + QStringLiteral(": o PSP respondeu ") + QString::number(Problema.status);
+    const QString titulo = Problema.title.simplified();
+    if (!titulo.isEmpty())
+        m += u' ' + titulo;
+    // A detail that is the answer's JSON itself (a problem object without "detail") says nothing the title
+    // and status do not.
+    QString detalhe = Problema.detail.simplified();
+    if (!detalhe.isEmpty() && detalhe != titulo && !detalhe.startsWith(u'{')) {
+        if (detalhe.size() > kMaximoDetalhe)
+            detalhe = detalhe.left(kMaximoDetalhe) + QStringLiteral("...");
+        m += QStringLiteral(": ") + detalhe;
+    }
+    if (!m.endsWith(u'.'))
+        m += u'.';
+    if (Problema.RetryAfter >= 0)
+        m += QStringLiteral(" Tente de novo em %1 s.").arg(Problema.RetryAfter);
+    return m;
+}
 
 // Counts the accesses and transmissions under way: when the outermost ends, so does its secret mark.
 struct TPixCDPSP::Transmissao {
@@ -569,6 +634,24 @@ void TPixCDPSP::TratarRetornoComErro(int ResultCode, const QByteArray& RespostaH
     } else {
         CompletarProblema(Problema);
     }
+    // A problem object without its status: the answer's, so that the caller can tell a refusal from a
+    // failure of the service.
+    if (Problema.status == 0)
+        Problema.status = ResultCode;
+    Problema.RetryAfter = SegundosRetryAfter(ValorDoCabecalho(http_->responseHeaders(), QStringLiteral("Retry-After:")));
+}
+
+bool TPixCDPSP::TokenExpirado(int ResultCode, const QByteArray& RespostaHttp, const TPkPIXProblema& Problema)
+{
+    if (ResultCode != 401)
+        return false;
+    QString texto = QString::fromUtf8(RespostaHttp) + u' ' + Problema.type + u' ' + Problema.title + u' ' + Problema.detail;
+    for (const QString& linha : http_->responseHeaders())
+        if (linha.startsWith(QLatin1String("WWW-Authenticate:"), Qt::CaseInsensitive))
+            texto += u' ' + linha;
+    texto = RemoverAcentos(texto).toLower();
+    return texto.contains(QLatin1String("invalid_token")) || texto.contains(QLatin1String("expir"))
+        || (texto.contains(QLatin1String("token")) && texto.contains(QLatin1String("vencid")));
 }
 
 void TPixCDPSP::CompletarProblema(TPkPIXProblema& Problema)

@@ -16,7 +16,9 @@
 //                       signature when Content-Encoding names a compression, and QuandoReceberRespostaHttp
 //   TratarRetornoComErro  an unexpected status raises nothing: the endpoint's Problema takes the server's
 //                       problem JSON, completed from the status, its text (or the transport's error) and the
-//                       decompressed body; a 401 drops the authentication
+//                       decompressed body, and the answer's Retry-After; a 401 drops the authentication
+//   TokenExpirado       whether a 401 says the token expired: the endpoints then renew the token once
+//                       (RenovarToken) and send their request again (charges/pix/PixEndPoint.h)
 //
 // Redirects (301, 302, 303, 307; at most 11 followed, the next one returned as the status) are followed only
 // within the origin of the request (scheme, host and port): the kept header lines, the bearer token among
@@ -80,6 +82,35 @@ public:
     using EPkPixException::EPkPixException;
     QString ClassName() const override { return QStringLiteral("EPkPSPException"); }
     [[noreturn]] void raise() const override { throw *this; }
+};
+
+// A request the PSP refused or did not answer, with what it said: the problem (status, title, detail,
+// violations, Retry-After). Operacao names the request in the user's words ("Criar cobrança imediata"), or
+// is kAutenticar for the provider's token request. The message, unless one is given: Operacao, then "o PSP
+// respondeu", the status, the title and the detail (its first 300 characters; not when it is the answer's
+// JSON, which CompletarProblema puts there for a problem without detail), and "Tente de novo em N s."
+// when the answer gave Retry-After; or "o PSP não respondeu: " and the transport's error for status 0.
+class EPkPixProblemaException : public EPkPixHttpException {
+public:
+    static inline const QString kAutenticar = QStringLiteral("Autenticar");
+
+    EPkPixProblemaException(const QString& Operacao, const TPkPIXProblema& Problema);
+    EPkPixProblemaException(const QString& Mensagem, const QString& Operacao, const TPkPIXProblema& Problema);
+
+    QString ClassName() const override { return QStringLiteral("EPkPixProblemaException"); }
+    [[noreturn]] void raise() const override { throw *this; }
+
+    const QString& Operacao() const { return operacao_; }
+    const TPkPIXProblema& Problema() const { return problema_; }
+    // Worth trying again later: no answer (status 0), 408, 425, 429 or a status of 500 and up. Any other is
+    // the PSP's refusal of what was asked.
+    bool Temporaria() const;
+
+    static QString Mensagem(const QString& Operacao, const TPkPIXProblema& Problema);
+
+private:
+    QString operacao_;
+    TPkPIXProblema problema_;
 };
 
 enum TPkPIXAPIVersion { ver262 };
@@ -186,6 +217,10 @@ protected:
     virtual bool TransmitirHttp(const QString& AMethod, const QString& AURL, int& ResultCode, QByteArray& RespostaHttp);
     virtual void TratarRetornoComErro(int ResultCode, const QByteArray& RespostaHttp, TPkPIXProblema& Problema);
     virtual void CompletarProblema(TPkPIXProblema& Problema);
+    // A 401 whose WWW-Authenticate header, problem or body says the access token expired: RFC 6750's
+    // invalid_token (an expired, revoked or malformed token, which the client may renew), or a text that
+    // names expiry ("expired", "expirado", "token vencido", any case, with or without accents).
+    virtual bool TokenExpirado(int ResultCode, const QByteArray& RespostaHttp, const TPkPIXProblema& Problema);
 
     // The header names whose values the log withholds (any case): Authorization, and what a provider adds.
     virtual QStringList CabecalhosComCredencial() const;

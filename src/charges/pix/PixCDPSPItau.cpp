@@ -106,7 +106,14 @@ void TPixCDPSPItau::Autenticar()
     Http().document().fill('\0');
     if (status != 200) {
         apagar(resposta);
-        DispararExcecao(EPkPixHttpException(erroHttp(Http().resultCode(), url)));
+        // The status, its text (or the transport's error) and Retry-After go with the exception, so that a
+        // caller tells a service out of reach from refused credentials; the answer's body, which may echo
+        // them, does not.
+        TPkPIXProblema problema;
+        TratarRetornoComErro(status, QByteArray(), problema);
+        problema.detail.clear();
+        DispararExcecao(
+            EPkPixProblemaException(erroHttp(Http().resultCode(), url), EPkPixProblemaException::kAutenticar, problema));
     }
     TPkRespostaToken lida;
     try {

@@ -52,8 +52,9 @@ public:
     QString SandboxStatusCode;
 
     // Obtains the token (OAuth 2 client credentials). A status other than 200 raises EPkPixHttpException
-    // "Erro HTTP: %d, Metodo: POST, URL: %s"; an answer without a token "Erro de Autenticação", leaving the
-    // authentication as it was.
+    // "Erro HTTP: %d, Metodo: POST, URL: %s" (an EPkPixProblemaException, Operacao "Autenticar", with the
+    // status, its text and Retry-After, never the answer's body); an answer without a token "Erro de
+    // Autenticação", leaving the authentication as it was.
     void Autenticar() override;
 
     // Sends a new certificate signing request with the bearer TokenTemporario (the current token when it is

@@ -1,5 +1,6 @@
 #include "charges/pix/PixEndPoint.h"
 
+#include "charges/pix/LogPix.h"
 #include "charges/pix/PixCDLoc.h"
 
 namespace zorla {
@@ -20,6 +21,38 @@ void TPkPixEndPoint::RegistrarLog(const QString& ALinha, quint8 NivelLog)
 {
     if (NivelLog <= 1 || ObterNivelLog() >= NivelLog)
         PSP->RegistrarLog(ALinha, NivelLog);
+}
+
+int TPkPixEndPoint::Requisitar(const QString& Method, const QStringList& Caminho, const QStringList& Consulta,
+                               const QString* Body, int Esperado, QByteArray& Resposta)
+{
+    QByteArray documento;
+    for (int tentativa = 1;; ++tentativa) {
+        PSP->PrepararHTTP();
+        PSP->fURLPathParams << Caminho;
+        PSP->fURLQueryParams << Consulta;
+        if (Body) {
+            if (tentativa == 1) {
+                QString body = *Body;
+                PSP->ConfigurarBody(Method, EndPoint(), body);
+                documento = body.toUtf8();
+            }
+            HTTP->setDocument(documento);
+            HTTP->setMimeType(QStringLiteral("application/json"));
+        }
+        int status = 0;
+        PSP->AcessarEndPoint(Method, EndPoint(), status, Resposta);
+        if (status == Esperado)
+            return status;
+        PSP->TratarRetornoComErro(status, Resposta, problema_);
+        if (tentativa > 1 || !PSP->TokenExpirado(status, Resposta, problema_))
+            return status;
+        // The token ran out before its time: a new one, and the same request once more.
+        RegistrarLog(QStringLiteral("  Token expirado (401): renovando o token e repetindo a chamada"), 2);
+        qCInfo(lcPix) << "token expired (401):" << Method << EndPoint() << "sent again with a new token";
+        PSP->RenovarToken();
+        problema_.Clear();
+    }
 }
 
 bool TPkPixEndPoint::RespostaSemLocation()
@@ -53,27 +86,18 @@ bool TPkPixEndPointLoc::CriarLocation(const QString& TxId)
     semChaves.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
     if (semChaves.trimmed().isEmpty())
         body = QStringLiteral(R"({"tipoCob" : "cob"})");
-
-    PSP->PrepararHTTP();
-    PSP->ConfigurarBody(QStringLiteral("POST"), EndPoint(), body);
-    HTTP->setDocument(body.toUtf8());
-    HTTP->setMimeType(QStringLiteral("application/json"));
     Clear();
 
-    int status = 0;
     QByteArray resposta;
-    PSP->AcessarEndPoint(QStringLiteral("POST"), EndPoint(), status, resposta);
-    if (status == 201) {
-        locCompleta_.setAsJSON(resposta);
-        if (locCompleta_.location.trimmed().isEmpty()) {
-            locCompleta_.Clear();
-            return RespostaSemLocation();
-        }
-        AtualizarCopiaECola();
-    } else {
-        PSP->TratarRetornoComErro(status, resposta, problema_);
+    if (Requisitar(QStringLiteral("POST"), {}, {}, &body, 201, resposta) != 201)
+        return false;
+    locCompleta_.setAsJSON(resposta);
+    if (locCompleta_.location.trimmed().isEmpty()) {
+        locCompleta_.Clear();
+        return RespostaSemLocation();
     }
-    return status == 201;
+    AtualizarCopiaECola();
+    return true;
 }
 
 bool TPkPixEndPointLoc::ConsultarLocation(const QString& idLocation)
@@ -82,17 +106,11 @@ bool TPkPixEndPointLoc::ConsultarLocation(const QString& idLocation)
         return false;
     RegistrarLog(QStringLiteral("ConsultarLocation( ") + idLocation + QStringLiteral(" )"), 2);
     Clear();
-    PSP->PrepararHTTP();
-    PSP->fURLPathParams << idLocation;
-
-    int status = 0;
     QByteArray resposta;
-    PSP->AcessarEndPoint(QStringLiteral("GET"), EndPoint(), status, resposta);
-    if (status == 200)
-        locCompleta_.setAsJSON(resposta);
-    else
-        PSP->TratarRetornoComErro(status, resposta, problema_);
-    return status == 200;
+    if (Requisitar(QStringLiteral("GET"), {idLocation}, {}, nullptr, 200, resposta) != 200)
+        return false;
+    locCompleta_.setAsJSON(resposta);
+    return true;
 }
 
 void TPkPixEndPointLoc::AtualizarCopiaECola()
@@ -129,21 +147,11 @@ bool TPkPixEndPointCob::CriarCobrancaImediata(const QString& TxId)
     if (TxId.isEmpty())
         return false;
     RegistrarLog(QStringLiteral("CriarCobrancaImediata( ") + TxId + QStringLiteral(" )"), 2);
-    QString body = cobSolicitada_.AsJSON();
+    const QString body = cobSolicitada_.AsJSON();
     LimparRespostas();
-    PSP->PrepararHTTP();
-    PSP->fURLPathParams << TxId;
-    PSP->ConfigurarBody(QStringLiteral("PUT"), EndPoint(), body);
-    HTTP->setDocument(body.toUtf8());
-    HTTP->setMimeType(QStringLiteral("application/json"));
-
-    int status = 0;
     QByteArray resposta;
-    PSP->AcessarEndPoint(QStringLiteral("PUT"), EndPoint(), status, resposta);
-    if (status != 201) {
-        PSP->TratarRetornoComErro(status, resposta, problema_);
+    if (Requisitar(QStringLiteral("PUT"), {TxId}, {}, &body, 201, resposta) != 201)
         return false;
-    }
     cobGerada_.setAsJSON(resposta);
     if (cobGerada_.pixCopiaECola.trimmed().isEmpty() && cobGerada_.loc.location.trimmed().isEmpty()) {
         cobGerada_.Clear();
@@ -160,19 +168,14 @@ bool TPkPixEndPointCob::ConsultarCobrancaImediata(const QString& TxId, int Revis
                      + QStringLiteral(" )"),
                  2);
     LimparRespostas();
-    PSP->PrepararHTTP();
-    PSP->fURLPathParams << TxId;
+    QStringList consulta;
     if (Revisao > 0)
-        PSP->fURLQueryParams << QStringLiteral("revisao=") + QString::number(Revisao);
-
-    int status = 0;
+        consulta << QStringLiteral("revisao=") + QString::number(Revisao);
     QByteArray resposta;
-    PSP->AcessarEndPoint(QStringLiteral("GET"), EndPoint(), status, resposta);
-    if (status == 200)
-        cobCompleta_.setAsJSON(resposta);
-    else
-        PSP->TratarRetornoComErro(status, resposta, problema_);
-    return status == 200;
+    if (Requisitar(QStringLiteral("GET"), {TxId}, consulta, nullptr, 200, resposta) != 200)
+        return false;
+    cobCompleta_.setAsJSON(resposta);
+    return true;
 }
 
 TPkPixEndPointCobV::TPkPixEndPointCobV(TPixCDPSP* AOwner) : TPkPixEndPoint(AOwner, QStringLiteral("/cobv")) {}
@@ -203,22 +206,11 @@ bool TPkPixEndPointCobV::RevisarCobranca(const QString& TxId)
 
 bool TPkPixEndPointCobV::Enviar(const QString& Method, const QString& TxId, const QString& Body, int Esperado)
 {
-    QString body = Body;
     TPkPixEndPoint::Clear();
     cobVGerada_.Clear();
-    PSP->PrepararHTTP();
-    PSP->fURLPathParams << TxId;
-    PSP->ConfigurarBody(Method, EndPoint(), body);
-    HTTP->setDocument(body.toUtf8());
-    HTTP->setMimeType(QStringLiteral("application/json"));
-
-    int status = 0;
     QByteArray resposta;
-    PSP->AcessarEndPoint(Method, EndPoint(), status, resposta);
-    if (status != Esperado) {
-        PSP->TratarRetornoComErro(status, resposta, problema_);
+    if (Requisitar(Method, {TxId}, {}, &Body, Esperado, resposta) != Esperado)
         return false;
-    }
     cobVGerada_.setAsJSON(resposta);
     if (Esperado == 201 && cobVGerada_.pixCopiaECola.trimmed().isEmpty()
         && cobVGerada_.loc.location.trimmed().isEmpty()) {

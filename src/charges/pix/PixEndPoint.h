@@ -28,7 +28,8 @@
 // Each call starts from empty results (Clear empties Problema and the answer schemas; the location endpoint
 // also LocSolicitada and CopiaECola, the charge endpoints keep the requested schemas for the call) and
 // answers whether the server gave the expected status. Any other status, or a transport failure (status 0),
-// answers false with Problema telling why; nothing is raised for it. A success body that is not a JSON object
+// answers false with Problema telling why (Retry-After included); nothing is raised for it. A 401 that says
+// the token expired is answered by one renewal of the token and one more try of the same request. A success body that is not a JSON object
 // raises JsonError to the caller; an empty one leaves LocCompleta empty.
 
 #include "charges/pix/PixCobranca.h"
@@ -36,6 +37,7 @@
 #include "charges/pix/PixProblema.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zorla {
 
@@ -61,6 +63,14 @@ public:
 protected:
     quint8 ObterNivelLog() const;
     void RegistrarLog(const QString& ALinha, quint8 NivelLog = 1);
+    // One request: the PSP's PrepararHTTP, the path parameters (Caminho) and query lines (Consulta), the body
+    // when given (after the PSP's ConfigurarBody, as application/json), AcessarEndPoint. Answers the status,
+    // the response's body in Resposta. A status other than Esperado goes through the PSP's
+    // TratarRetornoComErro into Problema; when it is a 401 that says the token expired (TokenExpirado), the
+    // PSP renews its token (RenovarToken, logged at level 2) and the same request goes once more. A second
+    // failure stands.
+    int Requisitar(const QString& Method, const QStringList& Caminho, const QStringList& Consulta, const QString* Body,
+                   int Esperado, QByteArray& Resposta);
     // A creation the PSP answered with 201 but without a location (nor a copy-and-paste text): nothing a
     // payer could pay. Sets the problem, logs it and gives false, so that the caller fails as on a refusal.
     bool RespostaSemLocation();

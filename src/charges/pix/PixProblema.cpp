@@ -9,7 +9,7 @@ using namespace pixjson;
 bool TPkPIXProblema::IsEmpty() const
 {
     return type.isEmpty() && title.isEmpty() && status == 0 && detail.isEmpty() && correlationId.isEmpty()
-        && violacoes.isEmpty();
+        && violacoes.isEmpty() && RetryAfter < 0;
 }
 
 QString TPkPIXProblema::AsJSON() const
@@ -63,6 +63,7 @@ void TPkPIXProblema::setAsJSON(const QByteArray& json)
                                    texto(item, "valor").value_or(QString())});
         }
     }
+    lido.RetryAfter = RetryAfter;
     *this = lido;
 }
 

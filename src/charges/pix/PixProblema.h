@@ -5,7 +5,8 @@
 //    "status": 400, "detail": "...", "correlationId": "...",
 //    "violacoes": [{"razao": "...", "propriedade": "cob.valor.original", "valor": "..."}]}
 // Reading (setAsJSON) follows charges/pix/PixJson.h: it raises JsonError and then leaves the object as it
-// was. AsJSON writes the members that are set, in the order above.
+// was. AsJSON writes the members that are set, in the order above. RetryAfter is no member of the JSON: the
+// PSP takes it from the answer's header (TPixCDPSP::TratarRetornoComErro).
 
 #include "charges/pix/JsonError.h"
 
@@ -31,6 +32,8 @@ public:
     QString detail;
     QString correlationId;
     QList<TPkPIXViolacao> violacoes;
+    // The answer's Retry-After in seconds (a date counted from now, 0 when past), -1 when it gave none.
+    qint64 RetryAfter = -1;
 
     void Clear() { *this = TPkPIXProblema(); }
     bool IsEmpty() const;

@@ -1,6 +1,7 @@
 #include "charges/pix/UQrCode.h"
 
 #include "charges/pix/BrCode.h"
+#include "charges/pix/LogPix.h"
 #include "platform/Error.h"
 
 #include <openssl/rand.h>
@@ -9,7 +10,18 @@
 
 namespace zorla {
 
+Q_LOGGING_CATEGORY(lcPix, "zorla.pix", QtWarningMsg)
+
 namespace {
+
+// The request the endpoint just failed, as the caller gets it: logged as a warning, then raised with the
+// PSP's problem.
+[[noreturn]] void falhaDoPSP(const QString& operacao, const TPkPixEndPoint& ep)
+{
+    const EPkPixProblemaException e(operacao, ep.Problema());
+    qCWarning(lcPix).noquote() << e.message();
+    throw e;
+}
 
 TPkPixCDAmbienteLoc ambiente(qint32 codigo)
 {
@@ -131,13 +143,21 @@ TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranc
     pedido.valor.original = MoedaDeDouble(Cobranca.ValorOriginal);
     pedido.valor.modalidadeAlteracao = Cobranca.AlterarValor;
 
-    if (!Cobranca.QR_TXID.isEmpty() && ep.ConsultarCobrancaImediata(Cobranca.QR_TXID, 0)
-        && ep.CobCompleta().status == stcATIVA)
-        r = ReaproveitarQrCode(Config, Cobranca, pix);
+    if (!Cobranca.QR_TXID.isEmpty()) {
+        if (!ep.ConsultarCobrancaImediata(Cobranca.QR_TXID, 0))
+            // Whatever became of the earlier charge, a new one is made; the log says why the old one was not
+            // reused.
+            qCWarning(lcPix).noquote() << EPkPixProblemaException::Mensagem(
+                QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID), ep.Problema());
+        else if (ep.CobCompleta().status == stcATIVA)
+            r = ReaproveitarQrCode(Config, Cobranca, pix);
+    }
 
     if (r.QrCode.isEmpty()) {
         const QString txid = NovoTxId();
-        r = ep.CriarCobrancaImediata(txid) ? respostaCriada(pix, ep.CobGerada(), txid) : TDadosQrCode();
+        if (!ep.CriarCobrancaImediata(txid))
+            falhaDoPSP(QStringLiteral("Criar cobrança imediata"), ep);
+        r = respostaCriada(pix, ep.CobGerada(), txid);
     }
     return r;
 }
@@ -169,7 +189,9 @@ TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobra
         pedido.valor.desconto.valorPerc = MoedaDeDouble(Cobranca.DescontoValorPerc);
 
     const QString txid = NovoTxId();
-    return ep.CriarCobranca(txid) ? respostaCriada(pix, ep.CobVGerada(), txid) : TDadosQrCode();
+    if (!ep.CriarCobranca(txid))
+        falhaDoPSP(QStringLiteral("Criar cobrança com vencimento"), ep);
+    return respostaCriada(pix, ep.CobVGerada(), txid);
 }
 
 bool CancelarCobrancaVencimento(TConfiguracaoPix Config, TCobranca Cobranca)
@@ -183,7 +205,12 @@ bool CancelarCobrancaVencimento(TConfiguracaoPix Config, TCobranca Cobranca)
     TPkPIXCobVRevisada& revisada = psp.epCobV().CobVRevisada();
     revisada.Clear();
     revisada.status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
-    return psp.epCobV().RevisarCobranca(Cobranca.QR_TXID);
+    if (psp.epCobV().RevisarCobranca(Cobranca.QR_TXID))
+        return true;
+    // The answer says the cancel did not happen; the log says why.
+    qCWarning(lcPix).noquote() << EPkPixProblemaException::Mensagem(
+        QStringLiteral("Cancelar cobrança com vencimento %1").arg(Cobranca.QR_TXID), psp.epCobV().Problema());
+    return false;
 }
 
 bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCobCompleta& CobCompleta,
@@ -209,7 +236,9 @@ bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCo
         Pagamento.endToEndId = primeiro.endToEndId;
         Pagamento.DataHora = paraTDateTime(primeiro.horario);
     }
-    return lida;
+    if (!lida)
+        falhaDoPSP(QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID), psp.epCob());
+    return true;
 }
 
 TDadosQrCode CriarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca)
@@ -221,7 +250,7 @@ TDadosQrCode CriarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca)
     TPkPixEndPointLoc& ep = psp.epLoc();
     ep.LocSolicitada().Clear();
     if (!ep.CriarLocation(NovoTxId()))
-        return {};
+        falhaDoPSP(QStringLiteral("Criar location"), ep);
     TDadosQrCode r;
     r.QrCode = ep.CopiaECola().trimmed();
     if (r.QrCode.isEmpty())
@@ -240,8 +269,10 @@ TDadosQrCode ConsultarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca
         return {};
     TPkPixEndPointLoc& ep = psp.epLoc();
     ep.LocSolicitada().Clear();
+    if (Cobranca.QR_IDLOCATION.isEmpty())
+        return {};  // nothing to read
     if (!ep.ConsultarLocation(Cobranca.QR_IDLOCATION))
-        return {};
+        falhaDoPSP(QStringLiteral("Consultar location %1").arg(Cobranca.QR_IDLOCATION), ep);
     TDadosQrCode r;
     r.QrCode = pix.GerarQRCodeDinamico(ep.LocCompleta().location);
     r.idLocation = QString::number(ep.LocCompleta().id);

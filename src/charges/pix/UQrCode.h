@@ -4,12 +4,19 @@
 // location, and build the QR text of a stored location without asking the bank.
 //
 // Each routine takes the provider's configuration and the charge's data by value, keeps nothing between
-// calls, and answers in TDadosQrCode (all four texts empty when it fails or has nothing to do) or
-// TDadosPagamento. The routines that talk to the bank create their own PIX component and provider for the
-// one call and free both on every path, exceptions included. Only bank code 341 (compared exactly) has a
-// provider: for any other bank nothing is sent. A request the bank refuses, a charge or location it does not
-// find, is an answer of empty fields or false; the payer rule, an invalid receiver state or PIX key, a
-// refused token request and a QR text that cannot be built (a receiver without name or city) raise.
+// calls, and answers in TDadosQrCode (all four texts empty when it has nothing to do) or TDadosPagamento.
+// The routines that talk to the bank create their own PIX component and provider for the one call and free
+// both on every path, exceptions included. Only bank code 341 (compared exactly) has a provider: for any
+// other bank nothing is sent.
+//
+// A request that creates, reads or locates a charge and that the PSP refuses or does not answer (a charge or
+// location not found, 4xx, 5xx, no connection, a creation answered without a location) raises
+// EPkPixProblemaException (charges/pix/PixCDPSP.h) with the PSP's problem, its status, title, detail and
+// Retry-After, after a warning in the log category zorla.pix (charges/pix/LogPix.h); Temporaria() tells a
+// failure worth trying again later from a refusal. A 401 that says the token expired is tried once more
+// with a new token first (charges/pix/PixEndPoint.h). The payer rule, an invalid receiver state or PIX key, a
+// refused token request (EPkPixHttpException; EPkPixProblemaException with Operacao "Autenticar" and the
+// answer's status) and a QR text that cannot be built (a receiver without name or city) raise as well.
 //
 // TPkPixCD and TPkPSPItau are the PIX component and bank 341's provider, the same classes for locations and
 // for charges: TPixCDLoc with its endpoints epLoc, epCob and epCobV on TPixCDPSPItau.
@@ -89,16 +96,21 @@ QString NovoTxId();
 bool ConfigurarPixCD(const TConfiguracaoPix& Config, TPkPixCD& PixCD, TPkPSPItau& PSP);
 bool ConfigurarPixCDLoc(const TConfiguracaoPix& Config, TPixCDLoc& PixCD, TPixCDPSPItau& PSP);
 
+// Reuses the charge QR_TXID when it is still ATIVA; an earlier charge that cannot be read is logged and a new
+// one made.
 TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranca);
 TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobranca);
-// True when there was nothing to cancel (no QR_TXID) or the bank accepted the revision.
+// True when there was nothing to cancel (no QR_TXID) or the bank accepted the revision; false, with a warning
+// in the log that says why, when it did not.
 bool CancelarCobrancaVencimento(TConfiguracaoPix Config, TCobranca Cobranca);
 // Reads the immediate charge QR_TXID: true when there was nothing to read (both outputs untouched) or the
 // charge was read. CobCompleta gets the charge the provider holds after the read (empty after a failed one),
-// and Pagamento its status, JSON text and first payment when it is CONCLUIDA; DataHora is set only then.
+// and Pagamento its status, JSON text and first payment when it is CONCLUIDA; DataHora is set only then. A
+// read that fails fills both so, then raises.
 bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCobCompleta& CobCompleta,
                            TDadosPagamento& Pagamento);
 TDadosQrCode CriarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca);
+// An empty QR_IDLOCATION reads nothing: four empty fields.
 TDadosQrCode ConsultarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca);
 // The stored location's ids and a dynamic QR text built by the given component with QR_TXID; a text that
 // cannot be built leaves QrCode empty.

@@ -10,13 +10,12 @@
 
 namespace zorla::qr {
 
-QImage paintSymbol(const QByteArray& bytes)
+namespace {
+
+using Symbol = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
+
+QImage paint(const Symbol& code, const QByteArray& bytes)
 {
-    errno = 0;
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
     if (!code) {
         if (errno == ERANGE)
             throw Error(QStringLiteral("O texto de %1 bytes não cabe em um QR Code").arg(bytes.size()));
@@ -31,6 +30,29 @@ QImage paintSymbol(const QByteArray& bytes)
             if (code->data[y * n + x] & 1)
                 img.setPixel(x + 1, y + 1, black);
     return img;
+}
+
+}  // namespace
+
+QImage paintSymbol(const QByteArray& bytes)
+{
+    errno = 0;
+    const Symbol code(QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
+                                        QR_ECLEVEL_M),
+                      &QRcode_free);
+    return paint(code, bytes);
+}
+
+QImage paintCompactSymbol(const QByteArray& bytes)
+{
+    errno = 0;
+    // The mixed modes take a C string: bytes that hold a NUL go in 8-bit mode alone.
+    const Symbol code(bytes.contains('\0')
+                          ? QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                              0, QR_ECLEVEL_L)
+                          : QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1),
+                      &QRcode_free);
+    return paint(code, bytes);
 }
 
 }  // namespace zorla::qr

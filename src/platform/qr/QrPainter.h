@@ -1,9 +1,12 @@
 #pragma once
 // QR symbols drawn into images, through libqrencode.
 //
-// The symbol holds the given bytes in 8-bit mode at error-correction level M, in the smallest version
-// that holds them. The image has one pixel per module and a quiet zone of one module on every side:
-// black modules on white, (modules + 2) pixels square. Stretch it without smoothing to print it larger.
+// paintSymbol: the given bytes in 8-bit mode at error-correction level M, in the smallest version that
+// holds them. paintCompactSymbol: the same bytes in the smallest symbol libqrencode can make of them, at
+// level L with each run of digits or of capitals in its own denser mode (the reader gets the same bytes),
+// for an image where the symbol must fit a small box at a whole number of pixels per module.
+// The image has one pixel per module and a quiet zone of one module on every side: black modules on
+// white, (modules + 2) pixels square. Stretch it without smoothing to print it larger.
 
 #include <QByteArray>
 #include <QImage>
@@ -13,5 +16,7 @@ namespace zorla::qr {
 // Raises zorla::Error when the bytes do not fit the largest symbol (2,331 bytes at level M) or the
 // symbol cannot be made.
 QImage paintSymbol(const QByteArray& bytes);
+// Raises as paintSymbol (past 2,953 bytes at level L).
+QImage paintCompactSymbol(const QByteArray& bytes);
 
 }  // namespace zorla::qr

@@ -2,11 +2,13 @@
 #include "platform/PlatformText.h"
 
 #include "platform/Error.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/report/TextMetrics.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -173,32 +175,53 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth)
     return img;
 }
 
-void writePdf(const Document& doc, const QString& path, const QString& title)
+void writePdf(const Document& doc, QFile& file, const QString& title)
 {
-    QPdfWriter writer(path);
+    QPdfWriter writer(&file);
     writer.setPageLayout(pageLayoutOf(doc));
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Zorla"));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(path));
+        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(file.fileName()));
     paintAll(painter, doc, [&] { writer.newPage(); });
     painter.end();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(file.fileName(), file.errorString()));
+}
+
+void writePdf(const Document& doc, const QString& path, const QString& title)
+{
+    QFile file;
+    QString error;
+    if (files::openForWriting(file, path, files::IfExists::ReplaceOwn, &error).isEmpty())
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(path, error));
+    writePdf(doc, file, title);
 }
 
 void print(const Document& doc, QPrinter& printer)
 {
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(doc));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(platformText(PlatformMsg::CannotPrintOn).arg(printer.printerName()));
     int first = 0, last = doc.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::max(first, printer.fromPage() - 1);
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() - 1 : last);
     }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printed to a file the user named in the print dialog: written as a PDF saved from the preview is
+        // (writePdf), never through the printer's own file, which follows a link and writes into any file.
+        Document pages = doc;
+        pages.pages().erase(pages.pages().begin() + std::clamp(last + 1, 0, doc.pageCount()), pages.pages().end());
+        pages.pages().erase(pages.pages().begin(), pages.pages().begin() + std::clamp(first, 0, int(pages.pages().size())));
+        writePdf(pages, printer.outputFileName(), printer.docName());
+        return;
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(platformText(PlatformMsg::CannotPrintOn).arg(printer.printerName()));
     for (int p = first; p <= last; ++p) {
         if (p > first)
             printer.newPage();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+class QFile;
 class QPainter;
 class QPrinter;
 
@@ -23,10 +24,16 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth = 
 
 // Writes every page into a PDF of the document's paper and orientation. Raises zorla::Error when the
 // file cannot be written. A document without pages gives a PDF with one blank page.
+// The path is one the user chose (a save dialog that asked before replacing): the file is created new and
+// private, or replaces a regular file of the user's own; a link or another account's file at the name is
+// refused and left as it is (platform/files/PrivateFile.h, ReplaceOwn).
 void writePdf(const Document& doc, const QString& path, const QString& title = {});
+// The same into a file the caller opened for writing (name: for the messages).
+void writePdf(const Document& doc, QFile& file, const QString& title = {});
 
 // Prints on the printer, set to the document's paper and orientation: the printer's page range when one
-// was chosen (print dialog), every page otherwise.
+// was chosen (print dialog), every page otherwise. A printer set to print to a PDF file (the dialog's
+// "Print to File") gets those pages through writePdf(path) instead, with its rule for the name.
 void print(const Document& doc, QPrinter& printer);
 
 // The name itself when such a printer is installed, else the default printer's name ("" when none).

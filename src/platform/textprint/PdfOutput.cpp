@@ -1,6 +1,7 @@
 #include "platform/textprint/PdfOutput.h"
 #include "platform/PlatformText.h"
 
+#include "platform/files/PrivateFile.h"
 #include "platform/textprint/PagePainter.h"
 #include "platform/textprint/TextPrintError.h"
 
@@ -14,9 +15,10 @@ void writePdf(const TextPagePrinter& printer, const QString& fileName)
 {
     if (printer.pages().empty())
         throw TextPrintError(platformText(PlatformMsg::NoPagesToPrint));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, file.errorString()));
+    QFile file;
+    QString whyNot;  // the user chose the name: a new private file, or a regular file of the user's own
+    if (files::openForWriting(file, fileName, files::IfExists::ReplaceOwn, &whyNot).isEmpty())
+        throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, whyNot));
 
     const PagePainter pages(printer);
     QPdfWriter writer(&file);

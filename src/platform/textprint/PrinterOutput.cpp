@@ -3,6 +3,7 @@
 
 #include "platform/textprint/Logging.h"
 #include "platform/textprint/PagePainter.h"
+#include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/TextPrintError.h"
 
 #include <QPainter>
@@ -31,6 +32,8 @@ void printOn(const TextPagePrinter& printer, QPrinter& device)
     // The printer may hold narrower paper than the sheet asked for: what runs past it is reported.
     pages.reportOffPaper(device.pageLayout().fullRect(QPageLayout::Inch).size(),
                          QStringLiteral("printer ") + device.printerName());
+    if (device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty())
+        return writePdf(printer, device.outputFileName());  // printed to a file: new and private, never via a link
     QPainter painter;
     if (!painter.begin(&device))
         throw TextPrintError(platformText(PlatformMsg::CannotPrintOn).arg(device.printerName()));

@@ -6,6 +6,8 @@
 #include "charges/bkBoleto104.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkSaidaBoleto.h"
+#include "charges/pix/PixCDLoc.h"
+#include "platform/qr/QrPainter.h"
 #include "platform/Error.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Render.h"
@@ -20,7 +22,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <map>
 #include <typeinfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zorla;
 using boleto_teste::preencherTitulo;
@@ -45,11 +51,11 @@ public:
     }
 };
 
-QByteArray zbar(const QString& arquivo)
+QByteArray zbar(const QString& arquivo, const char* simbologia = "i25")
 {
     QProcess p;
     p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                                        QStringLiteral("-Si25.enable"), arquivo});
+                                        QStringLiteral("-S%1.enable").arg(QLatin1String(simbologia)), arquivo});
     if (!p.waitForStarted(20000) || !p.waitForFinished(60000))
         return "zbarimg (zbar-tools, tools/bootstrap) did not run";
     return p.readAllStandardOutput().trimmed();
@@ -67,6 +73,34 @@ QByteArray codigoNaImagem(const QImage& imagem, const QString& pasta)
                                                    Qt::FastTransformation));
     grande.save(arquivo);
     return zbar(arquivo);
+}
+
+// The dynamic BR Codes the PIX component builds (TPixCDLoc::GerarQRCodeDinamico), by length, from the shortest
+// (a receiver of one letter and one-letter city, no postal code, a URL of one character) to the longest (name
+// and city at the 25 and 15 characters the receiver keeps, a postal code, a URL of 77 characters, the
+// longest txid and amount the code takes).
+std::map<int, QString> codigosPix()
+{
+    std::map<int, QString> r;
+    const auto guardar = [&r](const QString& c) { r.emplace(int(c.size()), c); };
+    for (const bool longo : {false, true}) {
+        TPixCDLoc pix;
+        pix.Recebedor().setNome(longo ? QStringLiteral("Frigorífico São Bento Carnes Ltda") : QStringLiteral("F"));
+        pix.Recebedor().setCidade(longo ? QStringLiteral("São Gabriel do Oeste") : QStringLiteral("D"));
+        pix.Recebedor().setCEP(longo ? QStringLiteral("79490-000") : QString());
+        QString url = QStringLiteral("p");
+        for (int i = 1; i <= 77; ++i, url += QChar(u'a' + i % 26))
+            guardar(pix.GerarQRCodeDinamico(url.left(i)));
+        if (!longo)
+            continue;
+        url = url.left(77);
+        QString txid;
+        for (int i = 1; i <= 25; ++i)
+            guardar(pix.GerarQRCodeDinamico(url, txid += QChar(u'A' + i % 26)));
+        for (qint64 reais = 1; reais < 10000000000; reais *= 10)
+            guardar(pix.GerarQRCodeDinamico(url, txid, Currency::deCentavos(reais * 100 + 99)));
+    }
+    return r;
 }
 
 struct Banco {
@@ -157,6 +191,52 @@ TEST_F(SaidaTeste, NomeDoArquivoPdf)
     EXPECT_EQ(arquivos().size(), 5);
 }
 
+// The temporary folder is shared: another account can put a link or a file at the name the PDF will take (it
+// is known to the second). Neither is touched: the link's target (a file of the user's) keeps its text, the
+// planted file its text and mode; the PDF goes to the next free name, readable by its owner alone. Before,
+// the PDF went through the link over the user's file, and into the planted file, which stayed readable by
+// everyone.
+TEST_F(SaidaTeste, PdfNuncaPorUmNomeJaExistente)
+{
+    ::chmod(QFile::encodeName(pasta.path()).constData(), 0777);
+    ui::LibraryApp::instance().setNow(QDateTime(QDate(2026, 12, 13), QTime(20, 42, 12)));
+    const QString base = pasta.filePath(QStringLiteral("Tit1234513122026204212"));
+    const QString vitima = pasta.filePath(QStringLiteral("vitima.txt"));
+    const auto gravar = [](const QString& nome, const QByteArray& texto, int modo) {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        f.close();
+        ::chmod(QFile::encodeName(nome).constData(), modo);
+        if (::geteuid() == 0)  // another account's, as far as the tests may make it so
+            ::lchown(QFile::encodeName(nome).constData(), 65534, 65534);
+    };
+    const auto modo = [](const QString& nome) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(nome).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    gravar(vitima, "do usuário", 0600);
+    ASSERT_EQ(::symlink(QFile::encodeName(vitima).constData(), QFile::encodeName(base + QStringLiteral(".pdf")).constData()), 0);
+    gravar(base + QStringLiteral("-1.pdf"), "plantado", 0666);
+
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.NossoNumero = QStringLiteral("123");
+    t.NumeroDocumento = QStringLiteral("45");
+    QStringList mensagem;
+    const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+    ui::LibraryApp::instance().setNow({});
+    EXPECT_EQ(pdf, base + QStringLiteral("-2.pdf"));
+    EXPECT_EQ(modo(pdf), 0600);
+    EXPECT_EQ(test::poppler::info(pdf).pages, 1);
+    QFile v(vitima), p(base + QStringLiteral("-1.pdf"));
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly) && p.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("do usuário"));
+    EXPECT_EQ(p.readAll(), QByteArray("plantado"));
+    EXPECT_EQ(modo(base + QStringLiteral("-1.pdf")), 0666);
+    EXPECT_EQ(QFileInfo(base + QStringLiteral(".pdf")).symLinkTarget(), vitima);
+}
+
 TEST_F(SaidaTeste, OperacaoEImpressoraDoPdf)
 {
     struct Caso {
@@ -225,6 +305,59 @@ TEST_F(SaidaTeste, FalhaDoPreenchimentoNaoDeixaArquivo)
     EXPECT_THROW(t.Visualizar(), Error);
     EXPECT_THROW(t.ImagemBoleto(), Error);
     modal.verify();
+}
+
+// The PIX QR symbol of both images, read by zbarimg, for codes of every size the component builds: the
+// shortest code, and for each size of the symbol the PDF prints the longest code of that size; the longest
+// also with all four bands (the compensation copy then on page 2) and with instructions up to the box.
+// Stretched with the compensation copy, codes from 185 characters on could not be read.
+TEST_F(SaidaTeste, QrCodePixNasImagens)
+{
+    const std::map<int, QString> codigos = codigosPix();
+    ASSERT_LE(codigos.begin()->first, 95);
+    ASSERT_GE(codigos.rbegin()->first, 250);
+    std::map<int, QString> maisLongoDoTamanho;
+    for (const auto& [comprimento, codigo] : codigos)
+        maisLongoDoTamanho[qr::paintSymbol(codigo.toUtf8()).width()] = codigo;
+    struct Caso {
+        QString codigo;
+        bool quatroBandas;
+        bool instrucoesLongas;
+    };
+    std::vector<Caso> casos{{codigos.begin()->second, false, false}};
+    for (const auto& [tamanho, codigo] : maisLongoDoTamanho)
+        casos.push_back({codigo, false, false});
+    casos.push_back({codigos.rbegin()->second, true, true});
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 caracteres%2: %3")
+                         .arg(caso.codigo.size())
+                         .arg(caso.quatroBandas ? QStringLiteral(", quatro bandas") : QString(), caso.codigo)
+                         .toStdString());
+        TbkTitulo t;
+        preencherTitulo(t);
+        if (caso.quatroBandas) {
+            t.ImprimeComprovanteEntrega = aSim;
+            t.ImprimeFichaRegistro = tSim;
+        }
+        if (caso.instrucoesLongas)
+            for (int i = 0; i < 8; ++i)
+                t.Instrucoes << QStringLiteral("Após o vencimento cobrar multa de 2% e juros de mora de 0,33% ao dia WWWWWWW");
+        t.EmissaoQrCode.Gerar = 1;
+        t.QRCodePix.QrCode = caso.codigo;
+        const QImage boleto = t.ImagemBoleto();
+        const QImage ficha = t.ImagemFichaCompensacao();
+        EXPECT_EQ(boleto.depth(), 1);
+        EXPECT_EQ(ficha.depth(), 1);
+        EXPECT_EQ(ficha.size(), QSize(794, 404));
+        const QString arquivoBoleto = QDir(pasta.path()).filePath(QStringLiteral("boleto.png"));
+        const QString arquivoFicha = QDir(pasta.path()).filePath(QStringLiteral("ficha.png"));
+        ASSERT_TRUE(boleto.save(arquivoBoleto));
+        ASSERT_TRUE(ficha.save(arquivoFicha));
+        const QByteArray esperado = caso.codigo.toUtf8();
+        // Page 1: the payer's receipt and, with the default bands, the compensation copy.
+        EXPECT_EQ(zbar(arquivoBoleto, "qrcode"), caso.quatroBandas ? esperado : esperado + '\n' + esperado);
+        EXPECT_EQ(zbar(arquivoFicha, "qrcode"), esperado);
+    }
 }
 
 // Each form as a PDF: A4 pages, its text findable, its bar code readable on a rendered page.

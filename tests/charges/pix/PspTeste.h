@@ -25,6 +25,38 @@ using loopback::TPixCDPSPBancoTestePublico;
 
 inline const loopback::TestPki& pki() { return loopback::TestPki::shared(); }
 
+// The application's clock fixed for a scope (UTC).
+struct RelogioFixo {
+    explicit RelogioFixo(const QDateTime& t) { ui::LibraryApp::instance().setNow(t); }
+    ~RelogioFixo() { ui::LibraryApp::instance().setNow({}); }
+    void set(const QDateTime& t) { ui::LibraryApp::instance().setNow(t); }
+};
+
+// The messages of the log category zorla.pix while it lives, at the levels that are on by default: what an
+// installation's log would hold.
+class LogPix {
+public:
+    LogPix() : anterior_(qInstallMessageHandler(&LogPix::anotar)) { linhas().clear(); }
+    ~LogPix() { qInstallMessageHandler(anterior_); }
+    LogPix(const LogPix&) = delete;
+    LogPix& operator=(const LogPix&) = delete;
+
+    static QStringList& linhas()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void anotar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+    {
+        // Only what the category lets through reaches the handler.
+        if (contexto.category && QLatin1String(contexto.category) == QLatin1String("zorla.pix"))
+            linhas() << (tipo == QtWarningMsg ? QStringLiteral("warning: ") : QStringLiteral("other: ")) + texto;
+    }
+    QtMessageHandler anterior_;
+};
+
 // A PIX component at the given log level and its provider pointed at the bank ("/base/" and "/oauth/token").
 // The manual token (OnAntesAutenticar) is set unless the test wants the provider's token requests.
 struct Cenario {

@@ -305,11 +305,17 @@ TEST(UQrCode, ACreationAnsweredWithoutALocationIsAFailure)
         SCOPED_TRACE(corpo.toStdString());
         Banco341 b({token("tok-1"), json(201, "Created", corpo), token("tok-2"), json(201, "Created", corpo),
                     token("tok-3"), json(201, "Created", corpo)});
-        EXPECT_EQ(CriarCobrancaImediataPix(configuracao(), cobranca()), TDadosQrCode());
+        const QString semLocation = QStringLiteral(
+            ": o PSP respondeu 201 Resposta sem location: O PSP respondeu 201 sem a location da cobrança (loc.location) e sem "
+            "pixCopiaECola.");
+        EXPECT_EQ(mensagemDe([] { CriarCobrancaImediataPix(configuracao(), cobranca()); }),
+                  QStringLiteral("EPkPixProblemaException: Criar cobrança imediata") + semLocation);
         TCobranca comVencimento = cobranca();
         comVencimento.Vencimento = paraTDateTime(QDate(2025, 3, 10));
-        EXPECT_EQ(CriarCobrancaVencimentoPix(configuracao(), comVencimento), TDadosQrCode());
-        EXPECT_EQ(CriarQrCodeLocation(configuracao(), cobranca()), TDadosQrCode());
+        EXPECT_EQ(mensagemDe([&] { CriarCobrancaVencimentoPix(configuracao(), comVencimento); }),
+                  QStringLiteral("EPkPixProblemaException: Criar cobrança com vencimento") + semLocation);
+        EXPECT_TRUE(mensagemDe([] { CriarQrCodeLocation(configuracao(), cobranca()); })
+                        .startsWith(QStringLiteral("EPkPixProblemaException: Criar location: o PSP respondeu 201 Resposta sem location")));
         EXPECT_EQ(b.pedidos().size(), 6u);
     }
 
@@ -328,18 +334,20 @@ TEST(UQrCode, ACreationAnsweredWithoutALocationIsAFailure)
     EXPECT_EQ(mensagemDe([&] { pix.GerarQRCodeDinamico(u("  ")); }), u("EPkPixException: Location não informada\r\n"));
 }
 
-TEST(UQrCode, ARefusedChargeAnswersFourEmptyFields)
+TEST(UQrCode, ARefusedChargeRaisesTheProblem)
 {
     Banco341 b({token("tok-1"),
                 json(400, "Bad Request",
                      R"({"type":"https://pix.bcb.gov.br/api/v2/error/CobOperacaoInvalida","title":"Cobrança inválida.","status":400})"),
                 token("tok-2"), json(400, "Bad Request", R"({"title":"Cobrança inválida.","status":400})")});
-    EXPECT_EQ(CriarCobrancaImediataPix(configuracao(), cobranca()), TDadosQrCode());
+    EXPECT_EQ(mensagemDe([] { CriarCobrancaImediataPix(configuracao(), cobranca()); }),
+              u("EPkPixProblemaException: Criar cobrança imediata: o PSP respondeu 400 Cobrança inválida."));
     // A due-date charge without a payer goes out; the bank's refusal is the answer.
     TCobranca semDevedor = cobranca();
     semDevedor.CompradorNome.clear();
     semDevedor.Vencimento = paraTDateTime(QDate(2025, 3, 10));
-    EXPECT_EQ(CriarCobrancaVencimentoPix(configuracao(), semDevedor), TDadosQrCode());
+    EXPECT_EQ(mensagemDe([&] { CriarCobrancaVencimentoPix(configuracao(), semDevedor); }),
+              u("EPkPixProblemaException: Criar cobrança com vencimento: o PSP respondeu 400 Cobrança inválida."));
     ASSERT_EQ(b.pedidos().size(), 4u);
     EXPECT_FALSE(b.pedidos()[3].body.contains("devedor"));
 }
@@ -462,13 +470,15 @@ TEST(UQrCode, ThePaymentOfAnImmediateCharge)
         EXPECT_EQ(lida.pixCopiaECola, QString::fromLatin1(kCopiaECola));
     }
     {
-        SCOPED_TRACE("not found: false, the cleared charge");
+        SCOPED_TRACE("not found: the cleared charge, then the problem raised");
         Banco341 b({token("tok-1"), json(404, "Not Found", kNaoEncontrada)});
         TPkPIXCobCompleta lida;
         lida.txid = u("de-antes");
         lida.status = stcATIVA;
         TDadosPagamento pagamento{u("E-antigo"), 9.5, antes, stcCONCLUIDA, "antes"};
-        EXPECT_FALSE(ConsultarPagamentoPix(configuracao(), cob, lida, pagamento));
+        EXPECT_EQ(mensagemDe([&] { ConsultarPagamentoPix(configuracao(), cob, lida, pagamento); }),
+                  u("EPkPixProblemaException: Consultar cobrança imediata 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 404 "
+                    "Cobrança não encontrada: Cobrança não encontrada para o txid informado."));
         EXPECT_EQ(lida.txid, QString());
         EXPECT_EQ(lida.status, stcNENHUM);
         EXPECT_EQ(pagamento.Status, stcNENHUM);
@@ -548,12 +558,17 @@ TEST(UQrCode, Locations)
         EXPECT_EQ(caminhoDe(b.pedidos()[1]), QStringLiteral("POST ") + kCaminho + QStringLiteral("/loc HTTP/1.1"));
     }
     {
-        SCOPED_TRACE("refused and not found");
+        SCOPED_TRACE("refused and not found raise; no stored id reads nothing");
         Banco341 b({token("tok-1"), json(400, "Bad Request", R"({"title":"Location inválida","status":400})"), token("tok-2"),
                     json(404, "Not Found", kNaoEncontrada)});
         TCobranca cob = cobranca();
         cob.QR_IDLOCATION = u("1");
-        EXPECT_EQ(CriarQrCodeLocation(configuracao(), cob), TDadosQrCode());
+        EXPECT_EQ(mensagemDe([&] { CriarQrCodeLocation(configuracao(), cob); }),
+                  u("EPkPixProblemaException: Criar location: o PSP respondeu 400 Location inválida."));
+        EXPECT_EQ(mensagemDe([&] { ConsultarQrCodeLocation(configuracao(), cob); }),
+                  u("EPkPixProblemaException: Consultar location 1: o PSP respondeu 404 Cobrança não encontrada: Cobrança não "
+                    "encontrada para o txid informado."));
+        cob.QR_IDLOCATION.clear();
         EXPECT_EQ(ConsultarQrCodeLocation(configuracao(), cob), TDadosQrCode());
         EXPECT_EQ(b.pedidos().size(), 4u);
     }
@@ -728,4 +743,154 @@ TEST(TPkPixEndPointCob, RevisionsTxidsAndTheCallsLines)
     for (const char* linha : {"ConsultarCobrancaImediata( 7978c0c97ea847e78e8849634473c1f1, 2 )",
                               "ConsultarCobrancaImediata( tx 1/2, 0 )", "RevisarCobranca( TX1 )", "CriarCobranca( TX2 )"})
         EXPECT_TRUE(c.linhas.contains(u(linha))) << linha;
+}
+
+// ---- When the PSP refuses or fails ----------------------------------------------------------------------
+
+namespace {
+
+// A routine that creates, reads or locates a charge, with the answer that makes it succeed and what it
+// answers then.
+struct RotinaPix {
+    const char* nome;
+    Response sucesso;
+    std::function<QString()> chamar;  // what the routine answered, in a word
+};
+
+std::vector<RotinaPix> rotinasQueFalam()
+{
+    TCobranca comVencimento = cobranca();
+    comVencimento.Vencimento = paraTDateTime(QDate(2025, 3, 10));
+    TCobranca lida = cobranca();
+    lida.QR_TXID = u("7978c0c97ea847e78e8849634473c1f1");
+    lida.QR_IDLOCATION = u("123");
+    return {
+        {"CriarCobrancaImediataPix", json(201, "Created", cobGerada("X", kCopiaECola)),
+         [] { return CriarCobrancaImediataPix(configuracao(), cobranca()).QrCode; }},
+        {"CriarCobrancaVencimentoPix", json(201, "Created", kCobVGerada),
+         [comVencimento] { return CriarCobrancaVencimentoPix(configuracao(), comVencimento).idLocation; }},
+        {"ConsultarPagamentoPix", json(200, "OK", kCobPaga),
+         [lida] {
+             TPkPIXCobCompleta cob;
+             TDadosPagamento pagamento;
+             return ConsultarPagamentoPix(configuracao(), lida, cob, pagamento) ? pagamento.endToEndId : QString();
+         }},
+        {"CriarQrCodeLocation", json(201, "Created", kLocation),
+         [] { return CriarQrCodeLocation(configuracao(), cobranca()).Location; }},
+        {"ConsultarQrCodeLocation", json(200, "OK", kLocation),
+         [lida] { return ConsultarQrCodeLocation(configuracao(), lida).Location; }},
+    };
+}
+
+}  // namespace
+
+// Every routine that creates, reads or locates a charge, against each failure of the PSP: the caller gets
+// EPkPixProblemaException with the PSP's problem (status, title, detail, Retry-After) and whether it is worth
+// trying again later, the log category zorla.pix a warning with the same text. A 401 that says the token
+// expired is answered by one new token and the same request once more; a second 401 fails. Before, every one
+// of these answered four empty fields (or false), raised nothing and logged nothing.
+TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
+{
+    RelogioFixo relogio(QDateTime(QDate(2026, 10, 21), QTime(7, 26)));
+    const Response expirado401 = json(401, "Unauthorized", R"({"title":"Token expirado","status":401})");
+    const Response invalido401{401,
+                               "Unauthorized",
+                               {R"(WWW-Authenticate: Bearer realm="pix", error="invalid_token", error_description="The access token expired")"},
+                               {}};
+    struct Falha {
+        const char* caso;
+        std::vector<Response> respostas;  // after the routine's token request; {} stands for the routine's success
+        int status;                       // 0: the routine succeeds
+        const char* titulo;
+        const char* detalhe;
+        qint64 retryAfter;
+        bool temporaria;
+        size_t pedidos;
+    };
+    const Falha falhas[] = {
+        {"500 with the API's problem",
+         {json(500, "Internal Server Error",
+               R"({"type":"https://pix.bcb.gov.br/api/v2/error/ErroInternoDoServidor","title":"Erro interno do servidor",)"
+               R"("status":500,"detail":"Condição inesperada ao processar requisição."})")},
+         500, "Erro interno do servidor", "Condição inesperada ao processar requisição.", -1, true, 2},
+        {"500 without a body", {{500, "Internal Server Error", {}, {}}}, 500, "Internal Server Error", "", -1, true, 2},
+        {"429 with Retry-After in seconds",
+         {json(429, "Too Many Requests", R"({"title":"Limite de requisições excedido","status":429})", {"Retry-After: 30"})},
+         // A problem without detail: the detail is the answer's text.
+         429, "Limite de requisições excedido", R"({"title":"Limite de requisições excedido","status":429})", 30, true, 2},
+        {"429 with Retry-After as a date",
+         {{429, "Too Many Requests", {"Retry-After: Wed, 21 Oct 2026 07:28:00 GMT"}, {}}},
+         429, "Too Many Requests", "", 120, true, 2},
+        {"503 with a page of its own",
+         {{503, "Service Unavailable", {"Content-Type: text/html"}, "<html>Em manutenção</html>"}},
+         503, "Service Unavailable", "<html>Em manutenção</html>", -1, true, 2},
+        {"404, refused", {json(404, "Not Found", kNaoEncontrada)}, 404, "Cobrança não encontrada",
+         "Cobrança não encontrada para o txid informado.", -1, false, 2},
+        {"401 expired once: renewed, then answered", {expirado401, token("tok-2"), {}}, 0, "", "", -1, false, 4},
+        {"401 expired twice", {invalido401, token("tok-2"), invalido401}, 401, "Unauthorized", "", -1, false, 4},
+    };
+    for (const RotinaPix& rotina : rotinasQueFalam()) {
+        for (const Falha& f : falhas) {
+            SCOPED_TRACE(std::string(rotina.nome) + ": " + f.caso);
+            std::vector<Response> script{token("tok-1")};
+            for (const Response& r : f.respostas)
+                script.push_back(r.status == 200 && r.body.isEmpty() ? rotina.sucesso : r);
+            Banco341 b(script);
+            LogPix log;
+            if (f.status == 0) {
+                EXPECT_FALSE(rotina.chamar().isEmpty());
+                EXPECT_EQ(log.linhas(), QStringList());
+            } else {
+                try {
+                    rotina.chamar();
+                    ADD_FAILURE() << "nothing raised";
+                } catch (const EPkPixProblemaException& e) {
+                    EXPECT_EQ(e.Problema().status, f.status);
+                    EXPECT_EQ(e.Problema().title, u(f.titulo));
+                    EXPECT_EQ(e.Problema().detail, u(f.detalhe));
+                    EXPECT_EQ(e.Problema().RetryAfter, f.retryAfter);
+                    EXPECT_EQ(e.Temporaria(), f.temporaria);
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("o PSP respondeu %1 %2").arg(f.status).arg(u(f.titulo))))
+                        << e.message().toStdString();
+                    EXPECT_EQ(e.message().contains(QStringLiteral("Tente de novo em %1 s.").arg(f.retryAfter)), f.retryAfter >= 0);
+                    EXPECT_EQ(log.linhas(), QStringList(QStringLiteral("warning: ") + e.message()));
+                }
+            }
+            const std::vector<Request> p = b.pedidos();
+            ASSERT_EQ(p.size(), f.pedidos);
+            if (f.pedidos == 4) {
+                // The same request again, with the new token.
+                EXPECT_EQ(caminhoDe(p[3]), caminhoDe(p[1]));
+                EXPECT_EQ(p[3].body, p[1].body);
+                EXPECT_EQ(p[3].header("Authorization"), "Bearer tok-2");
+            }
+        }
+    }
+}
+
+// What the routines do not raise for, they log: an earlier charge that cannot be read before a new one is
+// made, a cancel the PSP refuses.
+TEST(UQrCode, AFailureTheRoutineGoesOnFromIsLogged)
+{
+    LogPix log;
+    {
+        Banco341 b({token("tok-1"), {503, "Service Unavailable", {"Retry-After: 5"}, {}},
+                    json(201, "Created", cobGerada("NOVO", kCopiaECola))});
+        TCobranca cob = cobranca();
+        cob.QR_TXID = u("7978c0c97ea847e78e8849634473c1f1");
+        cob.QR_LOCATION = u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25");
+        EXPECT_EQ(CriarCobrancaImediataPix(configuracao(), cob).QrCode, QString::fromLatin1(kCopiaECola));
+        EXPECT_EQ(b.pedidos().size(), 3u);
+    }
+    {
+        Banco341 b({token("tok-1"), json(400, "Bad Request", R"({"title":"Cobrança não pode ser removida","status":400})")});
+        TCobranca cob = cobranca();
+        cob.QR_TXID = u("7978c0c97ea847e78e8849634473c1f1");
+        EXPECT_FALSE(CancelarCobrancaVencimento(configuracao(), cob));
+    }
+    EXPECT_EQ(log.linhas(),
+              QStringList({u("warning: Consultar cobrança imediata 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 503 Service "
+                             "Unavailable. Tente de novo em 5 s."),
+                           u("warning: Cancelar cobrança com vencimento 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 400 "
+                             "Cobrança não pode ser removida.")}));
 }

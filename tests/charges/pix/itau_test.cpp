@@ -27,13 +27,6 @@ QString mensagemDe(F&& f)
     return QStringLiteral("(nothing raised)");
 }
 
-// The clock fixed for one scope.
-struct RelogioFixo {
-    explicit RelogioFixo(const QDateTime& t) { ui::LibraryApp::instance().setNow(t); }
-    ~RelogioFixo() { ui::LibraryApp::instance().setNow({}); }
-    void set(const QDateTime& t) { ui::LibraryApp::instance().setNow(t); }
-};
-
 // "address:port" of a bank, or another name for it that its certificate holds.
 QString host(const LoopbackBank& bank, const QString& nome = {})
 {
@@ -264,10 +257,12 @@ TEST(TPixCDPSPItau, TheTokenRequestItsValidityAndItsFailures)
         EXPECT_EQ(bank.requests()[1].header("x-sandbox-token"), QByteArray());
     }
     {
-        SCOPED_TRACE("a blank token, an answer that is no token and a 500");
+        SCOPED_TRACE("a blank token, an answer that is no token, a 500 and a 503 with Retry-After");
         RelogioFixo relogio(chegada);
         LoopbackBank bank({token("tok-1"), token("   "), json(200, "OK", "<html>tok-na-pagina</html>"),
-                           json(200, "OK", R"({"access_token":17})"), json(500, "Internal Server Error", R"({"erro":1})")},
+                           json(200, "OK", R"({"access_token":17})"),
+                           json(500, "Internal Server Error", R"({"erro":"client_secret=tok-no-erro"})"),
+                           json(503, "Service Unavailable", "{}", {"Retry-After: 120"})},
                           em("127.0.0.2"));
         Itau c(ambTeste, bank, 1);
         c.psp.Autenticar();
@@ -277,11 +272,25 @@ TEST(TPixCDPSPItau, TheTokenRequestItsValidityAndItsFailures)
             EXPECT_TRUE(c.psp.Autenticado());
             EXPECT_EQ(c.psp.ValidadeToken(), validade);
         }
+        // An EPkPixHttpException that carries the status, for a caller to tell a service out of reach from
+        // refused credentials; never the answer's body.
         EXPECT_EQ(mensagemDe([&] { c.psp.Autenticar(); }),
-                  QStringLiteral("EPkPixHttpException: Erro HTTP: 500, Metodo: POST, URL: https://") + host(bank)
+                  QStringLiteral("EPkPixProblemaException: Erro HTTP: 500, Metodo: POST, URL: https://") + host(bank)
                       + QStringLiteral("/api/jwt"));
+        try {
+            c.psp.Autenticar();
+            ADD_FAILURE() << "no exception";
+        } catch (const EPkPixProblemaException& e) {
+            EXPECT_EQ(e.Operacao(), EPkPixProblemaException::kAutenticar);
+            EXPECT_EQ(e.Problema().status, 503);
+            EXPECT_EQ(e.Problema().title, QStringLiteral("Service Unavailable"));
+            EXPECT_EQ(e.Problema().detail, QString());
+            EXPECT_EQ(e.Problema().RetryAfter, 120);
+            EXPECT_TRUE(e.Temporaria());
+        }
         EXPECT_TRUE(c.linhas.contains(QStringLiteral("EPkPixHttpException: Erro de Autenticação")));
         EXPECT_FALSE(c.log().contains(QStringLiteral("tok-na-pagina")));
+        EXPECT_FALSE(c.log().contains(QStringLiteral("tok-no-erro")));
     }
     {
         SCOPED_TRACE("no PIX component");

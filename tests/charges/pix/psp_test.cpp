@@ -432,6 +432,47 @@ TEST(TPixCDPSP, AuthenticationTokensAndTheirRenewal)
         EXPECT_EQ(primeiroCabecalho(pedidos[3]), "Authorization:Bearer tok-b");
     }
     {
+        SCOPED_TRACE("a 401 that says the token expired: one new token and the same request once more");
+        const struct {
+            const char* caso;
+            Response resposta;
+            bool expirado;
+        } casos[] = {
+            {"RFC 6750's header", {401, "Unauthorized", {R"(WWW-Authenticate: Bearer error="invalid_token")"}, {}}, true},
+            {"header text", {401, "Unauthorized", {R"(www-authenticate: Bearer error_description="Token has EXPIRED")"}, {}}, true},
+            {"problem", json(401, "Unauthorized", R"({"title":"Não autorizado","status":401,"detail":"Token de acesso expirado"})"), true},
+            {"OAuth's error body", json(401, "Unauthorized", R"({"error":"invalid_token","error_description":"x"})"), true},
+            {"text body", {401, "Unauthorized", {"Content-Type: text/plain"}, "token vencido"}, true},
+            {"credentials refused", json(401, "Unauthorized", R"({"title":"Credenciais inválidas","status":401})"), false},
+            {"no body", {401, "Unauthorized", {}, {}}, false},
+            {"403 expired", json(403, "Forbidden", R"({"title":"Token expirado","status":403})"), false},
+        };
+        for (const auto& k : casos) {
+            SCOPED_TRACE(k.caso);
+            for (const bool duasVezes : {false, true}) {
+                std::vector<Response> script{token("tok-a"), k.resposta, token("tok-b")};
+                script.push_back(duasVezes ? k.resposta : json(201, "Created", kLocation));
+                LoopbackBank bank(script);
+                Cenario c(bank, 2, false);
+                const bool criou = c.psp.epLoc().CriarLocation(QStringLiteral("tx"));
+                const std::vector<Request> p = bank.requests();
+                if (!k.expirado) {
+                    EXPECT_FALSE(criou);
+                    EXPECT_EQ(p.size(), 2u);
+                    EXPECT_FALSE(c.log().contains(QStringLiteral("Token expirado (401)")));
+                    break;
+                }
+                EXPECT_EQ(criou, !duasVezes);
+                EXPECT_EQ(c.psp.epLoc().Problema().status, duasVezes ? 401 : 0);
+                ASSERT_EQ(p.size(), 4u);
+                EXPECT_EQ(p[3].requestLine, p[1].requestLine);
+                EXPECT_EQ(p[3].body, p[1].body);
+                EXPECT_EQ(primeiroCabecalho(p[3]), "Authorization:Bearer tok-b");
+                EXPECT_EQ(c.linhas.count(QStringLiteral("  Token expirado (401): renovando o token e repetindo a chamada")), 1);
+            }
+        }
+    }
+    {
         SCOPED_TRACE("a manual token without validity does not count");
         LoopbackBank bank({token("tok-servidor"), json(200, "OK", kLocation)});
         Cenario c(bank, 2, false);
@@ -688,6 +729,7 @@ TEST(TPixCDPSP, NoSecretReachesTheLog)
         json(200, "OK", kLocation),
         {401, "Unauthorized", {"Content-Type: application/json"}, R"({"title":"Token expirado","status":401})"},
         token(tokenCanario.toLatin1()),
+        json(200, "OK", kLocation),
         json(201, "Created", kLocation),
     });
     Cenario c(bank, 4, false);
@@ -711,13 +753,13 @@ TEST(TPixCDPSP, NoSecretReachesTheLog)
     };
 
     EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("1")));
-    EXPECT_FALSE(c.psp.epLoc().ConsultarLocation(QStringLiteral("1")));
+    EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("1")));  // an expired token renewed
     EXPECT_TRUE(c.psp.epLoc().CriarLocation(QStringLiteral("tx")));
     EXPECT_FALSE(c.psp.epLoc().CopiaECola().isEmpty());
 
     // The secrets did travel: to the bank, and the proxy's password to the proxy.
     const std::vector<Request> pedidos = bank.requests();
-    ASSERT_EQ(pedidos.size(), 6u);
+    ASSERT_EQ(pedidos.size(), 7u);
     EXPECT_TRUE(pedidos[0].body.contains(segredoCanario.toLatin1()));
     EXPECT_EQ(pedidos[1].header("x-sandbox-token"), tokenCanario.toLatin1());
     EXPECT_EQ(primeiroCabecalho(pedidos[2]), "Authorization:Bearer " + tokenCanario.toLatin1());

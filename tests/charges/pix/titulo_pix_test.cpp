@@ -8,6 +8,7 @@
 
 #include "charges/CobrancaTeste.h"
 #include "charges/TituloPix.h"
+#include "charges/bkBoleto5.h"
 #include "charges/bkCobranca.h"
 #include "support/Poppler.h"
 
@@ -759,4 +760,96 @@ TEST_F(TituloPixImpresso, ThePrintedBoletoCarriesTheCharge)
     EXPECT_TRUE(qr.startsWith("000201"));  // nothing, no byte-order mark, before the code
     const QByteArray barras = zbar({imagens.last()}, "i25").trimmed();
     EXPECT_EQ(QString::fromLatin1(barras), t.CodigoBarra()->Codigo);
+}
+
+// A PSP that refuses or fails never stops a boleto: each creating method leaves the title without PIX (four
+// empty fields), raises nothing and logs why, naming the title; the boleto then prints without its QR code.
+// The same for a token request that finds no service (an error status of its own, or no connection at all).
+// A token request refused for its credentials still stops the call, as before: the deployment must mend it.
+TEST_F(TituloPixImpresso, APspFailureLeavesTheBoletoWithoutPixAndSaysWhy)
+{
+    const struct {
+        const char* metodo;
+        TQrCodePIX& (TbkTitulo::*chamar)();
+        const char* operacao;
+    } metodos[] = {
+        {"GerarCobrancaImediataPix", &TbkTitulo::GerarCobrancaImediataPix, "Criar cobrança imediata"},
+        {"GerarCobrancaPix", &TbkTitulo::GerarCobrancaPix, "Criar cobrança com vencimento"},
+        {"GerarLocationPix", &TbkTitulo::GerarLocationPix, "Criar location"},
+    };
+    const struct {
+        const char* caso;
+        std::vector<Response> respostas;
+        const char* motivo;  // the exception's message after the operation
+    } falhas[] = {
+        {"500", {token("tok-1"), json(500, "Internal Server Error", R"({"title":"Erro interno","status":500})")},
+         ": o PSP respondeu 500 Erro interno."},
+        {"429", {token("tok-1"), {429, "Too Many Requests", {"Retry-After: 30"}, {}}},
+         ": o PSP respondeu 429 Too Many Requests. Tente de novo em 30 s."},
+        {"503", {token("tok-1"), {503, "Service Unavailable", {}, {}}}, ": o PSP respondeu 503 Service Unavailable."},
+        {"token 503", {{503, "Service Unavailable", {}, {}}}, nullptr},
+    };
+    for (const auto& m : metodos) {
+        for (const auto& f : falhas) {
+            SCOPED_TRACE(std::string(m.metodo) + ": " + f.caso);
+            Banco341 b(f.respostas);
+            TbkTitulo t;
+            titulo341(t);
+            pedidoSandbox(t.EmissaoQrCode);
+            t.EmissaoQrCode.Vencimento = paraTDateTime(QDate(2027, 1, 10));
+            t.QRCodePix = kAntes;
+            LogPix log;
+            EXPECT_EQ((t.*m.chamar)(), TQrCodePIX());
+            const QString porque = f.motivo ? u(m.operacao) + u(f.motivo)
+                                            : QStringLiteral("Erro HTTP: 503, Metodo: POST, URL: https://%1:%2/api/jwt")
+                                                  .arg(QString::fromLatin1(b.bank.address()))
+                                                  .arg(b.bank.port());
+            QStringList esperado;
+            if (f.motivo)
+                esperado << QStringLiteral("warning: ") + porque;  // the routine's
+            esperado << QStringLiteral("warning: title 00012345 (document 4821/1) has no PIX: ") + porque;
+            EXPECT_EQ(log.linhas(), esperado);
+            const std::unique_ptr<TBoleto> boleto = t.CriarBoleto();
+            EXPECT_FALSE(boleto->Componente(u("ImgQRCode")).enabled);
+        }
+    }
+    {
+        SCOPED_TRACE("no connection to the PSP");
+        ScopedEnv semPsp;
+        semPsp.set("ZORLA_PIX_ITAU_PORTAL_HOST", u("127.0.0.1:1")).set("ZORLA_PIX_CA_FILE", pki().caFile);
+        TbkTitulo t;
+        titulo341(t);
+        pedidoSandbox(t.EmissaoQrCode);
+        LogPix log;
+        EXPECT_EQ(t.GerarCobrancaImediataPix(), TQrCodePIX());
+        ASSERT_EQ(log.linhas().size(), 1);
+        EXPECT_TRUE(log.linhas()[0].startsWith(u("warning: title 00012345 (document 4821/1) has no PIX: Erro HTTP: 0, ")))
+            << qPrintable(log.linhas()[0]);
+    }
+    {
+        SCOPED_TRACE("the token refused");
+        Banco341 b({json(401, "Unauthorized", R"({"error":"invalid_client"})")});
+        TbkTitulo t;
+        titulo341(t);
+        pedidoSandbox(t.EmissaoQrCode);
+        EXPECT_EQ(excecaoDe([&] { t.GerarCobrancaImediataPix(); }).left(16), u("Erro HTTP: 401, "));
+    }
+    {
+        SCOPED_TRACE("readings log why they hold nothing new");
+        Banco341 b({token("tok-1"), {503, "Service Unavailable", {}, {}}, token("tok-2"), {503, "Service Unavailable", {}, {}}});
+        TbkTitulo t;
+        titulo341(t);
+        pedidoSandbox(t.EmissaoQrCode);
+        t.EmissaoQrCode.idLocation = u("7716");
+        t.QRCodePix = kAntes;
+        LogPix log;
+        t.ConsultarLocation();
+        t.ConsultarCobrancaImediataTXId();
+        const QString porque = u("Consultar location 7716: o PSP respondeu 503 Service Unavailable.");
+        EXPECT_EQ(log.linhas(), QStringList({u("warning: ") + porque,
+                                             u("warning: title 00012345 (document 4821/1) reading the location failed: ") + porque,
+                                             u("warning: ") + porque,
+                                             u("warning: title 00012345 (document 4821/1) reading the immediate charge failed: ")
+                                                 + porque}));
+    }
 }

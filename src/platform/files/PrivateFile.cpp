@@ -1,0 +1,113 @@
+#include "platform/files/PrivateFile.h"
+
+#include "platform/PlatformText.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorla::files {
+
+namespace {
+
+QString razao(int erro)
+{
+    return QString::fromLocal8Bit(std::strerror(erro));
+}
+
+int criarNovo(const QString& nome)
+{
+    const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);  // whatever the umask left
+    return fd;
+}
+
+// The existing file at the name, when it is a regular file of this user's: never through a link, never a
+// FIFO or device (opened without waiting, then checked). -1 with errno set otherwise; EPERM for a file that
+// is not the user's own regular file.
+int abrirProprio(const QString& nome, bool acrescentar)
+{
+    const int fd = ::open(QFile::encodeName(nome).constData(),
+                          O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (acrescentar ? O_APPEND : 0));
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENXIO)  // a link; a FIFO without reader
+            errno = EPERM;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!acrescentar && ::ftruncate(fd, 0) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+// "name-N.ext" for N from 1 to 99, then "name-" and six random letters and digits.
+QString comSufixo(const QString& path, int tentativa)
+{
+    const QFileInfo info(path);
+    const QString pasta = path.left(path.size() - info.fileName().size());
+    const QString sufixo = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString marca;
+    if (tentativa < 100) {
+        marca = QString::number(tentativa);
+    } else {
+        static const char kLetras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int i = 0; i < 6; ++i)
+            marca += QLatin1Char(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras) - 1)]);
+    }
+    return pasta + info.completeBaseName() + u'-' + marca + sufixo;
+}
+
+}  // namespace
+
+QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QString* error)
+{
+    const auto falha = [&](const QString& motivo) {
+        if (error)
+            *error = motivo;
+        return QString();
+    };
+    QString nome = path;
+    int fd = -1;
+    // A name removed between the two opens is tried again; a suffix, up to 99 numbered and 100 random.
+    for (int tentativa = 1; fd < 0 && tentativa < 200; ++tentativa) {
+        fd = criarNovo(nome);
+        if (fd >= 0 || errno != EEXIST)
+            break;
+        if (ifExists == IfExists::Suffix) {
+            nome = comSufixo(path, tentativa);
+            continue;
+        }
+        fd = abrirProprio(nome, ifExists == IfExists::AppendOwn);
+        if (fd < 0 && errno != ENOENT)
+            break;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        return falha(e == EPERM ? platformText(PlatformMsg::FileNotOwnRegular) : razao(e));
+    }
+    file.setFileName(nome);
+    if (!file.open(fd, ifExists == IfExists::AppendOwn ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return falha(file.errorString());
+    }
+    return nome;
+}
+
+}  // namespace zorla::files

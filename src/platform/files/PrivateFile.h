@@ -1,0 +1,31 @@
+#pragma once
+// Every file the library writes is opened here, so that no other account's link or file at the name is
+// ever written through and nothing the library writes can be read by another account.
+//
+// A name that does not exist is created new: O_CREAT | O_EXCL (a link at the name, even one that leads
+// nowhere, counts as existing and is never followed), mode 0600. What happens to a name that exists depends on
+// who chose it:
+//
+//   Suffix      the library chose the name in a shared folder (the boleto's PDF in the temporary folder): the
+//               name is never opened; the next free one is taken, "name-1.ext" to "name-99.ext", then
+//               "name-" and six random letters and digits.
+//   ReplaceOwn  the user chose the name in a save dialog that asked before replacing it: the file is emptied
+//               and written only when it is a regular file of the user's own (not a link, not another
+//               account's); anything else is refused and left as it is.
+//   AppendOwn   a log the caller names: appended to only when it is a regular file of the user's own; anything
+//               else is refused.
+//
+// The file opens write-only (AppendOwn: for appending) on the descriptor created here; QFile closes it.
+
+#include <QFile>
+#include <QString>
+
+namespace zorla::files {
+
+enum class IfExists { Suffix, ReplaceOwn, AppendOwn };
+
+// Opens file on path as above and answers the name opened (path itself unless a suffix was added). On a
+// failure it answers an empty text and, when error is given, the reason in the user's language.
+QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QString* error = nullptr);
+
+}  // namespace zorla::files
