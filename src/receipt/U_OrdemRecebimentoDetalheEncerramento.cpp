@@ -109,8 +109,9 @@ struct EstornoItem {
     {
         estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
         empresa.setSql(QStringLiteral("select pkg_zorla.set_empresa(:CODIGO_EMPRESA)"));
-        // The output columns run after the sort, left to right: each reversal in the list's order, each
-        // followed by the company. One statement: the reversal's own statements are planned once for all.
+        // Output columns that call functions are computed after the ORDER BY, row by row and left to right:
+        // each reversal in the list's order, each followed by the company. One statement, so that the
+        // reversal's own statements are planned once for all the boxes.
         estornos.setSql(QStringLiteral(
             "select pkg_lote_entrada.estorna_consumo_oordem_cargmto(e.id_item_recepcao_produto),\n"
             "       pkg_zorla.set_empresa(:CODIGO_EMPRESA)\n"
@@ -639,8 +640,8 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
     // closing), which the table statistics may not have seen: the planner would then take each set for a
     // row or none, and look the items up box by box through any index of the order, reading every item of
     // the order for each box. So the link is followed by the item's key alone, the order's items are read
-    // once and joined by box number, and the document, series and order go in as values the planner
-    // estimates as an average one's ((SELECT ...)), not as this one it has no figures for.
+    // once and joined by box number, and the document, series and order go in as sub-selects, which the
+    // planner estimates as an average document's and order's, not as these it has no figures for.
     return QStringLiteral(
         "SELECT cir.*, p.codigo_produto,\n"
         "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
