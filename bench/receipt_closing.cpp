@@ -3,10 +3,11 @@
 // its undo, each against two baselines in one transaction: the same statements sent by a bare libpq loop, a
 // round trip a statement (the boxes' query, then for each box its destination, its key, its received item
 // and its link, then the order's columns; the undo's reversal, company, deletes), and the same writes as a
-// few set statements over arrays. Target: the closing at most 0.3 of the per-box loop. Then the closing's
-// time per box at 500, 2,000 and 20,000 boxes, medians of three rounds (target: at 20,000 at most 1.2 times
-// that at 500), and once a failure at the middle box of a 5,000-box closing (a trigger that raises): nothing
-// written, the order open. Printed one figure a line, the ratio ("razao") last.
+// few set statements over arrays. Target: the closing and the undo each at most 0.3 of its per-box loop.
+// Then the time per box of the closing and of the undo at 500, 2,000 and 20,000 boxes, medians of three
+// rounds (target: at 20,000 at most 1.2 times that at 500), and once a failure at the middle box of a
+// 5,000-box closing (a trigger that raises): nothing written, the order open. Printed one figure a line, the
+// ratio ("razao") last.
 // The server is the one the PG* variables name; the database is made from the template that bench/run
 // builds out of erpdb/schema (ZORLA_BENCH_TEMPLATE).
 #include "host/LibraryEntry.h"
@@ -479,13 +480,13 @@ void EncerramentoRecepcao(benchmark::State& state)
            somaTela / somaLaco);
     printf("encerramento: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaTela / n, somaConjunto / n,
            somaTela / somaConjunto);
-    printf("desfazer: tela %.1f ms, laco por caixa %.1f ms, razao %.2f\n", somaDesfaz / n, somaDesfazLaco / n,
-           somaDesfaz / somaDesfazLaco);
+    printf("desfazer: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", somaDesfaz / n,
+           somaDesfazLaco / n, somaDesfaz / somaDesfazLaco);
     printf("desfazer: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaDesfaz / n, somaDesfazConjunto / n,
            somaDesfaz / somaDesfazConjunto);
 
     // The time per box at each size, closing and undo through the screen: medians of three rounds.
-    double porCaixa500 = 0, porCaixa20000 = 0;
+    double porCaixa500 = 0, porCaixa20000 = 0, desfazPorCaixa500 = 0, desfazPorCaixa20000 = 0;
     const auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
@@ -500,14 +501,20 @@ void EncerramentoRecepcao(benchmark::State& state)
             reabre(bare);
         }
         const double e = mediana(encerramentos), d = mediana(desfazeres);
-        if (t.caixas == 500)
+        if (t.caixas == 500) {
             porCaixa500 = e / t.caixas;
-        if (t.caixas == 20000)
+            desfazPorCaixa500 = d / t.caixas;
+        }
+        if (t.caixas == 20000) {
             porCaixa20000 = e / t.caixas;
+            desfazPorCaixa20000 = d / t.caixas;
+        }
         printf("%d caixas: encerramento %.1f ms, %.3f ms por caixa; desfazer %.1f ms, %.3f ms por caixa\n", t.caixas, e,
                e / t.caixas, d, d / t.caixas);
     }
     printf("encerramento por caixa, 20000 caixas contra 500 (alvo <= 1.2): razao %.2f\n", porCaixa20000 / porCaixa500);
+    printf("desfazer por caixa, 20000 caixas contra 500 (alvo <= 1.2): razao %.2f\n",
+           desfazPorCaixa20000 / desfazPorCaixa500);
 
     // A failure at the middle box of a 5,000-box closing: nothing written, the order open, the message shown.
     const std::string meio = "C" + QStringLiteral("%1").arg(kFalha.caixas / 2, 6, 10, QLatin1Char('0')).toStdString();

@@ -1,13 +1,17 @@
 // Layout speed of a long listing (10,000 rows, four columns), in pages per second; with a memo column
-// that wraps on every tenth row as a second case. Rows come from memory so the database is not timed.
-// The last line compares the two cases of this run: plain pages per second over memo pages per second,
-// the ratio last (target: 3 or less).
+// that wraps on every tenth row as a second case. Rows come from memory so the database is not timed; each
+// row's moment becomes the workstation's reading through the library, as an instant from a service does.
+// Two lines compare cases of this run, the ratio last: plain pages per second over memo pages per second
+// (target: 3 or less); and the processor time of the plain listing with TZ as the caller left it (unset on
+// a workstation, where the C library looks at /etc/localtime's file whenever asked to read the zone again)
+// over that with TZ set to the same zone (target: 1.15 or less).
 //
 // Run:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORLA_BENCH=ON -DZORLA_TESTS=OFF
 //   cmake --build build/bench --target report_layout_bench
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/report/report_layout_bench
 
+#include "platform/DateTime.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/BandReport.h"
 
@@ -16,13 +20,20 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
 
 using namespace zorla::report;
 
 namespace {
+
+// 2024-01-01 03:00 UTC.
+constexpr qint64 kFirstMoment = 1704078000000;
 
 class ListingRows : public zorla::db::DataSet {
 public:
@@ -46,7 +57,7 @@ protected:
         case 0: return row + 1;
         case 1: return QStringLiteral("Produto %1 corte bovino").arg(row + 1);
         case 2: return (row % 977) * 13.37;
-        case 3: return QDateTime(QDate(2024, 1, 1).addDays(row % 365), QTime(0, 0));
+        case 3: return zorla::localReading(kFirstMoment + qint64(row % 365) * 86400000);
         default:
             return row % 10 == 0 ? QStringLiteral("observação longa ").repeated(20) : QStringLiteral("ok");
         }
@@ -126,6 +137,56 @@ BENCHMARK(BM_LayoutListingWithMemo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Processor time of one layout of the plain listing, in ms.
+double listingCpuMs()
+{
+    ListingRows rows(10000);
+    rows.open();
+    BandReport r;
+    r.dataSet = &rows;
+    buildListing(r, false);
+    const std::clock_t start = std::clock();
+    const Document doc = r.layout();
+    benchmark::DoNotOptimize(doc.pageCount());
+    return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// The plain listing with TZ as the caller left it against TZ set to the same zone (":/etc/localtime", the
+// file the C library reads when TZ is unset), in turns, five pairs: the medians and the median of the pairs'
+// ratios.
+void compareTimeZoneSetting()
+{
+    const char* given = std::getenv("TZ");
+    const std::string asGiven = given ? given : std::string();
+    const std::string set = given ? asGiven : std::string(":/etc/localtime");
+    const auto useTz = [](const std::string* tz) {
+        if (tz)
+            setenv("TZ", tz->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    };
+    std::vector<double> left, right, ratios;
+    listingCpuMs();
+    for (int i = 0; i < 5; ++i) {
+        useTz(given ? &asGiven : nullptr);
+        const double a = listingCpuMs();
+        useTz(&set);
+        const double b = listingCpuMs();
+        left.push_back(a);
+        right.push_back(b);
+        ratios.push_back(a / b);
+    }
+    useTz(given ? &asGiven : nullptr);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("report layout, plain listing, processor time: %.1f ms with TZ %s against %.1f ms with TZ=%s "
+                "(target <= 1.15), ratio %.2f\n",
+                median(left), given ? ("=" + asGiven).c_str() : "unset", median(right), set.c_str(), median(ratios));
+}
+
 int main(int argc, char** argv)
 {
     // Font metrics need a GUI application; no display is needed.
@@ -138,5 +199,6 @@ int main(int argc, char** argv)
     if (pagesPerSecond[0] > 0 && pagesPerSecond[1] > 0)
         std::printf("report layout with a wrapping memo: %.0f against %.0f pages/s without it, ratio %.2f\n",
                     pagesPerSecond[1], pagesPerSecond[0], pagesPerSecond[0] / pagesPerSecond[1]);
+    compareTimeZoneSetting();
     return 0;
 }

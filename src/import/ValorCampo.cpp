@@ -104,8 +104,7 @@ std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara)
     const std::optional<std::vector<Passo>>& passos = elementosGuardados(mascara);
     if (!passos || valor.isEmpty())
         return std::nullopt;
-    // Today's month and year fill what the mask leaves out. Read only then: the clock goes through the
-    // time zone, a file lookup each time, and a file of dates converts thousands of values.
+    // Today's month and year fill what the mask leaves out, read only then.
     int dia = 1, mes = 0, ano = 0;
     bool temMes = false, temAno = false;
     for (const Passo& passo : *passos) {
@@ -115,7 +114,7 @@ std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara)
     std::optional<QDate> hojeLido;
     const auto hoje = [&hojeLido]() -> const QDate& {
         if (!hojeLido)
-            hojeLido = QDate::currentDate();
+            hojeLido = currentDate();
         return *hojeLido;
     };
     if (!temMes)

@@ -3,6 +3,12 @@
 // them. The library keeps them in QDateTime set to Qt::UTC: no zone rule (a daylight-saving gap, say) ever
 // moves a reading, two readings compare as readings, and Qt never consults the zone database for them.
 // Every date-time the library builds goes through these functions.
+//
+// The workstation's clock and instants (a PIX answer's "2024-03-05T10:00:00-03:00") become readings in the
+// workstation's time zone here, by the C library's own conversion, as Qt's local time does. Qt asks the C
+// library to read the zone again before each conversion, which with TZ unset (a workstation's default)
+// costs a look at /etc/localtime's file each time; here the zone is read again when TZ's text changes, and
+// otherwise at most once a second, so that a zone changed while the host runs shows within a second.
 
 #include <QDateTime>
 
@@ -19,10 +25,14 @@ inline QDateTime asReading(const QDateTime& dt)
     return dt.isValid() ? QDateTime(dt.date(), dt.time(), Qt::UTC) : QDateTime();
 }
 
+// The instant msecsSinceEpoch (milliseconds since 1970-01-01 00:00 UTC) as the workstation's clock showed
+// it: the reading QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime) gives, daylight saving included.
+QDateTime localReading(qint64 msecsSinceEpoch);
+
 // The workstation's clock as a reading.
-inline QDateTime currentDateTime()
-{
-    return asReading(QDateTime::currentDateTime());
-}
+QDateTime currentDateTime();
+
+// Today on the workstation's clock.
+QDate currentDate();
 
 }  // namespace zorla

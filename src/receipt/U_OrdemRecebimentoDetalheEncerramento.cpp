@@ -104,11 +104,19 @@ void preparaLogLeituraEtiqueta(db::Query& q, const QString& chave, const QString
 // The undo of received boxes: the reversal of each box's stock consumption, the company, and the delete of
 // its item (a return's from the return items). Queued on a batch.
 struct EstornoItem {
-    db::Query estorno, empresa, apagaItem, apagaDevolucao, apagaItens, apagaDevolucoes;
+    db::Query estorno, empresa, estornos, apagaItem, apagaDevolucao, apagaItens, apagaDevolucoes;
     EstornoItem()
     {
         estorno.setSql(QStringLiteral("select pkg_lote_entrada.estorna_consumo_oordem_cargmto(:id_item_recepcao_produto)"));
         empresa.setSql(QStringLiteral("select pkg_zorla.set_empresa(:CODIGO_EMPRESA)"));
+        // Output columns that call functions are computed after the ORDER BY, row by row and left to right:
+        // each reversal in the list's order, each followed by the company. One statement, so that the
+        // reversal's own statements are planned once for all the boxes.
+        estornos.setSql(QStringLiteral(
+            "select pkg_lote_entrada.estorna_consumo_oordem_cargmto(e.id_item_recepcao_produto),\n"
+            "       pkg_zorla.set_empresa(:CODIGO_EMPRESA)\n"
+            "  from unnest(CAST(:id_item_recepcao_produto AS numeric[])) WITH ORDINALITY e(id_item_recepcao_produto, n)\n"
+            " order by e.n"));
         apagaItem.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
                                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_CHAVE\n"
                                         "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"));
@@ -138,19 +146,16 @@ struct EstornoItem {
     // Every box of an order: each box's reversal in the boxes' order, each followed by the order's company
     // (as the box-by-box undo set it after each reversal: a reversal may set a company of its own, the
     // production side's for the box it reverses, and the next reversal and the deletes run under the
-    // order's), then each delete once over every item. A reversal touches its own item's rows alone, so that
-    // the deletes after all of them leave what box after box would.
+    // order's), all in one statement; then each delete once over every item. A reversal touches its own
+    // item's rows alone, so that the deletes after all of them leave what box after box would.
     void enfileiraTodos(db::Pipeline& lote, const QString& tipoRecepcao, const QList<double>& itens,
                         double codigoEmpresa)
     {
         if (itens.isEmpty())
             return;
-        empresa.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
-        for (const double item : itens) {
-            estorno.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
-            estorno.addTo(lote);
-            empresa.addTo(lote);
-        }
+        estornos.paramByName(u"id_item_recepcao_produto").setAsFloatList(itens);
+        estornos.paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+        estornos.addTo(lote);
         for (db::Query* apaga : {&apagaItens, &apagaDevolucoes}) {
             apaga->paramByName(u"ID_CHAVE").setAsFloatList(itens);
             apaga->paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
@@ -599,6 +604,12 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
     // for a return an item of its return batches), else this order's received item of the box's number;
     // the undo touches nothing else. ID_ITEM_RECEBIDO: this order's received item of the box's number,
     // when the box was already recorded.
+    // The document's boxes and the order's items are rows written moments ago (by the import, by the
+    // closing), which the table statistics may not have seen: the planner would then take each set for a
+    // row or none, and look the items up box by box through any index of the order, reading every item of
+    // the order for each box. So the link is followed by the item's key alone, the order's items are read
+    // once and joined by box number, and the document, series and order go in as sub-selects, which the
+    // planner estimates as an average document's and order's, not as these it has no figures for.
     return QStringLiteral(
         "SELECT cir.*, p.codigo_produto,\n"
         "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
@@ -608,30 +619,28 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
         "       END rastreabilidade,\n"
         "       irp.id_item_recepcao_produto id_item_recebido,\n"
         "       CASE WHEN :tipo_recepcao = 'D'\n"
-        "            THEN (SELECT il.id_item_lote_devolucao\n"
+        "            THEN (SELECT CASE WHEN l.id_recepcao_produto = :id_recepcao_produto THEN il.id_item_lote_devolucao END\n"
         "                    FROM zorla_ven.item_lote_devolucao il\n"
         "                    JOIN zorla_ven.lote_devolucao l ON l.id_lote_devolucao = il.id_lote_devolucao\n"
-        "                   WHERE il.id_item_lote_devolucao = cir.id_item_recepcao_produto\n"
-        "                     AND l.id_recepcao_produto = :id_recepcao_produto)\n"
-        "            ELSE coalesce((SELECT i.id_item_recepcao_produto\n"
+        "                   WHERE il.id_item_lote_devolucao = cir.id_item_recepcao_produto)\n"
+        "            ELSE coalesce((SELECT CASE WHEN i.id_recepcao_produto = :id_recepcao_produto\n"
+        "                                       THEN i.id_item_recepcao_produto END\n"
         "                             FROM zorla_ven.item_recepcao_produto i\n"
-        "                            WHERE i.id_item_recepcao_produto = cir.id_item_recepcao_produto\n"
-        "                              AND i.id_recepcao_produto = :id_recepcao_produto),\n"
+        "                            WHERE i.id_item_recepcao_produto = cir.id_item_recepcao_produto),\n"
         "                          irp.id_item_recepcao_produto)\n"
         "       END id_item_estorno\n"
         "  FROM zorla_ven.consistencia_item_recepcao cir\n"
         "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
-        "  LEFT JOIN LATERAL (SELECT i.id_item_recepcao_produto, i.id_recepcao_item_rastreado\n"
-        "                       FROM zorla_ven.item_recepcao_produto i\n"
-        "                      WHERE i.numero_caixa = cir.numero_caixa\n"
-        "                        AND i.id_recepcao_produto = :id_recepcao_produto\n"
-        "                      ORDER BY i.id_item_recepcao_produto\n"
-        "                      LIMIT 1) irp ON true\n"
+        "  LEFT JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
+        "                    i.id_recepcao_item_rastreado\n"
+        "               FROM zorla_ven.item_recepcao_produto i\n"
+        "              WHERE i.id_recepcao_produto = (SELECT CAST(:id_recepcao_produto AS numeric))\n"
+        "              ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp ON irp.numero_caixa = cir.numero_caixa\n"
         "  LEFT JOIN zorla_pcp.recepcao_item_rastreado rastreado\n"
         "         ON rastreado.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado\n"
         "  LEFT JOIN zorla_pcp.parametros parametros ON parametros.codigo_empresa = cir.codigo_empresa_destino\n"
-        " WHERE cir.numero_documento = :numero_documento\n"
-        "   AND cir.serie = :serie\n"
+        " WHERE cir.numero_documento = (SELECT CAST(:numero_documento AS numeric))\n"
+        "   AND cir.serie = (SELECT CAST(:serie AS varchar))\n"
         " ORDER BY cir.sequencial_produto, cir.numero_caixa");
 }
 
@@ -955,7 +964,7 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         for (caixa.first(); !caixa.eof(); caixa.next())
             if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
                 estornados << caixa.field(u"ID_ITEM_ESTORNO").asFloat();
-        // The boxes' undos go as one batch: the reversals box by box, the deletes each in one statement.
+        // The boxes' undos go as one batch: the reversals in one statement, the deletes each in one.
         EstornoItem estorno;
         db::Pipeline lote(banco);
         estorno.enfileiraTodos(lote, tipo, estornados, empresa);

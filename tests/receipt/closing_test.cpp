@@ -610,8 +610,8 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
 }
 
 // What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
-// and the boxes' links go in one statement each), the reversal and the order's company after it for the undo
-// (each delete goes once over every item). Each box names the
+// and the boxes' links go in one statement each), nothing for the undo (the reversals, each with the order's
+// company after it, go in one statement, and each delete once over every item). Each box names the
 // received item of its own number, and every delete ran under the order's company.
 TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
 {
@@ -656,9 +656,9 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
     // A handful of statements besides the boxes' own: the reads, the order's row, the checks.
     EXPECT_GE(operacoes[0].enviados, quint64(kCaixas));
     EXPECT_LT(operacoes[0].enviados, quint64(kCaixas + 50)) << operacoes[0].enviados;
-    // The undo's reversal and the order's company after it, box by box.
-    EXPECT_GE(operacoes[1].enviados, quint64(2 * kCaixas));
-    EXPECT_LT(operacoes[1].enviados, quint64(2 * kCaixas + 50)) << operacoes[1].enviados;
+    // The undo: the same handful whatever the number of boxes.
+    EXPECT_LT(operacoes[1].enviados, quint64(50)) << operacoes[1].enviados;
+    EXPECT_EQ(scalar("select count(*) from pkg_lote_entrada.estorno_consumo"), std::to_string(kCaixas));
     exec("drop trigger empresa on zorla_ven.item_recepcao_produto");
 }
 
@@ -714,6 +714,95 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
     EXPECT_EQ(antes, "1>,2>,3>,4>");
     EXPECT_EQ(linhaOrdem(332), "0|f||f|");
 }
+
+// ---- The box read on statistics that do not know the order ----
+
+// The table statistics as the server may hold them when an undo reads its boxes: taken before the items (and
+// the boxes) were written, or while the table stood emptied. SQL run before the boxes are written, then
+// after them and before the closing.
+struct Estatisticas {
+    const char* nome;
+    std::string antesDasCaixas;
+    std::string antesDoEncerramento;
+};
+
+void PrintTo(const Estatisticas& e, std::ostream* os) { *os << e.nome; }
+
+class StaleStatisticsTest : public ClosingTest, public ::testing::WithParamInterface<Estatisticas> {};
+
+// Another order's 2,000 items, or another document's 2,000 boxes, written and gone (analyzed between: the
+// statistics know only them). As many as a plant's table holds pages for: on a table of a few pages a scan
+// of it all is as cheap as an index.
+const std::string kOutraOrdem =
+    "insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa) "
+    "select 90000 + n, 999, 'Z' || n from generate_series(1, 2000) n; ";
+const std::string kApagaOutraOrdem =
+    "delete from zorla_pcp.lote_entrada where id_item_recepcao_produto > 90000; "
+    "delete from zorla_ven.item_recepcao_produto where id_recepcao_produto = 999; ";
+const std::string kAnalisaCaixas = "analyze zorla_ven.consistencia_item_recepcao; ";
+const std::string kOutroDocumento =
+    "insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+    "sequencial_produto, numero_caixa) select 90000 + n, 8001, '1', 501, 'Z' || n from generate_series(1, 2000) n; "
+    + kAnalisaCaixas + "delete from zorla_ven.consistencia_item_recepcao where numero_documento = 8001";
+
+// The box read after the closing of 300 boxes reads each box's item by its key and the order's items once:
+// the rows the plan reads and throws away stay a few per box (a walk through the order's items for each box
+// throws away some 180,000 here), and the undo that follows leaves nothing.
+TEST_P(StaleStatisticsTest, TheBoxReadAfterTheClosingReadsTheOrdersItemsOnce)
+{
+    const Estatisticas& c = GetParam();
+    constexpr int kCaixas = 300;
+    const char* const tabelas[] = {"zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada",
+                                   "zorla_ven.consistencia_item_recepcao"};
+    for (const char* t : tabelas)
+        exec(std::string("alter table ") + t + " set (autovacuum_enabled = off)");
+    exec("create or replace function teste.linhas_descartadas(p_sql text) returns numeric language plpgsql "
+         "set jit = off as $$ declare plano jsonb; begin "
+         "execute 'explain (analyze, format json) ' || p_sql into plano; "
+         "return (select coalesce(sum((coalesce((n->>'Rows Removed by Filter')::numeric, 0) "
+         "  + coalesce((n->>'Rows Removed by Join Filter')::numeric, 0)) * (n->>'Actual Loops')::numeric), 0) "
+         "  from jsonb_path_query(plano, 'strict $.**') n where jsonb_typeof(n) = 'object' and n ? 'Actual Loops'); "
+         "end $$");
+    ordemFechamento(340, F4);
+    if (!c.antesDasCaixas.empty())
+        exec(c.antesDasCaixas);
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+         "select n, 7001, '1', 501 + n % 3, 'C' || to_char(n, 'FM000000'), 10, 1, '2026-12-01 00:00', "
+         "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    exec(c.antesDoEncerramento);
+    naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        QString leitura = TF_OrdemRecebimentoDetalhe::SqlItemRecepcao();
+        leitura.replace(QStringLiteral(":tipo_recepcao"), QStringLiteral("'C'"))
+            .replace(QStringLiteral(":id_recepcao_produto"), QStringLiteral("340"))
+            .replace(QStringLiteral(":numero_documento"), QStringLiteral("7001"))
+            .replace(QStringLiteral(":serie"), QStringLiteral("'1'"));
+        const std::string descartadas =
+            scalar("select teste.linhas_descartadas($q$" + leitura.toStdString() + "$q$)");
+        EXPECT_LT(std::stod(descartadas), 5 * kCaixas) << descartadas;
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+    });
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+    for (const char* t : tabelas)
+        exec(std::string("alter table ") + t + " reset (autovacuum_enabled)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statistics, StaleStatisticsTest,
+    ::testing::Values(
+        // The items of another order alone: the planner has no figure for this one.
+        Estatisticas{"AnotherOrdersItems", "",
+                     kAnalisaCaixas + kOutraOrdem + "analyze zorla_ven.item_recepcao_produto; " + kApagaOutraOrdem},
+        // The table analyzed while it stood emptied: every set of it is taken for a row.
+        Estatisticas{"AnEmptiedTable", "",
+                     kAnalisaCaixas + kOutraOrdem + kApagaOutraOrdem + "analyze zorla_ven.item_recepcao_produto"},
+        // The boxes written after their table's statistics too.
+        Estatisticas{"BoxesAndItemsUnknown", kOutroDocumento,
+                     kOutraOrdem + "analyze zorla_ven.item_recepcao_produto; " + kApagaOutraOrdem}),
+    [](const ::testing::TestParamInfo<Estatisticas>& info) { return std::string(info.param.nome); });
 
 // ---- Traceability code of the expected boxes ----
 

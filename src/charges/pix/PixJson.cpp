@@ -104,7 +104,7 @@ QDateTime lerDataHora(const QString& rfc3339)
     if (!data.isValid() || !hora.isValid())
         throw JsonError(QStringLiteral("data e hora inválida: %1").arg(rfc3339));
     const QDateTime instante(data, hora, Qt::OffsetFromUTC, deslocamento);
-    return asReading(instante.toLocalTime());
+    return localReading(instante.toMSecsSinceEpoch());
 }
 
 QString escreverDataHora(const QDateTime& leitura)

@@ -301,9 +301,8 @@ std::optional<QDate> scanDate(Scanner& sc, const FormatSettings& fs)
     if (!(sc.number(n1, l1) && sc.character(fs.dateSeparator) && sc.number(n2, l2)))
         return std::nullopt;
     const DateOrder order = dateOrder(fs.shortDateFormat);
-    // Asked only when the text leaves the year out or gives two digits: reading the clock goes through
-    // the time zone, a file lookup each time, and a file of dates calls this once per field.
-    const auto currentYear = [] { return QDate::currentDate().year(); };
+    // Asked only when the text leaves the year out or gives two digits.
+    const auto currentYear = [] { return currentDate().year(); };
     int y, m, d, yearLength;
     if (sc.character(fs.dateSeparator)) {
         if (!sc.number(n3, l3))

@@ -1,5 +1,6 @@
 #include "platform/ui/DateTyping.h"
 
+#include "platform/DateTime.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 
@@ -176,7 +177,7 @@ private:
     {
         before_ = edit_->dateTime();
         const bool blank = !edit_->specialValueText().isEmpty() && edit_->dateTime() == edit_->minimumDateTime();
-        const QDate shown = blank || !edit_->date().isValid() ? QDate::currentDate() : edit_->date();
+        const QDate shown = blank || !edit_->date().isValid() ? currentDate() : edit_->date();
         year_ = shown.year();
         month_ = shown.month();
         edit_->setDate(QDate(shown.year(), 1, 1));

@@ -1,4 +1,5 @@
 #include "platform/ui/DbGrid.h"
+#include "platform/DateTime.h"
 #include "platform/PlatformText.h"
 
 #include "platform/ui/DateTyping.h"
@@ -206,7 +207,7 @@ public:
         const QVariant v = f ? f->dataSet().valueAt(index.row(), f->index()) : QVariant();
         const QDateTime dt = v.isValid() && !v.isNull() ? db::variantToDateTime(v) : QDateTime();
         const QSignalBlocker quiet(date);
-        date->setDate(dt.isValid() ? dt.date() : QDate::currentDate());
+        date->setDate(dt.isValid() ? dt.date() : currentDate());
         if (!date->property("zorlaWatched").toBool()) {
             date->setProperty("zorlaWatched", true);
             QObject::connect(date, &QDateEdit::dateChanged, date, [date] { date->setProperty("zorlaChanged", true); });
