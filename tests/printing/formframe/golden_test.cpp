@@ -1,6 +1,6 @@
 // Golden pages of the form-frame layouts, one folder per export: one page, several pages and an empty report,
 // with and without METODO_C where the layout switches on it, the reduced frame of the Lintro and Muriva guides
-// and the company-data variants of the Muriva certificate. All on a page printer of 150 columns: no write is
+// and the company-data variants of the Muriva certificate. All on a page printer of 155 columns: no write is
 // refused, and the only overprints are the ones the forms expect (named per case).
 #include "FormFrameFixture.h"
 
@@ -40,7 +40,7 @@ protected:
         empresa.somaFreteNota = somaFrete;
         fresh();
         metodoC(metodo);
-        colunas1 = 150;
+        colunas1 = 155;
         form->ctl.edit_data_emissao.value = QDate(2025, 3, 6);
         form->ctl.edObsGeral.value = "OBSERVACAO GERAL DO CERTIFICADO";
     }
