@@ -167,3 +167,29 @@ TEST_F(GoldenTest, ValoresExtremos)
         confere(m, "campos_vazios");
     }
 }
+
+// Values of exactly their field's width and of one more character, on every member (the reduced frame too):
+// whole, then cut one blank before the next field or at the form's edge, the plate and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        linhas1 = m.linhas;
+        for (const bool reduzido : {false, true}) {
+            if (reduzido && !m.reduzido)
+                continue;
+            larguraDoCampo(QStringLiteral("goldens/%1/largura%2").arg(m.pasta, reduzido ? "_quadro_reduzido" : ""),
+                           [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                               if (reduzido)
+                                   prepara(false, 1, 0);
+                               else
+                                   prepara(false);
+                               form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                               const QList<qint64> pedidos{pedidoComLotes(1, 3, {"1234", "4321"}, observacaoPedido)};
+                               valores();
+                               imprime(m.layout, pedidos, {.reboques = "/XYZ9K87"});
+                               return form->RDprint1();
+                           });
+        }
+    }
+}

@@ -313,3 +313,20 @@ TEST_F(SarvonaNorteGuideTest, Goldens)
     imprime(impressao_guia_transito_sarvonanorte, um);
     confere("campos_vazios");
 }
+
+// Values of exactly their field's width and of one more character: whole, then cut one blank before the next
+// field or at the form's edge, the plate and the seal whole.
+TEST_F(SarvonaNorteGuideTest, LarguraDoCampo)
+{
+    larguraDoCampo(QStringLiteral("goldens/ex_impressao_guia_transito_sarvonanorte/largura"),
+                   [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                       fresh();
+                       form->ctl.Memo1.width = 70;
+                       form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                       const QList<qint64> pedidos{pedido(1, 3)};
+                       valores();
+                       imprime(impressao_guia_transito_sarvonanorte, pedidos, {.reboques = "/XYZ9K87"});
+                       EXPECT_EQ(recusas2->messages, QStringList{});
+                       return form->RDprint2();
+                   });
+}

@@ -336,4 +336,28 @@ TEST_F(MireldabeefGuideTest, Goldens)
     camposVazios();
     imprimeSelecao(guia, vazia, {1});
     confere("campos_vazios");
+
+    // 20 items and a memo: 5 items on the last page, the closing line and the five slices below them; the
+    // memo's lines past its five slices open no page (a page of "OBS:" alone and a frame of zero sums).
+    prepara(frases.join(' '));
+    imprimeSelecao(guia, notas({{.itens = 20}}), {1});
+    ASSERT_EQ(form->RDprint2().pageCount(), 2);
+    confere("vinte_itens");
+}
+
+// Values of exactly their field's width and of one more character: whole, then cut one blank before the next
+// field or at the form's edge, the plate and the seal whole.
+TEST_F(MireldabeefGuideTest, LarguraDoCampo)
+{
+    larguraDoCampo(QStringLiteral("goldens/ex_impressao_guia_transito_mireldabeef/largura"),
+                   [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                       fresh();
+                       form->ctl.Memo1.width = 70;
+                       form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                       const QList<qint64> pedidos = notas({{.itens = 3}});
+                       valores();
+                       imprimeSelecao(guia, pedidos, {1});
+                       EXPECT_EQ(recusas2->messages, QStringList{});
+                       return form->RDprint2();
+                   });
 }

@@ -199,3 +199,37 @@ TEST_F(GoldenTest, ValoresExtremos)
         confereCaso("campos_vazios" + sufixo);
     }
 }
+
+// Values of exactly their field's width and of one more character on every certificate and guide (the Dranco
+// guide in both frames): whole, then cut one blank before the next field or at the form's edge, the plate
+// and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    const struct {
+        const char* pasta;
+        void (*layout)(TF_CertificadoInspecao*);
+        qint32 quadro;
+    } casos[] = {
+        {"ex_impressao_certificado_sanitario_daskor", impressao_certificado_sanitario_daskor, 0},
+        {"ex_impressao_certificado_sanitario_ostrima", impressao_certificado_sanitario_ostrima, 0},
+        {"ex_impressao_certificado_sanitario_drancobeef", impressao_certificado_sanitario_drancobeef, 0},
+        {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 0},
+        {"ex_ImpressaoGuiaTransitoDaskor", ImpressaoGuiaTransitoDaskor, 0},
+        {"ex_impressao_guia_transito_ostrima", impressao_guia_transito_ostrima, 0},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 0},
+        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 1},
+        {"ex_impressao_guia_transito_kelvor_alimentos", impressao_guia_transito_kelvor_alimentos, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura%2").arg(c.pasta, c.quadro ? "_alternativo" : ""),
+                       [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                           prepara();
+                           const QList<qint64> pedidos{pedido(1, 3, 1, observacaoPedido)};
+                           valores();
+                           imprime(c.layout, pedidos, {.quadroAlternativo = c.quadro});
+                           EXPECT_EQ(recusas->messages, QStringList{});
+                           return form->RDprint1();
+                       });
+    }
+}

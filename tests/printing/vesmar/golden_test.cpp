@@ -245,3 +245,23 @@ TEST_F(GoldenTest, AFormTooNarrowForTheYearCutsItAtItsEdge)
         QStringLiteral("page 1 line 50 column 150, cut at the form's last column (150): \"2\", left out \"025\"")))
         << paper.runOns.join(u'\n').toStdString();
 }
+
+// Values of exactly their field's width and of one more character, on every member: whole, then cut one blank
+// before the next field or at the form's edge, the plates and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura").arg(m.pasta),
+                       [&](const std::function<void()>& valores) -> const zorla::textprint::TextPagePrinter& {
+                           fresh();
+                           prepareForm();
+                           form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                           const QList<qint64> pedidos{pedido(1, 3, 1, "PRODUTO INSPECIONADO")};
+                           valores();
+                           imprime(m.layout, pedidos, {.reboques = "/XYZ9K87"}, m.colunas, m.linhas);
+                           EXPECT_EQ(recusas->messages, QStringList{});
+                           return form->RDprint1();
+                       });
+    }
+}
