@@ -78,7 +78,7 @@ TEST_F(MireldabeefGuideTest, Pages)
         // The slices after the first hold nothing but the filler: no page for them.
         {"13 items and a 10-line memo of filler after its first slice: one page", {{.itens = 13}}, memo, 70,
          {"page 1: rows 1-13 @12-24; closing @25; OBS @26; L1 @26; " + sums(1, 13)}, 1},
-        // The five lines past the five slices open no page (the Part counts a line per memo line).
+        // The five memo lines past the five slices open no page.
         {"8 items and a 10-line memo: the lines past the slices open no page", {{.itens = 8}}, longo, 70,
          {"page 1: rows 1-8 @12-19; closing @20; OBS @21; L1-L5 @21-25; " + sums(1, 8)}},
         {"a memo of blanks only is filled too", {{.itens = 2}}, "   ", 70,
