@@ -4,27 +4,27 @@
 
 const std::vector<DemoLayout>& demoLayouts()
 {
-    // The years of these certificates and guides stand at column 150 (Kalmere's at 154); their footers reach
-    // line 53.
+    // The years of these certificates and guides stand at columns 150 to 153 (Kalmere's at 154 to 157): the form
+    // is as wide as that; their footers reach line 53.
     static const std::vector<DemoLayout> layouts{
         {QStringLiteral("ex_impressao_certificado_sanitario_vesmar"), QStringLiteral("Certificado Sanitário Vesmar"), 1,
-         50, 150},
+         50, 153},
         {QStringLiteral("ex_impressao_certificado_sanitario_vesmar_tolvane"),
-         QStringLiteral("Certificado Sanitário Vesmar Tolvane"), 1, 47, 150},
+         QStringLiteral("Certificado Sanitário Vesmar Tolvane"), 1, 47, 153},
         {QStringLiteral("ex_ImpressaoCertificadoSanitarioVesmarCarvel"),
-         QStringLiteral("Certificado Sanitário Vesmar Carvel"), 1, 50, 150},
+         QStringLiteral("Certificado Sanitário Vesmar Carvel"), 1, 50, 153},
         {QStringLiteral("ex_impressao_certificado_sanitario_vesmar_rusteca"),
-         QStringLiteral("Certificado Sanitário Vesmar Rusteca"), 1, 53, 150},
-        {QStringLiteral("ex_impressao_guia_transito_vesmar"), QStringLiteral("Guia de Trânsito Vesmar"), 1, 51, 150},
+         QStringLiteral("Certificado Sanitário Vesmar Rusteca"), 1, 53, 153},
+        {QStringLiteral("ex_impressao_guia_transito_vesmar"), QStringLiteral("Guia de Trânsito Vesmar"), 1, 51, 153},
         {QStringLiteral("ex_impressao_guia_transito_vesmar_tolvane"),
-         QStringLiteral("Guia de Trânsito Vesmar Tolvane"), 1, 47, 150},
+         QStringLiteral("Guia de Trânsito Vesmar Tolvane"), 1, 47, 153},
         {QStringLiteral("ex_ImpressaoGuiaTransitoVesmarCarvel"), QStringLiteral("Guia de Trânsito Vesmar Carvel"), 1,
-         50, 150},
+         50, 153},
         // Plendor and Idrova size the page printer themselves: the host's default page.
         {QStringLiteral("ex_impressao_guia_transito_plendor"), QStringLiteral("Guia de Trânsito Plendor"), 1, 44, 136},
-        // Kalmere's other variant puts its year at column 154.
+        // Kalmere's other variant puts its year at columns 154 to 157.
         {QStringLiteral("ex_impressao_certificado_sanitario_kalmere"), QStringLiteral("Certificado Sanitário Kalmere"),
-         1, 49, 154},
+         1, 49, 157},
         {QStringLiteral("ex_impressao_certificado_sanitario_idrova"), QStringLiteral("Certificado Sanitário Idrova"), 1,
          44, 136},
         // Sarvona and Quarnel-Para print on the second printer; Brisoma sizes its page itself.
@@ -52,16 +52,17 @@ const std::vector<DemoLayout>& demoLayouts()
         {QStringLiteral("ex_impressao_guia_transito_drancobeef"), QStringLiteral("Guia de Trânsito Dranco Beef"), 1,
          49, 136},
         {QStringLiteral("ex_impressao_guia_transito_kelvor_alimentos"),
-         QStringLiteral("Guia de Trânsito Kelvor Alimentos"), 1, 44, 136},
+         QStringLiteral("Guia de Trânsito Kelvor Alimentos"), 1, 44, 137},
         // One document per invoice; the guide's frame reaches line 39.
         {QStringLiteral("ex_impressao_certificado_sanitario_sarvonanorte"),
          QStringLiteral("Certificado Sanitário SarvonaNorte (por nota)"), 2, 50, 136},
         {QStringLiteral("ex_impressao_certificado_sanitario_mirelda"),
          QStringLiteral("Certificado Sanitário Mirelda (por nota)"), 2, 50, 136},
         {QStringLiteral("ex_impressao_guia_transito_sarvona"), QStringLiteral("Guia de Trânsito Sarvona"), 2, 50, 136},
-        // The form-frame family: the Muriva certificate's year stands at column 150, the Carvel guide's at 143.
+        // The form-frame family: the Muriva certificate's year stands at columns 150 to 153 and its order observation
+        // under METODO_C reaches 155; the Carvel guide's year stands at 143 and 144.
         {QStringLiteral("ex_impressao_certificado_sanitario_muriva"), QStringLiteral("Certificado Sanitário Muriva"), 1,
-         44, 150},
+         44, 155},
         {QStringLiteral("ex_ImpressaoGuiaTransitoLintro"), QStringLiteral("Guia de Trânsito Lintro"), 1, 44, 136},
         {QStringLiteral("ex_impressao_guia_transito_muriva"), QStringLiteral("Guia de Trânsito Muriva"), 1, 44, 136},
         {QStringLiteral("ex_impressao_guia_transito_carvel"), QStringLiteral("Guia de Trânsito Carvel"), 1, 44, 144},

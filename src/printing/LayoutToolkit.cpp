@@ -212,14 +212,38 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
     } restaura{deslocamento, deslocamento};
     // The last column a SIF may take: one blank before the next field of the line, shifted as the frame is.
     const int ultima = limite + deslocamento - 2;
+    // The list is one text: its entries, 5 columns apart, read as the list they are (",1234,4321"); an entry
+    // longer than its 5 columns stops before the next one, one blank before it when that one starts with a
+    // character, as the page printer would stop it.
+    const int inicioLista = coluna + deslocamento;
+    QString lista;
     QStringList fora;
+    // A read that fails leaves the SIFs read so far printed, as a list written SIF by SIF would.
+    struct Escreve {
+        TF_CertificadoInspecao& form;
+        const int linha, coluna;
+        const QString& lista;
+        ~Escreve()
+        {
+            if (!lista.isEmpty())
+                escreve(form.RDprint1(), linha, coluna, lista);
+        }
+    } escreveLista{form, linha, inicioLista, lista};
     for (sif.first(); !sif.eof(); sif.next()) {
         const QString texto = prefixo + Texto(sif, u"SIF");
         const int inicio = coluna + deslocamento;
-        if (fora.isEmpty() && inicio + int(texto.size()) - 1 <= ultima)
-            escreve(form.RDprint1(), linha, inicio, texto);
-        else
+        if (fora.isEmpty() && inicio + int(texto.size()) - 1 <= ultima) {
+            const int offset = inicio - inicioLista;
+            const bool comCaractere = !texto.isEmpty() && texto.at(0) != u' ';
+            if (lista.size() > offset) {
+                lista.truncate(std::max(0, comCaractere ? offset - 1 : offset));
+                while (lista.endsWith(u' '))
+                    lista.chop(1);
+            }
+            lista = lista.leftJustified(offset, u' ') + texto;
+        } else {
             fora << Trim(texto.mid(prefixo.size()));
+        }
         deslocamento += 5;
     }
     if (!fora.isEmpty())
@@ -230,22 +254,12 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
                                              .arg(fora.join(QStringLiteral(", ")));
 }
 
-QString MeioTransporte(const QString& texto, int largura)
+textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador)
 {
-    if (texto.size() <= largura)
-        return texto;
-    const qsizetype placa = texto.lastIndexOf(QLatin1String(" PLACA: "));
-    if (placa < 0 || texto.size() - placa > largura)
-        return texto;
-    QString equipamento = texto.left(std::min<qsizetype>(placa, largura - (texto.size() - placa)));
-    while (equipamento.endsWith(u' '))
-        equipamento.chop(1);
-    const QString cabe = equipamento + texto.mid(placa);
-    qCWarning(lcQuadro).noquote() << QStringLiteral("means of transport \"%1\" cut to %2 characters: \"%3\"")
-                                         .arg(texto)
-                                         .arg(largura)
-                                         .arg(cabe);
-    return cabe;
+    const qsizetype em = separador.texto.isEmpty() ? -1 : texto.lastIndexOf(separador.texto);
+    if (em < 0)
+        return {};
+    return {.keepEnd = int(texto.size() - em), .joint = separador.solto};
 }
 
 FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura)
@@ -283,18 +297,19 @@ bool BasicFrameRow<Form>::dependsOnBranch() const
     return false;
 }
 
-void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write)
+void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write,
+             textprint::CutRule corte)
 {
-    // The page printer's verdict is not looked at: a refused text is simply missing from the page.
-    if (write.kind == Write::ImpF)
-        printer.ImpF(line, column, text, write.flags, QColor());
-    else
-        printer.Imp(line, column, text);
+    // The page printer's verdict is not looked at: a refused text is simply missing from the page. Imp is
+    // ImpF with the default font flags.
+    corte.fixed = corte.fixed || write.fixo;
+    printer.ImpF(line, column, text, write.kind == Write::ImpF ? write.flags : printer.FonteEstiloPadrao(), QColor(),
+                 corte);
 }
 
-void escreveApartado(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write)
+void escreveFixo(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write)
 {
-    printer.ImpFApart(line, column, text, write.kind == Write::ImpF ? write.flags : printer.FonteEstiloPadrao());
+    escreve(printer, line, column, text, fixo(write));
 }
 
 template <class Form>
@@ -304,7 +319,8 @@ void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFram
     for (const BasicFrameRow<Form>& row : rows) {
         const std::optional<QString> texto = row.text(ctx);
         if (texto)
-            escreve(printer, row.line, row.columnFor(ctx) + deslocamento, *texto, row.write);
+            escreve(printer, row.line, row.columnFor(ctx) + deslocamento, *texto, row.write,
+                    CorteSeparado(*texto, row.separador));
     }
 }
 

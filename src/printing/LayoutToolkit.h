@@ -107,18 +107,32 @@ std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra = Via
 
 // The SIF list: closes and reopens the form's Q_SIF, then prints `prefixo` + SIF of each row on `linha` of
 // RDprint1 from `coluna` + `deslocamento`, raising `deslocamento` by 5 after each so that the next one prints
-// 5 columns further right. `deslocamento` is back to its value on return, also when a read or a write fails.
+// 5 columns further right; the entries go out as one text (",1234,4321" is one list, not two fields that
+// touch). `deslocamento` is back to its value on return, also when a read or a write fails.
 // The list stops where the next field of its line begins (`limite`, a column for a shift of 0 as `coluna`):
 // a SIF that would reach the cell right before it, and every one after, is left out and logged, so that the
 // list never runs into that field or reads as one word with it.
 void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString& prefixo, qint32& deslocamento,
               int limite);
 
-// The means of transport as the per-invoice reports build it (the equipment's name, " PLACA: " and the plate),
-// fitted in `largura` characters so that it stops before the next field of its line: a longer text loses the
-// end of the equipment's name, never the plate, and the cut is logged. A text without " PLACA: ", or whose
-// plate part alone is wider, is returned as it is.
-QString MeioTransporte(const QString& texto, int largura);
+// Texts built of two values where the second is the one to read (the plate after the equipment's name, the SIF
+// after the brand, the last invoice after the first): the separator before the second value. A row that names
+// one has the page printer keep the separator and the second value whole when it cuts the text at the next
+// field or at the form's edge, the words of the first value giving way (textprint::CutRule); when none is
+// left, the first `solto` characters of the separator go with them.
+struct Separador {
+    QString texto;
+    int solto = 0;
+    bool operator==(const Separador&) const = default;
+};
+inline const Separador SeparadorPlaca{QStringLiteral(" PLACA: "), 1};  // MEIO_TRANSPORTE: "PLACA: plate" alone
+inline const Separador SeparadorSif{QStringLiteral(" - S.I.F"), 3};    // brand or trade name: "S.I.F 1234" alone
+inline const Separador SeparadorNotas{QStringLiteral(" a "), 1};       // NOTAS, first and last invoice
+inline const Separador SeparadorRotulo{QStringLiteral(" - "), 3};      // "RODOVIARIO - " and the plate
+inline const Separador SeparadorRod{QStringLiteral(": "), 2};          // "ROD: " and the plates
+// The cut rule of a text by its separator: its end from the separator's last occurrence on; none when the
+// separator is empty or absent.
+textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador);
 
 // The order's observation (the report's OBSERVACAO_CERTIFICADO) in two slices: the first `largura`
 // characters of the trimmed text when that is not empty, then the first `largura` of what is left, trimmed,
@@ -154,11 +168,18 @@ using FrameContextAvulsa = BasicFrameContext<TF_CertificadoInspecaoAvulsa>;
 
 struct Write {
     enum Kind { ImpF, Imp } kind = ImpF;
-    int flags = 64;  // ImpF only
+    int flags = 64;      // ImpF only
+    bool fixo = false;   // a fixed text of the layout (a label): never cut by a neighbour (textprint::CutRule)
 };
 inline constexpr Write ImpF64{Write::ImpF, 64};
 inline constexpr Write ImpF16{Write::ImpF, 16};
 inline constexpr Write ImpDefault{Write::Imp, 0};
+// The same for a fixed text.
+constexpr Write fixo(Write w)
+{
+    w.fixo = true;
+    return w;
+}
 
 // A column that replaces the row's own on an occasion, in a footer branch, or both (an empty optional
 // matches any).
@@ -175,6 +196,7 @@ struct BasicFrameRow {
     Write write = ImpF64;
     std::function<std::optional<QString>(const BasicFrameContext<Form>&)> text;  // nothing: the row prints nothing
     std::vector<ColumnAt> columns;  // first match wins
+    Separador separador;            // a text of two values: the second stays whole (CorteSeparado)
 
     int columnFor(const BasicFrameContext<Form>& ctx) const;
     bool dependsOnBranch() const;
@@ -187,10 +209,11 @@ template <class Form>
 void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFrameRow<Form>>& rows,
                 const BasicFrameContext<Form>& ctx, int deslocamento = 0);
 
-// One write at (line, column) as the row's Write says.
-void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64);
-// The same for a marker that must read apart from a text ending right before it (ImpFApart).
-void escreveApartado(textprint::TextPagePrinter& printer, int line, int column, const QString& text,
-                     Write write = ImpF64);
+// One write at (line, column) as the row's Write says, cut by the page printer as `corte` says.
+void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64,
+             textprint::CutRule corte = {});
+// The same for a fixed text of the layout (a marker such as "CONTINUA..."): the page printer never cuts it,
+// a neighbour that would run into it gives way.
+void escreveFixo(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64);
 
 }  // namespace zorla::layout

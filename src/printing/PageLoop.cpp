@@ -5,6 +5,8 @@
 #include "platform/textprint/Geometry.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
+#include <algorithm>
+
 namespace zorla::pageloop {
 
 ColunaItem TextoItem(int coluna, const QString& campo, Write write, int corte)
@@ -127,14 +129,22 @@ LinhasComRotulo::LinhasComRotulo(const QStringList& linhas, int coluna, Write wr
 
 void LinhasComRotulo::imprime(Loop& loop)
 {
+    QStringList textos;
+    qsizetype ultimo = -1;  // the last line with more than a filler: the lines after it open no page
     for (qsizetype i = 0; i < linhas_.size(); ++i) {
+        textos << (regra_.texto == LinhasMemo::Texto::Fatia ? fatiaLinhaMemo(regra_, texto_, int(i))
+                                                            : textoLinhaMemo(regra_, linhas_.at(i)));
+        if (Loop::conteudo(textos.last()))
+            ultimo = i;
+    }
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        const QString& texto = textos.at(i);
         // A line that "CONTINUA..." would cut goes on the next page whole.
-        const QString texto = regra_.texto == LinhasMemo::Texto::Fatia ? fatiaLinhaMemo(regra_, texto_, int(i))
-                                                                       : textoLinhaMemo(regra_, linhas_.at(i));
-        if (loop.cheia(regra_.linhas) || loop.antesDoMarcador(regra_.colunaTexto, texto, linhas_.size() - i, regra_.linhas))
+        if (loop.cheia(regra_.linhas) ||
+            loop.antesDoMarcador(regra_.colunaTexto, texto, std::max<qsizetype>(0, ultimo - i + 1), regra_.linhas))
             loop.quebra(FrameOccasion::ObservationPageEnd);
         if (i == 0 || loop.linhaAtual() == loop.primeiraLinha())
-            loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo);
+            loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo, true);
         // A line past the slices, or past the text's end, only takes its line.
         if (regra_.texto != LinhasMemo::Texto::Fatia || !texto.isEmpty())
             loop.escreve(regra_.colunaTexto, texto, regra_.writeTexto);
@@ -187,8 +197,25 @@ bool Loop::cheia(std::optional<int> linhas) const
     return linha_ - pagina_.primeiraLinha >= linhas.value_or(pagina_.linhasItens);
 }
 
-void Loop::escreve(int coluna, const QString& texto, Write write)
+bool Loop::conteudo(const QString& texto)
 {
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) {
+        return c != u' ' && c != u'X' && c != u'x' && c != u'*';
+    });
+}
+
+void Loop::escreve(int coluna, const QString& texto, Write write, bool rotulo)
+{
+    // A label is a fixed text: what follows it on its line gives way.
+    if (rotulo)
+        write = layout::fixo(write);
+    if (pendente_) {
+        if (rotulo || !conteudo(texto)) {
+            adiados_.push_back({linha_, coluna, texto, write});
+            return;
+        }
+        realiza();
+    }
     layout::escreve(lig_.impressora, linha_, coluna, texto, write);
 }
 
@@ -212,15 +239,36 @@ std::optional<int> Loop::linhaMarcador(int interrompida) const
 
 void Loop::quebra(FrameOccasion ocasiao)
 {
+    if (pendente_) {
+        // The page the waiting break would open filled up with labels and fillers: it never prints.
+        adiados_.clear();
+    } else {
+        pendente_ = ocasiao;
+        interrompida_ = linha_;
+    }
+    linha_ = pagina_.primeiraLinha;
+    // Items print on every page they reach: their break happens now.
+    if (ocasiao == FrameOccasion::ItemPageEnd)
+        realiza();
+}
+
+void Loop::realiza()
+{
+    const FrameOccasion ocasiao = *pendente_;
+    pendente_.reset();
+    quebraDoFechamento_ = pendenteDoFechamento_;
+    pendenteDoFechamento_ = false;
     if (lig_.quadro)
         lig_.quadro(ocasiao, totais_);
-    const int interrompida = linha_;
-    linha_ = pagina_.primeiraLinha;
+    quebraDoFechamento_ = false;
     const Marcador& m = pagina_.marcador;
-    if (const std::optional<int> linha = linhaMarcador(interrompida))
-        layout::escreveApartado(lig_.impressora, *linha, m.coluna, Continua, m.write);
+    if (const std::optional<int> linha = linhaMarcador(interrompida_))
+        layout::escreveFixo(lig_.impressora, *linha, m.coluna, Continua, m.write);
     lig_.impressora.NovaPagina();
     totais_ = {};
+    for (const Adiado& a : adiados_)
+        layout::escreve(lig_.impressora, a.linha, a.coluna, a.texto, a.write);
+    adiados_.clear();
 }
 
 bool Loop::antesDoMarcador(int coluna, const QString& texto, qsizetype restantes, std::optional<int> linhas) const
@@ -254,6 +302,8 @@ void Loop::linha(int coluna, const QString& texto, Write write, std::optional<in
 
 void Loop::imprimeItem()
 {
+    if (pendente_)
+        realiza();
     for (const ColunaItem& c : pagina_.item)
         escreve(c.coluna, c.texto(lig_.relatorio), c.write);
     if (pagina_.somas) {
@@ -271,6 +321,8 @@ void Loop::item()
 
 void Loop::novaPagina(FrameOccasion ocasiao)
 {
+    if (pendente_)
+        realiza();
     if (lig_.quadro)
         lig_.quadro(ocasiao, totais_);
     linha_ = pagina_.primeiraLinha;
@@ -298,8 +350,11 @@ void Loop::fechamento(bool teste)
 {
     if (!teste && cheia())
         return;
-    if (cheia())
+    if (cheia()) {
+        const bool nova = !pendente_;
         quebra(FrameOccasion::CompletionPageEnd);
+        pendenteDoFechamento_ = pendenteDoFechamento_ || nova;
+    }
     const Fechamento& f = pagina_.fechamento;
     if (linha_ != pagina_.primeiraLinha && f.quantidade > 0) {
         escreve(f.coluna, ReplicaCaractere(f.caractere, f.quantidade), f.write);
@@ -331,6 +386,10 @@ void Loop::executa(bool testeFechamento, Observacao& estrategia, const std::vect
 
 void Loop::ultimoQuadro()
 {
+    // A break still waiting opened a page with nothing to print: the full page is the last one.
+    pendente_.reset();
+    pendenteDoFechamento_ = false;
+    adiados_.clear();
     if (lig_.quadro)
         lig_.quadro(FrameOccasion::LastFrame, totais_);
 }

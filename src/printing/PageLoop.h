@@ -18,6 +18,11 @@
 // the first line, the "CONTINUA..." marker where the member puts it, NovaPagina, the sums back to 0.
 // The page is full when current line − first line reaches the rows of the area (the item rows, or the
 // observation rows a strategy asks for).
+//
+// A page is never printed with nothing on it but its frame and zero sums: a break after the items (the
+// closing line, the observation, its fillers) waits for something to print on the new page. Labels
+// ("OBS:") and filler lines (nothing but "X", "x", "*" and blanks) written meanwhile wait with it; when the
+// document ends first, they are dropped, the break never happens and the last frame closes the full page.
 
 #include "printing/LayoutToolkit.h"
 
@@ -270,7 +275,11 @@ public:
                          std::optional<int> linhas = std::nullopt) const;
     // The page break when the page is full, the text at the current line, the next line.
     void linha(int coluna, const QString& texto, Write write, std::optional<int> linhas = std::nullopt);
-    void escreve(int coluna, const QString& texto, Write write);
+    // A text at the current line. A label (`rotulo`) or a filler line does not make a waiting page break
+    // happen: it waits with it.
+    void escreve(int coluna, const QString& texto, Write write, bool rotulo = false);
+    // Whether a text is more than a filler: a character other than a blank, "X", "x" or "*".
+    static bool conteudo(const QString& texto);
     void avanca() { ++linha_; }
 
     // For loops of their own (the per-invoice layouts): the item line of the current row at the current
@@ -280,16 +289,30 @@ public:
     // back to the first line, NovaPagina, the sums back to 0.
     void novaPagina(FrameOccasion ocasiao);
     const Totais& totais() const { return totais_; }
+    // Whether the frame printing now closes the page that the closing line's step broke (fechamento).
+    bool quebraDoFechamento() const { return quebraDoFechamento_; }
 
 private:
     void imprimeItem();
     std::optional<int> linhaMarcador(int interrompida) const;
+    // The break that waits for something to print: the frame, the marker, NovaPagina, then what waited.
+    void realiza();
 
     const Pagina& pagina_;
     Ligacoes lig_;
     int linha_ = 0;
     std::optional<int> ultimaItem_;
     Totais totais_;
+    struct Adiado {
+        int linha, coluna;
+        QString texto;
+        Write write;
+    };
+    std::optional<FrameOccasion> pendente_;  // a break that waits
+    int interrompida_ = 0;                   // the line that break interrupted
+    bool pendenteDoFechamento_ = false;      // that break is the closing step's
+    bool quebraDoFechamento_ = false;
+    std::vector<Adiado> adiados_;            // labels and fillers of the page it would open
 };
 
 }  // namespace zorla::pageloop

@@ -17,6 +17,7 @@ using layout::FrameRow;
 using layout::ImpF16;
 using layout::ImpF64;
 using layout::Write;
+using layout::fixo;
 using Texto = std::optional<QString>;
 
 inline constexpr Write ImpF8{Write::ImpF, 8};
@@ -34,6 +35,7 @@ struct Linha {
     Posicao a, b;
     Write write = ImpF64;
     TextoLinha texto;
+    layout::Separador separador;  // a text of two values whose second stays whole (layout::CorteSeparado)
 };
 
 std::vector<FrameRow> linhasDe(const std::vector<Linha>& tabela, bool segunda)
@@ -43,7 +45,8 @@ std::vector<FrameRow> linhasDe(const std::vector<Linha>& tabela, bool segunda)
         const Posicao p = segunda ? l.b : l.a;
         if (p.linha == 0)
             continue;
-        rows.push_back({p.linha, p.coluna, l.write, [t = l.texto, p](const FrameContext& c) { return t(c, p); }});
+        rows.push_back(
+            {p.linha, p.coluna, l.write, [t = l.texto, p](const FrameContext& c) { return t(c, p); }, {}, l.separador});
     }
     return rows;
 }
@@ -119,7 +122,7 @@ constexpr int ColunaEmbarcador = 97;
 const std::vector<Linha>& quadroGuiaCompleto()
 {
     static const std::vector<Linha> tabela{
-        {{23, 25}, {23, 25}, ImpF64, notas},
+        {{23, 25}, {23, 25}, ImpF64, notas, layout::SeparadorNotas},
         {{23, 55}, {23, 49}, ImpF64, serie},
         {{23, 71}, {23, 71}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); }},
@@ -149,7 +152,8 @@ const std::vector<Linha>& quadroGuiaCompleto()
              if (!origem.isEmpty())
                  return origem;
              return relatorio(c, u"MARCA") + QStringLiteral(" - S.I.F ") + relatorio(c, u"SIF");
-         }},
+         },
+         layout::SeparadorSif},
         {{26, 52}, {28, 52}, ImpF64,
          [](const FrameContext& c, const Posicao& p) -> Texto {
              if (MetodoC())
@@ -157,7 +161,10 @@ const std::vector<Linha>& quadroGuiaCompleto()
                                   ColunaEmbarcador);
              return std::nullopt;
          }},
-        {{26, 45}, {28, 52}, ImpF64,
+        // The label takes columns 45 to 50 of the Lintro frame, where its list starts: a fixed text, it stays whole
+        // and the page printer moves the list one column right, one blank after it, as the Muriva frame has them
+        // (label at 52, list at 58).
+        {{26, 45}, {28, 52}, fixo(ImpF64),
          [](const FrameContext&, const Posicao&) { return se(!MetodoC(), [] { return QStringLiteral("S.I.F."); }); }},
         {{26, 50}, {28, 58}, ImpF64,
          [](const FrameContext& c, const Posicao& p) -> Texto {
@@ -171,7 +178,8 @@ const std::vector<Linha>& quadroGuiaCompleto()
              return transferencia(c, c.form.edtEmbarcador(), u"EMBARCADOR");
          }},
         {{27, 30}, {29, 30}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); }},
+         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); },
+         layout::SeparadorPlaca},
         {{27, 92}, {29, 92}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); }},
         {{28, 96}, {30, 96}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"NUMERO_LACRE"); }},
@@ -234,7 +242,7 @@ void totaisDaPagina(TF_CertificadoInspecao& form)
 const std::vector<Linha>& quadroGuiaReduzido()
 {
     static const std::vector<Linha> tabela{
-        {{22, 25}, {27, 26}, ImpF64, notas},
+        {{22, 25}, {27, 26}, ImpF64, notas, layout::SeparadorNotas},
         {{22, 49}, {27, 53}, ImpF64, serie},
         {{22, 71}, {27, 80}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); }},
@@ -245,7 +253,7 @@ const std::vector<Linha>& quadroGuiaReduzido()
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"PONTO_EMBARQUE"); }},
         {{25, 95}, {29, 104}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"REMETENTE"); }},
-        {{26, 31}, {}, ImpF64, [](const FrameContext&, const Posicao&) -> Texto { return QStringLiteral("MURIVA"); }},
+        {{26, 31}, {}, fixo(ImpF64), [](const FrameContext&, const Posicao&) -> Texto { return QStringLiteral("MURIVA"); }},
         {{}, {30, 40}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return transferencia(c, c.form.edtMarca(), u"MARCA"); }},
         {{26, 95}, {30, 104}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return consignatario(c); }},
@@ -258,7 +266,8 @@ const std::vector<Linha>& quadroGuiaReduzido()
          [](const FrameContext& c, const Posicao&) {
              return se(relatorio(c, u"ESTABELECIMENTO_ORIGEM").isEmpty(),
                        [&] { return QStringLiteral("MURIVA - S.I.F ") + relatorio(c, u"SIF"); });
-         }},
+         },
+         layout::SeparadorSif},
         {{}, {31, 40}, ImpF64,
          [](const FrameContext& c, const Posicao&) {
              return se(relatorio(c, u"ESTABELECIMENTO_ORIGEM").isEmpty(),
@@ -267,7 +276,8 @@ const std::vector<Linha>& quadroGuiaReduzido()
         {{28, 95}, {31, 104}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"EMBARCADOR"); }},
         {{29, 30}, {32, 39}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); }},
+         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); },
+         layout::SeparadorPlaca},
         {{29, 95}, {32, 104}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); }},
         {{30, 40}, {}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"HORA_LACRE"); }},
@@ -369,10 +379,10 @@ const std::vector<Linha>& quadroCertificadoMuriva()
 
     static const std::vector<Linha> tabela{
         // Totals and heading.
-        {P{22, 80}, {}, ImpF64, quando(m, texto(QStringLiteral("Totais")))},
+        {P{22, 80}, {}, fixo(ImpF64), quando(m, texto(QStringLiteral("Totais")))},
         {P{22, 88}, {}, ImpF64, quando(m, peso)},
         {P{22, 107}, {}, ImpF64, quando(m, quantidade(12))},
-        {P{23, 25}, {}, ImpF64, quando(m, notas)},
+        {P{23, 25}, {}, ImpF64, quando(m, notas), layout::SeparadorNotas},
         {P{23, 75}, {}, ImpF64, quando(m, serie)},
         {P{23, 129}, {}, ImpF64, [m](const FrameContext& c, const Posicao& p) { return m(c) ? temperatura(c, p) : std::nullopt; }},
         {P{24, 5}, {}, ImpF8, quando(m, obsGeral)},
@@ -382,7 +392,7 @@ const std::vector<Linha>& quadroCertificadoMuriva()
          })},
         {P{25, 92}, {}, ImpF64,
          quando(m, [](const FrameContext& c, const Posicao&) -> Texto { return remetenteMetodoC(c); })},
-        {P{23, 30}, {}, ImpF64, quando(naoM, notas)},
+        {P{23, 30}, {}, ImpF64, quando(naoM, notas), layout::SeparadorNotas},
         {P{23, 60}, {}, ImpF64, quando(naoM, serie)},
         {P{23, 77}, {}, ImpF64, quando(naoM, peso)},
         {P{23, 97}, {}, ImpF64, quando(naoM, quantidade(10))},
@@ -418,16 +428,17 @@ const std::vector<Linha>& quadroCertificadoMuriva()
          })},
         {P{28, 103}, {}, ImpF64, quando(dNaoM, nomeEmpresa)},
         // SIF list.
-        {P{27, 52}, {}, ImpF64, quando(m, texto(QStringLiteral("S.I.F.")))},
+        {P{27, 52}, {}, fixo(ImpF64), quando(m, texto(QStringLiteral("S.I.F.")))},
         {P{27, 58}, {}, ImpF64, quando(m, lista(93))},
         {P{28, 52}, {}, ImpF64, quando(naoM, lista(103))},
         // Transport.
-        {P{28, 27}, {}, ImpF64, quando(m, coluna(u"MEIO_TRANSPORTE"))},
-        {P{29, 35}, {}, ImpF64, quando(nemDNemM, coluna(u"MEIO_TRANSPORTE"))},
+        {P{28, 27}, {}, ImpF64, quando(m, coluna(u"MEIO_TRANSPORTE")), layout::SeparadorPlaca},
+        {P{29, 35}, {}, ImpF64, quando(nemDNemM, coluna(u"MEIO_TRANSPORTE")), layout::SeparadorPlaca},
         {P{29, 39}, {}, ImpF64,
          quando(dNaoM, [](const FrameContext& c, const Posicao&) -> Texto {
              return QStringLiteral("Rodoviário - ") + relatorio(c, u"MEIO_TRANSPORTE");
-         })},
+         }),
+         layout::SeparadorPlaca},
         // Destination.
         {P{28, 88}, {}, ImpF64, quando(m, dest)},
         {P{29, 96}, {}, ImpF64, quando(naoM, dest)},

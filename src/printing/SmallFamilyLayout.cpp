@@ -179,7 +179,7 @@ private:
                                       ? *ultimaImpressa_
                                       : linha_ + avancoAntes_ + p_->avancaDepois;
         // The marker reads apart from a packaging kind that ends right before it.
-        layout::escreveApartado(impressora_, linhaContinua, p_->colunaContinua + m_.deslocamento, Continua,
+        layout::escreveFixo(impressora_, linhaContinua, p_->colunaContinua + m_.deslocamento, Continua,
                                 layout::ImpF64);
         linha_ = p_->primeiraLinha;
         impressora_.NovaPagina();

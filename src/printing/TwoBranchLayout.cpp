@@ -66,6 +66,7 @@ std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& 
         switch (p.campo) {
         case Campo::Notas:
             texto([](const FrameContext& c) -> std::optional<QString> { return layout::Notas(c.form); });
+            row.separador = layout::SeparadorNotas;
             break;
         case Campo::Serie:
             texto([](const FrameContext& c) -> std::optional<QString> { return c.form.edSerie().text(); });
@@ -122,6 +123,7 @@ std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& 
             texto([placa = m.colunaPlaca](const FrameContext& c) -> std::optional<QString> {
                 return QStringLiteral("ROD: ") + layout::Texto(c.form.Q_RelatorioFrig(), placa);
             });
+            row.separador = layout::SeparadorRod;
             break;
         case Campo::Destino:
             texto([regra = p.regra](const FrameContext& c) -> std::optional<QString> {
@@ -178,6 +180,7 @@ void ajustaPagina(textprint::TextPagePrinter& impressora, const TamanhoPagina& t
     impressora.setTamanhoQteColunas(t.colunas);
     impressora.setTamanhoQteLPP(t.lpp);
     impressora.setFonteTamanhoPadrao(t.pitch);
+    impressora.setPaperLines(t.linhasPapel);
 }
 
 // One print: the working values and the steps that use them.

@@ -113,6 +113,8 @@ struct TamanhoPagina {
     textprint::LineSpacing lpp = textprint::LineSpacing::Seis;
     textprint::Pitch pitch = textprint::Pitch::S17cpp;
     bool antesDaVerificacao = true;  // set before the edible check, else right after it
+    // The lines of the form's paper, where its footer stands below the form's last line (0: the form's lines).
+    int linhasPapel = 0;
 };
 
 enum class Marcacao { UmaVez, CadaItem };

@@ -26,7 +26,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx,
     const int d = comestivel ? DeltaComestivel : 0;
     const QString consignatario = ctx.cabecalho.consignatario;
     std::vector<FrameRow> rows = {
-        {25, 23, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {25, 23, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {25, 56, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {25, 77 + d, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {25, 97 + d, ImpF64,
@@ -43,9 +44,12 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx,
              [](const FrameContext& c) -> Texto {
                  return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
              }},
-            {29, 34, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+            {29, 34, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
             {30, 34, ImpF64,
-             [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); }},
+             [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); },
+         {},
+         layout::SeparadorRotulo},
         });
     }
     rows.insert(rows.end(), {

@@ -24,7 +24,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
 {
     const smallfamily::Cabecalho h = ctx.cabecalho;
     return {
-        {24, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {24, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {24, 54, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 78, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {24, 95, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
@@ -43,13 +44,16 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
          }},
         {27, 94, ImpF64,
          [k = h.consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, k); }},
-        {28, 28, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+        {28, 28, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
         {28, 93, ImpF64,
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
         {29, 25, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); }},
+         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); },
+         {},
+         layout::SeparadorRotulo},
         {29, 92, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
         {30, 29, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
         {30, 93, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},

@@ -24,7 +24,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
 {
     const smallfamily::Cabecalho h = ctx.cabecalho;
     return {
-        {24, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {24, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {24, 55, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 75, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {24, 95, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
@@ -46,13 +47,16 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
          [k = h.consignatario](const FrameContext& c) -> Texto {
              return smallfamily::Consignatario(c.form, k, CorteConsignatario);
          }},
-        {28, 32, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+        {28, 32, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
         {28, 88, ImpF64,
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
         {29, 25, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); }},
+         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); },
+         {},
+         layout::SeparadorRotulo},
         {29, 84, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
         {30, 32, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
         {30, 87, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},

@@ -27,7 +27,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
 {
     const smallfamily::Cabecalho h = ctx.cabecalho;
     return {
-        {38, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {38, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {38, 83, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {38, 98, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {38, 135, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
@@ -53,12 +54,14 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
              if (MetodoC())
                  return std::nullopt;
              return smallfamily::Origem(c.form);
-         }},
+         },
+         {},
+         layout::SeparadorSif},
         {43, 100, ImpF64,
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
-        {44, 33, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }},
+        {44, 33, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
         {44, 98, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
         {46, 30, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
         {45, 48, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},

@@ -25,7 +25,8 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
 {
     const QString consignatario = ctx.cabecalho.consignatario;
     return {
-        {26, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {26, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {26, 53, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {26, 77, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {26, 97, ImpF64,
@@ -39,9 +40,12 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
          }},
-        {30, 34, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+        {30, 34, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
         {31, 34, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); }},
+         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); },
+         {},
+         layout::SeparadorRotulo},
         {32, 34, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
         {32, 90, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
         {28, 90, ImpF64,

@@ -32,7 +32,8 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
 {
     const smallfamily::Cabecalho h = ctx.cabecalho;
     return {
-        {25, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {25, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {25, 57, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {25, 70, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {25, 90, ImpF64,
@@ -52,12 +53,13 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
          }},
         {28, 97, ImpF64,
          [k = h.consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, k); }},
-        {29, 37, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+        {29, 37, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
         {29, 95, ImpF64,
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), coluna(c, u"EMBARCADOR"));
          }},
-        {30, 30, ImpF64, [](const FrameContext&) -> Texto { return QStringLiteral("RODOVIARIO"); }},
+        {30, 30, layout::fixo(ImpF64), [](const FrameContext&) -> Texto { return QStringLiteral("RODOVIARIO"); }},
         {30, 55, ImpF64, [e = h.embarcador](const FrameContext&) -> Texto { return e; }},
         {30, 90, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
         {31, 39, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
@@ -75,7 +77,8 @@ std::vector<FrameRow> ImprimeQuadroGuiaAlternativo(const smallfamily::Contexto& 
 {
     const smallfamily::Cabecalho h = ctx.cabecalho;
     return {
-        {29, 32, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {29, 32, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {29, 63, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {29, 70, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {29, 90, ImpF64,
@@ -95,13 +98,16 @@ std::vector<FrameRow> ImprimeQuadroGuiaAlternativo(const smallfamily::Contexto& 
          }},
         {33, 103, ImpF64,
          [k = h.consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, k); }},
-        {35, 35, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+        {35, 35, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
         {35, 102, ImpF64,
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
         {37, 28, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); }},
+         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); },
+         {},
+         layout::SeparadorRotulo},
         {37, 97, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
         {39, 36, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
         {39, 100, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},

@@ -25,7 +25,8 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
 {
     const smallfamily::Cabecalho h = ctx.cabecalho;
     return {
-        {24, 33, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {24, 33, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {24, 64, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 75, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {24, 95, ImpF64,
@@ -56,13 +57,16 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
          [k = h.consignatario](const FrameContext& c) -> Texto {
              return smallfamily::Consignatario(c.form, k, CorteConsignatario);
          }},
-        {27, 44, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }},
+        {27, 44, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
+         layout::SeparadorSif},
         {27, 102, ImpF64,
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
         {28, 36, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); }},
+         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); },
+         {},
+         layout::SeparadorRotulo},
         {28, 97, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
         {29, 45, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
         {29, 101, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},

@@ -59,7 +59,8 @@ std::vector<FrameRow> ImprimeQuadroGuia(const Cabecalho& h)
     const auto mes = [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); };
     const auto vias = [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero); };
     return {
-        {24, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }},
+        {24, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
+         layout::SeparadorNotas},
         {24, 50, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 68, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina, 15); }},
         {24, 91, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
@@ -94,15 +95,19 @@ std::vector<FrameRow> ImprimeQuadroGuia(const Cabecalho& h)
              if (!origem.isEmpty())
                  return origem;
              return coluna(c, u"MARCA") + QStringLiteral(" - S.I.F ") + coluna(c, u"SIF");
-         }},
-        {28, 28, ImpF64, naoM([](const FrameContext&) -> Texto { return QStringLiteral("S.I.F."); })},
+         },
+         {},
+         layout::SeparadorSif},
+        // The label takes columns 28 to 33, where its list starts: a fixed text, it stays whole and the page printer
+        // moves the list one column right, one blank after it.
+        {28, 28, layout::fixo(ImpF64), naoM([](const FrameContext&) -> Texto { return QStringLiteral("S.I.F."); })},
         {28, 33, ImpF64, naoM([](const FrameContext& c) { return listaSif(c, 28, 33, QStringLiteral(" ")); })},
         {28, 47, ImpF64, m([](const FrameContext& c) { return listaSif(c, 28, 47, QStringLiteral(",")); })},
         {28, 84, ImpF64,
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
-        {29, 20, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }},
+        {29, 20, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
         {29, 79, ImpF64,
          [](const FrameContext& c) -> Texto {
              return layout::ComDiversos(c.form, c.form.edit_destino(), coluna(c, u"DESTINO"));

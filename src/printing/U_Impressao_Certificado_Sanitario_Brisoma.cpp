@@ -30,17 +30,18 @@ QString coluna(const FrameContext& c, QStringView nome)
 
 std::vector<layout::FrameRow> quadro(const Cabecalho& h)
 {
-    const auto imp = [](int linha, int col, std::function<Texto(const FrameContext&)> texto) {
-        return layout::FrameRow{linha, col, ImpDefault, std::move(texto)};
+    const auto imp = [](int linha, int col, std::function<Texto(const FrameContext&)> texto,
+                        layout::Separador separador = {}) {
+        return layout::FrameRow{linha, col, ImpDefault, std::move(texto), {}, std::move(separador)};
     };
     return {
-        imp(24, 12, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }),
+        imp(24, 12, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, layout::SeparadorNotas),
         imp(24, 45, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }),
         imp(24, 75, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }),
         imp(26, 18, [r = h.remetente](const FrameContext&) -> Texto { return r; }),
         imp(26, 56, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }),
         imp(27, 17, [](const FrameContext& c) -> Texto { return QStringLiteral("BRISOMA - SIF ") + coluna(c, u"SIF"); }),
-        imp(28, 23, [](const FrameContext&) -> Texto { return QStringLiteral("BRISOMA"); }),
+        {28, 23, layout::fixo(ImpDefault), [](const FrameContext&) -> Texto { return QStringLiteral("BRISOMA"); }},
         imp(28, 56, [](const FrameContext& c) -> Texto { return layout::Texto(c.form.Q_Empresa(), u"NOME_EMPRESA"); }),
         imp(29, 18, [](const FrameContext& c) -> Texto { return coluna(c, u"PLACA_VEICULO"); }),
         imp(29, 53, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }),

@@ -61,7 +61,8 @@ std::vector<FrameRow> Quadro(const Estado& e)
         {28, 86, ImpF64, [&e](const FrameContext&) -> Texto { return e.embarcador; }},
         // The transport text stops one blank before the destination at column 86, the plate whole.
         {29, 29, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return layout::MeioTransporte(coluna(c, u"MEIO_TRANSPORTE"), 56); }},
+         [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
+         layout::SeparadorPlaca},
         {29, 86, ImpF64,
          [coluna](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
         {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},

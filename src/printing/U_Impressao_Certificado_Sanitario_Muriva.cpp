@@ -58,7 +58,7 @@ void impressao_certificado_sanitario_muriva(TF_CertificadoInspecao* form)
 
     l.itens();
     if (impressos >= 10)
-        layout::escreve(impressora, l.linhaAtual() - 1, k + 140, U::Finalizado, layout::ImpF64);
+        layout::escreveFixo(impressora, l.linhaAtual() - 1, k + 140, U::Finalizado, layout::ImpF64);
     l.fechamento(f.Memo1().lineCount() > 0);
     // Slice k prints when the trimmed text has more than (k - 1) × 126 characters: no character of the
     // first three slices is lost.

@@ -87,7 +87,7 @@ QString coluna(const FrameContext& c, QStringView nome)
 std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
 {
     return {
-        {25, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {25, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {25, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {25, 68, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {25, 92, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
@@ -100,7 +100,9 @@ std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
              return layout::Transferencia(c.form, c.form.edtMarca(),
                                           coluna(c, u"NOME_FANTASIA") + QStringLiteral(" - S.I.F.: ") +
                                               coluna(c, u"SIF_EMPRESA"));
-         }},
+         },
+         {},
+         layout::SeparadorSif},
         {28, 90, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
         {29, 35, ImpF64,
          [](const FrameContext& c) -> Texto {

@@ -22,7 +22,7 @@ QString coluna(const FrameContext& c, QStringView nome)
 std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
 {
     return {
-        {30, 23, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {30, 23, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {30, 53, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {30, 66, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {30, 85, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},

@@ -49,7 +49,8 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
 {
     const auto coluna = [](const FrameContext& c, QStringView nome) { return layout::Texto(c.form.Q_RelatorioFrig(), nome); };
     return {
-        {24, 22, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {24, 22, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {},
+         layout::SeparadorNotas},
         {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {24, 97, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
@@ -63,7 +64,8 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
          [e = h.embarcador](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
          }},
-        {29, 29, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }},
+        {29, 29, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
+         layout::SeparadorPlaca},
         {29, 86, ImpF64,
          [coluna](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
         {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},

@@ -21,7 +21,7 @@ using Texto = std::optional<QString>;
 struct Estado {
     const pornota::ItensPorNota* itens = nullptr;
     QString consignatario;
-    bool quebraDoFechamento = false;  // the page break the closing line causes is running
+    const pageloop::Loop* loop = nullptr;  // whose frame closes the page the closing line's step broke
 };
 
 std::vector<FrameRow> Quadro(const Estado& e)
@@ -41,12 +41,13 @@ std::vector<FrameRow> Quadro(const Estado& e)
         {27, 86, ImpF64, [&e](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, e.consignatario); }},
         {28, 30, ImpF64,
          [&e, empresa](const FrameContext& c) -> Texto {
-             return e.quebraDoFechamento ? Texto(empresa(c)) : std::nullopt;
+             return e.loop->quebraDoFechamento() ? Texto(empresa(c)) : std::nullopt;
          }},
         {28, 86, ImpF64, [empresa](const FrameContext& c) -> Texto { return empresa(c); }},
         // The transport text stops one blank before the destination at column 86, the plate whole.
         {29, 29, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return layout::MeioTransporte(coluna(c, u"MEIO_TRANSPORTE"), 56); }},
+         [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
+         layout::SeparadorPlaca},
         {29, 86, ImpF64,
          [coluna](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
         {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},
@@ -79,6 +80,7 @@ void impressao_certificado_sanitario_sarvonanorte(TF_CertificadoInspecao* form)
                                           layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
                                       },
                                       {}});
+    e.loop = &loop;
     const std::function<void()> verificaDiversos = layout::VerificaDiversosPrimeiraLinha(f);
     pornota::ItensPorNota itens(
         loop, relatorio,
@@ -87,9 +89,7 @@ void impressao_certificado_sanitario_sarvonanorte(TF_CertificadoInspecao* form)
     itens.executa();
 
     // Once, after the last invoice: the Sarvona closing line and observation slices.
-    e.quebraDoFechamento = true;
     loop.fechamento(f.Memo1().lineCount() > 0);
-    e.quebraDoFechamento = false;
     pageloop::FatiasFixas fatias(f.Memo1().text(), {S::LarguraFatia, S::ColunaFatia, ImpF64, S::MaximoFatias});
     loop.observacao(fatias);
     loop.ultimoQuadro();

@@ -37,7 +37,7 @@ QString informado(const FrameContext& c, host::EditControl& edit, Valor valor)
 std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
 {
     return {
-        {24, 25, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {24, 25, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 70, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {24, 90, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},

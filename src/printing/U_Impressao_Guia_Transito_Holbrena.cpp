@@ -25,17 +25,17 @@ QString coluna(const FrameContext& c, QStringView nome)
 std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
 {
     return {
-        {39, 19, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {39, 19, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {39, 56, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {39, 73, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {39, 95, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
         {42, 23, ImpF128, [](const FrameContext& c) -> Texto { return coluna(c, u"PONTO_EMBARQUE"); }},
         {42, 84, ImpF128, [r = h.remetente](const FrameContext&) -> Texto { return r; }},
-        {44, 23, ImpF128, [](const FrameContext&) -> Texto { return QStringLiteral("HOLBRENA"); }},
+        {44, 23, layout::fixo(ImpF128), [](const FrameContext&) -> Texto { return QStringLiteral("HOLBRENA"); }},
         {44, 88, ImpF128, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {46, 33, ImpF128, [](const FrameContext&) -> Texto { return QStringLiteral("S.I.F.: 4417"); }},
+        {46, 33, layout::fixo(ImpF128), [](const FrameContext&) -> Texto { return QStringLiteral("S.I.F.: 4417"); }},
         {46, 88, ImpF128, [e = h.embarcador](const FrameContext&) -> Texto { return e; }},
-        {48, 26, ImpF128, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }},
+        {48, 26, ImpF128, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
         {48, 84, ImpF128, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
         {50, 23, ImpF128, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
         {50, 84, ImpF128,

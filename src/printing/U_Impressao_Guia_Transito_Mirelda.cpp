@@ -55,7 +55,7 @@ std::vector<FrameRow> Quadro(const Estado& e)
         {27, 96, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
         {29, 28, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"PONTO_EMBARQUE"); }},
         {29, 84, ImpF64, [&e](const FrameContext&) -> Texto { return e.remetente; }},
-        {31, 28, ImpF64, [](const FrameContext&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
+        {31, 28, layout::fixo(ImpF64), [](const FrameContext&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
         {31, 84, ImpF64, [&e](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, e.consignatario); }},
         {32, 35, ImpF64,
          [coluna](const FrameContext& c) -> Texto {
@@ -65,7 +65,8 @@ std::vector<FrameRow> Quadro(const Estado& e)
         {32, 86, ImpF64, [&e](const FrameContext&) -> Texto { return e.embarcador; }},
         // The transport text stops one blank before the destination at column 84, the plate whole.
         {34, 33, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return layout::MeioTransporte(coluna(c, u"MEIO_TRANSPORTE"), 50); }},
+         [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
+         layout::SeparadorPlaca},
         // "DIVERSOS" starts two columns to the right of the destination.
         {34, 86, ImpF64,
          [](const FrameContext& c) -> Texto {

@@ -40,7 +40,7 @@ twobranch::Variante variante()
                 {Campo::HoraLacre, 44, 49},
                 {Campo::NumeroLacre, 44, 90},
                 {Campo::Vias, 46, 88},
-                // One line below the 48 the page is set to: the form's footer.
+                // One line below the 48 the page is set to: the form's footer, on its paper of 49 lines.
                 {Campo::Cidade, 49, 40},
                 {Campo::Dia, 49, 80},
                 {Campo::Mes, 49, 90},
@@ -58,7 +58,8 @@ const twobranch::MemberTable& Membro()
                                             .colunas = 136,
                                             .lpp = textprint::LineSpacing::Oito,
                                             .pitch = textprint::Pitch::S17cpp,
-                                            .antesDaVerificacao = true},
+                                            .antesDaVerificacao = true,
+                                            .linhasPapel = 49},
         .marcacao = twobranch::Marcacao::UmaVez,
         .deslocamento = -7,
         .dataComestivel = twobranch::DataPadrao::DataEmissaoRelatorio,

@@ -31,7 +31,7 @@ QString transferencia(const FrameContext& c, host::EditControl& edit, Valor valo
 std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
 {
     return {
-        {25, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {25, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {25, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {25, 70, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {25, 90, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
@@ -49,7 +49,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
              return transferencia(c, c.form.edtMarca(), [&] {
                  return coluna(c, u"NOME_FANTASIA") + QStringLiteral(" - S.I.F.: ") + coluna(c, u"SIF_EMPRESA");
              });
-         }},
+         },
+         {},
+         layout::SeparadorSif},
         {28, 90, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
         {29, 35, ImpF64,
          [](const FrameContext& c) -> Texto {

@@ -31,7 +31,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
 {
     return {
         {30, 23, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); },
-         {{FrameOccasion::ObservationPageEnd, {}, 27}}},
+         {{FrameOccasion::ObservationPageEnd, {}, 27}}, layout::SeparadorNotas},
         {30, 53, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); },
          {{FrameOccasion::ObservationPageEnd, {}, 50}}},
         {30, 108, ImpF64,

@@ -148,7 +148,8 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
 {
     const auto coluna = [](const FrameContext& c, QStringView nome) { return layout::Texto(c.form.Q_RelatorioFrig(), nome); };
     return {
-        {27, 18, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {27, 18, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {},
+         layout::SeparadorNotas},
         {27, 58, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {27, 122, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
         {27, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
@@ -161,7 +162,7 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
          [r = h.remetente](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtRemetente(), r);
          }},
-        {31, 28, ImpF64, [](const FrameContext&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
+        {31, 28, layout::fixo(ImpF64), [](const FrameContext&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
         {31, 84, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
         {32, 35, ImpF64,
          [coluna](const FrameContext& c) -> Texto {
@@ -176,7 +177,8 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
          }},
         // The transport text stops one blank before the destination at column 84, the plate whole.
         {34, 33, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return layout::MeioTransporte(coluna(c, u"MEIO_TRANSPORTE"), 50); }},
+         [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
+         layout::SeparadorPlaca},
         // "DIVERSOS" starts two columns to the right of the destination.
         {34, 86, ImpF64,
          [](const FrameContext& c) -> Texto {

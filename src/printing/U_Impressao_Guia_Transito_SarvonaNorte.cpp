@@ -22,7 +22,7 @@ QString coluna(const FrameContext& c, QStringView nome)
 std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
 {
     return {
-        {24, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }},
+        {24, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
         {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
@@ -37,7 +37,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
          },
          {{layout::FrameOccasion::ItemPageEnd, std::nullopt, 24}}},
         {28, 86, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"EMBARCADOR"); }},
-        {29, 28, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }},
+        {29, 28, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
         {29, 86, ImpF64,
          [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
         {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},

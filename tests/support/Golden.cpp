@@ -181,9 +181,10 @@ QString lineDiff(const QString& expected, const QString& actual, int context)
     return failure;
 }
 
-::testing::AssertionResult matchesGolden(const textprint::TextPagePrinter& printer, const QString& goldenPath)
+::testing::AssertionResult matchesGolden(const textprint::TextPagePrinter& printer, const QString& goldenPath,
+                                         const QStringList& joins)
 {
-    const PaperCheck paper = checkPaper(printer);
+    const PaperCheck paper = checkPaper(printer, joins);
     QString copy = textprint::renderGrid(printer);
     if (!paper.runOns.isEmpty())
         copy += QStringLiteral("=== past the form's lines and columns ===\n") + paper.runOns.join(u'\n') + u'\n';

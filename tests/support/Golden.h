@@ -23,8 +23,10 @@ namespace zorla::test {
 
 // The printer's pages as textprint::renderGrid draws them, followed by the texts that lie past the form's
 // lines and columns (the run-ons the paper holds, listed so that the golden documents them). The pages are
-// also written to PDF and read back (checkPaper): a problem on paper fails the assertion, whatever the text.
-::testing::AssertionResult matchesGolden(const textprint::TextPagePrinter& printer, const QString& goldenPath);
+// also written to PDF and read back (checkPaper, with the pairs of texts the test lets join): a problem on paper
+// fails the assertion, whatever the text.
+::testing::AssertionResult matchesGolden(const textprint::TextPagePrinter& printer, const QString& goldenPath,
+                                         const QStringList& joins = {});
 
 // The lines that differ, with `context` unchanged lines around each change, under "@@ -a,n +b,m @@" headers
 // counted in lines from 1. Empty when the texts are equal.

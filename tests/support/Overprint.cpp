@@ -1,5 +1,7 @@
 #include "support/Overprint.h"
 
+#include "platform/textprint/TextGrid.h"
+
 #include <map>
 #include <utility>
 
@@ -11,6 +13,8 @@ QStringList overprints(const textprint::TextPagePrinter& printer)
     int pageNo = 0;
     for (const textprint::Page& page : printer.pages()) {
         ++pageNo;
+        // Cells of the text copy: a text drawn narrower than its cells moves what follows it on its line.
+        const std::vector<int> starts = textprint::copyColumns(page, printer.FonteTamanhoPadrao());
         // (line, column) -> index of the record whose non-blank character holds the cell.
         std::map<std::pair<int, int>, size_t> owner;
         for (size_t r = 0; r < page.records.size(); ++r) {
@@ -20,7 +24,7 @@ QStringList overprints(const textprint::TextPagePrinter& printer)
             for (int i = 0; i < rec.text.size(); ++i) {
                 if (rec.text.at(i) == QLatin1Char(' '))
                     continue;
-                const std::pair<int, int> cell{rec.line, rec.column + i};
+                const std::pair<int, int> cell{rec.line, starts[r] + i};
                 const auto it = owner.find(cell);
                 if (it != owner.end()) {
                     auto [h, fresh] = hits.try_emplace(it->second, cell.second, cell.second);

@@ -1,5 +1,6 @@
 #pragma once
-// Overprints: cells where a later non-blank character covers an earlier non-blank one on the same page.
+// Overprints: cells of the text copy (TextGrid) where a later non-blank character covers an earlier non-blank
+// one on the same page.
 // Blanks never count (the page printer never lets a blank erase). A test names the overlaps it expects and
 // fails on any other; a transcription slip in a layout's positions usually shows up here first.
 //

@@ -78,7 +78,8 @@ QStringList pageSummary(const textprint::TextPagePrinter& printer, const Summary
     int pageNo = 0;
     for (const textprint::Page& page : printer.pages()) {
         ++pageNo;
-        const QStringList grid = textprint::gridRows(page, printer.TamanhoQteLinhas(), printer.TamanhoQteColunas());
+        const QStringList grid = textprint::gridRows(page, printer.TamanhoQteLinhas(), printer.TamanhoQteColunas(),
+                                                     printer.FonteTamanhoPadrao());
         std::vector<Entry> entries;
         QString weightSum, quantitySum;
         for (int i = 0; i < grid.size(); ++i) {

@@ -36,34 +36,32 @@ qsizetype inkedLength(const QString& text)
 
 }  // namespace
 
-PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
+PaperCheck checkPaper(const textprint::TextPagePrinter& printer, const QStringList& joins)
 {
     PaperCheck out;
     const auto& pages = printer.pages();
     if (pages.empty())
         return out;
 
-    // Run-ons: texts the form's lines and columns do not hold.
+    // Run-ons: texts below the form's lines, texts the form's last column cut.
     for (std::size_t p = 0; p < pages.size(); ++p)
         for (const auto& r : pages[p].records) {
-            const qsizetype inked = inkedLength(r.text);
-            if (inked == 0)
+            if (inkedLength(r.text) == 0)
                 continue;
-            const int last = r.column + int(inked) - 1;
             if (r.line > printer.TamanhoQteLinhas())
                 out.runOns << QStringLiteral("page %1 line %2 of %3: \"%4\"")
                                   .arg(p + 1)
                                   .arg(r.line)
                                   .arg(printer.TamanhoQteLinhas())
                                   .arg(r.text.trimmed());
-            else if (last > printer.TamanhoQteColunas())
-                out.runOns << QStringLiteral("page %1 line %2 columns %3-%4 of %5: \"%6\"")
+            if (!r.pastEdge.isEmpty())
+                out.runOns << QStringLiteral("page %1 line %2 column %3, cut at the form's last column (%4): \"%5\", "
+                                             "left out \"%6\"")
                                   .arg(p + 1)
                                   .arg(r.line)
                                   .arg(r.column)
-                                  .arg(last)
                                   .arg(printer.TamanhoQteColunas())
-                                  .arg(r.text.trimmed());
+                                  .arg(r.text.trimmed(), r.pastEdge);
         }
 
     // Lines where the text copy has texts over the same cells: the overprints the tests name.
@@ -86,7 +84,19 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
     const QList<poppler::Word> words = poppler::words(pdf, &sheets);
     const QSizeF sheet = sheets.value(0);
     const qreal lineHeight = 72.0 / textprint::linesPerInch(printer.TamanhoQteLPP());
+    const qreal cell = 72.0 / textprint::charactersPerInch(printer.FonteTamanhoPadrao());
     constexpr qreal Tolerance = 0.5;  // points: page sizes and boxes travel rounded
+
+    // The form's paper.
+    const QSizeF paper(printer.TamanhoQteColunas() * cell, printer.paperLines() * lineHeight);
+    for (int i = 0; i < sheets.size(); ++i)
+        if (sheets[i].width() > paper.width() + Tolerance || sheets[i].height() > paper.height() + Tolerance)
+            out.problems << QStringLiteral("page %1: the sheet is %2 x %3 pt, the form's paper %4 x %5 pt")
+                                .arg(i + 1)
+                                .arg(sheets[i].width(), 0, 'f', 1)
+                                .arg(sheets[i].height(), 0, 'f', 1)
+                                .arg(paper.width(), 0, 'f', 1)
+                                .arg(paper.height(), 0, 'f', 1);
 
     // Words per (page, line), in order across the line.
     std::map<std::pair<int, int>, QList<poppler::Word>> byLine;
@@ -112,7 +122,8 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
     // Every character of the text copy on its line of the paper, and nothing else.
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const int page = int(p) + 1;
-        const QStringList rows = textprint::gridRows(pages[p], printer.TamanhoQteLinhas(), printer.TamanhoQteColunas());
+        const QStringList rows = textprint::gridRows(pages[p], printer.TamanhoQteLinhas(),
+                                                     printer.TamanhoQteColunas(), printer.FonteTamanhoPadrao());
         const int lines = std::max<int>(rows.size(), byLine.empty() ? 0 : std::prev(byLine.end())->first.second);
         for (int line = 1; line <= lines; ++line) {
             if (overprinted.count({page, line}))
@@ -159,6 +170,75 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer)
                                     .arg(a.text, b.text)
                                     .arg(dx, 0, 'f', 1);
             }
+    }
+    // No word made of two fields: each word against the ink of the texts of its line, as the page painter
+    // lays them on paper.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const int page = int(p) + 1;
+        struct Span {
+            qreal from, to;
+            const textprint::TextRecord* record;
+        };
+        std::map<int, QList<Span>> spans;
+        for (const auto& r : pages[p].records) {
+            qsizetype first = 0;
+            while (first < r.text.size() && r.text.at(first) == u' ')
+                ++first;
+            const qsizetype last = inkedLength(r.text);
+            if (first >= last)
+                continue;
+            const qreal width = cell * textprint::cellsPerCharacter(r.pitch, printer.FonteTamanhoPadrao());
+            const qreal x = (r.column - 1) * cell;
+            spans[r.line].append({x + first * width, x + last * width, &r});
+        }
+        for (const auto& [key, list] : byLine) {
+            if (key.first != page || overprinted.count(key))
+                continue;
+            for (const poppler::Word& w : list) {
+                QList<const textprint::TextRecord*> in;
+                for (const Span& s : spans[key.second])
+                    if (std::min(s.to, w.xMax) - std::max(s.from, w.xMin) > Tolerance) {
+                        const bool sameColumn = std::any_of(in.begin(), in.end(), [&](const textprint::TextRecord* r) {
+                            return r->column == s.record->column;
+                        });
+                        if (!sameColumn)
+                            in.append(s.record);
+                    }
+                for (int i = 1; i < in.size(); ++i) {
+                    const QString pair = in[i - 1]->text.trimmed() + u'|' + in[i]->text.trimmed();
+                    if (!joins.contains(pair))
+                        out.problems << QStringLiteral("page %1 line %2: \"%3\" joins two fields with no blank "
+                                                       "between them: \"%4\"")
+                                            .arg(page)
+                                            .arg(key.second)
+                                            .arg(w.text, pair);
+                }
+            }
+        }
+    }
+
+    // No page of nothing but the frame and zero sums: every text a zero sum, a filler line, a label ("OBS:") or
+    // the same text at the same place on the page before or after (the frame's fixed values).
+    static const QRegularExpression zero(QStringLiteral("^0,0+$"));
+    static const QRegularExpression filler(QStringLiteral("^[xX* ]+$"));
+    static const QRegularExpression label(QStringLiteral("^.{1,5}:$"));
+    const auto onPage = [&](std::size_t q, const textprint::TextRecord& r) {
+        return q < pages.size() && std::any_of(pages[q].records.begin(), pages[q].records.end(), [&](const auto& o) {
+                   return o.line == r.line && o.column == r.column && o.text == r.text;
+               });
+    };
+    for (std::size_t p = 0; pages.size() > 1 && p < pages.size(); ++p) {
+        bool content = false, zeroSum = false;
+        for (const auto& r : pages[p].records) {
+            const QString text = r.text.trimmed();
+            if (zero.match(text).hasMatch())
+                zeroSum = true;
+            else if (!filler.match(text).hasMatch() && !label.match(text).hasMatch() && !onPage(p - 1, r) &&
+                     !onPage(p + 1, r))
+                content = true;
+        }
+        if (!content && zeroSum)
+            out.problems << QStringLiteral("page %1 holds nothing but its frame and zero sums").arg(p + 1);
     }
     return out;
 }

@@ -41,4 +41,14 @@ QString pitchName(Pitch pitch)
     return QStringLiteral("S%1cpp").arg(charactersPerInch(pitch));
 }
 
+Pitch drawnPitch(Pitch own, Pitch grid)
+{
+    return charactersPerInch(own) < charactersPerInch(grid) ? grid : own;
+}
+
+double cellsPerCharacter(Pitch own, Pitch grid)
+{
+    return double(charactersPerInch(grid)) / charactersPerInch(drawnPitch(own, grid));
+}
+
 }  // namespace zorla::textprint

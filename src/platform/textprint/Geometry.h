@@ -21,4 +21,10 @@ int linesPerInch(LineSpacing spacing);
 int charactersPerInch(Pitch pitch);
 QString pitchName(Pitch pitch);  // "S17cpp"
 
+// The pitch a text's characters are drawn at on a grid of `grid` pitch: its own, but never wider than a cell
+// of the grid (10 cpi on a 17 cpi form is drawn at 17 cpi; 20 cpi keeps its narrower characters).
+Pitch drawnPitch(Pitch own, Pitch grid);
+// The width of one such character in cells of the grid: 1, or less for a narrower pitch.
+double cellsPerCharacter(Pitch own, Pitch grid);
+
 }  // namespace zorla::textprint

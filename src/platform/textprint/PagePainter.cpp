@@ -46,18 +46,13 @@ QSizeF PagePainter::formInches() const
                   std::max(printer_.TamanhoQteLinhas(), 1) / qreal(linesPerInch(printer_.TamanhoQteLPP())));
 }
 
-Pitch PagePainter::drawnPitch(const TextRecord& record, Pitch defaultPitch)
-{
-    return charactersPerInch(record.pitch) < charactersPerInch(defaultPitch) ? defaultPitch : record.pitch;
-}
-
 namespace {
 
 // Where the ink of a text ends, in inches from the sheet's left edge.
 qreal rightEdgeInches(const TextRecord& r, Pitch defaultPitch)
 {
     return (r.column - 1) / qreal(charactersPerInch(defaultPitch))
-        + inkedLength(r.text) / qreal(charactersPerInch(PagePainter::drawnPitch(r, defaultPitch)));
+        + inkedLength(r.text) / qreal(charactersPerInch(drawnPitch(r.pitch, defaultPitch)));
 }
 
 // Where a line ends, in inches from the sheet's top edge.
@@ -70,18 +65,7 @@ qreal bottomEdgeInches(const TextRecord& r, LineSpacing spacing)
 
 QSizeF PagePainter::pageInches() const
 {
-    const QSizeF form = formInches();
-    qreal width = form.width();
-    qreal height = form.height();
-    for (const Page& page : printer_.pages())
-        for (const TextRecord& r : page.records) {
-            if (inkedLength(r.text) == 0)
-                continue;
-            width = std::max(width, rightEdgeInches(r, printer_.FonteTamanhoPadrao()));
-            height = std::max(height, bottomEdgeInches(r, printer_.TamanhoQteLPP()));
-        }
-    return QSizeF(std::min(width, std::max(form.width(), WidestSheetInches)),
-                  std::min(height, std::max(form.height(), LongestSheetInches)));
+    return QSizeF(formInches().width(), printer_.paperLines() / qreal(linesPerInch(printer_.TamanhoQteLPP())));
 }
 
 int PagePainter::reportOffPaper(QSizeF paperInches, const QString& output) const
@@ -114,7 +98,7 @@ int PagePainter::reportOffPaper(QSizeF paperInches, const QString& output) const
             ++count;
             const qreal room = paperInches.width() - (r.column - 1) / qreal(cpi);
             const qsizetype fits = std::max<qsizetype>(
-                0, qsizetype(room * charactersPerInch(drawnPitch(r, printer_.FonteTamanhoPadrao())) + 1e-6));
+                0, qsizetype(room * charactersPerInch(drawnPitch(r.pitch, printer_.FonteTamanhoPadrao())) + 1e-6));
             qCWarning(lcTextPrint).noquote()
                 << QStringLiteral("%1: page %2, line %3, column %4: a text of %5 characters runs past the edge "
                                   "of the paper (%6 in); only its first %7 print, the text copy keeps it whole: \"%8\"")
@@ -156,7 +140,7 @@ void PagePainter::paint(QPainter& painter, int index, qreal dotsPerInch) const
         painter.setFont(r.flags & fontflag::Bold ? bold : regular);
         painter.setPen(r.color.isValid() ? r.color : QColor(Qt::black));
         painter.translate((r.column - 1) * cellWidth, baseline);
-        painter.scale(dotsPerInch / charactersPerInch(drawnPitch(r, printer_.FonteTamanhoPadrao())) / advance, 1);
+        painter.scale(dotsPerInch / charactersPerInch(drawnPitch(r.pitch, printer_.FonteTamanhoPadrao())) / advance, 1);
         painter.drawText(QPointF(0, 0), applyAccentMode(r.text, printer_.Acentuacao()));
         painter.restore();
     }

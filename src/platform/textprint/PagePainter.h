@@ -5,17 +5,16 @@
 // would; blanks leave no ink. The form is TamanhoQteColunas cells of the default pitch wide and
 // TamanhoQteLinhas lines high, without margins.
 //
-// A character is as wide as its text's own pitch, but never wider than a cell of the grid: a text whose
-// pitch is wider than the grid's (16, 10 cpi, on a 17 cpi form) is drawn at the grid's pitch, so that every
-// text stays within the cells the layout gave it, as the text copy (TextGrid) shows it, and never runs into
-// its neighbour; a narrower pitch (20 cpi on a 17 cpi form) keeps its own, narrower characters.
+// A character is as wide as its text's own pitch, but never wider than a cell of the grid (Geometry's
+// drawnPitch): a text whose pitch is wider than the grid's (16, 10 cpi, on a 17 cpi form) is drawn at the
+// grid's pitch, so that every text stays within the cells the layout gave it; a narrower pitch (20 cpi on a
+// 17 cpi form) keeps its own, narrower characters. The page printer decides its cuts on the same widths.
 //
-// A text that starts inside the form runs on past its last column, as the print head carries on across the
-// paper: the sheet is the form widened to the right as far as the last inked character of any page needs,
-// but never wider than WidestSheetInches (the continuous paper of a wide-carriage form printer). Lines are
-// treated alike: a line written below the form's last line prints on the same sheet, lengthened down to it,
-// but never longer than LongestSheetInches. What would leave the paper is cut at its edge, and a log line
-// says so; the text copy keeps every text whole. Shared by the PDF, printer and preview outputs.
+// Each page prints on the form's paper: TamanhoQteColunas cells of the default pitch wide and the printer's
+// paperLines() long (the form's lines, or the lines its footer needs below them). A pre-printed form has the
+// size it has: the page printer stops every text at the form's last column, and a line below the paper (or a
+// text on paper smaller than the sheet, on a printer) does not print, and a log line says so; the text copy
+// keeps it. Shared by the PDF, printer and preview outputs.
 
 #include "platform/textprint/TextPagePrinter.h"
 
@@ -30,16 +29,9 @@ public:
     // Takes the printer's settings as they are now.
     explicit PagePainter(const TextPagePrinter& printer);
 
-    static constexpr qreal WidestSheetInches = 15.0;
-    static constexpr qreal LongestSheetInches = 22.0;
-
-    // The pitch a text's characters are drawn at: its own, or the grid's where its own is wider.
-    static Pitch drawnPitch(const TextRecord& record, Pitch defaultPitch);
-
     // The form: its columns at the default pitch by its lines at the line spacing.
     QSizeF formInches() const;
-    // The sheet the outputs print on: the form, widened for texts that run on past its last column and
-    // lengthened for lines written below its last line.
+    // The sheet the outputs print on: the form's paper, as wide as the form and paperLines() long.
     QSizeF pageInches() const;
     QPageSize pageSize() const;
 

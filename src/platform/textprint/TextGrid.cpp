@@ -1,6 +1,8 @@
 #include "platform/textprint/TextGrid.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace zorla::textprint {
 
@@ -8,12 +10,25 @@ namespace {
 
 const QChar ControlMark(0x00A4);  // ¤
 
-int gridWidth(const Page& page, int columns)
+int gridWidth(const Page& page, const std::vector<int>& starts, int columns)
 {
     int width = std::max(columns, 1);
-    for (const auto& r : page.records)
-        width = std::max(width, r.column - 1 + static_cast<int>(r.text.size()));
+    for (std::size_t i = 0; i < page.records.size(); ++i)
+        width = std::max(width, starts[i] - 1 + static_cast<int>(page.records[i].text.size()));
     return width;
+}
+
+// Indexes of the first and last characters that leave ink; -1 for none.
+std::pair<int, int> inked(const QString& text)
+{
+    int first = -1, last = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) != u' ') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return {first, last};
 }
 
 int gridHeight(const Page& page, int lines)
@@ -42,17 +57,56 @@ QString ruler(int width, bool tens)
 
 }  // namespace
 
-QStringList gridRows(const Page& page, int lines, int columns)
+std::vector<int> copyColumns(const Page& page, Pitch grid)
 {
-    const int width = gridWidth(page, columns);
+    const auto& records = page.records;
+    std::vector<int> starts(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        starts[i] = records[i].column;
+    // Line by line, column by column from the left: the texts of one column move together (a label and the
+    // text over it stay over one another).
+    std::map<int, std::map<int, std::vector<std::size_t>>> byLine;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        byLine[records[i].line][records[i].column].push_back(i);
+    for (auto& [line, columns] : byLine) {
+        int lastInk = 0;       // the copy's last inked cell so far on the line
+        bool narrow = false;   // whether a text so far is drawn narrower than its cells
+        int shift = 0;
+        for (auto& [column, members] : columns) {
+            if (narrow) {
+                int needed = 0;
+                for (std::size_t i : members) {
+                    const int first = inked(records[i].text).first;
+                    if (first >= 0)
+                        needed = std::max(needed, lastInk + 2 - (column + shift + first));
+                }
+                shift += std::max(0, needed);
+            }
+            for (std::size_t i : members) {
+                starts[i] = column + shift;
+                const int last = inked(records[i].text).second;
+                if (last >= 0)
+                    lastInk = std::max(lastInk, starts[i] + last);
+                narrow = narrow || cellsPerCharacter(records[i].pitch, grid) < 1;
+            }
+        }
+    }
+    return starts;
+}
+
+QStringList gridRows(const Page& page, int lines, int columns, Pitch grid)
+{
+    const std::vector<int> starts = copyColumns(page, grid);
+    const int width = gridWidth(page, starts, columns);
     QStringList rows(gridHeight(page, lines), QString(width, QChar(u' ')));
-    for (const auto& r : page.records) {
+    for (std::size_t k = 0; k < page.records.size(); ++k) {
+        const TextRecord& r = page.records[k];
         QString& row = rows[r.line - 1];
         for (qsizetype i = 0; i < r.text.size(); ++i) {
             const QChar c = r.text.at(i);
             if (c == u' ')
                 continue;
-            row[r.column - 1 + i] = c.unicode() < 0x20 || c.unicode() == 0x7F ? ControlMark : c;
+            row[starts[k] - 1 + i] = c.unicode() < 0x20 || c.unicode() == 0x7F ? ControlMark : c;
         }
     }
     for (QString& row : rows)
@@ -66,7 +120,7 @@ QString renderGrid(const TextPagePrinter& printer)
     const auto& pages = printer.pages();
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const Page& page = pages[p];
-        const int width = gridWidth(page, printer.TamanhoQteColunas());
+        const int width = gridWidth(page, copyColumns(page, printer.FonteTamanhoPadrao()), printer.TamanhoQteColunas());
         out += QStringLiteral("=== page %1 of %2 · %3 lines · %4 columns ===\n")
                    .arg(p + 1)
                    .arg(pages.size())
@@ -76,7 +130,8 @@ QString renderGrid(const TextPagePrinter& printer)
         trimRight(tens);
         out += QStringLiteral("   |") + tens + u'\n';
         out += QStringLiteral("   |") + ruler(width, false) + u'\n';
-        const QStringList rows = gridRows(page, printer.TamanhoQteLinhas(), printer.TamanhoQteColunas());
+        const QStringList rows =
+            gridRows(page, printer.TamanhoQteLinhas(), printer.TamanhoQteColunas(), printer.FonteTamanhoPadrao());
         for (int i = 0; i < rows.size(); ++i)
             out += QStringLiteral("%1|").arg(i + 1, 3) + rows.at(i) + u'\n';
     }

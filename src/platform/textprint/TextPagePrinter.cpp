@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorla::textprint {
 
@@ -24,6 +25,7 @@ TextPagePrinter::TextPagePrinter() : errorBox_(showErrorBox) {}
 void TextPagePrinter::open()
 {
     pages_.assign(1, Page{});
+    paperLines_ = 0;
     open_ = true;
 }
 
@@ -36,17 +38,7 @@ void TextPagePrinter::reportNotOpen(const QString& message)
         errorBox_(message);
 }
 
-bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags, const QColor& color)
-{
-    return write(line, column, text, flags, color, false);
-}
-
-bool TextPagePrinter::ImpFApart(int line, int column, const QString& text, int flags, const QColor& color)
-{
-    return write(line, column, text, flags, color, true);
-}
-
-bool TextPagePrinter::write(int line, int column, const QString& text, int flags, const QColor& color, bool apart)
+bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags, const QColor& color, CutRule rule)
 {
     if (!open_) {
         reportNotOpen(ErrorNotOpenImp);
@@ -65,81 +57,185 @@ bool TextPagePrinter::write(int line, int column, const QString& text, int flags
         return true;
     const int recorded = flags == 0 ? defaultFlags_ : flags;
     Page& page = pages_.back();
-    page.records.push_back(TextRecord{line, column, text, recorded, pitchOfFlags(recorded).value_or(pitch_), color});
-    stopAtNextField(page, page.records.size() - 1, apart);
+    TextRecord record{line, column, text, recorded, pitchOfFlags(recorded).value_or(pitch_), color};
+    record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
+    record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
+    record.fixed = rule.fixed;
+    stopAtFormEdge(record);
+    if (record.text.isEmpty())
+        return true;
+    page.records.push_back(std::move(record));
+    stopAtNextField(page, page.records.size() - 1);
     return true;
 }
 
 namespace {
 
-bool inkAt(const TextRecord& r, int column)
+// Where the ink of a text lies on its line, in cells of the grid from the form's left edge (a cell k, from 0,
+// spans k to k + 1). Empty when the text has no ink.
+struct Ink {
+    qsizetype first = -1, last = -1;  // indexes of the first and the last inked character
+    double cell = 1;                  // the width of one of its characters
+    double at(qsizetype i, const TextRecord& r) const { return r.column - 1 + i * cell; }
+    bool empty() const { return first < 0; }
+};
+
+Ink inkOf(const TextRecord& r, Pitch grid)
 {
-    const int i = column - r.column;
-    return i >= 0 && i < r.text.size() && r.text.at(i) != u' ';
+    Ink ink;
+    ink.cell = cellsPerCharacter(r.pitch, grid);
+    for (qsizetype i = 0; i < r.text.size(); ++i)
+        if (r.text.at(i) != u' ') {
+            if (ink.first < 0)
+                ink.first = i;
+            ink.last = i;
+        }
+    return ink;
 }
 
-// Whether two texts of one line put ink on a common cell.
-bool inkMeets(const TextRecord& a, const TextRecord& b)
+// A hair of tolerance for positions computed from pitches.
+constexpr double Slack = 1e-6;
+
+QString chopped(QString text)
 {
-    const int from = std::max(a.column, b.column);
-    const int to = std::min(a.column + int(a.text.size()), b.column + int(b.text.size()));
-    for (int c = from; c < to; ++c)
-        if (inkAt(a, c) && inkAt(b, c))
-            return true;
-    return false;
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
 }
 
-// Whether `left` ends on the cell right before `right`, a field that starts with a character: on paper the two
-// would read as one word ("CAIXACONTINUA...").
-bool touches(const TextRecord& left, const TextRecord& right)
+// The text cut to at most `room` characters by its rule, without the blanks it would end on: the end it keeps
+// whole stays, the words before it give way (a word that does not fit whole goes), and the joint with them
+// when none is left.
+QString cutTo(const TextRecord& r, qsizetype room)
 {
-    if (left.column >= right.column || right.text.isEmpty() || right.text.at(0) == u' ')
-        return false;
-    return inkAt(left, right.column - 1);
+    room = std::max<qsizetype>(0, room);
+    const QString end = r.text.right(r.keepEnd);
+    const QString value = end.mid(r.joint).trimmed();
+    if (r.keepEnd == 0 || room < value.size())
+        return chopped(r.text.left(room));
+    const QString head = r.text.left(r.text.size() - r.keepEnd);
+    if (room >= r.keepEnd) {
+        QString words = head.left(room - r.keepEnd);
+        if (words.size() < head.size() && head.at(words.size()) != u' ')
+            words.truncate(std::max<qsizetype>(0, words.lastIndexOf(u' ')));
+        words = chopped(words);
+        if (!words.trimmed().isEmpty())
+            return words + end;
+    }
+    return value;
+}
+
+// What a cut left out: the characters of `text` that `kept` lacks, in their order (from the middle of a text
+// that keeps its end).
+QString leftOut(const QString& text, const QString& kept)
+{
+    qsizetype head = 0;
+    while (head < kept.size() && head < text.size() && kept.at(head) == text.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < kept.size() - head && tail < text.size() - head &&
+           kept.at(kept.size() - 1 - tail) == text.at(text.size() - 1 - tail))
+        ++tail;
+    return text.mid(head, text.size() - head - tail).trimmed();
+}
+
+// The record holds what the cut kept; the end it kept whole is still its end.
+void keep(TextRecord& r, const QString& kept)
+{
+    const QString end = r.text.right(r.keepEnd);
+    const QString value = end.mid(r.joint).trimmed();
+    if (r.keepEnd > 0 && kept.endsWith(end)) {
+        // as it was
+    } else if (r.keepEnd > 0 && !value.isEmpty() && kept.endsWith(value)) {
+        r.keepEnd = int(value.size());
+        r.joint = 0;
+    } else {
+        r.keepEnd = r.joint = 0;
+    }
+    r.text = kept;
+}
+
+void logCut(int page, const TextRecord& r, const QString& kept, const QString& out, const QString& why)
+{
+    qCWarning(lcTextPrint).noquote() << QStringLiteral("page %1, line %2, column %3: \"%4\" prints, \"%5\" is left out: %6")
+                                            .arg(page)
+                                            .arg(r.line)
+                                            .arg(r.column)
+                                            .arg(kept.trimmed(), out, why);
 }
 
 }  // namespace
 
-void TextPagePrinter::stopAtNextField(Page& page, std::size_t added, bool apart)
+void TextPagePrinter::stopAtFormEdge(TextRecord& r) const
 {
-    // Each pair the new text forms with a text of its line that starts at another column: where their ink
-    // meets, the one on the left stops where the other begins. Texts at one column are the layouts' own
-    // overlays (a label, then a text that starts with blanks over it) and are left as they are.
-    for (std::size_t i = 0; i < page.records.size(); ++i) {
-        if (i == added)
-            continue;
-        TextRecord& other = page.records[i];
-        TextRecord& fresh = page.records[added];
-        if (other.line != fresh.line || other.column == fresh.column)
-            continue;
-        if (!inkMeets(other, fresh) && !(apart && touches(other, fresh)))
-            continue;
-        TextRecord& left = other.column < fresh.column ? other : fresh;
-        const TextRecord& right = other.column < fresh.column ? fresh : other;
-        // The text stops where the other's field begins, and one cell before the other's first character when
-        // that field starts with one: the two texts stay apart on paper ("-18 G CONTINUA...", never
-        // "-18 GRCONTINUA...").
-        int firstInk = right.column;
-        while (firstInk - right.column < right.text.size() && right.text.at(firstInk - right.column) == u' ')
-            ++firstInk;
-        const int stop = std::min(right.column, firstInk - 1);  // the first column left out
-        QString kept = left.text.left(stop - left.column);
-        while (kept.endsWith(u' '))
-            kept.chop(1);
-        qCWarning(lcTextPrint).noquote()
-            << QStringLiteral("page %1, line %2, column %3: \"%4\" stops at column %5, where \"%6\" begins; "
-                              "left out: \"%7\"")
-                   .arg(pageCount())
-                   .arg(left.line)
-                   .arg(left.column)
-                   .arg(left.text.trimmed())
-                   .arg(stop - 1)
-                   .arg(right.text.trimmed())
-                   .arg(left.text.mid(stop - left.column));
-        left.text = kept;
+    const Ink ink = inkOf(r, pitch_);
+    if (ink.empty() || ink.at(ink.last + 1, r) <= columns_ + Slack)
+        return;
+    const QString kept = cutTo(r, qsizetype((columns_ - (r.column - 1)) / ink.cell + Slack));
+    r.pastEdge = leftOut(r.text, kept);
+    logCut(pageCount(), r, kept, r.pastEdge, QStringLiteral("the form ends at column %1").arg(columns_));
+    keep(r, kept);
+}
+
+void TextPagePrinter::stopAtNextField(Page& page, std::size_t added) const
+{
+    // Each pair a text forms with a text of its line that starts at another column: first the new text, then
+    // any text that moved. Texts at one column are the layouts' own overlays (a label, then a text that starts
+    // with blanks over it) and are left as they are.
+    auto& records = page.records;
+    std::vector<std::size_t> toCheck{added};
+    while (!toCheck.empty()) {
+        const std::size_t a = toCheck.back();
+        toCheck.pop_back();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i == a || records[i].line != records[a].line || records[i].column == records[a].column)
+                continue;
+            const std::size_t li = records[i].column < records[a].column ? i : a;
+            const std::size_t ri = li == i ? a : i;
+            TextRecord& left = records[li];
+            TextRecord& right = records[ri];
+            const Ink l = inkOf(left, pitch_);
+            const Ink r = inkOf(right, pitch_);
+            if (l.empty() || r.empty())
+                continue;
+            if (left.fixed) {
+                // A fixed text keeps its letters: the text on its right gives way, moving right until one of the
+                // fixed text's blanks stands before its first ink.
+                const double needed = l.at(l.last + 1, left) + l.cell - r.at(r.first, right);
+                if (right.fixed || needed <= Slack)
+                    continue;
+                const int cells = int(std::ceil(needed - Slack));
+                qCWarning(lcTextPrint).noquote()
+                    << QStringLiteral("page %1, line %2, column %3: \"%4\" moves to column %5: the fixed \"%6\" ends "
+                                      "right before it")
+                           .arg(pageCount())
+                           .arg(right.line)
+                           .arg(right.column)
+                           .arg(right.text.trimmed())
+                           .arg(right.column + cells)
+                           .arg(left.text.trimmed());
+                right.column += cells;
+                stopAtFormEdge(right);
+                toCheck.push_back(ri);
+                continue;
+            }
+            // The left text's ink ends before the right one's field begins, and one of its own blanks before the
+            // right one's first ink.
+            const double end = std::min<double>(right.column - 1, r.at(r.first, right) - l.cell);
+            if (l.at(l.last + 1, left) <= end + Slack)
+                continue;
+            const QString kept = cutTo(left, qsizetype((end - (left.column - 1)) / l.cell + Slack));
+            // A cut before the edge takes in what the edge had left out.
+            const QString out = leftOut(left.text + left.pastEdge, kept);
+            logCut(pageCount(), left, kept, out,
+                   QStringLiteral("the next field, \"%1\", begins at column %2")
+                       .arg(right.text.trimmed())
+                       .arg(right.column));
+            keep(left, kept);
+            left.pastEdge.clear();
+        }
     }
     // A text cut down to nothing leaves no record.
-    auto& records = page.records;
     records.erase(std::remove_if(records.begin(), records.end(), [](const TextRecord& r) { return r.text.isEmpty(); }),
                   records.end());
 }

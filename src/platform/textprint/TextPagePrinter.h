@@ -15,13 +15,22 @@
 //   - an empty text is accepted and records nothing;
 //   - otherwise the text is recorded on the current page and the result is true.
 //
-// A field's text stops where the next field on its line begins: when two texts of one line that start at
-// different columns would put ink on a common cell, the one on the left is cut (by character) at the column
-// where the other starts, and one cell earlier when the other starts with a character rather than a blank
-// (so that the two never read as one word), whichever was written first, and a log line says what was left
-// out. Texts that
-// start at the same column are left to print over one another (a label, then a text that starts with as
-// many blanks), and a text that runs on past the last column is left whole.
+// Texts never run into one another nor off the form, and the cut is decided where the ink lands on paper
+// (a character is as wide as its drawn pitch, Geometry's drawnPitch, in cells of the default pitch):
+//   - A field's text stops where the next field on its line begins: when a text's ink would reach the field
+//     of a text that starts at a column further right (its column, blank padding included: a right-aligned
+//     weight's field starts where its blanks start), or would end right against that text's first ink with
+//     no blank between, the text on the left is cut (by character) so that it ends before that field and
+//     one blank before that ink, whichever was written first. Texts that start at the same column are left
+//     to print over one another (a label, then a text that starts with as many blanks).
+//   - A text stops at the form's last column (TamanhoQteColunas cells of the default pitch): the form's
+//     paper ends there. What the edge leaves out is kept on the record (pastEdge) for the text copy to list.
+//   - A text's CutRule says how it may be cut: the end of a text built of two values where the second is
+//     to be read whole (the plate after the equipment's name) stays whole while the room allows, the first
+//     value shortening instead; a fixed text (a marker such as "CONTINUA...", a label such as "OBS:") is
+//     never cut by its neighbour: the other text gives way, the one on its left cut as above, the one on its
+//     right moved right until one blank stands between them.
+// Each cut and move is logged once: the page, line and column, what prints, what is left out and why.
 
 #include "platform/textprint/Accents.h"
 #include "platform/textprint/Geometry.h"
@@ -29,6 +38,7 @@
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,8 +52,24 @@ struct TextRecord {
     int flags = 0;   // as given; the printer's default font flags when the caller gave none
     Pitch pitch = Pitch::S10cpp;  // the flags' pitch, else the default pitch when the text was accepted
     QColor color;    // invalid: the printer's own text colour
+    int keepEnd = 0;     // CutRule
+    int joint = 0;       // CutRule
+    bool fixed = false;  // CutRule
+    QString pastEdge;    // what the form's last column left out of the text
 
     bool operator==(const TextRecord&) const = default;
+};
+
+// How the page printer may cut a text (see above).
+struct CutRule {
+    // The text's last `keepEnd` characters are one value to be read whole: a cut takes words from before
+    // them (the words that fit stay), and cuts into them only when the room is narrower than they are. The
+    // first `joint` of them join the value to what stands before it (" - " of "MARCA - S.I.F 1234"): they go
+    // when nothing is left before them.
+    int keepEnd = 0;
+    int joint = 0;
+    // Never cut by a neighbour (see above).
+    bool fixed = false;
 };
 
 struct Page {
@@ -84,13 +110,16 @@ public:
     int pageCount() const { return static_cast<int>(pages_.size()); }
     const std::vector<Page>& pages() const { return pages_; }
 
+    // The paper of the form, in lines: TamanhoQteLinhas, or more where the layout's form places lines below
+    // its last one (a footer); 0 gives the form's lines. open() sets it back to 0. The outputs print each page
+    // on a sheet of TamanhoQteColunas by paperLines().
+    int paperLines() const { return std::max(lines_, paperLines_); }
+    void setPaperLines(int lines) { paperLines_ = lines; }
+
     // The layouts' operations. An invalid colour stands for the printer's own text colour.
-    bool ImpF(int line, int column, const QString& text, int flags, const QColor& color = QColor());
+    bool ImpF(int line, int column, const QString& text, int flags, const QColor& color = QColor(),
+              CutRule rule = {});
     bool Imp(int line, int column, const QString& text);  // default font flags and colour
-    // As ImpF, for a text that must read apart from what stands on its left (a marker such as "CONTINUA..."
-    // written after a line's fields): a text that ends on the cell right before it is cut back by its last
-    // character, logged as any cut.
-    bool ImpFApart(int line, int column, const QString& text, int flags, const QColor& color = QColor());
     // Ends the current page and starts the next: OnBeforeNewPage(page count), then the new page, then
     // OnNewPage(new page number); returns the new page number, or -1 when the printer is not open.
     int NovaPagina();
@@ -106,10 +135,11 @@ public:
 
 private:
     void reportNotOpen(const QString& message);
-    bool write(int line, int column, const QString& text, int flags, const QColor& color, bool apart);
-    void stopAtNextField(Page& page, std::size_t added, bool apart);
+    void stopAtFormEdge(TextRecord& record) const;
+    void stopAtNextField(Page& page, std::size_t added) const;
 
     int lines_ = 66;
+    int paperLines_ = 0;
     int columns_ = 80;
     LineSpacing lineSpacing_ = LineSpacing::Seis;
     Pitch pitch_ = Pitch::S10cpp;

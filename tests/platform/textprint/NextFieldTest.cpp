@@ -1,10 +1,16 @@
 // A field's text stops where the next field on its line begins: the page printer cuts the text on the left
-// where its ink would meet the other's, whichever came first, logs what it left out, and leaves alone the
-// texts that start at one column (a label and a text over it) or never meet.
+// so that its ink ends before the other's field (its column, blank padding included) and one blank before
+// the other's first ink, whichever came first, deciding where the ink lands (a narrower pitch holds more
+// characters than its cells), logs once what prints and what it left out, and leaves alone the texts that
+// start at one column (a label and a text over it) or never come near. A text built of two values keeps its
+// second whole; a fixed text is never cut.
+#include "platform/textprint/FontFlags.h"
 #include "platform/textprint/TextGrid.h"
 #include "platform/textprint/TextPagePrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zorla::textprint;
 
@@ -19,6 +25,8 @@ QStringList& logLines()
 struct Write {
     int line, column;
     QString text;
+    int flags = fontflag::Pitch17;
+    CutRule rule = {};
 };
 
 struct Case {
@@ -26,17 +34,33 @@ struct Case {
     std::vector<Write> writes;
     QStringList texts;  // the recorded texts, in order
     int cuts;           // log lines
+    Pitch grid = Pitch::S17cpp;
 };
+
+const QString Transporte = QStringLiteral("CARRETA FRIGORÍFICA TRÊS EIXOS COM SEMIRREBOQUE PLACA: ABC1D23");
+constexpr int Placa = 15;  // " PLACA: ABC1D23"
 
 }  // namespace
 
-TEST(NextField, TheTextOnTheLeftStopsWhereTheOtherBegins)
+TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
 {
     const Case cases[] = {
         {"a long description then the weight", {{20, 8, QString(80, u'D')}, {20, 73, "     126,000"}},
          {QString(65, u'D'), "     126,000"}, 1},
         {"the weight first, then the description", {{20, 73, "     126,000"}, {20, 8, QString(80, u'D')}},
          {"     126,000", QString(65, u'D')}, 1},
+        {"a description that ends in the weight's blank padding stops before its field",
+         {{20, 8, QString(68, u'D')}, {20, 73, "     126,000"}}, {QString(65, u'D'), "     126,000"}, 1},
+        {"a description that ends right before the weight's field is whole",
+         {{20, 8, QString(65, u'D')}, {20, 73, "     126,000"}}, {QString(65, u'D'), "     126,000"}, 0},
+        {"two texts that merely touch: the left one ends one cell earlier",
+         {{25, 6, "Temp.: -18 GRAUS"}, {25, 22, "5001"}}, {"Temp.: -18 GRAU", "5001"}, 1},
+        {"the same, the right one written first", {{25, 22, "5001"}, {25, 6, "Temp.: -18 GRAUS"}},
+         {"5001", "Temp.: -18 GRAU"}, 1},
+        {"a weight of ten digits against the quantity", {{30, 68, "1.000.000.000,000"}, {30, 85, "12,00"}},
+         {"1.000.000.000,00", "12,00"}, 1},
+        {"a blank between them: nothing to cut", {{25, 6, "Temp.: -18 GRAU"}, {25, 22, "5001"}},
+         {"Temp.: -18 GRAU", "5001"}, 0},
         {"a blank-padded value that leaves no ink on the next field", {{20, 8, "SHORT" + QString(80, u' ')},
                                                                        {20, 30, "NEXT"}},
          {"SHORT" + QString(80, u' '), "NEXT"}, 0},
@@ -51,12 +75,33 @@ TEST(NextField, TheTextOnTheLeftStopsWhereTheOtherBegins)
         {"the temperature before CONTINUA...: one blank between them", {{24, 119, "-18 GRAUS"},
                                                                         {24, 125, "CONTINUA..."}},
          {"-18 G", "CONTINUA..."}, 1},
-        {"a city before the day: one blank between them", {{36, 48, "ERICO VERISSIMO DO ALTO PARAISO DE GOIAS"},
-                                                          {36, 84, "06"}},
-         {"ERICO VERISSIMO DO ALTO PARAISO DE", "06"}, 1},
         {"a city cut at a blank keeps no trailing blank", {{36, 48, "ERICO VERISSIMO DO ALTO PARAISO"},
                                                           {36, 68, "06"}},
          {"ERICO VERISSIMO DO", "06"}, 1},
+        // On a 10 cpi form a 17 cpi description from column 9 holds (76 - 9) × 17 / 10 = 113 characters
+        // before the weight's field at 76: 100 print whole, 120 lose 7.
+        {"a narrower pitch keeps every character that fits on paper",
+         {{11, 9, QString(100, u'D')}, {11, 76, "         10,500"}}, {QString(100, u'D'), "         10,500"}, 0,
+         Pitch::S10cpp},
+        {"a narrower pitch is cut where its ink would reach the field",
+         {{11, 9, QString(120, u'D')}, {11, 76, "         10,500"}}, {QString(113, u'D'), "         10,500"}, 1,
+         Pitch::S10cpp},
+        {"a narrower pitch ends one of its own blanks before the next ink",
+         {{11, 9, QString(120, u'D')}, {11, 76, "10,500"}}, {QString(112, u'D'), "10,500"}, 1, Pitch::S10cpp},
+        // Two values in one text: the words of the equipment's name give way, the plate stays whole.
+        {"the plate stays whole before the destination",
+         {{29, 29, Transporte, fontflag::Pitch17, {.keepEnd = Placa}}, {29, 86, "SAO PAULO - SP"}},
+         {"CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23", "SAO PAULO - SP"}, 1},
+        {"the name gives way down to nothing", {{29, 29, Transporte, fontflag::Pitch17, {.keepEnd = Placa}},
+                                                {29, 45, "SAO PAULO - SP"}},
+         {"PLACA: ABC1D23", "SAO PAULO - SP"}, 1},
+        {"a room narrower than the plate cuts into it", {{29, 29, Transporte, fontflag::Pitch17, {.keepEnd = Placa}},
+                                                         {29, 40, "SAO PAULO - SP"}},
+         {"CARRETA FR", "SAO PAULO - SP"}, 1},
+        // A fixed text is never cut by a neighbour: the one before it gives way.
+        {"a kind of five letters before a fixed marker",
+         {{36, 130, "CAIXA"}, {36, 135, "CONTINUA...", fontflag::Pitch17, {.fixed = true}}}, {"CAIX", "CONTINUA..."},
+         1},
     };
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
@@ -67,56 +112,68 @@ TEST(NextField, TheTextOnTheLeftStopsWhereTheOtherBegins)
         SCOPED_TRACE(c.name);
         logLines().clear();
         TextPagePrinter printer;
-        printer.setTamanhoQteColunas(136);
+        printer.setTamanhoQteColunas(160);
+        printer.setFonteTamanhoPadrao(c.grid);
         printer.open();
         for (const Write& w : c.writes)
-            EXPECT_TRUE(printer.ImpF(w.line, w.column, w.text, 64));
+            EXPECT_TRUE(printer.ImpF(w.line, w.column, w.text, w.flags, QColor(), w.rule));
         QStringList texts;
         for (const TextRecord& r : printer.pages()[0].records)
             texts << r.text;
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(logLines().size(), c.cuts) << logLines().join(u'\n').toStdString();
+        // The text copy holds every character the paper holds (but where texts share a column).
+        const QStringList rows = gridRows(printer.pages()[0], 66, 160, c.grid);
+        const auto& records = printer.pages()[0].records;
+        for (const TextRecord& r : records)
+            if (std::count_if(records.begin(), records.end(),
+                              [&](const TextRecord& o) { return o.line == r.line && o.column == r.column; }) == 1)
+                EXPECT_TRUE(rows.at(r.line - 1).contains(r.text.trimmed())) << rows.at(r.line - 1).toStdString();
     }
     qInstallMessageHandler(previous);
-    // The log names the page, line and column, where the text stops and what it left out.
+}
+
+// The log says the text once: what prints, what is left out, and why.
+TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
+{
     logLines().clear();
     TextPagePrinter printer;
     printer.setTamanhoQteColunas(136);
+    printer.setFonteTamanhoPadrao(Pitch::S17cpp);
     printer.open();
     printer.NovaPagina();
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logLines().append(message); });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logLines().append(message); });
     printer.ImpF(24, 119, QStringLiteral("-18 GRAUS"), 64);
     printer.ImpF(24, 125, QStringLiteral("CONTINUA..."), 64);
+    printer.ImpF(29, 29, Transporte, 64, QColor(), {.keepEnd = Placa});
+    printer.ImpF(29, 86, QStringLiteral("SAO PAULO - SP"), 64);
     qInstallMessageHandler(previous);
-    ASSERT_EQ(logLines().size(), 1);
-    EXPECT_EQ(logLines()[0], QStringLiteral("page 2, line 24, column 119: \"-18 GRAUS\" stops at column 123, where "
-                                            "\"CONTINUA...\" begins; left out: \"RAUS\""));
+    EXPECT_EQ(logLines(),
+              (QStringList{
+                  R"(page 2, line 24, column 119: "-18 G" prints, "RAUS" is left out: the next field, "CONTINUA...", begins at column 125)",
+                  R"(page 2, line 29, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
+              }));
 }
 
-// A marker written to read apart ("CONTINUA...") cuts back a text that ends on the cell right before it; a
-// plain write leaves two such texts as they are, and a text with a blank between is never touched.
-TEST(NextField, AMarkerReadsApartFromTheTextBeforeIt)
+// A narrower pitch that keeps more characters than its cells: the text copy moves what follows it on its
+// line, one blank after it, so that it holds every character of the paper in the paper's order; texts of one
+// column move together, and a line without a narrower pitch keeps every column.
+TEST(NextField, TheTextCopyMakesRoomForANarrowerPitch)
 {
-    struct Apart {
-        const char* name;
-        QString left;
-        bool apart;
-        QString kept;
-    };
-    const Apart cases[] = {
-        {"a kind of five letters ends right before the marker", "CAIXA", true, "CAIX"},
-        {"a plain write leaves them as they are", "CAIXA", false, "CAIXA"},
-        {"a blank between: nothing to cut", "CAIX", true, "CAIX"},
-    };
-    for (const Apart& c : cases) {
-        SCOPED_TRACE(c.name);
-        TextPagePrinter printer;
-        printer.setTamanhoQteColunas(150);
-        printer.open();
-        EXPECT_TRUE(printer.ImpF(36, 130, c.left, 64));
-        EXPECT_TRUE(c.apart ? printer.ImpFApart(36, 135, "CONTINUA...", 64) : printer.ImpF(36, 135, "CONTINUA...", 64));
-        ASSERT_EQ(printer.pages()[0].records.size(), 2u);
-        EXPECT_EQ(printer.pages()[0].records[0].text, c.kept);
-        EXPECT_EQ(printer.pages()[0].records[1].text, "CONTINUA...");
-    }
+    TextPagePrinter printer;
+    printer.setTamanhoQteColunas(136);
+    printer.setFonteTamanhoPadrao(Pitch::S10cpp);
+    printer.open();
+    printer.ImpF(11, 9, QString(100, u'D'), 64);
+    printer.ImpF(11, 76, QStringLiteral("         10,500"), 64);
+    printer.ImpF(11, 97, QStringLiteral("      1,00"), 64);
+    printer.ImpF(11, 110, QStringLiteral("CAIXA"), 64);
+    printer.ImpF(11, 110, QStringLiteral("     PAPELAO"), 64);
+    printer.ImpF(12, 9, QStringLiteral("CURTA"), 64);
+    printer.ImpF(12, 76, QStringLiteral("         10,500"), 64);
+    const QStringList rows = gridRows(printer.pages()[0], 66, 136, Pitch::S10cpp);
+    EXPECT_EQ(rows.at(10), QString(8, u' ') + QString(100, u'D') + QStringLiteral(" 10,500") + QString(12, u' ')
+                               + QStringLiteral("1,00   CAIXAPAPELAO"));
+    EXPECT_EQ(rows.at(11), QString(8, u' ') + QStringLiteral("CURTA") + QString(62, u' ') + QStringLiteral("         10,500"));
 }

@@ -45,20 +45,20 @@ TEST(TextGrid, LaterTextsOverwriteAndBlanksNeverErase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(gridRows(pageOf(c.texts), 1, 20).value(0), c.row);
+        EXPECT_EQ(gridRows(pageOf(c.texts), 1, 20, Pitch::S17cpp).value(0), c.row);
     }
 }
 
 TEST(TextGrid, ReachesThePageOrTheFarthestText)
 {
     // Texts may run past the last column and lie below the last line; the grid keeps them.
-    const QStringList rows = gridRows(pageOf({{2, 9, "ABCDE"}, {46, 1, "X"}}), 44, 10);
+    const QStringList rows = gridRows(pageOf({{2, 9, "ABCDE"}, {46, 1, "X"}}), 44, 10, Pitch::S17cpp);
     ASSERT_EQ(rows.size(), 46);
     EXPECT_EQ(rows[1], "        ABCDE");
     EXPECT_EQ(rows[45], "X");
     EXPECT_EQ(rows[0], "");
 
-    EXPECT_EQ(gridRows(Page{}, 3, 10), (QStringList{"", "", ""}));
+    EXPECT_EQ(gridRows(Page{}, 3, 10, Pitch::S17cpp), (QStringList{"", "", ""}));
 }
 
 TEST(TextGrid, TwoPageFormMatchesItsGolden)

@@ -127,3 +127,45 @@ TEST_F(AvulsoGoldenTest, ValoresExtremos)
         confere(pasta, "campos_vazios");
     }
 }
+
+// Values of exactly their field's width and of one more character in every edit, the products' descriptions
+// and the typed packaging kind: whole, then cut one blank before the next field or at the form's edge, the
+// seal whole.
+TEST_F(AvulsoGoldenTest, LarguraDoCampo)
+{
+    static const QStringList marcadores{"CONSIGNATARIO", "TRANSPORTE", "DESTINO",  "LACRE",     "NOTA",     "TEMPERATURA",
+                                        "EMBARQUE",      "REMETENTE",  "ORIGEM",   "EMBARCADOR", "NATUREZA", "DESCRICAO"};
+    for (const auto& [m, pasta] : {std::pair{guia, "ex_impressao_guia_transito_avulso_mirelda"},
+                                   std::pair{certificado, "ex_impressao_certificado_sanitario_avulso_mirelda"}}) {
+        SCOPED_TRACE(m.nome);
+        larguraDoCampo(
+            QStringLiteral("goldens/%1/largura").arg(pasta), marcadores,
+            [this](const Valores& v, bool mais) {
+                auto& c = avulso->ctl;
+                c.Edit2.value = v.at("CONSIGNATARIO");
+                c.Edit3.value = v.at("TRANSPORTE");
+                c.Edit4.value = v.at("DESTINO");
+                c.Edit6.value = v.at("LACRE");
+                c.Edit8.value = v.at("NOTA");
+                c.Edit10.value = "-18";
+                c.Edit11.value = v.at("TEMPERATURA");
+                c.Edit12.value = v.at("EMBARQUE");
+                c.Edit13.value = v.at("REMETENTE");
+                c.Edit14.value = v.at("ORIGEM");
+                c.Edit15.value = v.at("EMBARCADOR");
+                for (int i = 1; i <= 3; ++i)
+                    avulso->adiciona(seed->produto({.descricao = v.at("DESCRICAO").left(100)}),
+                                     mais ? -123456789.5 : 123456789.5, mais ? -99999.5 : 99999.5,
+                                     v.at("NATUREZA"));
+            },
+            [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                fresh();
+                preenche();
+                avulso->ctl.Memo1.setText("CARGA SOB REFRIGERACAO");
+                valores();
+                imprime(m);
+                EXPECT_EQ(recusas->messages, QStringList{});
+                return avulso->RDprint1();
+            });
+    }
+}

@@ -1,7 +1,8 @@
 // The demo's certificates and guides on paper: the demo's certificate data (erpdb/demo), every load of it
 // printed with every layout of the demo host's chooser through the host's own certificate form
 // (demohost/CertificatePrint), each document written to PDF once and read back against its text page
-// (checkPaper): no word lost, none off the sheet, no two words on one another.
+// (checkPaper): no word lost, none off the sheet, no two words on one another, no two fields read as one word,
+// every sheet the form's paper, no page of nothing but its frame.
 #include "CertificatePrint.h"
 
 #include "support/Caminhos.h"
@@ -153,60 +154,47 @@ private:
     QtMessageHandler previous_;
 };
 
-// The texts the page printer cuts where the next field of their line begins, on the demo's data: the form
-// gives these fields fewer cells than the demo's values take (a company's city of 20 characters, the
-// temperature or the packing beside "CONTINUA..." and "FINALIZADO" on a load of more than a page, the brand
-// and SIF that stand for a blank establishment of origin), whichever company prints them. Any other cut
-// fails.
+// The texts the page printer cuts where the next field of their line begins or where the form ends, on the
+// demo's data: the form gives these fields fewer cells than the demo's values take (the temperature or the
+// packing beside "CONTINUA..." and "FINALIZADO" on a load of more than a page, the brand that stands for a blank
+// establishment of origin before its SIF, a consignee of 37 characters from column 103), whichever company
+// prints them. Any other cut fails. (Texts the page printer moves right of a fixed label lose nothing: the
+// SIF lists after "S.I.F.", the Mireldabeef observation after "OBS:" on the host's 17 cpi grid.)
 const QHash<QString, QStringList>& cortesConhecidos()
 {
+    const QString consignatario = QStringLiteral(
+        R"(page %1, line %2, column %3: "DISTRIBUIDORA DE CARNES PANTANAL L" prints, "TDA" is left out: the form ends at column %4)");
     static const QHash<QString, QStringList> cortes{
-        {"ex_impressao_certificado_sanitario_brisoma on load 9031",
-         {R"(page 1, line 34, column 47: "BARRA DO GARCAS - MT" stops at column 64, where "06" begins; left out: "MT")",
-          R"(page 2, line 34, column 47: "BARRA DO GARCAS - MT" stops at column 64, where "06" begins; left out: "MT")"}},
         {"ex_impressao_guia_transito_kelvor_alimentos on load 9031",
-         {R"(page 1, line 24, column 119: "-18 GRAUS" stops at column 123, where "CONTINUA..." begins; left out: "RAUS")"}},
+         {R"(page 1, line 24, column 119: "-18 G" prints, "RAUS" is left out: the next field, "CONTINUA...", begins at column 125)",
+          consignatario.arg(1).arg(26).arg(104).arg(137), consignatario.arg(2).arg(26).arg(104).arg(137)}},
+        {"ex_impressao_guia_transito_drancobeef on load 9031 (alternative frame)",
+         {consignatario.arg(1).arg(33).arg(103).arg(136), consignatario.arg(2).arg(33).arg(103).arg(136)}},
         {"ex_impressao_certificado_sanitario_muriva on load 9031",
-         {R"(page 1, line 21, column 137: "CAIXA" stops at column 138, where "CONTINUA..." begins; left out: "IXA")",
-          R"(page 2, line 14, column 137: "CAIXA" stops at column 138, where "FINALIZADO" begins; left out: "IXA")"}},
+         {R"(page 1, line 21, column 137: "CA" prints, "IXA" is left out: the next field, "CONTINUA...", begins at column 140)",
+          R"(page 2, line 14, column 137: "CA" prints, "IXA" is left out: the next field, "FINALIZADO", begins at column 140)"}},
         {"ex_impressao_certificado_sanitario_muriva on load 9031 under METODO_C",
-         {R"(page 1, line 21, column 127: "CAIXA" stops at column 128, where "CONTINUA..." begins; left out: "IXA")",
-          R"(page 2, line 14, column 127: "CAIXA" stops at column 128, where "FINALIZADO" begins; left out: "IXA")"}},
+         {R"(page 1, line 21, column 127: "CA" prints, "IXA" is left out: the next field, "CONTINUA...", begins at column 130)",
+          R"(page 2, line 14, column 127: "CA" prints, "IXA" is left out: the next field, "FINALIZADO", begins at column 130)"}},
         {"ex_ImpressaoGuiaTransitoLintro on load 9003 under METODO_C",
-         {R"(page 1, line 26, column 39: "FRIGO NORTE - S.I.F 5678" stops at column 50, where ",5678" begins; left out: "- S.I.F 5678")"}},
+         {R"(page 1, line 26, column 39: "S.I.F 5678" prints, "FRIGO NORTE -" is left out: the next field, ",5678", begins at column 52)"}},
     };
     return cortes;
 }
 
-// The texts each layout writes past the last column or below the last line of the page the demo host sizes
-// for it, which the paper holds: (line, first column), column 0 for a line below the form. Any other fails.
+// The texts each layout writes below the last line of the page the demo host sizes for it, which the paper
+// holds, and the texts the form's last column cuts: (line, first column), column 0 for a line below the
+// form. Any other fails.
 const QHash<QString, QList<QPoint>>& runOnsConhecidos()
 {
-    static const QHash<QString, QList<QPoint>> runOns = [] {
-        QHash<QString, QList<QPoint>> r{
-            // The years at the form's last column.
-            {"ex_impressao_certificado_sanitario_vesmar", {{49, 150}, {50, 150}}},
-            {"ex_impressao_certificado_sanitario_vesmar_tolvane", {{47, 150}}},
-            {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", {{50, 150}}},
-            {"ex_impressao_certificado_sanitario_vesmar_rusteca", {{53, 150}}},
-            {"ex_impressao_guia_transito_vesmar", {{50, 150}, {51, 150}}},
-            {"ex_impressao_guia_transito_vesmar_tolvane", {{47, 150}}},
-            {"ex_ImpressaoGuiaTransitoVesmarCarvel", {{50, 150}}},
-            {"ex_impressao_certificado_sanitario_kalmere", {{49, 154}}},
-            // The footer below the 48 lines the guide sets.
-            {"ex_impressao_guia_transito_plendor", {{49, 0}}},
-            // Under METODO_C: the order's observation in two slices of 82 from column 74, the year at 150.
-            {"ex_impressao_certificado_sanitario_muriva", {{29, 74}, {30, 74}, {33, 150}}},
-            // The consignee of the alternative frame from column 103.
-            {"ex_impressao_guia_transito_drancobeef", {{33, 103}}},
-            // The consignee from column 104.
-            {"ex_impressao_guia_transito_kelvor_alimentos", {{26, 104}}},
-        };
-        // The item lines' fill of asterisks, 125 wide from column 13.
-        for (int linha = 13; linha <= 23; ++linha)
-            r["ex_impressao_guia_transito_kelvor_alimentos"].append({linha, 13});
-        return r;
-    }();
+    static const QHash<QString, QList<QPoint>> runOns{
+        // The footer below the 48 lines the guide sets, on the form's paper of 49.
+        {"ex_impressao_guia_transito_plendor", {{49, 0}}},
+        // The consignee of the alternative frame from column 103.
+        {"ex_impressao_guia_transito_drancobeef", {{33, 103}}},
+        // The consignee from column 104.
+        {"ex_impressao_guia_transito_kelvor_alimentos", {{26, 104}}},
+    };
     return runOns;
 }
 
@@ -347,7 +335,7 @@ protected:
             falhas << QStringLiteral("overprint: ") + o;
         const test::PaperCheck paper = test::checkPaper(printer);
         falhas << paper.problems;
-        static const QRegularExpression onde(QStringLiteral("^page \\d+ line (\\d+) (columns (\\d+)-)?"));
+        static const QRegularExpression onde(QStringLiteral("^page \\d+ line (\\d+) (column (\\d+),)?"));
         const QList<QPoint> previstos = runOnsConhecidos().value(exportName);
         for (const QString& r : paper.runOns) {
             const auto m = onde.match(r);
@@ -358,7 +346,7 @@ protected:
             falhas << QStringLiteral("refused: ") + m;
         const QStringList conhecidos = cortesConhecidos().value(chave);
         for (const QString& l : TextPrintLog::lines())
-            if (!conhecidos.contains(l))
+            if (!conhecidos.contains(l) && !l.contains(QStringLiteral(" moves to column ")))
                 falhas << QStringLiteral("log: ") + l;
         for (const QString& c : conhecidos)
             if (!TextPrintLog::lines().contains(c))

@@ -2,7 +2,8 @@
 // The form-frame layouts over the page loop's seeded loads (company 1, SIF 1234, items "ITEM 01", "ITEM 02"...
 // weighing i × 10,5 with i boxes, the clock at 07/03/2025 14:30), with what these layouts read besides: lots
 // of the orders' items under chosen SIFs (the frames' Q_SIF lists them), METODO_C switched per case, and the
-// page widths the host gives them (the Muriva certificate 150 columns, the Carvel guide 144, the others 136).
+// page widths the host gives them (the Muriva certificate 155 columns: its year ends at 153, its order
+// observation under METODO_C at 155; the Carvel guide 144, the others 136).
 #include "../pageloop/PageLoopFixture.h"
 
 #include "printing/U_ImpressaoGuiaTransitoLintro.h"

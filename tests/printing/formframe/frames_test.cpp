@@ -3,6 +3,8 @@
 // no item text.
 #include "FormFrameFixture.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <stdexcept>
 
@@ -16,9 +18,8 @@ TEST_F(FramesTest, SifListUnderMetodoCWalksTheShiftAndPutsItBack)
     const qint64 p = pedidoComLotes(1, 2, {"S1", "S2", "S3"});
     form->prepara({.pedidos = {p}, .deslocamentoColuna = 0});
     form->ImprimeQuadroGuiaLintro();
-    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 52), ",S1");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 57), ",S2");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 62), ",S3");
+    // The list is one text, its SIFs 5 columns apart.
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 52), ",S1  ,S2  ,S3");
     EXPECT_EQ(textAt(Printer::RD1, 1, 26, 45), std::nullopt) << "no \"S.I.F.\" under METODO_C";
     EXPECT_EQ(form->DeslocamentoColuna, 0);
 
@@ -32,9 +33,7 @@ TEST_F(FramesTest, SifListUnderMetodoCWalksTheShiftAndPutsItBack)
     EXPECT_THROW(form->ImprimeQuadroGuiaLintro(), std::runtime_error);
     form->Q_SIF().afterScroll = nullptr;
     EXPECT_EQ(form->DeslocamentoColuna, 2);
-    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 54), ",S1");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 59), ",S2");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 64), std::nullopt);
+    EXPECT_EQ(textAt(Printer::RD1, 1, 26, 54), ",S1  ,S2") << "the SIFs read before the failure";
 }
 
 TEST_F(FramesTest, SifListWithoutMetodoC)
@@ -46,7 +45,8 @@ TEST_F(FramesTest, SifListWithoutMetodoC)
     };
     const Caso casos[] = {
         {"empty Q_SIF: the label alone", {}, {{45, "S.I.F."}}},
-        {"two SIFs: each after a blank, 5 columns apart", {"1234", "5678"}, {{45, "S.I.F."}, {50, " 1234"}, {55, " 5678"}}},
+        // The list starts one column after the table's 50: the label ends there.
+        {"two SIFs: each after a blank, 5 columns apart", {"1234", "5678"}, {{45, "S.I.F."}, {51, " 1234 5678"}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -68,15 +68,13 @@ TEST_F(FramesTest, MurivaFramesListTheSifsOnTheirOwnLine)
     form->prepara({.pedidos = {p}});
     form->ImprimeQuadroGuiaMuriva();
     EXPECT_EQ(textAt(Printer::RD1, 1, 28, 52), "S.I.F.");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 58), " S1");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 63), " S2");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 58), " S1   S2");
 
     novoForm();
-    form->RDprint1().setTamanhoQteColunas(150);
+    form->RDprint1().setTamanhoQteColunas(155);
     form->prepara({.pedidos = {p}});
     form->ImprimeQuadroCertificadoMuriva();
-    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 52), " S1");
-    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 57), " S2");
+    EXPECT_EQ(textAt(Printer::RD1, 1, 28, 52), " S1   S2");
     EXPECT_EQ(form->DeslocamentoColuna, 0);
 }
 
@@ -112,8 +110,8 @@ TEST_F(FramesTest, LongSifListStopsBeforeTheNextField)
         {"Muriva guide frame", false, 12, quadro(&TF_CertificadoInspecao::ImprimeQuadroGuiaMuriva, 136), 28, 58, 97, 7,
          true},
         {"Muriva certificate frame, METODO_C", true, 12,
-         quadro(&TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva, 150), 27, 58, 93, 6, true},
-        {"Muriva certificate frame", false, 12, quadro(&TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva, 150),
+         quadro(&TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva, 155), 27, 58, 93, 6, true},
+        {"Muriva certificate frame", false, 12, quadro(&TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva, 155),
          28, 52, 103, 10, false},
         {"Lintro-Berossa guide, METODO_C", true, 12, berossa, 28, 47, 84, 7, true},
     };
@@ -129,7 +127,7 @@ TEST_F(FramesTest, LongSifListStopsBeforeTheNextField)
         QStringList lista;
         for (const auto& r : pagina.records)
             if (r.line == c.linha && r.column >= c.primeira && r.column < c.limite) {
-                lista << r.text.trimmed().remove(u',');
+                lista << r.text.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
                 EXPECT_LE(r.column + r.text.size() - 1, c.limite - 2) << "one blank before the next field";
             }
         EXPECT_EQ(lista, sifs.mid(0, c.impressos));
@@ -232,7 +230,7 @@ TEST_F(FramesTest, ColumnShiftMovesFrameTextsOnly)
         {"Lintro guide", ImpressaoGuiaTransitoLintro, 23, 136},
         {"Muriva guide", impressao_guia_transito_muriva, 23, 136},
         {"Carvel guide", impressao_guia_transito_carvel, 27, 147},
-        {"Muriva certificate", impressao_certificado_sanitario_muriva, 22, 153},
+        {"Muriva certificate", impressao_certificado_sanitario_muriva, 22, 158},  // shifted by 3
     };
     using Registro = std::tuple<int, int, int, QString>;
     for (const Membro& m : membros) {

@@ -1,6 +1,6 @@
 // Golden pages of the form-frame layouts, one folder per export: one page, several pages and an empty report,
 // with and without METODO_C where the layout switches on it, the reduced frame of the Lintro and Muriva guides
-// and the company-data variants of the Muriva certificate. All on a page printer of 150 columns: no write is
+// and the company-data variants of the Muriva certificate. All on a page printer of 155 columns: no write is
 // refused, and the only overprints are the ones the forms expect (named per case).
 #include "FormFrameFixture.h"
 
@@ -40,7 +40,7 @@ protected:
         empresa.somaFreteNota = somaFrete;
         fresh();
         metodoC(metodo);
-        colunas1 = 150;
+        colunas1 = 155;
         form->ctl.edit_data_emissao.value = QDate(2025, 3, 6);
         form->ctl.edObsGeral.value = "OBSERVACAO GERAL DO CERTIFICADO";
     }
@@ -165,5 +165,31 @@ TEST_F(GoldenTest, ValoresExtremos)
         camposVazios();
         imprime(m.layout, um);
         confere(m, "campos_vazios");
+    }
+}
+
+// Values of exactly their field's width and of one more character, on every member (the reduced frame too):
+// whole, then cut one blank before the next field or at the form's edge, the plate and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        linhas1 = m.linhas;
+        for (const bool reduzido : {false, true}) {
+            if (reduzido && !m.reduzido)
+                continue;
+            larguraDoCampo(QStringLiteral("goldens/%1/largura%2").arg(m.pasta, reduzido ? "_quadro_reduzido" : ""),
+                           [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                               if (reduzido)
+                                   prepara(false, 1, 0);
+                               else
+                                   prepara(false);
+                               form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                               const QList<qint64> pedidos{pedidoComLotes(1, 3, {"1234", "4321"}, observacaoPedido)};
+                               valores();
+                               imprime(m.layout, pedidos, {.reboques = "/XYZ9K87"});
+                               return form->RDprint1();
+                           });
+        }
     }
 }

@@ -152,6 +152,7 @@ TEST_F(GuidesTest, ItemsStopAboveTheReducedFrameTotals)
     for (const Caso& c : {Caso{lintro, 11}, Caso{muriva, 9}}) {
         SCOPED_TRACE(c.guia.nome);
         const QString pesoUltimo = fmt::formatFloat(",0.000", c.linhasItens * 10.5);
+        linhas1 = 36;  // the reduced frame's footer stands on line 36: the host's page reaches it
         roda(c.guia, c.linhasItens + 1);
         ASSERT_EQ(paginas(), 2);
         const int ultima = c.guia.primeiraLinha + c.linhasItens - 1;
@@ -264,7 +265,7 @@ TEST_F(GuidesTest, LotsAreStampedBeforePrinting)
         {"Muriva", impressao_guia_transito_muriva, 136, "G"},
         {"Carvel", impressao_guia_transito_carvel, 144, "G"},
         {"Lintro-Berossa", impressao_guia_transito_lintro_berossa, 136, "G"},
-        {"Muriva certificate", impressao_certificado_sanitario_muriva, 150, "C"},
+        {"Muriva certificate", impressao_certificado_sanitario_muriva, 155, "C"},
     };
     const auto carimbados = [this](const char* sif) {
         return scalar(std::string("select count(*) from zorla_pcp.lote_entrada where numero_documento = 31 and codigo_sif = '")

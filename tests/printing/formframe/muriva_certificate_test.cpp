@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         FormFrameTest::SetUp();
-        colunas1 = 150;
+        colunas1 = 155;
     }
 };
 
@@ -65,7 +65,7 @@ TEST_F(MurivaCertificateTest, Pages)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         fresh();
-        colunas1 = 150;
+        colunas1 = 155;
         form->ctl.Memo1.setText(c.memo);
         imprime(impressao_certificado_sanitario_muriva, {pedido(1, c.itens)});
         // The frame prints the host's totals (the report's) on every page.

@@ -123,3 +123,23 @@ TEST_F(GoldenTest, ValoresExtremos)
         confere(m, "campos_vazios");
     }
 }
+
+// Values of exactly their field's width and of one more character, on a full page and no observation (the
+// Quarnel certificate's temperature line then stands on its frame's line, left of NOTAS): whole, then cut one
+// blank before the next field or at the form's edge, the plate and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura").arg(m.pasta),
+                       [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                           prepara(m);
+                           const QList<qint64> pedidos{pedido(1, m.itensPorPagina)};
+                           valores();
+                           imprime(m.layout, pedidos, {.reboques = "/XYZ9K87"});
+                           EXPECT_EQ(recusas1->messages, QStringList{});
+                           EXPECT_EQ(recusas2->messages, QStringList{});
+                           return printer(m.rdprint2 ? Printer::RD2 : Printer::RD1);
+                       });
+    }
+}

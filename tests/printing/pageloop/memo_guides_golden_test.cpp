@@ -121,3 +121,22 @@ TEST_F(MemoGuidesGoldenTest, ValoresExtremos)
         confere(g, "campos_vazios");
     }
 }
+
+// Values of exactly their field's width and of one more character: whole, then cut one blank before the next
+// field or at the form's edge, the plate and the seal whole (Holbrena's plate after a long equipment's name).
+TEST_F(MemoGuidesGoldenTest, LarguraDoCampo)
+{
+    for (const Guia& g : guias) {
+        SCOPED_TRACE(g.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura").arg(g.pasta),
+                       [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                           prepara();
+                           form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                           const QList<qint64> pedidos{pedido(1, 3)};
+                           valores();
+                           imprime(g.layout, pedidos, {.reboques = "/XYZ9K87"});
+                           EXPECT_EQ(recusas2->messages, QStringList{});
+                           return form->RDprint2();
+                       });
+    }
+}

@@ -145,10 +145,11 @@ TEST_F(PagesTest, Brisoma)
 }
 
 // The temperature line goes out with no page test and without moving on, on the line after the last text.
+// On the frame's line it ends one blank before NOTAS: "Temp.: -18 GRAUS" would end right against it.
 TEST_F(PagesTest, TemperatureLine)
 {
     imprime(impressao_certificado_sanitario_quarnel, {pedido(1, 10)});
-    EXPECT_EQ(textAt(Printer::RD1, 1, 25, 6), "Temp.: -18 GRAUS");  // beside NOTAS at 22
+    EXPECT_EQ(textAt(Printer::RD1, 1, 25, 6), "Temp.: -18 GRAU");  // one blank before NOTAS at 22
     EXPECT_EQ(textAt(Printer::RD1, 1, 25, 22), "5001");
 
     fresh();

@@ -61,16 +61,21 @@ TEST_F(SarvonaNorteGuideTest, Pages)
         QString memo;
         int largura;
         QStringList paginas;
+        int impressas = 8;  // observation lines on paper
     };
     const QString memo = "TRANSPORTE SOB REFRIGERACAO";
+    const QString longo = QString("CARGA PALETIZADA ").repeated(20);
     const Caso casos[] = {
         {"12 items and a memo: the observation on page 2 from line 11", 12, memo, 40,
          {"page 1: rows 1-12 @11-22; " + sums(1, 12), "page 2: OBS @11; L1-L8 @11-18; " + sums()}},
-        {"12 items and an empty memo: no closing line, page 2 holds the label and lines of \" X\"", 12, "", 40,
-         {"page 1: rows 1-12 @11-22; " + sums(1, 12), "page 2: OBS @11; L1-L8 @11-18; " + sums()}},
-        {"5 items and an 8-line block: the seventh line opens a new page with the label again", 5, memo, 40,
+        // A page of nothing but the label, lines of " X" and a frame of zero sums never prints.
+        {"12 items and an empty memo: no closing line, and no page for the filler alone", 12, "", 40,
+         {"page 1: rows 1-12 @11-22; " + sums(1, 12)}, 0},
+        {"5 items and an 8-line block of text: the seventh line opens a new page with the label again", 5, longo, 40,
          {"page 1: rows 1-5 @11-15; closing @16; OBS @17; L1-L6 @17-22; " + sums(1, 5),
           "page 2: OBS @11; L7-L8 @11-12; " + sums()}},
+        {"5 items and a block whose seventh and eighth lines are filler: no page for them", 5, memo, 40,
+         {"page 1: rows 1-5 @11-15; closing @16; OBS @17; L1-L6 @17-22; " + sums(1, 5)}, 6},
         {"a memo the control shows in 2 lines: 2 observation lines", 3, "CARGA PALETIZADA\r\nMANTER A -18 GRAUS", 0,
          {"page 1: rows 1-3 @11-13; closing @14; OBS @15; L1-L2 @15-16; " + sums(1, 3)}},
         {"an empty memo after a few items: the closing line and the filler", 2, "", 60,
@@ -88,7 +93,7 @@ TEST_F(SarvonaNorteGuideTest, Pages)
         guia(c.itens);
         QStringList linhas;
         EXPECT_EQ(test::paginasMemo(form->RDprint2(), colunas, &linhas), c.paginas);
-        EXPECT_EQ(linhas, esperadas());
+        EXPECT_EQ(linhas, esperadas().mid(0, c.impressas));
         // Memo1 stays as the user left it.
         EXPECT_EQ(form->ctl.Memo1.text(), c.memo);
         EXPECT_EQ(recusas2->messages, QStringList{});
@@ -167,6 +172,7 @@ TEST_F(SarvonaNorteGuideTest, Frame)
     // A memo of 8 lines after 5 items: the break between two observation lines, at 30 too.
     fresh();
     form->ctl.Memo1.width = 40;
+    form->ctl.Memo1.setText(QString("CARGA PALETIZADA ").repeated(20));
     guia(5);
     ASSERT_EQ(form->RDprint2().pages().size(), 2u);
     EXPECT_EQ(textAt(Printer::RD2, 1, 28, 30), "SIF 1234");
@@ -306,4 +312,21 @@ TEST_F(SarvonaNorteGuideTest, Goldens)
     camposVazios();
     imprime(impressao_guia_transito_sarvonanorte, um);
     confere("campos_vazios");
+}
+
+// Values of exactly their field's width and of one more character: whole, then cut one blank before the next
+// field or at the form's edge, the plate and the seal whole.
+TEST_F(SarvonaNorteGuideTest, LarguraDoCampo)
+{
+    larguraDoCampo(QStringLiteral("goldens/ex_impressao_guia_transito_sarvonanorte/largura"),
+                   [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                       fresh();
+                       form->ctl.Memo1.width = 70;
+                       form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                       const QList<qint64> pedidos{pedido(1, 3)};
+                       valores();
+                       imprime(impressao_guia_transito_sarvonanorte, pedidos, {.reboques = "/XYZ9K87"});
+                       EXPECT_EQ(recusas2->messages, QStringList{});
+                       return form->RDprint2();
+                   });
 }

@@ -134,3 +134,22 @@ TEST_F(PerInvoiceGoldenTest, ValoresExtremos)
         confere(m, "campos_vazios");
     }
 }
+
+// Values of exactly their field's width and of one more character, on every member: whole, then cut one blank
+// before the next field or at the form's edge, the plate and the seal whole.
+TEST_F(PerInvoiceGoldenTest, LarguraDoCampo)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura").arg(m.pasta),
+                       [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                           fresh();
+                           form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                           const QList<qint64> pedidos = notas({{.itens = 3, .observacao = observacaoPedido}});
+                           valores();
+                           imprimeSelecao(m.layout, pedidos, {1});
+                           EXPECT_EQ(recusas2->messages, QStringList{});
+                           return form->RDprint2();
+                       });
+    }
+}

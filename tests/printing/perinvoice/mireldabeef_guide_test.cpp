@@ -62,8 +62,10 @@ TEST_F(MireldabeefGuideTest, Pages)
         QString memo;
         int largura;
         QStringList paginas;
+        int impressas = 5;  // slices on paper, of those the memo gives
     };
     const QString memo = "TRANSPORTE SOB REFRIGERACAO";
+    const QString longo = QString("TRANSPORTE SOB REFRIGERACAO, VEICULO LACRADO. ").repeated(6);
     const Caso casos[] = {
         {"two invoices of 3 and 4 products: each on its own page with its own sums", {{.itens = 3, .numero = 5001}, {.itens = 4, .numero = 5002}},
          memo, 0,
@@ -71,8 +73,14 @@ TEST_F(MireldabeefGuideTest, Pages)
         {"15 items and a memo: the observation from line 12 of page 2, no closing line", {{.itens = 15}}, memo, 0,
          {"page 1: rows 1-15 @12-26; " + sums(1, 15), "page 2: OBS @12; L1 @12; " + sums()}},
         {"15 items and an empty memo: one page", {{.itens = 15}}, "", 0, {"page 1: rows 1-15 @12-26; " + sums(1, 15)}},
-        {"13 items and a 10-line memo: the label again on line 12 beside the second slice", {{.itens = 13}}, memo, 70,
+        {"13 items and a 10-line memo: the label again on line 12 beside the second slice", {{.itens = 13}}, longo, 70,
          {"page 1: rows 1-13 @12-24; closing @25; OBS @26; L1 @26; " + sums(1, 13), "page 2: OBS @12; L2-L5 @12-15; " + sums()}},
+        // The slices after the first hold nothing but the filler: no page for them.
+        {"13 items and a 10-line memo of filler after its first slice: one page", {{.itens = 13}}, memo, 70,
+         {"page 1: rows 1-13 @12-24; closing @25; OBS @26; L1 @26; " + sums(1, 13)}, 1},
+        // The five memo lines past the five slices open no page.
+        {"8 items and a 10-line memo: the lines past the slices open no page", {{.itens = 8}}, longo, 70,
+         {"page 1: rows 1-8 @12-19; closing @20; OBS @21; L1-L5 @21-25; " + sums(1, 8)}},
         {"a memo of blanks only is filled too", {{.itens = 2}}, "   ", 70,
          {"page 1: rows 1-2 @12-13; closing @14; OBS @15; L1-L5 @15-19; " + sums(1, 2)}},
         {"a short memo in a narrow box: slices only as far as its ten lines reach", {{.itens = 2}}, memo, 20,
@@ -92,7 +100,7 @@ TEST_F(MireldabeefGuideTest, Pages)
         imprimeSelecao(guia, pedidos, selecionados);
         QStringList fatias;
         EXPECT_EQ(test::paginasMemo(form->RDprint2(), colunas, &fatias), c.paginas);
-        EXPECT_EQ(fatias, fatiasEsperadas());
+        EXPECT_EQ(fatias, fatiasEsperadas().mid(0, c.impressas));
         EXPECT_EQ(form->ctl.Memo1.text(), c.memo);
         EXPECT_EQ(recusas2->messages, QStringList{});
         EXPECT_EQ(test::overprints(form->RDprint2()), QStringList{});
@@ -328,4 +336,28 @@ TEST_F(MireldabeefGuideTest, Goldens)
     camposVazios();
     imprimeSelecao(guia, vazia, {1});
     confere("campos_vazios");
+
+    // 20 items and a memo: 5 items on the last page, the closing line and the five slices below them; the
+    // memo's lines past its five slices open no page (a page of "OBS:" alone and a frame of zero sums).
+    prepara(frases.join(' '));
+    imprimeSelecao(guia, notas({{.itens = 20}}), {1});
+    ASSERT_EQ(form->RDprint2().pageCount(), 2);
+    confere("vinte_itens");
+}
+
+// Values of exactly their field's width and of one more character: whole, then cut one blank before the next
+// field or at the form's edge, the plate and the seal whole.
+TEST_F(MireldabeefGuideTest, LarguraDoCampo)
+{
+    larguraDoCampo(QStringLiteral("goldens/ex_impressao_guia_transito_mireldabeef/largura"),
+                   [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                       fresh();
+                       form->ctl.Memo1.width = 70;
+                       form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                       const QList<qint64> pedidos = notas({{.itens = 3}});
+                       valores();
+                       imprimeSelecao(guia, pedidos, {1});
+                       EXPECT_EQ(recusas2->messages, QStringList{});
+                       return form->RDprint2();
+                   });
 }

@@ -82,7 +82,13 @@ protected:
     {
         return layout == zorla::impressao_certificado_sanitario_ostrima || layout == zorla::impressao_guia_transito_ostrima;
     }
-    static int colunas(Layout layout) { return ehOstrima(layout) ? 156 : 136; }
+    // The Kelvor guide's observation lines reach column 137.
+    static int colunas(Layout layout)
+    {
+        if (ehOstrima(layout))
+            return 156;
+        return layout == zorla::impressao_guia_transito_kelvor_alimentos ? 137 : 136;
+    }
     // The Dranco guide's alternative frame reaches line 49.
     static int linhas(Layout layout, int quadroAlternativo = 0)
     {

@@ -21,6 +21,24 @@ const Member membros[] = {
     {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 11},
 };
 
+// Every certificate and guide, the Dranco guide in both frames.
+struct Documento {
+    const char* pasta;
+    void (*layout)(TF_CertificadoInspecao*);
+    qint32 quadro;
+};
+const Documento documentos[] = {
+    {"ex_impressao_certificado_sanitario_daskor", impressao_certificado_sanitario_daskor, 0},
+    {"ex_impressao_certificado_sanitario_ostrima", impressao_certificado_sanitario_ostrima, 0},
+    {"ex_impressao_certificado_sanitario_drancobeef", impressao_certificado_sanitario_drancobeef, 0},
+    {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 0},
+    {"ex_ImpressaoGuiaTransitoDaskor", ImpressaoGuiaTransitoDaskor, 0},
+    {"ex_impressao_guia_transito_ostrima", impressao_guia_transito_ostrima, 0},
+    {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 0},
+    {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 1},
+    {"ex_impressao_guia_transito_kelvor_alimentos", impressao_guia_transito_kelvor_alimentos, 0},
+};
+
 const QString observacaoPedido = QStringLiteral(
     "PRODUTO INSPECIONADO PELO SERVICO DE INSPECAO FEDERAL, TRANSPORTADO EM VEICULO LACRADO E HIGIENIZADO.");
 
@@ -148,23 +166,7 @@ TEST_F(GoldenTest, Guides)
 // a long packaging kind and 123 copies; then a load whose optional fields are all empty, with 0 copies.
 TEST_F(GoldenTest, ValoresExtremos)
 {
-    struct Caso {
-        const char* pasta;
-        void (*layout)(TF_CertificadoInspecao*);
-        qint32 quadro;
-    };
-    const Caso casos[] = {
-        {"ex_impressao_certificado_sanitario_daskor", impressao_certificado_sanitario_daskor, 0},
-        {"ex_impressao_certificado_sanitario_ostrima", impressao_certificado_sanitario_ostrima, 0},
-        {"ex_impressao_certificado_sanitario_drancobeef", impressao_certificado_sanitario_drancobeef, 0},
-        {"ex_impressao_certificado_sanitario_kelvor_alimentos", impressao_certificado_sanitario_kelvor_alimentos, 0},
-        {"ex_ImpressaoGuiaTransitoDaskor", ImpressaoGuiaTransitoDaskor, 0},
-        {"ex_impressao_guia_transito_ostrima", impressao_guia_transito_ostrima, 0},
-        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 0},
-        {"ex_impressao_guia_transito_drancobeef", impressao_guia_transito_drancobeef, 1},
-        {"ex_impressao_guia_transito_kelvor_alimentos", impressao_guia_transito_kelvor_alimentos, 0},
-    };
-    for (const Caso& c : casos) {
+    for (const Documento& c : documentos) {
         SCOPED_TRACE(c.pasta);
         const QString sufixo = c.quadro ? QStringLiteral("_alternativo") : QString();
         const auto confereCaso = [&](const QString& nome) {
@@ -197,5 +199,24 @@ TEST_F(GoldenTest, ValoresExtremos)
         camposVazios();
         imprime(c.layout, um, {.quadroAlternativo = c.quadro});
         confereCaso("campos_vazios" + sufixo);
+    }
+}
+
+// Values of exactly their field's width and of one more character on every certificate and guide (the Dranco
+// guide in both frames): whole, then cut one blank before the next field or at the form's edge, the plate
+// and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    for (const Documento& c : documentos) {
+        SCOPED_TRACE(c.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura%2").arg(c.pasta, c.quadro ? "_alternativo" : ""),
+                       [&](const std::function<void()>& valores) -> const textprint::TextPagePrinter& {
+                           prepara();
+                           const QList<qint64> pedidos{pedido(1, 3, 1, observacaoPedido)};
+                           valores();
+                           imprime(c.layout, pedidos, {.quadroAlternativo = c.quadro});
+                           EXPECT_EQ(recusas->messages, QStringList{});
+                           return form->RDprint1();
+                       });
     }
 }

@@ -32,8 +32,9 @@ TEST_F(OstrimaTest, ValidityLine)
         {"blank validity: one line", true, "   ", {"page 1: rows 1-3 @15-17; fillers @18-36; " + sums(1, 3)}, "ITEM 02"},
         {"blanks around the text are trimmed", true, "  LOTE 7  ",
          {"page 1: row 1 @15; rows 2-3 @17-18; fillers @19-36; " + sums(1, 3)}, preenchida("LOTE 7")},
-        {"150 characters or more print whole", true, semBrancos(160),
-         {"page 1: row 1 @15; rows 2-3 @17-18; fillers @19-36; " + sums(1, 3)}, semBrancos(160)},
+        // From column 7 the form's 156 columns hold 150 characters: the rest is cut at its edge.
+        {"160 characters: cut at the form's last column", true, semBrancos(160),
+         {"page 1: row 1 @15; rows 2-3 @17-18; fillers @19-36; " + sums(1, 3)}, semBrancos(150)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -168,11 +168,11 @@ TEST_F(RulesTest, KelvorCutsTheConsigneeTo34)
     EXPECT_EQ(textAt(1, 27, 89), longo.left(34));
     EXPECT_EQ(form->ConsignatarioInicial, longo.left(34));
 
-    // Dranco cuts nothing.
+    // Dranco cuts nothing itself: the form's last column does, at column 136.
     fresh();
     form->ctl.edit_consignatario.value = longo;
     imprime(impressao_certificado_sanitario_drancobeef, {pedido(1, 2)});
-    EXPECT_EQ(textAt(1, 27, 94), longo);
+    EXPECT_EQ(textAt(1, 27, 94), longo.left(136 - 93).trimmed());
 }
 
 TEST_F(RulesTest, OverrideEdits)

@@ -66,7 +66,7 @@ protected:
     // The host's preparation and the call. The printer is 150 columns wide unless said otherwise, and as long
     // as the resource's 44 lines unless the host sizes it for the layout's frame.
     void imprime(const Layout& layout, QList<qint64> pedidos, zorla::test::PreparoImpressao preparo = {},
-                 int colunas = 150, int linhas = 44)
+                 int colunas = 153, int linhas = 44)
     {
         preparo.pedidos = pedidos;
         form->RDprint1().setTamanhoQteColunas(colunas);
@@ -117,7 +117,7 @@ protected:
     // Prints the orders (items numbered on across them) and returns the page summary, its observations
     // labelled A, B, ... No write may be refused; nothing may be overprinted unless `sobreposicao`.
     QStringList resumo(const Layout& layout, const std::vector<OrdemImpressa>& ordens, const QString& memo,
-                       const QStringList& observacoes, int sliceLength = 120, int colunas = 150,
+                       const QStringList& observacoes, int sliceLength = 120, int colunas = 153,
                        bool sobreposicao = false)
     {
         QList<qint64> pedidos;

@@ -35,7 +35,7 @@ TEST_F(CertificateTest, WorkedExamples)
         QString memo;
         QStringList observacoes;
         QStringList paginas;
-        int colunas = 150;
+        int colunas = 153;
     };
     const auto rusteca = impressao_certificado_sanitario_vesmar_rusteca;
     const auto kalmere = impressao_certificado_sanitario_kalmere;
@@ -50,16 +50,16 @@ TEST_F(CertificateTest, WorkedExamples)
          {"page 1: rows 1-3 @20-22; fillers @23-27; A1-A8 @28-35; " + sums(1, 3),
           "page 2: fillers @20-27; A9-A13 @28-32; " + sums()}},
         {"Kalmere, 14 edible items and two observation lines", kalmere, {{14, 1, obs200}}, {}, {obs200},
-         {"page 1: rows 1-14 @18-31; A1-A2 @32-33; " + sums(1, 14)}, 154},
+         {"page 1: rows 1-14 @18-31; A1-A2 @32-33; " + sums(1, 14)}, 157},
         {"Kalmere other, 12 items and two observation lines", kalmere, {{12, 0, obs200}}, {}, {obs200},
-         {"page 1: rows 1-12 @18-29; A1-A2 @30-31; " + sums(1, 12)}, 154},
+         {"page 1: rows 1-12 @18-29; A1-A2 @30-31; " + sums(1, 12)}, 157},
         {"Kalmere other, 15 items", kalmere, {{15, 0}}, {}, {},
-         {"page 1: rows 1-14 @18-31; " + sums(1, 14), "page 2: row 15 @18; fillers @19-31; " + sums(15, 15)}, 154},
+         {"page 1: rows 1-14 @18-31; " + sums(1, 14), "page 2: row 15 @18; fillers @19-31; " + sums(15, 15)}, 157},
         {"Kalmere, observation only on the last row", kalmere, {{3}, {2, 1, obs200}}, {}, {obs200},
-         {"page 1: rows 1-5 @18-22; fillers @23-31; A1-A2 @32-33; " + sums(1, 5)}, 154},
+         {"page 1: rows 1-5 @18-22; fillers @23-31; A1-A2 @32-33; " + sums(1, 5)}, 157},
         {"Kalmere, observation of 1,500 characters", kalmere, {{3}}, obs1500, {obs1500},
          {"page 1: rows 1-3 @18-20; fillers @21-25; A1-A8 @26-33; " + sums(1, 3),
-          "page 2: fillers @18-25; A9-A13 @26-30; " + sums()}, 154},
+          "page 2: fillers @18-25; A9-A13 @26-30; " + sums()}, 157},
         {"Idrova other, 11 items", idrova, {{11, 0}}, {}, {}, {"page 1: rows 1-11 @24-34; " + sums(1, 11)}},
         {"Idrova other, 12 items and one observation line", idrova, {{12, 0, curta}}, {}, {curta},
          {"page 1: rows 1-10 @24-33; A1 @34; " + sums(1, 10),
@@ -219,7 +219,7 @@ TEST_F(CertificateTest, KalmereShipper)
         form->ctl.edit_embarcador.value = "EMBARCADOR DIGITADO";
         form->ctl.edtEmbarcador.value = "EMBARCADOR TRANSFERIDO";
         form->ctl.CheckBox2.value = c.transferencia;
-        imprime(impressao_certificado_sanitario_kalmere, {p}, {}, 154);
+        imprime(impressao_certificado_sanitario_kalmere, {p}, {}, 157);
         const int linha = c.comestivel.toInt() == 1 ? 41 : 40;
         EXPECT_EQ(textAt(1, linha, 110), c.esperado);
     }
@@ -249,7 +249,7 @@ TEST_F(CertificateTest, KalmereFooterDateByBranch)
         exec(std::string("update zorla_ven.parametros set imprime_dados_certificado = ") + c.imprimeDados);
         form->ctl.edit_data_emissao.value = c.edit;
         const bool comestivel = c.comestivel.toInt() == 1;
-        imprime(impressao_certificado_sanitario_kalmere, {pedido(1, 20, c.comestivel)}, {}, 154);
+        imprime(impressao_certificado_sanitario_kalmere, {pedido(1, 20, c.comestivel)}, {}, 157);
         ASSERT_EQ(form->RDprint1().pageCount(), 2);
         for (int pagina : {1, 2}) {
             EXPECT_EQ(textAt(pagina, 49, comestivel ? 96 : 105), c.dia) << pagina;
@@ -266,7 +266,7 @@ TEST_F(CertificateTest, KalmereMarksEveryRowAndKeepsTheMemo)
     const qint64 a = pedido(1, 2);
     const qint64 b = pedido(3, 1, 1, "OBS", 5002);
     form->ctl.Memo1.setText("  MEMO  ");
-    imprime(impressao_certificado_sanitario_kalmere, {a, b}, {.numeroDocumento = 77}, 154);
+    imprime(impressao_certificado_sanitario_kalmere, {a, b}, {.numeroDocumento = 77}, 157);
     for (int item = 1; item <= 3; ++item)
         EXPECT_EQ(tipoDocumento(lotes[item]), "C:77") << item;
     EXPECT_EQ(tipoDocumento(loteOutroSif), ":");
@@ -382,7 +382,7 @@ TEST_F(CertificateTest, ProgramNumbersOfTheLotMarking)
         SCOPED_TRACE(c.nome);
         fresh();
         const qint64 p = pedido(1, 3);
-        form->RDprint1().setTamanhoQteColunas(154);
+        form->RDprint1().setTamanhoQteColunas(157);
         form->prepara({.pedidos = {p}});
         logged.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("zorla.db.debug=true"));

@@ -231,7 +231,7 @@ TEST_F(FrameTest, EdibleCheckChoosesTheVariant)
         fresh();
         const qint64 a = pedido(1, 1, c.primeiro);
         const qint64 b = pedido(2, 1, c.segundo, {}, 5002);
-        form->RDprint1().setTamanhoQteColunas(150);
+        form->RDprint1().setTamanhoQteColunas(153);
         form->prepara({.pedidos = {a, b}});
         form->Q_RelatorioFrig().setRecNo(c.linhaAtual);
         impressao_certificado_sanitario_vesmar(form.get());
@@ -308,7 +308,7 @@ TEST_F(FrameTest, FailedMarkingStopsAfterTheRowsPrinted)
          " raise exception 'lote bloqueado'; end $$");
     exec("create trigger falha before update on zorla_pcp.lote_entrada for each row when (old.id_lote_entrada = " +
          std::to_string(lotes[3]) + ") execute function public.falha_lote()");
-    form->RDprint1().setTamanhoQteColunas(150);
+    form->RDprint1().setTamanhoQteColunas(153);
     form->prepara({.pedidos = {p}, .numeroDocumento = 9});
     EXPECT_THROW(impressao_certificado_sanitario_vesmar(form.get()), zorla::db::DbError);
     exec("drop trigger falha on zorla_pcp.lote_entrada");
@@ -348,7 +348,7 @@ TEST_F(FrameTest, ProgramNumbersInTheStatements)
         SCOPED_TRACE(c.nome);
         fresh();
         const qint64 p = pedido(1, 2);
-        form->RDprint1().setTamanhoQteColunas(150);
+        form->RDprint1().setTamanhoQteColunas(153);
         form->prepara({.pedidos = {p}});
         logged.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("zorla.db.debug=true"));

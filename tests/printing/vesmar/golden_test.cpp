@@ -15,6 +15,7 @@
 
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/PreviewDialog.h"
+#include "support/PaperCheck.h"
 #include "support/Poppler.h"
 
 #include <QTemporaryDir>
@@ -29,21 +30,21 @@ namespace {
 struct Member {
     const char* pasta;
     void (*layout)(TF_CertificadoInspecao*);
-    int colunas = 150;      // the host's page printer (Plendor and Idrova size it themselves)
+    int colunas = 153;      // the host's page printer (Plendor and Idrova size it themselves)
     int linhas = 44;        // the host sizes the page down to the frame's footer (Plendor and Idrova size it
                             // themselves)
 };
 
 const Member membros[] = {
-    {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar, 150, 50},
-    {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane, 150, 47},
-    {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel, 150, 50},
-    {"ex_impressao_certificado_sanitario_vesmar_rusteca", impressao_certificado_sanitario_vesmar_rusteca, 150, 53},
-    {"ex_impressao_guia_transito_vesmar", impressao_guia_transito_vesmar, 150, 51},
-    {"ex_impressao_guia_transito_vesmar_tolvane", impressao_guia_transito_vesmar_tolvane, 150, 47},
-    {"ex_ImpressaoGuiaTransitoVesmarCarvel", ImpressaoGuiaTransitoVesmarCarvel, 150, 50},
+    {"ex_impressao_certificado_sanitario_vesmar", impressao_certificado_sanitario_vesmar, 153, 50},
+    {"ex_impressao_certificado_sanitario_vesmar_tolvane", impressao_certificado_sanitario_vesmar_tolvane, 153, 47},
+    {"ex_ImpressaoCertificadoSanitarioVesmarCarvel", ImpressaoCertificadoSanitarioVesmarCarvel, 153, 50},
+    {"ex_impressao_certificado_sanitario_vesmar_rusteca", impressao_certificado_sanitario_vesmar_rusteca, 153, 53},
+    {"ex_impressao_guia_transito_vesmar", impressao_guia_transito_vesmar, 153, 51},
+    {"ex_impressao_guia_transito_vesmar_tolvane", impressao_guia_transito_vesmar_tolvane, 153, 47},
+    {"ex_ImpressaoGuiaTransitoVesmarCarvel", ImpressaoGuiaTransitoVesmarCarvel, 153, 50},
     {"ex_impressao_guia_transito_plendor", impressao_guia_transito_plendor},
-    {"ex_impressao_certificado_sanitario_kalmere", impressao_certificado_sanitario_kalmere, 154, 49},
+    {"ex_impressao_certificado_sanitario_kalmere", impressao_certificado_sanitario_kalmere, 157, 49},
     {"ex_impressao_certificado_sanitario_idrova", impressao_certificado_sanitario_idrova},
 };
 
@@ -179,8 +180,9 @@ TEST_F(GoldenTest, On136ColumnsOnlyTheYearIsRefused)
     }
 }
 
-// The frame prints the year at column 150 of the 150-column page: on paper it runs on past the last column,
-// whole in the PDF and in the preview as it is in the golden text copy.
+// The frame prints the year from column 150: the host sizes the form to hold it (153 columns), and it prints
+// whole in the PDF and in the preview as in the golden text copy, on a sheet of the form's width. A host that
+// gives the form 150 columns has the form's edge cut the year, and the paper check lists the cut.
 TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
 {
     QTemporaryDir pasta;
@@ -203,9 +205,8 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
         fresh();
         prepareForm();
         form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
-        // The host sizes the page for the layout: its lines, and columns up to 150.
-        form->RDprint1().setTamanhoQteLinhas(c.linhas);
-        imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"});
+        // The host sizes the page for the layout: its lines, and the columns its year needs.
+        imprime(m.layout, {pedido(1, 5, 1, "PRODUTO INSPECIONADO")}, {.reboques = "/XYZ9K87"}, 153, c.linhas);
         ASSERT_EQ(recusas->messages, QStringList{});
         const auto& pagina = form->RDprint1().pages().at(0);
         const auto ano = std::find_if(pagina.records.begin(), pagina.records.end(),
@@ -223,12 +224,44 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
         EXPECT_EQ(int(std::floor((noPdf->yMin + noPdf->yMax) / 2 / 12.0)) + 1, ano->line);
         const QSizeF folha = zorla::test::poppler::info(pdf).pointSize;
         EXPECT_LE(noPdf->xMax, folha.width() + 0.5);
-        EXPECT_GT(folha.width(), 150 * celula) << "the sheet reaches past the form's last column";
+        EXPECT_NEAR(folha.width(), 153 * celula, 0.5) << "the sheet is the form";
 
         zorla::textprint::PreviewDialog previa(form->RDprint1());
         ASSERT_FALSE(previa.pageWidgets().isEmpty());
         const QWidget* folhaNaTela = previa.pageWidgets().at(0);
         // The preview shows the same widened sheet at its zoom: the proportions of the PDF's page.
         EXPECT_NEAR(double(folhaNaTela->width()) / folhaNaTela->height(), folha.width() / folha.height(), 0.01);
+    }
+}
+
+TEST_F(GoldenTest, AFormTooNarrowForTheYearCutsItAtItsEdge)
+{
+    fresh();
+    prepareForm();
+    imprime(membros[0].layout, {pedido(1, 5)}, {}, 150, 50);
+    const auto paper = zorla::test::checkPaper(form->RDprint1());
+    EXPECT_EQ(paper.problems, QStringList{});
+    EXPECT_TRUE(paper.runOns.contains(
+        QStringLiteral("page 1 line 50 column 150, cut at the form's last column (150): \"2\", left out \"025\"")))
+        << paper.runOns.join(u'\n').toStdString();
+}
+
+// Values of exactly their field's width and of one more character, on every member: whole, then cut one blank
+// before the next field or at the form's edge, the plates and the seal whole.
+TEST_F(GoldenTest, LarguraDoCampo)
+{
+    for (const Member& m : membros) {
+        SCOPED_TRACE(m.pasta);
+        larguraDoCampo(QStringLiteral("goldens/%1/largura").arg(m.pasta),
+                       [&](const std::function<void()>& valores) -> const zorla::textprint::TextPagePrinter& {
+                           fresh();
+                           prepareForm();
+                           form->ctl.Memo1.setText("TRANSPORTE SOB REFRIGERACAO");
+                           const QList<qint64> pedidos{pedido(1, 3, 1, "PRODUTO INSPECIONADO")};
+                           valores();
+                           imprime(m.layout, pedidos, {.reboques = "/XYZ9K87"}, m.colunas, m.linhas);
+                           EXPECT_EQ(recusas->messages, QStringList{});
+                           return form->RDprint1();
+                       });
     }
 }

@@ -27,28 +27,44 @@ TEST(LayoutToolkit, TextRules)
     EXPECT_EQ(layout::AnoDe(d, layout::Ano::Dois), QStringLiteral("25"));
 }
 
-// The transport text of the per-invoice reports fits its field by losing the end of the equipment's name,
-// never the plate.
-TEST(LayoutToolkit, TransportTextKeepsThePlateWhole)
+// A text of two values whose second is the one to read keeps that one whole when the page printer cuts it
+// before the next field of its line: the plate after the equipment's name, the SIF after the brand, the last
+// invoice after the first; the words of the first value give way, and the joint with them when none is left.
+TEST(LayoutToolkit, TwoValuesKeepTheSecondWhole)
 {
     const struct {
         const char* nome;
         QString texto;
-        int largura;
+        layout::Separador separador;
+        int largura;  // cells before the blank that precedes the next field
         QString esperado;
     } casos[] = {
-        {"fits: as it is", "TRUCK PLACA: ABC1D23", 20, "TRUCK PLACA: ABC1D23"},
-        {"too long: the name is cut, the plate whole", "CARRETA FRIGORÍFICA TRÊS EIXOS PLACA: ABC1D23XYZ", 30,
-         "CARRETA FRIG PLACA: ABC1D23XYZ"},
-        {"a cut at a blank leaves no blank before the plate", "CARRETA FRIGORÍFICA TRÊS PLACA: ABC1D23XYZ", 38,
-         "CARRETA FRIGORÍFICA PLACA: ABC1D23XYZ"},
-        {"no plate part: left to the page printer", "CARRETA FRIGORÍFICA TRÊS EIXOS", 10, "CARRETA FRIGORÍFICA TRÊS EIXOS"},
-        {"the plate part alone is wider: as it is", "CARRETA PLACA: ABC1D23XYZ", 12, "CARRETA PLACA: ABC1D23XYZ"},
+        {"fits: as it is", "TRUCK PLACA: ABC1D23", layout::SeparadorPlaca, 20, "TRUCK PLACA: ABC1D23"},
+        {"too long: the name is cut, the plate whole", "CARRETA FRIGORÍFICA TRÊS EIXOS PLACA: ABC1D23XYZ",
+         layout::SeparadorPlaca, 30, "CARRETA PLACA: ABC1D23XYZ"},
+        {"a cut at a blank leaves no blank before the plate", "CARRETA FRIGORÍFICA TRÊS PLACA: ABC1D23XYZ",
+         layout::SeparadorPlaca, 38, "CARRETA FRIGORÍFICA PLACA: ABC1D23XYZ"},
+        {"no plate part: cut at its end", "CARRETA FRIGORÍFICA TRÊS EIXOS", layout::SeparadorPlaca, 10, "CARRETA FR"},
+        {"the brand gives way to the SIF", "MARCA DE CARNES ESPECIAIS DO CERRADO - S.I.F 1234", layout::SeparadorSif, 25,
+         "MARCA DE - S.I.F 1234"},
+        {"the first invoice gives way to the last", "123456789 a 123456999", layout::SeparadorNotas, 15,
+         "a 123456999"},
+        {"the word before the plate gives way, and the joint", "RODOVIARIO - ABC1D23XYZ", layout::SeparadorRotulo, 18,
+         "ABC1D23XYZ"},
+        {"the plates after ROD", "ROD: ABC1D23/XYZ9K87/KLM4B56", layout::SeparadorRod, 26, "ABC1D23/XYZ9K87/KLM4B56"},
+        {"the brand's words that fit stay", "MARCA DE CARNES - S.I.F 1234", layout::SeparadorSif, 27,
+         "MARCA DE - S.I.F 1234"},
+        {"the brand goes, the SIF alone", "MARCAS - S.I.F 1234", layout::SeparadorSif, 12, "S.I.F 1234"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QString cabe = layout::MeioTransporte(c.texto, c.largura);
-        EXPECT_EQ(cabe, c.esperado);
+        textprint::TextPagePrinter printer;
+        printer.setTamanhoQteColunas(136);
+        printer.setFonteTamanhoPadrao(textprint::Pitch::S17cpp);
+        printer.open();
+        printer.ImpF(29, 29, c.texto, 64, QColor(), layout::CorteSeparado(c.texto, c.separador));
+        printer.ImpF(29, 29 + c.largura + 1, QStringLiteral("DESTINO"), 64);
+        EXPECT_EQ(printer.pages()[0].records.at(0).text, c.esperado);
     }
 }
 
