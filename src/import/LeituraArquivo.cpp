@@ -698,9 +698,9 @@ qsizetype CaracterInvisivel(QStringView texto)
         const char16_t c = texto[i].unicode();
         if (c == u' ' || (c > u' ' && c < 0x7F))
             continue;
-        switch (QChar::category(texto[i].isHighSurrogate() && i + 1 < texto.size()
-                                    ? QChar::surrogateToUcs4(texto[i], texto[i + 1])
-                                    : char32_t(c))) {
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        const char32_t ponto = par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : char32_t(c);
+        switch (QChar::category(ponto)) {
         case QChar::Other_Control:
         case QChar::Other_Format:
         case QChar::Separator_Space:
@@ -710,6 +710,8 @@ qsizetype CaracterInvisivel(QStringView texto)
         default:
             break;
         }
+        if (par)
+            ++i;
     }
     return -1;
 }
@@ -720,7 +722,8 @@ Inconsistencia InconsistenciaInvisivel(int linha, const QString& posicao, const 
     QString visivel;
     char32_t primeiro = 0;
     for (qsizetype i = 0; i < conteudo.size();) {
-        const qsizetype largura = conteudo[i].isHighSurrogate() && i + 1 < conteudo.size() ? 2 : 1;
+        const qsizetype largura =
+            conteudo[i].isHighSurrogate() && i + 1 < conteudo.size() && conteudo[i + 1].isLowSurrogate() ? 2 : 1;
         const QStringView c = QStringView(conteudo).mid(i, largura);
         if (CaracterInvisivel(c) < 0) {
             visivel += c;

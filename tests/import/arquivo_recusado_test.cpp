@@ -158,20 +158,36 @@ TEST_F(ArquivoRecusadoTest, AFileMixingUtf8AndWindows1252IsRefusedNamingItsLine)
 }
 
 // A fixed-width line that ends before a field whose value is stored names that field, instead of storing a value
-// the file does not hold ("0"); a field the layout drops may be missing at the end.
+// the file does not hold ("0") or failing on it; a field the layout drops may be missing at the end.
 TEST_F(ArquivoRecusadoTest, ALineShorterThanItsLayoutNamesTheFirstFieldItDoesNotReach)
 {
-    const Campos campos{{C("NUMERO_CAIXA"), C("XXXXX")},
-                        {C("CODIGO_PRODUTO"), C("XXXX")},
-                        {C("DATA_PRODUCAO"), C("DDMMYYYY")},
-                        {C("BRANCOS"), C("XX")}};
-    const qint64 fixo = layout(u'F', campos);
-    const qint64 id = importacao();
-    const Resultado r = le(escreve(C("curta.txt"), "CX001A10005012026\r\nCX002\r\nCX003A10005012026  \r\n"), id, fixo, u'F');
-    EXPECT_EQ(r.linhas, QStringList{C("1|CODIGO_PRO||A linha tem 5 caracteres e termina antes do campo CODIGO_PRODUTO, "
-                                      "que começa na posição 6.")});
-    EXPECT_EQ(r.mensagens, QStringList{kInconsistencias});
-    EXPECT_EQ(arquivos(id), "0");
+    const QString texto = C("A linha tem %1 caracteres e termina antes do campo %2, que começa na posição %3.");
+    const struct {
+        const char* nome;
+        Campos campos;
+        QByteArray arquivo;
+        QStringList linhas;  // the rows expected, "LINHA|POSICAO|CONTEUDO|ERRO"
+    } casos[] = {
+        {"a line of five characters, its product and date missing",
+         {{C("NUMERO_CAIXA"), C("XXXXX")}, {C("CODIGO_PRODUTO"), C("XXXX")}, {C("DATA_PRODUCAO"), C("DDMMYYYY")},
+          {C("BRANCOS"), C("XX")}},
+         "CX001A10005012026\r\nCX002\r\nCX003A10005012026  \r\n",
+         {C("1|CODIGO_PRO||") + texto.arg(5).arg(C("CODIGO_PRODUTO")).arg(6)}},
+        {"the missing text fields", {{C("SEXO"), C("X")}, {C("BANDA"), C("XX")}, {C("CODIGO_SIF"), C("XXXX")}}, "M1\r\n",
+         {C("0|CODIGO_SIF||") + texto.arg(2).arg(C("CODIGO_SIF")).arg(4)}},
+        {"a missing REAL field", {{C("SEXO"), C("X")}, {C("PESO"), C("999,99")}}, "M\r\n",
+         {C("0|PESO||") + texto.arg(1).arg(C("PESO")).arg(2)}},
+        {"a blank line", {{C("DATA_ABATE"), C("DDMMYYYY")}}, "\r\n", {C("0|DATA_ABATE||") + texto.arg(0).arg(C("DATA_ABATE")).arg(1)}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 id = importacao();
+        const Resultado r = le(escreve(C("curta.txt"), c.arquivo), id, layout(u'F', c.campos), u'F');
+        EXPECT_EQ(r.linhas, c.linhas);
+        EXPECT_EQ(r.mensagens, QStringList{kInconsistencias});
+        EXPECT_EQ(arquivos(id), "0");
+        EXPECT_EQ(status(id), "D");
+    }
 }
 
 // A failure of the server while the file is stored reads in Portuguese by its class, the server's text after it
