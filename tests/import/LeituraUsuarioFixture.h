@@ -37,6 +37,8 @@ struct Resultado {
     QStringList status;
     bool divergente = false;
     bool habilitado = false;
+    int posicao = 0;  // the progress bar's last value and its maximum
+    int maximo = 0;
 };
 
 using Campos = std::vector<test::ImportSeed::Campo>;
@@ -109,6 +111,8 @@ protected:
             leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
         r.mensagens = messages.messages().mid(antes);
         r.status = p.status;
+        r.posicao = p.valor;
+        r.maximo = p.maximo;
         EXPECT_FALSE(banco().inTransaction());
         db::MemDataSet& q = lista.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())

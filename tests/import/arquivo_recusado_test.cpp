@@ -246,5 +246,6 @@ TEST_F(ArquivoRecusadoTest, AServerFailureWhileStoringReadsInPortugueseByItsClas
         EXPECT_FALSE(r.mensagens.join(QString()).contains(u'\n'));
         EXPECT_EQ(arquivos(id), "0");
         EXPECT_EQ(r.status.value(r.status.size() - 1), QString()) << "the status is cleared";
+        EXPECT_EQ(r.posicao, 0);
     }
 }

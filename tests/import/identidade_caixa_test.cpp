@@ -125,7 +125,10 @@ TEST_F(IdentidadeCaixaTest, TwoSpellingsOfOneBoxAreOneBoxInEitherOrderAndAcrossL
 TEST_F(IdentidadeCaixaTest, ABoxIsStoredComposedAndAJsonNumberAsWritten)
 {
     const qint64 json = importacao(), ponto = importacao();
-    ASSERT_TRUE(leUma(u'J', C("numero"), C("81.0"), json).mensagens.isEmpty());
+    const Resultado r = leUma(u'J', C("numero"), C("81.0"), json);
+    ASSERT_TRUE(r.mensagens.isEmpty());
+    EXPECT_EQ(r.status.value(r.status.size() - 1), C("Importação do Arquivo Concluída!"));
+    EXPECT_EQ(r.posicao, r.maximo) << "concluded, the bar shows the whole work done";
     EXPECT_EQ(coluna(json, "numero_caixa"), "81.0");
     const qint64 outra = importacao();
     ASSERT_TRUE(leUma(u'J', C("numero1"), C("81"), outra).mensagens.isEmpty()) << "81 is another box than 81.0";
