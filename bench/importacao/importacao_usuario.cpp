@@ -369,6 +369,26 @@ int main(int argc, char** argv)
     PGconn* c = conecta(banco);
     db::Database base(QStringLiteral("Data_Base"));
     base.adopt(c);
+    // A file read into a new import of the layout (its format's reader), measured alone: its time in ms and the
+    // process's peak memory in MB over the reading.
+    const auto leRecusado = [c](const QString& caminho, int layout, ListaInconsistencia& lista,
+                                ui::ScriptedMessageService& mensagens) {
+        ProgressoNulo progresso;
+        CabecalhoLeitura cabecalho;
+        cabecalho.fornecedor = 1;
+        cabecalho.idImportacao = double(novaImportacao(c, layout));
+        cabecalho.idLayout = layout;
+        cabecalho.MarcaDivergente = [] {};
+        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+        zeraPicoMemoria();
+        QElapsedTimer t;
+        t.start();
+        if (layout == layoutDe('J'))
+            leitor.ImportaArquivoJSON(caminho, layout);
+        else
+            leitor.ImportaArquivoPontoVirgula(caminho, layout);
+        return std::pair<double, double>(double(t.nsecsElapsed()) / 1e6, memoria("VmHWM:"));
+    };
     // First, while the process holds nothing of other readings: its peak is the reading's.
     if (esparso > 0) {
         // Holes only: the file takes no room on the disk, and every byte of it reads as NUL.
@@ -378,22 +398,9 @@ int main(int argc, char** argv)
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(esparso * 1024 * 1024 * 1024))
                 falha("cannot write the sparse file");
         }
-        const qint64 id = novaImportacao(c, kLayout);
         ListaInconsistencia lista;
-        ProgressoNulo progresso;
         ui::ScriptedMessageService mensagens;
-        CabecalhoLeitura cabecalho;
-        cabecalho.fornecedor = 1;
-        cabecalho.idImportacao = double(id);
-        cabecalho.idLayout = kLayout;
-        cabecalho.MarcaDivergente = [] {};
-        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-        zeraPicoMemoria();
-        QElapsedTimer t;
-        t.start();
-        leitor.ImportaArquivoPontoVirgula(caminho, kLayout);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        const double pico = memoria("VmHWM:");
+        const auto [ms, pico] = leRecusado(caminho, kLayout, lista, mensagens);
         if (!mensagens.messages().join(u'\n').contains(QStringLiteral("acima do limite")))
             falha("the sparse file was not refused for its size: " + mensagens.messages().join(u'\n').toStdString());
         QFile::remove(caminho);
@@ -431,23 +438,9 @@ int main(int argc, char** argv)
             f.write(bloco);
         }
         const double tamanho = double(QFile(caminho).size()) / 1048576.0;
-        const int layout = layoutDe('J');
-        const qint64 id = novaImportacao(c, layout);
         ListaInconsistencia lista;
-        ProgressoNulo progresso;
         ui::ScriptedMessageService mensagens;
-        CabecalhoLeitura cabecalho;
-        cabecalho.fornecedor = 1;
-        cabecalho.idImportacao = double(id);
-        cabecalho.idLayout = layout;
-        cabecalho.MarcaDivergente = [] {};
-        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-        zeraPicoMemoria();
-        QElapsedTimer t;
-        t.start();
-        leitor.ImportaArquivoJSON(caminho, layout);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        const double pico = memoria("VmHWM:");
+        const auto [ms, pico] = leRecusado(caminho, layoutDe('J'), lista, mensagens);
         if (!lista.gerouInconsistencia || lista.Q_Inconsistencia.recordCount() != 1)
             falha("the file was not refused at its last object: " + mensagens.messages().join(u'\n').toStdString());
         std::printf("-- JSON user layout refused at its last object: %lld objects, %.1f MB\n", qlonglong(recusados), tamanho);

@@ -119,40 +119,54 @@ bool BytesAscii(QByteArrayView bytes)
     return Ascii(bytes.data(), 0, bytes.size());
 }
 
+namespace {
+
+// The first `tamanho` bytes of the file into d: a large file in parts, each into its place by a thread of its own
+// (the pages of a buffer of tens of megabytes are the client's first touch of that memory, and the system
+// provides them several at a time that way). False when a part came short (the file cut meanwhile) or failed.
+bool LeEmPartes(int descritor, char* d, qsizetype tamanho)
+{
+    const qsizetype partes = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype porParte = ((tamanho + partes - 1) / partes + 4095) / 4096 * 4096;
+    std::atomic<bool> inteiro{true};
+    const bool lido = EmParalelo(size_t(partes), [&](size_t p) {
+        const qsizetype de = std::min(tamanho, qsizetype(p) * porParte);
+        const qsizetype ate = std::min(tamanho, de + porParte);
+        for (qsizetype i = de; i < ate && inteiro;) {
+            const ssize_t n = ::pread(descritor, d + i, size_t(ate - i), off_t(i));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                inteiro = false;
+                return;
+            }
+            i += n;
+        }
+    });
+    return lido && inteiro;
+}
+
+// Files this large are read in parts; smaller ones, or larger than a buffer should be, in one go.
+bool EmPartes(qint64 tamanho)
+{
+    return tamanho > (qint64(1) << 20) && tamanho < (qint64(1) << 30);
+}
+
+}  // namespace
+
 QByteArray BytesDoArquivo(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
-    // A large file is read in parts, each into its place by a thread of its own: the pages of a buffer of tens
-    // of megabytes are the client's first touch of that memory, and the system provides them several at a time
-    // that way. A part that comes short (the file cut meanwhile) or fails reads the whole file again in one go,
-    // where the file's error, if any, is the one shown.
-    constexpr qint64 kGrande = qint64(1) << 20;
+    // A part that comes short or fails reads the whole file again in one go, where the file's error, if any, is
+    // the one shown.
     const qint64 tamanho = arquivo.size();
     const int descritor = arquivo.handle();
-    if (tamanho > kGrande && tamanho < (qint64(1) << 30) && descritor >= 0) {
+    if (EmPartes(tamanho) && descritor >= 0) {
         QByteArray bytes(qsizetype(tamanho), Qt::Uninitialized);
-        char* d = bytes.data();
-        const qsizetype partes = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-        const qsizetype porParte = ((bytes.size() + partes - 1) / partes + 4095) / 4096 * 4096;
-        std::atomic<bool> inteiro{true};
-        const bool lido = EmParalelo(size_t(partes), [&](size_t p) {
-            const qsizetype de = std::min(bytes.size(), qsizetype(p) * porParte);
-            const qsizetype ate = std::min(bytes.size(), de + porParte);
-            for (qsizetype i = de; i < ate && inteiro;) {
-                const ssize_t n = ::pread(descritor, d + i, size_t(ate - i), off_t(i));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    inteiro = false;
-                    return;
-                }
-                i += n;
-            }
-        });
         // Whatever was added to the file after its size was taken follows, as a reading to its end finds it.
-        if (lido && inteiro && arquivo.seek(tamanho)) {
+        if (LeEmPartes(descritor, bytes.data(), bytes.size()) && arquivo.seek(tamanho)) {
             bytes += arquivo.readAll();
             if (arquivo.error() == QFileDevice::NoError)
                 return bytes;
@@ -289,34 +303,11 @@ QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
 
 QByteArray ArquivoAberto::bytes() const
 {
-    // A large file is read in parts, each into its place by a thread of its own: the pages of a buffer of tens
-    // of megabytes are the client's first touch of that memory, and the system provides them several at a time
-    // that way. A part that comes short (the file cut meanwhile) or fails reads the whole file again in one go,
-    // where the file's error, if any, is the one shown.
-    constexpr qint64 kGrande = qint64(1) << 20;
-    const qint64 tamanho = tamanho_;
-    if (tamanho > kGrande && tamanho < (qint64(1) << 30)) {
-        QByteArray bytes(qsizetype(tamanho), Qt::Uninitialized);
-        char* d = bytes.data();
-        const qsizetype partes = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-        const qsizetype porParte = ((bytes.size() + partes - 1) / partes + 4095) / 4096 * 4096;
-        std::atomic<bool> inteiro{true};
-        const bool lido = EmParalelo(size_t(partes), [&](size_t p) {
-            const qsizetype de = std::min(bytes.size(), qsizetype(p) * porParte);
-            const qsizetype ate = std::min(bytes.size(), de + porParte);
-            for (qsizetype i = de; i < ate && inteiro;) {
-                const ssize_t n = ::pread(descritor_, d + i, size_t(ate - i), off_t(i));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    inteiro = false;
-                    return;
-                }
-                i += n;
-            }
-        });
-        // Whatever was added to the file after its size was taken follows, as a reading to its end finds it.
-        if (lido && inteiro) {
+    // As BytesDoArquivo: in parts when large, bytes added since the opening after them; again in one go when a
+    // part came short.
+    if (EmPartes(tamanho_)) {
+        QByteArray bytes(qsizetype(tamanho_), Qt::Uninitialized);
+        if (LeEmPartes(descritor_, bytes.data(), bytes.size())) {
             for (QByteArray resto = le(bytes.size(), 1 << 16); !resto.isEmpty(); resto = le(bytes.size(), 1 << 16))
                 bytes += resto;
             return bytes;
@@ -346,29 +337,9 @@ std::optional<qsizetype> LinhaForaDoUtf8(QByteArrayView bytes)
             ++i;
             continue;
         }
-        int extra = -1;
-        char32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            cp = b & 0x07;
-        }
-        bool valida = extra > 0 && i + extra < n;
-        for (int k = 1; valida && k <= extra; ++k) {
-            valida = (p[i + k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-        valida = valida && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-                 && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (valida) {
+        if (const int sequencia = fmt::utf8Sequence(p + i, p + n); sequencia > 0) {
             varios = true;
-            i += extra + 1;
+            i += sequencia;
         } else {
             if (!primeira)
                 primeira = linha;

@@ -393,33 +393,33 @@ QString TextoFalhaServidor(const std::exception& e)
     // A lock wait past its limit or a deadlock: another user's work, told as every screen tells it.
     if (ConflitoConcorrencia(e))
         return MensagemConcorrencia;
+    // By SQLSTATE, or by its class where the code has two characters; the first that matches.
+    static const struct {
+        const char16_t* estado;
+        const char* texto;
+    } textos[] = {
+        {u"57014", "Um comando foi cancelado no servidor do banco de dados."},
+        {u"40001", "O servidor do banco de dados interrompeu a operação porque ela conflitou com a de outro usuário."},
+        {u"53100", "O disco do servidor do banco de dados está cheio."},
+        {u"53200", "O servidor do banco de dados ficou sem memória."},
+        {u"53", "O servidor do banco de dados ficou sem recursos para a operação."},
+        {u"42501", "O usuário do banco de dados não tem permissão para gravar a importação."},
+        {u"58", "O servidor do banco de dados não conseguiu ler ou gravar os seus arquivos."},
+        {u"57", "O servidor do banco de dados interrompeu a operação."},
+        {u"XX", "O servidor do banco de dados teve uma falha interna."},
+    };
     const QString& estado = d->sqlState();
-    const QStringView classe = QStringView(estado).left(2);
     QString texto;
+    for (const auto& t : textos)
+        if (estado.startsWith(QStringView(t.estado))) {
+            texto = QString::fromUtf8(t.texto);
+            break;
+        }
+    if (texto.isEmpty())
+        return {};
     if (estado == u"57014" && d->primary().contains(QLatin1String("statement timeout")))
         texto = QStringLiteral("O servidor do banco de dados interrompeu um comando que passou do tempo máximo de "
                                "execução permitido (statement_timeout).");
-    else if (estado == u"57014")
-        texto = QStringLiteral("Um comando foi cancelado no servidor do banco de dados.");
-    else if (estado == u"40001")
-        texto = QStringLiteral("O servidor do banco de dados interrompeu a operação porque ela conflitou com a de "
-                               "outro usuário.");
-    else if (estado == u"53100")
-        texto = QStringLiteral("O disco do servidor do banco de dados está cheio.");
-    else if (estado == u"53200")
-        texto = QStringLiteral("O servidor do banco de dados ficou sem memória.");
-    else if (classe == u"53")
-        texto = QStringLiteral("O servidor do banco de dados ficou sem recursos para a operação.");
-    else if (estado == u"42501")
-        texto = QStringLiteral("O usuário do banco de dados não tem permissão para gravar a importação.");
-    else if (classe == u"58")
-        texto = QStringLiteral("O servidor do banco de dados não conseguiu ler ou gravar os seus arquivos.");
-    else if (classe == u"57")
-        texto = QStringLiteral("O servidor do banco de dados interrompeu a operação.");
-    else if (classe == u"XX")
-        texto = QStringLiteral("O servidor do banco de dados teve uma falha interna.");
-    else
-        return {};
     return texto + QStringLiteral(" Nada foi gravado; tente de novo e, se a falha continuar, avise o administrador "
                                   "do banco de dados.\rDetalhe do servidor: ")
            + QuebrasCr(d->primary()).simplified();

@@ -114,12 +114,28 @@ protected:
         r.posicao = p.valor;
         r.maximo = p.maximo;
         EXPECT_FALSE(banco().inTransaction());
+        r.linhas = linhasDe(lista);
+        return r;
+    }
+    // The rows of the inconsistency list, "LINHA|POSICAO|CONTEUDO|ERRO".
+    static QStringList linhasDe(ListaInconsistencia& lista)
+    {
+        QStringList linhas;
         db::MemDataSet& q = lista.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())
-            r.linhas << QStringLiteral("%1|%2|%3|%4")
-                            .arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
-                                 q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
-        return r;
+            linhas << QStringLiteral("%1|%2|%3|%4")
+                          .arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
+                               q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
+        return linhas;
+    }
+    // A file of these bytes in the suite's folder.
+    QString escreve(const QString& nome, const QByteArray& conteudo)
+    {
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+        return caminho;
     }
     std::string status(qint64 id)
     {

@@ -27,14 +27,6 @@ const QString kInconsistencias = QStringLiteral("Existem inconsistências no arq
 
 class ArquivoRecusadoTest : public LeituraUsuarioTest {
 protected:
-    QString escreve(const QString& nome, const QByteArray& conteudo)
-    {
-        const QString caminho = folder.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(conteudo);
-        return caminho;
-    }
     qint64 caixaSexo(QChar formato = u'P')
     {
         return layout(formato, {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("SEXO"), C("X")}});

@@ -17,14 +17,6 @@ const QString kInconsistenciasEmbutidas =
 
 class IdentidadeCaixaTest : public LeituraUsuarioTest {
 protected:
-    QString escreve(const QString& nome, const QByteArray& conteudo)
-    {
-        const QString caminho = folder.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(conteudo);
-        return caminho;
-    }
 
     // A file of one box whose number is written as `numero` (already spelled for its format), in the format
     // 'P' (semicolons), 'F' (fixed width), 'J' (JSON) or 'C' (the built-in semicolon layout), read into `id`.
@@ -60,11 +52,7 @@ protected:
         motor.Le(caminho, [](const QStringList& l) { return std::make_unique<LeituraCSV>(l); });
         r.mensagens = messages.messages().mid(antes);
         EXPECT_FALSE(banco().inTransaction());
-        db::MemDataSet& q = lista.Q_Inconsistencia;
-        for (q.first(); !q.eof(); q.next())
-            r.linhas << QStringLiteral("%1|%2|%3|%4")
-                            .arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
-                                 q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
+        r.linhas = linhasDe(lista);
         return r;
     }
 };
