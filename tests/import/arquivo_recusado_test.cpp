@@ -11,6 +11,9 @@
 #include "import/MotorLeitura.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <thread>
@@ -240,4 +243,40 @@ TEST_F(ArquivoRecusadoTest, AServerFailureWhileStoringReadsInPortugueseByItsClas
         EXPECT_EQ(r.status.value(r.status.size() - 1), QString()) << "the status is cleared";
         EXPECT_EQ(r.posicao, 0);
     }
+}
+
+// The disk of a real server full: the items' table on a tablespace of a small file system, and a file whose items
+// do not fit in it. The clerk reads the full disk in Portuguese; nothing is stored. Needs the right to mount a file
+// system (the tests run as root); skipped without it.
+TEST_F(ArquivoRecusadoTest, AFullDiskOfTheServerReadsAsSuchAndStoresNothing)
+{
+    QTemporaryDir ponto;
+    const QByteArray pasta = QFile::encodeName(ponto.path());
+    if (std::system(("mount -t tmpfs -o size=2M,uid=postgres,gid=postgres,mode=0700 tmpfs " + pasta + " 2>/dev/null")
+                        .constData())
+        != 0)
+        GTEST_SKIP() << "no right to mount a file system";
+    struct Desmonta {
+        QByteArray pasta;
+        ~Desmonta() { (void)std::system(("umount -l " + pasta).constData()); }
+    } desmonta{pasta};
+    const QString nome = C("pequeno_%1").arg(::getpid());
+    seed->exec(C("create tablespace %1 location '%2'").arg(nome, ponto.path()));
+    seed->exec(C("alter table zorla_ven.importacao_produto_item set tablespace %1").arg(nome));
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DIA"), C("X")}});
+    const qint64 id = importacao();
+    QByteArray texto;
+    for (int i = 0; i < 40000; ++i)
+        texto += C("CHEIO%1;%2\r\n").arg(i).arg(QString(50, u'D')).toUtf8();
+    const Resultado r = le(escreve(C("cheio.txt"), texto), id, idLayout);
+    seed->exec(C("alter table zorla_ven.importacao_produto_item set tablespace pg_default"));
+    seed->exec(C("drop tablespace %1").arg(nome));
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(C("Falha ao gravar os itens do arquivo.\rErro: O disco do servidor do banco de "
+                                            "dados está cheio. Nada foi gravado;")))
+        << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.mensagens[0].contains(C("\rDetalhe do servidor: could not extend file"))) << r.mensagens[0].toStdString();
+    EXPECT_FALSE(r.mensagens[0].contains(u'\n'));
+    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(r.status.value(r.status.size() - 1), QString());
 }
