@@ -497,9 +497,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                                   && campos[k].tipoFormato != u"DATA";
             }
             documento = LeDocumentoJSON(textoJSON, &guardados, &comoEscritos);
-            // The file's text is not held through the contents: it is read again, piece by piece, and sent
-            // while the checks go on (opened, read and closed by the sending's thread); it must be the bytes
-            // these values came from.
+            // The file's text is not held through the contents: it is read again, piece by piece, through the
+            // descriptor it was first read with, and sent while the checks go on (by the sending's thread); it must
+            // be the bytes these values came from.
             textoJSON = QByteArray();
             envio.emplace(*banco, linhaArquivo, [aberto = arquivo, marcaJSON, tamanho = TamanhoParte,
                                    partes = std::shared_ptr<PartesDoArquivo>()]() mutable {
