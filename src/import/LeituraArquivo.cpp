@@ -321,7 +321,7 @@ QByteArray ArquivoAberto::bytes() const
 
 std::optional<qsizetype> LinhaForaDoUtf8(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || BytesAscii(bytes))
         return std::nullopt;
     const bool marca = bytes.startsWith("\xEF\xBB\xBF");
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -661,6 +661,15 @@ QString ChaveComparada(QStringView texto)
     while (ate > de && texto[ate - 1] == u' ')
         --ate;
     return TextoNfc(texto.mid(de, ate - de).toString());
+}
+
+QString ChaveComparada(const QString& texto)
+{
+    // The usual key, plain ASCII without blanks at its ends, is its own: shared, not copied.
+    const bool pontas = !texto.isEmpty() && (texto.front() == u' ' || texto.back() == u' ');
+    if (!pontas && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return texto;
+    return ChaveComparada(QStringView(texto));
 }
 
 qsizetype CaracterInvisivel(QStringView texto)

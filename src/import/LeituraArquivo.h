@@ -180,6 +180,7 @@ QString TextoNfc(const QString& texto);
 // A key (box number, product code, CNPJ) as the lookups compare it: TextoNfc without the blanks (U+0020) at
 // its ends; the server compares the stored side trimmed the same way, whichever spelling stored it.
 QString ChaveComparada(QStringView texto);
+QString ChaveComparada(const QString& texto);
 // Where a key holds a character a person can neither see nor type, the blanks (U+0020) aside: a control
 // character (the tab included), a format character (zero-width space and joiners, the byte-order mark, the
 // soft hyphen), a space other than the blank (the no-break space, the thin spaces) or a line or paragraph
