@@ -51,7 +51,7 @@ inline int comprimento(const QString& texto)
 
 struct Layout {
     std::function<std::unique_ptr<LayoutLeitura>(const QStringList&)> cria;
-    int primeiraLinha;  // of the rows: 1 in the fixed-width layouts, 0 in the semicolon one (messages count from 1)
+    int primeiraLinha;  // of the rows and the messages: 1 in the fixed-width layouts, 0 in the semicolon one
     QStringList posicoes;                             // every position text a row may carry
     int conteudoMaximo;                               // the longest field a row may carry; -1: any (delimited)
 };
@@ -102,7 +102,8 @@ inline Desfecho le(const Layout& layout, const QStringList& linhas)
             QStringLiteral("the dry run names the keys up to the same stop"));
     if (p) {
         require(p->tipo == ParadaLeitura::Tipo::Conversao, QStringLiteral("pass 3 stops only at a conversion"));
-        require(p->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(p->linha - primeira + 1)),
+        // The line as the layout's rows number it, in the box as in the list.
+        require(p->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(p->linha)),
                 QStringLiteral("a conversion failure says where: ") + p->texto);
         for (const QString& l : d.linhas)
             require(l.section(u'|', 0, 0).toInt() <= p->linha, QStringLiteral("no row of pass 3 after its stop"));
@@ -117,7 +118,7 @@ inline Desfecho le(const Layout& layout, const QStringList& linhas)
     std::vector<ItemImportado> itens;
     const auto q = leitura->Itens(itens, 0, -1);
     if (q) {
-        require(q->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(q->linha - primeira + 1)),
+        require(q->texto.contains(QStringLiteral("\rLinha %1, posição ").arg(q->linha)),
                 QStringLiteral("a conversion failure says where: ") + q->texto);
         require(int(itens.size()) == q->linha - primeira, QStringLiteral("one item for each line before the stop"));
         d.tipo = 4;

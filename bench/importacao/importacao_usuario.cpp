@@ -11,7 +11,12 @@
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
 // (VmHWM) beside the file's size, against the target of 400 MB for a million objects.
 //
+// Before it, a sparse file of --esparso GB (2 by default; 0 skips it) named as a semicolon file is read: it is
+// refused at its opening for its size, and its time and the process's peak are printed against the targets of
+// 5 s and 250 MB.
+//
 //   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJM] [--recusados N]
+//                            [--esparso GB]
 //
 // M is the JSON file as many suppliers' systems write it, on one line: the same objects without a line break.
 //
@@ -334,7 +339,7 @@ void imprime(const char* nome, double medido, const char* unidade)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 caixas = 100000, historico = 200000, recusados = 1000000;
+    qint64 caixas = 100000, historico = 200000, recusados = 1000000, esparso = 2;
     int repeticoes = 3;
     std::string formatos = "PFJ";
     for (int i = 1; i < argc; ++i) {
@@ -353,6 +358,8 @@ int main(int argc, char** argv)
             repeticoes = int(n);
         else if (a == "--recusados")
             recusados = n;
+        else if (a == "--esparso")
+            esparso = n;
         else
             falha("unknown argument " + a);
     }
@@ -362,7 +369,48 @@ int main(int argc, char** argv)
     PGconn* c = conecta(banco);
     db::Database base(QStringLiteral("Data_Base"));
     base.adopt(c);
+    // A file read into a new import of the layout (its format's reader), measured alone: its time in ms and the
+    // process's peak memory in MB over the reading.
+    const auto leRecusado = [c](const QString& caminho, int layout, ListaInconsistencia& lista,
+                                ui::ScriptedMessageService& mensagens) {
+        ProgressoNulo progresso;
+        CabecalhoLeitura cabecalho;
+        cabecalho.fornecedor = 1;
+        cabecalho.idImportacao = double(novaImportacao(c, layout));
+        cabecalho.idLayout = layout;
+        cabecalho.MarcaDivergente = [] {};
+        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
+        zeraPicoMemoria();
+        QElapsedTimer t;
+        t.start();
+        if (layout == layoutDe('J'))
+            leitor.ImportaArquivoJSON(caminho, layout);
+        else
+            leitor.ImportaArquivoPontoVirgula(caminho, layout);
+        return std::pair<double, double>(double(t.nsecsElapsed()) / 1e6, memoria("VmHWM:"));
+    };
     // First, while the process holds nothing of other readings: its peak is the reading's.
+    if (esparso > 0) {
+        // Holes only: the file takes no room on the disk, and every byte of it reads as NUL.
+        const QString caminho = pasta.filePath(QStringLiteral("ESPARSO.TXT"));
+        {
+            QFile f(caminho);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(esparso * 1024 * 1024 * 1024))
+                falha("cannot write the sparse file");
+        }
+        ListaInconsistencia lista;
+        ui::ScriptedMessageService mensagens;
+        const auto [ms, pico] = leRecusado(caminho, kLayout, lista, mensagens);
+        if (!mensagens.messages().join(u'\n').contains(QStringLiteral("acima do limite")))
+            falha("the sparse file was not refused for its size: " + mensagens.messages().join(u'\n').toStdString());
+        QFile::remove(caminho);
+        std::printf("-- sparse file of %lld GB refused for its size\n", qlonglong(esparso));
+        imprime("leitura recusada", ms, "ms");
+        imprime("pico de memoria do processo (VmHWM)", pico, "MB");
+        imprime("leitura recusada / alvo de 5000 ms (<= 1)", ms / 5000.0, "");
+        imprime("pico de memoria / alvo de 250 MB (<= 1)", pico / 250.0, "");
+        limpa(c);
+    }
     if (recusados > 0) {
         // Compact objects, as a supplier's program writes them; the last box is "0000000000".
         const QString caminho = pasta.filePath(QStringLiteral("RECUSADO.JSON"));
@@ -390,23 +438,9 @@ int main(int argc, char** argv)
             f.write(bloco);
         }
         const double tamanho = double(QFile(caminho).size()) / 1048576.0;
-        const int layout = layoutDe('J');
-        const qint64 id = novaImportacao(c, layout);
         ListaInconsistencia lista;
-        ProgressoNulo progresso;
         ui::ScriptedMessageService mensagens;
-        CabecalhoLeitura cabecalho;
-        cabecalho.fornecedor = 1;
-        cabecalho.idImportacao = double(id);
-        cabecalho.idLayout = layout;
-        cabecalho.MarcaDivergente = [] {};
-        LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-        zeraPicoMemoria();
-        QElapsedTimer t;
-        t.start();
-        leitor.ImportaArquivoJSON(caminho, layout);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        const double pico = memoria("VmHWM:");
+        const auto [ms, pico] = leRecusado(caminho, layoutDe('J'), lista, mensagens);
         if (!lista.gerouInconsistencia || lista.Q_Inconsistencia.recordCount() != 1)
             falha("the file was not refused at its last object: " + mensagens.messages().join(u'\n').toStdString());
         std::printf("-- JSON user layout refused at its last object: %lld objects, %.1f MB\n", qlonglong(recusados), tamanho);

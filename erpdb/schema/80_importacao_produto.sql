@@ -275,6 +275,9 @@ create table if not exists zorla_mat.material_fornecedor (
 );
 create index if not exists material_fornecedor_codigo
   on zorla_mat.material_fornecedor (codigo_fornecedor, codigo_material_fornecedor);
+-- The readers compare a supplier's code trimmed of blanks on both sides.
+create index if not exists material_fornecedor_codigo_aparado
+  on zorla_mat.material_fornecedor (codigo_fornecedor, btrim(codigo_material_fornecedor));
 
 -- The suppliers that send slaughter data, and how their species and ages map to the plant's.
 create table if not exists zorla_ven.fornecedor_integracao (id_fornecedor_integracao numeric primary key);
@@ -283,6 +286,7 @@ alter table zorla_ven.fornecedor_integracao
   add column if not exists descricao varchar(100);
 create index if not exists fornecedor_integracao_cnpj on zorla_ven.fornecedor_integracao (cnpj);
 create index if not exists fornecedor_cgc on zorla_mat.fornecedor (cgc);
+create index if not exists fornecedor_cgc_aparado on zorla_mat.fornecedor (btrim(cgc));
 
 create table if not exists zorla_pec.especie_gado_integra (id_especie_gado_integra numeric primary key);
 alter table zorla_pec.especie_gado_integra
@@ -418,7 +422,10 @@ begin
 end $$;
 
 -- What the readers' checks and the generation look up.
-create index if not exists importacao_produto_item_caixa on zorla_ven.importacao_produto_item (numero_caixa);
+-- A box number is compared trimmed of blanks on both sides, however the file that stored it spelled it.
+drop index if exists zorla_ven.importacao_produto_item_caixa;
+create index if not exists importacao_produto_item_caixa_aparada
+  on zorla_ven.importacao_produto_item (btrim(numero_caixa));
 -- By file and key: the import detail reads a file's boxes in the order of their key, a packet at a time.
 create index if not exists importacao_produto_item_arquivo
   on zorla_ven.importacao_produto_item (id_importacao_produto_arquivo, id_importacao_produto_item);

@@ -29,6 +29,26 @@ void check(const std::uint8_t* data, std::size_t size)
     require(zorla::LinhasDoArquivo(bytes) == linhas, QStringLiteral("the lines split from the bytes are the text's"));
     require(zorla::JuntaLinhasCrLfUtf8(linhas) == junto.toUtf8(), QStringLiteral("the stored text in UTF-8 is the joined text's"));
 
+    // A file refused for mixing encodings names one of its lines; one that is not refused is read whole as UTF-8
+    // or, without a mark, holds no sequence of several bytes that UTF-8 would read as one character.
+    const std::optional<qsizetype> misturada = zorla::LinhaForaDoUtf8(bytes);
+    if (misturada) {
+        require(*misturada >= 0 && *misturada < linhas.size() + 1, QStringLiteral("the mixed line is one of the file's"));
+        require(!zorla::fmt::isValidUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes),
+                QStringLiteral("a file refused for mixing encodings is not UTF-8"));
+    }
+
+    // A key's invisible character is one of its own, and the row that names it shows none of them.
+    for (qsizetype i = 0; i < std::min<qsizetype>(linhas.size(), 4); ++i) {
+        const qsizetype onde = zorla::CaracterInvisivel(linhas[i]);
+        require(onde < linhas[i].size(), QStringLiteral("the invisible character is inside the key"));
+        if (onde >= 0)
+            require(zorla::CaracterInvisivel(zorla::InconsistenciaInvisivel(0, QString(), linhas[i]).conteudo) < 0,
+                    QStringLiteral("the row shows every invisible character by its code"));
+        require(zorla::ChaveComparada(zorla::ChaveComparada(linhas[i])) == zorla::ChaveComparada(linhas[i]),
+                QStringLiteral("a compared key compares as itself"));
+    }
+
     // Every slice of the first lines: its length in characters, whole pairs only.
     for (qsizetype i = 0; i < std::min<qsizetype>(linhas.size(), 4); ++i) {
         const zorla::LinhaFixa linha(linhas[i]);

@@ -61,6 +61,10 @@ DeploymentSettings DeploymentSettings::load()
         s.boletoLogos = ini.value(QStringLiteral("boleto_logos"), s.boletoLogos).toString();
         // An unquoted value with commas reads as a list: joined back as written.
         s.boleto104Atendimento = ini.value(QStringLiteral("boleto_104_atendimento")).toStringList().join(QStringLiteral(", "));
+        ini.endGroup();
+        ini.beginGroup(QStringLiteral("import"));
+        s.importacaoTamanhoMaximo =
+            bytes(ini.value(QStringLiteral("tamanho_maximo_arquivo")).toString(), s.importacaoTamanhoMaximo);
     }
     override(s.serverName, "ZORLA_SERVER_NAME");
     override(s.userName, "ZORLA_USER_NAME");
@@ -74,6 +78,7 @@ DeploymentSettings DeploymentSettings::load()
     override(s.boleto104Atendimento, "ZORLA_BOLETO_104_ATENDIMENTO");
     s.lockTimeoutMs = tempo(qEnvironmentVariable("ZORLA_LOCK_TIMEOUT_MS"), s.lockTimeoutMs);
     s.pixMaxResposta = bytes(qEnvironmentVariable("ZORLA_PIX_MAX_RESPOSTA"), s.pixMaxResposta);
+    s.importacaoTamanhoMaximo = bytes(qEnvironmentVariable("ZORLA_IMPORTACAO_TAMANHO_MAXIMO"), s.importacaoTamanhoMaximo);
     return s;
 }
 

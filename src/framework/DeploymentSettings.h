@@ -29,6 +29,10 @@
 //   ZORLA_LOCK_TIMEOUT_MS  milliseconds an operation waits for a receipt, an import or box numbers that
 //                        another user's operation holds before it gives up (section [database], key
 //                        lock_timeout_ms); 30000 by default
+//   ZORLA_IMPORTACAO_TAMANHO_MAXIMO  the largest supplier file, in bytes, that an import reads (section [import],
+//                        key tamanho_maximo_arquivo); 536870912 (512 MiB) by default, above any real supplier file
+//                        (728,000 boxes take 41 MB in the semicolon layout, 210 MB in JSON): a larger file is refused
+//                        before a byte of it is read
 // None of the database settings is needed when the host hands its session over. Passwords are never logged or shown.
 
 #include <QString>
@@ -48,6 +52,7 @@ struct DeploymentSettings {
     QString boletoLogos;
     QString boleto104Atendimento;
     int lockTimeoutMs = 30000;
+    qint64 importacaoTamanhoMaximo = qint64(512) * 1024 * 1024;
 
     // Reads the environment (and the settings file it names). Raises zorla::Error when ZORLA_SETTINGS
     // names a file that cannot be read.

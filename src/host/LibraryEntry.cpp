@@ -32,12 +32,19 @@ QString recusaDoHandle(PGconn* handle)
             .arg(QString::fromUtf8(PQerrorMessage(handle)).trimmed());
     // Every text goes to the server and comes back as UTF-8: a session in another encoding would have the
     // server convert those bytes as its own, and store (and show) each accented letter as others. SQL_ASCII
-    // converts nothing: the bytes go and come as they are.
-    if (const char* codificacao = PQparameterStatus(handle, "client_encoding");
-        !codificacao || (qstrcmp(codificacao, "UTF8") != 0 && qstrcmp(codificacao, "SQL_ASCII") != 0))
+    // converts nothing: the bytes go and come as they are, which keeps them UTF-8 only in a database that
+    // stores UTF-8 (or bytes as they come); a LATIN1 database would store each byte of "ç" as a letter.
+    const char* codificacao = PQparameterStatus(handle, "client_encoding");
+    if (!codificacao || (qstrcmp(codificacao, "UTF8") != 0 && qstrcmp(codificacao, "SQL_ASCII") != 0))
         return QStringLiteral("a conexão passada troca os textos em %1, e a biblioteca os troca em UTF8 "
                               "(client_encoding = 'UTF8')")
             .arg(codificacao ? QString::fromLatin1(codificacao) : QStringLiteral("uma codificação desconhecida"));
+    if (const char* servidor = PQparameterStatus(handle, "server_encoding");
+        qstrcmp(codificacao, "SQL_ASCII") == 0
+        && (!servidor || (qstrcmp(servidor, "UTF8") != 0 && qstrcmp(servidor, "SQL_ASCII") != 0)))
+        return QStringLiteral("a conexão passada troca os textos em SQL_ASCII com um banco de dados em %1, que "
+                              "gravaria os textos da biblioteca (em UTF8) como outros; use client_encoding = 'UTF8'")
+            .arg(servidor ? QString::fromLatin1(servidor) : QStringLiteral("uma codificação desconhecida"));
     return {};
 }
 

@@ -194,11 +194,14 @@ std::optional<ParadaLeitura> EstruturaPorTrechos(const LayoutLeitura& layout, qs
 ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& linhas, qsizetype tamanho)
 {
     ColetaConteudo r;
-    // A key holding a NUL makes the layout write its row: that row, at the key's positions.
+    // A key holding a NUL, or a character nobody sees, makes the layout write its row: that row, at the key's
+    // positions.
     const auto nuloDaChave = [](std::vector<Inconsistencia>& nulos) {
         return [&nulos](const Inconsistencia& i) {
             if (ContemNulo(i.conteudo))
                 nulos.push_back(InconsistenciaNulo(i.linha, i.posicao, i.conteudo));
+            else if (CaracterInvisivel(i.conteudo) >= 0)
+                nulos.push_back(InconsistenciaInvisivel(i.linha, i.posicao, i.conteudo));
         };
     };
     // The first NUL of each line: (line's index, character's index).

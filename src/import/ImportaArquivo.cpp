@@ -1,5 +1,7 @@
 #include "import/ImportaArquivo.h"
 
+#include "framework/DeploymentSettings.h"
+#include "import/LeituraArquivo.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 
@@ -64,8 +66,10 @@ void ImportaArquivoLayout::ImportaArquivo(const QVariant& empresa, const QVarian
         throw Error(QStringLiteral("ATENÇÃO! É necessário informar a empresa. Por favor verifique."));
     if (!informado(fornecedor))
         throw Error(QStringLiteral("ATENÇÃO! É necessário informar o fornecedor. Por favor verifique."));
-    if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
-        throw Error(QStringLiteral("ATENÇÃO! Aquivo informado não existe. Por favor verifique."));
+    if (const QString recusa = RecusaDoCaminho(caminho, DeploymentSettings::load().importacaoTamanhoMaximo,
+                                               QStringLiteral("ATENÇÃO! Aquivo informado não existe. Por favor verifique."));
+        !recusa.isEmpty())
+        throw Error(recusa);
 
     const std::optional<TipoLayout> tipo = ClassificaLayout(layout);
     if (Q_TipoLayout.isEmpty())

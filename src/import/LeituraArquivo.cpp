@@ -6,6 +6,7 @@
 #include "platform/format/Text.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,8 @@
 #include <exception>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorla {
@@ -116,40 +119,54 @@ bool BytesAscii(QByteArrayView bytes)
     return Ascii(bytes.data(), 0, bytes.size());
 }
 
+namespace {
+
+// The first `tamanho` bytes of the file into d: a large file in parts, each into its place by a thread of its own
+// (the pages of a buffer of tens of megabytes are the client's first touch of that memory, and the system
+// provides them several at a time that way). False when a part came short (the file cut meanwhile) or failed.
+bool LeEmPartes(int descritor, char* d, qsizetype tamanho)
+{
+    const qsizetype partes = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qsizetype porParte = ((tamanho + partes - 1) / partes + 4095) / 4096 * 4096;
+    std::atomic<bool> inteiro{true};
+    const bool lido = EmParalelo(size_t(partes), [&](size_t p) {
+        const qsizetype de = std::min(tamanho, qsizetype(p) * porParte);
+        const qsizetype ate = std::min(tamanho, de + porParte);
+        for (qsizetype i = de; i < ate && inteiro;) {
+            const ssize_t n = ::pread(descritor, d + i, size_t(ate - i), off_t(i));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                inteiro = false;
+                return;
+            }
+            i += n;
+        }
+    });
+    return lido && inteiro;
+}
+
+// Files this large are read in parts; smaller ones, or larger than a buffer should be, in one go.
+bool EmPartes(qint64 tamanho)
+{
+    return tamanho > (qint64(1) << 20) && tamanho < (qint64(1) << 30);
+}
+
+}  // namespace
+
 QByteArray BytesDoArquivo(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
-    // A large file is read in parts, each into its place by a thread of its own: the pages of a buffer of tens
-    // of megabytes are the client's first touch of that memory, and the system provides them several at a time
-    // that way. A part that comes short (the file cut meanwhile) or fails reads the whole file again in one go,
-    // where the file's error, if any, is the one shown.
-    constexpr qint64 kGrande = qint64(1) << 20;
+    // A part that comes short or fails reads the whole file again in one go, where the file's error, if any, is
+    // the one shown.
     const qint64 tamanho = arquivo.size();
     const int descritor = arquivo.handle();
-    if (tamanho > kGrande && tamanho < (qint64(1) << 30) && descritor >= 0) {
+    if (EmPartes(tamanho) && descritor >= 0) {
         QByteArray bytes(qsizetype(tamanho), Qt::Uninitialized);
-        char* d = bytes.data();
-        const qsizetype partes = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-        const qsizetype porParte = ((bytes.size() + partes - 1) / partes + 4095) / 4096 * 4096;
-        std::atomic<bool> inteiro{true};
-        const bool lido = EmParalelo(size_t(partes), [&](size_t p) {
-            const qsizetype de = std::min(bytes.size(), qsizetype(p) * porParte);
-            const qsizetype ate = std::min(bytes.size(), de + porParte);
-            for (qsizetype i = de; i < ate && inteiro;) {
-                const ssize_t n = ::pread(descritor, d + i, size_t(ate - i), off_t(i));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    inteiro = false;
-                    return;
-                }
-                i += n;
-            }
-        });
         // Whatever was added to the file after its size was taken follows, as a reading to its end finds it.
-        if (lido && inteiro && arquivo.seek(tamanho)) {
+        if (LeEmPartes(descritor, bytes.data(), bytes.size()) && arquivo.seek(tamanho)) {
             bytes += arquivo.readAll();
             if (arquivo.error() == QFileDevice::NoError)
                 return bytes;
@@ -182,6 +199,164 @@ ProcessadoresDivididos::ProcessadoresDivididos()
 ProcessadoresDivididos::~ProcessadoresDivididos()
 {
     divisoes.fetch_sub(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// What a path that is not a regular file is, for the clerk; empty for a regular file.
+QString TipoNaoArquivo(mode_t modo)
+{
+    if (S_ISREG(modo))
+        return {};
+    if (S_ISDIR(modo))
+        return QStringLiteral("uma pasta");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("um pipe nomeado (FIFO)");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("um dispositivo");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("um socket");
+    return QStringLiteral("um objeto especial do sistema");
+}
+
+QString TextoNaoArquivo(const QString& caminho, const QString& tipo)
+{
+    return QStringLiteral("O caminho \"%1\" não é um arquivo, e sim %2: não pode ser importado. Por favor verifique.")
+        .arg(caminho, tipo);
+}
+
+QString TextoGrandeDemais(qint64 tamanho, qint64 maximo)
+{
+    return QStringLiteral("O arquivo tem %1, acima do limite de %2 para um arquivo de fornecedor: nada foi lido. "
+                          "Por favor verifique se é o arquivo certo.")
+        .arg(TextoTamanho(tamanho), TextoTamanho(maximo));
+}
+
+}  // namespace
+
+QString TextoTamanho(qint64 bytes)
+{
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("%1 MB (%2 bytes)")
+        .arg(brasil.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1), brasil.toString(bytes));
+}
+
+QString RecusaDoCaminho(const QString& caminho, qint64 maximo, const QString& naoEncontrado)
+{
+    struct stat info;
+    if (caminho.isEmpty() || ::stat(QFile::encodeName(caminho).constData(), &info) != 0)
+        return naoEncontrado;
+    if (const QString tipo = TipoNaoArquivo(info.st_mode); !tipo.isEmpty())
+        return TextoNaoArquivo(caminho, tipo);
+    if (qint64(info.st_size) > maximo)
+        return TextoGrandeDemais(qint64(info.st_size), maximo);
+    return {};
+}
+
+ArquivoAberto::ArquivoAberto(const QString& caminho, qint64 maximo) : caminho_(caminho)
+{
+    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; a regular file ignores it.
+    do
+        descritor_ = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (descritor_ < 0 && errno == EINTR);
+    if (descritor_ < 0)
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info;
+    if (::fstat(descritor_, &info) != 0) {
+        const int erro = errno;
+        ::close(descritor_);
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+    if (const QString tipo = TipoNaoArquivo(info.st_mode); !tipo.isEmpty()) {
+        ::close(descritor_);
+        throw Error(TextoNaoArquivo(caminho, tipo));
+    }
+    tamanho_ = qint64(info.st_size);
+    if (tamanho_ > maximo) {
+        ::close(descritor_);
+        throw Error(TextoGrandeDemais(tamanho_, maximo));
+    }
+}
+
+ArquivoAberto::~ArquivoAberto()
+{
+    ::close(descritor_);
+}
+
+QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
+{
+    QByteArray bloco(quantos, Qt::Uninitialized);
+    qsizetype lidos = 0;
+    while (lidos < quantos) {
+        const ssize_t n = ::pread(descritor_, bloco.data() + lidos, size_t(quantos - lidos), off_t(posicao + lidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    bloco.truncate(lidos);
+    return bloco;
+}
+
+QByteArray ArquivoAberto::bytes() const
+{
+    // As BytesDoArquivo: in parts when large, bytes added since the opening after them; again in one go when a
+    // part came short.
+    if (EmPartes(tamanho_)) {
+        QByteArray bytes(qsizetype(tamanho_), Qt::Uninitialized);
+        if (LeEmPartes(descritor_, bytes.data(), bytes.size())) {
+            for (QByteArray resto = le(bytes.size(), 1 << 16); !resto.isEmpty(); resto = le(bytes.size(), 1 << 16))
+                bytes += resto;
+            return bytes;
+        }
+    }
+    QByteArray bytes;
+    for (QByteArray bloco = le(0, 1 << 20); !bloco.isEmpty(); bloco = le(bytes.size(), 1 << 20))
+        bytes += bloco;
+    return bytes;
+}
+
+std::optional<qsizetype> LinhaForaDoUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || BytesAscii(bytes))
+        return std::nullopt;
+    const bool marca = bytes.startsWith("\xEF\xBB\xBF");
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype linha = 0;
+    std::optional<qsizetype> primeira;  // the line of the first byte that is not UTF-8
+    bool varios = marca;                // a sequence of several bytes that is UTF-8 (or the mark that says so)
+    for (qsizetype i = marca ? 3 : 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == '\n' || (b == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
+                ++linha;
+            ++i;
+            continue;
+        }
+        if (const int sequencia = fmt::utf8Sequence(p + i, p + n); sequencia > 0) {
+            varios = true;
+            i += sequencia;
+        } else {
+            if (!primeira)
+                primeira = linha;
+            ++i;
+        }
+        if (primeira && varios)
+            return primeira;
+    }
+    return std::nullopt;
+}
+
+QString TextoForaDoUtf8(qsizetype linha)
+{
+    return QStringLiteral("O arquivo mistura duas codificações de texto (UTF-8 e Windows-1252): os bytes da linha %1 "
+                          "não são UTF-8, e as letras acentuadas seriam gravadas trocadas. Nada foi gravado. Salve o "
+                          "arquivo inteiro em UTF-8 e importe-o novamente.")
+        .arg(linha);
 }
 
 QStringList LinhasDoArquivo(const QByteArray& bytes)
@@ -470,65 +645,150 @@ Inconsistencia InconsistenciaNulo(int linha, const QString& posicao, const QStri
             QStringLiteral("O campo contém o caractere nulo (NUL), que não pode ser gravado. Por favor verifique o arquivo.")};
 }
 
+QString TextoNfc(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80)
+            return texto.normalized(QString::NormalizationForm_C);
+    return texto;  // plain ASCII: composed as it stands
+}
+
+QString ChaveComparada(QStringView texto)
+{
+    qsizetype de = 0, ate = texto.size();
+    while (de < ate && texto[de] == u' ')
+        ++de;
+    while (ate > de && texto[ate - 1] == u' ')
+        --ate;
+    return TextoNfc(texto.mid(de, ate - de).toString());
+}
+
+QString ChaveComparada(const QString& texto)
+{
+    // The usual key, plain ASCII without blanks at its ends, is its own: shared, not copied.
+    const bool pontas = !texto.isEmpty() && (texto.front() == u' ' || texto.back() == u' ');
+    if (!pontas && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return texto;
+    return ChaveComparada(QStringView(texto));
+}
+
+qsizetype CaracterInvisivel(QStringView texto)
+{
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c == u' ' || (c > u' ' && c < 0x7F))
+            continue;
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        const char32_t ponto = par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : char32_t(c);
+        switch (QChar::category(ponto)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return i;
+        default:
+            break;
+        }
+        if (par)
+            ++i;
+    }
+    return -1;
+}
+
+Inconsistencia InconsistenciaInvisivel(int linha, const QString& posicao, const QString& conteudo)
+{
+    const auto codigo = [](char32_t c) { return QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'); };
+    QString visivel;
+    char32_t primeiro = 0;
+    for (qsizetype i = 0; i < conteudo.size();) {
+        const qsizetype largura =
+            conteudo[i].isHighSurrogate() && i + 1 < conteudo.size() && conteudo[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView c = QStringView(conteudo).mid(i, largura);
+        if (CaracterInvisivel(c) < 0) {
+            visivel += c;
+        } else {
+            const char32_t ponto = largura == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : char32_t(c[0].unicode());
+            if (!primeiro)
+                primeiro = ponto;
+            visivel += QStringLiteral("<U+%1>").arg(codigo(ponto));
+        }
+        i += largura;
+    }
+    return {linha, posicao, visivel,
+            QStringLiteral("O campo contém um caractere que não se vê nem se digita (U+%1) e não pode ser comparado "
+                           "nem gravado. Por favor verifique o arquivo.")
+                .arg(codigo(primeiro))};
+}
+
 std::optional<QString> ColetaChaves::caixaImportada(const QString& caixa)
 {
-    if (ContemNulo(caixa))
+    // A key holding NUL, or a character nobody sees, is answered "found": the reader writes its row, which the
+    // engine turns into the refusal of that character.
+    if (ContemNulo(caixa) || CaracterInvisivel(caixa) >= 0)
         return QString();
-    anota(vistasCaixas_, caixa, caixas, caixa);
+    const QString chave = ChaveComparada(caixa);
+    anota(vistasCaixas_, chave, caixas, chave);
     return std::nullopt;
 }
 
 std::optional<double> ColetaChaves::produto(const QString& codigo)
 {
-    if (ContemNulo(codigo))
+    if (ContemNulo(codigo) || CaracterInvisivel(codigo) >= 0)
         return std::nullopt;
-    anota(vistosCodigos_, codigo, codigos, codigo);
+    const QString chave = ChaveComparada(codigo);
+    anota(vistosCodigos_, chave, codigos, chave);
     return 0.0;
 }
 
 bool ColetaChaves::fornecedorIntegracao(const QString& cnpj)
 {
-    if (ContemNulo(cnpj))
+    if (ContemNulo(cnpj) || CaracterInvisivel(cnpj) >= 0)
         return false;
-    anota(vistosCnpjs_, cnpj, cnpjs, cnpj);
+    const QString chave = ChaveComparada(cnpj);
+    anota(vistosCnpjs_, chave, cnpjs, chave);
     return true;
 }
 
-// A pair of a CNPJ holding NUL is found: the CNPJ's own row names the fault.
+// A pair of a CNPJ holding NUL (or a character nobody sees) is found: the CNPJ's own row names the fault.
 bool ColetaChaves::especieIntegracao(const QString& cnpj, double especie)
 {
-    if (!ContemNulo(cnpj))
-        anota(vistasEspecies_, RespostasTabela::ChavePar(cnpj, especie), especies, std::make_pair(cnpj, especie));
+    if (!ContemNulo(cnpj) && CaracterInvisivel(cnpj) < 0) {
+        const QString chave = ChaveComparada(cnpj);
+        anota(vistasEspecies_, RespostasTabela::ChavePar(chave, especie), especies, std::make_pair(chave, especie));
+    }
     return true;
 }
 
 bool ColetaChaves::idadeIntegracao(const QString& cnpj, double idade)
 {
-    if (!ContemNulo(cnpj))
-        anota(vistasIdades_, RespostasTabela::ChavePar(cnpj, idade), idades, std::make_pair(cnpj, idade));
+    if (!ContemNulo(cnpj) && CaracterInvisivel(cnpj) < 0) {
+        const QString chave = ChaveComparada(cnpj);
+        anota(vistasIdades_, RespostasTabela::ChavePar(chave, idade), idades, std::make_pair(chave, idade));
+    }
     return true;
 }
 
 QString RespostasTabela::ChavePar(const QString& cnpj, double numero)
 {
-    return cnpj + QChar(u'\x1f') + QString::number(numero, 'g', 17);
+    return ChaveComparada(cnpj) + QChar(u'\x1f') + QString::number(numero, 'g', 17);
 }
 
 std::optional<QString> RespostasTabela::caixaImportada(const QString& caixa)
 {
-    const auto it = caixas.constFind(caixa);
+    const auto it = caixas.constFind(ChaveComparada(caixa));
     return it == caixas.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
 std::optional<double> RespostasTabela::produto(const QString& codigo)
 {
-    const auto it = produtos.constFind(codigo);
+    const auto it = produtos.constFind(ChaveComparada(codigo));
     return it == produtos.constEnd() ? std::nullopt : std::optional<double>(*it);
 }
 
 bool RespostasTabela::fornecedorIntegracao(const QString& cnpj)
 {
-    return cnpjs.contains(cnpj);
+    return cnpjs.contains(ChaveComparada(cnpj));
 }
 
 bool RespostasTabela::especieIntegracao(const QString& cnpj, double especie)

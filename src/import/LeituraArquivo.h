@@ -32,6 +32,43 @@ QStringList SeparaLinhas(const QString& texto);
 // The file's bytes, as fmt::readFileBytes reads them (its message when the file cannot be opened or read); a
 // large file is read in parts side by side.
 QByteArray BytesDoArquivo(const QString& caminho);
+// A supplier file opened once, for every reading of its bytes: they all go through the same descriptor, so
+// that the file a reading checks is the one it stores (a name given to another file meanwhile, or a FIFO
+// swapped in, is not followed). Opening never waits (a FIFO's opening would wait for a writer); anything but
+// a regular file is refused at once, saying what it is, and so is a file above `maximo` bytes, naming its
+// size, before a byte is read. Refusals throw Error.
+class ArquivoAberto {
+public:
+    ArquivoAberto(const QString& caminho, qint64 maximo);
+    ~ArquivoAberto();
+    ArquivoAberto(const ArquivoAberto&) = delete;
+    ArquivoAberto& operator=(const ArquivoAberto&) = delete;
+
+    const QString& caminho() const { return caminho_; }
+    // The size found at the opening.
+    qint64 tamanho() const { return tamanho_; }
+    // Every byte from the start as BytesDoArquivo reads them: bytes added since the opening included.
+    QByteArray bytes() const;
+    // Up to `quantos` bytes from `posicao` (fewer at the end); a read error throws Error.
+    QByteArray le(qint64 posicao, qsizetype quantos) const;
+
+private:
+    QString caminho_;
+    int descritor_ = -1;
+    qint64 tamanho_ = 0;
+};
+// Why the path cannot be read as a supplier file, without opening it: empty when it can, else "not found"
+// (an empty text in `naoEncontrado`), what it is when it is no regular file, or its size above `maximo`.
+QString RecusaDoCaminho(const QString& caminho, qint64 maximo, const QString& naoEncontrado);
+// A size as the clerk reads it: "2.048,0 MB (2.147.483.648 bytes)".
+QString TextoTamanho(qint64 bytes);
+// The first line (from 0) of bytes that are not valid UTF-8 but hold valid UTF-8 sequences of several bytes
+// (a file saved in two encodings, whose Windows-1252 reading would turn the UTF-8 letters into others): the
+// first line whose bytes are not UTF-8. Nothing for bytes that are UTF-8, or Windows-1252 throughout (no
+// sequence of several bytes that is UTF-8), or after a byte-order mark.
+std::optional<qsizetype> LinhaForaDoUtf8(QByteArrayView bytes);
+// The refusal of such a file, naming the line as the layout numbers it.
+QString TextoForaDoUtf8(qsizetype linha);
 // The lines of a file's bytes: SeparaLinhas of their text (fmt::decodeText), split straight from the bytes
 // when they are plain ASCII, the usual case, so a large file is not copied once more as a whole.
 QStringList LinhasDoArquivo(const QByteArray& bytes);
@@ -136,6 +173,22 @@ public:
 bool ContemNulo(QStringView texto);
 // That row: the line and positions where the key stands, the value with each NUL shown as "<NUL>".
 Inconsistencia InconsistenciaNulo(int linha, const QString& posicao, const QString& conteudo);
+
+// A text as the import compares and stores it: in Unicode's composed form (NFC), so that a letter written
+// whole ("É") and the same letter written as its base and its accent apart are one text.
+QString TextoNfc(const QString& texto);
+// A key (box number, product code, CNPJ) as the lookups compare it: TextoNfc without the blanks (U+0020) at
+// its ends; the server compares the stored side trimmed the same way, whichever spelling stored it.
+QString ChaveComparada(QStringView texto);
+QString ChaveComparada(const QString& texto);
+// Where a key holds a character a person can neither see nor type, the blanks (U+0020) aside: a control
+// character (the tab included), a format character (zero-width space and joiners, the byte-order mark, the
+// soft hyphen), a space other than the blank (the no-break space, the thin spaces) or a line or paragraph
+// separator. -1 when it holds none. Such a key would look the same as another and be a box of its own.
+qsizetype CaracterInvisivel(QStringView texto);
+// The row refusing such a key: its line and positions, the content with each such character shown as its
+// code ("<U+00A0>").
+Inconsistencia InconsistenciaInvisivel(int linha, const QString& posicao, const QString& conteudo);
 
 // The keys a reading looks up, each once, in the order first needed. Answers "found" to everything, so
 // that an emit pass run over it goes exactly as far as the real one will and names every key it needs. A

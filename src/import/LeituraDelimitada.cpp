@@ -1,6 +1,7 @@
 #include "import/LeituraDelimitada.h"
 
 #include "framework/Concorrencia.h"
+#include "framework/DeploymentSettings.h"
 #include "framework/U_ZORLA.h"
 #include "import/LeituraFixa.h"
 #include "import/LeituraJSON.h"
@@ -45,9 +46,10 @@ const QString kNaoLista =
     QStringLiteral("ATENÇÃO! O arquivo JSON deve conter uma lista de objetos. Por favor verifique.");
 
 // The box already imported for the same supplier, and the product mapping, for a list of keys; the key
-// column leads.
+// column leads. A key is compared as its number is trimmed of blanks on both sides, however a file wrote it
+// (ChaveComparada).
 const QString kSqlCaixas = QStringLiteral(
-    "SELECT IPI.NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
+    "SELECT BTRIM(IPI.NUMERO_CAIXA) NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
     "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\n"
     "       ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\n"
     "       ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
@@ -55,19 +57,19 @@ const QString kSqlCaixas = QStringLiteral(
     "   AND IP.ID_IMPORTACAO_PRODUTO = IPA.ID_IMPORTACAO_PRODUTO\n"
     "   AND IP.STATUS <> 'C'\n"
     "   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
-    "   AND IPI.NUMERO_CAIXA = ANY(:NUMEROS_CAIXA)\n"
-    " ORDER BY IPI.NUMERO_CAIXA, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
+    "   AND BTRIM(IPI.NUMERO_CAIXA) = ANY(:NUMEROS_CAIXA)\n"
+    " ORDER BY 1, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
 
 const QString kSqlProdutos = QStringLiteral(
-    "SELECT /*PRG# 0000*/ MF.CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO\n"
+    "SELECT /*PRG# 0000*/ BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO\n"
     "  FROM ZORLA_VEN.PRODUTO PR,\n"
     "       ZORLA_MAT.MATERIAL M,\n"
     "       ZORLA_MAT.MATERIAL_FORNECEDOR MF\n"
     " WHERE PR.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
     "   AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
     "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
-    "   AND MF.CODIGO_MATERIAL_FORNECEDOR = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
-    " ORDER BY MF.CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO");
+    "   AND BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
+    " ORDER BY 1, PR.SEQUENCIAL_PRODUTO");
 
 // The width of the item's text columns.
 constexpr qsizetype kLarguraColuna = 70;
@@ -107,6 +109,12 @@ QString textoProduto(const QString& codigo, int linha)
 }
 
 QString textoDe(const std::exception& e)
+{
+    return TextoFalhaLeitura(e);
+}
+
+// The server's text as it came, for reading the row a copy names.
+QString textoBruto(const std::exception& e)
 {
     if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
         return z->message();
@@ -417,9 +425,19 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         QByteArray textoJSON;
         MarcaArquivo marcaJSON;  // what the parsed text was made of
         qsizetype nLinhas = 0;
+        // Opened once, and read again (the JSON file's text for its storing) through the same descriptor: refused
+        // at once when it is no regular file or too large to be a supplier's.
+        const auto arquivo =
+            std::make_shared<const ArquivoAberto>(caminho, DeploymentSettings::load().importacaoTamanhoMaximo);
+        const auto confereCodificacao = [&](const QByteArray& bytes) {
+            // Lines from 0 as these layouts' rows count them; the JSON file's lines (not its objects) from 1.
+            if (const std::optional<qsizetype> linha = LinhaForaDoUtf8(bytes))
+                throw Error(TextoForaDoUtf8(*linha + (json ? 1 : 0)));
+        };
         if (json) {
             {
-                const QByteArray bytes = BytesDoArquivo(caminho);
+                const QByteArray bytes = arquivo->bytes();
+                confereCodificacao(bytes);
                 marcaJSON = MarcaDoArquivo(bytes);
                 // Bytes the mark found to be UTF-8 are the text as they stand after it, as TextoUtf8DoArquivo
                 // gives them: not checked a second time.
@@ -433,7 +451,11 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             // Split on this thread: the lines' memory, freed before the storing, is what the storing and the
             // import's grid take again (lines made on other threads stay in those threads' pools).
             // The file's bytes go before the lines are made.
-            const QString texto = fmt::decodeText(BytesDoArquivo(caminho));
+            const QString texto = [&] {
+                const QByteArray bytes = arquivo->bytes();
+                confereCodificacao(bytes);
+                return fmt::decodeText(bytes);
+            }();
             linhas = SeparaLinhas(texto);
             nLinhas = linhas.size();
         }
@@ -467,19 +489,23 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         DocumentoJSON documento;
         if (json) {
             // Only the pairs of fields with an item column keep their texts.
-            std::vector<bool> guardados(campos.size());
-            for (size_t k = 0; k < campos.size(); ++k)
+            std::vector<bool> guardados(campos.size()), comoEscritos(campos.size());
+            for (size_t k = 0; k < campos.size(); ++k) {
                 guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
-            documento = LeDocumentoJSON(textoJSON, &guardados);
-            // The file's text is not held through the contents: it is read again, piece by piece, and sent
-            // while the checks go on (opened, read and closed by the sending's thread); it must be the bytes
-            // these values came from.
+                // A box number keeps the text a JSON number is written with: "1.0" and "1" are two numbers.
+                comoEscritos[k] = campos[k].campoTabela == u"NUMERO_CAIXA" && campos[k].tipoFormato != u"REAL"
+                                  && campos[k].tipoFormato != u"DATA";
+            }
+            documento = LeDocumentoJSON(textoJSON, &guardados, &comoEscritos);
+            // The file's text is not held through the contents: it is read again, piece by piece, through the
+            // descriptor it was first read with, and sent while the checks go on (by the sending's thread); it must
+            // be the bytes these values came from.
             textoJSON = QByteArray();
-            envio.emplace(*banco, linhaArquivo, [caminho, marcaJSON, tamanho = TamanhoParte,
-                                   arquivo = std::shared_ptr<PartesDoArquivo>()]() mutable {
-                if (!arquivo)
-                    arquivo = std::make_shared<PartesDoArquivo>(caminho, marcaJSON, tamanho);
-                return arquivo->proxima();
+            envio.emplace(*banco, linhaArquivo, [aberto = arquivo, marcaJSON, tamanho = TamanhoParte,
+                                   partes = std::shared_ptr<PartesDoArquivo>()]() mutable {
+                if (!partes)
+                    partes = std::make_shared<PartesDoArquivo>(aberto, marcaJSON, tamanho);
+                return partes->proxima();
             });
             if (!documento.lista)
                 throw Error(kNaoLista);
@@ -570,9 +596,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             itens.produtos.reserve(nRegistros);
         std::vector<Verificacao> verificacoes;
         QString checados;  // the texts the checks read, one after the other
-        // The boxes stored with the blanks their file wrote around them, each as it is stored: a box is checked
-        // by its trimmed number, and a file read again finds its own boxes only as they were stored.
-        QStringList caixasComBrancos;
         std::vector<Inconsistencia> faltas;  // values the columns cannot take
         struct FalhaLinha {
             int linha;
@@ -606,9 +629,24 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             // outside every field by its line.
             const bool linhaComNulo = linha.contains(QChar(0));
             bool nuloNomeado = false;
+            bool curta = false;  // the line ended before a field whose value is stored
             for (size_t k = 0; k < campos.size(); ++k) {
                 const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
+                if (curta)
+                    continue;
+                // A fixed-width line shorter than its layout names the first field with a value to store that it
+                // does not reach, instead of storing a value the file does not hold ("0"); the file is refused.
+                if (fixo && c >= 0 && posicao > linhaFixa.comprimento()) {
+                    curta = true;
+                    recusa(i, campo.campoLayout, QString(),
+                           QStringLiteral("A linha tem %1 caracteres e termina antes do campo %2, que começa na "
+                                          "posição %3.")
+                               .arg(linhaFixa.comprimento())
+                               .arg(campo.campoLayout)
+                               .arg(posicao));
+                    continue;
+                }
                 std::optional<ValorConvertido> convertido;  // none: a NUL found
                 try {
                     if (json) {
@@ -704,7 +742,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                         ligado = plano;
                     }
                 } else {
-                    const QString comoLido = convertido->texto;
+                    // In its composed form: a letter written whole or with its accent apart is one text, checked and
+                    // stored alike.
+                    const QString comoLido = TextoNfc(convertido->texto);
                     const bool longo = c == colunaCaixa && fmt::charCount(comoLido) > largura;
                     // Only a text is cut to the width: a number or a date cut would be another value, and
                     // is checked whole against its column instead.
@@ -713,6 +753,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     ligado = texto;
                     if (longo) {
                         erro = QStringLiteral("O número da caixa do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(largura);
+                    } else if (const qsizetype invisivel = chave ? CaracterInvisivel(comoLido) : -1; invisivel >= 0) {
+                        // A key nobody can tell from another: refused before any lookup or claim.
+                        const Inconsistencia r = InconsistenciaInvisivel(i, coluna.campo, comoLido);
+                        recusa(i, coluna.campo, r.conteudo, r.erro);
+                        verifica = false;
+                        texto.clear();
+                        ligado.clear();
                     } else if (coluna.destino == TipoColunaItem::Data) {
                         // A text (a mask that reads no date) into a date column: a date as the library writes
                         // it, or as the database does, a time of day read and dropped.
@@ -766,8 +813,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                     }
                     produtoDaLinha = it.value();
                 }
-                if (c == colunaCaixa && !ligado.isEmpty() && Apara(ligado).size() != ligado.size())
-                    caixasComBrancos << ligado;
                 if (coluna.grava) {
                     if (ligadoData.isValid())
                         CopiaDataIso(itens.copia, ligadoData);
@@ -814,8 +859,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 else if (int(v.coluna) == itens.colunaProduto)
                     chavesProduto.push_back(valor);
             }
-            for (const QString& comoGravada : std::as_const(caixasComBrancos))
-                chavesCaixa.push_back(comoGravada);
             // QStringView's own order (by UTF-16 unit, then length), compared inline: a key a line.
             const auto unidades = [](QStringView v) { return std::u16string_view(v.utf16(), size_t(v.size())); };
             for (std::vector<QStringView>* chaves : {&chavesCaixa, &chavesProduto}) {
@@ -858,7 +901,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             // A failure of a chunk (its list refused, or the server refusing it) named by the first check whose
             // value the chunk asked; a lost connection keeps its own message.
             const auto recusa = [&](const std::exception& e, const Parte& parte) {
-                if (db::isConnectionLost(e))
+                // A lost connection, or a failure of the server's own (a timeout, a full disk), is no line's.
+                if (db::isConnectionLost(e) || !TextoFalhaServidor(e).isEmpty())
                     return;
                 const QSet<QString> naParte(parte.valores.begin(), parte.valores.end());
                 for (const Verificacao& v : verificacoes)
@@ -902,13 +946,13 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
                 tempos_.travas = travas.elapsed();
             }
             consulta(kSqlCaixas, u"NUMEROS_CAIXA", chavesCaixa, daCaixa, [&](const PGresult* r, int l) {
-                // Found as stored, blanks and all: known by the number the checks read.
-                const QString caixa = Apara(ConsultasEnviadas::Texto(r, l, 0)).toString();
+                // Found by its number trimmed, however its file wrote it: known by the number the checks read.
+                const QString caixa = ChaveComparada(ConsultasEnviadas::Texto(r, l, 0));
                 if (!caixas.contains(caixa))
                     caixas.insert(caixa, ConsultasEnviadas::Texto(r, l, 1));
             });
             consulta(kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chavesProduto, doProduto, [&](const PGresult* r, int l) {
-                const QString codigo = ConsultasEnviadas::Texto(r, l, 0);
+                const QString codigo = ChaveComparada(ConsultasEnviadas::Texto(r, l, 0));
                 if (!produtos.contains(codigo))
                     produtos.insert(codigo, ConsultasEnviadas::Numero(r, l, 1));
             });
@@ -956,7 +1000,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         }
         verificacoes = {};
         checados = QString();
-        caixasComBrancos = QStringList();
         caixas = {};
         produtos = {};
         tempos_.emissao = relogio.restart();
@@ -980,7 +1023,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         progresso_.MostraStatus(QStringLiteral("Importando Arquivo..."));
         progresso_.DefinePosicao(0);
         // The JSON file's text went while it was checked: what is stored is still the file as it stands.
-        const auto conferido = [&] { return ArquivoComoLido(caminho, marcaJSON); };
+        const auto conferido = [&] { return ArquivoComoLido(*arquivo, marcaJSON); };
         const qint64 antesDaSoltura = relogio.elapsed();
         soltura.run();
         const qint64 esperaSoltura = relogio.elapsed() - antesDaSoltura;
@@ -991,7 +1034,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // 9. Commit.
         banco->commit();
         tempos_.confirmacao = relogio.restart();
-        progresso_.DefinePosicao(0);
+        // Concluded: the bar full, as the status says.
+        progresso_.DefinePosicao(int(nLinhas));
         progresso_.MostraStatus(QStringLiteral("Importação do Arquivo Concluída!"));
         return;
     } catch (const SilentAbort&) {
@@ -1022,9 +1066,8 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         perdida = true;
         falha = textoDe(db::DbError::connectionLost(QString::fromUtf8(PQerrorMessage(banco->handle())).trimmed()));
     }
-    // Without a connection nothing can be stored: the header stays as the database holds it.
-    if (perdida)
-        Refusa();
+    // Every refusal ends with the status cleared and the progress at 0: no phase goes on once the box shows.
+    Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
     if (cabecalho_.MarcaDivergente && !perdida && !alterada)
@@ -1071,7 +1114,7 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, co
         QStringList codigos;
         codigos.reserve(itens.codigos.size());
         for (const QString& codigo : itens.codigos)
-            codigos << Apara(codigo).toString();
+            codigos << ChaveComparada(Apara(codigo));
         QHash<QString, double> mapa;
         db::Query produtos(&banco);
         produtos.setSql(kSqlProdutos);
@@ -1080,7 +1123,7 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, co
             produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(codigos.mid(i, lote));
             produtos.open();
             for (; !produtos.eof(); produtos.next()) {
-                const QString codigo = produtos.fieldAt(0).asString();
+                const QString codigo = ChaveComparada(produtos.fieldAt(0).asString());
                 if (!mapa.contains(codigo))
                     mapa.insert(codigo, produtos.fieldAt(1).asFloat());
             }
@@ -1130,11 +1173,11 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, co
         if (db::isConnectionLost(e))
             throw;
         // The refused row named by its line (or object) and its layout field, not by the copy's row.
-        const QString texto = textoDe(e);
-        const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
+        const std::optional<RecusaCopia> recusa = RecusaDaCopia(textoBruto(e));
         if (!recusa || recusa->linha < 1 || size_t(recusa->linha) > total || !FalhaDaLinha(e)) {
             Refusa();
-            throw Error(kFalhaItens + QStringLiteral("\rErro: ") + (recusa ? recusa->texto : texto) + kFalhaSemLinha
+            throw Error(kFalhaItens + QStringLiteral("\rErro: ")
+                        + (recusa && FalhaDaLinha(e) ? QuebrasCr(recusa->texto) : textoDe(e)) + kFalhaSemLinha
                         + u'\r' + kCancelado);
         }
         const int linha = itens.linhas[size_t(recusa->linha) - 1];
@@ -1143,7 +1186,7 @@ void LeituraDelimitada::Grava(const QString& nome, EnvioPartesArquivo& envio, co
             if (c.grava && c.nome == campo)
                 campo = c.campo;
         Refusa();
-        throw Error(kFalhaItens + QStringLiteral("\rErro: ") + recusa->texto
+        throw Error(kFalhaItens + QStringLiteral("\rErro: ") + QuebrasCr(recusa->texto)
                     + (campo.isEmpty() ? (objetos ? QStringLiteral("\rObjeto %1") : QStringLiteral("\rLinha %1")).arg(linha)
                                        : onde(objetos, linha, campo))
                     + u'\r' + kCancelado);

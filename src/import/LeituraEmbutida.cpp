@@ -48,8 +48,8 @@ QString posicaoDe(int posicao, int largura)
     return QStringLiteral("%1 a %2").arg(posicao).arg(posicao + largura - 1);
 }
 
-// Values read from a line; a text that does not convert stops the reading where it stands. `linhaTexto` is
-// the line its message names: counted from 1 in every layout, whatever its rows count from.
+// Values read from a line; a text that does not convert stops the reading where it stands, its message naming
+// the line as the layout's rows number it (from 0 in the semicolon layout), so the box and the list agree.
 struct Conversor {
     int linha;
     std::optional<ParadaLeitura>& parada;
@@ -183,7 +183,7 @@ std::optional<ParadaLeitura> porLinha(qsizetype inicio, qsizetype fim, int prime
     std::optional<ParadaLeitura> parada;
     for (qsizetype i = inicio; i < fim; ++i) {
         const int numero = int(i) + primeira;
-        Conversor converte{numero, parada, int(i) + 1};
+        Conversor converte{numero, parada, numero};
         if (!passo(i, numero, converte))
             return parada;
         if (avanca)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -47,8 +48,10 @@ using Json = nlohmann::json;
 
 class Coletor : public nlohmann::json_sax<Json> {
 public:
-    Coletor(DocumentoJSON& d, const char** lido, const std::vector<bool>* guardados)
-        : doc(d), lido_(lido), guardados_(guardados), separador_(fmt::formatSettings().decimalSeparator)
+    Coletor(DocumentoJSON& d, const char** lido, const std::vector<bool>* guardados,
+            const std::vector<bool>* comoEscritos)
+        : doc(d), lido_(lido), guardados_(guardados), comoEscritos_(comoEscritos),
+          separador_(fmt::formatSettings().decimalSeparator)
     {
     }
 
@@ -58,8 +61,12 @@ public:
     bool number_unsigned(number_unsigned_t v) override { return inteiro(v); }
     bool number_float(number_float_t, const string_t& bruto) override
     {
-        if (guarda())
-            doc.textos.append(TextoNumeroJSON(bruto, separador_).toUtf8());
+        if (guarda()) {
+            if (comoEscrito())
+                doc.textos.append(bruto.data(), qsizetype(bruto.size()));
+            else
+                doc.textos.append(TextoNumeroJSON(bruto, separador_).toUtf8());
+        }
         return escalar();
     }
     bool string(string_t& v) override
@@ -95,6 +102,21 @@ private:
         const size_t k = size_t(doc.totalPares() - doc.inicios.back());
         return k < guardados_->size() && (*guardados_)[k];
     }
+    // Whether the pair's number keeps the text it is written with.
+    bool comoEscrito() const
+    {
+        const size_t k = size_t(doc.totalPares() - doc.inicios.back());
+        return comoEscritos_ && k < comoEscritos_->size() && (*comoEscritos_)[k];
+    }
+    // A whole number's text as written: the parser has read one character past it (the one that ended it).
+    QByteArrayView numeroEscrito() const
+    {
+        const char* fim = *lido_ - 1;
+        const char* inicio = fim;
+        while (inicio[-1] != '\0' && std::strchr("0123456789+-.eE", inicio[-1]))
+            --inicio;
+        return QByteArrayView(inicio, fim - inicio);
+    }
     // A scalar value; its text, when kept, already written to the end of the buffer by the caller.
     bool escalar()
     {
@@ -117,7 +139,9 @@ private:
     template <typename Inteiro>
     bool inteiro(Inteiro v)
     {
-        if (guarda()) {
+        if (guarda() && comoEscrito()) {
+            doc.textos.append(numeroEscrito());
+        } else if (guarda()) {
             char digitos[24];
             const auto fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
             doc.textos.append(digitos, qsizetype(fim - digitos));
@@ -170,6 +194,7 @@ private:
     bool objeto_ = false;  // inside an element object that is kept
     const char* inicioAninhado_ = nullptr;
     const std::vector<bool>* guardados_;
+    const std::vector<bool>* comoEscritos_;
     QChar separador_;
 };
 
@@ -258,13 +283,14 @@ QByteArray TextoUtf8DoArquivo(const QByteArray& bytes)
     return fmt::decodeText(bytes).toUtf8();
 }
 
-DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados)
+DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados,
+                              const std::vector<bool>* comoEscritos)
 {
     DocumentoJSON doc;
     const char* inicio = utf8.constData();
     const char* fim = inicio + utf8.size();
     const char* lido = inicio;
-    Coletor coletor(doc, &lido, guardados);
+    Coletor coletor(doc, &lido, guardados, comoEscritos);
     Json::sax_parse(Cursor{inicio, &lido}, Cursor{fim, &lido}, &coletor);
     if (coletor.erro >= 0) {
         // The parser counts the character it stopped on; the place is that character's line and column.

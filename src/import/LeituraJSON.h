@@ -58,7 +58,10 @@ struct DocumentoJSON {
 // Parses UTF-8 text (a byte-order mark is skipped). Throws ErroSintaxeJSON when it does not parse.
 // `guardados`, when given, tells by position which pairs of an object keep their text; the others, and any
 // past its end, are counted with an empty text (a field the reading drops costs no memory).
-DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados = nullptr);
+// `comoEscritos`, when given, tells by position which pairs keep a number as the text it is written with
+// ("1.0", "-0", "1e3") instead of its value (a box number: two spellings are two numbers, as two strings are).
+DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados = nullptr,
+                              const std::vector<bool>* comoEscritos = nullptr);
 
 // The text of a JSON number from the parser's raw text: the value as written, digits kept at any size, with
 // `separador` as its decimal separator; a whole number is its digits. An exponent is applied ("1.5e3" is

@@ -1,6 +1,7 @@
 #include "import/MotorLeitura.h"
 
 #include "framework/Concorrencia.h"
+#include "framework/DeploymentSettings.h"
 #include "framework/U_ZORLA.h"
 #include "import/AnaliseTrechos.h"
 #include "import/ConsistenciaImportacao.h"
@@ -48,50 +49,51 @@ const QString kCancelado = QStringLiteral("Processamento Cancelado !");
 const QString kInconsistencias = QStringLiteral("Existem inconsistências no arquivo. Por favor verifique.\r") + kCancelado;
 const QString kSequenciaItem = QStringLiteral("ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM");
 
-// The box rule and the product mapping, for a list of keys; the key column leads.
+// The box rule and the product mapping, for a list of keys; the key column leads. A key is compared as its
+// number is trimmed of blanks on both sides, however a file wrote it (ChaveComparada).
 const QString kSqlCaixas = QStringLiteral(
-    "SELECT IPI.NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
+    "SELECT BTRIM(IPI.NUMERO_CAIXA) NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
     "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\n"
     "       ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\n"
     "       ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
     " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
     "   AND IP.ID_IMPORTACAO_PRODUTO = IPA.ID_IMPORTACAO_PRODUTO\n"
     "   AND IP.STATUS <> 'C'\n"
-    "   AND IPI.NUMERO_CAIXA = ANY(:NUMEROS_CAIXA)\n"
-    " ORDER BY IPI.NUMERO_CAIXA, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
+    "   AND BTRIM(IPI.NUMERO_CAIXA) = ANY(:NUMEROS_CAIXA)\n"
+    " ORDER BY 1, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
 
 const QString kSqlProdutos = QStringLiteral(
-    "SELECT /*PRG# 0000*/ MF.CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO\n"
+    "SELECT /*PRG# 0000*/ BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO\n"
     "  FROM ZORLA_VEN.PRODUTO PR,\n"
     "       ZORLA_MAT.MATERIAL M,\n"
     "       ZORLA_MAT.MATERIAL_FORNECEDOR MF\n"
     " WHERE PR.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
     "   AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
     "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
-    "   AND MF.CODIGO_MATERIAL_FORNECEDOR = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
-    " ORDER BY MF.CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO");
+    "   AND BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
+    " ORDER BY 1, PR.SEQUENCIAL_PRODUTO");
 
 // The slaughter block's integration lookups, for lists of keys; a pair is found when a row holds both.
 const QString kSqlFornecedor = QStringLiteral(
-    "select f.cgc, f.codigo_fornecedor, f.razao_social\n"
+    "select btrim(f.cgc) cgc, f.codigo_fornecedor, f.razao_social\n"
     "  from zorla_ven.fornecedor_integracao fi, zorla_mat.fornecedor f\n"
     " where fi.cnpj = f.cgc\n"
-    "   and f.cgc = ANY(:cnpj)");
+    "   and btrim(f.cgc) = ANY(:cnpj)");
 
 const QString kSqlEspecie = QStringLiteral(
-    "select f.cgc, ei.id_especie_gado_origem, f.codigo_fornecedor, f.razao_social\n"
+    "select btrim(f.cgc) cgc, ei.id_especie_gado_origem, f.codigo_fornecedor, f.razao_social\n"
     "  from zorla_pec.especie_gado_integra ei, zorla_ven.fornecedor_integracao fi, zorla_mat.fornecedor f\n"
     " where ei.id_fornecedor_integracao = fi.id_fornecedor_integracao\n"
     "   and fi.cnpj = f.cgc\n"
-    "   and f.cgc = ANY(:cnpj)\n"
+    "   and btrim(f.cgc) = ANY(:cnpj)\n"
     "   and ei.id_especie_gado_origem = ANY(:id_especie_gado_origem)");
 
 const QString kSqlIdade = QStringLiteral(
-    "select f.cgc, ei.id_idade_origem, f.codigo_fornecedor, f.razao_social\n"
+    "select btrim(f.cgc) cgc, ei.id_idade_origem, f.codigo_fornecedor, f.razao_social\n"
     "  from zorla_pec.idade_integra ei, zorla_ven.fornecedor_integracao fi, zorla_mat.fornecedor f\n"
     " where ei.id_fornecedor_integracao = fi.id_fornecedor_integracao\n"
     "   and fi.cnpj = f.cgc\n"
-    "   and f.cgc = ANY(:cnpj)\n"
+    "   and btrim(f.cgc) = ANY(:cnpj)\n"
     "   and ei.id_idade_origem = ANY(:id_idade_origem)");
 
 const QString kSqlChaves = QStringLiteral(
@@ -114,6 +116,12 @@ QString sqlCopiaItens()
 }
 
 QString textoDe(const std::exception& e)
+{
+    return TextoFalhaLeitura(e);
+}
+
+// The server's text as it came, for reading the row a copy names.
+QString textoBruto(const std::exception& e)
 {
     if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
         return z->message();
@@ -186,8 +194,8 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
         itens.clear();
         const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
         for (const ItemImportado& item : itens) {
-            // One item a line: the file's line, counted from 1.
-            const qsizetype numero = qsizetype(r.linhas.size()) + 1;
+            // The line as the layout's rows number it.
+            const int numero = item.linha;
             const auto onde = [numero](const char* coluna) {
                 return QStringLiteral("\rLinha %1, campo %2").arg(numero).arg(QLatin1String(coluna));
             };
@@ -203,7 +211,7 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
                                          .arg(kLarguraTexto)
                                      + onde(NomeColuna(ColunaTexto(c)))};
                 r.corpo += '\t';
-                CopiaTexto(r.corpo, t);
+                CopiaTexto(r.corpo, TextoNfc(t));
             }
             for (const std::optional<QDate>& d : item.datas) {
                 r.corpo += '\t';
@@ -212,10 +220,11 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
             r.corpo += '\n';
             r.fins.push_back(r.corpo.size());
             r.linhas.push_back(item.linha);
-            auto it = indices.constFind(item.codigoProduto);
+            const QString codigo = ChaveComparada(item.codigoProduto);
+            auto it = indices.constFind(codigo);
             if (it == indices.constEnd()) {
-                it = indices.insert(item.codigoProduto, int(r.codigos.size()));
-                r.codigos << item.codigoProduto;
+                it = indices.insert(codigo, int(r.codigos.size()));
+                r.codigos << codigo;
             }
             r.produtos.push_back(it.value());
         }
@@ -229,19 +238,16 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
 // The text of a copy's failure naming the file's line of the refused row (and its column) instead of the
 // server's row of the copy, which counts from the chunk's first; without a row, a failure of the storing as
 // such.
-QString ErroDaCopia(const std::exception& e, size_t inicio, size_t fim)
+QString ErroDaCopia(const std::exception& e, const std::vector<int>& linhas)
 {
-    const QString texto = textoDe(e);
-    const std::optional<RecusaCopia> recusa = RecusaDaCopia(texto);
-    if (recusa && !FalhaDaLinha(e))
-        return recusa->texto + kFalhaSemLinha;
-    if (!recusa || recusa->linha < 1 || inicio + size_t(recusa->linha) > fim)
-        return texto + kFalhaSemLinha;
-    // One row a line: the file's line counted from 1.
-    QString onde = QStringLiteral("Linha %1").arg(inicio + size_t(recusa->linha));
+    const std::optional<RecusaCopia> recusa = RecusaDaCopia(textoBruto(e));
+    if (!recusa || !FalhaDaLinha(e) || recusa->linha < 1 || size_t(recusa->linha) > linhas.size())
+        return TextoFalhaLeitura(e) + kFalhaSemLinha;
+    // One row a line: the line as the layout's rows number it.
+    QString onde = QStringLiteral("Linha %1").arg(linhas[size_t(recusa->linha) - 1]);
     if (!recusa->coluna.isEmpty())
         onde += QStringLiteral(", campo ") + recusa->coluna;
-    return recusa->texto + u'\r' + onde;
+    return QuebrasCr(recusa->texto) + u'\r' + onde;
 }
 
 // Ends the reading's every path: Q_Transacao closed, the normal cursor back.
@@ -314,7 +320,8 @@ ChavesItens ChavesDosItens(db::Database& banco, size_t quantas, int lote)
             }
         }
     } catch (const std::exception& e) {
-        if (db::isConnectionLost(e))
+        // A lost connection, or a failure of the server's own (a timeout, a full disk), says so itself.
+        if (db::isConnectionLost(e) || !TextoFalhaServidor(e).isEmpty())
             throw;
         throw Error(QStringLiteral("Sequence ") + kSequenciaItem + QStringLiteral(" não existe!"));
     }
@@ -368,11 +375,63 @@ std::optional<RecusaCopia> RecusaDaCopia(const QString& texto)
 
 bool FalhaDaLinha(const std::exception& e)
 {
+    return TextoFalhaServidor(e).isEmpty();
+}
+
+QString QuebrasCr(QString texto)
+{
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    texto.replace(u'\n', u'\r');
+    return texto;
+}
+
+QString TextoFalhaServidor(const std::exception& e)
+{
     const auto* d = dynamic_cast<const db::DbError*>(&e);
-    if (!d)
-        return true;
-    const QStringView classe = QStringView(d->sqlState()).left(2);
-    return classe != u"53" && classe != u"57" && classe != u"58" && classe != u"XX";
+    if (!d || d->lostConnection())
+        return {};
+    // A lock wait past its limit or a deadlock: another user's work, told as every screen tells it.
+    if (ConflitoConcorrencia(e))
+        return MensagemConcorrencia;
+    // By SQLSTATE, or by its class where the code has two characters; the first that matches.
+    static const struct {
+        const char16_t* estado;
+        const char* texto;
+    } textos[] = {
+        {u"57014", "Um comando foi cancelado no servidor do banco de dados."},
+        {u"40001", "O servidor do banco de dados interrompeu a operação porque ela conflitou com a de outro usuário."},
+        {u"53100", "O disco do servidor do banco de dados está cheio."},
+        {u"53200", "O servidor do banco de dados ficou sem memória."},
+        {u"53", "O servidor do banco de dados ficou sem recursos para a operação."},
+        {u"42501", "O usuário do banco de dados não tem permissão para gravar a importação."},
+        {u"58", "O servidor do banco de dados não conseguiu ler ou gravar os seus arquivos."},
+        {u"57", "O servidor do banco de dados interrompeu a operação."},
+        {u"XX", "O servidor do banco de dados teve uma falha interna."},
+    };
+    const QString& estado = d->sqlState();
+    QString texto;
+    for (const auto& t : textos)
+        if (estado.startsWith(QStringView(t.estado))) {
+            texto = QString::fromUtf8(t.texto);
+            break;
+        }
+    if (texto.isEmpty())
+        return {};
+    if (estado == u"57014" && d->primary().contains(QLatin1String("statement timeout")))
+        texto = QStringLiteral("O servidor do banco de dados interrompeu um comando que passou do tempo máximo de "
+                               "execução permitido (statement_timeout).");
+    return texto + QStringLiteral(" Nada foi gravado; tente de novo e, se a falha continuar, avise o administrador "
+                                  "do banco de dados.\rDetalhe do servidor: ")
+           + QuebrasCr(d->primary()).simplified();
+}
+
+QString TextoFalhaLeitura(const std::exception& e)
+{
+    if (QString servidor = TextoFalhaServidor(e); !servidor.isEmpty())
+        return servidor;
+    if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
+        return dynamic_cast<const db::DbError*>(&e) ? QuebrasCr(z->message()) : z->message();
+    return QString::fromLocal8Bit(e.what());
 }
 
 void ConfereImportacaoLeitura(db::Database& banco, double idImportacao)
@@ -497,7 +556,10 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // While the text goes beside the lines and the checks, these leave it part of the processors.
         std::optional<ProcessadoresDivididos> divididos;
         const QStringList linhas = [&] {
-            const QByteArray bytes = BytesDoArquivo(caminho);
+            // Opened once: refused at once when it is no regular file or too large to be a supplier's.
+            const QByteArray bytes = ArquivoAberto(caminho, DeploymentSettings::load().importacaoTamanhoMaximo).bytes();
+            if (const std::optional<qsizetype> linha = LinhaForaDoUtf8(bytes))
+                throw Error(TextoForaDoUtf8(*linha + fabrica(QStringList())->PrimeiraLinha()));
             if (bytes.size() >= std::max<qsizetype>(1, EnvioAntecipado) && BytesAscii(bytes)) {
                 envio.emplace(*banco, linhaArquivo, PartesDosBytesAscii(bytes));
                 divididos.emplace();
@@ -613,7 +675,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         // 9. Commit.
         banco->commit();
         tempos_.confirmacao = relogio.restart();
-        progresso_.DefinePosicao(0);
+        // Concluded: the bar full, as the status says.
+        progresso_.DefinePosicao(int(linhas.size()));
         progresso_.MostraStatus(QStringLiteral("Importação do Arquivo Concluída!"));
         return;
     } catch (const SilentAbort&) {
@@ -645,9 +708,8 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         perdida = true;
         falha = textoDe(db::DbError::connectionLost(QString::fromUtf8(PQerrorMessage(banco->handle())).trimmed()));
     }
-    // Without a connection nothing can be stored: the header stays as the database holds it.
-    if (perdida)
-        Refusa();
+    // Every refusal ends with the status cleared and the progress at 0: no phase goes on once the box shows.
+    Refusa();
     if (!silenciosa)
         mensagens_.show(ui::MsgKind::Error, falha, QStringLiteral("Erro"));
     if (cabecalho_.MarcaDivergente && !perdida && !alterada)
@@ -674,7 +736,7 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
         q.paramByName(u"NUMEROS_CAIXA").setAsTextList(fatia(chaves.caixas, i, lote));
         consultas.Envia(q, [&r, Texto, Numero](const PGresult* res) {
             for (int l = 0; l < PQntuples(res); ++l) {
-                const QString caixa = Texto(res, l, 0);
+                const QString caixa = ChaveComparada(Texto(res, l, 0));
                 if (!r.caixas.contains(caixa))
                     r.caixas.insert(caixa, Texto(res, l, 1));
             }
@@ -687,7 +749,7 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
         q.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(fatia(chaves.codigos, i, lote));
         consultas.Envia(q, [&r, Texto, Numero](const PGresult* res) {
             for (int l = 0; l < PQntuples(res); ++l) {
-                const QString codigo = Texto(res, l, 0);
+                const QString codigo = ChaveComparada(Texto(res, l, 0));
                 if (!r.produtos.contains(codigo))
                     r.produtos.insert(codigo, Numero(res, l, 1));
             }
@@ -699,7 +761,7 @@ RespostasTabela MotorLeitura::Consulta(const ColetaChaves& chaves)
         q.paramByName(u"cnpj").setAsTextList(fatia(chaves.cnpjs, i, lote));
         consultas.Envia(q, [&r, Texto, Numero](const PGresult* res) {
             for (int l = 0; l < PQntuples(res); ++l)
-                r.cnpjs.insert(Texto(res, l, 0), true);
+                r.cnpjs.insert(ChaveComparada(Texto(res, l, 0)), true);
         });
     }
 
@@ -779,7 +841,7 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
         produtos.paramByName(u"CODIGOS_MATERIAL_FORNECEDOR").setAsTextList(fatia(convertidos.codigos, i, lote));
         produtos.open();
         for (; !produtos.eof(); produtos.next()) {
-            const QString codigo = produtos.fieldAt(0).asString();
+            const QString codigo = ChaveComparada(produtos.fieldAt(0).asString());
             if (!mapa.contains(codigo))
                 mapa.insert(codigo, produtos.fieldAt(1).asFloat());
         }
@@ -823,7 +885,7 @@ void MotorLeitura::Grava(const QString& nome, EnvioPartesArquivo& envio, const L
     } catch (const std::exception& e) {
         if (db::isConnectionLost(e))
             throw;
-        throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), ErroDaCopia(e, 0, total));
+        throw falhaGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), ErroDaCopia(e, convertidos.linhas));
     }
 }
 

@@ -115,6 +115,17 @@ std::optional<RecusaCopia> RecusaDaCopia(const QString& texto);
 // of its own (a cancel or a statement timeout, a lack of its resources, a fault of its own), which stops the copy
 // at whatever row it had reached.
 bool FalhaDaLinha(const std::exception& e);
+// A failure of the database server that is no fault of the file, in Portuguese by its class, as the clerk can
+// act on it: a statement timeout or another cancel, a lock wait past its limit or a deadlock (the message of
+// every lock wait, MensagemConcorrencia), a conflict with another user, a full disk, the server out of memory or of other resources, a permission refused, a fault of the
+// server's own files or of the server itself; the server's message after it as its detail. Empty for any other
+// failure (a lost connection keeps its own text).
+QString TextoFalhaServidor(const std::exception& e);
+// The text of any failure of a reading (framework's TextoFalha, for a reading): TextoFalhaServidor where it has one, else the failure's own text; the
+// server's line breaks made carriage returns, as the reading's own texts break their lines.
+QString TextoFalhaLeitura(const std::exception& e);
+// The text with every line break a carriage return.
+QString QuebrasCr(QString texto);
 // The words a storing failure not tied to a line ends with: a carriage return and the sentence.
 extern const QString kFalhaSemLinha;
 

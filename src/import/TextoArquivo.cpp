@@ -75,6 +75,29 @@ bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca)
     return resumo.addData(&arquivo) && arquivo.error() == QFileDevice::NoError && resumo.result() == marca.resumo;
 }
 
+bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca)
+{
+    QCryptographicHash resumo(QCryptographicHash::Md5);
+    qint64 lidos = 0;
+    try {
+        for (QByteArray bloco = arquivo.le(0, 1 << 20); !bloco.isEmpty(); bloco = arquivo.le(lidos, 1 << 20)) {
+            lidos += bloco.size();
+            if (lidos > marca.tamanho)
+                return false;
+            resumo.addData(bloco);
+        }
+    } catch (const Error&) {
+        return false;
+    }
+    return lidos == marca.tamanho && resumo.result() == marca.resumo;
+}
+
+PartesDoArquivo::PartesDoArquivo(std::shared_ptr<const ArquivoAberto> aberto, MarcaArquivo marca, qsizetype tamanho)
+    : caminho_(aberto->caminho()), marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)),
+      fonte_(std::move(aberto)), pular_(marca_.inicio)
+{
+}
+
 PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsizetype tamanho)
     : caminho_(caminho), marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)), arquivo_(caminho),
       pular_(marca_.inicio)
@@ -83,6 +106,15 @@ PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsi
 
 QByteArray PartesDoArquivo::leBloco()
 {
+    if (fonte_) {
+        QByteArray bloco = fonte_->le(lidos_, tamanho_);
+        aberto_ = true;
+        resumo_.addData(bloco);
+        lidos_ += bloco.size();
+        if (lidos_ > marca_.tamanho)
+            throw ArquivoAlterado();
+        return bloco;
+    }
     if (!aberto_) {
         if (!arquivo_.open(QIODevice::ReadOnly))
             throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));

@@ -24,6 +24,8 @@ namespace db {
 class Database;
 }
 
+class ArquivoAberto;
+
 // The size of a piece, in bytes (a piece ends at a line's end: a longer line makes its piece longer).
 inline constexpr qsizetype kTamanhoParteArquivo = 4 * 1024 * 1024;
 
@@ -40,6 +42,8 @@ MarcaArquivo MarcaDoArquivo(const QByteArray& bytes);
 // Whether the file's bytes are still those its first reading saw (their size and digest), read in blocks:
 // for a reading that sent its text before its checks ended and must still store only the bytes it checked.
 bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca);
+// The same through the descriptor the file was first read with.
+bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca);
 
 // The stored text of a file read again, piece by piece, checked against what its first reading saw: a
 // file whose bytes differ (in size, digest or encoding) throws ArquivoAlterado, before its last piece is
@@ -49,6 +53,9 @@ public:
     struct ArquivoAlterado {};
 
     PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsizetype tamanho = kTamanhoParteArquivo);
+    // Read again through the descriptor the file was first read with.
+    PartesDoArquivo(std::shared_ptr<const ArquivoAberto> aberto, MarcaArquivo marca,
+                    qsizetype tamanho = kTamanhoParteArquivo);
     // The next piece; none once the text has been handed out whole.
     std::optional<QByteArray> proxima();
 
@@ -60,6 +67,7 @@ private:
     MarcaArquivo marca_;
     qsizetype tamanho_;
     QFile arquivo_;
+    std::shared_ptr<const ArquivoAberto> fonte_;  // the descriptor of the first reading, when given
     QCryptographicHash resumo_{QCryptographicHash::Md5};
     qsizetype lidos_ = 0;
     qsizetype pular_ = 0;  // the UTF-8 mark's bytes still to skip

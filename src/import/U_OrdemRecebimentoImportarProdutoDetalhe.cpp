@@ -2,10 +2,12 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/DeploymentSettings.h"
 #include "framework/U_Listagem5.h"
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
 #include "import/ConsistenciaImportacao.h"
+#include "import/LeituraArquivo.h"
 #include "import/Leitura447.h"
 #include "import/LeituraEmbutida.h"
 #include "import/LeituraDelimitada.h"
@@ -97,7 +99,8 @@ void ProgressoTela::DefineFaixa(int maximo)
 {
     maximo_ = maximo;
     valor_ = 0;
-    barra_->setRange(0, maximo);
+    // At least one step: a range of 0 .. 0 would show the bar as busy, as if work went on.
+    barra_->setRange(0, std::max(1, maximo));
     pintaBarra();
 }
 
@@ -721,6 +724,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& 
     ReabreItens();
 }
 
+void TF_OrdemRecebimentoImportarProdutoDetalhe::confereCaminho(const QString& caminho)
+{
+    // Before the question: a path that names no file, or a folder, a FIFO or a device, or a file too large to be
+    // a supplier's, is refused at once saying so (the reading opens the file once and checks it again).
+    const QString recusa =
+        RecusaDoCaminho(caminho, DeploymentSettings::load().importacaoTamanhoMaximo,
+                        QStringLiteral("Arquivo informado não localizado. Por favor verifique."));
+    if (!recusa.isEmpty())
+        throw Error(recusa);
+}
+
 void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
 {
     auto& mensagens = app().messages();
@@ -746,8 +760,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
             Grava();
         const QString caminho = edtCaminhoArquivo->text().trimmed();
         if (!caminho.isEmpty()) {
-            if (!QFileInfo(caminho).isFile())
-                throw Error(QStringLiteral("Arquivo informado não localizado. Por favor verifique."));
+            confereCaminho(caminho);
             perguntaEImporta(caminho, layout);
         } else {
             QFileDialog dialogo(this);
@@ -758,8 +771,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
             if (app().modal().exec(dialogo) == QDialog::Accepted && !dialogo.selectedFiles().isEmpty()) {
                 const QString escolhido = dialogo.selectedFiles().constFirst();
                 edtCaminhoArquivo->setText(escolhido);
-                if (QFileInfo(escolhido).isFile())
-                    perguntaEImporta(escolhido, layout);
+                confereCaminho(escolhido);
+                perguntaEImporta(escolhido, layout);
             }
         }
     } catch (const SilentAbort&) {

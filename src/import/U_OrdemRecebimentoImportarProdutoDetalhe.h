@@ -226,6 +226,8 @@ private:
     QVariant idImportacao() const;
     // Reads and imports the file after "Deseja importar o arquivo?".
     void perguntaEImporta(const QString& caminho, int layout);
+    // Throws the refusal of a path that cannot be read as a supplier file (RecusaDoCaminho).
+    void confereCaminho(const QString& caminho);
     // The generation: shipping list, expected boxes, links and the row as "I", committed together by the
     // row's save; on failure the error box, and the row saved as "D" with nothing else changed.
     void GeraConsistenciaItemRecepcao();

@@ -148,6 +148,30 @@ TEST_F(HostTest, ASessionNotInUtf8IsRefusedNamingItsEncoding)
     exec("set client_encoding = 'UTF8'");
 }
 
+// SQL_ASCII converts nothing, so the library's UTF-8 reaches the database's storage as it is: a LATIN1 database
+// would keep "Ação" as six letters. Such a session is refused, naming the database's encoding.
+TEST_F(HostTest, ASqlAsciiSessionOverADatabaseNotInUtf8IsRefused)
+{
+    const std::string nome = "zorla_latin1_" + std::to_string(PQbackendPID(host.get()));
+    exec("create database " + nome + " encoding 'LATIN1' lc_collate 'C' lc_ctype 'C' template template0");
+    {
+        zorla::test::PgConnPtr latin1(PQconnectdb((testDb->conninfo() + " dbname=" + nome).c_str()));
+        ASSERT_EQ(PQstatus(latin1.get()), CONNECTION_OK) << PQerrorMessage(latin1.get());
+        zorla::test::execOrThrow(latin1.get(), "set client_encoding = 'SQL_ASCII'");
+        try {
+            host::DBSync(nullptr, latin1.get(), nullptr);
+            ADD_FAILURE() << "the handover was taken";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("DBSync: a sessão do banco de dados não foi recebida")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("banco de dados em LATIN1"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("client_encoding = 'UTF8'"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(DataModule_Library->Database1.connected());
+    }
+    exec("drop database " + nome);
+}
+
 TEST_F(HostTest, TheSessionRowsFollowTheHostsTransaction)
 {
     writeSession({{"*BDE*LANGUAGE", "3", 1}});

@@ -37,6 +37,8 @@ struct Resultado {
     QStringList status;
     bool divergente = false;
     bool habilitado = false;
+    int posicao = 0;  // the progress bar's last value and its maximum
+    int maximo = 0;
 };
 
 using Campos = std::vector<test::ImportSeed::Campo>;
@@ -109,13 +111,31 @@ protected:
             leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
         r.mensagens = messages.messages().mid(antes);
         r.status = p.status;
+        r.posicao = p.valor;
+        r.maximo = p.maximo;
         EXPECT_FALSE(banco().inTransaction());
+        r.linhas = linhasDe(lista);
+        return r;
+    }
+    // The rows of the inconsistency list, "LINHA|POSICAO|CONTEUDO|ERRO".
+    static QStringList linhasDe(ListaInconsistencia& lista)
+    {
+        QStringList linhas;
         db::MemDataSet& q = lista.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())
-            r.linhas << QStringLiteral("%1|%2|%3|%4")
-                            .arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
-                                 q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
-        return r;
+            linhas << QStringLiteral("%1|%2|%3|%4")
+                          .arg(q.field(u"LINHA").asString(), q.field(u"POSICAO").asString(),
+                               q.field(u"CONTEUDO").asString(), q.field(u"ERRO").asString());
+        return linhas;
+    }
+    // A file of these bytes in the suite's folder.
+    QString escreve(const QString& nome, const QByteArray& conteudo)
+    {
+        const QString caminho = folder.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+        return caminho;
     }
     std::string status(qint64 id)
     {

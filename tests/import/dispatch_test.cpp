@@ -163,7 +163,11 @@ TEST_F(DispatchTest, CompanySupplierAndFileAreCheckedInThisOrderBeforeTheLayout)
         {1, 0, ausente, 987654, fornecedor},
         {1, QVariant(), arquivo, 1, fornecedor},
         {1, 5, ausente, 987654, arquivoAusente},
-        {1, 5, folder.path(), 1, arquivoAusente},  // a folder is no file
+        // A folder is no file, and is named as what it is.
+        {1, 5, folder.path(), 1,
+         QStringLiteral("O caminho \"%1\" não é um arquivo, e sim uma pasta: não pode ser importado. Por favor verifique.")
+             .arg(folder.path())
+             .toStdString()},
         {1, 5, arquivo, 987654, kSemLayout},
         {1, 5, arquivo, 1, "tipo 0"},
     };

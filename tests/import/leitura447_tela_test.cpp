@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace zorla;
 
@@ -87,6 +90,8 @@ TEST_F(Leitura447TelaTest, AFileIsReadIntoTheImportAndAFaultyOneLeavesItDivergen
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
         EXPECT_EQ(d.Q_ItensImportados.recordCount(), 3);
         EXPECT_EQ(d.lblStatusImportacao->text(), QStringLiteral("Importação do Arquivo Concluída!"));
+        EXPECT_EQ(d.ProgressBar->maximum(), 3);
+        EXPECT_EQ(d.ProgressBar->value(), 3) << "concluded, the bar shows the whole work done";
         EXPECT_FALSE(d.B_Inconsistencia->isEnabled());
         EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P"));
 
@@ -108,7 +113,20 @@ TEST_F(Leitura447TelaTest, AFileIsReadIntoTheImportAndAFaultyOneLeavesItDivergen
         EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
         EXPECT_TRUE(d.B_Inconsistencia->isEnabled());
         EXPECT_EQ(d.Q_ItensImportados.recordCount(), 3) << "nothing of the faulty file";
+        EXPECT_EQ(d.lblStatusImportacao->text(), QString()) << "refused, no phase goes on";
+        EXPECT_EQ(d.ProgressBar->value(), 0);
         EXPECT_EQ(l.MainTable.state(), db::DsState::Edit);
+
+        // A FIFO (or a folder, or a device) is refused at once saying what it is, before the question.
+        const QString fifo = folder.filePath(QStringLiteral("FIFO.TXT"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int antes = int(messages.messages().size());
+        d.edtCaminhoArquivo->setText(fifo);
+        d.btnAdicionaArquivo->click();
+        EXPECT_EQ(messages.messages().mid(antes),
+                  QStringList{QStringLiteral("Falha ao importar o arquivo.\rO caminho \"%1\" não é um arquivo, e sim um pipe "
+                                             "nomeado (FIFO): não pode ser importado. Por favor verifique.")
+                                  .arg(fifo)});
     });
     EXPECT_EQ(scalar("select status from zorla_ven.importacao_produto where id_importacao_produto = " + std::to_string(id)), "D");
     EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id)),

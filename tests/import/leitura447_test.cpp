@@ -706,7 +706,7 @@ TEST_F(Leitura447Test, A31stOfFebruaryOnLineTenRollsBackTheFileAndNineItems)
         const Resultado r = le(arquivo(QStringLiteral("FEVEREIRO.TXT"), linhas), id, lote);
         EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("'31/02/2022' is not a valid date\rLinha 10, posição 53 a 60")});
         EXPECT_TRUE(r.linhas.isEmpty());
-        EXPECT_EQ(r.status.last(), QStringLiteral("Importando Arquivo...")) << "the status stays as it was";
+        EXPECT_EQ(r.status.last(), QString()) << "the status is cleared with the refusal";
         EXPECT_EQ(arquivos(id), "0");
         EXPECT_EQ(itens(id), "0");
         EXPECT_EQ(status(id), "D");

@@ -454,7 +454,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
          },
          {QStringLiteral("0|Cód. Produ|Produto|Produto (Produto) não configurado para o fornecedor (Cadastro de "
                          "Materiais -> Aba Compra -> Grupo Fornecedores)!  Linha (0)")},
-         {QStringLiteral("'Tara Int' is not a valid floating point value\rLinha 1, posição Emb. Primária")}},
+         {QStringLiteral("'Tara Int' is not a valid floating point value\rLinha 0, posição Emb. Primária")}},
         // Changed on purpose: the empty field between two ";" used to read as ";" and be looked up as the
         // box ";"; it reads as empty, not informed.
         {"an empty box field is not informed, nor are the other empty fields",
@@ -490,10 +490,10 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
              }
              return l;
          },
-         {}, {QStringLiteral("'12,x' is not a valid floating point value\rLinha 4, posição Emb. Secundária")}},
+         {}, {QStringLiteral("'12,x' is not a valid floating point value\rLinha 3, posição Emb. Secundária")}},
         {"a gross that is not a number is found when the tares sum to 0",
          linha({{5, QStringLiteral("0")}, {6, QStringLiteral("0")}, {7, QStringLiteral("2l,5")}}), {},
-         {QStringLiteral("'2l,5' is not a valid floating point value\rLinha 1, posição Peso Bruto")}},
+         {QStringLiteral("'2l,5' is not a valid floating point value\rLinha 0, posição Peso Bruto")}},
     };
     executa(casos, kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
@@ -567,7 +567,8 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
     // A box longer than its column is refused at its line, not cut.
     CaixaCSV longa;
     longa.campos[0] = QString(71, u'7');
-    // 01/12/2024 written with slashes is no DDMMYYYY date: the message quotes it as written, line from 1.
+    // 01/12/2024 written with slashes is no DDMMYYYY date: the message quotes it as written, the line as the
+    // layout's rows count it (from 0).
     CaixaCSV data;
     data.campos[0] = numeroCaixa(10);
     data.campos[2] = QStringLiteral("01/12/2024");
@@ -578,7 +579,7 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
              {"semicolon, box too long", [&] { return QStringList{longa.linha()}; },
               {},
               {QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: O valor tem 71 caracteres e a coluna aceita no "
-                              "máximo 70.\rLinha 1, campo NUMERO_CAIXA\rProcessamento Cancelado !")}},
+                              "máximo 70.\rLinha 0, campo NUMERO_CAIXA\rProcessamento Cancelado !")}},
              {"semicolon, a date with slashes on the second line",
               [&] {
                   CaixaCSV primeira;
@@ -586,7 +587,7 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
                   return QStringList{primeira.linha(), data.linha()};
               },
               {},
-              {QStringLiteral("'01/12/2024' is not a valid date\rLinha 2, posição Data Produção")}}},
+              {QStringLiteral("'01/12/2024' is not a valid date\rLinha 1, posição Data Produção")}}},
             kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
 

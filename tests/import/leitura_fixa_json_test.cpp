@@ -75,12 +75,8 @@ TEST_F(LeituraFixaJsonTest, AFixedLineIsCutFieldAfterField)
          {C("12:30:00M")}, "sexo", "M"},
         {"HORA_GERACAO_VOLUME without is 6 wide", {{C("HORA_GERACAO_VOLUME"), C("HH24MISS")}, {C("SEXO"), C("X")}},
          {C("123000M")}, "sexo", "M"},
-        {"a short line: the missing text fields read 0",
-         {{C("SEXO"), C("X")}, {C("BANDA"), C("XX")}, {C("CODIGO_SIF"), C("XXXX")}}, {C("M1")},
-         "sexo || '/' || banda || '/' || codigo_sif", "M/1/0"},
         {"a long line: the tail is ignored", {{C("SEXO"), C("X")}, {C("DIA"), C("XX")}}, {C("M 1XYZ")},
          "sexo || '[' || dia || ']'", "M[ 1]"},
-        {"one blank line", {{C("SEXO"), C("X")}}, {C("")}, "sexo", "0"},
         {"UNIDADE_MEDIDA takes its width and is not stored", {{C("UNIDADE_MEDIDA"), C("XX")}, {C("SEXO"), C("X")}},
          {C("KGM"), C("CXF")}, "coalesce(unidade_medida, '-') || sexo", "-M|-F"},
         {"a date and a box", {{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("DATA_VALIDADE"), C("DDMMYYYY")}},
@@ -142,17 +138,12 @@ TEST_F(LeituraFixaJsonTest, AFixedLineThatDoesNotConvertStopsTheReadingNamingIts
         quatroBoas << C("M01234");
     const Campos sexoPeso{{C("SEXO"), C("X")}, {C("PESO"), C("999,99")}};
     const Caso casos[] = {
-        {"a missing DATA field", {{C("SEXO"), C("X")}, {C("DATA_PRODUCAO"), C("DDMMYYYY")}}, {C("M")},
-         C("'0' is not a valid date for the mask 'DDMMYYYY'\rLinha 0, campo DATA_PRODUCAO")},
-        {"a missing REAL field", sexoPeso, {C("M")}, C("'' is not a valid floating point value\rLinha 0, campo PESO")},
         {"a bad REAL on line 4", sexoPeso, quatroBoas + QStringList{C("M1x,34")},
          C("'1x34' is not a valid floating point value\rLinha 4, campo PESO")},
         {"a mask the scale rule cannot read", {{C("PESO"), C("12,34")}}, {C("01234")},
          C("Máscara '12,34' inválida para um valor numérico\rLinha 0, campo PESO")},
         {"a dropped REAL field fails too", {{C("TMV"), C("99,9")}, {C("SEXO"), C("X")}}, {C("")},
          C("'' is not a valid floating point value\rLinha 0, campo TMV")},
-        {"a blank line under a DATA field", {{C("DATA_ABATE"), C("DDMMYYYY")}}, {C("")},
-         C("'0' is not a valid date for the mask 'DDMMYYYY'\rLinha 0, campo DATA_ABATE")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -18,14 +18,6 @@ const QString kInconsistencias = QStringLiteral("Existem inconsistências no arq
 
 class LeituraValoresTest : public LeituraUsuarioTest {
 protected:
-    QString escreve(const QString& nome, const QByteArray& conteudo)
-    {
-        const QString caminho = folder.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(conteudo);
-        return caminho;
-    }
     // A file of a case's format ('P' semicolons, 'F' fixed width, 'J' JSON), named `nome` with ".json" or ".txt"
     // by its format, read into the import by the layout.
     Resultado leNoFormato(QChar formato, const QString& nome, const QByteArray& texto, qint64 id, qint64 idLayout)

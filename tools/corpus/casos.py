@@ -296,6 +296,9 @@ CATALOGO = [
     (('CSV',), _r(modelo.FALHA_ITENS_PADRAO)),
 ] + [
     (('F', 'J'), usuario.CHECAGEM['NUMERO_CAIXA'][2]),
+    (('447',), _r(r'O campo contém um caractere que não se vê nem se digita \(U\+[0-9A-F]{4,}\) e não pode ser '
+                  r'comparado nem gravado\. Por favor verifique o arquivo\.')),
+    (('F',), _r(r'A linha tem \d+ caracteres e termina antes do campo .*, que começa na posição \d+\.')),
 ]
 
 
@@ -586,9 +589,9 @@ def gera_fixo(g):
                  prepara=fixo(g, com_separador=False))
     caso_usuario(g, 'F', 'linha_longa', 'characters after the last field are ignored', campos=campos_fixos(),
                  prepara=fixo(g, muda=lambda i, l: l + 'RESTO DA LINHA'))
-    caso_usuario(g, 'F', 'linha_curta_texto', 'a line shorter than the layout: missing text fields read as 0',
+    caso_usuario(g, 'F', 'linha_curta_texto', 'a line shorter than the layout names the first field it does not reach',
                  campos=campos_fixos()[:8] + [('CODIGO_SIF', 'XXXX')], prepara=fixo(g, muda=lambda i, l: l[:-4]))
-    caso_usuario(g, 'F', 'linha_curta_real', 'a missing REAL field stops the reading', campos=campos_fixos(),
+    caso_usuario(g, 'F', 'linha_curta_real', 'a line that ends before a REAL field names it', campos=campos_fixos(),
                  prepara=fixo(g, muda=lambda i, l: l[:40] if i == 1 else l))
     for mascara in ('HH24:MI:SS', 'HH24MISS'):
         campos = campos_fixos()[:3] + [('HORA_GERACAO_VOLUME', mascara)] + campos_fixos()[3:]
@@ -607,7 +610,7 @@ def gera_fixo(g):
                  prepara=fixo(g, muda=lambda i, l: '0000000000' + l[10:]))
     caso_usuario(g, 'F', 'produto_nao_mapeado', 'a product not mapped', campos=campos_fixos(),
                  prepara=fixo(g, muda=lambda i, l: l[:10] + 'Z999'.ljust(12) + l[22:]))
-    caso_usuario(g, 'F', 'linha_em_branco', 'a file of one blank line: the DATA field stops the reading',
+    caso_usuario(g, 'F', 'linha_em_branco', 'a file of one blank line names its first field',
                  campos=campos_fixos(), linhas=[''])
     caso_usuario(g, 'F', 'extensao_json', 'a .json file', campos=campos_fixos(), arquivo='caixas.json',
                  prepara=fixo(g))

@@ -3,6 +3,7 @@
 import datetime
 import os
 import re
+import unicodedata
 
 # ---- Texts the readers show ----
 
@@ -24,6 +25,22 @@ TARA_ZERADA = 'Soma de Tara Embalagem com Tara Total ficando zerada'
 FORNECEDOR_INTEGRACAO = 'Fornecedor não localizado em Fornecedor Integração'
 ESPECIE_INTEGRACAO = 'Espécie não parametrizada em Fornecedor Integração'
 IDADE_INTEGRACAO = 'Idade  não parametrizada em Fornecedor Integração'
+
+
+def invisivel(texto):
+    """The characters a person can neither see nor type, the blank aside: control and format characters, spaces
+    other than the blank, line and paragraph separators."""
+    return any(ch != ' ' and unicodedata.category(ch) in ('Cc', 'Cf', 'Zs', 'Zl', 'Zp') for ch in texto)
+
+
+def mostra_invisiveis(texto):
+    return ''.join('<U+%04X>' % ord(ch) if invisivel(ch) else ch for ch in texto)
+
+
+def texto_invisivel(texto):
+    primeiro = next(ch for ch in texto if invisivel(ch))
+    return ('O campo contém um caractere que não se vê nem se digita (U+%04X) e não pode ser comparado nem gravado. '
+            'Por favor verifique o arquivo.' % ord(primeiro))
 
 
 def produto_nao_configurado(codigo, linha):
@@ -486,6 +503,29 @@ def le_447(nome, dados, banco):
             return r
         if len(l) > 447:
             r.linha(n, '1 a 447', '', MAXIMO)
+    # A key (box, product code, the slaughter block's CNPJ) holding a character nobody can see or type refuses
+    # the file with its rows alone, before any lookup: the box and the code where they are informed, the CNPJ
+    # where it changes from the line before.
+    invisiveis = []
+    anterior = None
+    for i, l in enumerate(linhas):
+        n = i + 1
+        chaves = [(182, 25, '0000000000', '182 a 206'), (37, 12, '000000000000', '37 a 48')]
+        for p, w, zeros, pos in chaves:
+            t = apara(trecho(l, p, w))
+            if informado(t, zeros) and invisivel(t):
+                invisiveis.append((n, pos, mostra_invisiveis(t), texto_invisivel(t)))
+        if len(l) == 447:
+            cnpj = trecho(l, 434, 14)
+            if cnpj != anterior and invisivel(cnpj):
+                invisiveis.append((n, '434 a 447', mostra_invisiveis(apara(cnpj)), texto_invisivel(cnpj)))
+            anterior = cnpj
+    if invisiveis:
+        for linha in invisiveis:
+            r.linha(*linha)
+        r.relatorio = True
+        r.falha(INCONSISTENCIAS)
+        return r
     # Pass 3, contents.
     ultimo_cnpj = ultima_especie = ultima_idade = None
     for i, l in enumerate(linhas):
@@ -793,10 +833,10 @@ def campo_csv(linha, indice):
 
 def numero_csv(texto, linha, rotulo):
     """A decimal number written with the workstation's separator (a comma here), trimmed; a failure names
-    the line (the row's, from 0: the message counts from 1) and the field's label."""
+    the line as the rows number it (from 0) and the field's label."""
     t = apara(texto)
     if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
-        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha + 1, rotulo))
+        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha, rotulo))
     return float(t.replace(',', '.'))
 
 
@@ -805,7 +845,7 @@ def data_csv(texto, linha, rotulo):
     try:
         return data_ddmmyyyy(texto)
     except FalhaConversao:
-        raise FalhaConversao(conversao_447("'%s' is not a valid date" % apara(texto), linha + 1, rotulo))
+        raise FalhaConversao(conversao_447("'%s' is not a valid date" % apara(texto), linha, rotulo))
 
 
 INTERNA_CSV = 'Emb. Primária'
@@ -893,7 +933,7 @@ def le_csv(nome, dados, banco):
                  if item[k] is not None and len(item[k]) > LARGURA_TEXTO]
         if longo:
             r.falha(FALHA_ITENS + '\rErro: O valor tem %d caracteres e a coluna aceita no máximo %d.\rLinha %d, '
-                    'campo %s\r' % (len(item[longo[0]]), LARGURA_TEXTO, i + 1, longo[0]) + CANCELADO)
+                    'campo %s\r' % (len(item[longo[0]]), LARGURA_TEXTO, i, longo[0]) + CANCELADO)
             return r
         seqs = banco.produtos[item['CODIGO_PRODUTO_ARQUIVO']]
         item['SEQUENCIAL_PRODUTO'] = seqs[0] if len(seqs) == 1 else {'umDe': seqs}

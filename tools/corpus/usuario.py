@@ -167,6 +167,9 @@ def guardado(coluna, tipo, texto, valor):
 # ---- The reading ----
 
 
+CURTA = 'A linha tem %d caracteres e termina antes do campo %s, que começa na posição %d.'
+
+
 def le(formato, nome, dados, banco, campos, id_layout):
     """formato: T, P, E (delimited), F (fixed width) or J (JSON)."""
     r = Resultado()
@@ -245,6 +248,10 @@ def le(formato, nome, dados, banco, campos, id_layout):
         item = {}
         posicao = [1]   # the fixed-width reader's position in the line, from 1
         for k, c in enumerate(lista):
+            if formato == 'F' and c.coluna and posicao[0] > len(linhas[i]):
+                # The line ends before a field whose value is stored: that field is named, the line's rest unread.
+                r.linha(n, c.nome, '', CURTA % (len(linhas[i]), c.nome, posicao[0]))
+                break
             try:
                 if formato == 'F':
                     valor = fixo_proximo(linhas[i], c, posicao)

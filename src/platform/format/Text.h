@@ -33,6 +33,9 @@ QByteArray encodeWindows1252(const QString& text);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(const QByteArray& bytes);
+// The length (2 to 4) of the well-formed UTF-8 sequence of several bytes that starts at p (before end); 0 when
+// none starts there.
+int utf8Sequence(const unsigned char* p, const unsigned char* end);
 
 // True when every byte is below 0x80: the same text in ASCII, Latin-1, Windows-1252 and UTF-8.
 bool isAscii(const QByteArray& bytes);
