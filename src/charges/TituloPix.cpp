@@ -104,7 +104,11 @@ bool semPix(const TbkTitulo& t, const EPkPixProblemaException& e)
 {
     if (e.Operacao() == EPkPixProblemaException::kAutenticar && !e.Temporaria())
         return false;
-    qCWarning(lcPix).noquote() << nomeDoTitulo(t) << "has no PIX:" << e.message();
+    // The token request's message is the provider's own and leaves out when to try again.
+    QString porque = e.message();
+    if (e.Problema().RetryAfter >= 0 && !porque.contains(QStringLiteral("Tente de novo")))
+        porque += QStringLiteral(" Tente de novo em %1 s.").arg(e.Problema().RetryAfter);
+    qCWarning(lcPix).noquote() << nomeDoTitulo(t) << "has no PIX:" << porque;
     return true;
 }
 

@@ -581,7 +581,9 @@ public:
     // sets TipoMovimento to tmRemessa unless it is tmRemessa or tmRemessaTeste. The lines are saved only
     // when the module answers true, each ended by CR LF, in Windows-1252 (printable ASCII for every field a
     // module builds through AjustarTexto); the file is replaced as a whole, so a failure while writing
-    // leaves the former file as it was. Returns the module's answer.
+    // leaves the former file as it was. The new file is readable by its owner alone; a link, a folder or
+    // another account's file at the name is refused and left untouched (platform/files/PrivateFile.h,
+    // replaceWhole). Returns the module's answer.
     bool GerarRemessa();
 
     // Reads the return file NomeArquivo into Titulos, which is emptied first. The bytes are decoded by

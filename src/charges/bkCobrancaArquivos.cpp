@@ -4,11 +4,11 @@
 #include "charges/bkCobranca.h"
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zorla {
 
@@ -34,7 +34,9 @@ QStringList linhasDoArquivo(const QString& texto)
 
 namespace {
 
-// The lines in Windows-1252, each ended by CR LF, replacing the file as a whole.
+// The lines in Windows-1252, each ended by CR LF, replacing the file as a whole: the user named it, so a link, a
+// folder or another account's file at the name is refused and left as it is, and the file written is private
+// (platform/files/PrivateFile.h, replaceWhole).
 void gravarLinhas(const QString& nomeArquivo, const QStringList& linhas)
 {
     qsizetype tamanho = 0;
@@ -57,9 +59,9 @@ void gravarLinhas(const QString& nomeArquivo, const QStringList& linhas)
         *p++ = '\n';
     }
     bytes.truncate(p - bytes.constData());
-    QSaveFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nomeArquivo, arquivo.errorString()));
+    QString motivo;
+    if (!files::replaceWhole(nomeArquivo, bytes, &motivo))
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nomeArquivo, motivo));
 }
 
 }  // namespace

@@ -12,10 +12,16 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zorla;
 
@@ -279,6 +285,94 @@ TEST_F(ArquivosCobranca, RemessaDespachaAoBancoDoPrimeiroTituloESalvaComCRLF)
     semPasta.Titulos.Add(t);
     EXPECT_TRUE(mensagemDe([&] { semPasta.GerarRemessa(); })
                     .startsWith(u("Não foi possível gravar o arquivo \"%1\"").arg(semPasta.NomeArquivo)));
+}
+
+// The remittance file's name is the user's, often in a shared folder: what another account put at it (a link
+// to a file of the user's, a FIFO, a folder, a file open to everyone) is refused and left as it was, and
+// nothing is left beside it; the user's own file is replaced whole, and the file written is readable by its
+// owner alone. A write that fails leaves the former file. Before, the file went through the link over the
+// user's file, into the other account's file, and a new one was readable by everyone (0644).
+TEST_F(ArquivosCobranca, RemessaNuncaPorUmNomeQueOutraContaPlantou)
+{
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);  // shared, without the sticky bit
+    const auto modo = [](const QString& nome) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(nome).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString vitima = caminho(u("vitima.txt"));
+    escreverBytes(vitima, "do usuario");
+    ::chmod(QFile::encodeName(vitima).constData(), 0600);
+    TbkTitulo t;
+    t.Cedente.ContaBancaria.Banco.setCodigo("777");
+    ModuloGravador::linhas = {"REMESSA"};
+
+    // As another account would plant them (theirs when the tests run as root).
+    std::vector<QString> plantados;
+    const auto plantar = [&](const char* nome, const std::function<void(const QByteArray&)>& fazer) {
+        const QString n = caminho(u(nome));
+        fazer(QFile::encodeName(n));
+        if (::geteuid() == 0)
+            ::lchown(QFile::encodeName(n).constData(), 65534, 65534);
+        plantados.push_back(n);
+    };
+    plantar("link.rem", [&](const QByteArray& n) { ::symlink(QFile::encodeName(vitima).constData(), n.constData()); });
+    plantar("fifo.rem", [](const QByteArray& n) { ::mkfifo(n.constData(), 0666); });
+    plantar("pasta.rem", [](const QByteArray& n) { ::mkdir(n.constData(), 0777); });
+    if (::geteuid() == 0)
+        plantar("alheio.rem", [](const QByteArray& n) {
+            escreverBytes(QFile::decodeName(n), "plantado");
+            ::chmod(n.constData(), 0666);
+        });
+    for (const QString& nome : plantados) {
+        SCOPED_TRACE(nome.toStdString());
+        TbkCobranca cobranca;
+        cobranca.Titulos.Add(t);
+        cobranca.NomeArquivo = nome;
+        EXPECT_TRUE(mensagemDe([&] { cobranca.GerarRemessa(); })
+                        .startsWith(u("Não foi possível gravar o arquivo \"%1\": ").arg(nome)));
+    }
+    EXPECT_EQ(conteudo(vitima), QByteArray("do usuario"));
+    EXPECT_EQ(modo(vitima), 0600);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(conteudo(caminho(u("alheio.rem"))), QByteArray("plantado"));
+        EXPECT_EQ(modo(caminho(u("alheio.rem"))), 0666);
+    }
+    EXPECT_EQ(QFileInfo(caminho(u("link.rem"))).symLinkTarget(), vitima);
+    EXPECT_TRUE(QFileInfo(caminho(u("pasta.rem"))).isDir());
+
+    // New, and the user's own file (0644) replaced: both private.
+    TbkCobranca cobranca;
+    cobranca.Titulos.Add(t);
+    for (const char* nome : {"nova.rem", "propria.rem"}) {
+        SCOPED_TRACE(nome);
+        cobranca.NomeArquivo = caminho(u(nome));
+        if (QByteArray(nome) == "propria.rem") {
+            escreverBytes(cobranca.NomeArquivo, "ANTERIOR");
+            ::chmod(QFile::encodeName(cobranca.NomeArquivo).constData(), 0644);
+        }
+        EXPECT_TRUE(cobranca.GerarRemessa());
+        EXPECT_EQ(conteudo(cobranca.NomeArquivo), QByteArray("REMESSA\r\n"));
+        EXPECT_EQ(modo(cobranca.NomeArquivo), 0600);
+    }
+
+    // A write cut short (the file size limit): the former file whole, nothing beside it.
+    ModuloGravador::linhas = {QString(4096, u'X')};
+    struct rlimit antes;
+    ::getrlimit(RLIMIT_FSIZE, &antes);
+    const auto sinal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    const QString erro = mensagemDe([&] { cobranca.GerarRemessa(); });
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    ::signal(SIGXFSZ, sinal);
+    EXPECT_TRUE(erro.startsWith(u("Não foi possível gravar o arquivo \"%1\": ").arg(cobranca.NomeArquivo))) << qPrintable(erro);
+    EXPECT_EQ(conteudo(cobranca.NomeArquivo), QByteArray("REMESSA\r\n"));
+    QStringList restantes = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    restantes.sort();
+    EXPECT_EQ(restantes, QStringList({u("alheio.rem"), u("fifo.rem"), u("link.rem"), u("nova.rem"), u("pasta.rem"),
+                                      u("propria.rem"), u("vitima.txt")})
+                             .filter(QRegularExpression(::geteuid() == 0 ? u(".") : u("^(?!alheio)"))));
 }
 
 // ---- The report ------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/format/DateFormat.h"
 #include "platform/ui/LibraryApp.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace zorla {
@@ -68,7 +69,8 @@ QString URLDoRedirect(const QString& url, const QString& location)
 }
 
 // Retry-After (RFC 9110): a number of seconds, or an HTTP date counted from now (0 once past); -1 for none or
-// a value that is neither.
+// a value that is neither. The date in any of the three forms a recipient must read: "Sun, 06 Nov 1994
+// 08:49:37 GMT", the obsolete "Sunday, 06-Nov-94 08:49:37 GMT" and asctime's "Sun Nov  6 08:49:37 1994".
 qint64 SegundosRetryAfter(const QString& valor)
 {
     const QString v = valor.trimmed();
@@ -78,8 +80,19 @@ qint64 SegundosRetryAfter(const QString& valor)
     const qint64 segundos = v.toLongLong(&numero);
     if (numero)
         return segundos >= 0 ? segundos : -1;
-    // An HTTP date ends with "GMT", which the reader of RFC 2822 dates wants as "+0000".
     QString texto = v;
+    // RFC 850's form: its day, month and two-digit year written as RFC 1123's (a year within 50 years from
+    // now, as RFC 9110 asks).
+    static const QRegularExpression rfc850(
+        QStringLiteral(R"(^[A-Za-z]+,\s*(\d{1,2})-([A-Za-z]{3})-(\d{2})\s+(\d{2}:\d{2}:\d{2})\s+GMT$)"));
+    if (const QRegularExpressionMatch m = rfc850.match(texto); m.hasMatch()) {
+        const int agora = ui::LibraryApp::instance().now().toUTC().date().year();
+        int ano = agora / 100 * 100 + m.captured(3).toInt();
+        if (ano > agora + 50)
+            ano -= 100;
+        texto = QStringLiteral("%1 %2 %3 %4 GMT").arg(m.captured(1), m.captured(2)).arg(ano).arg(m.captured(4));
+    }
+    // An HTTP date ends with "GMT", which the reader of RFC 2822 dates wants as "+0000".
     if (texto.endsWith(QLatin1String(" GMT"), Qt::CaseInsensitive))
         texto = texto.chopped(3) + QStringLiteral("+0000");
     const QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
@@ -129,10 +142,11 @@ QString EPkPixProblemaException::Mensagem(const QString& Operacao, const TPkPIXP
     const QString titulo = Problema.title.simplified();
     if (!titulo.isEmpty())
         m += u' ' + titulo;
-    // A detail that is the answer's JSON itself (a problem object without "detail") says nothing the title
-    // and status do not.
+    // A detail that is the answer's body itself, a JSON text (a problem object without "detail") or a page
+    // of HTML or XML (a gateway's), says nothing the title and status do not.
     QString detalhe = Problema.detail.simplified();
-    if (!detalhe.isEmpty() && detalhe != titulo && !detalhe.startsWith(u'{')) {
+    const bool corpo = detalhe.startsWith(u'{') || detalhe.startsWith(u'[') || detalhe.startsWith(u'<');
+    if (!detalhe.isEmpty() && detalhe != titulo && !corpo) {
         if (detalhe.size() > kMaximoDetalhe)
             detalhe = detalhe.left(kMaximoDetalhe) + QStringLiteral("...");
         m += QStringLiteral(": ") + detalhe;

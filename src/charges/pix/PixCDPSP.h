@@ -88,7 +88,8 @@ public:
 // violations, Retry-After). Operacao names the request in the user's words ("Criar cobrança imediata"), or
 // is kAutenticar for the provider's token request. The message, unless one is given: Operacao, then "o PSP
 // respondeu", the status, the title and the detail (its first 300 characters; not when it is the answer's
-// JSON, which CompletarProblema puts there for a problem without detail), and "Tente de novo em N s."
+// body itself, JSON, HTML or XML, which CompletarProblema puts there for an answer without a problem's
+// detail), and "Tente de novo em N s."
 // when the answer gave Retry-After; or "o PSP não respondeu: " and the transport's error for status 0.
 class EPkPixProblemaException : public EPkPixHttpException {
 public:

@@ -1,12 +1,14 @@
 #include "charges/pix/UQrCode.h"
 
 #include "charges/pix/BrCode.h"
+#include "charges/pix/JsonError.h"
 #include "charges/pix/LogPix.h"
 #include "platform/Error.h"
 
 #include <openssl/rand.h>
 
 #include <cmath>
+#include <optional>
 
 namespace zorla {
 
@@ -14,13 +16,39 @@ Q_LOGGING_CATEGORY(lcPix, "zorla.pix", QtWarningMsg)
 
 namespace {
 
-// The request the endpoint just failed, as the caller gets it: logged as a warning, then raised with the
-// PSP's problem.
-[[noreturn]] void falhaDoPSP(const QString& operacao, const TPkPixEndPoint& ep)
+// The request that just failed, as the caller gets it: logged as a warning, then raised with the PSP's
+// problem.
+[[noreturn]] void falhaDoPSP(const QString& operacao, const TPkPIXProblema& problema)
 {
-    const EPkPixProblemaException e(operacao, ep.Problema());
+    const EPkPixProblemaException e(operacao, problema);
     qCWarning(lcPix).noquote() << e.message();
     throw e;
+}
+
+// A success answer that does not hold what the caller needs: a failure of the PSP as any other.
+TPkPIXProblema respostaIncompleta(int status, const QString& titulo, const QString& detalhe)
+{
+    TPkPIXProblema p;
+    p.status = status;
+    p.title = titulo;
+    p.detail = detalhe;
+    return p;
+}
+
+// One call of an endpoint (chamada answers whether the PSP gave the status of success, sucesso): no value when
+// it succeeded, else the problem. A success answer the schemas cannot read (no JSON, a text cut short, a
+// member of another type than the API's) is the PSP's failure too, never a JsonError that only says the JSON
+// was bad: its problem is that status, "Resposta ilegível" and what the reader found.
+template <class Chamada>
+std::optional<TPkPIXProblema> falhou(const TPkPixEndPoint& ep, int sucesso, Chamada&& chamada)
+{
+    try {
+        if (chamada())
+            return std::nullopt;
+        return ep.Problema();
+    } catch (const JsonError& e) {
+        return respostaIncompleta(sucesso, QStringLiteral("Resposta ilegível"), e.message());
+    }
 }
 
 TPkPixCDAmbienteLoc ambiente(qint32 codigo)
@@ -144,19 +172,19 @@ TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranc
     pedido.valor.modalidadeAlteracao = Cobranca.AlterarValor;
 
     if (!Cobranca.QR_TXID.isEmpty()) {
-        if (!ep.ConsultarCobrancaImediata(Cobranca.QR_TXID, 0))
+        if (const auto p = falhou(ep, 200, [&] { return ep.ConsultarCobrancaImediata(Cobranca.QR_TXID, 0); }))
             // Whatever became of the earlier charge, a new one is made; the log says why the old one was not
             // reused.
             qCWarning(lcPix).noquote() << EPkPixProblemaException::Mensagem(
-                QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID), ep.Problema());
+                QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID), *p);
         else if (ep.CobCompleta().status == stcATIVA)
             r = ReaproveitarQrCode(Config, Cobranca, pix);
     }
 
     if (r.QrCode.isEmpty()) {
         const QString txid = NovoTxId();
-        if (!ep.CriarCobrancaImediata(txid))
-            falhaDoPSP(QStringLiteral("Criar cobrança imediata"), ep);
+        if (const auto p = falhou(ep, 201, [&] { return ep.CriarCobrancaImediata(txid); }))
+            falhaDoPSP(QStringLiteral("Criar cobrança imediata"), *p);
         r = respostaCriada(pix, ep.CobGerada(), txid);
     }
     return r;
@@ -189,8 +217,8 @@ TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobra
         pedido.valor.desconto.valorPerc = MoedaDeDouble(Cobranca.DescontoValorPerc);
 
     const QString txid = NovoTxId();
-    if (!ep.CriarCobranca(txid))
-        falhaDoPSP(QStringLiteral("Criar cobrança com vencimento"), ep);
+    if (const auto p = falhou(ep, 201, [&] { return ep.CriarCobranca(txid); }))
+        falhaDoPSP(QStringLiteral("Criar cobrança com vencimento"), *p);
     return respostaCriada(pix, ep.CobVGerada(), txid);
 }
 
@@ -205,11 +233,12 @@ bool CancelarCobrancaVencimento(TConfiguracaoPix Config, TCobranca Cobranca)
     TPkPIXCobVRevisada& revisada = psp.epCobV().CobVRevisada();
     revisada.Clear();
     revisada.status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
-    if (psp.epCobV().RevisarCobranca(Cobranca.QR_TXID))
+    const auto p = falhou(psp.epCobV(), 200, [&] { return psp.epCobV().RevisarCobranca(Cobranca.QR_TXID); });
+    if (!p)
         return true;
-    // The answer says the cancel did not happen; the log says why.
+    // The answer says the cancel did not happen, or not in words the routine can read; the log says why.
     qCWarning(lcPix).noquote() << EPkPixProblemaException::Mensagem(
-        QStringLiteral("Cancelar cobrança com vencimento %1").arg(Cobranca.QR_TXID), psp.epCobV().Problema());
+        QStringLiteral("Cancelar cobrança com vencimento %1").arg(Cobranca.QR_TXID), *p);
     return false;
 }
 
@@ -223,7 +252,7 @@ bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCo
     if (!ConfigurarPixCD(Config, pix, psp))
         return false;
 
-    const bool lida = psp.epCob().ConsultarCobrancaImediata(Cobranca.QR_TXID, 0);
+    const auto falha = falhou(psp.epCob(), 200, [&] { return psp.epCob().ConsultarCobrancaImediata(Cobranca.QR_TXID, 0); });
     const TPkPIXCobCompleta& cob = psp.epCob().CobCompleta();
     CobCompleta.Assign(cob);
     Pagamento.Valor = 0;
@@ -236,8 +265,8 @@ bool ConsultarPagamentoPix(TConfiguracaoPix Config, TCobranca Cobranca, TPkPIXCo
         Pagamento.endToEndId = primeiro.endToEndId;
         Pagamento.DataHora = paraTDateTime(primeiro.horario);
     }
-    if (!lida)
-        falhaDoPSP(QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID), psp.epCob());
+    if (falha)
+        falhaDoPSP(QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID), *falha);
     return true;
 }
 
@@ -249,8 +278,8 @@ TDadosQrCode CriarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca)
         return {};
     TPkPixEndPointLoc& ep = psp.epLoc();
     ep.LocSolicitada().Clear();
-    if (!ep.CriarLocation(NovoTxId()))
-        falhaDoPSP(QStringLiteral("Criar location"), ep);
+    if (const auto p = falhou(ep, 201, [&] { return ep.CriarLocation(NovoTxId()); }))
+        falhaDoPSP(QStringLiteral("Criar location"), *p);
     TDadosQrCode r;
     r.QrCode = ep.CopiaECola().trimmed();
     if (r.QrCode.isEmpty())
@@ -271,8 +300,12 @@ TDadosQrCode ConsultarQrCodeLocation(TConfiguracaoPix Config, TCobranca Cobranca
     ep.LocSolicitada().Clear();
     if (Cobranca.QR_IDLOCATION.isEmpty())
         return {};  // nothing to read
-    if (!ep.ConsultarLocation(Cobranca.QR_IDLOCATION))
-        falhaDoPSP(QStringLiteral("Consultar location %1").arg(Cobranca.QR_IDLOCATION), ep);
+    const QString operacao = QStringLiteral("Consultar location %1").arg(Cobranca.QR_IDLOCATION);
+    if (const auto p = falhou(ep, 200, [&] { return ep.ConsultarLocation(Cobranca.QR_IDLOCATION); }))
+        falhaDoPSP(operacao, *p);
+    if (ep.LocCompleta().location.trimmed().isEmpty())  // nothing a QR code could name
+        falhaDoPSP(operacao, respostaIncompleta(200, QStringLiteral("Resposta sem location"),
+                                                QStringLiteral("O PSP respondeu 200 sem a URL da location (location)")));
     TDadosQrCode r;
     r.QrCode = pix.GerarQRCodeDinamico(ep.LocCompleta().location);
     r.idLocation = QString::number(ep.LocCompleta().id);

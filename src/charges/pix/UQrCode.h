@@ -10,7 +10,8 @@
 // other bank nothing is sent.
 //
 // A request that creates, reads or locates a charge and that the PSP refuses or does not answer (a charge or
-// location not found, 4xx, 5xx, no connection, a creation answered without a location) raises
+// location not found, 4xx, 5xx, no connection, a creation or a location read answered without its location,
+// a success answer whose JSON cannot be read: "Resposta ilegível") raises
 // EPkPixProblemaException (charges/pix/PixCDPSP.h) with the PSP's problem, its status, title, detail and
 // Retry-After, after a warning in the log category zorla.pix (charges/pix/LogPix.h); Temporaria() tells a
 // failure worth trying again later from a refusal. A 401 that says the token expired is tried once more

@@ -110,4 +110,49 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
     return nome;
 }
 
+bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const auto falha = [&](const QString& motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+    QFile novo;
+    const QString temporario = openForWriting(novo, path + QStringLiteral(".tmp"), IfExists::Suffix, error);
+    if (temporario.isEmpty())
+        return false;
+    const auto desfazer = [&](const QString& motivo) {
+        novo.close();
+        ::unlink(QFile::encodeName(temporario).constData());
+        return falha(motivo);
+    };
+    if (novo.write(bytes) != bytes.size() || !novo.flush())
+        return desfazer(novo.errorString());
+    if (::fsync(novo.handle()) != 0)
+        return desfazer(razao(errno));
+    // A write cut short (a full disk, a size limit) may not report itself: what reached the disk is measured.
+    struct stat gravado;
+    if (::fstat(novo.handle(), &gravado) != 0)
+        return desfazer(razao(errno));
+    if (gravado.st_size != bytes.size())
+        return desfazer(razao(EIO));
+    novo.close();
+    if (novo.error() != QFileDevice::NoError)
+        return desfazer(novo.errorString());
+    // What is at the name now: nothing, or the user's own regular file. rename() replaces the name itself and
+    // never goes through a link that appears there meanwhile; in a folder with the sticky bit it cannot
+    // replace another account's name.
+    struct stat st;
+    const QByteArray nome = QFile::encodeName(path);
+    if (::lstat(nome.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            return desfazer(platformText(PlatformMsg::FileNotOwnRegular));
+    } else if (errno != ENOENT) {
+        return desfazer(razao(errno));
+    }
+    if (::rename(QFile::encodeName(temporario).constData(), nome.constData()) != 0)
+        return desfazer(razao(errno));
+    return true;
+}
+
 }  // namespace zorla::files

@@ -28,4 +28,11 @@ enum class IfExists { Suffix, ReplaceOwn, AppendOwn };
 // failure it answers an empty text and, when error is given, the reason in the user's language.
 QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QString* error = nullptr);
 
+// Writes bytes as the whole file at a path the user chose, all or nothing, by the rule of ReplaceOwn: into a new
+// private file beside it (openForWriting, Suffix, on the name followed by ".tmp"), on disk, then renamed over
+// the name, which must hold nothing or a regular file of the user's own (a link, a folder, a FIFO or another
+// account's file there is refused and left as it is). On a failure the name holds what it held, nothing is left
+// beside it, and the answer is false with the reason in error (the user's language).
+bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 }  // namespace zorla::files

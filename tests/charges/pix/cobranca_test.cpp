@@ -821,6 +821,20 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
         {"429 with Retry-After as a date",
          {{429, "Too Many Requests", {"Retry-After: Wed, 21 Oct 2026 07:28:00 GMT"}, {}}},
          429, "Too Many Requests", "", 120, true, 2},
+        {"429 with Retry-After as a date in RFC 850's form",
+         {{429, "Too Many Requests", {"Retry-After: Wednesday, 21-Oct-26 07:28:00 GMT"}, {}}},
+         429, "Too Many Requests", "", 120, true, 2},
+        {"429 with Retry-After as asctime writes a date",
+         {{429, "Too Many Requests", {"Retry-After: Wed Oct 21 07:27:00 2026"}, {}}},
+         429, "Too Many Requests", "", 60, true, 2},
+        {"429 with a Retry-After that is neither", {{429, "Too Many Requests", {"Retry-After: -5"}, {}}}, 429,
+         "Too Many Requests", "", -1, true, 2},
+        {"502 with a gateway's page",
+         {{502, "Bad Gateway", {"Content-Type: text/html"}, "<html><head><title>502</title></head><body>nginx</body></html>"}},
+         502, "Bad Gateway", "<html><head><title>502</title></head><body>nginx</body></html>", -1, true, 2},
+        {"504 without a body", {{504, "Gateway Timeout", {}, {}}}, 504, "Gateway Timeout", "", -1, true, 2},
+        {"409, refused", {json(409, "Conflict", R"({"title":"Conflito","status":409,"detail":"O txid já existe."})")}, 409,
+         "Conflito", "O txid já existe.", -1, false, 2},
         {"503 with a page of its own",
          {{503, "Service Unavailable", {"Content-Type: text/html"}, "<html>Em manutenção</html>"}},
          503, "Service Unavailable", "<html>Em manutenção</html>", -1, true, 2},
@@ -853,6 +867,9 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
                     EXPECT_TRUE(e.message().contains(QStringLiteral("o PSP respondeu %1 %2").arg(f.status).arg(u(f.titulo))))
                         << e.message().toStdString();
                     EXPECT_EQ(e.message().contains(QStringLiteral("Tente de novo em %1 s.").arg(f.retryAfter)), f.retryAfter >= 0);
+                    // The answer's body itself (JSON, a page) stays in the problem, out of the message.
+                    if (QByteArray("{[<").contains(f.detalhe[0]))
+                        EXPECT_FALSE(e.message().contains(u(f.detalhe))) << e.message().toStdString();
                     EXPECT_EQ(log.linhas(), QStringList(QStringLiteral("warning: ") + e.message()));
                 }
             }
@@ -893,4 +910,66 @@ TEST(UQrCode, AFailureTheRoutineGoesOnFromIsLogged)
                              "Unavailable. Tente de novo em 5 s."),
                            u("warning: Cancelar cobrança com vencimento 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 400 "
                              "Cobrança não pode ser removida.")}));
+}
+
+// A success status whose answer the routine cannot use is the PSP's failure as any other: a body cut short, a
+// page of HTML, a member of another type than the API's, a location read without its URL. The caller gets
+// EPkPixProblemaException with that status and why ("Resposta ilegível", "Resposta sem location"), the log a
+// warning; a cancel answers false and says why; an earlier charge that cannot be read is logged and a new one
+// made. Before, a bare JsonError (or, for the location, "Location não informada") reached the caller, logged
+// nowhere, and the boleto's PIX flow stopped on it.
+TEST(UQrCode, ASuccessAnswerTheRoutineCannotReadIsAFailure)
+{
+    for (const RotinaPix& rotina : rotinasQueFalam()) {
+        const Response& s = rotina.sucesso;
+        const Response ilegiveis[] = {
+            {s.status, s.reason, s.headers, s.body.left(s.body.size() / 2)},
+            {s.status, s.reason, {"Content-Type: text/html"}, "<html><body>Portal do PSP</body></html>"},
+            json(s.status, s.reason, R"({"txid":5,"id":"um","location":7,"status":1})"),
+        };
+        for (const Response& r : ilegiveis) {
+            SCOPED_TRACE(std::string(rotina.nome) + ": " + r.body.toStdString());
+            Banco341 b({token("tok-1"), r});
+            LogPix log;
+            try {
+                rotina.chamar();
+                ADD_FAILURE() << "nothing raised";
+            } catch (const EPkPixProblemaException& e) {
+                EXPECT_EQ(e.Problema().status, s.status);
+                EXPECT_EQ(e.Problema().title, u("Resposta ilegível"));
+                EXPECT_TRUE(e.Problema().detail.startsWith(u("JSON inválido: "))) << e.Problema().detail.toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral(": o PSP respondeu %1 Resposta ilegível: JSON inválido: ").arg(s.status)))
+                    << e.message().toStdString();
+                EXPECT_EQ(log.linhas(), QStringList(QStringLiteral("warning: ") + e.message()));
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("a location read without its URL");
+        Banco341 b({token("tok-1"), json(200, "OK", R"({"id":123,"txid":"fe7834b4060c488a9b0f89811be5f5cf"})")});
+        TCobranca cob = cobranca();
+        cob.QR_IDLOCATION = u("123");
+        LogPix log;
+        EXPECT_EQ(mensagemDe([&] { ConsultarQrCodeLocation(configuracao(), cob); }),
+                  u("EPkPixProblemaException: Consultar location 123: o PSP respondeu 200 Resposta sem location: O PSP respondeu "
+                    "200 sem a URL da location (location)."));
+        EXPECT_EQ(log.linhas().size(), 1);
+    }
+    {
+        SCOPED_TRACE("a cancel answered with a page; an earlier charge read as a page");
+        Banco341 b({token("tok-1"), {200, "OK", {"Content-Type: text/html"}, "<html>ok</html>"}, token("tok-2"),
+                    {200, "OK", {"Content-Type: text/html"}, "<html>ok</html>"}, json(201, "Created", cobGerada("NOVO", kCopiaECola))});
+        TCobranca cob = cobranca();
+        cob.QR_TXID = u("7978c0c97ea847e78e8849634473c1f1");
+        cob.QR_LOCATION = u("pix.example.com/qr/9d36b84fc70b478fb95c12729b90ca25");
+        LogPix log;
+        EXPECT_FALSE(CancelarCobrancaVencimento(configuracao(), cob));
+        EXPECT_EQ(CriarCobrancaImediataPix(configuracao(), cob).QrCode, QString::fromLatin1(kCopiaECola));
+        ASSERT_EQ(log.linhas().size(), 2);
+        EXPECT_TRUE(log.linhas()[0].startsWith(
+            u("warning: Cancelar cobrança com vencimento 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 200 Resposta ilegível: ")));
+        EXPECT_TRUE(log.linhas()[1].startsWith(
+            u("warning: Consultar cobrança imediata 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 200 Resposta ilegível: ")));
+        EXPECT_EQ(b.pedidos().size(), 5u);
+    }
 }

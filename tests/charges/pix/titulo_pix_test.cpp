@@ -787,7 +787,10 @@ TEST_F(TituloPixImpresso, APspFailureLeavesTheBoletoWithoutPixAndSaysWhy)
         {"429", {token("tok-1"), {429, "Too Many Requests", {"Retry-After: 30"}, {}}},
          ": o PSP respondeu 429 Too Many Requests. Tente de novo em 30 s."},
         {"503", {token("tok-1"), {503, "Service Unavailable", {}, {}}}, ": o PSP respondeu 503 Service Unavailable."},
-        {"token 503", {{503, "Service Unavailable", {}, {}}}, nullptr},
+        {"201 with a page", {token("tok-1"), {201, "Created", {"Content-Type: text/html"}, "<html>ok</html>"}},
+         ": o PSP respondeu 201 Resposta ilegível: JSON inválido: [json.exception.parse_error.101] parse error at line 1, "
+         "column 1: syntax error while parsing value - invalid literal; last read: '<'."},
+        {"token 503", {{503, "Service Unavailable", {"Retry-After: 20"}, {}}}, nullptr},
     };
     for (const auto& m : metodos) {
         for (const auto& f : falhas) {
@@ -800,8 +803,9 @@ TEST_F(TituloPixImpresso, APspFailureLeavesTheBoletoWithoutPixAndSaysWhy)
             t.QRCodePix = kAntes;
             LogPix log;
             EXPECT_EQ((t.*m.chamar)(), TQrCodePIX());
+            // The token request's message is the provider's; the title's line adds when to try again.
             const QString porque = f.motivo ? u(m.operacao) + u(f.motivo)
-                                            : QStringLiteral("Erro HTTP: 503, Metodo: POST, URL: https://%1:%2/api/jwt")
+                                            : QStringLiteral("Erro HTTP: 503, Metodo: POST, URL: https://%1:%2/api/jwt Tente de novo em 20 s.")
                                                   .arg(QString::fromLatin1(b.bank.address()))
                                                   .arg(b.bank.port());
             QStringList esperado;
