@@ -109,6 +109,7 @@ void TF_LayoutArquivoExpedicaoRecepcao::montaLista()
         "  (:ID_LAYOUT_ARQUIVO_EXP_REC, :DESCRICAO, :EXPEDICAO, :RECEPCAO, :FORMATO, :ATIVO, 0)"));
     UPD_MainTable.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
                                                    " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :OLD_ID_LAYOUT_ARQUIVO_EXP_REC"));
+    UPD_MainTable.setRowGoneText(TextoLayoutExcluido(), QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"));
     // The rules must stop the post and the delete: they run unguarded, inside the editor's save.
     MainTable.afterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
     MainTable.beforePost = [this](db::DataSet&) { MainTableBeforePost(); };
@@ -185,6 +186,11 @@ void TF_LayoutArquivoExpedicaoRecepcao::FormShow()
 void TF_LayoutArquivoExpedicaoRecepcao::RDG_ControleClick()
 {
     AtualizaFiltroLayout(std::max(RDG_ControleItens->checkedId(), 0));
+}
+
+QString TF_LayoutArquivoExpedicaoRecepcao::TextoLayoutExcluido()
+{
+    return QStringLiteral("O Layout %1 foi excluído por outro usuário. Operação cancelada.");
 }
 
 void TF_LayoutArquivoExpedicaoRecepcao::AtualizaFiltroLayout(int escolha)
