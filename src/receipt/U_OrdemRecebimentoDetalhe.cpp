@@ -185,8 +185,10 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
     if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
+    // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
     const bool temItens = possuiItensProgramados();
     btnImportarItens->setEnabled(!temItens);
+    btnImportarItensDev->setEnabled(!temItens);
     btnGerarPallets->setEnabled(temItens);
     ExibeSituacao();
 }
