@@ -252,14 +252,18 @@ void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gra
     } catch (const OrdemAlterada&) {
         mostraOrdemAtual();
         throw;
-    } catch (const db::RowGoneError&) {
+    } catch (const db::RowGoneError& e) {
         // A row the screen read (the order, an item, a piece, the return batch) another user deleted since: the
-        // order and the grids of its items as the database holds them (a deleted order closes the detail).
+        // order, the grids of its items and its return batch as the database holds them (a deleted order closes
+        // the detail).
         mostraOrdemAtual();
-        if (isVisible())
-            for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
-                if (q->active() && !q->editing())
-                    reabre(*q);
+        if (!isVisible())
+            throw;
+        for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
+            if (q->active() && !q->editing())
+                reabre(*q);
+        if (e.dataSet() == &lote())
+            ConfiguraPaineisDevolucao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
         throw;
     } catch (const std::exception& e) {
         if (!ConflitoConcorrencia(e))
