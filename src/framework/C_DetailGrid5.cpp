@@ -4,6 +4,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/EnterAsTab.h"
@@ -276,7 +277,21 @@ void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bo
         } catch (...) {
             // The failure that stopped the save is the one to report.
         }
-        desfaz();
+        // The edited row itself is gone (another user deleted it since the form read it): nothing typed into it
+        // can ever be saved, and the form closes without keeping it. Any other failure leaves the form as it was.
+        bool semLinha = false;
+        try {
+            throw;
+        } catch (const db::RowGoneError& e) {
+            semLinha = e.dataSet() == MainTable;
+        } catch (...) {
+        }
+        if (semLinha) {
+            MainTable->cancelUpdates();
+            reject();
+        } else {
+            desfaz();
+        }
         throw;
     }
     MainTable->commitUpdates();

@@ -17,7 +17,8 @@
 // mark the cached updates applied. On failure: roll back, put the row back into edit (a delete: cancel the
 // cached updates, which brings the row back) and re-raise, so the caller's handler stops and the error
 // dialog shows the error. A commit refused by the server (a deferred constraint) leaves the changes
-// pending, to be applied again by the next save.
+// pending, to be applied again by the next save. A save of a row another user deleted since the query read it
+// (db::RowGoneError of the query's own update object) drops what was typed into it and closes the editor.
 //
 // Read-only mode: an editor opened for change without the update right disables, when it is shown, every
 // tool button but B_Sair and every menu item but Sair1 (its own and its descendant's, however many) and

@@ -95,13 +95,18 @@ void TF_LayoutArquivoExpedicaoRecepcao::montaLista()
         " WHERE L.ATIVO = :PARAMETRO\n"
         " ORDER BY L.ID_LAYOUT_ARQUIVO_EXP_REC")
                          .arg(SqlTextoFormatoLayout(QStringLiteral("L.FORMATO"))));
-    UPD_MainTable.modifySql.setText(QStringLiteral("UPDATE ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
-                                                   "   SET DESCRICAO = :DESCRICAO,\n"
-                                                   "       EXPEDICAO = :EXPEDICAO,\n"
-                                                   "       RECEPCAO = :RECEPCAO,\n"
-                                                   "       FORMATO = :FORMATO,\n"
-                                                   "       ATIVO = :ATIVO\n"
-                                                   " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :OLD_ID_LAYOUT_ARQUIVO_EXP_REC"));
+    // The format is the editor's own step, written when it is chosen (only while the layout has no fields): a
+    // save writes it only when the screen changed it, so that a screen read before another user chose a format
+    // and laid fields out for it does not write the old format back under them.
+    UPD_MainTable.modifySql.setText(
+        QStringLiteral("UPDATE ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+                       "   SET DESCRICAO = :DESCRICAO,\n"
+                       "       EXPEDICAO = :EXPEDICAO,\n"
+                       "       RECEPCAO = :RECEPCAO,\n"
+                       "       FORMATO = CASE WHEN CAST(:FORMATO AS VARCHAR) IS DISTINCT FROM CAST(:OLD_FORMATO AS VARCHAR)\n"
+                       "                      THEN CAST(:FORMATO AS VARCHAR) ELSE FORMATO END,\n"
+                       "       ATIVO = :ATIVO\n"
+                       " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :OLD_ID_LAYOUT_ARQUIVO_EXP_REC"));
     UPD_MainTable.insertSql.setText(QStringLiteral(
         "INSERT INTO ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
         "  (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, EXPEDICAO, RECEPCAO, FORMATO, ATIVO, USO_INTERNO)\n"
@@ -109,6 +114,7 @@ void TF_LayoutArquivoExpedicaoRecepcao::montaLista()
         "  (:ID_LAYOUT_ARQUIVO_EXP_REC, :DESCRICAO, :EXPEDICAO, :RECEPCAO, :FORMATO, :ATIVO, 0)"));
     UPD_MainTable.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
                                                    " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :OLD_ID_LAYOUT_ARQUIVO_EXP_REC"));
+    UPD_MainTable.setRowGoneText(TextoLayoutExcluido(), QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"));
     // The rules must stop the post and the delete: they run unguarded, inside the editor's save.
     MainTable.afterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
     MainTable.beforePost = [this](db::DataSet&) { MainTableBeforePost(); };
@@ -185,6 +191,11 @@ void TF_LayoutArquivoExpedicaoRecepcao::FormShow()
 void TF_LayoutArquivoExpedicaoRecepcao::RDG_ControleClick()
 {
     AtualizaFiltroLayout(std::max(RDG_ControleItens->checkedId(), 0));
+}
+
+QString TF_LayoutArquivoExpedicaoRecepcao::TextoLayoutExcluido()
+{
+    return QStringLiteral("O Layout %1 foi excluído por outro usuário. Operação cancelada.");
 }
 
 void TF_LayoutArquivoExpedicaoRecepcao::AtualizaFiltroLayout(int escolha)

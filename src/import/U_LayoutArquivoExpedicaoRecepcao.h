@@ -52,6 +52,9 @@ public:
     // Re-reads the list for a choice of RDG_Controle: 0 the active layouts, 1 the inactive ones.
     void AtualizaFiltroLayout(int escolha);
 
+    // The refusal of a change to a layout another user deleted, "%1" for the layout's key.
+    static QString TextoLayoutExcluido();
+
     // Handlers.
     void FormShow() override;
     void RDG_ControleClick();

@@ -51,7 +51,7 @@ QString numeroLayout(double id)
 
 QString layoutExcluido(double id)
 {
-    return QStringLiteral("O Layout %1 foi excluído por outro usuário. Operação cancelada.").arg(numeroLayout(id));
+    return TF_LayoutArquivoExpedicaoRecepcao::TextoLayoutExcluido().arg(numeroLayout(id));
 }
 
 // Typing into the format box is ignored (DBCBX_TIPOKeyPress): a letter would pick an item by its initial.

@@ -117,6 +117,8 @@ TF_OrdemRecebimentoImportarProduto::TF_OrdemRecebimentoImportarProduto(QWidget* 
     UPD_MainTable.modifySql.setText(sqlAltera());
     UPD_MainTable.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO\n"
                                                    " WHERE ID_IMPORTACAO_PRODUTO = :OLD_ID_IMPORTACAO_PRODUTO"));
+    UPD_MainTable.setRowGoneText(QStringLiteral("A Importação %1 foi excluída por outro usuário. Operação cancelada."),
+                                 QStringLiteral("ID_IMPORTACAO_PRODUTO"));
     // The rules must stop the post and the delete: they run unguarded, inside the editor's save.
     B_Filtro->setText(QStringLiteral("&Cancelar"));
     B_Filtro->setToolTip(QStringLiteral("Cancelar o Registro Selecionado"));

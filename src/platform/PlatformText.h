@@ -23,6 +23,7 @@ enum class PlatformMsg {
     FieldReadOnly,          // %1 field name
     DuplicateFieldName,     // %1 field name
     RecordNotFound,
+    RowGone,
     LocateMismatch,         // %1 fields, %2 values
     CachedUpdatesPending,
     DatabaseNotFound,       // %1 database name

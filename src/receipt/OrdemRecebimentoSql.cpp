@@ -180,7 +180,7 @@ const Coluna kColunas[] = {
     {"id_modelo_pallet", ":ID_MODELO_PALLET"},
     {"id_importacao_produto", ":ID_IMPORTACAO_PRODUTO", Escrita::SeDefinida},
     {"id_layout_arquivo_exp_rec", ":ID_LAYOUT_ARQUIVO_EXP_REC", Escrita::SeDefinida},
-    {"id_layout_etiqueta_terceiros", ":ID_LAYOUT_ETIQUETA_TERCEIROS"},
+    {"id_layout_etiqueta_terceiros", ":ID_LAYOUT_ETIQUETA_TERCEIROS", Escrita::SeAlterada, "ID_LAYOUT_ETIQUETA_TERCEIROS"},
 };
 }  // namespace
 

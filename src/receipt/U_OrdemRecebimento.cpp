@@ -61,6 +61,7 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(QWidget* owner) : TF_EntryGrid5(owner)
     UPD_MainTable.insertSql.setText(recebimento::sql::insereOrdem());
     UPD_MainTable.modifySql.setText(recebimento::sql::alteraOrdem());
     UPD_MainTable.deleteSql.setText(recebimento::sql::excluiOrdem());
+    UPD_MainTable.setRowGoneText(TextoOrdemExcluida(), QStringLiteral("ID_RECEPCAO_PRODUTO"));
     // The rules must stop the post, the insert and the delete: they run unguarded, inside the caller's
     // handler, so that a refusal or a failed apply reaches the record editor.
     MainTable.beforeOpen = [this](db::DataSet&) { MainTableBeforeOpen(); };

@@ -161,6 +161,8 @@ public:
     // The refusals of an operation on an order another user changed or deleted since the screen read it.
     static QString MensagemOrdemAlterada(double idRecepcao, const QString& situacaoAtual);
     static QString MensagemOrdemExcluida(double idRecepcao);
+    // The same with "%1" for the order's key.
+    static QString TextoOrdemExcluida();
 
     // The return batch (U_OrdemRecebimentoDevolucao.cpp).
     // Closes Q_DevolucaoFisica and opens it again on the batch of the current order.

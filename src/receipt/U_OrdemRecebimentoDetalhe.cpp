@@ -185,8 +185,10 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
     if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
+    // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
     const bool temItens = possuiItensProgramados();
     btnImportarItens->setEnabled(!temItens);
+    btnImportarItensDev->setEnabled(!temItens);
     btnGerarPallets->setEnabled(temItens);
     ExibeSituacao();
 }
@@ -408,10 +410,25 @@ void TF_OrdemRecebimentoDetalhe::AtualizaRecepcao()
         const auto esquece = qScopeGuard([this] { Lista.IdRecepcaoMantida = QVariant(); });
         q.close();
         q.open();
-        if (!q.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id))
-            throw Error(QStringLiteral("Ordem de Recebimento %1 não localizada.").arg(db::variantToText(id)));
+        if (!q.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+            // Another user deleted the order: the list's row the detail now stands on is another order's.
+            fechaSemOrdem();
+            throw Error(TF_OrdemRecebimento::MensagemOrdemExcluida(db::variantToFloat(id)));
+        }
     }
     b_modificaClick();
+}
+
+void TF_OrdemRecebimentoDetalhe::fechaSemOrdem()
+{
+    // Nothing typed for the deleted order is kept, nor written into another one on the way out (FormClose's
+    // piece, the closing question): the detail closes as it stands.
+    if (Q_RastreabilidadeAbate.editing())
+        Q_RastreabilidadeAbate.cancel();
+    Q_RastreabilidadeAbate.close();
+    if (ordem().editing())
+        ordem().cancel();
+    reject();
 }
 
 void TF_OrdemRecebimentoDetalhe::ReleVisoes()

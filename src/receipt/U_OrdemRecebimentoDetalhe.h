@@ -443,9 +443,9 @@ public:
     void ExibeSituacao();
     // The screen as the order now is (the row as read): the release button's caption and "Paletizar", the
     // supplier's reception form, what may be changed (HabilitaControlesRecepcao with the order neither released
-    // nor closed, which also captions the closing button), "Importar Itens" and "G&erar Pallets", and the state
-    // panel. Opening the order runs it, and so does every operation and every refusal once the order is read
-    // again (ReleOrdemEVisoes).
+    // nor closed, which also captions the closing button), "Importar Itens" of both pages and "G&erar Pallets",
+    // and the state panel. Opening the order runs it, and so does every operation and every refusal once the
+    // order is read again (ReleOrdemEVisoes).
     void MostraEstadoOrdem();
     void HabilitaControlesRecepcao(bool habilita);
     void HabilitaChaveAcesso();
@@ -481,7 +481,8 @@ public:
     void PreencheDadosChaveAcessoCancelamento(const QString& chave);
     // "D" when production entry batches exist for the order's received items, "E" otherwise.
     QString RetornaSituacaoLoteEntrada(double idRecepcaoProduto);
-    // Reads the order again after its closing or the undo, staying on it.
+    // Reads the order again after its closing or the undo, staying on it. An order another user deleted closes
+    // the detail (fechaSemOrdem) and fails with the message that says so.
     void AtualizaRecepcao();
     // The views of what was expected, read and received, read again after an operation changed the boxes
     // or the received items: the reading consistency, and the closing check once it has been opened (its
@@ -517,6 +518,9 @@ private:
     db::Query& ordem() { return Lista.MainTable; }
     bool editando() { return ordem().editing(); }
     bool editavel();
+    // The order is gone (another user deleted it): the detail closes without a question, so that it never goes
+    // on with the list's row it now stands on, another order.
+    void fechaSemOrdem();
     // Whether the order has rows in the grid's dataset q, or in tabela (a fixed name) while q is not read.
     bool possuiLinhas(db::Query& q, const QString& tabela);
     bool possuiItensProgramados();

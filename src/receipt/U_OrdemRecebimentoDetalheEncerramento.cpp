@@ -81,7 +81,8 @@ public:
 
 bool conflito(const std::exception& e)
 {
-    return dynamic_cast<const OrdemAlterada*>(&e) || ConflitoConcorrencia(e);
+    return dynamic_cast<const OrdemAlterada*>(&e) || dynamic_cast<const db::RowGoneError*>(&e)
+           || ConflitoConcorrencia(e);
 }
 
 // The label-read log row of a box (one statement, taking its key inside).
@@ -255,6 +256,19 @@ void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gra
         gravacao();
     } catch (const OrdemAlterada&) {
         mostraOrdemAtual();
+        throw;
+    } catch (const db::RowGoneError& e) {
+        // A row the screen read (the order, an item, a piece, the return batch) another user deleted since: the
+        // order, the grids of its items and its return batch as the database holds them (a deleted order closes
+        // the detail).
+        mostraOrdemAtual();
+        if (!isVisible())
+            throw;
+        for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
+            if (q->active() && !q->editing())
+                reabre(*q);
+        if (e.dataSet() == &lote())
+            ConfiguraPaineisDevolucao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
         throw;
     } catch (const std::exception& e) {
         if (!ConflitoConcorrencia(e))

@@ -83,6 +83,8 @@ void TF_OrdemRecebimentoDetalhe::preparaFormasEntrada()
                                                + novos.join(separador) + QLatin1Char(')'));
     Upd_RecepcaoFormaEntrada.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_forma_entrada\n"
                                                               " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+    Upd_RecepcaoFormaEntrada.setRowGoneText(
+        QStringLiteral("O Produto Não Programado foi excluído por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterOpen(); };
     q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeInsert(); };

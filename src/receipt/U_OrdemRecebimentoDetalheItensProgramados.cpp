@@ -93,6 +93,8 @@ void TF_OrdemRecebimentoDetalhe::preparaItensProgramados()
                                                  + novos.join(separador) + QLatin1Char(')'));
     Upd_RecepcaoItemProgramado.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_item_programado\n"
                                                                 " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+    Upd_RecepcaoItemProgramado.setRowGoneText(
+        QStringLiteral("O Item Programado foi excluído por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoAfterOpen(); };
     q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeInsert(); };

@@ -154,6 +154,9 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
                                                + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
     Upd_RastreabilidadeAbate.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
                                                               " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+    Upd_RastreabilidadeAbate.setRowGoneText(
+        QStringLiteral("A Peça Rastreada %1 foi excluída por outro usuário. Operação cancelada."),
+        QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"));
     Q_ImportaItens.setObjectName(QStringLiteral("Q_ImportaItens"));
     Q_ImportaItens.setSql(QStringLiteral(
         "INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
@@ -552,8 +555,19 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
             } catch (...) {
                 // The failure that stopped the write is the one to report.
             }
-            // The piece goes back to edit with what was typed, still to be written.
-            q.edit();
+            // The piece goes back to edit with what was typed, still to be written; a piece another user
+            // deleted can take nothing more, and the grid shows the pieces as stored (ExecutaNaOrdem).
+            bool semPeca = false;
+            try {
+                throw;
+            } catch (const db::RowGoneError&) {
+                semPeca = true;
+            } catch (...) {
+            }
+            if (semPeca)
+                q.cancelUpdates();
+            else
+                q.edit();
             throw;
         }
     });

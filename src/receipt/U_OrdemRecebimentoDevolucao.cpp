@@ -116,6 +116,8 @@ void TF_OrdemRecebimento::preparaDevolucaoFisica()
                                           + QStringLiteral("\n WHERE id_lote_devolucao = :OLD_ID_LOTE_DEVOLUCAO"));
     UPD_DevolucaoFisica.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.lote_devolucao\n"
                                                          " WHERE id_lote_devolucao = :OLD_ID_LOTE_DEVOLUCAO"));
+    UPD_DevolucaoFisica.setRowGoneText(
+        QStringLiteral("A Entrada Física de Devolução foi excluída por outro usuário. Operação cancelada."));
     // As MainTable's: plain hooks, so that a refusal stops the order's save or delete.
     q.afterOpen = [this](db::DataSet&) { Q_DevolucaoFisicaAfterOpen(); };
     q.afterInsert = [this](db::DataSet&) { Q_DevolucaoFisicaAfterInsert(); };

@@ -315,8 +315,12 @@ QString TF_OrdemRecebimento::MensagemOrdemAlterada(double idRecepcao, const QStr
 
 QString TF_OrdemRecebimento::MensagemOrdemExcluida(double idRecepcao)
 {
-    return QStringLiteral("A Ordem de Recebimento %1 foi excluída por outro usuário. Operação cancelada.")
-        .arg(numeroOrdem(idRecepcao));
+    return TextoOrdemExcluida().arg(numeroOrdem(idRecepcao));
+}
+
+QString TF_OrdemRecebimento::TextoOrdemExcluida()
+{
+    return QStringLiteral("A Ordem de Recebimento %1 foi excluída por outro usuário. Operação cancelada.");
 }
 
 void TF_OrdemRecebimento::MainTableBeforeDelete()

@@ -587,8 +587,8 @@ TEST_F(ReceiptConcurrencyTest, AReturnSavedFromADetailReadBeforeTheERPClosedItsB
     exec("update zorla_ven.lote_devolucao set data_encerramento = '2026-05-02 10:00', usuario_encerramento = 'ERP', "
          "data_desfaz_encerramento = '2026-05-01 09:00', usuario_desfaz_encerramento = 'ERP2', "
          "sequencial_nota_entrada = 7002 where id_lote_devolucao = 9301");
-    exec("update zorla_ven.recepcao_produto set sequencial_nota_entrada = 7002, id_pesagem = 55, numero_romaneio = 66 "
-         "where id_recepcao_produto = 301");
+    exec("update zorla_ven.recepcao_produto set sequencial_nota_entrada = 7002, id_pesagem = 55, numero_romaneio = 66, "
+         "id_layout_etiqueta_terceiros = 77 where id_recepcao_produto = 301");
     a.vai();
     EXPECT_EQ(a.resultado(), "ok");
     EXPECT_EQ(scalar("select concat_ws('|', data_encerramento, usuario_encerramento, data_desfaz_encerramento, "
@@ -596,9 +596,10 @@ TEST_F(ReceiptConcurrencyTest, AReturnSavedFromADetailReadBeforeTheERPClosedItsB
                      "from zorla_ven.lote_devolucao where id_lote_devolucao = 9301"),
               "2026-05-02 10:00:00|ERP|2026-05-01 09:00:00|ERP2|7002|7001|RTX4E56")
         << "the plate typed, the ERP's closing and entry note kept";
-    EXPECT_EQ(scalar("select concat_ws('|', sequencial_nota_entrada, id_pesagem, numero_romaneio, codigo_almoxarifado, "
-                     "placa_veiculo) from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
-              "7002|55|66|1|RTX4E56");
+    EXPECT_EQ(scalar("select concat_ws('|', sequencial_nota_entrada, id_pesagem, numero_romaneio, "
+                     "id_layout_etiqueta_terceiros, codigo_almoxarifado, placa_veiculo) from zorla_ven.recepcao_produto "
+                     "where id_recepcao_produto = 301"),
+              "7002|55|66|77|1|RTX4E56");
     // The closed batch still holds the order.
     Usuario b = usuario(QStringLiteral("b"), QStringLiteral("excluir"));
     ASSERT_TRUE(b.pronto());
@@ -1348,4 +1349,24 @@ TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneF
     EXPECT_EQ(scalar("select string_agg(ordem::text, ',' order by ordem) from zorla_ven.layout_exp_rec_campos "
                      "where id_layout_arquivo_exp_rec = " + n(l)),
               "1,2,3,4,5");
+}
+
+
+// A layout editor opened while the layout had no fields, saved (its description typed) after another user chose a
+// format and laid fields out for it: the description is written, the format stays the other user's.
+TEST_F(ImportConcurrencyTest, ALayoutSavedFromAnEditorReadBeforeAnotherUserChoseItsFormatKeepsThatFormat)
+{
+    const qint64 l = seed->layout({.descricao = "SEM CAMPOS", .formato = u'T', .campos = {}});
+    Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("descricao"), q(l), QStringLiteral("NOVO NOME")});
+    ASSERT_TRUE(a.pronto());
+    // The other user: fixed width, and a field of ten characters at its position.
+    testDb->exec("update zorla_ven.layout_arquivo_exp_rec set formato = 'F' where id_layout_arquivo_exp_rec = " + n(l));
+    testDb->exec("insert into zorla_ven.layout_exp_rec_campos (id_layout_exp_rec_campos, id_layout_arquivo_exp_rec, "
+                 "campo, formato, ordem) values (nextval('zorla_ven.sq_layout_exp_rec_campos'), " + n(l)
+                 + ", 'NUMERO_CAIXA', 'XXXXXXXXXX', 1)");
+    a.vai();
+    EXPECT_EQ(a.resultado(), "ok");
+    EXPECT_EQ(scalar("select concat_ws('|', descricao, formato) from zorla_ven.layout_arquivo_exp_rec "
+                     "where id_layout_arquivo_exp_rec = " + n(l)),
+              "NOVO NOME|F");
 }

@@ -762,8 +762,8 @@ TEST_F(ImportScreensTest, AFileRefusedWhileAnotherUserHoldsTheImportShowsOnlyIts
     });
 }
 
-// The detail shows the import pending; another user then removes it. A file refused by its reading leaves
-// nothing written back: no import made again and no box but the reading's.
+// The detail shows the import pending; another user then removes it. Adding a file is refused before the file
+// is read, saying why, and leaves nothing written back: no import made again and no box.
 TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUserRemovedTheImportWritesNothingBack)
 {
     const qint64 id = importacao(QStringLiteral("P"));
@@ -775,7 +775,9 @@ TEST_F(ImportScreensTest, AFileRefusedAfterAnotherUserRemovedTheImportWritesNoth
         d.edtCaminhoArquivo->setText(semVirgula);
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
         d.btnAdicionaArquivo->click();
-        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \",\"")});
+        EXPECT_EQ(messages.messages(),
+                  QStringList{QStringLiteral("Falha ao importar o arquivo.\rA Importação %1 foi excluída por outro usuário. "
+                                             "Operação cancelada.").arg(id)});
         EXPECT_EQ(conta("zorla_ven.importacao_produto where id_importacao_produto = " + chave), "0");
         EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
     });

@@ -4,6 +4,7 @@
 // fails on its last box.
 #include "ReceiptFixture.h"
 
+#include "framework/U_Erro.h"
 #include "platform/Error.h"
 #include "platform/ui/DbGrid.h"
 #include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -1239,4 +1241,94 @@ TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabas
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
         EXPECT_EQ(d.Lista.MainTable.state(), db::DsState::Edit);
     });
+}
+
+
+// ---- Rows another user deleted since the detail read them ----
+
+// The order on the screen, deleted by another user before the clerk saves, releases or closes it: the clerk reads
+// that it was deleted and the detail closes. It never goes on with the row the list then stands on, another
+// order, where a remark typed and saved would land.
+TEST_F(ClosingTest, AnOrderAnotherUserDeletedClosesItsDetailAndNothingLandsInAnotherOrder)
+{
+    struct Caso {
+        const char* nome;
+        Fornecedor fornecedor;
+        QToolButton* (*botao)(TF_OrdemRecebimentoDetalhe&);
+        const char* pergunta;  // asked before the operation finds the order gone
+    };
+    const Caso casos[] = {
+        {"&Grava", F3, [](TF_OrdemRecebimentoDetalhe& d) { return d.B_Grava; }, nullptr},
+        {"&Liberar Recepção", F3, [](TF_OrdemRecebimentoDetalhe& d) { return d.B_LiberarRecepcao; }, nullptr},
+        {"&Encerrar Recepção", F4, [](TF_OrdemRecebimentoDetalhe& d) { return d.B_EncerrarRecepcao; },
+         "Confirma o Encerramento para da Recepção?"},
+    };
+    const std::string vizinha = "select concat_ws(' / ', (select concat_ws('|', observacao, liberada_recepcao, "
+                                "data_encerramento) from zorla_ven.recepcao_produto where id_recepcao_produto = 396), "
+                                "(select count(*) from zorla_ven.item_recepcao_produto))";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao");
+        ordemFechamento(395, c.fornecedor);
+        ordemFechamento(396, c.fornecedor);
+        exec("update zorla_ven.recepcao_produto set observacao = 'DA VIZINHA' where id_recepcao_produto = 396");
+        caixa(1, 501, "E1");
+        const std::string antes = scalar(vizinha);
+        QString erro;
+        bool aberto = true;
+        naOrdem(395, [&](TF_OrdemRecebimentoDetalhe& d) {
+            const test::PgConnPtr outro = testDb->connect();
+            test::execOrThrow(outro.get(), "delete from zorla_ven.recepcao_produto where id_recepcao_produto = 395");
+            d.PageControl1->setCurrentWidget(d.TbSOutrasInformacoes);
+            QTest::keyClicks(d.DBMemo_Observacao, QStringLiteral("DIGITADA"));
+            if (c.pergunta)
+                messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(c.pergunta));
+            modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+            c.botao(d)->click();
+            aberto = d.isVisible();
+            if (!aberto)
+                return;
+            // The screen the clerk still has: the remark typed again and saved.
+            QTest::keyClicks(d.DBMemo_Observacao, QStringLiteral(" OUTRA VEZ"));
+            d.B_Grava->click();
+        });
+        EXPECT_EQ(erro, QStringLiteral("A Ordem de Recebimento 395 foi excluída por outro usuário. Operação cancelada."));
+        EXPECT_FALSE(aberto) << "the detail closed";
+        EXPECT_EQ(scalar(vizinha), antes) << "the other order as it was";
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto where id_recepcao_produto = 395"), "0");
+    }
+}
+
+// A programmed item another user deleted since the detail read it, changed in its form and saved: the clerk reads
+// that it was deleted, the form closes, and the grid lists the items the order still has; the change is not
+// reported as saved, and the item is not made again.
+TEST_F(ClosingTest, AProgrammedItemAnotherUserDeletedIsNotReportedAsSaved)
+{
+    ordemFechamento(397, F3);
+    QString erro;
+    bool formAberto = true;
+    std::vector<int> listados;
+    naOrdem(397, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& itens = d.Q_RecepcaoItemProgramado;
+        ASSERT_TRUE(itens.locate(QStringLiteral("ID_RECEPCAO_ITEM_PROGRAMADO"), 3971));
+        const test::PgConnPtr outro = testDb->connect();
+        test::execOrThrow(outro.get(), "delete from zorla_ven.recepcao_item_programado where id_recepcao_item_programado = 3971");
+        modal.enqueue([&](QDialog& f) {
+            itens.field(u"QUANTIDADE_PROGRAMADA").setAsFloat(77);
+            modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+            dynamic_cast<TF_DetailGrid5&>(f).B_Grava->click();
+            formAberto = f.isVisible();
+        });
+        d.Btn_ModificaItensProgramados->click();
+        for (itens.first(); !itens.eof(); itens.next())
+            listados.push_back(int(itens.field(u"ID_RECEPCAO_ITEM_PROGRAMADO").asFloat()));
+    });
+    EXPECT_EQ(erro, QStringLiteral("O Item Programado foi excluído por outro usuário. Operação cancelada."));
+    EXPECT_FALSE(formAberto);
+    EXPECT_EQ(listados.size(), 2u);
+    EXPECT_EQ(std::count(listados.begin(), listados.end(), 3971), 0) << "the grid no longer lists it";
+    EXPECT_EQ(scalar("select string_agg(id_recepcao_item_programado::text, ',' order by 1) "
+                     "from zorla_ven.recepcao_item_programado where id_recepcao_produto = 397"),
+              "3972,3973");
 }

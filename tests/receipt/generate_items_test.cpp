@@ -215,6 +215,7 @@ TEST_F(GenerateTest, AReturnTakesTheBulletinsItemsAndOffersReaderAndScaleOnly)
     auto f = lista();
     QStringList formas;
     QString quantidades;
+    std::vector<bool> botoes;
     naOrdem(*f, 93, [&](TF_OrdemRecebimentoDetalhe& d) {
         naJanela([&](Janela& j) {
             formas = j.Controles.rgFormaEntrada->items();
@@ -230,11 +231,19 @@ TEST_F(GenerateTest, AReturnTakesTheBulletinsItemsAndOffersReaderAndScaleOnly)
                     + QString::number(d.Q_BuscaItens.field(u"QUANTIDADE").asFloat());
         q.sort();
         quantidades = q.join(u' ');
+        botoes = {d.btnImportarItens->isEnabled(), d.btnImportarItensDev->isEnabled(), d.btnGerarPallets->isEnabled()};
     });
     EXPECT_EQ(formas, QStringList({"Leitor", "Balança"}));
     EXPECT_EQ(quantidades, "1:100.75 3:4") << "weights summed for KG, quantities otherwise";
     EXPECT_EQ(scalar("select string_agg(sequencial_produto::text, ' ' order by sequencial_produto) from zorla_ven.recepcao_item_programado"),
               "1 3");
+    // The order opened again offers what the run left: no second import of the bulletin's items, on either page.
+    EXPECT_EQ(botoes, (std::vector<bool>{false, false, true}));
+    std::vector<bool> reaberta;
+    naOrdem(*f, 93, [&](TF_OrdemRecebimentoDetalhe& d) {
+        reaberta = {d.btnImportarItens->isEnabled(), d.btnImportarItensDev->isEnabled(), d.btnGerarPallets->isEnabled()};
+    });
+    EXPECT_EQ(reaberta, botoes);
 }
 
 TEST_F(GenerateTest, TheDocumentMustHaveItemsBeforeTheWindowOpens)

@@ -384,3 +384,34 @@ TEST_F(ReturnTest, EveryBatchOfTheOrderGoesWithItsDeleteAndWithAnotherType)
     EXPECT_EQ(scalar("select string_agg(id_lote_devolucao::text, ',' order by 1) from zorla_ven.lote_devolucao"),
               "6201,6202");
 }
+
+// A return whose batch another user deleted since the detail read it: the save with a plate typed into the batch
+// is refused saying so and writes nothing (it used to say nothing and save the order without its batch), and the
+// return panel then shows the order as stored, without a batch.
+TEST_F(ReturnTest, ASaveIntoABatchAnotherUserDeletedIsRefusedAndThePanelShowsTheOrderAsStored)
+{
+    ordem(301, 1, "codigo_almoxarifado = 1", 1, 1102, "D", "L");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, data, id_boletim_ocorrencia_dev, codigo_cliente, "
+         "id_recepcao_produto) values (9301, current_date - 1, 7001, 102, 301)");
+    auto f = lista();
+    ASSERT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", 301));
+    QString erro;
+    bool aberto = false;
+    int lotes = -1;
+    noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
+        const test::PgConnPtr outro = testDb->connect();
+        test::execOrThrow(outro.get(), "delete from zorla_ven.lote_devolucao where id_lote_devolucao = 9301");
+        lote(d).field(u"PLACA_VEICULO").setValue("QBD1A23");
+        modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+        d.B_Grava->click();
+        aberto = d.isVisible();
+        lotes = lote(d).recordCount();
+    });
+    f->B_AlteraClick();
+    EXPECT_EQ(erro, QStringLiteral("A Entrada Física de Devolução foi excluída por outro usuário. Operação cancelada."));
+    EXPECT_TRUE(aberto) << "the order is still there";
+    EXPECT_EQ(lotes, 0);
+    EXPECT_EQ(scalar("select concat_ws('|', (select count(*) from zorla_ven.lote_devolucao), "
+                     "(select coalesce(placa_veiculo, '-') from zorla_ven.recepcao_produto where id_recepcao_produto = 301))"),
+              "0|-");
+}

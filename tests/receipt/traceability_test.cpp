@@ -532,6 +532,40 @@ TEST_F(RastreioTest, AGridEditOnAnOrderClosedByAnotherUserSinceTheScreenReadItIs
     EXPECT_EQ(scalar("select sif from zorla_pcp.recepcao_item_rastreado where id_recepcao_item_rastreado = 1521"), "4321");
 }
 
+// A piece another user deleted since the detail read it, changed in the grid: the change is not reported as
+// written, the grid shows the pieces as stored and the detail then closes without holding the piece.
+TEST_F(RastreioTest, AGridEditOfAPieceAnotherUserDeletedIsNotReportedAsWritten)
+{
+    ordemRastreada(153);
+    peca(1531, 153, "M", 1, 1);
+    peca(1532, 153, "M", 1, 2);
+    QString erro;
+    int linhas = -1;
+    bool editando = true;
+    naOrdem(153, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ui::DbGrid* g = d.ViewRastreabilidade;
+        db::Query& q = d.Q_RastreabilidadeAbate;
+        ASSERT_TRUE(q.locate(QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"), 1531));
+        exec("delete from zorla_pcp.recepcao_item_rastreado where id_recepcao_item_rastreado = 1531");
+        const int sif = g->columnOfField(QStringLiteral("SIF"));
+        ASSERT_TRUE(g->datasetModel()->setData(g->datasetModel()->index(q.recNo() - 1, sif), QStringLiteral("5555"),
+                                               Qt::EditRole));
+        try {
+            q.post();
+        } catch (const Error& e) {
+            erro = e.message();
+        }
+        editando = q.editing();
+        linhas = q.recordCount();
+    });
+    EXPECT_EQ(erro, QStringLiteral("A Peça Rastreada 1531 foi excluída por outro usuário. Operação cancelada."));
+    EXPECT_FALSE(editando);
+    EXPECT_EQ(linhas, 1) << "the pieces as stored";
+    EXPECT_EQ(scalar("select string_agg(concat(id_recepcao_item_rastreado, ':', sif), ',') "
+                     "from zorla_pcp.recepcao_item_rastreado where id_recepcao_produto = 153"),
+              "1532:4321");
+}
+
 TEST_F(RastreioTest, AddingWithoutHabilitacaoIsRefusedAndLeavesNoBlankRow)
 {
     ordemRastreada(160);

@@ -1,6 +1,8 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/PlatformText.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlParser.h"
 
@@ -39,7 +41,19 @@ void UpdateSql::apply(Database& db, UpdateKind kind, const DataSet& ds, const st
         p.setValue(old ? oldValues[size_t(f->index())] : values[size_t(f->index())]);
         binds.push_back(bindValue(p));
     }
-    db.execute(parsed.text, binds);
+    const PgResultPtr result = db.execute(parsed.text, binds);
+    if (kind != UpdateKind::Modify || Pipeline::rowsAffected(result.get()) != 0)
+        return;
+    if (rowGoneText_.isEmpty())
+        throw RowGoneError(platformText(PlatformMsg::RowGone), &ds);
+    const Field* key = rowGoneKey_.isEmpty() ? nullptr : ds.findField(rowGoneKey_);
+    throw RowGoneError(key ? rowGoneText_.arg(variantToText(oldValues[size_t(key->index())])) : rowGoneText_, &ds);
+}
+
+void UpdateSql::setRowGoneText(const QString& text, const QString& keyField)
+{
+    rowGoneText_ = text;
+    rowGoneKey_ = keyField;
 }
 
 }  // namespace zorla::db

@@ -251,6 +251,41 @@ TEST_F(SavePattern, CommentOnlyStatementsWriteNothing)
     EXPECT_TRUE(crit.isEmpty());
 }
 
+// A row deleted by another session after the query read it: a change to it fails with RowGoneError, in the
+// platform's words or the update object's own with the row's old key, and the save rolls back whole; a delete of
+// such a row has nothing left to do and passes.
+TEST_F(SavePattern, AChangeToARowAnotherSessionDeletedFailsAndADeleteOfItPasses)
+{
+    const zorla::test::PgConnPtr outro = testDb->connect();
+    zorla::test::execOrThrow(outro.get(), "delete from t_item where id = 2");
+    for (const bool propria : {false, true}) {
+        SCOPED_TRACE(propria ? "the update object's text" : "the platform's text");
+        upd.setRowGoneText(propria ? QStringLiteral("O item %1 foi excluído.") : QString(),
+                           propria ? QStringLiteral("ID") : QString());
+        q->first();
+        q->edit();
+        q->field(u"NOME").setAsString("escrito");
+        q->post();
+        q->next();
+        q->edit();
+        q->field(u"NOME").setAsString("perdido");
+        try {
+            grava(*q);
+            ADD_FAILURE() << "the change was reported as saved";
+        } catch (const RowGoneError& e) {
+            EXPECT_EQ(e.message(), propria ? QStringLiteral("O item 2 foi excluído.")
+                                           : zorla::platformText(zorla::PlatformMsg::RowGone));
+            EXPECT_EQ(e.dataSet(), q.get());
+        }
+        EXPECT_EQ(rows(), "1:um:1.5:1,3:tres:3:") << "nothing of the save";
+        q->cancel();
+        q->cancelUpdates();
+    }
+    q->locate(QStringLiteral("ID"), 2);
+    exclui(*q);
+    EXPECT_EQ(rows(), "1:um:1.5:1,3:tres:3:");
+}
+
 TEST_F(SavePattern, MisspeltParameterAndReadOnlyQueryAreErrors)
 {
     upd.modifySql.setText("update t_item set nome = :NOME_ where id = :OLD_ID");
