@@ -117,7 +117,7 @@ QString sqlCopiaItens()
 
 QString textoDe(const std::exception& e)
 {
-    return TextoFalhaLeitura(e);
+    return TextoFalhaImportacao(e);
 }
 
 // The server's text as it came, for reading the row a copy names.
@@ -242,7 +242,7 @@ QString ErroDaCopia(const std::exception& e, const std::vector<int>& linhas)
 {
     const std::optional<RecusaCopia> recusa = RecusaDaCopia(textoBruto(e));
     if (!recusa || !FalhaDaLinha(e) || recusa->linha < 1 || size_t(recusa->linha) > linhas.size())
-        return TextoFalhaLeitura(e) + kFalhaSemLinha;
+        return TextoFalhaImportacao(e) + kFalhaSemLinha;
     // One row a line: the line as the layout's rows number it.
     QString onde = QStringLiteral("Linha %1").arg(linhas[size_t(recusa->linha) - 1]);
     if (!recusa->coluna.isEmpty())
@@ -425,7 +425,7 @@ QString TextoFalhaServidor(const std::exception& e)
            + QuebrasCr(d->primary()).simplified();
 }
 
-QString TextoFalhaLeitura(const std::exception& e)
+QString TextoFalhaImportacao(const std::exception& e)
 {
     if (QString servidor = TextoFalhaServidor(e); !servidor.isEmpty())
         return servidor;
