@@ -110,7 +110,7 @@ QString textoProduto(const QString& codigo, int linha)
 
 QString textoDe(const std::exception& e)
 {
-    return TextoFalhaLeitura(e);
+    return TextoFalhaImportacao(e);
 }
 
 // The server's text as it came, for reading the row a copy names.

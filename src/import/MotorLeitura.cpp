@@ -117,7 +117,7 @@ QString sqlCopiaItens()
 
 QString textoDe(const std::exception& e)
 {
-    return TextoFalhaLeitura(e);
+    return TextoFalhaImportacao(e);
 }
 
 // The server's text as it came, for reading the row a copy names.
@@ -242,7 +242,7 @@ QString ErroDaCopia(const std::exception& e, const std::vector<int>& linhas)
 {
     const std::optional<RecusaCopia> recusa = RecusaDaCopia(textoBruto(e));
     if (!recusa || !FalhaDaLinha(e) || recusa->linha < 1 || size_t(recusa->linha) > linhas.size())
-        return TextoFalhaLeitura(e) + kFalhaSemLinha;
+        return TextoFalhaImportacao(e) + kFalhaSemLinha;
     // One row a line: the line as the layout's rows number it.
     QString onde = QStringLiteral("Linha %1").arg(linhas[size_t(recusa->linha) - 1]);
     if (!recusa->coluna.isEmpty())
@@ -425,10 +425,39 @@ QString TextoFalhaServidor(const std::exception& e)
            + QuebrasCr(d->primary()).simplified();
 }
 
-QString TextoFalhaLeitura(const std::exception& e)
+QString TextoCaractereSemCodificacao(const std::exception& e)
+{
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    if (!d || d->lostConnection() || d->sqlState() != QLatin1String("22P05"))
+        return {};
+    // 'character with byte sequence 0xe2 0x82 0xac in encoding "UTF8" has no equivalent in encoding "LATIN1"': the
+    // character's bytes as the library sent them (UTF-8) and the last encoding named, in the server's words
+    // whatever the language of its messages.
+    static const QRegularExpression umByte(QStringLiteral("0x([0-9a-fA-F]{2})"));
+    static const QRegularExpression ultimoNome(QStringLiteral("\"([A-Za-z0-9_]+)\"[^\"]*$"));
+    QByteArray bytes;
+    for (QRegularExpressionMatchIterator m = umByte.globalMatch(d->primary()); m.hasNext();)
+        bytes += char(m.next().captured(1).toUInt(nullptr, 16));
+    const QString caractere = fmt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : QString();
+    const QList<uint> pontos = caractere.toUcs4();
+    QString texto = pontos.size() == 1
+                        ? QStringLiteral("O arquivo contém o caractere \"%1\" (U+%2), que o banco de dados não pode gravar")
+                              .arg(caractere, QString::number(pontos.front(), 16).toUpper().rightJustified(4, u'0'))
+                        : QStringLiteral("O arquivo contém um caractere que o banco de dados não pode gravar");
+    const QString codificacao = ultimoNome.match(d->primary()).captured(1);
+    texto += codificacao.isEmpty() ? QStringLiteral(": a codificação dos seus textos não o tem.")
+                                   : QStringLiteral(": ele guarda os textos em %1.").arg(codificacao);
+    return texto + QStringLiteral(" Nada foi gravado. Substitua esse caractere no arquivo e importe-o novamente."
+                                  "\rDetalhe do servidor: ")
+           + QuebrasCr(d->primary()).simplified();
+}
+
+QString TextoFalhaImportacao(const std::exception& e)
 {
     if (QString servidor = TextoFalhaServidor(e); !servidor.isEmpty())
         return servidor;
+    if (QString caractere = TextoCaractereSemCodificacao(e); !caractere.isEmpty())
+        return caractere;
     if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
         return dynamic_cast<const db::DbError*>(&e) ? QuebrasCr(z->message()) : z->message();
     return QString::fromLocal8Bit(e.what());

@@ -121,9 +121,14 @@ bool FalhaDaLinha(const std::exception& e);
 // server's own files or of the server itself; the server's message after it as its detail. Empty for any other
 // failure (a lost connection keeps its own text).
 QString TextoFalhaServidor(const std::exception& e);
-// The text of any failure of a reading (framework's TextoFalha, for a reading): TextoFalhaServidor where it has one, else the failure's own text; the
-// server's line breaks made carriage returns, as the reading's own texts break their lines.
-QString TextoFalhaLeitura(const std::exception& e);
+// A text the database cannot store because its encoding (LATIN1, WIN1252...) lacks one of its characters, in
+// Portuguese: the character and its code, the database's encoding, the server's message as its detail. Empty for
+// any other failure.
+QString TextoCaractereSemCodificacao(const std::exception& e);
+// The text of any failure of the import's work, a reading or an action of its screens (framework's TextoFalha,
+// for the import): TextoFalhaServidor or TextoCaractereSemCodificacao where they have one, else the failure's own
+// text; the server's line breaks made carriage returns, as the import's own texts break their lines.
+QString TextoFalhaImportacao(const std::exception& e);
 // The text with every line break a carriage return.
 QString QuebrasCr(QString texto);
 // The words a storing failure not tied to a line ends with: a carriage return and the sentence.

@@ -3,6 +3,7 @@
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "import/ConsistenciaImportacao.h"
+#include "import/MotorLeitura.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
@@ -385,8 +386,8 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
             // The failure of the cancel is the one to report.
         }
         MainTable.cancelUpdates();
-        mensagens.show(ui::MsgKind::Error, ConflitoConcorrencia(e) ? MensagemConcorrencia : ui::LibraryApp::technicalText(e),
-                       QStringLiteral("Erro"));
+        // Another user's hold past the lock wait reads as every lock wait does (TextoFalhaImportacao).
+        mensagens.show(ui::MsgKind::Error, TextoFalhaImportacao(e), QStringLiteral("Erro"));
         return;
     }
     releNaImportacao(id);

@@ -743,6 +743,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
                    QStringLiteral("id_layout_arquivo_exp_rec"), QString(), DadosArquivoHeader.id_layout_arquivo_exp_rec);
     const int layout = existente.isValid() && !existente.isNull() ? int(db::variantToInteger(existente)) : 0;
     if (!RetornaLayoutFornecedor(layout, DadosArquivoHeader.fornecedor)) {
+        Progresso.Limpa();
         mensagens.show(ui::MsgKind::Warning,
                        QStringLiteral("Para importar um arquivo com layout diferente do que ja foi importado nesta Ordem "
                                       "de Recebimento, é necessário fazer a exclusão de todos os itens importados e "
@@ -776,10 +777,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
             }
         }
     } catch (const SilentAbort&) {
+        // A refusal leaves no phase on the status line: what the last reading showed is not this file's.
+        Progresso.Limpa();
         edtCaminhoArquivo->clear();
     } catch (const std::exception& e) {
-        mensagens.show(ui::MsgKind::Error,
-                       QStringLiteral("Falha ao importar o arquivo.\r") + ui::LibraryApp::technicalText(e));
+        Progresso.Limpa();
+        mensagens.show(ui::MsgKind::Error, QStringLiteral("Falha ao importar o arquivo.\r") + TextoFalhaImportacao(e));
         edtCaminhoArquivo->clear();
     }
 
@@ -853,8 +856,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
                             Altera();
                     } else {
                         mensagens.show(ui::MsgKind::Error,
-                                       QStringLiteral("Falha ao remover o arquivo selecionado. ")
-                                           + ui::LibraryApp::technicalText(e),
+                                       QStringLiteral("Falha ao remover o arquivo selecionado. ") + TextoFalhaImportacao(e),
                                        QStringLiteral("Erro"));
                     }
                 }
@@ -901,7 +903,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::B_ImportarClick()
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraErro(const std::exception& e)
 {
-    app().messages().show(ui::MsgKind::Error, ui::LibraryApp::technicalText(e), QStringLiteral("Erro"));
+    app().messages().show(ui::MsgKind::Error, TextoFalhaImportacao(e), QStringLiteral("Erro"));
 }
 
 namespace {
@@ -1106,8 +1108,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
             // Another user's lock and a lost connection keep their own messages.
             if (ConflitoConcorrencia(e) || db::isConnectionLost(e))
                 throw;
-            throw Error(QStringLiteral("Falha ao desfazer importação dos produtos. Erro: ")
-                        + ui::LibraryApp::technicalText(e));
+            throw Error(QStringLiteral("Falha ao desfazer importação dos produtos. Erro: ") + TextoFalhaImportacao(e));
         }
     } catch (const SilentAbort&) {
         throw;

@@ -9,6 +9,9 @@
 #include "import/LeituraArquivo.h"
 #include "import/LeituraEmbutida.h"
 #include "import/MotorLeitura.h"
+#include "platform/ui/LibraryApp.h"
+#include "support/ImportSeed.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -150,6 +153,84 @@ TEST_F(ArquivoRecusadoTest, AFileMixingUtf8AndWindows1252IsRefusedNamingItsLine)
     EXPECT_EQ(LinhaForaDoUtf8(QByteArray("a\r\n\xE7\xE3o\rb\xC3\xA7")), 1) << "Windows-1252 first, UTF-8 later";
     EXPECT_EQ(LinhaForaDoUtf8(QByteArray("\xC7\xC3O\n\xE9")), std::nullopt) << "Windows-1252 throughout";
     EXPECT_EQ(LinhaForaDoUtf8(QByteArray("\xED\xA0\x80")), std::nullopt) << "a surrogate is no UTF-8";
+}
+
+// A database in another encoding than UTF-8 (LATIN1 here, which DBSync takes over a UTF8 session) stores each text
+// in its own encoding, and cannot store a character it lacks ("€", "–"). A file holding one is refused: the clerk
+// reads in Portuguese which character it is and why, and nothing is stored. A file whose letters the encoding has
+// is read.
+TEST_F(ArquivoRecusadoTest, AFileHoldingACharacterTheDatabasesEncodingLacksIsRefusedNamingIt)
+{
+    test::TestDatabase latin1("LATIN1");
+    test::ImportSeed semente(latin1);
+    semente.empresa({.codigo = 1});
+    const qint64 doFornecedor = semente.fornecedor({});
+    semente.produto({.fornecedor = doFornecedor, .codigoFornecedor = C("A100")});
+    const qint64 pontoVirgula = semente.layout({.formato = u'P', .campos = {{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("SEXO"), C("X")}}});
+    const qint64 json = semente.layout(
+        {.formato = u'J', .campos = {{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("DESCRICAO"), C("XXXXXXXXXXXXXXXXXXXX")}}});
+    test::PgConnPtr sessao = latin1.connect();
+    test::execOrThrow(sessao.get(), "select pkg_zorla.set_empresa(1)");
+    host::LibExit();
+    host::DBSync(nullptr, sessao.get(), nullptr);
+    ui::LibraryApp::instance().setMessageService(&messages);
+    const auto recusa = [](const char* caractere, const char* codigo, const char* bytes) {
+        return C("Falha ao gravar o arquivo.\rErro: O arquivo contém o caractere \"%1\" (U+%2), que o banco de dados não "
+                 "pode gravar: ele guarda os textos em LATIN1. Nada foi gravado. Substitua esse caractere no arquivo e "
+                 "importe-o novamente.\rDetalhe do servidor: character with byte sequence %3 in encoding \"UTF8\" has no "
+                 "equivalent in encoding \"LATIN1\"\rProcessamento Cancelado !")
+            .arg(C(caractere), C(codigo), C(bytes));
+    };
+    const struct {
+        const char* nome;
+        qint64 layout;  // 0: the built-in semicolon layout
+        QString texto;
+        QString mensagem;  // empty: read
+    } casos[] = {
+        {"a box number, semicolons", pontoVirgula, C("CX\u20AC1;M\r\n"), recusa("\u20AC", "20AC", "0xe2 0x82 0xac")},
+        {"a field the layout drops, JSON", json, C("[{\"c\": \"CX2\", \"d\": \"CORTE \u2013 DIANTEIRO\"}]"),
+         recusa("\u2013", "2013", "0xe2 0x80 0x93")},
+        {"the SIF, the built-in semicolon layout", 0, C("CX3;A100;05012026;05072026;10,5;0,1;1;11,6;12;12\u201434\r\n"),
+         recusa("\u2014", "2014", "0xe2 0x80 0x94")},
+        {"letters LATIN1 has", pontoVirgula, C("A\u00C7\u00C3O4;M\r\n"), QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 id = semente.importacao({.fornecedor = doFornecedor, .status = C("P")});
+        ListaInconsistencia lista;
+        ProgressoTeste progresso;
+        CabecalhoLeitura cabecalho{.fornecedor = double(doFornecedor), .idImportacao = double(id),
+                                   .idLayout = double(c.layout ? c.layout : 2)};
+        const int antes = int(messages.messages().size());
+        const QString nome = c.layout == json ? C("latin1.json") : c.layout ? C("latin1.txt") : C("latin1.csv");
+        const QString caminho = escreve(nome, c.texto.toUtf8());
+        if (c.layout == json) {
+            LeituraDelimitada(cabecalho, lista, progresso, messages, TelaLeitura{}).ImportaArquivoJSON(caminho, int(json));
+        } else if (c.layout) {
+            LeituraDelimitada(cabecalho, lista, progresso, messages, TelaLeitura{}).ImportaArquivoPontoVirgula(caminho, int(c.layout));
+        } else {
+            MotorLeitura(cabecalho, lista, progresso, messages, TelaLeitura{})
+                .Le(caminho, [](const QStringList& l) { return std::make_unique<LeituraCSV>(l); });
+        }
+        const QStringList mensagens = messages.messages().mid(antes);
+        const std::string guardados = latin1.scalar(
+            "select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id));
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(guardados, "1");
+            EXPECT_EQ(latin1.scalar("select numero_caixa from zorla_ven.importacao_produto_item i join "
+                                    "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                                    "a.id_importacao_produto = " + std::to_string(id)),
+                      "A\u00C7\u00C3O4");
+        } else {
+            EXPECT_EQ(mensagens, QStringList{c.mensagem});
+            EXPECT_EQ(guardados, "0");
+            EXPECT_EQ(progresso.status.value(progresso.status.size() - 1), QString());
+        }
+    }
+    host::LibExit();
+    host::DBSync(nullptr, host.get(), nullptr);
+    ui::LibraryApp::instance().setMessageService(&messages);
 }
 
 // A fixed-width line that ends before a field whose value is stored names that field, instead of storing a value

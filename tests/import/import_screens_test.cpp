@@ -6,10 +6,13 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
 #include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -23,6 +26,8 @@
 #include <future>
 #include <set>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace zorla;
 using zorla::test::ImportSeed;
@@ -127,6 +132,29 @@ protected:
         else if (o.segura)
             test::execOrThrow(outro, "rollback");
     }
+
+    // Runs the step with the library's session timing out (statement_timeout) on the statement the trigger
+    // event names (for example "before update on zorla_ven.importacao_produto"), which the server makes slow.
+    static void comTempoEsgotado(const char* evento, const std::function<void()>& passo)
+    {
+        seed->exec(QStringLiteral("create or replace function zorla_ven.lento_teste() returns trigger "
+                                  "language plpgsql as $$ begin perform pg_sleep(2); return null; end $$"));
+        seed->exec(QStringLiteral("create trigger lento %1 for each statement execute function zorla_ven.lento_teste()")
+                       .arg(QLatin1String(evento)));
+        const auto ajusta = [](const char* valor) {
+            db::Query q(db::Database::find(u"Data_Base"));
+            q.setSql(QStringLiteral("set statement_timeout = '%1'").arg(QLatin1String(valor)));
+            q.execSQL();
+        };
+        ajusta("300ms");
+        passo();
+        ajusta("0");
+        seed->exec(QStringLiteral("drop trigger lento on %1").arg(QString::fromLatin1(evento).section(u' ', 3)));
+    }
+    static inline const QString kTempoEsgotado = QStringLiteral(
+        "O servidor do banco de dados interrompeu um comando que passou do tempo máximo de execução permitido "
+        "(statement_timeout). Nada foi gravado; tente de novo e, se a falha continuar, avise o administrador do banco "
+        "de dados.\rDetalhe do servidor: canceling statement due to statement timeout");
 
     qint64 layout = 0;
     qint64 fornecedor = 0;
@@ -667,40 +695,158 @@ TEST_F(ImportScreensTest, AddingAFileSavesTheRowHandsTheFileToItsReaderAndEditsA
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
 }
 
-TEST_F(ImportScreensTest, AFailureToAddAFileIsShownAndClearsThePath)
+// A refusal of the add step, before the reading as inside it, shows its one box and leaves no phase on the status
+// line: what the last reading showed (concluded, the bar full) goes with the box, so that the clerk does not read
+// "concluded" beside a file that was refused. A failure of the server reads in Portuguese, one line break.
+TEST_F(ImportScreensTest, AFailureToAddAFileIsShownAndClearsThePathAndTheStatus)
 {
     const qint64 id = importacao(QStringLiteral("P"));
     const QString caminho = arquivo(QStringLiteral("RECUSADO.TXT"));
+    const QString pasta = folder.filePath(QStringLiteral("PASTA.TXT"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString fifo = folder.filePath(QStringLiteral("FIFO.TXT"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     struct Caso {
         const char* nome;
         QString caminho;
         bool pergunta;
         QString erro;
+        const char* lento = nullptr;  // a statement of the add step the server takes too long over
+        bool outroLayout = false;     // the supplier given another layout meanwhile: its warning, not an error
+        bool semLeitor = false;       // the comma layout's reader taken out (last: it stays out)
     };
     const Caso casos[] = {
         {"missing file", folder.filePath(QStringLiteral("NAO_EXISTE.TXT")), false,
          QStringLiteral("Arquivo informado não localizado. Por favor verifique.")},
+        {"a folder", pasta, false,
+         QStringLiteral("O caminho \"%1\" não é um arquivo, e sim uma pasta: não pode ser importado. Por favor verifique.")
+             .arg(pasta)},
+        {"a FIFO", fifo, false,
+         QStringLiteral("O caminho \"%1\" não é um arquivo, e sim um pipe nomeado (FIFO): não pode ser importado. Por "
+                        "favor verifique.")
+             .arg(fifo)},
+        {"the row's save past the server's statement timeout", caminho, false, kTempoEsgotado,
+         "before update on zorla_ven.importacao_produto"},
+        {"the supplier given another layout", caminho, false,
+         QStringLiteral("Para importar um arquivo com layout diferente do que ja foi importado nesta Ordem de Recebimento, "
+                        "é necessário fazer a exclusão de todos os itens importados e realizar o processo novamente, "
+                        "utilizando sempre arquivos de mesmo layout!.\rPor favor verifique."),
+         nullptr, true},
         {"no reader for the layout", caminho, true,
-         QStringLiteral("ATENÇÃO! O formato do layout informado não possui leitura de arquivo. Por favor verifique.")},
+         QStringLiteral("ATENÇÃO! O formato do layout informado não possui leitura de arquivo. Por favor verifique."),
+         nullptr, false, true},
     };
+    // The layout's second field, so that a good file's line holds its delimiter.
+    seed->exec(QStringLiteral("insert into zorla_ven.layout_exp_rec_campos (id_layout_exp_rec_campos, "
+                              "id_layout_arquivo_exp_rec, campo, formato, ordem) "
+                              "values (nextval('zorla_ven.sq_layout_exp_rec_campos'), $1, 'SEXO', 'X', 2)"),
+               {layout});
+    int lidas = 0;
     altera(id, [&](Lista& l, Detalhe& d) {
-        // The comma layout's reader taken out: a layout of a type without one.
-        d.LeitoresArquivo.registraLeitor(TipoLayout::Virgula, {});
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
+            // A file read first: the status line shows it concluded.
             messages.clear();
+            ++lidas;
+            d.edtCaminhoArquivo->setText(
+                arquivo(QStringLiteral("BOA%1.TXT").arg(lidas), QStringLiteral("BOA%1,M\r\n").arg(lidas).toLatin1()));
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            d.btnAdicionaArquivo->click();
+            ASSERT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+            ASSERT_EQ(d.lblStatusImportacao->text(), QStringLiteral("Importação do Arquivo Concluída!"));
+            ASSERT_EQ(d.ProgressBar->value(), d.ProgressBar->maximum());
+
+            if (c.semLeitor)
+                d.LeitoresArquivo.registraLeitor(TipoLayout::Virgula, {});
             d.edtCaminhoArquivo->setText(c.caminho);
             if (c.pergunta)
                 messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
-            d.btnAdicionaArquivo->click();
+            const auto layoutDoFornecedor = [&](qint64 outro) {
+                seed->exec(QStringLiteral("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = $1 "
+                                          "where codigo_fornecedor = $2"),
+                           {outro, fornecedor});
+            };
+            if (c.outroLayout)
+                layoutDoFornecedor(1);
+            if (c.lento)
+                comTempoEsgotado(c.lento, [&] { d.btnAdicionaArquivo->click(); });
+            else
+                ui::LibraryApp::instance().guard([&] { d.btnAdicionaArquivoClick(); });
+            if (c.outroLayout)
+                layoutDoFornecedor(layout);
             ASSERT_EQ(messages.messages().size(), 1);
-            EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
-            EXPECT_EQ(messages.messages().constFirst(), QStringLiteral("Falha ao importar o arquivo.\r") + c.erro);
-            EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+            EXPECT_EQ(messages.log().constLast().kind, c.outroLayout ? ui::MsgKind::Warning : ui::MsgKind::Error);
+            EXPECT_EQ(messages.messages().constFirst(),
+                      (c.outroLayout ? QString() : QStringLiteral("Falha ao importar o arquivo.\r")) + c.erro);
+            if (!c.outroLayout)
+                EXPECT_TRUE(d.edtCaminhoArquivo->text().isEmpty());
+            EXPECT_EQ(d.lblStatusImportacao->text(), QString()) << "refused: no phase goes on, none concluded";
+            EXPECT_EQ(d.ProgressBar->value(), 0);
             EXPECT_EQ(l.MainTable.state(), db::DsState::Edit);
             EXPECT_TRUE(d.btnAdicionaArquivo->isEnabled());
         }
     });
+    EXPECT_EQ(conta("zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id)),
+              std::to_string(lidas));
+}
+
+// A failure of the server while an action of the import's screens stores its work reads in Portuguese by its
+// class, the server's text as its detail, one line break (a carriage return) throughout, after the action's own
+// words: removing a file, generating the expected boxes, undoing them and cancelling the import.
+TEST_F(ImportScreensTest, AServerFailureOfEachActionOfTheImportReadsInPortugueseByItsClass)
+{
+    struct Caso {
+        const char* nome;
+        const char* lento;  // the statement the server takes too long over
+        QString prefixo;    // the action's own words before the failure's text
+        bool gera = false;  // the expected boxes generated first
+    };
+    const Caso casos[] = {
+        {"remove a file", "before delete on zorla_ven.importacao_produto_item",
+         QStringLiteral("Falha ao remover o arquivo selecionado. ")},
+        {"generate", "before insert on zorla_ven.consistencia_item_recepcao", QString()},
+        {"undo", "before delete on zorla_ven.consistencia_item_recepcao",
+         QStringLiteral("Falha ao desfazer importação dos produtos. Erro: "), true},
+        {"cancel", "before update on zorla_ven.importacao_produto", QString()},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = layout, .status = QStringLiteral("P"),
+                                            .nomeArquivo = QStringLiteral("LENTO.TXT"),
+                                            .caixas = {{.numero = QStringLiteral("LENTO-%1").arg(++n)}}});
+        if (c.gera)
+            altera(id, [&](Lista&, Detalhe& d) { d.B_ImportarClick(); });
+        ASSERT_EQ(status(id), c.gera ? "I" : "P");
+        const std::string antes = status(id);
+        messages.clear();
+        if (std::string(c.nome) == "cancel") {
+            auto l = lista(id);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja cancelar o registro selecionado?"));
+            comTempoEsgotado(c.lento, [&] { l->B_FiltroClick(); });
+        } else {
+            altera(id, [&](Lista&, Detalhe& d) {
+                if (std::string(c.nome) == "remove a file") {
+                    modal.enqueue([&](QDialog& dialogo) {
+                        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(dialogo);
+                        ASSERT_TRUE(p.Query.locate(QStringLiteral("Arquivo"), QStringLiteral("LENTO.TXT")));
+                        p.B_OK->click();
+                    });
+                    messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja remover o arquivo selecionado?"));
+                    comTempoEsgotado(c.lento, [&] { d.btnRemoveArquivo->click(); });
+                } else {
+                    comTempoEsgotado(c.lento, [&] { d.B_ImportarClick(); });
+                }
+            });
+        }
+        ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
+        EXPECT_EQ(messages.messages().constFirst(), c.prefixo + kTempoEsgotado);
+        EXPECT_EQ(messages.log().constLast().kind, ui::MsgKind::Error);
+        EXPECT_EQ(conta("zorla_ven.importacao_produto_item i join zorla_ven.importacao_produto_arquivo a using "
+                        "(id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
+                  "1") << "nothing of the action stays";
+        EXPECT_TRUE(status(id) == antes || (std::string(c.nome) == "generate" && status(id) == "D")) << status(id);
+    }
 }
 
 // The detail shows the import pending; another user then generates or cancels it. A file refused by its reading

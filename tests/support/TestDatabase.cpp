@@ -1,5 +1,11 @@
 #include "support/TestDatabase.h"
 
+#include "support/Caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -63,6 +69,25 @@ TestDatabase::TestDatabase()
     execOrThrow(c.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE \"" + templateName() + "\"");
 }
 
+TestDatabase::TestDatabase(const std::string& codificacao) : codificacao_(codificacao)
+{
+    static std::atomic<int> counter{0};
+    name_ = "t_" + std::to_string(getpid()) + "_enc_" + std::to_string(counter++);
+    auto c = maintenanceConnection();
+    execOrThrow(c.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE template0 ENCODING '" + codificacao
+                             + "' LC_COLLATE 'C' LC_CTYPE 'C'");
+    auto banco = connect();
+    execOrThrow(banco.get(), "SET client_min_messages = warning");
+    QStringList arquivos = QDir(sourceDir() + QStringLiteral("/erpdb/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files);
+    arquivos.sort();
+    for (const QString& nome : arquivos) {
+        QFile arquivo(sourceDir() + QStringLiteral("/erpdb/schema/") + nome);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read erpdb/schema/" + nome.toStdString());
+        execOrThrow(banco.get(), arquivo.readAll().toStdString());
+    }
+}
+
 TestDatabase::~TestDatabase()
 {
     try {
@@ -75,7 +100,7 @@ TestDatabase::~TestDatabase()
 
 std::string TestDatabase::conninfo() const
 {
-    return "dbname=" + name_;
+    return "dbname=" + name_ + (codificacao_.empty() ? std::string() : std::string(" client_encoding=UTF8"));
 }
 
 PgConnPtr TestDatabase::connect() const

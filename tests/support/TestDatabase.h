@@ -17,6 +17,9 @@ using PgConnPtr = std::unique_ptr<PGconn, PgConnDeleter>;
 class TestDatabase {
 public:
     TestDatabase();
+    // A database in another encoding than the template's (the template's is UTF8): "LATIN1", "WIN1252"... with
+    // the tables of erpdb/schema, reached, as a host must reach it, with client_encoding UTF8.
+    explicit TestDatabase(const std::string& codificacao);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -36,6 +39,7 @@ public:
 
 private:
     std::string name_;
+    std::string codificacao_;
 };
 
 // Runs sql on conn, throwing std::runtime_error with the server's message on failure.
