@@ -1,11 +1,5 @@
 #include "support/TestDatabase.h"
 
-#include "support/Caminhos.h"
-
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +17,8 @@ std::string templateName()
     return (t && *t) ? t : "zorla_template";
 }
 
+}  // namespace
+
 PgConnPtr maintenanceConnection()
 {
     PgConnPtr c(PQconnectdb("dbname=postgres"));
@@ -33,8 +29,6 @@ PgConnPtr maintenanceConnection()
     }
     return c;
 }
-
-}  // namespace
 
 void execOrThrow(PGconn* conn, const std::string& sql)
 {
@@ -67,25 +61,6 @@ TestDatabase::TestDatabase()
     name_ = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     auto c = maintenanceConnection();
     execOrThrow(c.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE \"" + templateName() + "\"");
-}
-
-TestDatabase::TestDatabase(const std::string& codificacao) : codificacao_(codificacao)
-{
-    static std::atomic<int> counter{0};
-    name_ = "t_" + std::to_string(getpid()) + "_enc_" + std::to_string(counter++);
-    auto c = maintenanceConnection();
-    execOrThrow(c.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE template0 ENCODING '" + codificacao
-                             + "' LC_COLLATE 'C' LC_CTYPE 'C'");
-    auto banco = connect();
-    execOrThrow(banco.get(), "SET client_min_messages = warning");
-    QStringList arquivos = QDir(sourceDir() + QStringLiteral("/erpdb/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files);
-    arquivos.sort();
-    for (const QString& nome : arquivos) {
-        QFile arquivo(sourceDir() + QStringLiteral("/erpdb/schema/") + nome);
-        if (!arquivo.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read erpdb/schema/" + nome.toStdString());
-        execOrThrow(banco.get(), arquivo.readAll().toStdString());
-    }
 }
 
 TestDatabase::~TestDatabase()

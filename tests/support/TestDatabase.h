@@ -42,6 +42,9 @@ private:
     std::string codificacao_;
 };
 
+// A connection to the cluster's maintenance database, for creating and dropping databases.
+PgConnPtr maintenanceConnection();
+
 // Runs sql on conn, throwing std::runtime_error with the server's message on failure.
 void execOrThrow(PGconn* conn, const std::string& sql);
 std::string scalarOrThrow(PGconn* conn, const std::string& sql);
