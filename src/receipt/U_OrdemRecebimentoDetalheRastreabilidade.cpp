@@ -6,6 +6,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -465,7 +466,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterInsert()
     }
     q.field(u"ID_RECEPCAO_ITEM_RASTREADO").setAsFloat(ProximoSequencial(QStringLiteral("zorla_pcp.SQ_RECEPCAO_ITEM_RASTREADO")));
     q.field(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
-    q.field(u"DATA_ABATE").setAsDateTime(QDateTime(DataHoraServidor().date(), QTime(0, 0)));
+    q.field(u"DATA_ABATE").setAsDateTime(makeDateTime(DataHoraServidor().date()));
     q.field(u"ORIGEM").setAsString(QStringLiteral("M"));
     const db::Field& sif = ordem().field(u"SIF");
     if (!sif.isNull() && sif.asFloat() > 0)
