@@ -81,7 +81,7 @@ QDateTime DataEmissao(TF_CertificadoInspecao& form, const std::function<QDateTim
 {
     const host::DateEditControl& edit = form.edit_data_emissao();
     if (edit.hasDate())
-        return QDateTime(edit.date(), QTime(0, 0));
+        return makeDateTime(edit.date());
     const QDateTime data = padrao();
     if (data.isValid())
         return data;
@@ -179,7 +179,7 @@ std::optional<QString> HoraLacre(TF_CertificadoInspecao& form, Lacre regra, cons
             return substituto;
     }
     const QTime hora = edit.time().isValid() ? edit.time() : QTime(0, 0);
-    return fmt::formatDateTime(QStringLiteral("tt"), QDateTime(fmt::zeroDate(), hora));
+    return fmt::formatDateTime(QStringLiteral("tt"), makeDateTime(fmt::zeroDate(), hora));
 }
 
 std::optional<QString> NumeroVias(TF_CertificadoInspecao& form, Vias regra)

@@ -175,11 +175,14 @@ struct ItensDaOrdem {
 ItensDaOrdem contaItens(db::Database& banco, double idRecepcao)
 {
     db::Query q(&banco);
+    // The boxes linked to the order's items are looked up item by item by the link's key, as the order's
+    // items and their boxes may both be unknown to the statistics (SqlItemRecepcao).
     q.setSql(QStringLiteral(
         "SELECT (SELECT count(*) FROM zorla_ven.item_recepcao_produto i\n"
         "         WHERE i.id_recepcao_produto = :id_recepcao_produto) itens,\n"
-        "       (SELECT count(*) FROM zorla_ven.consistencia_item_recepcao c\n"
-        "          JOIN zorla_ven.item_recepcao_produto i ON i.id_item_recepcao_produto = c.id_item_recepcao_produto\n"
+        "       (SELECT count(*) FROM zorla_ven.item_recepcao_produto i\n"
+        "          JOIN LATERAL (SELECT 1 FROM zorla_ven.consistencia_item_recepcao c\n"
+        "                         WHERE c.id_item_recepcao_produto = i.id_item_recepcao_produto OFFSET 0) c ON true\n"
         "         WHERE i.id_recepcao_produto = :id_recepcao_produto) ligadas"));
     q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcao);
     q.open();
@@ -553,17 +556,25 @@ void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
     if (FformaRecepcaoFornecedor != int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorCodbar)) {
         // 3.
         db::Query q;
+        // The document's boxes are read once and each box's import items looked up by the box's key, their
+        // file and import by theirs. Joined the usual way, statistics taken before the import wrote the
+        // boxes (or while the tables stood emptied) take the boxes and the import's items each for a row,
+        // and the server may walk every box of the document for each item of the import. The sub-select
+        // that OFFSET 0 keeps apart runs once per box.
         q.setSql(QStringLiteral(
             "SELECT IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
-            "  FROM zorla_ven.consistencia_item_recepcao IR, zorla_ven.importacao_produto_item IPI,\n"
-            "       zorla_ven.importacao_produto_arquivo IPA, zorla_ven.importacao_produto IP\n"
+            "  FROM zorla_ven.consistencia_item_recepcao IR\n"
+            "  JOIN LATERAL (SELECT 1 FROM zorla_ven.importacao_produto_item IPI\n"
+            "                 WHERE IPI.ID_CONSISTENCIA_ITEM_RECEPCAO = IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
+            "                   AND (SELECT (SELECT IP.CODIGO_FORNECEDOR FROM zorla_ven.importacao_produto IP\n"
+            "                                 WHERE IP.ID_IMPORTACAO_PRODUTO = IPA.ID_IMPORTACAO_PRODUTO)\n"
+            "                          FROM zorla_ven.importacao_produto_arquivo IPA\n"
+            "                         WHERE IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO)\n"
+            "                       = :CODIGO_ENTIDADE\n"
+            "                OFFSET 0) IPI ON true\n"
             " WHERE IR.NUMERO_DOCUMENTO = :NUMERO_NOTA_ENTRADA\n"
             "   AND IR.SERIE = :SERIE\n"
             "   AND IR.ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
-            "   AND IPI.ID_CONSISTENCIA_ITEM_RECEPCAO = IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
-            "   AND IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
-            "   AND IPA.ID_IMPORTACAO_PRODUTO = IP.ID_IMPORTACAO_PRODUTO\n"
-            "   AND IP.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE\n"
             "UNION ALL\n"
             "SELECT IR.ID_CONSISTENCIA_ITEM_RECEPCAO\n"
             "  FROM zorla_ven.consistencia_item_recepcao IR\n"
@@ -619,11 +630,14 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
     // the undo touches nothing else. ID_ITEM_RECEBIDO: this order's received item of the box's number,
     // when the box was already recorded.
     // The document's boxes and the order's items are rows written moments ago (by the import, by the
-    // closing), which the table statistics may not have seen: the planner would then take each set for a
-    // row or none, and look the items up box by box through any index of the order, reading every item of
-    // the order for each box. So the link is followed by the item's key alone, the order's items are read
-    // once and joined by box number, and the document, series and order go in as sub-selects, which the
-    // planner estimates as an average document's and order's, not as these it has no figures for.
+    // closing), which the table statistics may not have seen, or taken while the tables stood emptied: the
+    // planner then takes each of these sets, and any table it joins them to, for a row. Joined the usual way
+    // it may read one set again for every row of the other (every item of the order for each box, every
+    // box for each traced piece). So each set is read once: the boxes and the order's items are paired
+    // by box number in a full join, which the server runs only by hashing or merging both lists (the
+    // order's items left without a box fall away at the product, which they lack); the product, the
+    // traced piece and the parameters are then looked up row by row by their keys, each in a sub-select
+    // that OFFSET 0 keeps apart from the joins, and the links, the return batch included, by the item's key.
     return QStringLiteral(
         "SELECT cir.*, p.codigo_produto,\n"
         "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
@@ -633,9 +647,10 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
         "       END rastreabilidade,\n"
         "       irp.id_item_recepcao_produto id_item_recebido,\n"
         "       CASE WHEN :tipo_recepcao = 'D'\n"
-        "            THEN (SELECT CASE WHEN l.id_recepcao_produto = :id_recepcao_produto THEN il.id_item_lote_devolucao END\n"
+        "            THEN (SELECT CASE WHEN (SELECT l.id_recepcao_produto FROM zorla_ven.lote_devolucao l\n"
+        "                                     WHERE l.id_lote_devolucao = il.id_lote_devolucao) = :id_recepcao_produto\n"
+        "                              THEN il.id_item_lote_devolucao END\n"
         "                    FROM zorla_ven.item_lote_devolucao il\n"
-        "                    JOIN zorla_ven.lote_devolucao l ON l.id_lote_devolucao = il.id_lote_devolucao\n"
         "                   WHERE il.id_item_lote_devolucao = cir.id_item_recepcao_produto)\n"
         "            ELSE coalesce((SELECT CASE WHEN i.id_recepcao_produto = :id_recepcao_produto\n"
         "                                       THEN i.id_item_recepcao_produto END\n"
@@ -643,18 +658,20 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
         "                            WHERE i.id_item_recepcao_produto = cir.id_item_recepcao_produto),\n"
         "                          irp.id_item_recepcao_produto)\n"
         "       END id_item_estorno\n"
-        "  FROM zorla_ven.consistencia_item_recepcao cir\n"
-        "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
-        "  LEFT JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
+        "  FROM (SELECT * FROM zorla_ven.consistencia_item_recepcao\n"
+        "         WHERE numero_documento = :numero_documento\n"
+        "           AND serie = :serie) cir\n"
+        "  FULL JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
         "                    i.id_recepcao_item_rastreado\n"
         "               FROM zorla_ven.item_recepcao_produto i\n"
-        "              WHERE i.id_recepcao_produto = (SELECT CAST(:id_recepcao_produto AS numeric))\n"
+        "              WHERE i.id_recepcao_produto = :id_recepcao_produto\n"
         "              ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp ON irp.numero_caixa = cir.numero_caixa\n"
-        "  LEFT JOIN zorla_pcp.recepcao_item_rastreado rastreado\n"
-        "         ON rastreado.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado\n"
-        "  LEFT JOIN zorla_pcp.parametros parametros ON parametros.codigo_empresa = cir.codigo_empresa_destino\n"
-        " WHERE cir.numero_documento = (SELECT CAST(:numero_documento AS numeric))\n"
-        "   AND cir.serie = (SELECT CAST(:serie AS varchar))\n"
+        "  JOIN LATERAL (SELECT p.codigo_produto FROM zorla_ven.produto p\n"
+        "                 WHERE p.sequencial_produto = cir.sequencial_produto OFFSET 0) p ON true\n"
+        "  LEFT JOIN LATERAL (SELECT r.sif, r.data_abate FROM zorla_pcp.recepcao_item_rastreado r\n"
+        "                      WHERE r.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado OFFSET 0) rastreado ON true\n"
+        "  LEFT JOIN LATERAL (SELECT pa.mascara_codigo_rastreabilidade FROM zorla_pcp.parametros pa\n"
+        "                      WHERE pa.codigo_empresa = cir.codigo_empresa_destino OFFSET 0) parametros ON true\n"
         " ORDER BY cir.sequencial_produto, cir.numero_caixa");
 }
 

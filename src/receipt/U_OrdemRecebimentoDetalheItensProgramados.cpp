@@ -3,6 +3,7 @@
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -158,7 +159,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterInsert()
     if (data.isNull())
         q.field(u"DATA_RECEPCAO").clear();
     else
-        q.field(u"DATA_RECEPCAO").setAsDateTime(QDateTime(data.asDateTime().date(), QTime(0, 0)));
+        q.field(u"DATA_RECEPCAO").setAsDateTime(makeDateTime(data.asDateTime().date()));
     zeroSeNulo(u"CODIGO_ALMOXARIFADO");
     daOrdem(u"NOME_ALMOXARIFADO");
     q.field(u"IGNORAR_PESO_PADRAO").setAsFloat(0);

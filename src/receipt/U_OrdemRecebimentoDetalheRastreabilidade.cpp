@@ -6,6 +6,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -85,6 +86,10 @@ bool nulo(const QVariant& v)
 
 QString TF_OrdemRecebimentoDetalhe::SqlRastreabilidadeAbate()
 {
+    // Each piece's received items are found by the piece's key; the order's condition is written so that no
+    // index of the order can take it (+ 0). Statistics taken before the order's items were written (or while
+    // their table stood emptied) take the order's items for a row, and the server would otherwise walk every
+    // item of the order for each piece.
     return QStringLiteral(
         "SELECT *\n"
         "  FROM (SELECT 0 seleciona,\n"
@@ -105,16 +110,16 @@ QString TF_OrdemRecebimentoDetalhe::SqlRastreabilidadeAbate()
         "               count(*) FILTER (WHERE item.origem = 'I') OVER () qtd_importado,\n"
         "               (SELECT sum(irp.peso)\n"
         "                  FROM zorla_ven.item_recepcao_produto irp\n"
-        "                 WHERE irp.id_recepcao_produto = item.id_recepcao_produto\n"
-        "                   AND irp.id_recepcao_item_rastreado = item.id_recepcao_item_rastreado) peso_recebido,\n"
+        "                 WHERE irp.id_recepcao_item_rastreado = item.id_recepcao_item_rastreado\n"
+        "                   AND irp.id_recepcao_produto + 0 = item.id_recepcao_produto) peso_recebido,\n"
         "               CASE WHEN produto.codigo_unidade_medida = 'KG'\n"
         "                    THEN (SELECT sum(irp.quantidade)\n"
         "                            FROM zorla_ven.item_recepcao_produto irp\n"
         "                           WHERE irp.id_recepcao_item_rastreado = item.id_recepcao_item_rastreado)\n"
         "                    ELSE (SELECT CASE count(*) WHEN 0 THEN 1 ELSE count(*) END\n"
         "                            FROM zorla_ven.item_recepcao_produto irp\n"
-        "                           WHERE irp.id_recepcao_produto = item.id_recepcao_produto\n"
-        "                             AND irp.id_recepcao_item_rastreado = item.id_recepcao_item_rastreado)\n"
+        "                           WHERE irp.id_recepcao_item_rastreado = item.id_recepcao_item_rastreado\n"
+        "                             AND irp.id_recepcao_produto + 0 = item.id_recepcao_produto)\n"
         "               END volume_recebido\n"
         "          FROM zorla_pcp.recepcao_item_rastreado item\n"
         "          JOIN zorla_ven.recepcao_produto recepcao ON recepcao.id_recepcao_produto = item.id_recepcao_produto\n"
@@ -464,7 +469,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterInsert()
     }
     q.field(u"ID_RECEPCAO_ITEM_RASTREADO").setAsFloat(ProximoSequencial(QStringLiteral("zorla_pcp.SQ_RECEPCAO_ITEM_RASTREADO")));
     q.field(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
-    q.field(u"DATA_ABATE").setAsDateTime(QDateTime(DataHoraServidor().date(), QTime(0, 0)));
+    q.field(u"DATA_ABATE").setAsDateTime(makeDateTime(DataHoraServidor().date()));
     q.field(u"ORIGEM").setAsString(QStringLiteral("M"));
     const db::Field& sif = ordem().field(u"SIF");
     if (!sif.isNull() && sif.asFloat() > 0)

@@ -7,6 +7,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -148,7 +149,7 @@ void TF_OrdemRecebimento::Q_DevolucaoFisicaAfterInsert()
 {
     db::Query& q = Q_DevolucaoFisica;
     q.field(u"ID_LOTE_DEVOLUCAO").setAsFloat(ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_LOTE_DEVOLUCAO")));
-    q.field(u"DATA").setValue(QDateTime(DataHoraServidor().date(), QTime(0, 0)));
+    q.field(u"DATA").setValue(makeDateTime(DataHoraServidor().date()));
     q.field(u"ID_RECEPCAO_PRODUTO").setValue(MainTable.field(u"ID_RECEPCAO_PRODUTO").value());
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -54,7 +55,7 @@ void TF_OrdemRecebimento::MainTableAfterInsert()
 {
     db::DataSet& t = MainTable;
     t.field(u"ID_RECEPCAO_PRODUTO").setAsFloat(ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_RECEPCAO_PRODUTO")));
-    t.field(u"DATA_RECEPCAO").setValue(QDateTime(DataHoraServidor().date(), QTime(0, 0)));
+    t.field(u"DATA_RECEPCAO").setValue(makeDateTime(DataHoraServidor().date()));
     t.field(u"CODIGO_EMPRESA").setValue(EmpresaEscolhida());
     t.field(u"USUARIO_INICIO").setValue(UsuarioBanco());
     t.field(u"TIPO_RECEPCAO").setValue(rec::tipo::Compra);

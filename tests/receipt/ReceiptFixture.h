@@ -15,6 +15,7 @@
 #include "platform/ui/ModalDriver.h"
 #include "receipt/U_OrdemRecebimento.h"
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@
 
 #include <string>
 #include <vector>
+
+// A workstation's time zone, in the C library's own notation, in which the given day's midnight never happens:
+// the clocks go from 23:59:59 of the day before to 01:00, as Brazil's did on the days its summer time began.
+inline QString zonaSemMeiaNoite(const QDate& dia)
+{
+    const int n = dia.dayOfYear() - 1;
+    return QStringLiteral("<-03>3<-02>,%1/0,%2/0").arg(n).arg((n + 30) % 365);
+}
 
 class ReceiptTest : public ::testing::Test {
 protected:

@@ -21,6 +21,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 
@@ -805,6 +808,221 @@ INSTANTIATE_TEST_SUITE_P(
         Estatisticas{"BoxesAndItemsUnknown", kOutroDocumento,
                      kOutraOrdem + "analyze zorla_ven.item_recepcao_produto; " + kApagaOutraOrdem}),
     [](const ::testing::TestParamInfo<Estatisticas>& info) { return std::string(info.param.nome); });
+
+// ---- Every statement of the closing, the release, their undo and the detail's opening on stale statistics ----
+
+// The plans of every statement a session runs from now on, those that functions and triggers run included, as the
+// server's auto_explain writes them (the rows each node read and threw away, the buffers it touched), received as
+// notices: how much each statement read, whatever the planner estimated.
+class PlanosDaSessao {
+public:
+    struct Plano {
+        std::string sql;
+        double descartadas = 0;  // rows read and thrown away by a filter, a join filter or a recheck
+        double buffers = 0;      // shared buffers touched
+        std::string plano;       // the plan, as the server wrote it
+    };
+
+    explicit PlanosDaSessao(PGconn* c) : c_(c)
+    {
+        test::execOrThrow(c, "LOAD 'auto_explain'");
+        test::execOrThrow(c, "SET auto_explain.log_min_duration = 0; SET auto_explain.log_analyze = on; "
+                             "SET auto_explain.log_timing = off; SET auto_explain.log_buffers = on; "
+                             "SET auto_explain.log_nested_statements = on; SET auto_explain.log_format = json; "
+                             "SET auto_explain.log_level = notice; SET client_min_messages = notice");
+        anterior_ = PQsetNoticeReceiver(c, &PlanosDaSessao::recebe, this);
+    }
+    ~PlanosDaSessao()
+    {
+        PQsetNoticeReceiver(c_, anterior_, nullptr);
+        PQclear(PQexec(c_, "SET auto_explain.log_min_duration = -1; RESET client_min_messages"));
+    }
+
+    std::vector<Plano> planos;
+
+private:
+    static void recebe(void* arg, const PGresult* r)
+    {
+        const QByteArray texto(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        const int inicio = texto.indexOf('{');
+        if (!texto.startsWith("duration:") || inicio < 0)
+            return;
+        const QJsonObject o = QJsonDocument::fromJson(texto.mid(inicio)).object();
+        Plano p;
+        p.plano = texto.mid(inicio).toStdString();
+        p.sql = o.value(QStringLiteral("Query Text")).toString().simplified().toStdString();
+        const QJsonObject raiz = o.value(QStringLiteral("Plan")).toObject();
+        p.buffers = raiz.value(QStringLiteral("Shared Hit Blocks")).toDouble()
+            + raiz.value(QStringLiteral("Shared Read Blocks")).toDouble();
+        // A node's counts are per loop.
+        std::function<void(const QJsonObject&)> percorre = [&](const QJsonObject& n) {
+            const double voltas = n.value(QStringLiteral("Actual Loops")).toDouble();
+            for (const char* k : {"Rows Removed by Filter", "Rows Removed by Join Filter", "Rows Removed by Index Recheck"})
+                p.descartadas += n.value(QLatin1String(k)).toDouble() * voltas;
+            for (const QJsonValue& f : n.value(QStringLiteral("Plans")).toArray())
+                percorre(f.toObject());
+        };
+        percorre(raiz);
+        static_cast<PlanosDaSessao*>(arg)->planos.push_back(std::move(p));
+    }
+
+    PGconn* c_;
+    PQnoticeReceiver anterior_ = nullptr;
+};
+
+// Statistics the server may hold when a plant's user works on an order of many boxes: taken while the tables held
+// other orders' rows (and so none of this one's), or while they stood emptied (pages and no rows: every set of
+// them is then taken for a row), or each table its own way.
+struct EstadoEstatisticas {
+    const char* nome;
+    bool itensDeOutrasOrdens;  // received items, boxes, traced pieces, import and return items: other orders'
+    bool lotesDeOutrasOrdens;  // production entry batches: other orders'
+};
+
+void PrintTo(const EstadoEstatisticas& e, std::ostream* os) { *os << e.nome; }
+
+class PlanosTest : public ClosingTest, public ::testing::WithParamInterface<EstadoEstatisticas> {
+protected:
+    static constexpr const char* kTabelas[] = {
+        "zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada", "zorla_ven.consistencia_item_recepcao",
+        "zorla_pcp.recepcao_item_rastreado", "zorla_ven.importacao_produto_item", "zorla_ven.importacao_produto_arquivo",
+        "zorla_ven.importacao_produto", "zorla_ven.recepcao_item_programado", "zorla_ven.item_lote_devolucao",
+        "zorla_ven.lote_devolucao"};
+
+    void SetUp() override
+    {
+        ClosingTest::SetUp();
+        // Every case starts from tables of no pages and no statistics, whatever the cases before it left (an
+        // analyze of a table without rows leaves its columns' figures as they were).
+        std::string tabelas, nomes;
+        for (const char* t : kTabelas) {
+            exec(std::string("alter table ") + t + " set (autovacuum_enabled = off)");
+            tabelas += (tabelas.empty() ? "" : ", ") + std::string(t);
+            nomes += (nomes.empty() ? "'" : ", '") + std::string(t) + "'";
+        }
+        exec("truncate " + tabelas);
+        exec("delete from pg_statistic where starelid = any(array[" + nomes + "]::regclass[])");
+    }
+    void TearDown() override
+    {
+        for (const char* t : kTabelas)
+            exec(std::string("alter table ") + t + " reset (autovacuum_enabled)");
+        ClosingTest::TearDown();
+    }
+
+    // A hundred other orders' 2,000 received items (each with its batch), boxes, traced pieces, import and return
+    // items, gone again; each table analyzed while they were there or after they went, as the state says. As many
+    // as a plant's tables hold pages for: on a table of a few pages a scan of it all costs what a look-up does.
+    void estatisticas(const EstadoEstatisticas& e)
+    {
+        exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+             "id_recepcao_item_rastreado) select 90000 + n, 1000 + n % 100, 'Z' || n, 90000 + n / 10 "
+             "from generate_series(1, 2000) n");
+        exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+             "sequencial_produto, numero_caixa, id_item_recepcao_produto) select 90000 + n, 8000 + n % 100, '9', 501, "
+             "'Z' || n, 90000 + n from generate_series(1, 2000) n");
+        exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
+             "sequencial_produto) select 90000 + n, 1000 + n % 100, 501 from generate_series(1, 2000) n");
+        exec("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+             "id_consistencia_item_recepcao) select 90000 + n, null, 90000 + n from generate_series(1, 2000) n");
+        exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, id_recepcao_produto) "
+             "select 90000 + n, 1000 + n from generate_series(1, 100) n");
+        exec("insert into zorla_ven.item_lote_devolucao (id_item_lote_devolucao, id_lote_devolucao, sequencial_produto) "
+             "select 90000 + n, 90000 + n % 100, 501 from generate_series(1, 2000) n");
+        // Each table analyzed while the other orders' rows are there, or once they are gone.
+        const auto analisa = [&](bool comOutrasOrdens) {
+            for (const char* t : kTabelas) {
+                const bool lotes = std::string(t) == "zorla_pcp.lote_entrada";
+                if ((lotes ? e.lotesDeOutrasOrdens : e.itensDeOutrasOrdens) == comOutrasOrdens)
+                    exec(std::string("analyze ") + t);
+            }
+        };
+        analisa(true);
+        for (const char* t : {"zorla_ven.importacao_produto_item", "zorla_pcp.recepcao_item_rastreado",
+                              "zorla_ven.consistencia_item_recepcao", "zorla_ven.item_lote_devolucao",
+                              "zorla_ven.lote_devolucao"})
+            exec(std::string("delete from ") + t);
+        exec("delete from zorla_pcp.lote_entrada");
+        exec("delete from zorla_ven.item_recepcao_produto");
+        analisa(false);
+    }
+};
+
+// A closing of 300 boxes and its undo, a return's undo and a release and its undo of orders of as many boxes,
+// each from the detail opened afresh, on the statistics of each state: no statement (nor one a function or a
+// trigger runs) reads and throws away more than a few rows a box, or touches more than a few dozen buffers a
+// box. A plan that reads one of the order's sets again for each row of another throws away some 45,000 here.
+TEST_P(PlanosTest, NoStatementReadsTheOrdersRowsOnceForEachOfThem)
+{
+    constexpr int kCaixas = 300;
+    const std::string caixas = std::to_string(kCaixas);
+    estatisticas(GetParam());
+    // Order 340 is closed from its file. Order 341's supplier file was imported and its boxes received on the
+    // floor, a traced piece for every ten, all but every tenth box named by its item: it is released. Order 342
+    // is a closed return, each box naming an item of its return batch.
+    ordemFechamento(340, F4);
+    ordemFechamento(341, F0);
+    ordemFechamento(342, F4, "D");
+    exec("update zorla_ven.recepcao_produto set numero_nota_entrada = 7002, tipo_rastreabilidade = 'P', "
+         "id_importacao_produto = 3401 where id_recepcao_produto = 341");
+    exec("update zorla_ven.recepcao_produto set numero_nota_entrada = 7003, liberada_recepcao = 1, "
+         "data_encerramento = current_date, usuario_encerramento = 'ZORLA' where id_recepcao_produto = 342");
+    exec("insert into zorla_ven.importacao_produto (id_importacao_produto, codigo_fornecedor, status) values (3401, "
+         + std::to_string(codigo(F0)) + ", 'I')");
+    exec("insert into zorla_ven.importacao_produto_arquivo (id_importacao_produto_arquivo, id_importacao_produto) "
+         "values (3401, 3401)");
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
+         "select d * 100000 + k, 7000 + d, '1', 501 + k % 3, 'C' || to_char(k, 'FM000000'), 10, 1, '2026-12-01 00:00', "
+         "'2027-03-01 00:00', '45' from generate_series(1, 3) d, generate_series(1, " + caixas + ") k");
+    exec("insert into zorla_ven.importacao_produto_item (id_importacao_produto_item, id_importacao_produto_arquivo, "
+         "id_consistencia_item_recepcao) select k, 3401, 200000 + k from generate_series(1, " + caixas + ") k");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
+         "sequencial_produto, sequencia_abate, origem) select 80000 + k, 341, 501 + k % 3, k, 'I' "
+         "from generate_series(0, " + std::to_string(kCaixas / 10) + ") k");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, "
+         "numero_caixa, peso, quantidade, id_recepcao_item_rastreado, id_destino_recepcao_produto) select 70000 + k, 341, "
+         "501 + k % 3, 'C' || to_char(k, 'FM000000'), 10, 1, 80000 + k / 10, 9001 from generate_series(1, " + caixas + ") k");
+    exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = 70000 + id_consistencia_item_recepcao "
+         "- 200000 where numero_documento = 7002 and id_consistencia_item_recepcao % 10 <> 0");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, id_recepcao_produto, id_boletim_ocorrencia_dev, "
+         "codigo_cliente, data) values (3421, 342, 7001, 102, current_date)");
+    exec("insert into zorla_ven.item_lote_devolucao (id_lote_devolucao, id_item_lote_devolucao, sequencial_produto, peso) "
+         "select 3421, 60000 + k, 501 + k % 3, 10 from generate_series(1, " + caixas + ") k");
+    exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = 60000 + id_consistencia_item_recepcao "
+         "- 300000 where numero_documento = 7003");
+
+    PlanosDaSessao planos(host.get());
+    const auto clica = [&](int ordem, const char* pergunta, void (TF_OrdemRecebimentoDetalhe::*botao)()) {
+        naOrdem(ordem, [&](TF_OrdemRecebimentoDetalhe& d) {
+            // A return's received items have no production batches to tell the detail it was closed.
+            if (ordem == 342)
+                d.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
+            messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(pergunta));
+            ASSERT_EQ(roda([&] { (d.*botao)(); }), "") << ordem << " " << pergunta;
+        });
+    };
+    clica(340, "Confirma o Encerramento para da Recepção?", &TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick);
+    clica(340, "Deseja \"desfazer\" o Encerramento da Recepção?", &TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick);
+    clica(342, "Deseja \"desfazer\" o Encerramento da Recepção?", &TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick);
+    clica(341, "Confirma a Liberação para a Recepção?", &TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick);
+    clica(341, "Confirma o cancelamento da Liberação para Recepção?", &TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick);
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = 340"), "0");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_lote_devolucao where id_lote_devolucao = 3421"), "0");
+    EXPECT_EQ(linhaOrdem(341), "0|f||f|");
+    ASSERT_GT(planos.planos.size(), size_t(100));
+    for (const PlanosDaSessao::Plano& p : planos.planos) {
+        EXPECT_LE(p.descartadas, 5.0 * kCaixas + 500) << p.sql << "\n" << p.plano;
+        EXPECT_LE(p.buffers, 60.0 * kCaixas + 2000) << p.sql << "\n" << p.plano;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statistics, PlanosTest,
+    ::testing::Values(EstadoEstatisticas{"OtherOrders", true, true}, EstadoEstatisticas{"Emptied", false, false},
+                      EstadoEstatisticas{"ItemsOfOtherOrdersBatchesEmptied", true, false},
+                      EstadoEstatisticas{"ItemsEmptiedBatchesOfOtherOrders", false, true}),
+    [](const ::testing::TestParamInfo<EstadoEstatisticas>& info) { return std::string(info.param.nome); });
 
 // ---- Traceability code of the expected boxes ----
 

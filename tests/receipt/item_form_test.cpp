@@ -197,6 +197,29 @@ TEST_F(ItemTest, AddedItemsTakeTheReceiptsDefaultsAndTheFirstGivesItsDestination
               "L,11B");
 }
 
+// An item takes its order's reception day, also on a day whose midnight the workstation's clock skipped: São
+// Paulo's clocks went from 23:59:59 on 03/11/2018 to 01:00 on 04/11/2018.
+TEST_F(ItemTest, AnItemTakesItsOrdersDayOnADayWhoseMidnightTheWorkstationsClockSkipped)
+{
+    ScopedEnv zona;
+    zona.set("TZ", QStringLiteral("America/Sao_Paulo"));
+    ordem(52, 1, "codigo_almoxarifado = 10, data_recepcao = '2018-11-04 08:30'");
+    auto f = lista();
+    f->EdtDataInicio->setValor(QDate(2018, 11, 4));
+    f->EdtDataFinal->setValor(QDate(2018, 11, 5));
+    f->B_Localiza->click();
+    QString data;
+    naOrdem(*f, 52, [&](TF_OrdemRecebimentoDetalhe& d) {
+        noItem([&](Item& i) {
+            data = campo(i, "DATA_RECEPCAO").asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            messages.expectQuestion(ui::Button::No);  // the new item is left unsaved
+            i.B_Sair->click();
+        });
+        d.Btn_AdicionaItensProgramados->click();
+    });
+    EXPECT_EQ(data, "2018-11-04 00:00");
+}
+
 TEST_F(ItemTest, AnItemOfAReleasedReceiptIsShownWithNothingToChangeAndStaysAsStored)
 {
     // A supplier of form 2 leaves the entry mode free; the product requires palletization, the receipt is not

@@ -3,6 +3,7 @@
 #include "ReceiptFixture.h"
 
 #include "framework/U_Erro.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
@@ -122,6 +123,25 @@ TEST_F(ReturnTest, AnotherTypeDeletesTheBatchAndAClosedBatchRefusesThatSaveAndTh
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
     EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto"), "0");
     EXPECT_EQ(scalar("select count(*) from zorla_ven.lote_devolucao"), "0");
+}
+
+// Where the workstation's clock skips today's midnight (as Brazil's did on the days its summer time began), a
+// new order and its return batch are dated today all the same.
+TEST_F(ReturnTest, ANewOrderAndItsBatchAreDatedTodayWhereTheWorkstationsClockSkipsMidnight)
+{
+    const QDate hoje = QDate::fromString(QString::fromStdString(scalar("select current_date")), Qt::ISODate);
+    ScopedEnv zona;
+    zona.set("TZ", zonaSemMeiaNoite(hoje));
+    auto f = lista();
+    QDateTime recepcao, dataLote;
+    noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
+        recepcao = d.Lista.MainTable.field(u"DATA_RECEPCAO").asDateTime();
+        escolheTipo(d, "D");
+        dataLote = lote(d).field(u"DATA").asDateTime();
+    });
+    f->B_Novo->click();
+    EXPECT_EQ(recepcao, makeDateTime(hoje));
+    EXPECT_EQ(dataLote, makeDateTime(hoje));
 }
 
 TEST_F(ReturnTest, TheTypeBoxOpensTheBatchForAReturnAndClosesItForAnotherType)

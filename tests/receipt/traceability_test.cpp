@@ -4,6 +4,8 @@
 // proposed sequence, lookups and copies, and the closing of the detail with a piece being typed.
 #include "ReceiptFixture.h"
 
+#include "platform/DateTime.h"
+
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "framework/U_Erro.h"
@@ -628,6 +630,26 @@ TEST_F(RastreioTest, TheEditorProposesTheSequenceAndWritesThePieceWithItsCopies)
         d.Btn_AdicionaRastreabilidade->click();
     });
     EXPECT_EQ(proposta, 11);
+}
+
+// Where the workstation's clock skips today's midnight (as Brazil's did on the days its summer time began), a new
+// piece is slaughtered today all the same.
+TEST_F(RastreioTest, ANewPieceIsSlaughteredTodayWhereTheWorkstationsClockSkipsMidnight)
+{
+    const QDate hoje = QDate::fromString(QString::fromStdString(scalar("select current_date")), Qt::ISODate);
+    ScopedEnv zona;
+    zona.set("TZ", zonaSemMeiaNoite(hoje));
+    ordemRastreada(171);
+    QDateTime abate;
+    naOrdem(171, [&](TF_OrdemRecebimentoDetalhe& d) {
+        noEditor([&](Editor& e) {
+            abate = d.Q_RastreabilidadeAbate.field(u"DATA_ABATE").asDateTime();
+            e.B_Sair->click();
+        });
+        messages.expectQuestion(ui::Button::No);
+        d.Btn_AdicionaRastreabilidade->click();
+    });
+    EXPECT_EQ(abate, makeDateTime(hoje));
 }
 
 TEST_F(RastreioTest, CopiesOfAPieceWithoutSequenceHaveNone)

@@ -5,6 +5,7 @@
 #include "charges/pix/PixEndPoint.h"
 #include "charges/pix/TextoPix.h"
 #include "framework/DeploymentSettings.h"
+#include "platform/DateTime.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -98,7 +99,8 @@ qint64 SegundosRetryAfter(const QString& valor)
     const QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
     if (!data.isValid())
         return -1;
-    return std::max<qint64>(0, ui::LibraryApp::instance().now().secsTo(data));
+    // The date is an instant; the clock is read on the workstation's own zone.
+    return std::max<qint64>(0, ui::LibraryApp::instance().now().secsTo(localReading(data.toMSecsSinceEpoch())));
 }
 
 bool MesmaOrigem(const QString& a, const QString& b)

@@ -855,7 +855,7 @@ void DbGrid::writeEditor(QWidget* editor)
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
         if (date->property("zorlaChanged").toBool()) {
             date->setProperty("zorlaChanged", false);
-            model_->write(index, QDateTime(date->date(), QTime(0, 0)), Qt::EditRole);
+            model_->write(index, makeDateTime(date->date()), Qt::EditRole);
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "PspTeste.h"
 
 #include "charges/pix/UQrCode.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -806,6 +807,7 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
         qint64 retryAfter;
         bool temporaria;
         size_t pedidos;
+        const char* zona = "UTC0";  // the workstation's, whose clock reads 07:26 on 21/10/2026
     };
     const Falha falhas[] = {
         {"500 with the API's problem",
@@ -835,6 +837,9 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
         {"504 without a body", {{504, "Gateway Timeout", {}, {}}}, 504, "Gateway Timeout", "", -1, true, 2},
         {"409, refused", {json(409, "Conflict", R"({"title":"Conflito","status":409,"detail":"O txid já existe."})")}, 409,
          "Conflito", "O txid já existe.", -1, false, 2},
+        {"429 with Retry-After as a date, the workstation three hours behind UTC",
+         {{429, "Too Many Requests", {"Retry-After: Wed, 21 Oct 2026 10:28:00 GMT"}, {}}},
+         429, "Too Many Requests", "", 120, true, 2, "America/Sao_Paulo"},
         {"503 with a page of its own",
          {{503, "Service Unavailable", {"Content-Type: text/html"}, "<html>Em manutenção</html>"}},
          503, "Service Unavailable", "<html>Em manutenção</html>", -1, true, 2},
@@ -846,6 +851,8 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
     for (const RotinaPix& rotina : rotinasQueFalam()) {
         for (const Falha& f : falhas) {
             SCOPED_TRACE(std::string(rotina.nome) + ": " + f.caso);
+            ScopedEnv zona;
+            zona.set("TZ", QString::fromLatin1(f.zona));
             std::vector<Response> script{token("tok-1")};
             for (const Response& r : f.respostas)
                 script.push_back(r.status == 200 && r.body.isEmpty() ? rotina.sucesso : r);

@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "printing/U_RotinasImpressao.h"
+#include "support/ScopedEnv.h"
 
 #include <QLoggingCategory>
 
@@ -202,6 +203,17 @@ TEST_F(RulesTest, OverrideEdits)
     EXPECT_EQ(textAt(1, 24, 20), "777");
     EXPECT_EQ(textAt(1, 33, 95), "20");
     EXPECT_EQ(textAt(1, 33, 134), "24");
+    // A day whose midnight the workstation's clock skipped: São Paulo's clocks went from 23:59:59 on 03/11/2018
+    // to 01:00 on 04/11/2018.
+    {
+        ScopedEnv zona;
+        zona.set("TZ", QStringLiteral("America/Sao_Paulo"));
+        fresh();
+        form->ctl.edit_data_emissao.value = QDate(2018, 11, 4);
+        imprime(impressao_certificado_sanitario_drancobeef, {pedido(1, 2)});
+        EXPECT_EQ(textAt(1, 33, 95), "04");
+        EXPECT_EQ(textAt(1, 33, 134), "18");
+    }
 
     // Daskor reads no override for its header: the sender and shipper come from the current row, the date
     // is today's.

@@ -2,6 +2,7 @@
 // read-only mode, the cell-style hook and Enter in a standard grid.
 #include "platform/ui/DbGrid.h"
 
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/DbFixture.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
+#include "support/ScopedEnv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -478,15 +480,25 @@ TEST_F(GridTest, ButtonDropDownAndDateCellsEditAsTheirColumnsSay)
     EXPECT_EQ(data->date(), QDate(2025, 3, 17));
     other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(q->state(), DsState::Browse);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
-    grid->setCurrentIndex(cell(2, 4));
-    grid->edit(cell(2, 4));
-    data = grid->viewport()->findChild<QDateEdit*>();
-    ASSERT_NE(data, nullptr);
-    data->setDate(QDate(2025, 4, 1));
-    other->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(q->field(u"DIA").asDateTime().date(), QDate(2025, 4, 1));
-    q->cancel();
+    // A changed date is written as that day, also a day whose midnight the workstation's clock skipped: São
+    // Paulo's clocks went from 23:59:59 on 03/11/2018 to 01:00 on 04/11/2018.
+    const std::pair<QString, QDate> dias[] = {{QString(), QDate(2025, 4, 1)},
+                                              {QStringLiteral("America/Sao_Paulo"), QDate(2018, 11, 4)}};
+    for (const auto& [zona, dia] : dias) {
+        SCOPED_TRACE(dia.toString(Qt::ISODate).toStdString());
+        ScopedEnv ambiente;
+        if (!zona.isEmpty())
+            ambiente.set("TZ", zona);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+        grid->setCurrentIndex(cell(2, 4));
+        grid->edit(cell(2, 4));
+        data = grid->viewport()->findChild<QDateEdit*>();
+        ASSERT_NE(data, nullptr);
+        data->setDate(dia);
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(q->field(u"DIA").asDateTime(), makeDateTime(dia));
+        q->cancel();
+    }
 
     // Read-only: the button does nothing.
     grid->setReadOnly(true);
