@@ -30,7 +30,9 @@
 //     value shortening instead; a fixed text (a marker such as "CONTINUA...", a label such as "OBS:") is
 //     never cut by its neighbour: the other text gives way, the one on its left cut as above, the one on its
 //     right moved right until one blank stands between them.
-// Each cut and move is logged once: the page, line and column, what prints, what is left out and why.
+// Each text cut or moved is logged once, when its page is finished (NovaPagina, close): the page, line and
+// column, what prints, what is left out of the text the layout wrote and why (the last cut's reason: a text
+// the form's edge cut may be cut again by a field written later); a text cut down to nothing at once.
 
 #include "platform/textprint/Accents.h"
 #include "platform/textprint/Geometry.h"
@@ -56,8 +58,17 @@ struct TextRecord {
     int joint = 0;       // CutRule
     bool fixed = false;  // CutRule
     QString pastEdge;    // what the form's last column left out of the text
+    // For the log: the text and column the layout wrote, why the page printer cut and why it moved the text.
+    QString written;
+    int writtenColumn = 0;
+    QString cutWhy, movedWhy;
 
-    bool operator==(const TextRecord&) const = default;
+    // What prints: the log's own fields do not count.
+    bool operator==(const TextRecord& o) const
+    {
+        return line == o.line && column == o.column && text == o.text && flags == o.flags && pitch == o.pitch &&
+               color == o.color && keepEnd == o.keepEnd && joint == o.joint && fixed == o.fixed && pastEdge == o.pastEdge;
+    }
 };
 
 // How the page printer may cut a text (see above).
@@ -105,7 +116,7 @@ public:
     // The report. open() starts a new document on page 1 and drops what an earlier one recorded; close()
     // keeps the pages for preview and printing until the next open().
     void open();
-    void close() { open_ = false; }
+    void close();
     bool isOpen() const { return open_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     const std::vector<Page>& pages() const { return pages_; }
@@ -137,6 +148,8 @@ private:
     void reportNotOpen(const QString& message);
     void stopAtFormEdge(TextRecord& record) const;
     void stopAtNextField(Page& page, std::size_t added) const;
+    // Logs the cuts and moves of the current page's texts (once, when the page is finished).
+    void logCuts() const;
 
     int lines_ = 66;
     int paperLines_ = 0;

@@ -121,6 +121,7 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
         for (const TextRecord& r : printer.pages()[0].records)
             texts << r.text;
         EXPECT_EQ(texts, c.texts);
+        printer.close();
         EXPECT_EQ(logLines().size(), c.cuts) << logLines().join(u'\n').toStdString();
         // The text copy holds every character the paper holds (but where texts share a column).
         const QStringList rows = gridRows(printer.pages()[0], 66, 160, c.grid);
@@ -133,7 +134,9 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
     qInstallMessageHandler(previous);
 }
 
-// The log says the text once: what prints, what is left out, and why.
+// The log says the text once, when its page is finished: what prints, what is left out of the text the
+// layout wrote, and why. A text the form's edge cut and a field written later cut again is one line, the
+// plate it kept whole not among what is left out.
 TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
 {
     logLines().clear();
@@ -148,11 +151,25 @@ TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
     printer.ImpF(24, 125, QStringLiteral("CONTINUA..."), 64);
     printer.ImpF(29, 29, Transporte, 64, QColor(), {.keepEnd = Placa});
     printer.ImpF(29, 86, QStringLiteral("SAO PAULO - SP"), 64);
+    // Cut at the form's edge first, then by the field written after it.
+    const QString longo = QStringLiteral("CARRETA FRIGORÍFICA TRÊS EIXOS COM SEMIRREBOQUE E UNIDADE DE REFRIGERAÇÃO "
+                                         "AUTÔNOMA A DIESEL DE ALTA CAPACIDADE PLACA: ABC1D23");
+    printer.ImpF(30, 29, longo, 64, QColor(), {.keepEnd = Placa});
+    printer.ImpF(30, 86, QStringLiteral("SAO PAULO - SP"), 64);
+    printer.ImpF(31, 114, QStringLiteral("-18 GRAUS CELSIUS ABAIXO DE ZERO"), 64);
+    printer.ImpF(31, 125, QStringLiteral("CONTINUA..."), 64, QColor(), {.fixed = true});
+    EXPECT_EQ(logLines(), QStringList{}) << "nothing is logged before the page is finished";
+    printer.NovaPagina();
+    printer.ImpF(5, 120, QStringLiteral("ULTIMA PAGINA CORTADA NA BORDA"), 64);
+    printer.close();
     qInstallMessageHandler(previous);
     EXPECT_EQ(logLines(),
               (QStringList{
                   R"(page 2, line 24, column 119: "-18 G" prints, "RAUS" is left out: the next field, "CONTINUA...", begins at column 125)",
                   R"(page 2, line 29, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
+                  R"(page 2, line 30, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE E UNIDADE DE REFRIGERAÇÃO AUTÔNOMA A DIESEL DE ALTA CAPACIDADE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
+                  R"(page 2, line 31, column 114: "-18 GRAUS" prints, "CELSIUS ABAIXO DE ZERO" is left out: the next field, "CONTINUA...", begins at column 125)",
+                  R"(page 3, line 5, column 120: "ULTIMA PAGINA COR" prints, "TADA NA BORDA" is left out: the form ends at column 136)",
               }));
 }
 
