@@ -123,6 +123,9 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
 struct Separador {
     QString texto;
     int solto = 0;
+    // The other way round: the first value is the one kept, the second prints whole or not at all (the SIF or
+    // origin after a seal, whose digits in part would read as another number): a cut takes it away whole.
+    bool segundoInteiroOuNada = false;
     bool operator==(const Separador&) const = default;
 };
 inline const Separador SeparadorPlaca{QStringLiteral(" PLACA: "), 1};  // MEIO_TRANSPORTE: "PLACA: plate" alone
@@ -130,6 +133,7 @@ inline const Separador SeparadorSif{QStringLiteral(" - S.I.F"), 3};    // brand 
 inline const Separador SeparadorNotas{QStringLiteral(" a "), 1};       // NOTAS, first and last invoice
 inline const Separador SeparadorRotulo{QStringLiteral(" - "), 3};      // "RODOVIARIO - " and the plate
 inline const Separador SeparadorRod{QStringLiteral(": "), 2};          // "ROD: " and the plates
+inline const Separador SeparadorLacre{QStringLiteral(" / "), 0, true};  // the seal, then " / S.I.F 1234" or the origin
 // The cut rule of a text by its separator: its end from the separator's last occurrence on; none when the
 // separator is empty or absent.
 textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador);

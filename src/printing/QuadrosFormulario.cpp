@@ -293,7 +293,8 @@ const std::vector<Linha>& quadroGuiaReduzido()
         {{31, 96}, {33, 105}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto {
              return relatorio(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + relatorio(c, u"SIF");
-         }},
+         },
+         layout::SeparadorLacre},
         {{33, 71}, {34, 89}, ImpF64,
          [](const FrameContext& c, const Posicao&) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {{36, 48}, {40, 49}, ImpF16, cidadeRelatorio},

@@ -72,7 +72,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {31, 90, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {32, 80, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::ComoDigitado); }},
         {35, 33, ImpF16,
          [](const FrameContext& c) -> Texto { return layout::Cidade(layout::Texto(c.form.Q_Empresa(), u"CIDADE"), 30); }},

@@ -80,7 +80,7 @@ std::vector<FrameRow> Quadro(const Estado& e)
         {35, 84, ImpF64,
          [coluna](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {37, 74, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {39, 98, ImpF16, [&e](const FrameContext&) -> Texto { return layout::Dia(e.hoje); }},
         {39, 110, ImpF16, [&e](const FrameContext&) -> Texto { return layout::Mes(e.hoje); }},

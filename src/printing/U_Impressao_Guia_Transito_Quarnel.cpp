@@ -69,7 +69,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {31, 90, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {35, 54, ImpF16,
          [](const FrameContext& c) -> Texto {
              return fmt::leftChars(transferencia(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }), 21);

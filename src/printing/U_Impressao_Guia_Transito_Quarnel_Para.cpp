@@ -57,7 +57,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {36, 88, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {40, 75, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {40, 98, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},
         {40, 125, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d); }},

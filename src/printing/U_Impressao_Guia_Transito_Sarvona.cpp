@@ -192,7 +192,7 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
         {35, 84, ImpF64,
          [coluna](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {37, 74, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero); }},
         {39, 72, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"CIDADE"); }},
         {39, 98, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},

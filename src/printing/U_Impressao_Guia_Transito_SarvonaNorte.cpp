@@ -44,7 +44,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {30, 86, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {31, 61, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {34, 78, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {34, 88, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},

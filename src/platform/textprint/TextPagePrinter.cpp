@@ -70,6 +70,7 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     record.color = color;
     record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
     record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
+    record.wholeEnd = record.keepEnd > 0 ? 0 : std::clamp<int>(rule.wholeEnd, 0, int(text.size()));
     record.fixed = rule.fixed;
     record.written = text;
     record.writtenColumn = column;
@@ -123,6 +124,13 @@ QString chopped(QString text)
 QString cutTo(const TextRecord& r, qsizetype room)
 {
     room = std::max<qsizetype>(0, room);
+    if (r.wholeEnd > 0 && room < r.text.size()) {
+        // The end that prints whole or not at all goes first.
+        TextRecord head = r;
+        head.text = r.text.left(r.text.size() - r.wholeEnd);
+        head.wholeEnd = 0;
+        return cutTo(head, room);
+    }
     const QString end = r.text.right(r.keepEnd);
     const QString value = end.mid(r.joint).trimmed();
     if (r.keepEnd == 0 || room < value.size())
@@ -166,6 +174,8 @@ void keep(TextRecord& r, const QString& kept)
     } else {
         r.keepEnd = r.joint = 0;
     }
+    if (r.wholeEnd > 0 && !kept.endsWith(r.text.right(r.wholeEnd)))
+        r.wholeEnd = 0;
     r.text = kept;
 }
 

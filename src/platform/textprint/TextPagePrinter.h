@@ -27,9 +27,11 @@
 //     paper ends there. What the edge leaves out is kept on the record (pastEdge) for the text copy to list.
 //   - A text's CutRule says how it may be cut: the end of a text built of two values where the second is
 //     to be read whole (the plate after the equipment's name) stays whole while the room allows, the first
-//     value shortening instead; a fixed text (a marker such as "CONTINUA...", a label such as "OBS:") is
-//     never cut by its neighbour: the other text gives way, the one on its left cut as above, the one on its
-//     right moved right until one blank stands between them.
+//     value shortening instead; the end of a text whose second value may only print whole (the SIF after a
+//     seal: part of a number reads as another number) goes whole when the room is short; a fixed text (a
+//     marker such as "CONTINUA...", a label such as "OBS:") is never cut by its neighbour: the other text
+//     gives way, the one on its left cut as above, the one on its right moved right until one blank stands
+//     between them.
 // Each text cut or moved is logged once, when its page is finished (NovaPagina, close): the page, line and
 // column, what prints, what is left out of the text the layout wrote and why (the last cut's reason: a text
 // the form's edge cut may be cut again by a field written later); a text cut down to nothing at once.
@@ -56,6 +58,7 @@ struct TextRecord {
     QColor color;    // invalid: the printer's own text colour
     int keepEnd = 0;     // CutRule
     int joint = 0;       // CutRule
+    int wholeEnd = 0;    // CutRule
     bool fixed = false;  // CutRule
     QString pastEdge;    // what the form's last column left out of the text
     // For the log: the text and column the layout wrote, why the page printer cut and why it moved the text.
@@ -67,7 +70,8 @@ struct TextRecord {
     bool operator==(const TextRecord& o) const
     {
         return line == o.line && column == o.column && text == o.text && flags == o.flags && pitch == o.pitch &&
-               color == o.color && keepEnd == o.keepEnd && joint == o.joint && fixed == o.fixed && pastEdge == o.pastEdge;
+               color == o.color && keepEnd == o.keepEnd && joint == o.joint && wholeEnd == o.wholeEnd && fixed == o.fixed &&
+               pastEdge == o.pastEdge;
     }
 };
 
@@ -79,6 +83,10 @@ struct CutRule {
     // when nothing is left before them.
     int keepEnd = 0;
     int joint = 0;
+    // The text's last `wholeEnd` characters are a value of its own that prints whole or not at all (" / S.I.F
+    // 1234" after a seal): a cut that would reach into them takes them away whole, then cuts what stands
+    // before them as any text. Not with keepEnd.
+    int wholeEnd = 0;
     // Never cut by a neighbour (see above).
     bool fixed = false;
 };

@@ -98,6 +98,13 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
         {"a room narrower than the plate cuts into it", {{29, 29, Transporte, fontflag::Pitch17, {.keepEnd = Placa}},
                                                          {29, 40, "SAO PAULO - SP"}},
          {"CARRETA FR", "SAO PAULO - SP"}, 1},
+        // A second value that prints whole or not at all: the SIF after a seal goes, the seal stays.
+        {"the SIF after a seal goes whole",
+         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.wholeEnd = 13}}, {31, 122, "NEXT"}},
+         {"0012345/001234", "NEXT"}, 1},
+        {"the seal whole with its SIF when they fit",
+         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.wholeEnd = 13}}, {31, 128, "NEXT"}},
+         {"0012345/001234 / S.I.F 1234", "NEXT"}, 0},
         // A fixed text is never cut by a neighbour: the one before it gives way.
         {"a kind of five letters before a fixed marker",
          {{36, 130, "CAIXA"}, {36, 135, "CONTINUA...", fontflag::Pitch17, {.fixed = true}}}, {"CAIX", "CONTINUA..."},
