@@ -179,14 +179,18 @@ void keep(TextRecord& r, const QString& kept)
     r.text = kept;
 }
 
-// The log line of a text the page printer cut: what prints and what it left out of the text the layout wrote.
+// The log line of a text the page printer cut: what prints and what it left out of the text the layout wrote;
+// a text cut down to nothing is named once, as the layout wrote it.
 void logCut(int page, const TextRecord& r)
 {
-    qCWarning(lcTextPrint).noquote() << QStringLiteral("page %1, line %2, column %3: \"%4\" prints, \"%5\" is left out: %6")
-                                            .arg(page)
-                                            .arg(r.line)
-                                            .arg(r.column)
-                                            .arg(r.text.trimmed(), leftOut(r.written, r.text), r.cutWhy);
+    const QString where = QStringLiteral("page %1, line %2, column %3: ").arg(page).arg(r.line).arg(r.column);
+    if (r.text.trimmed().isEmpty())
+        qCWarning(lcTextPrint).noquote()
+            << where + QStringLiteral("nothing of \"%1\" prints: %2").arg(r.written.trimmed(), r.cutWhy);
+    else
+        qCWarning(lcTextPrint).noquote()
+            << where + QStringLiteral("\"%1\" prints, \"%2\" is left out: %3")
+                           .arg(r.text.trimmed(), leftOut(r.written, r.text), r.cutWhy);
 }
 
 }  // namespace

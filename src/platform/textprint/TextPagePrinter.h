@@ -34,7 +34,8 @@
 //     between them.
 // Each text cut or moved is logged once, when its page is finished (NovaPagina, close): the page, line and
 // column, what prints, what is left out of the text the layout wrote and why (the last cut's reason: a text
-// the form's edge cut may be cut again by a field written later); a text cut down to nothing at once.
+// the form's edge cut may be cut again by a field written later); a text cut down to nothing at once, as
+// "nothing of" the text "prints".
 
 #include "platform/textprint/Accents.h"
 #include "platform/textprint/Geometry.h"

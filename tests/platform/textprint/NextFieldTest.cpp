@@ -143,7 +143,7 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
 
 // The log says the text once, when its page is finished: what prints, what is left out of the text the
 // layout wrote, and why. A text the form's edge cut and a field written later cut again is one line, the
-// plate it kept whole not among what is left out.
+// plate it kept whole not among what is left out; a text of which nothing prints says so.
 TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
 {
     logLines().clear();
@@ -168,6 +168,10 @@ TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
     EXPECT_EQ(logLines(), QStringList{}) << "nothing is logged before the page is finished";
     printer.NovaPagina();
     printer.ImpF(5, 120, QStringLiteral("ULTIMA PAGINA CORTADA NA BORDA"), 64);
+    // Nothing of a text prints: it leaves no record and is logged at once, named as written.
+    printer.ImpF(6, 130, QStringLiteral("          1.234,500"), 64);
+    printer.ImpF(7, 50, QStringLiteral("ABC"), 64);
+    printer.ImpF(7, 51, QStringLiteral("X"), 64);
     printer.close();
     qInstallMessageHandler(previous);
     EXPECT_EQ(logLines(),
@@ -176,6 +180,8 @@ TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
                   R"(page 2, line 29, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
                   R"(page 2, line 30, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE E UNIDADE DE REFRIGERAÇÃO AUTÔNOMA A DIESEL DE ALTA CAPACIDADE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
                   R"(page 2, line 31, column 114: "-18 GRAUS" prints, "CELSIUS ABAIXO DE ZERO" is left out: the next field, "CONTINUA...", begins at column 125)",
+                  R"(page 3, line 6, column 130: nothing of "1.234,500" prints: the form ends at column 136)",
+                  R"(page 3, line 7, column 50: nothing of "ABC" prints: the next field, "X", begins at column 51)",
                   R"(page 3, line 5, column 120: "ULTIMA PAGINA COR" prints, "TADA NA BORDA" is left out: the form ends at column 136)",
               }));
 }
