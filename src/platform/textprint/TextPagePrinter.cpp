@@ -120,7 +120,8 @@ QString chopped(QString text)
 
 // The text cut to at most `room` characters by its rule, without the blanks it would end on: the end it keeps
 // whole stays, the words before it give way (a word that does not fit whole goes), and the joint with them
-// when none is left.
+// when none is left; a room too short for the value at the end leaves the value out whole and cuts what
+// stands before it (part of a plate or of the last invoice reads as another).
 QString cutTo(const TextRecord& r, qsizetype room)
 {
     room = std::max<qsizetype>(0, room);
@@ -133,9 +134,11 @@ QString cutTo(const TextRecord& r, qsizetype room)
     }
     const QString end = r.text.right(r.keepEnd);
     const QString value = end.mid(r.joint).trimmed();
-    if (r.keepEnd == 0 || room < value.size())
-        return chopped(r.text.left(room));
     const QString head = r.text.left(r.text.size() - r.keepEnd);
+    if (r.keepEnd == 0)
+        return chopped(r.text.left(room));
+    if (room < value.size())
+        return chopped(head.left(room));
     if (room >= r.keepEnd) {
         QString words = head.left(room - r.keepEnd);
         if (words.size() < head.size() && head.at(words.size()) != u' ')

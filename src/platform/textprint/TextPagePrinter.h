@@ -79,9 +79,10 @@ struct TextRecord {
 // How the page printer may cut a text (see above).
 struct CutRule {
     // The text's last `keepEnd` characters are one value to be read whole: a cut takes words from before
-    // them (the words that fit stay), and cuts into them only when the room is narrower than they are. The
-    // first `joint` of them join the value to what stands before it (" - " of "MARCA - S.I.F 1234"): they go
-    // when nothing is left before them.
+    // them (the words that fit stay); a room narrower than the value leaves it out whole, with its joint,
+    // and cuts what stands before it (part of a plate or an invoice number reads as another). The first
+    // `joint` of them join the value to what stands before it (" - " of "MARCA - S.I.F 1234"): they go when
+    // nothing is left before them.
     int keepEnd = 0;
     int joint = 0;
     // The text's last `wholeEnd` characters are a value of its own that prints whole or not at all (" / S.I.F

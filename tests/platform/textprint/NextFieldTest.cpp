@@ -98,6 +98,12 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
         {"a room narrower than the plate cuts into it", {{29, 29, Transporte, fontflag::Pitch17, {.keepEnd = Placa}},
                                                          {29, 40, "SAO PAULO - SP"}},
          {"CARRETA FR", "SAO PAULO - SP"}, 1},
+        // A room too short for the value at the end: none of it prints, whatever stands before it is short.
+        {"a short first invoice: none of the last one's digits",
+         {{24, 20, "1 a 500029", fontflag::Pitch17, {.keepEnd = 9, .joint = 1}}, {24, 26, "SERIE"}}, {"1", "SERIE"}, 1},
+        {"a label and a plate: none of the plate", {{30, 30, "ROD: ABC1234", fontflag::Pitch17, {.keepEnd = 9, .joint = 2}},
+                                                    {30, 37, "SAO PAULO"}},
+         {"ROD", "SAO PAULO"}, 1},
         // A second value that prints whole or not at all: the SIF after a seal goes, the seal stays.
         {"the SIF after a seal goes whole",
          {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.wholeEnd = 13}}, {31, 122, "NEXT"}},

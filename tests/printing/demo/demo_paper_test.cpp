@@ -550,3 +550,31 @@ TEST_F(DemoPaperTest, TheSealPrintsWholeAndTheSifAfterItWholeOrNotAtAll)
         db.detach();
     }
 }
+
+// The invoices typed as "first a last" with a last number too long for the room: none of its digits print
+// (part of it reads as another invoice), on every layout of the chooser.
+TEST_F(DemoPaperTest, NoneOfALastInvoiceTooLongForItsRoomPrints)
+{
+    const QString ultima = QStringLiteral("98765432109876543210987654321098765");
+    for (const DemoLayout& l : demoLayouts()) {
+        SCOPED_TRACE(l.exportName.toStdString());
+        db::Database db;
+        db.adopt(host.get());
+        {
+            DemoCertificateForm form(db, 1);
+            form.selectOrders({9001});
+            form.notas_.value = QStringLiteral("7 a ") + ultima;
+            form.prepare({9001}, l, 1001);
+            textprint::TextPagePrinter& printer = form.printerOf(l);
+            layoutsByName().value(l.exportName)(&form);
+            printer.close();
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("notas.pdf"));
+            textprint::writePdf(printer, pdf);
+            for (const test::poppler::Word& w : test::poppler::words(pdf))
+                EXPECT_FALSE(w.text.size() >= 3 && w.text != ultima && ultima.startsWith(w.text))
+                    << w.text.toStdString();
+        }
+        db.detach();
+    }
+}
