@@ -126,6 +126,9 @@ struct Separador {
     // The other way round: the first value is the one kept, the second prints whole or not at all (the SIF or
     // origin after a seal, whose digits in part would read as another number): a cut takes it away whole.
     bool segundoInteiroOuNada = false;
+    // A number at the start instead, up to the separator after its first digit ("-18,75" of "-18,75 GRAUS",
+    // "Temp.: -18,75" of "Temp.: -18,75 GRAUS"): it prints whole or not at all, what follows it gives way.
+    bool numeroInicialInteiroOuNada = false;
     bool operator==(const Separador&) const = default;
 };
 inline const Separador SeparadorPlaca{QStringLiteral(" PLACA: "), 1};  // MEIO_TRANSPORTE: "PLACA: plate" alone
@@ -134,6 +137,7 @@ inline const Separador SeparadorNotas{QStringLiteral(" a "), 1};       // NOTAS,
 inline const Separador SeparadorRotulo{QStringLiteral(" - "), 3};      // "RODOVIARIO - " and the plate
 inline const Separador SeparadorRod{QStringLiteral(": "), 2};          // "ROD: " and the plates
 inline const Separador SeparadorLacre{QStringLiteral(" / "), 0, true};  // the seal, then " / S.I.F 1234" or the origin
+inline const Separador SeparadorGrau{QStringLiteral(" "), 0, false, true};  // the degrees, then their unit
 // The cut rule of a text by its separator: its end from the separator's last occurrence on; none when the
 // separator is empty or absent.
 textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador);

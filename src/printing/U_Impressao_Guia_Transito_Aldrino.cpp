@@ -44,7 +44,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {24, 110, ImpF64,
          [](const FrameContext& c) -> Texto {
              return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         }},
+         },
+         {},
+         layout::SeparadorGrau},
         {27, 31, ImpF64,
          [](const FrameContext& c) -> Texto {
              return fmt::leftChars(informado(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }), 21);

@@ -38,7 +38,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {25, 110, ImpF64,
          [](const FrameContext& c) -> Texto {
              return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         }},
+         },
+         {},
+         layout::SeparadorGrau},
         {27, 90, ImpF64,
          [r = h.remetente](const FrameContext& c) -> Texto {
              return transferencia(c, c.form.edtRemetente(),

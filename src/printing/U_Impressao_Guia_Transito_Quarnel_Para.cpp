@@ -37,7 +37,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {30, 108, ImpF64,
          [](const FrameContext& c) -> Texto {
              return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         }},
+         },
+         {},
+         layout::SeparadorGrau},
         {30, 66, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {30, 85, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 10); }},
         {32, 88, ImpF64,

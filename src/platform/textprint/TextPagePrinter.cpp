@@ -71,6 +71,7 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
     record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
     record.wholeEnd = record.keepEnd > 0 ? 0 : std::clamp<int>(rule.wholeEnd, 0, int(text.size()));
+    record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(text.size()));
     record.fixed = rule.fixed;
     record.written = text;
     record.writtenColumn = column;
@@ -125,6 +126,8 @@ QString chopped(QString text)
 QString cutTo(const TextRecord& r, qsizetype room)
 {
     room = std::max<qsizetype>(0, room);
+    if (room < r.wholeStart)
+        return {};
     if (r.wholeEnd > 0 && room < r.text.size()) {
         // The end that prints whole or not at all goes first.
         TextRecord head = r;
@@ -179,6 +182,8 @@ void keep(TextRecord& r, const QString& kept)
     }
     if (r.wholeEnd > 0 && !kept.endsWith(r.text.right(r.wholeEnd)))
         r.wholeEnd = 0;
+    if (!kept.startsWith(r.text.left(r.wholeStart)))
+        r.wholeStart = 0;
     r.text = kept;
 }
 

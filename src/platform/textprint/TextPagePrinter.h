@@ -60,6 +60,7 @@ struct TextRecord {
     int keepEnd = 0;     // CutRule
     int joint = 0;       // CutRule
     int wholeEnd = 0;    // CutRule
+    int wholeStart = 0;  // CutRule
     bool fixed = false;  // CutRule
     QString pastEdge;    // what the form's last column left out of the text
     // For the log: the text and column the layout wrote, why the page printer cut and why it moved the text.
@@ -71,7 +72,8 @@ struct TextRecord {
     bool operator==(const TextRecord& o) const
     {
         return line == o.line && column == o.column && text == o.text && flags == o.flags && pitch == o.pitch &&
-               color == o.color && keepEnd == o.keepEnd && joint == o.joint && wholeEnd == o.wholeEnd && fixed == o.fixed &&
+               color == o.color && keepEnd == o.keepEnd && joint == o.joint && wholeEnd == o.wholeEnd && wholeStart == o.wholeStart &&
+               fixed == o.fixed &&
                pastEdge == o.pastEdge;
     }
 };
@@ -89,6 +91,10 @@ struct CutRule {
     // 1234" after a seal): a cut that would reach into them takes them away whole, then cuts what stands
     // before them as any text. Not with keepEnd.
     int wholeEnd = 0;
+    // The text's first `wholeStart` characters end in a number that prints whole or not at all (the
+    // temperature's degrees before their unit, "-18,75" of "-18,75 GRAUS"): a room shorter than they are
+    // leaves the whole text out; a longer one cuts what follows them.
+    int wholeStart = 0;
     // Never cut by a neighbour (see above).
     bool fixed = false;
 };

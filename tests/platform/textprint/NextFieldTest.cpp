@@ -111,6 +111,13 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
         {"the seal whole with its SIF when they fit",
          {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.wholeEnd = 13}}, {31, 128, "NEXT"}},
          {"0012345/001234 / S.I.F 1234", "NEXT"}, 0},
+        // Degrees that print whole or not at all: their unit gives way first.
+        {"degrees too long for their room leave nothing",
+         {{24, 119, "-18,75 GRAUS", fontflag::Pitch17, {.wholeStart = 6}}, {24, 125, "CONTINUA..."}}, {"CONTINUA..."},
+         1},
+        {"degrees that fit print whole, their unit cut",
+         {{24, 119, "-18 GRAUS", fontflag::Pitch17, {.wholeStart = 3}}, {24, 125, "CONTINUA..."}}, {"-18 G", "CONTINUA..."},
+         1},
         // A fixed text is never cut by a neighbour: the one before it gives way.
         {"a kind of five letters before a fixed marker",
          {{36, 130, "CAIXA"}, {36, 135, "CONTINUA...", fontflag::Pitch17, {.fixed = true}}}, {"CAIX", "CONTINUA..."},

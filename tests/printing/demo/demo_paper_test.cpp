@@ -578,3 +578,34 @@ TEST_F(DemoPaperTest, NoneOfALastInvoiceTooLongForItsRoomPrints)
         db.detach();
     }
 }
+
+// Degrees typed with two decimals on the demo's load of more than a page: beside "CONTINUA..." a
+// temperature may have fewer cells than its degrees, and then prints none of them rather than part of them
+// (another temperature).
+TEST_F(DemoPaperTest, TheDegreesPrintWholeOrNotAtAll)
+{
+    const QString grau = QStringLiteral("-18,75");
+    QList<Carga> todas = cargas();
+    const auto carga = std::find_if(todas.begin(), todas.end(), [](const Carga& c) { return c.romaneio == 9031; });
+    ASSERT_NE(carga, todas.end());
+    for (const DemoLayout& l : demoLayouts()) {
+        SCOPED_TRACE(l.exportName.toStdString());
+        db::Database db;
+        db.adopt(host.get());
+        {
+            DemoCertificateForm form(db, carga->empresa);
+            form.selectOrders(carga->pedidos);
+            form.edGrau1_.value = grau;
+            form.prepare(carga->pedidos, l, 1001);
+            textprint::TextPagePrinter& printer = form.printerOf(l);
+            layoutsByName().value(l.exportName)(&form);
+            printer.close();
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("grau.pdf"));
+            textprint::writePdf(printer, pdf);
+            for (const test::poppler::Word& w : test::poppler::words(pdf))
+                EXPECT_FALSE(w.text.size() >= 2 && w.text != grau && grau.startsWith(w.text)) << w.text.toStdString();
+        }
+        db.detach();
+    }
+}
