@@ -232,14 +232,30 @@ struct Documento {
     QString nome() const { return chave() + (comoTour ? QStringLiteral(", as the tour prints it") : QString()); }
 };
 
+// The words of the printer's pages, read back from their PDF.
+QList<test::poppler::Word> palavras(const textprint::TextPagePrinter& printer)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    textprint::writePdf(printer, pdf);
+    return test::poppler::words(pdf);
+}
+
+// The words on paper that are a part of the value, from its start, of at least `minimo` characters.
+QStringList pedacosDe(const textprint::TextPagePrinter& printer, const QString& valor, int minimo)
+{
+    QStringList out;
+    for (const test::poppler::Word& w : palavras(printer))
+        if (w.text.size() >= minimo && w.text != valor && valor.startsWith(w.text))
+            out << w.text;
+    return out;
+}
+
 // The words on paper that follow the seal on its line, for every place the seal prints whole; nothing when it
 // prints nowhere whole.
 QList<QStringList> depoisDoLacre(const textprint::TextPagePrinter& printer, const QString& lacre)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("lacre.pdf"));
-    textprint::writePdf(printer, pdf);
-    const QList<test::poppler::Word> words = test::poppler::words(pdf);
+    const QList<test::poppler::Word> words = palavras(printer);
     QList<QStringList> out;
     for (const test::poppler::Word& w : words) {
         if (w.text != lacre)
@@ -568,12 +584,7 @@ TEST_F(DemoPaperTest, NoneOfALastInvoiceTooLongForItsRoomPrints)
             textprint::TextPagePrinter& printer = form.printerOf(l);
             layoutsByName().value(l.exportName)(&form);
             printer.close();
-            QTemporaryDir dir;
-            const QString pdf = dir.filePath(QStringLiteral("notas.pdf"));
-            textprint::writePdf(printer, pdf);
-            for (const test::poppler::Word& w : test::poppler::words(pdf))
-                EXPECT_FALSE(w.text.size() >= 3 && w.text != ultima && ultima.startsWith(w.text))
-                    << w.text.toStdString();
+            EXPECT_EQ(pedacosDe(printer, ultima, 3), QStringList{});
         }
         db.detach();
     }
@@ -600,11 +611,7 @@ TEST_F(DemoPaperTest, TheDegreesPrintWholeOrNotAtAll)
             textprint::TextPagePrinter& printer = form.printerOf(l);
             layoutsByName().value(l.exportName)(&form);
             printer.close();
-            QTemporaryDir dir;
-            const QString pdf = dir.filePath(QStringLiteral("grau.pdf"));
-            textprint::writePdf(printer, pdf);
-            for (const test::poppler::Word& w : test::poppler::words(pdf))
-                EXPECT_FALSE(w.text.size() >= 2 && w.text != grau && grau.startsWith(w.text)) << w.text.toStdString();
+            EXPECT_EQ(pedacosDe(printer, grau, 2), QStringList{});
         }
         db.detach();
     }
