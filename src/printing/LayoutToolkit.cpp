@@ -266,8 +266,8 @@ textprint::CutRule CorteSeparado(const QString& texto, const Separador& separado
     const qsizetype em = separador.texto.isEmpty() ? -1 : texto.lastIndexOf(separador.texto);
     if (em < 0)
         return {};
-    if (separador.segundoInteiroOuNada)
-        return {.wholeEnd = int(texto.size() - em)};
+    if (separador.valoresInteirosOuNada)
+        return {.pieces = separador.texto};
     return {.keepEnd = int(texto.size() - em), .joint = separador.solto};
 }
 

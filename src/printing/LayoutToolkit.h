@@ -123,9 +123,9 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
 struct Separador {
     QString texto;
     int solto = 0;
-    // The other way round: the first value is the one kept, the second prints whole or not at all (the SIF or
-    // origin after a seal, whose digits in part would read as another number): a cut takes it away whole.
-    bool segundoInteiroOuNada = false;
+    // The other way round: values joined by the separator, the first kept, each after it printing whole or not
+    // at all (the seals, then the SIF or the typed origin, whose digits in part would read as another number).
+    bool valoresInteirosOuNada = false;
     // A number at the start instead, up to the separator after its first digit ("-18,75" of "-18,75 GRAUS",
     // "Temp.: -18,75" of "Temp.: -18,75 GRAUS"): it prints whole or not at all, what follows it gives way.
     bool numeroInicialInteiroOuNada = false;

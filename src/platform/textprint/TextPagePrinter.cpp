@@ -70,7 +70,7 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     record.color = color;
     record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
     record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
-    record.wholeEnd = record.keepEnd > 0 ? 0 : std::clamp<int>(rule.wholeEnd, 0, int(text.size()));
+    record.pieces = record.keepEnd > 0 ? QString() : rule.pieces;
     record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(text.size()));
     record.fixed = rule.fixed;
     record.written = text;
@@ -128,12 +128,10 @@ QString cutTo(const TextRecord& r, qsizetype room)
     room = std::max<qsizetype>(0, room);
     if (room < r.wholeStart)
         return {};
-    if (r.wholeEnd > 0 && room < r.text.size()) {
-        // The end that prints whole or not at all goes first.
-        TextRecord head = r;
-        head.text = r.text.left(r.text.size() - r.wholeEnd);
-        head.wholeEnd = 0;
-        return cutTo(head, room);
+    if (!r.pieces.isEmpty() && room < r.text.size()) {
+        // The values that fit whole, else the first one cut.
+        const qsizetype fim = r.text.lastIndexOf(r.pieces, room);
+        return chopped(r.text.left(fim >= 0 ? fim : room));
     }
     const QString end = r.text.right(r.keepEnd);
     const QString value = end.mid(r.joint).trimmed();
@@ -180,8 +178,6 @@ void keep(TextRecord& r, const QString& kept)
     } else {
         r.keepEnd = r.joint = 0;
     }
-    if (r.wholeEnd > 0 && !kept.endsWith(r.text.right(r.wholeEnd)))
-        r.wholeEnd = 0;
     if (!kept.startsWith(r.text.left(r.wholeStart)))
         r.wholeStart = 0;
     r.text = kept;

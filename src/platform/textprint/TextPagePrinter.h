@@ -27,8 +27,8 @@
 //     paper ends there. What the edge leaves out is kept on the record (pastEdge) for the text copy to list.
 //   - A text's CutRule says how it may be cut: the end of a text built of two values where the second is
 //     to be read whole (the plate after the equipment's name) stays whole while the room allows, the first
-//     value shortening instead; the end of a text whose second value may only print whole (the SIF after a
-//     seal: part of a number reads as another number) goes whole when the room is short; a fixed text (a
+//     value shortening instead; the values of a list that may only print whole (the SIF after the seals:
+//     part of a number reads as another number) go whole when the room is short; a fixed text (a
 //     marker such as "CONTINUA...", a label such as "OBS:") is never cut by its neighbour: the other text
 //     gives way, the one on its left cut as above, the one on its right moved right until one blank stands
 //     between them.
@@ -59,7 +59,7 @@ struct TextRecord {
     QColor color;    // invalid: the printer's own text colour
     int keepEnd = 0;     // CutRule
     int joint = 0;       // CutRule
-    int wholeEnd = 0;    // CutRule
+    QString pieces;      // CutRule
     int wholeStart = 0;  // CutRule
     bool fixed = false;  // CutRule
     QString pastEdge;    // what the form's last column left out of the text
@@ -72,7 +72,7 @@ struct TextRecord {
     bool operator==(const TextRecord& o) const
     {
         return line == o.line && column == o.column && text == o.text && flags == o.flags && pitch == o.pitch &&
-               color == o.color && keepEnd == o.keepEnd && joint == o.joint && wholeEnd == o.wholeEnd && wholeStart == o.wholeStart &&
+               color == o.color && keepEnd == o.keepEnd && joint == o.joint && pieces == o.pieces && wholeStart == o.wholeStart &&
                fixed == o.fixed &&
                pastEdge == o.pastEdge;
     }
@@ -87,10 +87,10 @@ struct CutRule {
     // nothing is left before them.
     int keepEnd = 0;
     int joint = 0;
-    // The text's last `wholeEnd` characters are a value of its own that prints whole or not at all (" / S.I.F
-    // 1234" after a seal): a cut that would reach into them takes them away whole, then cuts what stands
-    // before them as any text. Not with keepEnd.
-    int wholeEnd = 0;
+    // The text is values joined by `pieces` (the seals, then " / S.I.F 1234" or the typed origin, joined by
+    // " / "), each after the first printing whole or not at all: a cut ends before the first value that does
+    // not fit whole, and cuts the first as any text when it alone does not fit. Not with keepEnd.
+    QString pieces;
     // The text's first `wholeStart` characters end in a number that prints whole or not at all (the
     // temperature's degrees before their unit, "-18,75" of "-18,75 GRAUS"): a room shorter than they are
     // leaves the whole text out; a longer one cuts what follows them.

@@ -106,10 +106,15 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
          {"ROD", "SAO PAULO"}, 1},
         // A second value that prints whole or not at all: the SIF after a seal goes, the seal stays.
         {"the SIF after a seal goes whole",
-         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.wholeEnd = 13}}, {31, 122, "NEXT"}},
+         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.pieces = " / "}}, {31, 122, "NEXT"}},
          {"0012345/001234", "NEXT"}, 1},
+        {"seals and a typed origin joined the same way: each whole or not at all",
+         {{30, 86, "778899 / 778900 / SIF 1234 / SIF 4321", fontflag::Pitch17, {.pieces = " / "}}, {30, 118, "NEXT"}},
+         {"778899 / 778900 / SIF 1234", "NEXT"}, 1},
+        {"no seal: none of the SIF", {{31, 100, " / S.I.F 1234", fontflag::Pitch17, {.pieces = " / "}}, {31, 110, "NEXT"}},
+         {"NEXT"}, 1},
         {"the seal whole with its SIF when they fit",
-         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.wholeEnd = 13}}, {31, 128, "NEXT"}},
+         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.pieces = " / "}}, {31, 128, "NEXT"}},
          {"0012345/001234 / S.I.F 1234", "NEXT"}, 0},
         // Degrees that print whole or not at all: their unit gives way first.
         {"degrees too long for their room leave nothing",
