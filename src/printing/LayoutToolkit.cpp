@@ -256,9 +256,18 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
 
 textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador)
 {
+    if (separador.numeroInicialInteiroOuNada) {
+        const auto digito = std::find_if(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
+        if (digito == texto.end() || separador.texto.isEmpty())
+            return {};
+        const qsizetype fim = texto.indexOf(separador.texto, digito - texto.begin());
+        return {.wholeStart = int(fim < 0 ? texto.size() : fim)};
+    }
     const qsizetype em = separador.texto.isEmpty() ? -1 : texto.lastIndexOf(separador.texto);
     if (em < 0)
         return {};
+    if (separador.valoresInteirosOuNada)
+        return {.pieces = separador.texto};
     return {.keepEnd = int(texto.size() - em), .joint = separador.solto};
 }
 

@@ -123,6 +123,12 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
 struct Separador {
     QString texto;
     int solto = 0;
+    // The other way round: values joined by the separator, the first kept, each after it printing whole or not
+    // at all (the seals, then the SIF or the typed origin, whose digits in part would read as another number).
+    bool valoresInteirosOuNada = false;
+    // A number at the start instead, up to the separator after its first digit ("-18,75" of "-18,75 GRAUS",
+    // "Temp.: -18,75" of "Temp.: -18,75 GRAUS"): it prints whole or not at all, what follows it gives way.
+    bool numeroInicialInteiroOuNada = false;
     bool operator==(const Separador&) const = default;
 };
 inline const Separador SeparadorPlaca{QStringLiteral(" PLACA: "), 1};  // MEIO_TRANSPORTE: "PLACA: plate" alone
@@ -130,6 +136,8 @@ inline const Separador SeparadorSif{QStringLiteral(" - S.I.F"), 3};    // brand 
 inline const Separador SeparadorNotas{QStringLiteral(" a "), 1};       // NOTAS, first and last invoice
 inline const Separador SeparadorRotulo{QStringLiteral(" - "), 3};      // "RODOVIARIO - " and the plate
 inline const Separador SeparadorRod{QStringLiteral(": "), 2};          // "ROD: " and the plates
+inline const Separador SeparadorLacre{QStringLiteral(" / "), 0, true};  // the seal, then " / S.I.F 1234" or the origin
+inline const Separador SeparadorGrau{QStringLiteral(" "), 0, false, true};  // the degrees, then their unit
 // The cut rule of a text by its separator: its end from the separator's last occurrence on; none when the
 // separator is empty or absent.
 textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador);

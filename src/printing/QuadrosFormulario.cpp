@@ -128,7 +128,7 @@ const std::vector<Linha>& quadroGuiaCompleto()
          [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); }},
         {{23, 92}, {23, 92}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return layout::Quantidade(c.form.TotalQuantidade, 9); }},
-        {{23, 107}, {23, 107}, ImpF64, temperatura},
+        {{23, 107}, {23, 107}, ImpF64, temperatura, layout::SeparadorGrau},
         {{24, 31}, {26, 31}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto {
              return transferencia(c, c.form.edtPontoEmbarque(), u"PONTO_EMBARQUE");
@@ -248,7 +248,7 @@ const std::vector<Linha>& quadroGuiaReduzido()
          [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); }},
         {{22, 92}, {27, 101}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return layout::Quantidade(c.form.TotalQuantidade, 9); }},
-        {{22, 107}, {27, 116}, ImpF64, temperatura},
+        {{22, 107}, {27, 116}, ImpF64, temperatura, layout::SeparadorGrau},
         {{25, 31}, {29, 40}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"PONTO_EMBARQUE"); }},
         {{25, 95}, {29, 104}, ImpF64,
@@ -293,7 +293,8 @@ const std::vector<Linha>& quadroGuiaReduzido()
         {{31, 96}, {33, 105}, ImpF64,
          [](const FrameContext& c, const Posicao&) -> Texto {
              return relatorio(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + relatorio(c, u"SIF");
-         }},
+         },
+         layout::SeparadorLacre},
         {{33, 71}, {34, 89}, ImpF64,
          [](const FrameContext& c, const Posicao&) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {{36, 48}, {40, 49}, ImpF16, cidadeRelatorio},
@@ -384,7 +385,8 @@ const std::vector<Linha>& quadroCertificadoMuriva()
         {P{22, 107}, {}, ImpF64, quando(m, quantidade(12))},
         {P{23, 25}, {}, ImpF64, quando(m, notas), layout::SeparadorNotas},
         {P{23, 75}, {}, ImpF64, quando(m, serie)},
-        {P{23, 129}, {}, ImpF64, [m](const FrameContext& c, const Posicao& p) { return m(c) ? temperatura(c, p) : std::nullopt; }},
+        {P{23, 129}, {}, ImpF64, [m](const FrameContext& c, const Posicao& p) { return m(c) ? temperatura(c, p) : std::nullopt; },
+         layout::SeparadorGrau},
         {P{24, 5}, {}, ImpF8, quando(m, obsGeral)},
         {P{25, 28}, {}, ImpF64,
          quando(m, [](const FrameContext& c, const Posicao&) -> Texto {
@@ -397,7 +399,8 @@ const std::vector<Linha>& quadroCertificadoMuriva()
         {P{23, 77}, {}, ImpF64, quando(naoM, peso)},
         {P{23, 97}, {}, ImpF64, quando(naoM, quantidade(10))},
         {P{23, 113}, {}, ImpF64,
-         [naoM](const FrameContext& c, const Posicao& p) { return naoM(c) ? temperatura(c, p) : std::nullopt; }},
+         [naoM](const FrameContext& c, const Posicao& p) { return naoM(c) ? temperatura(c, p) : std::nullopt; },
+         layout::SeparadorGrau},
         {P{25, 15}, {}, ImpF8, quando(naoM, obsGeral)},
         // Company city and name.
         {P{26, 37}, {}, ImpF64, quando(d, cidadeEmpresa)},

@@ -81,6 +81,7 @@ std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& 
             break;
         case Campo::Temperatura:
             texto([](const FrameContext& c) { return layout::Temperatura(c.form); });
+            row.separador = layout::SeparadorGrau;
             break;
         case Campo::PontoEmbarque:
             texto([](const FrameContext& c) -> std::optional<QString> {

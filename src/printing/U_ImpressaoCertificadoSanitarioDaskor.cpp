@@ -32,7 +32,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx,
         {25, 77 + d, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {25, 97 + d, ImpF64,
          [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {25, 114 + d, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {25, 114 + d, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
     };
     if (comestivel) {
         rows.insert(rows.end(), {

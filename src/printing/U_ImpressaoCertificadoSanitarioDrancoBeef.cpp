@@ -29,7 +29,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
         {24, 54, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 78, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {24, 95, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {24, 111, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {24, 111, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {26, 25, ImpF64,
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));

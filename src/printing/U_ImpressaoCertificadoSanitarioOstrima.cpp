@@ -31,7 +31,8 @@ std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
          layout::SeparadorNotas},
         {38, 83, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {38, 98, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
-        {38, 135, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {38, 135, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {41, 34, ImpF64,
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));

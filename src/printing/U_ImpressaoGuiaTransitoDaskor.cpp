@@ -31,7 +31,8 @@ std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
         {26, 77, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
         {26, 97, ImpF64,
          [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {26, 114, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {26, 114, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {28, 34, ImpF64,
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));

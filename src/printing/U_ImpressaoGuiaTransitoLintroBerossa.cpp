@@ -64,7 +64,8 @@ std::vector<FrameRow> ImprimeQuadroGuia(const Cabecalho& h)
         {24, 50, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 68, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina, 15); }},
         {24, 91, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
-        {24, 107, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {24, 107, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {26, 21, ImpF64,
          [](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));

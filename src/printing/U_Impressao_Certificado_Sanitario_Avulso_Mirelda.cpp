@@ -47,7 +47,7 @@ const avulso::Membro& Certificado()
                 {29, 29, ImpF64, Digitado<&F::Edit3>},
                 {29, 86, ImpF64, Digitado<&F::Edit4>},
                 {30, 30, ImpF64, Digitado<&F::Edit5>},
-                {30, 86, ImpF64, avulso::Lacre},
+                {30, 86, ImpF64, avulso::Lacre, {}, layout::SeparadorLacre},
                 {31, 61, ImpF64, Digitado<&F::Edit7>},
                 {34, 76, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Dia(layout::Hoje()); }},
                 {34, 86, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Mes(layout::Hoje()); }},

@@ -37,7 +37,8 @@ std::vector<layout::FrameRow> quadro(const Cabecalho& h)
     return {
         imp(24, 12, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, layout::SeparadorNotas),
         imp(24, 45, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }),
-        imp(24, 75, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }),
+        imp(24, 75, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); },
+            layout::SeparadorGrau),
         imp(26, 18, [r = h.remetente](const FrameContext&) -> Texto { return r; }),
         imp(26, 56, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }),
         imp(27, 17, [](const FrameContext& c) -> Texto { return QStringLiteral("BRISOMA - SIF ") + coluna(c, u"SIF"); }),

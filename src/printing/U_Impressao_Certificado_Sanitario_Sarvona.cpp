@@ -54,7 +54,8 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
         {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
         {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {24, 97, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {26, 86, ImpF64,
          [r = h.remetente](const FrameContext& c) -> Texto {
              return layout::Transferencia(c.form, c.form.edtRemetente(), r);

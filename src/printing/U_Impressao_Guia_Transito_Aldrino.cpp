@@ -44,7 +44,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {24, 110, ImpF64,
          [](const FrameContext& c) -> Texto {
              return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         }},
+         },
+         {},
+         layout::SeparadorGrau},
         {27, 31, ImpF64,
          [](const FrameContext& c) -> Texto {
              return fmt::leftChars(informado(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }), 21);
@@ -72,7 +74,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {31, 90, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {32, 80, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::ComoDigitado); }},
         {35, 33, ImpF16,
          [](const FrameContext& c) -> Texto { return layout::Cidade(layout::Texto(c.form.Q_Empresa(), u"CIDADE"), 30); }},

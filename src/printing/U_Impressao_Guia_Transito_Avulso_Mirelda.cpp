@@ -50,7 +50,7 @@ const avulso::Membro& Guia()
                 {34, 33, ImpF64, Digitado<&F::Edit3>},
                 {34, 84, ImpF64, Digitado<&F::Edit4>},
                 {35, 35, ImpF64, Digitado<&F::Edit5>},
-                {35, 84, ImpF64, avulso::Lacre},
+                {35, 84, ImpF64, avulso::Lacre, {}, layout::SeparadorLacre},
                 {37, 74, ImpF64, Digitado<&F::Edit7>},
                 {39, 72, ImpF64,
                  [](const FrameContextAvulsa& c) -> Texto {

@@ -44,7 +44,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
              if (lacre.isEmpty())
                  return std::nullopt;
              return lacre + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         },
+         {},
+         layout::SeparadorLacre},
         {51, 71, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {54, 66, ImpF64, [](const FrameContext& c) -> Texto { return fmt::leftChars(coluna(c, u"CIDADE"), 20); }},
         {54, 97, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},

@@ -50,7 +50,8 @@ std::vector<FrameRow> Quadro(const Estado& e)
              return pornota::NotasDoQuadro(c.occasion, e.itens->notaEmCurso(), c.form.Q_RelatorioFrig());
          }},
         {27, 58, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {27, 122, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {27, 122, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {27, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {27, 96, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
         {29, 28, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"PONTO_EMBARQUE"); }},
@@ -80,7 +81,7 @@ std::vector<FrameRow> Quadro(const Estado& e)
         {35, 84, ImpF64,
          [coluna](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {37, 74, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {39, 98, ImpF16, [&e](const FrameContext&) -> Texto { return layout::Dia(e.hoje); }},
         {39, 110, ImpF16, [&e](const FrameContext&) -> Texto { return layout::Mes(e.hoje); }},

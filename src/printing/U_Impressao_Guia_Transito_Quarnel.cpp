@@ -38,7 +38,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {25, 110, ImpF64,
          [](const FrameContext& c) -> Texto {
              return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         }},
+         },
+         {},
+         layout::SeparadorGrau},
         {27, 90, ImpF64,
          [r = h.remetente](const FrameContext& c) -> Texto {
              return transferencia(c, c.form.edtRemetente(),
@@ -69,7 +71,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {31, 90, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {35, 54, ImpF16,
          [](const FrameContext& c) -> Texto {
              return fmt::leftChars(transferencia(c, c.form.edtPontoEmbarque(), [&] { return coluna(c, u"PONTO_EMBARQUE"); }), 21);

@@ -37,7 +37,9 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {30, 108, ImpF64,
          [](const FrameContext& c) -> Texto {
              return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         }},
+         },
+         {},
+         layout::SeparadorGrau},
         {30, 66, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {30, 85, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 10); }},
         {32, 88, ImpF64,
@@ -57,7 +59,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {36, 88, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {40, 75, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {40, 98, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},
         {40, 125, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d); }},

@@ -151,7 +151,8 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
         {27, 18, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {},
          layout::SeparadorNotas},
         {27, 58, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {27, 122, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {27, 122, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {27, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {27, 96, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
         {29, 28, ImpF64,
@@ -192,7 +193,7 @@ std::vector<FrameRow> Quadro(const Cabecalho& h)
         {35, 84, ImpF64,
          [coluna](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {37, 74, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero); }},
         {39, 72, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"CIDADE"); }},
         {39, 98, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},

@@ -24,7 +24,8 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
     return {
         {24, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
         {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }},
+        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
+         layout::SeparadorGrau},
         {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
         {24, 96, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
         {26, 86, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"REMETENTE"); }},
@@ -44,7 +45,7 @@ std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
         {30, 86, ImpF64,
          [](const FrameContext& c) -> Texto {
              return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }},
+         }, {}, layout::SeparadorLacre},
         {31, 61, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
         {34, 78, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
         {34, 88, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},

@@ -18,12 +18,16 @@ void showErrorBox(const QString& message)
     ui::LibraryApp::instance().messages().show(ui::MsgKind::Error, message);
 }
 
+void logCut(int page, const TextRecord& r);
+
 }  // namespace
 
 TextPagePrinter::TextPagePrinter() : errorBox_(showErrorBox) {}
 
 void TextPagePrinter::open()
 {
+    if (open_)
+        logCuts();
     pages_.assign(1, Page{});
     paperLines_ = 0;
     open_ = true;
@@ -57,13 +61,25 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
         return true;
     const int recorded = flags == 0 ? defaultFlags_ : flags;
     Page& page = pages_.back();
-    TextRecord record{line, column, text, recorded, pitchOfFlags(recorded).value_or(pitch_), color};
+    TextRecord record;
+    record.line = line;
+    record.column = column;
+    record.text = text;
+    record.flags = recorded;
+    record.pitch = pitchOfFlags(recorded).value_or(pitch_);
+    record.color = color;
     record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
     record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
+    record.pieces = record.keepEnd > 0 ? QString() : rule.pieces;
+    record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(text.size()));
     record.fixed = rule.fixed;
+    record.written = text;
+    record.writtenColumn = column;
     stopAtFormEdge(record);
-    if (record.text.isEmpty())
+    if (record.text.isEmpty()) {
+        logCut(pageCount(), record);
         return true;
+    }
     page.records.push_back(std::move(record));
     stopAtNextField(page, page.records.size() - 1);
     return true;
@@ -105,15 +121,25 @@ QString chopped(QString text)
 
 // The text cut to at most `room` characters by its rule, without the blanks it would end on: the end it keeps
 // whole stays, the words before it give way (a word that does not fit whole goes), and the joint with them
-// when none is left.
+// when none is left; a room too short for the value at the end leaves the value out whole and cuts what
+// stands before it (part of a plate or of the last invoice reads as another).
 QString cutTo(const TextRecord& r, qsizetype room)
 {
     room = std::max<qsizetype>(0, room);
+    if (room < r.wholeStart)
+        return {};
+    if (!r.pieces.isEmpty() && room < r.text.size()) {
+        // The values that fit whole, else the first one cut.
+        const qsizetype fim = r.text.lastIndexOf(r.pieces, room);
+        return chopped(r.text.left(fim >= 0 ? fim : room));
+    }
     const QString end = r.text.right(r.keepEnd);
     const QString value = end.mid(r.joint).trimmed();
-    if (r.keepEnd == 0 || room < value.size())
-        return chopped(r.text.left(room));
     const QString head = r.text.left(r.text.size() - r.keepEnd);
+    if (r.keepEnd == 0)
+        return chopped(r.text.left(room));
+    if (room < value.size())
+        return chopped(head.left(room));
     if (room >= r.keepEnd) {
         QString words = head.left(room - r.keepEnd);
         if (words.size() < head.size() && head.at(words.size()) != u' ')
@@ -152,16 +178,23 @@ void keep(TextRecord& r, const QString& kept)
     } else {
         r.keepEnd = r.joint = 0;
     }
+    if (!kept.startsWith(r.text.left(r.wholeStart)))
+        r.wholeStart = 0;
     r.text = kept;
 }
 
-void logCut(int page, const TextRecord& r, const QString& kept, const QString& out, const QString& why)
+// The log line of a text the page printer cut: what prints and what it left out of the text the layout wrote;
+// a text cut down to nothing is named once, as the layout wrote it.
+void logCut(int page, const TextRecord& r)
 {
-    qCWarning(lcTextPrint).noquote() << QStringLiteral("page %1, line %2, column %3: \"%4\" prints, \"%5\" is left out: %6")
-                                            .arg(page)
-                                            .arg(r.line)
-                                            .arg(r.column)
-                                            .arg(kept.trimmed(), out, why);
+    const QString where = QStringLiteral("page %1, line %2, column %3: ").arg(page).arg(r.line).arg(r.column);
+    if (r.text.trimmed().isEmpty())
+        qCWarning(lcTextPrint).noquote()
+            << where + QStringLiteral("nothing of \"%1\" prints: %2").arg(r.written.trimmed(), r.cutWhy);
+    else
+        qCWarning(lcTextPrint).noquote()
+            << where + QStringLiteral("\"%1\" prints, \"%2\" is left out: %3")
+                           .arg(r.text.trimmed(), leftOut(r.written, r.text), r.cutWhy);
 }
 
 }  // namespace
@@ -173,8 +206,33 @@ void TextPagePrinter::stopAtFormEdge(TextRecord& r) const
         return;
     const QString kept = cutTo(r, qsizetype((columns_ - (r.column - 1)) / ink.cell + Slack));
     r.pastEdge = leftOut(r.text, kept);
-    logCut(pageCount(), r, kept, r.pastEdge, QStringLiteral("the form ends at column %1").arg(columns_));
+    r.cutWhy = QStringLiteral("the form ends at column %1").arg(columns_);
     keep(r, kept);
+}
+
+void TextPagePrinter::logCuts() const
+{
+    if (pages_.empty())
+        return;
+    for (const TextRecord& r : pages_.back().records) {
+        if (!r.movedWhy.isEmpty() && r.column != r.writtenColumn)
+            qCWarning(lcTextPrint).noquote() << QStringLiteral("page %1, line %2, column %3: \"%4\" moves to column %5: %6")
+                                                    .arg(pageCount())
+                                                    .arg(r.line)
+                                                    .arg(r.writtenColumn)
+                                                    .arg(r.written.trimmed())
+                                                    .arg(r.column)
+                                                    .arg(r.movedWhy);
+        if (r.text != r.written)
+            logCut(pageCount(), r);
+    }
+}
+
+void TextPagePrinter::close()
+{
+    if (open_)
+        logCuts();
+    open_ = false;
 }
 
 void TextPagePrinter::stopAtNextField(Page& page, std::size_t added) const
@@ -205,15 +263,7 @@ void TextPagePrinter::stopAtNextField(Page& page, std::size_t added) const
                 if (right.fixed || needed <= Slack)
                     continue;
                 const int cells = int(std::ceil(needed - Slack));
-                qCWarning(lcTextPrint).noquote()
-                    << QStringLiteral("page %1, line %2, column %3: \"%4\" moves to column %5: the fixed \"%6\" ends "
-                                      "right before it")
-                           .arg(pageCount())
-                           .arg(right.line)
-                           .arg(right.column)
-                           .arg(right.text.trimmed())
-                           .arg(right.column + cells)
-                           .arg(left.text.trimmed());
+                right.movedWhy = QStringLiteral("the fixed \"%1\" ends right before it").arg(left.text.trimmed());
                 right.column += cells;
                 stopAtFormEdge(right);
                 toCheck.push_back(ri);
@@ -225,18 +275,22 @@ void TextPagePrinter::stopAtNextField(Page& page, std::size_t added) const
             if (l.at(l.last + 1, left) <= end + Slack)
                 continue;
             const QString kept = cutTo(left, qsizetype((end - (left.column - 1)) / l.cell + Slack));
-            // A cut before the edge takes in what the edge had left out.
-            const QString out = leftOut(left.text + left.pastEdge, kept);
-            logCut(pageCount(), left, kept, out,
-                   QStringLiteral("the next field, \"%1\", begins at column %2")
-                       .arg(right.text.trimmed())
-                       .arg(right.column));
+            left.cutWhy = QStringLiteral("the next field, \"%1\", begins at column %2")
+                              .arg(right.text.trimmed())
+                              .arg(right.column);
             keep(left, kept);
+            // A cut before the edge takes in what the edge had left out.
             left.pastEdge.clear();
         }
     }
-    // A text cut down to nothing leaves no record.
-    records.erase(std::remove_if(records.begin(), records.end(), [](const TextRecord& r) { return r.text.isEmpty(); }),
+    // A text cut down to nothing leaves no record: its log line goes now.
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [this](const TextRecord& r) {
+                                     if (!r.text.isEmpty())
+                                         return false;
+                                     logCut(pageCount(), r);
+                                     return true;
+                                 }),
                   records.end());
 }
 
@@ -253,6 +307,7 @@ int TextPagePrinter::NovaPagina()
     }
     if (OnBeforeNewPage)
         OnBeforeNewPage(pageCount());
+    logCuts();
     pages_.emplace_back();
     const int page = pageCount();
     qCDebug(lcTextPrint) << "page" << page;

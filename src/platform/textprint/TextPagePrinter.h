@@ -27,10 +27,15 @@
 //     paper ends there. What the edge leaves out is kept on the record (pastEdge) for the text copy to list.
 //   - A text's CutRule says how it may be cut: the end of a text built of two values where the second is
 //     to be read whole (the plate after the equipment's name) stays whole while the room allows, the first
-//     value shortening instead; a fixed text (a marker such as "CONTINUA...", a label such as "OBS:") is
-//     never cut by its neighbour: the other text gives way, the one on its left cut as above, the one on its
-//     right moved right until one blank stands between them.
-// Each cut and move is logged once: the page, line and column, what prints, what is left out and why.
+//     value shortening instead; the values of a list that may only print whole (the SIF after the seals:
+//     part of a number reads as another number) go whole when the room is short; a fixed text (a
+//     marker such as "CONTINUA...", a label such as "OBS:") is never cut by its neighbour: the other text
+//     gives way, the one on its left cut as above, the one on its right moved right until one blank stands
+//     between them.
+// Each text cut or moved is logged once, when its page is finished (NovaPagina, close): the page, line and
+// column, what prints, what is left out of the text the layout wrote and why (the last cut's reason: a text
+// the form's edge cut may be cut again by a field written later); a text cut down to nothing at once, as
+// "nothing of" the text "prints".
 
 #include "platform/textprint/Accents.h"
 #include "platform/textprint/Geometry.h"
@@ -54,20 +59,42 @@ struct TextRecord {
     QColor color;    // invalid: the printer's own text colour
     int keepEnd = 0;     // CutRule
     int joint = 0;       // CutRule
+    QString pieces;      // CutRule
+    int wholeStart = 0;  // CutRule
     bool fixed = false;  // CutRule
     QString pastEdge;    // what the form's last column left out of the text
+    // For the log: the text and column the layout wrote, why the page printer cut and why it moved the text.
+    QString written;
+    int writtenColumn = 0;
+    QString cutWhy, movedWhy;
 
-    bool operator==(const TextRecord&) const = default;
+    // What prints: the log's own fields do not count.
+    bool operator==(const TextRecord& o) const
+    {
+        return line == o.line && column == o.column && text == o.text && flags == o.flags && pitch == o.pitch &&
+               color == o.color && keepEnd == o.keepEnd && joint == o.joint && pieces == o.pieces && wholeStart == o.wholeStart &&
+               fixed == o.fixed &&
+               pastEdge == o.pastEdge;
+    }
 };
 
 // How the page printer may cut a text (see above).
 struct CutRule {
     // The text's last `keepEnd` characters are one value to be read whole: a cut takes words from before
-    // them (the words that fit stay), and cuts into them only when the room is narrower than they are. The
-    // first `joint` of them join the value to what stands before it (" - " of "MARCA - S.I.F 1234"): they go
-    // when nothing is left before them.
+    // them (the words that fit stay); a room narrower than the value leaves it out whole, with its joint,
+    // and cuts what stands before it (part of a plate or an invoice number reads as another). The first
+    // `joint` of them join the value to what stands before it (" - " of "MARCA - S.I.F 1234"): they go when
+    // nothing is left before them.
     int keepEnd = 0;
     int joint = 0;
+    // The text is values joined by `pieces` (the seals, then " / S.I.F 1234" or the typed origin, joined by
+    // " / "), each after the first printing whole or not at all: a cut ends before the first value that does
+    // not fit whole, and cuts the first as any text when it alone does not fit. Not with keepEnd.
+    QString pieces;
+    // The text's first `wholeStart` characters end in a number that prints whole or not at all (the
+    // temperature's degrees before their unit, "-18,75" of "-18,75 GRAUS"): a room shorter than they are
+    // leaves the whole text out; a longer one cuts what follows them.
+    int wholeStart = 0;
     // Never cut by a neighbour (see above).
     bool fixed = false;
 };
@@ -105,7 +132,7 @@ public:
     // The report. open() starts a new document on page 1 and drops what an earlier one recorded; close()
     // keeps the pages for preview and printing until the next open().
     void open();
-    void close() { open_ = false; }
+    void close();
     bool isOpen() const { return open_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     const std::vector<Page>& pages() const { return pages_; }
@@ -137,6 +164,8 @@ private:
     void reportNotOpen(const QString& message);
     void stopAtFormEdge(TextRecord& record) const;
     void stopAtNextField(Page& page, std::size_t added) const;
+    // Logs the cuts and moves of the current page's texts (once, when the page is finished).
+    void logCuts() const;
 
     int lines_ = 66;
     int paperLines_ = 0;

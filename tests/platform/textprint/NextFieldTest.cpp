@@ -98,6 +98,31 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
         {"a room narrower than the plate cuts into it", {{29, 29, Transporte, fontflag::Pitch17, {.keepEnd = Placa}},
                                                          {29, 40, "SAO PAULO - SP"}},
          {"CARRETA FR", "SAO PAULO - SP"}, 1},
+        // A room too short for the value at the end: none of it prints, whatever stands before it is short.
+        {"a short first invoice: none of the last one's digits",
+         {{24, 20, "1 a 500029", fontflag::Pitch17, {.keepEnd = 9, .joint = 1}}, {24, 26, "SERIE"}}, {"1", "SERIE"}, 1},
+        {"a label and a plate: none of the plate", {{30, 30, "ROD: ABC1234", fontflag::Pitch17, {.keepEnd = 9, .joint = 2}},
+                                                    {30, 37, "SAO PAULO"}},
+         {"ROD", "SAO PAULO"}, 1},
+        // A second value that prints whole or not at all: the SIF after a seal goes, the seal stays.
+        {"the SIF after a seal goes whole",
+         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.pieces = " / "}}, {31, 122, "NEXT"}},
+         {"0012345/001234", "NEXT"}, 1},
+        {"seals and a typed origin joined the same way: each whole or not at all",
+         {{30, 86, "778899 / 778900 / SIF 1234 / SIF 4321", fontflag::Pitch17, {.pieces = " / "}}, {30, 118, "NEXT"}},
+         {"778899 / 778900 / SIF 1234", "NEXT"}, 1},
+        {"no seal: none of the SIF", {{31, 100, " / S.I.F 1234", fontflag::Pitch17, {.pieces = " / "}}, {31, 110, "NEXT"}},
+         {"NEXT"}, 1},
+        {"the seal whole with its SIF when they fit",
+         {{31, 100, "0012345/001234 / S.I.F 1234", fontflag::Pitch17, {.pieces = " / "}}, {31, 128, "NEXT"}},
+         {"0012345/001234 / S.I.F 1234", "NEXT"}, 0},
+        // Degrees that print whole or not at all: their unit gives way first.
+        {"degrees too long for their room leave nothing",
+         {{24, 119, "-18,75 GRAUS", fontflag::Pitch17, {.wholeStart = 6}}, {24, 125, "CONTINUA..."}}, {"CONTINUA..."},
+         1},
+        {"degrees that fit print whole, their unit cut",
+         {{24, 119, "-18 GRAUS", fontflag::Pitch17, {.wholeStart = 3}}, {24, 125, "CONTINUA..."}}, {"-18 G", "CONTINUA..."},
+         1},
         // A fixed text is never cut by a neighbour: the one before it gives way.
         {"a kind of five letters before a fixed marker",
          {{36, 130, "CAIXA"}, {36, 135, "CONTINUA...", fontflag::Pitch17, {.fixed = true}}}, {"CAIX", "CONTINUA..."},
@@ -121,6 +146,7 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
         for (const TextRecord& r : printer.pages()[0].records)
             texts << r.text;
         EXPECT_EQ(texts, c.texts);
+        printer.close();
         EXPECT_EQ(logLines().size(), c.cuts) << logLines().join(u'\n').toStdString();
         // The text copy holds every character the paper holds (but where texts share a column).
         const QStringList rows = gridRows(printer.pages()[0], 66, 160, c.grid);
@@ -133,7 +159,9 @@ TEST(NextField, TheTextOnTheLeftStopsBeforeTheNextField)
     qInstallMessageHandler(previous);
 }
 
-// The log says the text once: what prints, what is left out, and why.
+// The log says the text once, when its page is finished: what prints, what is left out of the text the
+// layout wrote, and why. A text the form's edge cut and a field written later cut again is one line, the
+// plate it kept whole not among what is left out; a text of which nothing prints says so.
 TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
 {
     logLines().clear();
@@ -148,11 +176,31 @@ TEST(NextField, TheLogSaysTheTextOnceWithWhatWasLeftOut)
     printer.ImpF(24, 125, QStringLiteral("CONTINUA..."), 64);
     printer.ImpF(29, 29, Transporte, 64, QColor(), {.keepEnd = Placa});
     printer.ImpF(29, 86, QStringLiteral("SAO PAULO - SP"), 64);
+    // Cut at the form's edge first, then by the field written after it.
+    const QString longo = QStringLiteral("CARRETA FRIGORÍFICA TRÊS EIXOS COM SEMIRREBOQUE E UNIDADE DE REFRIGERAÇÃO "
+                                         "AUTÔNOMA A DIESEL DE ALTA CAPACIDADE PLACA: ABC1D23");
+    printer.ImpF(30, 29, longo, 64, QColor(), {.keepEnd = Placa});
+    printer.ImpF(30, 86, QStringLiteral("SAO PAULO - SP"), 64);
+    printer.ImpF(31, 114, QStringLiteral("-18 GRAUS CELSIUS ABAIXO DE ZERO"), 64);
+    printer.ImpF(31, 125, QStringLiteral("CONTINUA..."), 64, QColor(), {.fixed = true});
+    EXPECT_EQ(logLines(), QStringList{}) << "nothing is logged before the page is finished";
+    printer.NovaPagina();
+    printer.ImpF(5, 120, QStringLiteral("ULTIMA PAGINA CORTADA NA BORDA"), 64);
+    // Nothing of a text prints: it leaves no record and is logged at once, named as written.
+    printer.ImpF(6, 130, QStringLiteral("          1.234,500"), 64);
+    printer.ImpF(7, 50, QStringLiteral("ABC"), 64);
+    printer.ImpF(7, 51, QStringLiteral("X"), 64);
+    printer.close();
     qInstallMessageHandler(previous);
     EXPECT_EQ(logLines(),
               (QStringList{
                   R"(page 2, line 24, column 119: "-18 G" prints, "RAUS" is left out: the next field, "CONTINUA...", begins at column 125)",
                   R"(page 2, line 29, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
+                  R"(page 2, line 30, column 29: "CARRETA FRIGORÍFICA TRÊS EIXOS COM PLACA: ABC1D23" prints, "SEMIRREBOQUE E UNIDADE DE REFRIGERAÇÃO AUTÔNOMA A DIESEL DE ALTA CAPACIDADE" is left out: the next field, "SAO PAULO - SP", begins at column 86)",
+                  R"(page 2, line 31, column 114: "-18 GRAUS" prints, "CELSIUS ABAIXO DE ZERO" is left out: the next field, "CONTINUA...", begins at column 125)",
+                  R"(page 3, line 6, column 130: nothing of "1.234,500" prints: the form ends at column 136)",
+                  R"(page 3, line 7, column 50: nothing of "ABC" prints: the next field, "X", begins at column 51)",
+                  R"(page 3, line 5, column 120: "ULTIMA PAGINA COR" prints, "TADA NA BORDA" is left out: the form ends at column 136)",
               }));
 }
 

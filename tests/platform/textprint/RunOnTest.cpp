@@ -141,25 +141,24 @@ TEST_F(RunOnTest, TheFormsLastColumnCutsATextWhereItsInkWouldPassIt)
          QStringLiteral("DISTRIBUIDORA DE CARNES")},
     };
     TextPrintLog log;
+    QStringList logged;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log.lines().clear();
         ASSERT_TRUE(printer.ImpF(c.line, c.column, c.text, c.flags));
         const TextRecord& r = printer.pages()[0].records.back();
         EXPECT_EQ(r.text, c.kept);
         EXPECT_EQ(r.pastEdge, c.out);
-        if (c.out.isEmpty()) {
-            EXPECT_EQ(log.lines(), QStringList{});
-            continue;
-        }
-        ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_EQ(log.lines()[0], QStringLiteral("page 1, line %1, column %2: \"%3\" prints, \"%4\" is left out: the "
-                                                 "form ends at column 153")
-                                      .arg(c.line)
-                                      .arg(c.column)
-                                      .arg(c.kept, c.out));
+        if (!c.out.isEmpty())
+            logged << QStringLiteral("page 1, line %1, column %2: \"%3\" prints, \"%4\" is left out: the form ends at "
+                                     "column 153")
+                          .arg(c.line)
+                          .arg(c.column)
+                          .arg(c.kept, c.out);
         EXPECT_EQ(gridRows(printer.pages()[0], 44, 153, Pitch::S17cpp).at(c.line - 1).trimmed(), c.kept);
     }
+    // Each cut once, when the page is finished.
+    printer.close();
+    EXPECT_EQ(log.lines(), logged);
     const auto paper = zorla::test::checkPaper(printer);
     EXPECT_EQ(paper.problems, QStringList{});
     EXPECT_EQ(paper.runOns,

@@ -8,11 +8,13 @@
 #include "support/Caminhos.h"
 #include "support/Overprint.h"
 #include "support/PaperCheck.h"
+#include "support/Poppler.h"
 #include "support/PrintFixture.h"
 #include "support/RefusedWrites.h"
 #include "support/TestDatabase.h"
 
 #include "platform/db/Database.h"
+#include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/TextGrid.h"
 #include "platform/ui/LibraryApp.h"
 #include "printing/U_ImpressaoCertificadoSanitarioDaskor.h"
@@ -61,7 +63,9 @@
 #include <QHash>
 #include <QPoint>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zorla;
@@ -227,6 +231,47 @@ struct Documento {
     }
     QString nome() const { return chave() + (comoTour ? QStringLiteral(", as the tour prints it") : QString()); }
 };
+
+// The words of the printer's pages, read back from their PDF.
+QList<test::poppler::Word> palavras(const textprint::TextPagePrinter& printer)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    textprint::writePdf(printer, pdf);
+    return test::poppler::words(pdf);
+}
+
+// The words on paper that are a part of the value, from its start, of at least `minimo` characters.
+QStringList pedacosDe(const textprint::TextPagePrinter& printer, const QString& valor, int minimo)
+{
+    QStringList out;
+    for (const test::poppler::Word& w : palavras(printer))
+        if (w.text.size() >= minimo && w.text != valor && valor.startsWith(w.text))
+            out << w.text;
+    return out;
+}
+
+// The words on paper that follow the seal on its line, for every place the seal prints whole; nothing when it
+// prints nowhere whole.
+QList<QStringList> depoisDoLacre(const textprint::TextPagePrinter& printer, const QString& lacre)
+{
+    const QList<test::poppler::Word> words = palavras(printer);
+    QList<QStringList> out;
+    for (const test::poppler::Word& w : words) {
+        if (w.text != lacre)
+            continue;
+        QList<test::poppler::Word> depois;
+        for (const test::poppler::Word& o : words)
+            if (o.page == w.page && std::abs((o.yMin + o.yMax) - (w.yMin + w.yMax)) < 2 && o.xMin > w.xMax)
+                depois.append(o);
+        std::sort(depois.begin(), depois.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+        QStringList textos;
+        for (const auto& o : depois)
+            textos << o.text;
+        out << textos;
+    }
+    return out;
+}
 
 class DemoPaperTest : public ::testing::Test {
 protected:
@@ -444,5 +489,130 @@ TEST_F(DemoPaperTest, StandAloneDocuments)
         }
         db.detach();
         EXPECT_EQ(falhas, QStringList{}) << falhas.join(u'\n').toStdString();
+    }
+}
+
+// The seal and the SIF in one text ("seal / S.I.F 1234"), and the stand-alone forms' seal and origin: a seal of
+// its column's 30 characters prints whole, and what follows it prints whole or not at all, never some of its
+// digits (they would read as another SIF). The Carvel guide's form of 144 columns has no room for a SIF of 4
+// digits after such a seal; the other guides none for one of 15.
+TEST_F(DemoPaperTest, TheSealPrintsWholeAndTheSifAfterItWholeOrNotAtAll)
+{
+    const QString lacre = QStringLiteral("0012345/0012346/0012347/001234");
+    const QStringList guias{"ex_impressao_guia_transito_carvel",       "ex_impressao_guia_transito_aldrino",
+                            "ex_impressao_guia_transito_holbrena",     "ex_impressao_guia_transito_quarnel",
+                            "ex_impressao_guia_transito_quarnel_para", "ex_impressao_guia_transito_sarvona",
+                            "ex_impressao_guia_transito_sarvonanorte", "ex_impressao_guia_transito_mireldabeef"};
+    test::execOrThrow(host.get(), "UPDATE zorla_ven.romaneio SET numero_lacre = '" + lacre.toStdString() +
+                                      "' WHERE sequencial_romaneio = 9001");
+    for (const QString& sif : {QStringLiteral("1234"), QStringLiteral("123456789012345")}) {
+        // The per-invoice guides print the product's SIF.
+        test::execOrThrow(host.get(), "UPDATE zorla_fis.empresa SET sif = " + sif.toStdString() +
+                                          " WHERE codigo_empresa = 1");
+        test::execOrThrow(host.get(), "UPDATE zorla_ven.produto SET sif = " + sif.toStdString() +
+                                          " WHERE sequencial_produto BETWEEN 9101 AND 9104");
+        for (const DemoLayout& l : demoLayouts()) {
+            if (!guias.contains(l.exportName))
+                continue;
+            SCOPED_TRACE((l.exportName + " with SIF " + sif).toStdString());
+            db::Database db;
+            db.adopt(host.get());
+            {
+                DemoCertificateForm form(db, 1);
+                form.selectOrders({9001});
+                form.prepare({9001}, l, 1001);
+                textprint::TextPagePrinter& printer = form.printerOf(l);
+                layoutsByName().value(l.exportName)(&form);
+                printer.close();
+                EXPECT_EQ(test::checkPaper(printer).problems, QStringList{});
+                const QList<QStringList> depois = depoisDoLacre(printer, lacre);
+                EXPECT_FALSE(depois.isEmpty()) << "the seal prints whole";
+                for (const QStringList& d : depois)
+                    EXPECT_TRUE(d.isEmpty() || d == (QStringList{"/", "S.I.F", sif})) << d.join(u' ').toStdString();
+            }
+            db.detach();
+        }
+    }
+    test::execOrThrow(host.get(), "UPDATE zorla_ven.romaneio SET numero_lacre = '778899' WHERE sequencial_romaneio = 9001");
+    test::execOrThrow(host.get(), "UPDATE zorla_fis.empresa SET sif = 1234 WHERE codigo_empresa = 1");
+    test::execOrThrow(host.get(), "UPDATE zorla_ven.produto SET sif = NULL WHERE sequencial_produto BETWEEN 9101 AND 9104");
+
+    // The stand-alone forms: the seal typed as long as the edit takes it, then the origin's registration.
+    const QString lacres = QStringLiteral("0012345/0012346/0012347/0012348/0012349/00123");
+    const struct {
+        const char* nome;
+        void (*layout)(TF_CertificadoInspecaoAvulsa*);
+    } avulsos[] = {{"ex_impressao_guia_transito_avulso_mirelda", impressao_guia_transito_avulso_mirelda},
+                   {"ex_impressao_certificado_sanitario_avulso_mirelda", impressao_certificado_sanitario_avulso_mirelda}};
+    for (const auto& a : avulsos) {
+        SCOPED_TRACE(a.nome);
+        db::Database db;
+        db.adopt(host.get());
+        {
+            test::FakeCertificadoInspecaoAvulsa form(db);
+            form.adiciona(9101, 1250.5, 50, QStringLiteral("CAIXA"));
+            form.ctl.Edit6.value = lacres;
+            form.ctl.Edit14.value = QStringLiteral("SIF 1234");
+            form.prepara(1);
+            a.layout(&form);
+            form.RDprint1().close();
+            EXPECT_EQ(test::checkPaper(form.RDprint1()).problems, QStringList{});
+            const QList<QStringList> depois = depoisDoLacre(form.RDprint1(), lacres);
+            EXPECT_FALSE(depois.isEmpty()) << "the seal prints whole";
+            for (const QStringList& d : depois)
+                EXPECT_TRUE(d.isEmpty() || d == (QStringList{"/", "SIF", "1234"})) << d.join(u' ').toStdString();
+        }
+        test::execOrThrow(host.get(), "DELETE FROM zorla_ven.temp_certificado_avulsa");
+        db.detach();
+    }
+}
+
+// The invoices typed as "first a last" with a last number too long for the room: none of its digits print
+// (part of it reads as another invoice), on every layout of the chooser.
+TEST_F(DemoPaperTest, NoneOfALastInvoiceTooLongForItsRoomPrints)
+{
+    const QString ultima = QStringLiteral("98765432109876543210987654321098765");
+    for (const DemoLayout& l : demoLayouts()) {
+        SCOPED_TRACE(l.exportName.toStdString());
+        db::Database db;
+        db.adopt(host.get());
+        {
+            DemoCertificateForm form(db, 1);
+            form.selectOrders({9001});
+            form.notas_.value = QStringLiteral("7 a ") + ultima;
+            form.prepare({9001}, l, 1001);
+            textprint::TextPagePrinter& printer = form.printerOf(l);
+            layoutsByName().value(l.exportName)(&form);
+            printer.close();
+            EXPECT_EQ(pedacosDe(printer, ultima, 3), QStringList{});
+        }
+        db.detach();
+    }
+}
+
+// Degrees typed with two decimals on the demo's load of more than a page: beside "CONTINUA..." a
+// temperature may have fewer cells than its degrees, and then prints none of them rather than part of them
+// (another temperature).
+TEST_F(DemoPaperTest, TheDegreesPrintWholeOrNotAtAll)
+{
+    const QString grau = QStringLiteral("-18,75");
+    QList<Carga> todas = cargas();
+    const auto carga = std::find_if(todas.begin(), todas.end(), [](const Carga& c) { return c.romaneio == 9031; });
+    ASSERT_NE(carga, todas.end());
+    for (const DemoLayout& l : demoLayouts()) {
+        SCOPED_TRACE(l.exportName.toStdString());
+        db::Database db;
+        db.adopt(host.get());
+        {
+            DemoCertificateForm form(db, carga->empresa);
+            form.selectOrders(carga->pedidos);
+            form.edGrau1_.value = grau;
+            form.prepare(carga->pedidos, l, 1001);
+            textprint::TextPagePrinter& printer = form.printerOf(l);
+            layoutsByName().value(l.exportName)(&form);
+            printer.close();
+            EXPECT_EQ(pedacosDe(printer, grau, 2), QStringList{});
+        }
+        db.detach();
     }
 }
