@@ -186,10 +186,7 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
     // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
-    const bool temItens = possuiItensProgramados();
-    btnImportarItens->setEnabled(!temItens);
-    btnImportarItensDev->setEnabled(!temItens);
-    btnGerarPallets->setEnabled(temItens);
+    botoesItensProgramados();
     ExibeSituacao();
 }
 

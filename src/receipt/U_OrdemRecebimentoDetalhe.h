@@ -425,6 +425,11 @@ public:
     // save's transaction (OnCommit): the order's row locked, its release and closing still those the screen
     // shows, or the save is refused (OrdemAlterada) and rolled back.
     void confereSituacaoGravada();
+    // The check of every write of the order's items (programmed items, products not programmed, traced pieces,
+    // those generated from the document or a spreadsheet): inside the write's transaction, the order's row
+    // locked and the order still open (neither released nor closed), or the write is refused (OrdemAlterada)
+    // and rolled back. Another user may have released or closed the order since the screen showed it.
+    void confereOrdemAberta();
     // Runs a save of the order's rows (the detail's own, a sub-form's, the traced pieces', the items made from
     // the document). Its refusal for another user's work, or a wait for another user's hold past the setting,
     // comes back after the save rolled back: the screen then shows the order as the database holds it
@@ -544,7 +549,8 @@ private:
     void preparaRelatorio();
     bool logotipoCarregado_ = false;
     // The modify and delete buttons of products not programmed after an action.
-    void botoesFormasEntrada(bool excluiSeLiberada);
+    // Modify follows the grid's rows; delete the rows, the order's flag and what may be changed (editavel).
+    void botoesFormasEntrada();
     double proximaFormaEntrada_ = 0;
     void preparaRastreabilidade();
     // Step C: the receipt saved when in edit, the traced-piece editor on a new or the current piece.
@@ -598,6 +604,9 @@ private:
     // Moves the pallet-type list to the order's type, when it has one.
     void acompanhaTipoPallet();
     // The buttons of the programmed items after an add or a delete.
+    // The programmed items' buttons as the grid (or the table, before the grid reads it) and the order now are:
+    // modify and "G&erar Pallets" with items; delete with items, "&Importar Itens" of both pages without, both
+    // only where the order may be changed (editavel).
     void botoesItensProgramados();
     double proximoItemProgramado_ = 0;
 

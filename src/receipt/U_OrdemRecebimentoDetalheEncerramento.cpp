@@ -240,6 +240,20 @@ void TF_OrdemRecebimentoDetalhe::confereSituacaoGravada()
         recusaAlterada(travada);
 }
 
+void TF_OrdemRecebimentoDetalhe::confereOrdemAberta()
+{
+    const OrdemTravada travada = travaOrdem();
+    if (!travada.encerrada && travada.situacao == rec::situacao::Aberta)
+        return;
+    if (editavel())
+        recusaAlterada(travada);
+    // The screen shows the order as it is: no item goes into it.
+    throw OrdemAlterada(QStringLiteral("Atenção! Recepção encontra-se %1, não é permitido incluir, alterar ou excluir "
+                                       "itens. Por favor, verifique!")
+                            .arg(travada.situacao),
+                        travada.encerrada);
+}
+
 void TF_OrdemRecebimentoDetalhe::Grava()
 {
     ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });

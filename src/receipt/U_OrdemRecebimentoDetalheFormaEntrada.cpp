@@ -62,7 +62,7 @@ TF_OrdemRecebimentoDetalheFormaEntrada::~TF_OrdemRecebimentoDetalheFormaEntrada(
 void TF_OrdemRecebimentoDetalheFormaEntrada::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+    OnCommit = [this](bool) { Detalhe.confereOrdemAberta(); };
 }
 
 void TF_OrdemRecebimentoDetalheFormaEntrada::Grava()

@@ -145,7 +145,7 @@ bool TF_OrdemRecebimentoDetalheItemProgramado::somenteLeitura()
 void TF_OrdemRecebimentoDetalheItemProgramado::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+    OnCommit = [this](bool) { Detalhe.confereOrdemAberta(); };
 }
 
 void TF_OrdemRecebimentoDetalheItemProgramado::Grava()

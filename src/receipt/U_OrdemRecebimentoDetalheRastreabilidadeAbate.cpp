@@ -207,7 +207,7 @@ db::Query& TF_OrdemRecebimentoDetalheRastreabilidadeAbate::ordem()
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+    OnCommit = [this](bool) { Detalhe.confereOrdemAberta(); };
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Grava()

@@ -4,6 +4,7 @@
 #include "ReceiptFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Erro.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -228,6 +229,38 @@ TEST_F(ItemTest, AnItemOfAReleasedReceiptIsShownWithNothingToChangeAndStaysAsSto
     EXPECT_EQ(habilitados, std::vector<std::string>{});
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
     EXPECT_EQ(scalar(linhas), antes);
+}
+
+// Adding an item to an order the screen shows released or closed (its button disabled, the action run anyway)
+// is refused on the order's row as the database holds it; nothing is written.
+TEST_F(ItemTest, AnItemAddedToAReleasedOrClosedOrderIsRefusedOnTheServer)
+{
+    for (const char* colunas : {"liberada_recepcao = 1", "liberada_recepcao = 1, data_encerramento = current_date"}) {
+        SCOPED_TRACE(colunas);
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 53");
+        ordem(53, 1, std::string("codigo_almoxarifado = 10, ") + colunas);
+        auto f = lista();
+        bool adicionar = true;
+        QString erro;
+        naOrdem(*f, 53, [&](TF_OrdemRecebimentoDetalhe& d) {
+            adicionar = d.Btn_AdicionaItensProgramados->isEnabled();
+            noItem([&](Item& i) {
+                preenche(i);
+                modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+                i.B_Grava->click();
+                if (i.isVisible())
+                    i.reject();
+            });
+            ui::LibraryApp::instance().guard([&] { d.Btn_AdicionaItensProgramadosClick(); });
+            if (d.Lista.MainTable.editing())
+                d.Lista.MainTable.cancel();
+        });
+        EXPECT_FALSE(adicionar);
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Atenção! Recepção encontra-se "))) << erro.toStdString();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+        EXPECT_EQ(itens(), 0);
+        messages.clear();
+    }
 }
 
 TEST_F(ItemTest, ProductSearchAndExitFollowTheReceiptType)
