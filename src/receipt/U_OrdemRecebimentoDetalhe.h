@@ -579,6 +579,9 @@ private:
     // (OrdemAlterada) when another user deleted the order.
     using OrdemTravada = TF_OrdemRecebimento::OrdemTravada;
     OrdemTravada travaOrdem();
+    // The release's refusal of an order without a programmed item or a product not programmed, counted in the
+    // database (never from the grids, which another user's delete leaves behind).
+    void exigeItens();
     // Runs a release or its undo in a transaction (the host's when it holds one) with the deployment's lock
     // wait; commits a transaction of its own. A failure rolls it back; a refusal of the kind above, a lock
     // wait past the setting or a deadlock shows the order as it now is and fails with their message.
