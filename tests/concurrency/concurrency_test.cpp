@@ -1270,9 +1270,9 @@ TEST_F(ImportConcurrencyTest, UnderTheHostsRepeatableReadAReadingThatWaitedSeesT
 // ---- Layouts ----
 
 // A layout editor opened before another user moved a field: a mask typed there writes the mask alone, and a move
-// decided on the positions the screen shows is refused, the screen then showing the layout as it is; the layout
-// keeps one field per position. A move is one transaction: a file read while the move is written takes the
-// layout as it was before it. Two users adding fields at once take turns and number them one after the other.
+// or a removal ("<", "<<") decided on the positions the screen shows is refused with nothing written, the screen
+// then showing the layout as it is; the layout keeps one field per position. A move is one transaction: a file
+// read while the move is written takes the layout as it was before it. Two users adding fields at once take turns and number them one after the other.
 TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneFieldPerPosition)
 {
     const auto campos = [](qint64 l) {
@@ -1300,6 +1300,8 @@ TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneF
          "NUMERO_CAIXA 1 XXXXXXXXXX,DATA_PRODUCAO 2 DD/MM/YYYY,PESO 3 9999999.999"},
         {"the first field moved down", "NUMERO_CAIXA", "mover", "abaixo", true, depoisDoOutro.c_str()},
         {"the moved field's old neighbour moved up", "PESO", "mover", "acima", true, depoisDoOutro.c_str()},
+        {"a field removed (\"<\")", "PESO", "remover", "", true, depoisDoOutro.c_str()},
+        {"every field removed (\"<<\")", "PESO", "remover-todos", "", true, depoisDoOutro.c_str()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
