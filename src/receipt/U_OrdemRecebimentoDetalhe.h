@@ -494,9 +494,14 @@ public:
     // tab reads it when it comes up).
     void ReleVisoes();
     // After an operation wrote the order, or a refusal for another user's work: the order's row as the
-    // database holds it (the list derives its state), its views and the traced pieces with what was received
-    // for each, and the controls and state panel as the order now is (MostraEstadoOrdem).
+    // database holds it (the list derives its state), its views, the grids of its items (programmed, not
+    // programmed, traced pieces with what was received for each), and the controls and state panel as the
+    // order now is (MostraEstadoOrdem).
     void ReleOrdemEVisoes();
+    // The save of an item form (programmed item, product not programmed, traced piece) on its grid's dataset,
+    // through ExecutaNaOrdem; refused for another user's work with the row being typed dropped (the order no
+    // longer open), the form closes, leaving the grid as the database holds it.
+    void GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao);
 
     // Searches of the header; each focuses its field first.
     void Btn_EntidadeClick();

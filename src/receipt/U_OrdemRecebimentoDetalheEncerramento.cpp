@@ -278,9 +278,6 @@ void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gra
         mostraOrdemAtual();
         if (!isVisible())
             throw;
-        for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
-            if (q->active() && !q->editing())
-                reabre(*q);
         if (e.dataSet() == &lote())
             ConfiguraPaineisDevolucao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
         throw;

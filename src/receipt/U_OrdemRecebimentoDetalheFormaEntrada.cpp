@@ -67,7 +67,7 @@ void TF_OrdemRecebimentoDetalheFormaEntrada::FormCreate()
 
 void TF_OrdemRecebimentoDetalheFormaEntrada::Grava()
 {
-    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+    Detalhe.GravaItem(*this, *MainTable, [this] { TF_DetailGrid5::Grava(); });
 }
 
 void TF_OrdemRecebimentoDetalheFormaEntrada::FormShow()

@@ -150,7 +150,7 @@ void TF_OrdemRecebimentoDetalheItemProgramado::FormCreate()
 
 void TF_OrdemRecebimentoDetalheItemProgramado::Grava()
 {
-    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+    Detalhe.GravaItem(*this, *MainTable, [this] { TF_DetailGrid5::Grava(); });
 }
 
 void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()

@@ -212,7 +212,7 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormCreate()
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Grava()
 {
-    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+    Detalhe.GravaItem(*this, *MainTable, [this] { TF_DetailGrid5::Grava(); });
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
