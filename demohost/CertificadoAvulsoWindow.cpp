@@ -151,6 +151,12 @@ bool CertificadoAvulsoWindow::hasTypedData() const
     const zorla::db::Query& itens = const_cast<DemoCertificadoAvulsoForm&>(form_).Q_Certificado_Avulsa();
     if (itens.active() && !itens.isEmpty())
         return true;
+    // The product's entry row, not yet added: a weight or volumes typed, or a nature other than the chosen
+    // product's own.
+    if ((peso && peso->value() > 0) || (volume && volume->value() > 0))
+        return true;
+    if (natureza && produto && natureza->text() != produto->currentData().toList().value(1).toString())
+        return true;
     for (int i = 2; i <= 15; ++i)
         if (edits[i] && edits[i]->text() != initialEdits_[i])
             return true;

@@ -118,8 +118,8 @@ public:
     // Asked before the window closes (Esc, "Fechar", the window's close button) with something typed in it;
     // true closes it. A Yes/No box, No by default, unless set.
     std::function<bool(const QString& question)> onConfirm;
-    // Something was typed: a product in the list, a header field or the remarks changed from how the window
-    // opened.
+    // Something was typed: a product in the list, a weight, volumes or nature in the product's entry row not yet
+    // added, a header field or the remarks changed from how the window opened.
     bool hasTypedData() const;
 
     // Every way of closing the window comes here.

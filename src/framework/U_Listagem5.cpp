@@ -84,6 +84,7 @@ void TF_Listagem5::CriaRelatorio(const ListedGrid& grid)
         label.align = align;
         Element& data = DetailBand1->addField(fieldName, {left, pxToMm(1), width, pxToMm(17)}, column.fieldName);
         data.align = align;
+        data.number = align == Align::Right;
         data.format = displayTextOf(field);
 
         const double right = data.rectMm.right();

@@ -411,7 +411,15 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::MoveCampos(ui::DbGrid& grid, QCha
     QList<int> escolhidas;
     if (quantidade == u'U')
         escolhidas = linhasEscolhidas(direcao == u'A' ? *cxGrid_Campo : *cxGridSelecionado);
-    emTransacaoDoLayout([&] { alteraCampos(escolhidas, quantidade, direcao, idLayout); });
+    // A removal (one field or all) decides on the fields and positions the screen shows, and renumbers what is
+    // left: only while the database still holds them, or a field another user added or moved since would be
+    // removed unseen or share a position. An added field takes the next position as the database holds it.
+    const QStringList mostrados = camposMostrados();
+    emTransacaoDoLayout([&] {
+        if (direcao == u'D' && camposGravados() != mostrados)
+            recusaAlterado();
+        alteraCampos(escolhidas, quantidade, direcao, idLayout);
+    });
 
     AtualizaCampos();
     if (daEsquerda && linhaDisponivel > 0 && linhaDisponivel <= Q_CamposDisponiveis.recordCount())

@@ -186,10 +186,7 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
     // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
-    const bool temItens = possuiItensProgramados();
-    btnImportarItens->setEnabled(!temItens);
-    btnImportarItensDev->setEnabled(!temItens);
-    btnGerarPallets->setEnabled(temItens);
+    botoesItensProgramados();
     ExibeSituacao();
 }
 
@@ -449,10 +446,33 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
     AtualizaRecepcao();
     if (Q_ConferenciaFechamento.active())
         reabre(Q_ConferenciaFechamento);
-    // The traced pieces show the weight and volumes received for each; a piece being typed is left alone.
-    if (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.editing())
-        reabre(Q_RastreabilidadeAbate);
+    // The grids of the order's items as the database holds them (another user may have added, changed or
+    // deleted some); the traced pieces show the weight and volumes received for each. A row being typed is
+    // left alone while the order may still take it, and dropped once it may not (released or closed).
+    const bool altera = editavel();
+    for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada, &Q_RastreabilidadeAbate}) {
+        if (!q->active())
+            continue;
+        if (q->editing()) {
+            if (altera)
+                continue;
+            q->cancel();
+        }
+        reabre(*q);
+    }
     MostraEstadoOrdem();
+}
+
+void TF_OrdemRecebimentoDetalhe::GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao)
+{
+    try {
+        ExecutaNaOrdem(gravacao);
+    } catch (...) {
+        // The row was dropped (the order can no longer take it): the form closes on the grid as it now is.
+        if (!itens.editing() && formulario.isVisible())
+            formulario.reject();
+        throw;
+    }
 }
 
 // ---- Searches ----

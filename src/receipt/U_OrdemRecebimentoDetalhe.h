@@ -425,6 +425,11 @@ public:
     // save's transaction (OnCommit): the order's row locked, its release and closing still those the screen
     // shows, or the save is refused (OrdemAlterada) and rolled back.
     void confereSituacaoGravada();
+    // The check of every write of the order's items (programmed items, products not programmed, traced pieces,
+    // those generated from the document or a spreadsheet): inside the write's transaction, the order's row
+    // locked and the order still open (neither released nor closed), or the write is refused (OrdemAlterada)
+    // and rolled back. Another user may have released or closed the order since the screen showed it.
+    void confereOrdemAberta();
     // Runs a save of the order's rows (the detail's own, a sub-form's, the traced pieces', the items made from
     // the document). Its refusal for another user's work, or a wait for another user's hold past the setting,
     // comes back after the save rolled back: the screen then shows the order as the database holds it
@@ -489,9 +494,14 @@ public:
     // tab reads it when it comes up).
     void ReleVisoes();
     // After an operation wrote the order, or a refusal for another user's work: the order's row as the
-    // database holds it (the list derives its state), its views and the traced pieces with what was received
-    // for each, and the controls and state panel as the order now is (MostraEstadoOrdem).
+    // database holds it (the list derives its state), its views, the grids of its items (programmed, not
+    // programmed, traced pieces with what was received for each), and the controls and state panel as the
+    // order now is (MostraEstadoOrdem).
     void ReleOrdemEVisoes();
+    // The save of an item form (programmed item, product not programmed, traced piece) on its grid's dataset,
+    // through ExecutaNaOrdem; refused for another user's work with the row being typed dropped (the order no
+    // longer open), the form closes, leaving the grid as the database holds it.
+    void GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao);
 
     // Searches of the header; each focuses its field first.
     void Btn_EntidadeClick();
@@ -544,7 +554,8 @@ private:
     void preparaRelatorio();
     bool logotipoCarregado_ = false;
     // The modify and delete buttons of products not programmed after an action.
-    void botoesFormasEntrada(bool excluiSeLiberada);
+    // Modify follows the grid's rows; delete the rows, the order's flag and what may be changed (editavel).
+    void botoesFormasEntrada();
     double proximaFormaEntrada_ = 0;
     void preparaRastreabilidade();
     // Step C: the receipt saved when in edit, the traced-piece editor on a new or the current piece.
@@ -573,6 +584,9 @@ private:
     // (OrdemAlterada) when another user deleted the order.
     using OrdemTravada = TF_OrdemRecebimento::OrdemTravada;
     OrdemTravada travaOrdem();
+    // The release's refusal of an order without a programmed item or a product not programmed, counted in the
+    // database (never from the grids, which another user's delete leaves behind).
+    void exigeItens();
     // Runs a release or its undo in a transaction (the host's when it holds one) with the deployment's lock
     // wait; commits a transaction of its own. A failure rolls it back; a refusal of the kind above, a lock
     // wait past the setting or a deadlock shows the order as it now is and fails with their message.
@@ -598,6 +612,9 @@ private:
     // Moves the pallet-type list to the order's type, when it has one.
     void acompanhaTipoPallet();
     // The buttons of the programmed items after an add or a delete.
+    // The programmed items' buttons as the grid (or the table, before the grid reads it) and the order now are:
+    // modify and "G&erar Pallets" with items; delete with items, "&Importar Itens" of both pages without, both
+    // only where the order may be changed (editavel).
     void botoesItensProgramados();
     double proximoItemProgramado_ = 0;
 

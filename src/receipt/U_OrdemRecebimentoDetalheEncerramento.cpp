@@ -243,6 +243,20 @@ void TF_OrdemRecebimentoDetalhe::confereSituacaoGravada()
         recusaAlterada(travada);
 }
 
+void TF_OrdemRecebimentoDetalhe::confereOrdemAberta()
+{
+    const OrdemTravada travada = travaOrdem();
+    if (!travada.encerrada && travada.situacao == rec::situacao::Aberta)
+        return;
+    if (editavel())
+        recusaAlterada(travada);
+    // The screen shows the order as it is: no item goes into it.
+    throw OrdemAlterada(QStringLiteral("Atenção! Recepção encontra-se %1, não é permitido incluir, alterar ou excluir "
+                                       "itens. Por favor, verifique!")
+                            .arg(travada.situacao),
+                        travada.encerrada);
+}
+
 void TF_OrdemRecebimentoDetalhe::Grava()
 {
     ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
@@ -267,9 +281,6 @@ void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gra
         mostraOrdemAtual();
         if (!isVisible())
             throw;
-        for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
-            if (q->active() && !q->editing())
-                reabre(*q);
         if (e.dataSet() == &lote())
             ConfiguraPaineisDevolucao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
         throw;
@@ -370,15 +381,15 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
         // 3.
         if (o.field(u"CODIGO_ENTIDADE").asFloat() == 0)
             throw Error(QStringLiteral("É Necessário preencher o fornecedor para poder liberar o recebimento"));
-        // 4.
-        if (!possuiItensProgramados()
-            && !possuiLinhas(Q_RecepcaoFormaEntrada, QStringLiteral("zorla_ven.recepcao_forma_entrada")))
-            throw Error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou "
-                                       "um item não programado."));
+        // 4. The order's items as the database holds them (another user may have deleted or added some since
+        // the grids were read); again under the order's lock below, where no item comes or goes until the
+        // release commits.
+        exigeItens();
         // 5.
         if (confirma(QStringLiteral("Confirma a Liberação para a Recepção?"))) {
             emTransacaoDaOrdem([&] {
                 exigeSituacao(travaOrdem(), {rec::situacao::Aberta});
+                exigeItens();
                 // 6.
                 if (VerificaFormaRecepcaoFornecedor()
                     && FformaRecepcaoFornecedor == int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorArquivo))
@@ -438,6 +449,20 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
     }
     // 17-19.
     aposLiberacao();
+}
+
+void TF_OrdemRecebimentoDetalhe::exigeItens()
+{
+    db::Query q(&ordem().database());
+    q.setSql(QStringLiteral(
+        "SELECT (SELECT count(*) FROM zorla_ven.recepcao_item_programado WHERE id_recepcao_produto = :id)\n"
+        "     + (SELECT count(*) FROM zorla_ven.recepcao_forma_entrada WHERE id_recepcao_produto = :id) itens"));
+    q.paramByName(u"id").setAsFloat(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat());
+    q.open();
+    // Under the lock, a refusal of this kind shows the order as it now is (OrdemAlterada).
+    if (q.field(u"ITENS").asFloat() == 0)
+        throw OrdemAlterada(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado "
+                                           "ou um item não programado."));
 }
 
 void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)

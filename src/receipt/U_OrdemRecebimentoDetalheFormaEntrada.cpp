@@ -62,12 +62,12 @@ TF_OrdemRecebimentoDetalheFormaEntrada::~TF_OrdemRecebimentoDetalheFormaEntrada(
 void TF_OrdemRecebimentoDetalheFormaEntrada::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+    OnCommit = [this](bool) { Detalhe.confereOrdemAberta(); };
 }
 
 void TF_OrdemRecebimentoDetalheFormaEntrada::Grava()
 {
-    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+    Detalhe.GravaItem(*this, *MainTable, [this] { TF_DetailGrid5::Grava(); });
 }
 
 void TF_OrdemRecebimentoDetalheFormaEntrada::FormShow()

@@ -143,10 +143,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforeOpen()
 
 void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterOpen()
 {
-    const bool linhas = !Q_RecepcaoFormaEntrada.isEmpty();
-    for (QPushButton* b : {Btn_ModificaItensNaoProgramados, Btn_ModificaItensNaoProgramadosDev,
-                           Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
-        b->setEnabled(linhas);
+    botoesFormasEntrada();
 }
 
 void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforeInsert()
@@ -220,10 +217,10 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterPost()
 
 // ---- Buttons ----
 
-void TF_OrdemRecebimentoDetalhe::botoesFormasEntrada(bool excluiSeLiberada)
+void TF_OrdemRecebimentoDetalhe::botoesFormasEntrada()
 {
     const bool linhas = Q_RecepcaoFormaEntrada.active() && !Q_RecepcaoFormaEntrada.isEmpty();
-    const bool exclui = linhas && (excluiSeLiberada || ordem().field(u"LIBERADA_RECEPCAO").asFloat() == 0);
+    const bool exclui = linhas && editavel() && ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1;
     Btn_ModificaItensNaoProgramados->setEnabled(linhas);
     Btn_ModificaItensNaoProgramadosDev->setEnabled(linhas);
     Btn_ExcluirItensNaoProgramados->setEnabled(exclui);
@@ -240,7 +237,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensNaoProgramadosClick()
     const auto depois = qScopeGuard([&] {
         form.reset();
         app().guard([this] {
-            botoesFormasEntrada(true);
+            botoesFormasEntrada();
             if (ordem().state() == db::DsState::Edit) {
                 Grava();
                 ordem().edit();
@@ -258,7 +255,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ModificaItensNaoProgramadosClick()
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
     const auto depois = qScopeGuard([&] {
         form.reset();
-        botoesFormasEntrada(false);
+        botoesFormasEntrada();
     });
     if (editavel())
         form->AlteraRegistro(Q_RecepcaoFormaEntrada);
@@ -274,7 +271,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick()
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
     const auto depois = qScopeGuard([&] {
         form.reset();
-        app().guard([this] { botoesFormasEntrada(true); });
+        app().guard([this] { botoesFormasEntrada(); });
     });
     ExecutaNaOrdem([&] { form->ExcluiRegistro(Q_RecepcaoFormaEntrada); });
 }

@@ -137,6 +137,9 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
     db::Query& ordem = Detalhe.Lista.MainTable;
     ControlesItemRecepcao& c = Controles;
     try {
+        // The items go only into an order still open, held until the commit: another user may have released or
+        // closed it while this window was open.
+        Detalhe.confereOrdemAberta();
         Valores v;
         int n = 0;
         // 3.
@@ -192,9 +195,6 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
             item.post();
             item.applyUpdates();
         }
-        // The items go only into an order still as the detail shows it: another user may have released or
-        // closed it while this window was open.
-        Detalhe.confereSituacaoGravada();
         // 4.
         if (banco.inTransaction())
             banco.commit();
@@ -303,10 +303,7 @@ void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
     const auto depois = qScopeGuard([this] {
         app().guard([this] {
             reabre(Q_RecepcaoItemProgramado);
-            const bool temItens = possuiItensProgramados();
-            btnImportarItens->setEnabled(!temItens);
-            btnImportarItensDev->setEnabled(!temItens);
-            btnGerarPallets->setEnabled(temItens);
+            botoesItensProgramados();
         });
     });
     auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);

@@ -145,12 +145,12 @@ bool TF_OrdemRecebimentoDetalheItemProgramado::somenteLeitura()
 void TF_OrdemRecebimentoDetalheItemProgramado::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+    OnCommit = [this](bool) { Detalhe.confereOrdemAberta(); };
 }
 
 void TF_OrdemRecebimentoDetalheItemProgramado::Grava()
 {
-    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+    Detalhe.GravaItem(*this, *MainTable, [this] { TF_DetailGrid5::Grava(); });
 }
 
 void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()

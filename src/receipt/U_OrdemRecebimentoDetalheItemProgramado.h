@@ -53,11 +53,11 @@ public:
     // The product code when the form was shown or a product was last accepted.
     QString vCodigoProdutoOLD;
 
-    // The save (or delete) of the row is refused when another user released, closed or reopened the order
-    // since the detail read it.
+    // The save (or delete) of the row is refused unless the order is still open (another user may have
+    // released or closed it since the detail read it).
     void FormCreate() override;
-    // The save, refused when another user released, closed or reopened the order since the detail read it: the
-    // detail then shows the order as it now is (TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem).
+    // The save, refused for another user's work: the detail then shows the order and its items as they now
+    // are, and the form closes when the order can no longer take the row (TF_OrdemRecebimentoDetalhe::GravaItem).
     void Grava() override;
     void FormShow() override;
     void FormActivate() override;

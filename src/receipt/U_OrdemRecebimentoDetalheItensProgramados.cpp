@@ -126,9 +126,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforeOpen()
 
 void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterOpen()
 {
-    const bool linhas = !Q_RecepcaoItemProgramado.isEmpty();
-    Btn_ExcluirItensProgramados->setEnabled(linhas);
-    Btn_ExcluirItensProgramadosDev->setEnabled(linhas);
+    botoesItensProgramados();
 }
 
 void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforeInsert()
@@ -275,12 +273,14 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaEntradaPesoPadrao(const QString& c
 
 void TF_OrdemRecebimentoDetalhe::botoesItensProgramados()
 {
-    const bool linhas = Q_RecepcaoItemProgramado.active() && !Q_RecepcaoItemProgramado.isEmpty();
-    for (QPushButton* b : {Btn_ExcluirItensProgramados, Btn_ExcluirItensProgramadosDev, Btn_ModificaItensProgramados,
-                           Btn_ModificaItensProgramadosDev, btnGerarPallets})
+    const bool linhas = possuiItensProgramados();
+    const bool altera = editavel();
+    for (QPushButton* b : {Btn_ModificaItensProgramados, Btn_ModificaItensProgramadosDev, btnGerarPallets})
         b->setEnabled(linhas);
-    btnImportarItens->setEnabled(!linhas);
-    btnImportarItensDev->setEnabled(!linhas);
+    for (QPushButton* b : {Btn_ExcluirItensProgramados, Btn_ExcluirItensProgramadosDev})
+        b->setEnabled(linhas && altera);
+    for (QPushButton* b : {btnImportarItens, btnImportarItensDev})
+        b->setEnabled(!linhas && altera);
 }
 
 void TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensProgramadosClick()
@@ -318,12 +318,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ModificaItensProgramadosClick()
     F_ItemProgramado = form.get();
     const auto depois = qScopeGuard([&] {
         form.reset();
-        const bool linhas = Q_RecepcaoItemProgramado.active() && !Q_RecepcaoItemProgramado.isEmpty();
-        Btn_ModificaItensProgramados->setEnabled(linhas);
-        Btn_ModificaItensProgramadosDev->setEnabled(linhas);
-        const bool exclui = linhas && ordem().field(u"LIBERADA_RECEPCAO").asFloat() == 0;
-        Btn_ExcluirItensProgramados->setEnabled(exclui);
-        Btn_ExcluirItensProgramadosDev->setEnabled(exclui);
+        app().guard([this] { botoesItensProgramados(); });
     });
     if (editavel())
         form->AlteraRegistro(Q_RecepcaoItemProgramado);

@@ -282,9 +282,8 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                 throw Error(kFalha + u'\n' + QStringLiteral("Erro: ") + ui::LibraryApp::technicalText(e));
             }
         }
-        // The pieces go only into an order still as the detail shows it (another user may have released or
-        // closed it since).
-        confereSituacaoGravada();
+        // The pieces go only into an order still open (another user may have released or closed it since).
+        confereOrdemAberta();
         // E.1.
         if (banco.inTransaction())
             banco.commit();

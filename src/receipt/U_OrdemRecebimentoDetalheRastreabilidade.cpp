@@ -550,8 +550,8 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
         base.startTransaction();
         try {
             q.applyUpdates();
-            // Only into an order still as the detail shows it (another user may have released or closed it since).
-            confereSituacaoGravada();
+            // Only into an order still open (another user may have released or closed it since).
+            confereOrdemAberta();
             base.commit();
         } catch (...) {
             try {
@@ -707,8 +707,8 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
         db::Query exclui;
         exclui.setSql(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
                                      " WHERE ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN WHERE CHAVE = 99)"));
-        // The pieces go only from an order still as the detail shows it (another user may have released or
-        // closed it since the screen read it).
+        // The pieces go only from an order still open (another user may have released or closed it since the
+        // screen read it).
         db::Database& banco = exclui.database();
         ExecutaNaOrdem([&] {
             if (!banco.inTransaction())
@@ -718,7 +718,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
                                       QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
                                                      "WHERE CHAVE = 99)"));
                 exclui.execSQL();
-                confereSituacaoGravada();
+                confereOrdemAberta();
                 if (banco.inTransaction())
                     banco.commit();
             } catch (...) {

@@ -207,12 +207,12 @@ db::Query& TF_OrdemRecebimentoDetalheRastreabilidadeAbate::ordem()
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormCreate()
 {
     TF_DetailGrid5::FormCreate();
-    OnCommit = [this](bool) { Detalhe.confereSituacaoGravada(); };
+    OnCommit = [this](bool) { Detalhe.confereOrdemAberta(); };
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Grava()
 {
-    Detalhe.ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+    Detalhe.GravaItem(*this, *MainTable, [this] { TF_DetailGrid5::Grava(); });
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()

@@ -636,6 +636,42 @@ TEST_F(ReceiptConcurrencyTest, ARefusalForAnotherUsersClosingShowsWhatTheClosing
     }
 }
 
+// A release from a detail read while the order had items, after another user deleted every one of them: the
+// release counts the items in the database under the order's lock, is refused and writes nothing.
+TEST_F(ReceiptConcurrencyTest, AReleaseAfterAnotherUserDeletedTheItemsTheScreenShowsIsRefused)
+{
+    struct Caso {
+        const char* nome;
+        const char* exclusao;  // the other user's delete between the screen's reading and the release
+        QString resultado;
+        const char* liberada;
+    };
+    const QString semItens = QStringLiteral("erro|OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item "
+                                            "programado ou um item não programado.");
+    const Caso casos[] = {
+        {"every item deleted", "delete from zorla_ven.recepcao_item_programado", semItens, "0"},
+        {"one of two deleted", "delete from zorla_ven.recepcao_item_programado where sequencial_produto = 501",
+         QStringLiteral("ok"), "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        limpa();
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+        ordemComCaixas();
+        // A supplier released by hand, items weighed on the scale (no file of labels to import).
+        exec("update zorla_ven.recepcao_produto set id_entidade = 1100 where id_recepcao_produto = 301");
+        exec("update zorla_ven.recepcao_item_programado set forma_entrada = 'B'");
+        Usuario a = usuario(QStringLiteral("a"), QStringLiteral("liberar"));
+        ASSERT_TRUE(a.pronto());
+        exec(c.exclusao);
+        a.vai();
+        EXPECT_EQ(a.resultado(), c.resultado);
+        EXPECT_EQ(scalar("select concat_ws('|', coalesce(liberada_recepcao, 0), data_liberacao_recepcao is not null) "
+                         "from zorla_ven.recepcao_produto where id_recepcao_produto = 301"),
+                  std::string(c.liberada) + (std::string(c.liberada) == "1" ? "|t" : "|f"));
+    }
+}
+
 // Eight users on one order, round after round: two closings, a release, an undo of the closing and one of the
 // release, and three readings of files that share boxes. Odd rounds let them go at once behind the order's
 // row; even rounds one after another in an order drawn from the seed. After each round the order is in one
@@ -1234,9 +1270,9 @@ TEST_F(ImportConcurrencyTest, UnderTheHostsRepeatableReadAReadingThatWaitedSeesT
 // ---- Layouts ----
 
 // A layout editor opened before another user moved a field: a mask typed there writes the mask alone, and a move
-// decided on the positions the screen shows is refused, the screen then showing the layout as it is; the layout
-// keeps one field per position. A move is one transaction: a file read while the move is written takes the
-// layout as it was before it. Two users adding fields at once take turns and number them one after the other.
+// or a removal ("<", "<<") decided on the positions the screen shows is refused with nothing written, the screen
+// then showing the layout as it is; the layout keeps one field per position. A move is one transaction: a file
+// read while the move is written takes the layout as it was before it. Two users adding fields at once take turns and number them one after the other.
 TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneFieldPerPosition)
 {
     const auto campos = [](qint64 l) {
@@ -1264,6 +1300,8 @@ TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneF
          "NUMERO_CAIXA 1 XXXXXXXXXX,DATA_PRODUCAO 2 DD/MM/YYYY,PESO 3 9999999.999"},
         {"the first field moved down", "NUMERO_CAIXA", "mover", "abaixo", true, depoisDoOutro.c_str()},
         {"the moved field's old neighbour moved up", "PESO", "mover", "acima", true, depoisDoOutro.c_str()},
+        {"a field removed (\"<\")", "PESO", "remover", "", true, depoisDoOutro.c_str()},
+        {"every field removed (\"<<\")", "PESO", "remover-todos", "", true, depoisDoOutro.c_str()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

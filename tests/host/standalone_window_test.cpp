@@ -1,5 +1,5 @@
-// The host's stand-alone certificate screen (the demo host's): closing it with products or header values typed
-// in it, by Esc, by "Fechar" or by the window's own close, asks first; No keeps the window and what was typed.
+// The host's stand-alone certificate screen (the demo host's): closing it with products, a product's entry not
+// yet added or header values typed in it, by Esc, by "Fechar" or by the window's own close, asks first; No keeps the window and what was typed.
 // A window with nothing typed closes without asking.
 #include "HostFixture.h"
 
@@ -34,6 +34,15 @@ TEST_F(StandaloneWindowTest, ClosingWithSomethingTypedAsksFirst)
              w.produto->setCurrentIndex(w.produto->findText(QStringLiteral("PICANHA RESFRIADA")));
              w.peso->setValue(12.5);
              ASSERT_TRUE(w.adicionaItem());
+         }},
+        {"a product chosen and its weight typed, not added", [](CertificadoAvulsoWindow& w) {
+             w.produto->setCurrentIndex(w.produto->findText(QStringLiteral("PICANHA RESFRIADA")));
+             w.peso->setValue(12.5);
+         }},
+        {"volumes typed, not added", [](CertificadoAvulsoWindow& w) { w.volume->setValue(3); }},
+        {"the nature typed, not added", [](CertificadoAvulsoWindow& w) {
+             w.natureza->clear();
+             QTest::keyClicks(w.natureza, QStringLiteral("CAIXAS"));
          }},
     };
     const std::pair<const char*, std::function<void(CertificadoAvulsoWindow&)>> fechamentos[] = {

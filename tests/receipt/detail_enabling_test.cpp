@@ -290,7 +290,9 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
         habilitado(d.Btn_ModificaItensProgramadosDev, c.programados);
         habilitado(d.Btn_ExcluirItensProgramados, E && c.programados);
         habilitado(d.Btn_ExcluirItensProgramadosDev, E && c.programados);
-        habilitado(d.btnImportarItens, !c.programados);
+        // Items generated from the document only into an empty grid of an order that may be changed.
+        habilitado(d.btnImportarItens, E && !c.programados);
+        habilitado(d.btnImportarItensDev, E && !c.programados);
         habilitado(d.btnGerarPallets, c.programados);
 
         // Products not programmed: allowed by the order's flag, added and deleted only while editable.

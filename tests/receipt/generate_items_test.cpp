@@ -189,6 +189,47 @@ TEST_F(GenerateTest, AnOrderReleasedByAnotherUserWhileTheWindowIsOpenGetsNoItems
               "1|B");
 }
 
+// A released or closed order without programmed items offers no "&Importar Itens" on either page, and the
+// generation run on it anyway is refused on the order's row as the database holds it: nothing is written.
+TEST_F(GenerateTest, AnOrderReleasedOrClosedOffersNoGenerationAndGetsNoItems)
+{
+    struct Caso {
+        const char* estado;
+        const char* colunas;
+        QString situacao;
+    };
+    const Caso casos[] = {
+        {"released", "liberada_recepcao = 1", QStringLiteral("Liberada")},
+        {"closed", "liberada_recepcao = 1, data_encerramento = current_date", QStringLiteral("Encerrada")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 94");
+        ordem(94, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "', " + c.colunas);
+        auto f = lista();
+        bool importar = true, importarDev = true;
+        naOrdem(*f, 94, [&](TF_OrdemRecebimentoDetalhe& d) {
+            importar = d.btnImportarItens->isEnabled();
+            importarDev = d.btnImportarItensDev->isEnabled();
+            naJanela([&](Janela& j) {
+                escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+                messages.expectQuestion(ui::Button::Yes);
+                j.btnGerar->click();
+            });
+            ui::LibraryApp::instance().guard([&] { d.btnImportarItensClick(); });
+            if (d.Lista.MainTable.editing())
+                d.Lista.MainTable.cancel();
+        });
+        EXPECT_FALSE(importar);
+        EXPECT_FALSE(importarDev);
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Erro: Atenção! Recepção encontra-se %1, não é permitido "
+                                                                  "incluir, alterar ou excluir itens. Por favor, verifique!")
+                                                       .arg(c.situacao)});
+        EXPECT_EQ(itens(), 0);
+        messages.clear();
+    }
+}
+
 TEST_F(GenerateTest, NoLeavesTheWindowOpenWithNothingWritten)
 {
     ordem(92, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");

@@ -4,6 +4,7 @@
 #include "ReceiptFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Erro.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -251,6 +252,93 @@ TEST_F(ItemTest, AnItemOfAReleasedReceiptIsShownWithNothingToChangeAndStaysAsSto
     EXPECT_EQ(habilitados, std::vector<std::string>{});
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
     EXPECT_EQ(scalar(linhas), antes);
+}
+
+// Adding an item to an order the screen shows released or closed (its button disabled, the action run anyway)
+// is refused on the order's row as the database holds it; nothing is written.
+TEST_F(ItemTest, AnItemAddedToAReleasedOrClosedOrderIsRefusedOnTheServer)
+{
+    for (const char* colunas : {"liberada_recepcao = 1", "liberada_recepcao = 1, data_encerramento = current_date"}) {
+        SCOPED_TRACE(colunas);
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 53");
+        ordem(53, 1, std::string("codigo_almoxarifado = 10, ") + colunas);
+        auto f = lista();
+        bool adicionar = true;
+        QString erro;
+        naOrdem(*f, 53, [&](TF_OrdemRecebimentoDetalhe& d) {
+            adicionar = d.Btn_AdicionaItensProgramados->isEnabled();
+            noItem([&](Item& i) {
+                preenche(i);
+                modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+                i.B_Grava->click();
+                if (i.isVisible())
+                    i.reject();
+            });
+            ui::LibraryApp::instance().guard([&] { d.Btn_AdicionaItensProgramadosClick(); });
+            if (d.Lista.MainTable.editing())
+                d.Lista.MainTable.cancel();
+        });
+        EXPECT_FALSE(adicionar);
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Atenção! Recepção encontra-se "))) << erro.toStdString();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+        EXPECT_EQ(itens(), 0);
+        messages.clear();
+    }
+}
+
+// An item typed while another user changed the order's items and released it: the save is refused, the form closes (the order can no longer take the item), and the grid, the buttons and the item form
+// opened again show the items as the other user left them.
+TEST_F(ItemTest, AnItemRefusedForAnotherUsersReleaseLeavesTheGridAsTheDatabaseHoldsIt)
+{
+    ordem(54, 1, "codigo_almoxarifado = 10");
+    itemGravado(54, 1);
+    auto f = lista();
+    QString erro, reaberto;
+    bool formularioAberto = true, adicionar = true;
+    QStringList grade;
+    naOrdem(*f, 54, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_EQ(d.Q_RecepcaoItemProgramado.recordCount(), 1);
+        noItem([&](Item& i) {
+            preenche(i);
+            // The other user, while the form is open: the item deleted, two others programmed, the order
+            // released.
+            exec("delete from zorla_ven.recepcao_item_programado where id_recepcao_produto = 54");
+            itemGravado(54, 3);
+            itemGravado(54, 9);
+            exec("update zorla_ven.recepcao_produto set liberada_recepcao = 1, data_liberacao_recepcao = now(), "
+                 "usuario_liberacao_recepcao = 'B' where id_recepcao_produto = 54");
+            modal.enqueue([&](QDialog& e) { erro = dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+            i.B_Grava->click();
+            formularioAberto = i.isVisible();
+            if (formularioAberto)
+                i.reject();
+        });
+        d.Btn_AdicionaItensProgramados->click();
+        db::Query& q = d.Q_RecepcaoItemProgramado;
+        for (q.first(); !q.eof(); q.next())
+            grade << q.field(u"CODIGO_PRODUTO").asString();
+        adicionar = d.Btn_AdicionaItensProgramados->isEnabled();
+        // The item form opened again on the grid's first row.
+        q.first();
+        noItem([&](Item& i) {
+            reaberto = campo(i, "CODIGO_PRODUTO").asString();
+            i.B_Sair->click();
+        });
+        d.Btn_ModificaItensProgramados->click();
+        if (d.Lista.MainTable.editing())
+            d.Lista.MainTable.cancel();
+    });
+    EXPECT_EQ(erro, QStringLiteral("A Ordem de Recebimento 54 foi alterada por outro usuário (situação atual: Liberada). "
+                                   "Operação cancelada."));
+    EXPECT_FALSE(formularioAberto) << "nothing typed there can be saved into the released order";
+    EXPECT_EQ(reaberto, grade.value(0));
+    grade.sort();
+    EXPECT_EQ(grade, QStringList({"1003", "1009"}));
+    EXPECT_FALSE(adicionar);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'|').toStdString();
+    EXPECT_EQ(scalar("select string_agg(sequencial_produto::text, ',' order by sequencial_produto) "
+                     "from zorla_ven.recepcao_item_programado"),
+              "3,9");
 }
 
 TEST_F(ItemTest, ProductSearchAndExitFollowTheReceiptType)

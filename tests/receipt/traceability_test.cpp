@@ -507,8 +507,8 @@ TEST_F(RastreioTest, AGridEditReadBeforeTheERPClassifiedThePieceKeepsTheClassifi
               "5555|APTO");
 }
 
-// A piece changed in the grid after another user closed the order: the change is not written, the piece stays
-// in edit and the user reads why.
+// A piece changed in the grid after another user closed the order: the change is not written, the user reads
+// why, and the grid shows the piece as stored (the closed order can take no change).
 TEST_F(RastreioTest, AGridEditOnAnOrderClosedByAnotherUserSinceTheScreenReadItIsNotWritten)
 {
     ordemRastreada(152);
@@ -528,8 +528,13 @@ TEST_F(RastreioTest, AGridEditOnAnOrderClosedByAnotherUserSinceTheScreenReadItIs
                                                               "(situação atual: Encerrada)")))
                 << e.message().toStdString();
         }
-        EXPECT_TRUE(q.editing());
-        q.cancel();
+        // The closed order can no longer take the change: it is dropped, and the grid shows the piece as stored,
+        // read-only.
+        EXPECT_FALSE(q.editing());
+        EXPECT_EQ(q.field(u"SIF").asString(), "4321");
+        EXPECT_TRUE(g->isReadOnly());
+        if (q.editing())
+            q.cancel();
     });
     EXPECT_EQ(scalar("select sif from zorla_pcp.recepcao_item_rastreado where id_recepcao_item_rastreado = 1521"), "4321");
 }

@@ -177,6 +177,7 @@ private:
     void place(Placed& placed, double top);
     void placeOverPages(Placed& placed);
     void setText(DisplayItem& item, const QString& text);
+    void cutWhole(const Element& e, DisplayItem& item, double widthMm);
     QString textOf(const Element& e);
     double textWidth(const Element& e, const QString& text);
     void fit(const Element& e, const DisplayItem& it, Placed& out);
@@ -283,6 +284,8 @@ bool Layouter::build(Band& band, Placed& out)
                 fit(e, it, out);
                 break;
             }
+            if (it.clip && e.kind != Element::Kind::SysData && metrics_.widthMm(e.font, it.text) > rc.width())
+                cutWhole(e, it, rc.width());
             it.rectMm = rc;
             if (e.kind == Element::Kind::SysData && e.sys == SysKind::PageNumber)
                 out.pageNumberItems.emplace_back(out.items.size(), it.text);
@@ -471,6 +474,20 @@ void Layouter::placeOverPages(Placed& p)
         finishPage(false);
         startPage();
     }
+}
+
+// A text wider than its rectangle: a number becomes as many "#" as the rectangle holds (at least one), any
+// other text starts at the left edge so that the rectangle cuts its end.
+void Layouter::cutWhole(const Element& e, DisplayItem& item, double widthMm)
+{
+    if (!e.number) {
+        item.align = Align::Left;
+        return;
+    }
+    int n = std::max(1, int(widthMm / metrics_.widthMm(e.font, QStringLiteral("#"))));
+    while (n > 1 && metrics_.widthMm(e.font, QString(n, u'#')) > widthMm)
+        --n;
+    item.text = QString(n, u'#');
 }
 
 // Completes a text known only after layout; an autosized text keeps the edge it is aligned to.

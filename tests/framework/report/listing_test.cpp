@@ -13,8 +13,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace zorla;
 using namespace zorla::report;
@@ -263,6 +266,67 @@ TEST_F(ReportFrameworkTest, TextColumnsStartAtTheirLeftEdgeOnPaperAndNumbersEndA
         const test::poppler::Word numero = palavra(QStringLiteral("1234,5"));
         ASSERT_FALSE(numero.text.isEmpty());
         EXPECT_NEAR(numero.xMax, preco.right() * ptPorMm, 1.5) << "the number ends at its column's right edge";
+    }
+}
+
+// On paper, a number wider than its column is never printed in part ("78,25" of "12.345.678,25" reads as
+// another number): the column is filled with "#". A number that fits still ends at its column's right edge,
+// and a caption wider than its number column is cut at its end, starting at the column's left edge.
+TEST_F(ReportFrameworkTest, ANumberWiderThanItsColumnPrintsAsHashesAndACaptionIsCutAtItsEnd)
+{
+    db::Query q(db.get());
+    q.setSql(QStringLiteral("select 12345678.25::numeric as preco, 7.5::numeric as peso"));
+    q.open();
+    q.field(u"preco").displayFormat = QStringLiteral(",0.00");
+    QTemporaryDir dir;
+    constexpr double ptPorMm = 72.0 / 25.4;
+    for (GridKind kind : {GridKind::Standard, GridKind::Table, GridKind::Banded}) {
+        SCOPED_TRACE(int(kind));
+        ListedGrid g{kind, &q, {{QStringLiteral("Preço Unitário Médio"), 40, QStringLiteral("preco")},
+                                {QStringLiteral("Peso"), 60, QStringLiteral("peso")}}};
+        TF_Listagem5 r;
+        r.printDateTime = kPrinted;
+        r.CriaRelatorio(g);
+        const Document doc = r.layout();
+        // The columns on the page: where their captions are placed.
+        QRectF preco, peso;
+        for (const DisplayItem& it : doc.page(0).items) {
+            if (it.text == QStringLiteral("Preço Unitário Médio"))
+                preco = it.rectMm;
+            if (it.text == QStringLiteral("Peso"))
+                peso = it.rectMm;
+        }
+        ASSERT_FALSE(preco.isNull());
+        ASSERT_FALSE(peso.isNull());
+        const QString path = dir.filePath(QStringLiteral("numeros%1.pdf").arg(int(kind)));
+        writePdf(doc, path);
+        const QList<test::poppler::Word> palavras = test::poppler::words(path);
+        // The words inside a column's horizontal span (with what spills out of it), header and detail alike.
+        const auto naColuna = [&](const QRectF& coluna) {
+            QStringList out;
+            for (const test::poppler::Word& w : palavras)
+                if (w.xMax > coluna.left() * ptPorMm && w.xMin < coluna.right() * ptPorMm && w.yMin > 20 * ptPorMm
+                    && w.yMax < 80 * ptPorMm)
+                    out << w.text;
+            return out;
+        };
+        const QStringList colunaPreco = naColuna(preco);
+        for (const QString& w : colunaPreco)
+            EXPECT_FALSE(w.contains(QRegularExpression(QStringLiteral("\\d")))) << "no digit of the number: " << w.toStdString();
+        const auto hashes = std::find_if(palavras.begin(), palavras.end(), [](const test::poppler::Word& w) {
+            return w.text.contains(QRegularExpression(QStringLiteral("^#+$")));
+        });
+        ASSERT_NE(hashes, palavras.end()) << colunaPreco.join(u' ').toStdString();
+        EXPECT_GE(hashes->xMin, preco.left() * ptPorMm - 1.5) << "the hashes stay in their column";
+        EXPECT_LE(hashes->xMax, preco.right() * ptPorMm + 1.5);
+        for (const test::poppler::Word& w : palavras) {
+            if (w.text == QStringLiteral("Preço"))
+                EXPECT_NEAR(w.xMin, preco.left() * ptPorMm, 1.5) << "the caption starts at its column's left edge";
+            if (w.text == QStringLiteral("7,5"))
+                EXPECT_NEAR(w.xMax, peso.right() * ptPorMm, 1.5) << "a number that fits ends at its column's right edge";
+        }
+        EXPECT_TRUE(colunaPreco.contains(QStringLiteral("Preço"))) << colunaPreco.join(u' ').toStdString();
+        EXPECT_TRUE(naColuna(peso).contains(QStringLiteral("7,5")));
     }
 }
 

@@ -10,6 +10,7 @@
 //   zorla_sessao_teste CONNINFO gerar|cancelar|gravar-importacao FORNECEDOR ID_IMPORTACAO LAYOUT
 //   zorla_sessao_teste CONNINFO mascara LAYOUT ID_CAMPO MASCARA | mover LAYOUT ID_CAMPO acima|abaixo
 //   zorla_sessao_teste CONNINFO adicionar LAYOUT CAMPO | descricao LAYOUT TEXTO
+//   zorla_sessao_teste CONNINFO remover LAYOUT ID_CAMPO | remover-todos LAYOUT ID_CAMPO
 //
 // The receipt operations press the button as its caption offers the operation, whatever the order's state:
 // the screen of a user who opened it before another user changed the order. "gravar" presses "&Grava". With
@@ -19,8 +20,8 @@
 // batch before the go. "excluir" presses the list's "&Exclui" on the
 // list as it was read before the go, "excluir-relida" on the list read again after it. The layout operations
 // open the layout editor on the layout (its field ID_CAMPO the current row) and, on the go, type the mask into
-// the field, move it up or down, add the available field CAMPO, or type the layout's description and press
-// "&Grava".
+// the field, move it up or down, remove it ("<") or every field ("<<"), add the available field CAMPO, or type
+// the layout's description and press "&Grava".
 #include "framework/C_Global_Form5.h"
 #include "host/LibraryEntry.h"
 #include "import/Leitura447.h"
@@ -224,7 +225,8 @@ int main(int argc, char** argv)
                 lista->B_ExcluiClick();
             });
         }
-    } else if ((operacao == u"mascara" || operacao == u"mover" || operacao == u"adicionar" || operacao == u"descricao")
+    } else if ((operacao == u"mascara" || operacao == u"mover" || operacao == u"adicionar" || operacao == u"descricao"
+                || operacao == u"remover" || operacao == u"remover-todos")
                && args.size() >= 5) {
         auto lista = TF_Global_Form5::create<TF_LayoutArquivoExpedicaoRecepcao>(app.ownerWindow());
         lista->show();
@@ -232,8 +234,10 @@ int main(int argc, char** argv)
             modal.enqueue([&](QDialog& dialogo) {
                 auto& e = dynamic_cast<TF_LayoutArquivoExpedicaoRecepcaoDetalhe&>(dialogo);
                 db::Query& campos = e.Q_CamposSelecionados;
-                if (operacao == u"mascara" || operacao == u"mover")
+                if (operacao == u"mascara" || operacao == u"mover" || operacao.startsWith(u"remover")) {
                     campos.locate(QStringLiteral("ID_LAYOUT_EXP_REC_CAMPOS"), args[4].toDouble());
+                    e.cxGridSelecionado->setCurrentIndex(e.cxGridSelecionado->model()->index(campos.recNo() - 1, 0));
+                }
                 aguardaSinal();
                 executou = true;
                 executa(respostas, [&] {
@@ -243,6 +247,10 @@ int main(int argc, char** argv)
                         e.cxGridDBTableViewSelecionadoColumn2PropertiesEditValueChanged();
                     } else if (operacao == u"mover") {
                         args.value(5) == u"acima" ? e.BTN_AcimaClick() : e.BTN_AbaixoClick();
+                    } else if (operacao == u"remover") {
+                        e.BTN_MoverEsquerdaClick();
+                    } else if (operacao == u"remover-todos") {
+                        e.BTN_TodosEsquerdaClick();
                     } else if (operacao == u"descricao") {
                         e.MainTable->field(u"DESCRICAO").setAsString(args[4]);
                         e.B_GravaClick();
