@@ -543,6 +543,18 @@ QString ExtensaoArquivo(const QString& caminho)
     return ponto < 0 ? QString() : fmt::upperAscii(nome.mid(ponto));
 }
 
+bool LinhaAlemDoMaximo(QStringView linha)
+{
+    return linha.size() > kMaximoCaracteresLinha && LinhaFixa(linha).comprimento() > kMaximoCaracteresLinha;
+}
+
+QString TextoLinhaLonga()
+{
+    return QStringLiteral("A linha tem mais de %1 caracteres, muito além de qualquer linha deste layout: o arquivo não "
+                          "foi lido além dela. Por favor verifique se é o arquivo certo.")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(kMaximoCaracteresLinha)));
+}
+
 // ---- A line read by position ----
 
 LinhaFixa::LinhaFixa(QStringView texto) : texto_(texto)
@@ -802,6 +814,14 @@ bool RespostasTabela::idadeIntegracao(const QString& cnpj, double idade)
 }
 
 // ---- Passes by stretches ----
+
+std::optional<ParadaLeitura> LayoutLeitura::LinhaLonga(int numero,
+                                                       const std::function<void(const Inconsistencia&)>& grava) const
+{
+    const QString texto = TextoLinhaLonga();
+    grava({numero, PosicaoEstrutura(), QString(), texto});
+    return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
+}
 
 std::optional<ParadaLeitura> LayoutLeitura::EstruturaTrecho(const std::function<void(const Inconsistencia&)>&,
                                                             qsizetype, qsizetype) const
