@@ -298,6 +298,7 @@ QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
         lidos += n;
     }
     bloco.truncate(lidos);
+    lidos_.fetch_add(lidos, std::memory_order_relaxed);
     return bloco;
 }
 
@@ -308,6 +309,7 @@ QByteArray ArquivoAberto::bytes() const
     if (EmPartes(tamanho_)) {
         QByteArray bytes(qsizetype(tamanho_), Qt::Uninitialized);
         if (LeEmPartes(descritor_, bytes.data(), bytes.size())) {
+            lidos_.fetch_add(bytes.size(), std::memory_order_relaxed);
             for (QByteArray resto = le(bytes.size(), 1 << 16); !resto.isEmpty(); resto = le(bytes.size(), 1 << 16))
                 bytes += resto;
             return bytes;

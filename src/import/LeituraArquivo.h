@@ -17,6 +17,7 @@
 #include <QStringView>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,11 +52,14 @@ public:
     QByteArray bytes() const;
     // Up to `quantos` bytes from `posicao` (fewer at the end); a read error throws Error.
     QByteArray le(qint64 posicao, qsizetype quantos) const;
+    // The bytes read through the descriptor so far, by bytes() and le() (from any thread).
+    qint64 lidos() const { return lidos_.load(std::memory_order_relaxed); }
 
 private:
     QString caminho_;
     int descritor_ = -1;
     qint64 tamanho_ = 0;
+    mutable std::atomic<qint64> lidos_{0};
 };
 // Why the path cannot be read as a supplier file, without opening it: empty when it can, else "not found"
 // (an empty text in `naoEncontrado`), what it is when it is no regular file, or its size above `maximo`.

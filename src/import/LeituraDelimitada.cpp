@@ -466,6 +466,7 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         // at once when it is no regular file or too large to be a supplier's.
         const auto arquivo =
             std::make_shared<const ArquivoAberto>(caminho, DeploymentSettings::load().importacaoTamanhoMaximo);
+        const Finalmente contaLidos{[this, &arquivo] { tempos_.lidos = arquivo->lidos(); }};
         const auto confereCodificacao = [&](const QByteArray& bytes) {
             // Lines from 0 as these layouts' rows count them; the JSON file's lines (not its objects) from 1.
             if (const std::optional<qsizetype> linha = LinhaForaDoUtf8(bytes))

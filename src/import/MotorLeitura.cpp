@@ -504,7 +504,7 @@ qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& re
     if (v.foraDoUtf8)
         throw Error(TextoForaDoUtf8(*v.foraDoUtf8 + primeira));
     if (v.parada) {
-        // As pass 1 and pass 2 show a stop: the lines counted, the structure's status, the rows up to the stop's.
+        // As pass 1 and pass 2 show a stop: the lines read, the structure's status, the rows up to the stop's.
         progresso.DefineFaixa(int(v.total));
         progresso.MostraAmpulheta();
         progresso.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
@@ -582,6 +582,7 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         std::optional<ProcessadoresDivididos> divididos;
         // Opened once: refused at once when it is no regular file or too large to be a supplier's.
         const ArquivoAberto arquivo(caminho, DeploymentSettings::load().importacaoTamanhoMaximo);
+        const Finalmente contaLidos{[this, &arquivo] { tempos_.lidos = arquivo.lidos(); }};
         {
             // Pass 2 of each line and a line far too long, as the file is read piece by piece: a file they refuse
             // (or that mixes encodings) is never held whole.

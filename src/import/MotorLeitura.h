@@ -83,8 +83,9 @@ struct TemposLeitura {
     qint64 varredura = 0, decodificacao = 0, analise = 0, travas = 0, consultas = 0, emissao = 0, conversao = 0,
            gravacao = 0, confirmacao = 0, envio = 0;
     int linhas = 0;
-    // The bytes of the file loaded whole (0 for a file refused while it was read piece by piece).
-    qint64 carregados = 0;
+    // The bytes of the file loaded whole (0 for a file refused while it was read piece by piece), and the bytes read
+    // from it in all (pieces, the whole, its text read again to be sent).
+    qint64 carregados = 0, lidos = 0;
 };
 
 // The import a reading adds its file to, as the reading's transaction finds it once the file row is sent: the
@@ -184,7 +185,7 @@ void MostraParada(EnvioPartesArquivo* envio, db::Database& banco, ui::MessageSer
 // The checks that need nothing but a line (VarreLinhas: the structure of each line, a line far too long, the
 // mixing of encodings) over the file read piece by piece, before the reading loads it, shown as the reading's own
 // passes show what they find: a file mixing encodings throws its refusal (its line numbered from `primeira`); a
-// line that stops the structure shows the lines counted and the structure's status, writes the rows up to its own
+// line that stops the structure shows the lines read and the structure's status, writes the rows up to its own
 // to `grava`, moves the bar past the lines before it, shows its box (MostraParada: the transaction rolled back
 // first) and throws SilentAbort. Returns when the file has neither, with the time the checks took.
 qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& regra, int primeira, qsizetype parte,

@@ -46,7 +46,8 @@ LeitorBytes LeitorDoArquivo(const ArquivoAberto& arquivo)
 
 // ---- TextoEmPartes ----
 
-TextoEmPartes::TextoEmPartes(LeitorBytes le, qsizetype parte) : le_(std::move(le)), parte_(std::max<qsizetype>(4, parte))
+TextoEmPartes::TextoEmPartes(LeitorBytes le, qsizetype parte, bool resumo)
+    : le_(std::move(le)), parte_(std::max<qsizetype>(4, parte)), comResumo_(resumo)
 {
 }
 
@@ -60,7 +61,8 @@ bool TextoEmPartes::le()
         return false;
     }
     lidos_ += bloco.size();
-    resumo_.addData(bloco);
+    if (comResumo_)
+        resumo_.addData(bloco);
     if (bruto_.isEmpty())
         bruto_ = std::move(bloco);
     else
@@ -150,7 +152,8 @@ QByteArrayView TextoEmPartes::Proxima()
             }
             if (bruto_.isEmpty() && altoPendente_.isNull())
                 return {};
-            const qsizetype pares = fim_ ? bruto_.size() : bruto_.size() / 2 * 2;
+            const qsizetype pares = bruto_.size() / 2 * 2;
+            const bool impar = fim_ && pares < bruto_.size();  // an odd last byte: U+FFFD, as in the whole text
             QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
             if (!primeiroUtf16_)
                 flags |= QStringConverter::Flag::ConvertInitialBom;  // only the text's start drops a mark
@@ -158,6 +161,10 @@ QByteArrayView TextoEmPartes::Proxima()
             QStringDecoder decodificador(utf16be_ ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
             QString texto = decodificador.decode(QByteArrayView(bruto_).first(pares));
             bruto_.remove(0, pares);
+            if (impar) {
+                texto += QChar(QChar::ReplacementCharacter);
+                bruto_.clear();
+            }
             if (!altoPendente_.isNull()) {
                 texto.prepend(altoPendente_);
                 altoPendente_ = QChar();
@@ -219,14 +226,16 @@ bool LinhasEmPartes::Proxima()
     bytesLinha_ = 0;
     cortada_ = false;
     // A line is kept while it has at most four bytes a character more than `maximo`: one that has more has more
-    // than `maximo` characters however its bytes read.
+    // than `maximo` characters however its bytes read. Such a line is given as soon as it is known to be one (a
+    // file of one endless line is not read to its end for it); its rest is passed over at the next call.
     const qsizetype limite = 4 * (maximo_ + 1);
+    bool saltando = std::exchange(saltaResto_, false);
     for (;;) {
         if (resto_.isEmpty()) {
             resto_ = fonte_.Proxima();
             if (resto_.isEmpty()) {
                 fim_ = true;
-                if (bytesLinha_ == 0)
+                if (bytesLinha_ == 0 || saltando)
                     return false;
                 ++indice_;
                 termina();
@@ -253,18 +262,32 @@ bool LinhasEmPartes::Proxima()
         }
         while (k < n && d[k] != '\n' && d[k] != '\r')
             ++k;
-        bytesLinha_ += k;
-        if (!cortada_ && !soConta_) {
-            if (bytesLinha_ > limite) {
-                cortada_ = true;
-                linha_ = QByteArray();
-            } else {
-                linha_.append(d, k);
+        if (saltando) {
+            // The rest of a line given already.
+            if (k == n) {
+                resto_ = {};
+                continue;
             }
-        }
-        if (k == n) {
-            resto_ = {};
-            continue;
+        } else {
+            bytesLinha_ += k;
+            if (!cortada_) {
+                if (bytesLinha_ > limite) {
+                    cortada_ = true;
+                    linha_ = QByteArray();
+                } else {
+                    linha_.append(d, k);
+                }
+            }
+            if (k == n) {
+                resto_ = {};
+                if (cortada_) {
+                    saltaResto_ = true;
+                    ++indice_;
+                    termina();
+                    return true;
+                }
+                continue;
+            }
         }
         qsizetype quebra = 1;
         if (d[k] == '\r') {
@@ -274,6 +297,11 @@ bool LinhasEmPartes::Proxima()
                 crPendente_ = true;
         }
         resto_ = resto_.sliced(k + quebra);
+        if (std::exchange(saltando, false)) {
+            linha_.resize(0);
+            bytesLinha_ = 0;
+            continue;
+        }
         ++indice_;
         termina();
         return true;
@@ -284,8 +312,6 @@ void LinhasEmPartes::termina()
 {
     longa_ = false;
     texto_.resize(0);
-    if (soConta_)
-        return;
     if (cortada_) {
         longa_ = true;
         return;
@@ -314,7 +340,7 @@ void LinhasEmPartes::termina()
 
 // ---- TextoJSONEmPartes ----
 
-TextoJSONEmPartes::TextoJSONEmPartes(LeitorBytes le, qsizetype parte) : fonte_(std::move(le), parte)
+TextoJSONEmPartes::TextoJSONEmPartes(LeitorBytes le, qsizetype parte) : fonte_(std::move(le), parte, true)
 {
 }
 
@@ -385,12 +411,13 @@ VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsiz
     const auto descarta = [](const Inconsistencia&) {};
     while (linhas.Proxima()) {
         v.total = linhas.Indice() + 1;
-        if (!v.parada && regra(linhas, descarta)) {
-            v.parada = linhas.Indice();
-            linhas.SoConta();
-        }
+        // A mixing of encodings the pieces read by then show refuses the file whatever the line holds.
         if ((v.foraDoUtf8 = linhas.texto().ForaDoUtf8()))
-            break;  // refused for that, whatever the rest holds
+            break;
+        if (regra(linhas, descarta)) {
+            v.parada = linhas.Indice();
+            break;
+        }
     }
     return v;
 }

@@ -32,7 +32,8 @@ public:
     // a UTF-16 file, whose text this class gives in UTF-8), or Windows-1252.
     enum class Codificacao { Ascii, Utf8, Windows1252 };
 
-    explicit TextoEmPartes(LeitorBytes le, qsizetype parte = kTamanhoParteArquivo);
+    // `resumo`: whether the bytes' digest is kept (Resumo()).
+    explicit TextoEmPartes(LeitorBytes le, qsizetype parte = kTamanhoParteArquivo, bool resumo = false);
 
     // The next piece of the text's bytes, in codificacao() as it stands after it: after the mark, never a character
     // cut in two, no byte of it before the last character of the piece before. Empty once the file is over.
@@ -48,7 +49,7 @@ public:
     // The first line (from 0) whose bytes are not UTF-8, as soon as the bytes given so far show that the file mixes
     // UTF-8 and Windows-1252 (LinhaForaDoUtf8 of the whole file gives the same); nothing until then.
     std::optional<qsizetype> ForaDoUtf8() const { return misturada_ ? primeiraInvalida_ : std::nullopt; }
-    // The file's bytes read so far, their count and their digest (MD5), for MarcaArquivo.
+    // The file's bytes read so far, their count and (when asked for) their digest (MD5), for MarcaArquivo.
     qint64 Lidos() const { return lidos_; }
     QByteArray Resumo() const { return resumo_.result(); }
 
@@ -73,6 +74,7 @@ private:
     bool varios_ = false, misturada_ = false;
     qsizetype linha_ = 0;
     bool crPendente_ = false;
+    bool comResumo_;
     QCryptographicHash resumo_{QCryptographicHash::Md5};
 };
 
@@ -90,9 +92,6 @@ public:
     qsizetype Indice() const { return indice_; }
     const QString& Texto() const { return texto_; }
     bool Longa() const { return longa_; }
-    // From here on the lines are only counted, not decoded: for a reading that has found what refuses the file and
-    // only still looks for a mixing of encodings.
-    void SoConta() { soConta_ = true; }
 
     const TextoEmPartes& texto() const { return fonte_; }
 
@@ -104,11 +103,11 @@ private:
     QByteArrayView resto_;
     bool crPendente_ = false;  // the last piece ended with CR: a LF first in the next one belongs to it
     bool fim_ = false;
-    bool soConta_ = false;
     qsizetype indice_ = -1;
     QByteArray linha_;       // the current line's bytes, as long as it may still be kept
     qsizetype bytesLinha_ = 0, pontosLinha_ = 0;  // its bytes, and those that start a character in UTF-8
     bool cortada_ = false;   // bytes left out: longer than maximo characters in any 8-bit reading
+    bool saltaResto_ = false;  // a line given before its end: its rest to pass over first
     QString texto_;
     bool longa_ = false;
 };
@@ -146,14 +145,15 @@ using RegraLinha =
 
 // What the checks that need nothing but a line found, the file read piece by piece before it is loaded: whether it
 // mixes encodings (which the reading refuses before any other check), the first line that stops its structure, and
-// the lines it has. Memory: a piece and a line, whatever the file.
+// the lines read. Memory: a piece and a line, whatever the file.
 struct VarreduraLinhas {
     std::optional<qsizetype> foraDoUtf8;  // the file's first line that is not UTF-8 (from 0), in a file that mixes
     std::optional<qsizetype> parada;      // the first line (from 0) whose check stops the reading
-    qsizetype total = 0;                  // the file's lines (those read, when it mixes encodings)
+    qsizetype total = 0;                  // the lines read: the file's, unless one of the above stopped the reading
 };
-// The check runs on every line up to its first stop; the lines after it are only counted, the mixing of encodings
-// still looked for. Rows the check writes are not kept.
+// The check runs on every line up to its first stop, where the reading ends: the file is read no further than that
+// line (and the piece it ends in), so a file refused by its first lines costs a few pieces whatever its size. A
+// mixing of encodings the pieces read by then show is said instead. Rows the check writes are not kept.
 VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parte = kTamanhoParteArquivo);
 // The check again over the lines up to `parada` (the VarreLinhas's), its rows to `grava` as they come: the stop.
 std::optional<ParadaLeitura> ReleLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parada,
