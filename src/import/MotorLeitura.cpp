@@ -508,8 +508,16 @@ qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& re
         progresso.DefineFaixa(int(v.total));
         progresso.MostraAmpulheta();
         progresso.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
-        // The rows again from the file's start (none is held meanwhile); a file changed since is read whole.
-        if (const std::optional<ParadaLeitura> parada = ReleLinhas(le, regra, *v.parada, grava, parte)) {
+        // The rows kept; else (too many to keep) again from the file's start, and a file changed since is read
+        // whole.
+        std::optional<ParadaLeitura> parada = v.motivo;
+        if (v.todas) {
+            for (const Inconsistencia& i : v.linhas)
+                grava(i);
+        } else {
+            parada = ReleLinhas(le, regra, *v.parada, grava, parte);
+        }
+        if (parada) {
             progresso.DefinePosicao(progresso.Posicao() + int(*v.parada));
             MostraParada(nullptr, banco, mensagens, parada->texto);
             throw SilentAbort();

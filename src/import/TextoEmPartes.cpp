@@ -408,17 +408,28 @@ VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsiz
 {
     VarreduraLinhas v;
     LinhasEmPartes linhas(le, parte);
-    const auto descarta = [](const Inconsistencia&) {};
+    const auto guarda = [&v](const Inconsistencia& i) {
+        if (!v.todas)
+            return;
+        if (qsizetype(v.linhas.size()) < kLinhasGuardadas) {
+            v.linhas.push_back(i);
+        } else {
+            v.todas = false;
+            v.linhas = {};
+        }
+    };
     while (linhas.Proxima()) {
         v.total = linhas.Indice() + 1;
         // A mixing of encodings the pieces read by then show refuses the file whatever the line holds.
         if ((v.foraDoUtf8 = linhas.texto().ForaDoUtf8()))
             break;
-        if (regra(linhas, descarta)) {
+        if ((v.motivo = regra(linhas, guarda))) {
             v.parada = linhas.Indice();
             break;
         }
     }
+    if (!v.parada)
+        v.linhas = {};  // a file the lines let through writes its rows again in its own passes
     return v;
 }
 

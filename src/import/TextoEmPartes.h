@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zorla {
 
@@ -149,11 +150,17 @@ using RegraLinha =
 struct VarreduraLinhas {
     std::optional<qsizetype> foraDoUtf8;  // the file's first line that is not UTF-8 (from 0), in a file that mixes
     std::optional<qsizetype> parada;      // the first line (from 0) whose check stops the reading
+    std::optional<ParadaLeitura> motivo;  // its stop
     qsizetype total = 0;                  // the lines read: the file's, unless one of the above stopped the reading
+    // The rows the check wrote, while they are at most kLinhasGuardadas (else none, and `todas` false: ReleLinhas
+    // writes them again).
+    std::vector<Inconsistencia> linhas;
+    bool todas = true;
 };
+inline constexpr qsizetype kLinhasGuardadas = 10000;
 // The check runs on every line up to its first stop, where the reading ends: the file is read no further than that
 // line (and the piece it ends in), so a file refused by its first lines costs a few pieces whatever its size. A
-// mixing of encodings the pieces read by then show is said instead. Rows the check writes are not kept.
+// mixing of encodings the pieces read by then show is said instead.
 VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parte = kTamanhoParteArquivo);
 // The check again over the lines up to `parada` (the VarreLinhas's), its rows to `grava` as they come: the stop.
 std::optional<ParadaLeitura> ReleLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parada,

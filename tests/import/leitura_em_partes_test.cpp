@@ -132,11 +132,7 @@ protected:
                 return std::make_unique<Leitura447>(l);
             }
         });
-        r.mensagens = messages.messages().mid(antes);
-        r.status = p.status;
-        r.maximo = p.maximo;
-        r.linhas = linhasDe(lista);
-        EXPECT_EQ(arquivos(id), "0") << "nothing stored";
+        conclui(r, antes, p, lista, id);
         if (tempos)
             *tempos = motor.tempos();
         return r;
@@ -153,22 +149,20 @@ protected:
         const int antes = int(messages.messages().size());
         LeituraDelimitada leitor(cabecalho, lista, p, messages, TelaLeitura{});
         leitor.TamanhoParte = parte;
-        if (formato == u',')
-            leitor.ImportaArquivoVirgula(caminho, int(idLayout));
-        else if (formato == u'F')
-            leitor.ImportaArquivoFixo(caminho, int(idLayout));
-        else if (formato == u'J')
-            leitor.ImportaArquivoJSON(caminho, int(idLayout));
-        else
-            leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
+        importaNoFormato(leitor, caminho, idLayout, formato);
+        conclui(r, antes, p, lista, id);
+        if (tempos)
+            *tempos = leitor.tempos();
+        return r;
+    }
+    // What a reading into import `id` showed from message `antes` on, its bar and its rows; it stored nothing.
+    void conclui(Resultado& r, int antes, const ProgressoTeste& p, ListaInconsistencia& lista, qint64 id)
+    {
         r.mensagens = messages.messages().mid(antes);
         r.status = p.status;
         r.maximo = p.maximo;
         r.linhas = linhasDe(lista);
         EXPECT_EQ(arquivos(id), "0") << "nothing stored";
-        if (tempos)
-            *tempos = leitor.tempos();
-        return r;
     }
     // `n` good lines of a built-in layout, then `ultima` (its line break after it).
     QByteArray embutido(int layout, int n, const QString& ultima)
@@ -254,6 +248,17 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
         EXPECT_TRUE(r.divergente);
         EXPECT_EQ(tempos.carregados, 0) << "the file was loaded whole";
     }
+    // More rows before the stop than the scan keeps: all of them, read again from the file's start.
+    QByteArray longas;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
+        longas += (longa + C("\r\n")).toUtf8();
+    TemposLeitura tempos;
+    const Resultado r = leEmbutido(escreve(C("R447.TXT"), longas + embutido(1, 1, C("CURTA"))), 1, &tempos);
+    ASSERT_EQ(r.linhas.size(), kLinhasGuardadas + 2);
+    EXPECT_EQ(r.linhas.front(), C("1|1 a 447||Não possui a quantidade máxima de caracteres permitidos."));
+    EXPECT_EQ(r.linhas.back(), C("%1|1 a 206||").arg(kLinhasGuardadas + 3) + minimo);
+    EXPECT_EQ(r.mensagens, QStringList{minimo});
+    EXPECT_EQ(tempos.carregados, 0);
 }
 
 // A line far beyond any line of a layout (a file without line breaks, a file that is not a supplier's) stops the
