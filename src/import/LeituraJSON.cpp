@@ -365,7 +365,7 @@ DocumentoJSON LeDocumentoJSON(const std::function<QByteArrayView()>& proxima, qs
     Coletor coletor(doc, fluxo, pares, guardados, comoEscritos);
     Json::sax_parse(Cursor{&fluxo}, Cursor{}, &coletor);
     if (coletor.erro >= 0)
-        throw ForaDaSintaxeJSON(coletor.erro);
+        throw ForaDaSintaxeJSON{coletor.erro};
     return doc;
 }
 

@@ -106,7 +106,7 @@ private:
     bool fim_ = false;
     qsizetype indice_ = -1;
     QByteArray linha_;       // the current line's bytes, as long as it may still be kept
-    qsizetype bytesLinha_ = 0, pontosLinha_ = 0;  // its bytes, and those that start a character in UTF-8
+    qsizetype bytesLinha_ = 0;  // its bytes
     bool cortada_ = false;   // bytes left out: longer than maximo characters in any 8-bit reading
     bool saltaResto_ = false;  // a line given before its end: its rest to pass over first
     QString texto_;
