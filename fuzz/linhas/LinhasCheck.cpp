@@ -2,7 +2,8 @@
 // joined with CR LF and split again they are the same lines; split straight from the bytes they are the same
 // lines, and joined in UTF-8 the same text; positions never cut a character in half. Read piece by piece
 // (TextoEmPartes), the file mixes encodings exactly when its whole bytes do, and otherwise gives the same lines
-// (one longer than the bound only said to be) and the same UTF-8 text for the JSON reader.
+// (one longer than the bound only said to be; a lone surrogate of a UTF-16 file as UTF-8 writes it) and the same
+// UTF-8 text for the JSON reader.
 #include "FuzzCheck.h"
 
 #include "import/LeituraArquivo.h"
@@ -13,6 +14,24 @@
 namespace {
 
 using zorla::fuzz::require;
+
+// The pieces go on in UTF-8: a lone surrogate of a UTF-16 file reads as UTF-8 writes it.
+QString SurrogatosComoUtf8(const QString& linha)
+{
+    QString r;
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha[i];
+        if (c.isHighSurrogate() && i + 1 < linha.size() && linha[i + 1].isLowSurrogate()) {
+            r += c;
+            r += linha[++i];
+        } else if (c.isSurrogate()) {
+            r += QString::fromUtf8(QString(c).toUtf8());
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
 
 void check(const std::uint8_t* data, std::size_t size)
 {
@@ -57,7 +76,7 @@ void check(const std::uint8_t* data, std::size_t size)
         require(n < linhas.size(), QStringLiteral("no more lines piece by piece than whole"));
         const bool longa = zorla::LinhaFixa(linhas[n]).comprimento() > kMaximo;
         require(emPartes.Longa() == longa, QStringLiteral("a line is long piece by piece as whole"));
-        require(longa ? emPartes.Texto().isEmpty() : emPartes.Texto() == linhas[n],
+        require(longa ? emPartes.Texto().isEmpty() : emPartes.Texto() == SurrogatosComoUtf8(linhas[n]),
                 QStringLiteral("a line piece by piece is the line whole"));
     }
     require(emPartes.texto().ForaDoUtf8() == misturada, QStringLiteral("the mixing found piece by piece as whole"));

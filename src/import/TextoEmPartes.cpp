@@ -153,7 +153,10 @@ QByteArrayView TextoEmPartes::Proxima()
             if (bruto_.isEmpty() && altoPendente_.isNull())
                 return {};
             const qsizetype pares = bruto_.size() / 2 * 2;
-            const bool impar = fim_ && pares < bruto_.size();  // an odd last byte: U+FFFD, as in the whole text
+            // An odd last byte: U+FFFD, as in the whole text, where the decoder gives nothing for a text of that
+            // one byte.
+            const bool impar = fim_ && pares < bruto_.size() && (pares > 0 || unidadesUtf16_);
+            unidadesUtf16_ = unidadesUtf16_ || pares > 0;
             QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
             if (!primeiroUtf16_)
                 flags |= QStringConverter::Flag::ConvertInitialBom;  // only the text's start drops a mark
@@ -161,10 +164,10 @@ QByteArrayView TextoEmPartes::Proxima()
             QStringDecoder decodificador(utf16be_ ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
             QString texto = decodificador.decode(QByteArrayView(bruto_).first(pares));
             bruto_.remove(0, pares);
-            if (impar) {
+            if (impar)
                 texto += QChar(QChar::ReplacementCharacter);
+            if (fim_)
                 bruto_.clear();
-            }
             if (!altoPendente_.isNull()) {
                 texto.prepend(altoPendente_);
                 altoPendente_ = QChar();

@@ -69,6 +69,7 @@ private:
     bool marcaUtf8_ = false, utf16_ = false, utf16be_ = false;
     QChar altoPendente_;  // UTF-16: a high surrogate last in a piece, for the next one
     bool primeiroUtf16_ = true;
+    bool unidadesUtf16_ = false;  // a code unit read
     // The mixing check, as LinhaForaDoUtf8: the line of the first byte that is not UTF-8, whether a sequence of
     // several bytes that is (or the mark that says so) was met, and the lines passed (LF, or CR without LF).
     std::optional<qsizetype> primeiraInvalida_;
