@@ -22,7 +22,7 @@ inline zorla::TemposLeitura medianas(const std::vector<zorla::TemposLeitura>& te
     };
     zorla::TemposLeitura m;
     for (qint64 zorla::TemposLeitura::*fase :
-         {&zorla::TemposLeitura::decodificacao, &zorla::TemposLeitura::analise, &zorla::TemposLeitura::travas,
+         {&zorla::TemposLeitura::varredura, &zorla::TemposLeitura::decodificacao, &zorla::TemposLeitura::analise, &zorla::TemposLeitura::travas,
           &zorla::TemposLeitura::consultas, &zorla::TemposLeitura::emissao, &zorla::TemposLeitura::conversao,
           &zorla::TemposLeitura::gravacao, &zorla::TemposLeitura::confirmacao, &zorla::TemposLeitura::envio})
         m.*fase = de(fase);

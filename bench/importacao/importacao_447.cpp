@@ -613,6 +613,7 @@ int main(int argc, char** argv)
         imprime("leitura, a menor", menor(leituras), "ms");
         imprime("COPY, a menor", menor(copias), "ms");
         imprime("leitura / COPY, a menor de cada", menor(leituras) / menor(copias), "");
+        imprime("fase: linhas conferidas em partes antes de carregar", double(tempos.varredura), "ms");
         imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
         imprime("fase: analise (estrutura e chaves)", double(tempos.analise), "ms");
         imprime("fase: reserva das caixas (inserir e apagar)", double(tempos.travas), "ms");

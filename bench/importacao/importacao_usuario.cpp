@@ -13,10 +13,12 @@
 //
 // Before it, a sparse file of --esparso GB (2 by default; 0 skips it) named as a semicolon file is read: it is
 // refused at its opening for its size, and its time and the process's peak are printed against the targets of
-// 5 s and 250 MB.
+// 5 s and 250 MB. Then a semicolon file of --tardio MB (400 by default; 0 skips it) whose last line lacks its
+// delimiters, refused at that line: its lines are checked as it is read piece by piece, so it is never held whole;
+// its time, the process's peak and the bytes read beside the file's size are printed.
 //
 //   bench_importacao_usuario [--caixas N] [--historico N] [--repeticoes N] [--formatos PFJM] [--recusados N]
-//                            [--esparso GB]
+//                            [--esparso GB] [--tardio MB]
 //
 // M is the JSON file as many suppliers' systems write it, on one line: the same objects without a line break.
 //
@@ -339,7 +341,7 @@ void imprime(const char* nome, double medido, const char* unidade)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 caixas = 100000, historico = 200000, recusados = 1000000, esparso = 2;
+    qint64 caixas = 100000, historico = 200000, recusados = 1000000, esparso = 2, tardio = 400;
     int repeticoes = 3;
     std::string formatos = "PFJ";
     for (int i = 1; i < argc; ++i) {
@@ -360,6 +362,8 @@ int main(int argc, char** argv)
             recusados = n;
         else if (a == "--esparso")
             esparso = n;
+        else if (a == "--tardio")
+            tardio = n;
         else
             falha("unknown argument " + a);
     }
@@ -372,7 +376,7 @@ int main(int argc, char** argv)
     // A file read into a new import of the layout (its format's reader), measured alone: its time in ms and the
     // process's peak memory in MB over the reading.
     const auto leRecusado = [c](const QString& caminho, int layout, ListaInconsistencia& lista,
-                                ui::ScriptedMessageService& mensagens) {
+                                ui::ScriptedMessageService& mensagens, TemposLeitura* tempos = nullptr) {
         ProgressoNulo progresso;
         CabecalhoLeitura cabecalho;
         cabecalho.fornecedor = 1;
@@ -387,7 +391,10 @@ int main(int argc, char** argv)
             leitor.ImportaArquivoJSON(caminho, layout);
         else
             leitor.ImportaArquivoPontoVirgula(caminho, layout);
-        return std::pair<double, double>(double(t.nsecsElapsed()) / 1e6, memoria("VmHWM:"));
+        const std::pair<double, double> medida(double(t.nsecsElapsed()) / 1e6, memoria("VmHWM:"));
+        if (tempos)
+            *tempos = leitor.tempos();
+        return medida;
     };
     // First, while the process holds nothing of other readings: its peak is the reading's.
     if (esparso > 0) {
@@ -409,6 +416,39 @@ int main(int argc, char** argv)
         imprime("pico de memoria do processo (VmHWM)", pico, "MB");
         imprime("leitura recusada / alvo de 5000 ms (<= 1)", ms / 5000.0, "");
         imprime("pico de memoria / alvo de 250 MB (<= 1)", pico / 250.0, "");
+        limpa(c);
+    }
+    if (tardio > 0) {
+        // Good lines (one block of them over and over: the lines' structure is all that is looked at), then one
+        // with two of its six delimiters.
+        const QString caminho = pasta.filePath(QStringLiteral("TARDIO.TXT"));
+        {
+            QFile f(caminho);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                falha("cannot write the file");
+            QByteArray bloco;
+            for (int i = 0; bloco.size() < (1 << 20); ++i)
+                bloco += "U" + QByteArray::number(i).rightJustified(9, '0') + ";P0000001;01/02/2026;01/08/2026;10.500;1100;500\r\n";
+            for (qint64 escrito = 0; escrito < tardio * 1024 * 1024; escrito += bloco.size())
+                if (f.write(bloco) != bloco.size())
+                    falha("cannot write the file");
+            f.write("U999999999;P0000001;01/02/2026\r\n");
+        }
+        const double tamanho = double(QFile(caminho).size()) / 1048576.0;
+        ListaInconsistencia lista;
+        ui::ScriptedMessageService mensagens;
+        TemposLeitura tempos;
+        const auto [ms, pico] = leRecusado(caminho, kLayout, lista, mensagens, &tempos);
+        QFile::remove(caminho);
+        if (!mensagens.messages().join(u'\n').contains(QStringLiteral("Delimitador Necessários")))
+            falha("the file was not refused at its last line: " + mensagens.messages().join(u'\n').toStdString());
+        if (tempos.carregados != 0)
+            falha("the file refused at its last line was loaded whole");
+        std::printf("-- semicolon file of %.1f MB refused at its last line\n", tamanho);
+        imprime("leitura recusada no fim", ms, "ms");
+        imprime("pico de memoria do processo (VmHWM)", pico, "MB");
+        imprime("pico de memoria / tamanho do arquivo", pico / std::max(tamanho, 1e-9), "");
+        imprime("bytes lidos / tamanho do arquivo", double(tempos.lidos) / 1048576.0 / std::max(tamanho, 1e-9), "");
         limpa(c);
     }
     if (recusados > 0) {
@@ -530,6 +570,7 @@ int main(int argc, char** argv)
         imprime("COPY, a menor", menor(copias), "ms");
         imprime("leitura / COPY, a menor de cada", menor(leituras) / menor(copias), "");
         imprime("pico de memoria da leitura, acima do anterior (mediana)", mediana(picos), "MB");
+        imprime("fase: linhas conferidas em partes antes de carregar", double(tempos.varredura), "ms");
         imprime("fase: decodificacao", double(tempos.decodificacao), "ms");
         imprime("fase: estrutura e conteudo (campos e conversoes)", double(tempos.analise), "ms");
         imprime("fase: reservas das caixas", double(tempos.travas), "ms");

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -34,6 +36,55 @@ struct Bytes {
     }
 };
 
+// The text given in pieces of `parte` bytes, as often as asked.
+struct Pecas {
+    const QByteArray& texto;
+    qsizetype parte;
+    qsizetype dado = 0;
+    QByteArrayView operator()()
+    {
+        const QByteArrayView p = QByteArrayView(texto).sliced(dado).first(std::min(parte, texto.size() - dado));
+        dado += p.size();
+        return p;
+    }
+};
+
+// The same text read in pieces of 1 to 16 bytes: the same document, or its syntax error at the same place; with a
+// count of pairs asked for, the same objects up to the first element that breaks it, nothing kept from there on.
+void emPecas(const QByteArray& texto, std::size_t size, const zorla::DocumentoJSON* inteiro,
+             const zorla::ErroSintaxeJSON* erro)
+{
+    const qsizetype parte = 1 + qsizetype(size % 16);
+    const qsizetype pares = qsizetype(size / 16 % 4) - 1;  // -1: any
+    Pecas pecas{texto, parte};
+    const std::function<QByteArrayView()> proxima = std::ref(pecas);
+    zorla::DocumentoJSON doc;
+    try {
+        doc = zorla::LeDocumentoJSON(proxima, pares, nullptr, nullptr);
+    } catch (const zorla::ForaDaSintaxeJSON& e) {
+        require(erro != nullptr, QStringLiteral("a syntax error in pieces only"));
+        Pecas denovo{texto, parte};
+        const auto [linha, coluna] = zorla::LugarNoTextoJSON(
+            std::ref(denovo), std::clamp<qint64>(e.posicao, 1, std::max<qsizetype>(1, texto.size())));
+        require(linha == erro->linha && coluna == erro->coluna, QStringLiteral("the syntax error's place in pieces"));
+        return;
+    }
+    require(erro == nullptr, QStringLiteral("a syntax error whole only"));
+    require(doc.lista == inteiro->lista && doc.elementos == inteiro->elementos && doc.naoObjeto == inteiro->naoObjeto,
+            QStringLiteral("the shape in pieces is the whole's"));
+    qsizetype fora = -1;
+    for (qsizetype o = 0; pares >= 0 && o < inteiro->objetos() && fora < 0; ++o)
+        if (inteiro->pares(o) != pares)
+            fora = o;
+    require(doc.paresDiferentes == fora, QStringLiteral("the first object without the pairs asked for"));
+    const bool fora_ = fora >= 0 || (pares >= 0 && inteiro->naoObjeto >= 0);
+    require(fora_ ? doc.objetos() == 0 : doc.objetos() == inteiro->objetos(),
+            QStringLiteral("what is kept once the shape is broken"));
+    for (qsizetype o = 0; o < doc.objetos(); ++o)
+        for (qsizetype k = 0; k < doc.pares(o); ++k)
+            require(doc.bytes(o, k) == inteiro->bytes(o, k), QStringLiteral("a pair's text in pieces is the whole's"));
+}
+
 void bruto(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray texto(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -44,8 +95,10 @@ void bruto(const std::uint8_t* data, std::size_t size)
     } catch (const zorla::ErroSintaxeJSON& e) {
         require(!aceito, QStringLiteral("nlohmann accepts what the reader refused"));
         require(e.linha >= 1 && e.coluna >= 1, QStringLiteral("no place for the syntax error"));
+        emPecas(texto, size, nullptr, &e);
         return;
     }
+    emPecas(texto, size, &doc, nullptr);
     require(aceito, QStringLiteral("the reader parsed what nlohmann refuses"));
     require(doc.objetos() <= doc.elementos, QStringLiteral("more objects than elements"));
     require(doc.naoObjeto < 0 ? doc.objetos() == doc.elementos : doc.objetos() == doc.naoObjeto,

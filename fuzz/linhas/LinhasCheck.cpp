@@ -1,14 +1,37 @@
 // The decoder and the line splitter of the supplier files: any bytes decode; the lines hold no line break;
 // joined with CR LF and split again they are the same lines; split straight from the bytes they are the same
-// lines, and joined in UTF-8 the same text; positions never cut a character in half.
+// lines, and joined in UTF-8 the same text; positions never cut a character in half. Read piece by piece
+// (TextoEmPartes), the file mixes encodings exactly when its whole bytes do, and otherwise gives the same lines
+// (one longer than the bound only said to be; a lone surrogate of a UTF-16 file as UTF-8 writes it) and the same
+// UTF-8 text for the JSON reader.
 #include "FuzzCheck.h"
 
 #include "import/LeituraArquivo.h"
+#include "import/LeituraJSON.h"
+#include "import/TextoEmPartes.h"
 #include "platform/format/Text.h"
 
 namespace {
 
 using zorla::fuzz::require;
+
+// The pieces go on in UTF-8: a lone surrogate of a UTF-16 file reads as UTF-8 writes it.
+QString SurrogatosComoUtf8(const QString& linha)
+{
+    QString r;
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha[i];
+        if (c.isHighSurrogate() && i + 1 < linha.size() && linha[i + 1].isLowSurrogate()) {
+            r += c;
+            r += linha[++i];
+        } else if (c.isSurrogate()) {
+            r += QString::fromUtf8(QString(c).toUtf8());
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
 
 void check(const std::uint8_t* data, std::size_t size)
 {
@@ -36,6 +59,36 @@ void check(const std::uint8_t* data, std::size_t size)
         require(*misturada >= 0 && *misturada < linhas.size() + 1, QStringLiteral("the mixed line is one of the file's"));
         require(!zorla::fmt::isValidUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes),
                 QStringLiteral("a file refused for mixing encodings is not UTF-8"));
+    }
+
+    // Piece by piece, in pieces of 4 to 19 bytes, lines longer than 24 characters said to be so.
+    const qsizetype parte = 4 + qsizetype(size % 16);
+    constexpr qsizetype kMaximo = 24;
+    const zorla::LeitorBytes le = [&bytes](qint64 posicao, qsizetype quantos) {
+        return posicao >= bytes.size() ? QByteArray() : bytes.mid(qsizetype(posicao), quantos);
+    };
+    zorla::LinhasEmPartes emPartes(le, parte, kMaximo);
+    qsizetype n = 0;
+    for (; emPartes.Proxima(); ++n) {
+        require(emPartes.Indice() == n, QStringLiteral("the lines come in order"));
+        if (misturada)
+            continue;
+        require(n < linhas.size(), QStringLiteral("no more lines piece by piece than whole"));
+        const bool longa = zorla::LinhaFixa(linhas[n]).comprimento() > kMaximo;
+        require(emPartes.Longa() == longa, QStringLiteral("a line is long piece by piece as whole"));
+        require(longa ? emPartes.Texto().isEmpty() : emPartes.Texto() == SurrogatosComoUtf8(linhas[n]),
+                QStringLiteral("a line piece by piece is the line whole"));
+    }
+    require(emPartes.texto().ForaDoUtf8() == misturada, QStringLiteral("the mixing found piece by piece as whole"));
+    if (!misturada) {
+        require(n == linhas.size(), QStringLiteral("as many lines piece by piece as whole"));
+        zorla::TextoJSONEmPartes json(le, parte);
+        QByteArray texto8;
+        for (QByteArrayView p = json.Proxima(); !p.isEmpty(); p = json.Proxima())
+            texto8 += p;
+        require(texto8 == zorla::TextoUtf8DoArquivo(bytes), QStringLiteral("the JSON text piece by piece is the whole's"));
+        require(json.Linhas() == zorla::ContaLinhasUtf8(texto8), QStringLiteral("the JSON text's lines counted"));
+        require(json.Tamanho() == texto8.size(), QStringLiteral("the JSON text's size"));
     }
 
     // A key's invisible character is one of its own, and the row that names it shows none of them.

@@ -160,17 +160,26 @@ std::optional<ParadaLeitura> Leitura447::estrutura(const std::function<void(cons
                                                    qsizetype fim) const
 {
     for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
-        const int numero = int(i) + 1;
-        const LinhaFixa linha(linhas_[i]);
-        if (linha.comprimento() < kMinimo) {
-            grava({numero, QStringLiteral("1 a 206"), QString(), kMinimoTexto});
-            return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, kMinimoTexto};
-        }
-        if (linha.comprimento() > kMaximo)
-            grava({numero, QStringLiteral("1 a 447"), QString(), kMaximoTexto});
+        if (std::optional<ParadaLeitura> parada = EstruturaLinha(linhas_[i], int(i) + 1, grava))
+            return parada;
         if (avanca)
             avanca();
     }
+    return std::nullopt;
+}
+
+std::optional<ParadaLeitura> Leitura447::EstruturaLinha(QStringView texto, int numero,
+                                                        const std::function<void(const Inconsistencia&)>& grava) const
+{
+    if (LinhaAlemDoMaximo(texto))
+        return LinhaLonga(numero, grava);
+    const LinhaFixa linha(texto);
+    if (linha.comprimento() < kMinimo) {
+        grava({numero, QStringLiteral("1 a 206"), QString(), kMinimoTexto});
+        return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, kMinimoTexto};
+    }
+    if (linha.comprimento() > kMaximo)
+        grava({numero, PosicaoEstrutura(), QString(), kMaximoTexto});
     return std::nullopt;
 }
 

@@ -9,7 +9,8 @@
 // layouts (LeituraEmbutida.h) run on the same engine, each with a table of its own.
 //
 //   structure  fewer than 191 characters: the row "1 a 206" and a stop; more than 447: the row "1 a 447"
-//              and on; only a line of exactly 447 carries the slaughter block (377 to 447).
+//              and on, but more than kMaximoCaracteresLinha a stop of its own (LinhaLonga); only a line of
+//              exactly 447 carries the slaughter block (377 to 447).
 //   contents   the eight required fields; the box already imported (182 a 206); the product mapping
 //              (37 a 48); the tare check; on a 447 line the nine slaughter fields and the lookups of the
 //              supplier (434 a 447), species (390 a 398) and age (400 a 408), each only when its untrimmed
@@ -73,6 +74,9 @@ public:
     std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
                                           const std::function<void(const Inconsistencia&)>& grava,
                                           const std::function<void()>& avanca = {}) const override;
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override;
+    QString PosicaoEstrutura() const override { return QStringLiteral("1 a 447"); }
     bool PorTrechos() const override { return true; }
     std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
                                                  qsizetype inicio, qsizetype fim) const override;

@@ -298,6 +298,7 @@ QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
         lidos += n;
     }
     bloco.truncate(lidos);
+    lidos_.fetch_add(lidos, std::memory_order_relaxed);
     return bloco;
 }
 
@@ -308,6 +309,7 @@ QByteArray ArquivoAberto::bytes() const
     if (EmPartes(tamanho_)) {
         QByteArray bytes(qsizetype(tamanho_), Qt::Uninitialized);
         if (LeEmPartes(descritor_, bytes.data(), bytes.size())) {
+            lidos_.fetch_add(bytes.size(), std::memory_order_relaxed);
             for (QByteArray resto = le(bytes.size(), 1 << 16); !resto.isEmpty(); resto = le(bytes.size(), 1 << 16))
                 bytes += resto;
             return bytes;
@@ -541,6 +543,18 @@ QString ExtensaoArquivo(const QString& caminho)
     const QString nome = NomeArquivo(caminho);
     const qsizetype ponto = nome.lastIndexOf(u'.');
     return ponto < 0 ? QString() : fmt::upperAscii(nome.mid(ponto));
+}
+
+bool LinhaAlemDoMaximo(QStringView linha)
+{
+    return linha.size() > kMaximoCaracteresLinha && LinhaFixa(linha).comprimento() > kMaximoCaracteresLinha;
+}
+
+QString TextoLinhaLonga()
+{
+    return QStringLiteral("A linha tem mais de %1 caracteres, muito além de qualquer linha deste layout: o arquivo não "
+                          "foi lido além dela. Por favor verifique se é o arquivo certo.")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(kMaximoCaracteresLinha)));
 }
 
 // ---- A line read by position ----
@@ -802,6 +816,14 @@ bool RespostasTabela::idadeIntegracao(const QString& cnpj, double idade)
 }
 
 // ---- Passes by stretches ----
+
+std::optional<ParadaLeitura> LayoutLeitura::LinhaLonga(int numero,
+                                                       const std::function<void(const Inconsistencia&)>& grava) const
+{
+    const QString texto = TextoLinhaLonga();
+    grava({numero, PosicaoEstrutura(), QString(), texto});
+    return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
+}
 
 std::optional<ParadaLeitura> LayoutLeitura::EstruturaTrecho(const std::function<void(const Inconsistencia&)>&,
                                                             qsizetype, qsizetype) const

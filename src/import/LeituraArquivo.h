@@ -17,6 +17,7 @@
 #include <QStringView>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,11 +52,14 @@ public:
     QByteArray bytes() const;
     // Up to `quantos` bytes from `posicao` (fewer at the end); a read error throws Error.
     QByteArray le(qint64 posicao, qsizetype quantos) const;
+    // The bytes read through the descriptor so far, by bytes() and le() (from any thread).
+    qint64 lidos() const { return lidos_.load(std::memory_order_relaxed); }
 
 private:
     QString caminho_;
     int descritor_ = -1;
     qint64 tamanho_ = 0;
+    mutable std::atomic<qint64> lidos_{0};
 };
 // Why the path cannot be read as a supplier file, without opening it: empty when it can, else "not found"
 // (an empty text in `naoEncontrado`), what it is when it is no regular file, or its size above `maximo`.
@@ -105,6 +109,15 @@ QString NomeArquivo(const QString& caminho);
 // From the last dot of the file's name (never of a folder), dot included, upper-cased by the ASCII table:
 // ".TXT"; empty when the name has no dot.
 QString ExtensaoArquivo(const QString& caminho);
+
+// The most characters a line of a line-by-line layout may have: far beyond any line of a supplier's file (the
+// built-in layouts' longest has 447), so that a file that is not one (a whole file with no line break, an image
+// named .TXT) is refused at that line, its checks never holding more than this of it (LinhasEmPartes).
+inline constexpr qsizetype kMaximoCaracteresLinha = qsizetype(1) << 20;
+// Whether a line has more characters than that.
+bool LinhaAlemDoMaximo(QStringView linha);
+// The refusal of such a line, naming the bound.
+QString TextoLinhaLonga();
 
 // ---- A line read by position ----
 
@@ -246,6 +259,14 @@ public:
     // Pass 2, the structure. A stop ends the pass at its line, its row written.
     virtual std::optional<ParadaLeitura> Estrutura(const std::function<void(const Inconsistencia&)>& grava,
                                                    const std::function<void()>& avanca) const = 0;
+    // Pass 2 on one line, numbered as the layout's rows number it: its rows, and its stop. Needs none of the
+    // layout's lines: the reading runs it over the file read piece by piece before it loads the file.
+    virtual std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                        const std::function<void(const Inconsistencia&)>& grava) const = 0;
+    // The stop of a line of more than kMaximoCaracteresLinha characters, whatever its text: its row at the
+    // position the layout's structural rows name.
+    std::optional<ParadaLeitura> LinhaLonga(int numero, const std::function<void(const Inconsistencia&)>& grava) const;
+    virtual QString PosicaoEstrutura() const = 0;
     // Pass 3, the contents, with the lookups answered by `respostas`. Stops only at a value that does not
     // convert.
     virtual std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,

@@ -293,6 +293,45 @@ struct Finalmente {
     ~Finalmente() { acao(); }
 };
 
+// The text of a delimited line's structural fault, the J delimiters it needs counted (up to one more): none, fewer
+// or more; empty when it has its J.
+QString ForaDosDelimitadores(QStringView linha, QChar delimitador, int J)
+{
+    // PosicaoDelimitador(n) is 0 exactly when the line holds fewer than n, n at least 1.
+    const qsizetype limite = std::max(J + 1, 1);
+    qsizetype delimitadores = 0;
+    for (const QChar ch : linha)
+        if (ch == delimitador && ++delimitadores == limite)
+            break;
+    if (delimitadores == 0)
+        return QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \"%1\"").arg(delimitador);
+    if (delimitadores < std::max(J, 1))
+        return QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (%1)").arg(J);
+    if (delimitadores >= limite)
+        return QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1)").arg(J);
+    return {};
+}
+
+// A fixed-width line (numbered `i`) that ends before a field whose value goes into an item column (`guardados`, by
+// the field's place): the row naming the first such field, instead of a value the file does not hold ("0").
+std::optional<Inconsistencia> LinhaCurtaFixa(const LinhaFixa& linha, int i, const std::vector<CampoLayout>& campos,
+                                             const std::vector<bool>& guardados)
+{
+    int posicao = 1;
+    for (size_t k = 0; k < campos.size(); ++k) {
+        const CampoLayout& campo = campos[k];
+        if (guardados[k] && posicao > linha.comprimento())
+            return Inconsistencia{i, campo.campoLayout, QString(),
+                                  QStringLiteral("A linha tem %1 caracteres e termina antes do campo %2, que começa na "
+                                                 "posição %3.")
+                                      .arg(linha.comprimento())
+                                      .arg(campo.campoLayout)
+                                      .arg(posicao)};
+        posicao += LarguraCampoFixo(linha, posicao, campo.tipoFormato, campo.tamanho, campo.qtdeFixo);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // An item column: its name from the table of names, its type there, and the field that fills it.
@@ -383,7 +422,6 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
     const QChar delimitador = formato == Formato::Virgula ? u',' : u';';
     const int largura = json ? 70 : 60;
     const QString nome = NomeArquivo(caminho);
-    const QString entreAspas = QStringLiteral("\"%1\"").arg(delimitador);
     db::Database* banco = nullptr;
 
     Finalmente fim{[this] {
@@ -422,37 +460,93 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
         relogio.start();
         // The JSON file is parsed and stored from its text in UTF-8 and needs its lines only counted.
         QStringList linhas;
-        QByteArray textoJSON;
         MarcaArquivo marcaJSON;  // what the parsed text was made of
         qsizetype nLinhas = 0;
         // Opened once, and read again (the JSON file's text for its storing) through the same descriptor: refused
         // at once when it is no regular file or too large to be a supplier's.
         const auto arquivo =
             std::make_shared<const ArquivoAberto>(caminho, DeploymentSettings::load().importacaoTamanhoMaximo);
+        const Finalmente contaLidos{[this, &arquivo] { tempos_.lidos = arquivo->lidos(); }};
         const auto confereCodificacao = [&](const QByteArray& bytes) {
             // Lines from 0 as these layouts' rows count them; the JSON file's lines (not its objects) from 1.
             if (const std::optional<qsizetype> linha = LinhaForaDoUtf8(bytes))
                 throw Error(TextoForaDoUtf8(*linha + (json ? 1 : 0)));
         };
-        if (json) {
-            {
-                const QByteArray bytes = arquivo->bytes();
-                confereCodificacao(bytes);
-                marcaJSON = MarcaDoArquivo(bytes);
-                // Bytes the mark found to be UTF-8 are the text as they stand after it, as TextoUtf8DoArquivo
-                // gives them: not checked a second time.
-                if (marcaJSON.codificacao == MarcaArquivo::Codificacao::Utf8)
-                    textoJSON = marcaJSON.inicio > 0 ? bytes.sliced(marcaJSON.inicio) : bytes;
-                else
-                    textoJSON = TextoUtf8DoArquivo(bytes);
+        // The fields whose values go into an item column (a line must reach each), by their place in the list.
+        std::vector<bool> guardados(campos.size());
+        for (size_t k = 0; k < campos.size(); ++k)
+            guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
+        // Pass 2 of a line (from 0): a line far too long; the delimiters it needs, J; the fixed-width line that ends
+        // before a field that goes into an item column. Its row to `grava`; the text of its box.
+        const auto estruturaLinha = [&](QStringView linha, bool longa, int i,
+                                        const std::function<void(const Inconsistencia&)>& gravaLinha) -> std::optional<QString> {
+            if (longa || LinhaAlemDoMaximo(linha)) {
+                gravaLinha({i, QStringLiteral("Padrão"), QString(), TextoLinhaLonga()});
+                return TextoLinhaLonga();
             }
-            nLinhas = ContaLinhasUtf8(textoJSON);
+            if (fixo) {
+                const std::optional<Inconsistencia> curta = LinhaCurtaFixa(LinhaFixa(linha), i, campos, guardados);
+                if (curta)
+                    gravaLinha(*curta);
+                return curta ? std::optional<QString>(curta->erro) : std::nullopt;
+            }
+            const QString texto = ForaDosDelimitadores(linha, delimitador, J);
+            if (texto.isEmpty())
+                return std::nullopt;
+            gravaLinha({i, QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
+            return texto;
+        };
+        if (!json) {
+            // Pass 2 of each line and the mixing of encodings over the file read piece by piece: a file they refuse
+            // is never held whole.
+            tempos_.varredura = ConfereAntesDeCarregar(
+                *arquivo,
+                [&](const LinhasEmPartes& l, const std::function<void(const Inconsistencia&)>& gravaLinha) {
+                    const int i = int(l.Indice());
+                    const std::optional<QString> texto = estruturaLinha(l.Texto(), l.Longa(), i, gravaLinha);
+                    return texto ? std::optional<ParadaLeitura>(ParadaLeitura{ParadaLeitura::Tipo::Estrutura, i, *texto})
+                                 : std::nullopt;
+                },
+                0, TamanhoParte, progresso_, *banco, mensagens_, [&](const Inconsistencia& i) { grava(nome, i); });
+            relogio.restart();
+        }
+        // The JSON file is parsed while it is read piece by piece: only the pairs kept and a piece of its text are
+        // held, none of it once an object breaks the layout's shape.
+        DocumentoJSON documento;
+        std::optional<qint64> foraDaSintaxe;  // where the parser stopped, in a text that does not parse
+        if (json) {
+            std::vector<bool> comoEscritos(campos.size());
+            for (size_t k = 0; k < campos.size(); ++k) {
+                // A box number keeps the text a JSON number is written with: "1.0" and "1" are two numbers.
+                comoEscritos[k] = campos[k].campoTabela == u"NUMERO_CAIXA" && campos[k].tipoFormato != u"REAL"
+                                  && campos[k].tipoFormato != u"DATA";
+            }
+            progresso_.MostraAmpulheta();
+            TextoJSONEmPartes texto(LeitorDoArquivo(*arquivo), TamanhoParte);
+            const std::function<QByteArrayView()> proxima = [&texto] { return texto.Proxima(); };
+            try {
+                // Only the pairs of fields with an item column keep their texts.
+                documento = LeDocumentoJSON(proxima, qsizetype(campos.size()), &guardados, &comoEscritos);
+            } catch (const ForaDaSintaxeJSON& e) {
+                foraDaSintaxe = e.posicao;
+                documento = DocumentoJSON();
+            }
+            // The rest of the text read, for its lines and for a mixing of encodings, said before anything else.
+            while (!proxima().isEmpty()) {
+            }
+            if (const std::optional<qsizetype> linha = texto.fonte().ForaDoUtf8())
+                throw Error(TextoForaDoUtf8(*linha + 1));
+            marcaJSON = texto.Marca();
+            nLinhas = texto.Linhas();
+            if (foraDaSintaxe)
+                *foraDaSintaxe = std::clamp<qint64>(*foraDaSintaxe, 1, std::max<qint64>(1, texto.Tamanho()));
         } else {
             // Split on this thread: the lines' memory, freed before the storing, is what the storing and the
             // import's grid take again (lines made on other threads stay in those threads' pools).
             // The file's bytes go before the lines are made.
             const QString texto = [&] {
                 const QByteArray bytes = arquivo->bytes();
+                tempos_.carregados = bytes.size();
                 confereCodificacao(bytes);
                 return fmt::decodeText(bytes);
             }();
@@ -484,62 +578,45 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             MostraParada(envio ? &*envio : nullptr, *banco, mensagens_, texto);
         };
 
-        // 4. Pass 2: the delimiters of every line; the JSON file's parse and the pairs of every object; none
-        // in the fixed-width reader.
-        DocumentoJSON documento;
+        // 4. Pass 2: the delimiters of every line, or the length of a fixed-width one; the JSON file's parse and
+        // the pairs of every object.
         if (json) {
-            // Only the pairs of fields with an item column keep their texts.
-            std::vector<bool> guardados(campos.size()), comoEscritos(campos.size());
-            for (size_t k = 0; k < campos.size(); ++k) {
-                guardados[k] = !campos[k].campoTabela.isEmpty() && ColunaItemLayout(campos[k].campoTabela);
-                // A box number keeps the text a JSON number is written with: "1.0" and "1" are two numbers.
-                comoEscritos[k] = campos[k].campoTabela == u"NUMERO_CAIXA" && campos[k].tipoFormato != u"REAL"
-                                  && campos[k].tipoFormato != u"DATA";
+            if (foraDaSintaxe) {
+                TextoJSONEmPartes texto(LeitorDoArquivo(*arquivo), TamanhoParte);
+                const auto [linha, coluna] = LugarNoTextoJSON([&texto] { return texto.Proxima(); }, *foraDaSintaxe);
+                throw ErroSintaxeJSON(linha, coluna);
             }
-            documento = LeDocumentoJSON(textoJSON, &guardados, &comoEscritos);
+            if (!documento.lista)
+                throw Error(kNaoLista);
+            // The first element that breaks the shape, the objects before it passed.
+            const qsizetype fora = documento.naoObjeto < 0 ? documento.paresDiferentes
+                                   : documento.paresDiferentes < 0
+                                       ? documento.naoObjeto
+                                       : std::min(documento.naoObjeto, documento.paresDiferentes);
+            if (fora >= 0 && fora == documento.naoObjeto)
+                throw Error(kNaoLista);
+            if (fora >= 0) {
+                progresso_.DefinePosicao(int(fora));
+                const QString texto = QStringLiteral("Layout fora do Padrão. Quantidade de Campos Fora do Layout");
+                grava(nome, {int(fora + 1), QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
+                mostraParada(texto + u'.');
+                throw SilentAbort();
+            }
             // The file's text is not held through the contents: it is read again, piece by piece, through the
             // descriptor it was first read with, and sent while the checks go on (by the sending's thread); it must
             // be the bytes these values came from.
-            textoJSON = QByteArray();
             envio.emplace(*banco, linhaArquivo, [aberto = arquivo, marcaJSON, tamanho = TamanhoParte,
                                    partes = std::shared_ptr<PartesDoArquivo>()]() mutable {
                 if (!partes)
                     partes = std::make_shared<PartesDoArquivo>(aberto, marcaJSON, tamanho);
                 return partes->proxima();
             });
-            if (!documento.lista)
-                throw Error(kNaoLista);
-            for (qsizetype o = 0; o < documento.elementos; ++o) {
-                if (o == documento.naoObjeto)
-                    throw Error(kNaoLista);
-                if (documento.pares(o) != qsizetype(campos.size())) {
-                    const QString texto = QStringLiteral("Layout fora do Padrão. Quantidade de Campos Fora do Layout");
-                    grava(nome, {int(o + 1), QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
-                    mostraParada(texto + u'.');
-                    throw SilentAbort();
-                }
-                progresso_.Avanca();
-            }
+            progresso_.DefinePosicao(int(documento.elementos));
         }
-        for (int i = 0; i < linhas.size() && !fixo && !json; ++i) {
-            const QString& linha = linhas[i];
-            QString texto;
-            // The delimiters counted once, up to one more than the layout's (PosicaoDelimitador(n) is 0 exactly
-            // when the line holds fewer than n, n at least 1).
-            const qsizetype limite = std::max(J + 1, 1);
-            qsizetype delimitadores = 0;
-            for (const QChar ch : linha)
-                if (ch == delimitador && ++delimitadores == limite)
-                    break;
-            if (delimitadores == 0)
-                texto = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador ") + entreAspas;
-            else if (delimitadores < std::max(J, 1))
-                texto = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (%1)").arg(J);
-            else if (delimitadores >= limite)
-                texto = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1)").arg(J);
-            if (!texto.isEmpty()) {
-                grava(nome, {i, QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
-                mostraParada(texto);
+        for (int i = 0; i < linhas.size() && !json; ++i) {
+            if (const std::optional<QString> texto =
+                    estruturaLinha(linhas[i], false, i, [&](const Inconsistencia& r) { grava(nome, r); })) {
+                mostraParada(*texto);
                 throw SilentAbort();
             }
             progresso_.Avanca();
@@ -629,24 +706,9 @@ void LeituraDelimitada::Le(const QString& caminho, int idLayout, Formato formato
             // outside every field by its line.
             const bool linhaComNulo = linha.contains(QChar(0));
             bool nuloNomeado = false;
-            bool curta = false;  // the line ended before a field whose value is stored
             for (size_t k = 0; k < campos.size(); ++k) {
                 const CampoLayout& campo = campos[k];
                 const int c = colunaDoCampo[k];
-                if (curta)
-                    continue;
-                // A fixed-width line shorter than its layout names the first field with a value to store that it
-                // does not reach, instead of storing a value the file does not hold ("0"); the file is refused.
-                if (fixo && c >= 0 && posicao > linhaFixa.comprimento()) {
-                    curta = true;
-                    recusa(i, campo.campoLayout, QString(),
-                           QStringLiteral("A linha tem %1 caracteres e termina antes do campo %2, que começa na "
-                                          "posição %3.")
-                               .arg(linhaFixa.comprimento())
-                               .arg(campo.campoLayout)
-                               .arg(posicao));
-                    continue;
-                }
                 std::optional<ValorConvertido> convertido;  // none: a NUL found
                 try {
                     if (json) {

@@ -262,13 +262,22 @@ std::optional<ParadaLeitura> Leitura218::estrutura(const std::function<void(cons
                                                    qsizetype fim) const
 {
     for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
-        const int numero = int(i) + 1;
-        if (LinhaFixa(linhas_[i]).comprimento() < kMinimo) {
-            grava({numero, QStringLiteral("1 a 218"), QString(), kMinimoTexto});
-            return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, kMinimoTexto};
-        }
+        if (std::optional<ParadaLeitura> parada = EstruturaLinha(linhas_[i], int(i) + 1, grava))
+            return parada;
         if (avanca)
             avanca();
+    }
+    return std::nullopt;
+}
+
+std::optional<ParadaLeitura> Leitura218::EstruturaLinha(QStringView linha, int numero,
+                                                        const std::function<void(const Inconsistencia&)>& grava) const
+{
+    if (LinhaAlemDoMaximo(linha))
+        return LinhaLonga(numero, grava);
+    if (LinhaFixa(linha).comprimento() < kMinimo) {
+        grava({numero, PosicaoEstrutura(), QString(), kMinimoTexto});
+        return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, kMinimoTexto};
     }
     return std::nullopt;
 }
@@ -401,15 +410,24 @@ std::optional<ParadaLeitura> Leitura251::estrutura(const std::function<void(cons
                                                    qsizetype fim) const
 {
     for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
-        const int numero = int(i) + 1;
-        const int comprimento = LinhaFixa(Apara(linhas_[i])).comprimento();
-        if (comprimento != kTamanho) {
-            const QString& texto = comprimento < kTamanho ? kMinimoTexto : kExcedeuTexto;
-            grava({numero, QStringLiteral("1 a 251"), QString(), texto});
-            return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
-        }
+        if (std::optional<ParadaLeitura> parada = EstruturaLinha(linhas_[i], int(i) + 1, grava))
+            return parada;
         if (avanca)
             avanca();
+    }
+    return std::nullopt;
+}
+
+std::optional<ParadaLeitura> Leitura251::EstruturaLinha(QStringView linha, int numero,
+                                                        const std::function<void(const Inconsistencia&)>& grava) const
+{
+    if (LinhaAlemDoMaximo(linha))
+        return LinhaLonga(numero, grava);
+    const int comprimento = LinhaFixa(Apara(linha)).comprimento();
+    if (comprimento != kTamanho) {
+        const QString& texto = comprimento < kTamanho ? kMinimoTexto : kExcedeuTexto;
+        grava({numero, PosicaoEstrutura(), QString(), texto});
+        return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
     }
     return std::nullopt;
 }
@@ -573,31 +591,37 @@ std::optional<ParadaLeitura> LeituraCSV::estrutura(const std::function<void(cons
                                                    const std::function<void()>& avanca, qsizetype inicio,
                                                    qsizetype fim) const
 {
-    const QString n = QString::number(kDelimitadores);
     for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, linhas_.size()); ++i) {
-        const int numero = int(i);
-        const qsizetype delimitadores = linhas_[i].count(u';');
-        QString caixa, linha;
-        if (delimitadores == 0) {
-            caixa = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \";\" ");
-            linha = u' ' + caixa;
-        } else if (delimitadores < kDelimitadores) {
-            caixa = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (%1)")
-                        .arg(n);
-            linha = u' ' + caixa + u' ';
-        } else if (delimitadores > kDelimitadores) {
-            caixa = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1) ")
-                        .arg(n);
-            linha = u' ' + caixa;
-        }
-        if (!caixa.isEmpty()) {
-            grava({numero, QStringLiteral("Padrão"), QString(), linha});
-            return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, caixa};
-        }
+        if (std::optional<ParadaLeitura> parada = EstruturaLinha(linhas_[i], int(i), grava))
+            return parada;
         if (avanca)
             avanca();
     }
     return std::nullopt;
+}
+
+std::optional<ParadaLeitura> LeituraCSV::EstruturaLinha(QStringView texto, int numero,
+                                                        const std::function<void(const Inconsistencia&)>& grava) const
+{
+    if (LinhaAlemDoMaximo(texto))
+        return LinhaLonga(numero, grava);
+    const QString n = QString::number(kDelimitadores);
+    const qsizetype delimitadores = texto.count(u';');
+    QString caixa, linha;
+    if (delimitadores == 0) {
+        caixa = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \";\" ");
+        linha = u' ' + caixa;
+    } else if (delimitadores < kDelimitadores) {
+        caixa = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (%1)").arg(n);
+        linha = u' ' + caixa + u' ';
+    } else if (delimitadores > kDelimitadores) {
+        caixa = QStringLiteral("Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (%1) ").arg(n);
+        linha = u' ' + caixa;
+    }
+    if (caixa.isEmpty())
+        return std::nullopt;
+    grava({numero, PosicaoEstrutura(), QString(), linha});
+    return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, caixa};
 }
 
 std::optional<ParadaLeitura> LeituraCSV::Conteudo(RespostasConsulta& respostas,

@@ -67,6 +67,9 @@ public:
                                           const std::function<void()>& avanca = {}) const override;
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override;
+    QString PosicaoEstrutura() const override { return QStringLiteral("1 a 218"); }
     bool PorTrechos() const override { return true; }
     std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
                                                  qsizetype inicio, qsizetype fim) const override;
@@ -106,6 +109,9 @@ public:
                                           const std::function<void()>& avanca = {}) const override;
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override;
+    QString PosicaoEstrutura() const override { return QStringLiteral("1 a 251"); }
     bool PorTrechos() const override { return true; }
     std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
                                                  qsizetype inicio, qsizetype fim) const override;
@@ -143,6 +149,9 @@ public:
                                           const std::function<void()>& avanca = {}) const override;
     std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
                                        qsizetype fim = -1) const override;
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override;
+    QString PosicaoEstrutura() const override { return QStringLiteral("Padrão"); }
     bool PorTrechos() const override { return true; }
     std::optional<ParadaLeitura> EstruturaTrecho(const std::function<void(const Inconsistencia&)>& grava,
                                                  qsizetype inicio, qsizetype fim) const override;

@@ -118,6 +118,14 @@ double EscalaMascara(QStringView mascara)
     return std::pow(10.0, -double(CasasMascara(mascara)));
 }
 
+int LarguraCampoFixo(const LinhaFixa& linha, int posicao, QStringView tipoFormato, int tamanho, int qtdeFixo)
+{
+    if (tipoFormato != NomeTipo(kTipoReal))
+        return qtdeFixo;
+    const QStringView w = linha.trecho(posicao, tamanho);
+    return std::any_of(w.begin(), w.end(), separador) ? tamanho : qtdeFixo;
+}
+
 void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
                       int tamanho, int qtdeFixo, QString& valor)
 {

@@ -25,6 +25,9 @@ namespace zorla {
 // ".") has one; any other throws fmt::ConversionError "Máscara '<mask>' inválida para um valor numérico".
 double EscalaMascara(QStringView mascara);
 
+// How many characters the position moves on past the field that starts at `posicao`: QTDE_FIXO, or for a "REAL"
+// field whose next TAMANHO characters hold a separator, TAMANHO (as ProximoCampoFixo moves it).
+int LarguraCampoFixo(const LinhaFixa& linha, int posicao, QStringView tipoFormato, int tamanho, int qtdeFixo);
 // One field of a fixed-width line, a field-list row's kind, mask and widths: its text, and `posicao` (from 1)
 // moved past it. A "REAL" field gives the scaled number ("12.34"); its mask without a scale, or digits that
 // are no number (an empty field among them), throw fmt::ConversionError.

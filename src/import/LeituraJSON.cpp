@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -16,22 +17,69 @@ namespace zorla {
 
 namespace {
 
-// A byte iterator that tells how far the parser has read: the text of a nested value is cut from the file
-// between its opening and closing characters, which the parser reads last before their events.
+// The UTF-8 text the parser reads, from pieces given one after another (an empty piece: the end), holding only
+// what is still needed: the bytes from the start of a nested value whose text is kept (fixa), and a few of the last
+// read (the text of a whole number ends there).
+class Fluxo {
+public:
+    explicit Fluxo(const std::function<QByteArrayView()>& proxima) : proxima_(proxima) {}
+
+    bool temMais() { return pos_ < buf_.size() || carrega(); }
+    char atual() const { return buf_[pos_]; }
+    void avanca() { ++pos_; }
+    // The offset in the text of the next byte to read.
+    qint64 posicao() const { return base_ + pos_; }
+    // The text's bytes [de, ate), held since `de` was fixed or read within the last ones.
+    QByteArrayView trecho(qint64 de, qint64 ate) const
+    {
+        return QByteArrayView(buf_).sliced(qsizetype(de - base_), qsizetype(ate - de));
+    }
+    bool guardado(qint64 i) const { return i >= base_ && i < base_ + buf_.size(); }
+    char em(qint64 i) const { return buf_[qsizetype(i - base_)]; }
+    void fixa(qint64 de) { pino_ = de; }
+    void solta() { pino_ = -1; }
+
+private:
+    bool carrega()
+    {
+        const QByteArrayView parte = proxima_();
+        if (parte.isEmpty())
+            return false;
+        // What is let go is let go once it is half the buffer: each byte is moved a bounded number of times.
+        qint64 manter = posicao() - 64;
+        if (pino_ >= 0)
+            manter = std::min(manter, pino_);
+        const qsizetype sai = qsizetype(std::max(manter, base_) - base_);
+        if (sai > 0 && sai >= buf_.size() / 2) {
+            buf_ = buf_.sliced(sai);
+            base_ += sai;
+            pos_ -= sai;
+        }
+        buf_.append(parte);
+        return true;
+    }
+
+    const std::function<QByteArrayView()>& proxima_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    qint64 base_ = 0;
+    qint64 pino_ = -1;
+};
+
+// The parser's iterator over the stream (null: the end).
 struct Cursor {
     using iterator_category = std::input_iterator_tag;
     using value_type = char;
     using difference_type = std::ptrdiff_t;
     using pointer = const char*;
-    using reference = const char&;
+    using reference = char;
 
-    const char* p = nullptr;
-    const char** lido = nullptr;
+    Fluxo* f = nullptr;
 
-    reference operator*() const { return *p; }
+    char operator*() const { return f->atual(); }
     Cursor& operator++()
     {
-        *lido = ++p;
+        f->avanca();
         return *this;
     }
     Cursor operator++(int)
@@ -40,17 +88,18 @@ struct Cursor {
         ++*this;
         return antes;
     }
-    bool operator==(const Cursor& o) const { return p == o.p; }
-    bool operator!=(const Cursor& o) const { return p != o.p; }
+    bool noFim() const { return !f || !f->temMais(); }
+    bool operator==(const Cursor& o) const { return noFim() == o.noFim(); }
+    bool operator!=(const Cursor& o) const { return !(*this == o); }
 };
 
 using Json = nlohmann::json;
 
 class Coletor : public nlohmann::json_sax<Json> {
 public:
-    Coletor(DocumentoJSON& d, const char** lido, const std::vector<bool>* guardados,
+    Coletor(DocumentoJSON& d, Fluxo& fluxo, qsizetype pares, const std::vector<bool>* guardados,
             const std::vector<bool>* comoEscritos)
-        : doc(d), lido_(lido), guardados_(guardados), comoEscritos_(comoEscritos),
+        : doc(d), fluxo_(fluxo), pares_(pares), guardados_(guardados), comoEscritos_(comoEscritos),
           separador_(fmt::formatSettings().decimalSeparator)
     {
     }
@@ -95,7 +144,7 @@ private:
     bool par() const { return profundidade_ == 2 && objeto_; }
     bool guarda() const
     {
-        if (!par())
+        if (!par() || forma_)
             return false;
         if (!guardados_)
             return true;
@@ -111,11 +160,12 @@ private:
     // A whole number's text as written: the parser has read one character past it (the one that ended it).
     QByteArrayView numeroEscrito() const
     {
-        const char* fim = *lido_ - 1;
-        const char* inicio = fim;
-        while (inicio[-1] != '\0' && std::strchr("0123456789+-.eE", inicio[-1]))
+        const qint64 fim = fluxo_.posicao() - 1;
+        qint64 inicio = fim;
+        while (fluxo_.guardado(inicio - 1) && fluxo_.em(inicio - 1) != '\0'
+               && std::strchr("0123456789+-.eE", fluxo_.em(inicio - 1)))
             --inicio;
-        return QByteArrayView(inicio, fim - inicio);
+        return fluxo_.guardado(inicio) ? fluxo_.trecho(inicio, fim) : QByteArrayView();
     }
     // A scalar value; its text, when kept, already written to the end of the buffer by the caller.
     bool escalar()
@@ -157,9 +207,22 @@ private:
     }
     void elemento(bool objeto)
     {
-        if (!objeto && doc.naoObjeto < 0)
+        if (!objeto && doc.naoObjeto < 0) {
             doc.naoObjeto = doc.elementos;
+            foraDaForma();
+        }
         ++doc.elementos;
+    }
+    // The first element that breaks the shape: what was kept is let go, and nothing more is (the rest of the text is
+    // still parsed: a syntax error anywhere is said first).
+    void foraDaForma()
+    {
+        if (pares_ < 0 || forma_)
+            return;
+        forma_ = true;
+        doc.inicios = {0};
+        doc.fins = {};
+        doc.textos = QByteArray();
     }
     bool abre(bool objeto)
     {
@@ -167,9 +230,11 @@ private:
             doc.lista = !objeto;
         } else if (profundidade_ == 1 && doc.lista) {
             elemento(objeto);
-            objeto_ = objeto && doc.naoObjeto < 0;
+            objeto_ = objeto && doc.naoObjeto < 0 && !forma_;
         } else if (par()) {
-            inicioAninhado_ = *lido_ - 1;
+            inicioAninhado_ = fluxo_.posicao() - 1;
+            if (guarda())
+                fluxo_.fixa(inicioAninhado_);
         }
         ++profundidade_;
         return true;
@@ -178,21 +243,30 @@ private:
     {
         --profundidade_;
         if (profundidade_ == 1 && objeto_) {
-            doc.inicios.push_back(doc.totalPares());
             objeto_ = false;
+            if (pares_ >= 0 && doc.totalPares() - doc.inicios.back() != pares_) {
+                doc.paresDiferentes = doc.objetos();
+                foraDaForma();
+            } else {
+                doc.inicios.push_back(doc.totalPares());
+            }
         } else if (par()) {
-            if (guarda())
-                doc.textos.append(inicioAninhado_, qsizetype(*lido_ - inicioAninhado_));
+            if (guarda()) {
+                doc.textos.append(fluxo_.trecho(inicioAninhado_, fluxo_.posicao()));
+                fluxo_.solta();
+            }
             fechaTexto();
         }
         return true;
     }
 
     DocumentoJSON& doc;
-    const char** lido_;
+    Fluxo& fluxo_;
+    const qsizetype pares_;  // every object's pairs, -1: any
+    bool forma_ = false;     // an element broke the shape: nothing more is kept
     int profundidade_ = 0;
     bool objeto_ = false;  // inside an element object that is kept
-    const char* inicioAninhado_ = nullptr;
+    qint64 inicioAninhado_ = 0;
     const std::vector<bool>* guardados_;
     const std::vector<bool>* comoEscritos_;
     QChar separador_;
@@ -283,31 +357,70 @@ QByteArray TextoUtf8DoArquivo(const QByteArray& bytes)
     return fmt::decodeText(bytes).toUtf8();
 }
 
-DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados,
-                              const std::vector<bool>* comoEscritos)
+DocumentoJSON LeDocumentoJSON(const std::function<QByteArrayView()>& proxima, qsizetype pares,
+                              const std::vector<bool>* guardados, const std::vector<bool>* comoEscritos)
 {
     DocumentoJSON doc;
-    const char* inicio = utf8.constData();
-    const char* fim = inicio + utf8.size();
-    const char* lido = inicio;
-    Coletor coletor(doc, &lido, guardados, comoEscritos);
-    Json::sax_parse(Cursor{inicio, &lido}, Cursor{fim, &lido}, &coletor);
-    if (coletor.erro >= 0) {
-        // The parser counts the character it stopped on; the place is that character's line and column.
-        const qsizetype ate = std::clamp<qsizetype>(coletor.erro, 1, std::max<qsizetype>(1, utf8.size()));
-        qsizetype linha = 1, coluna = 0;
-        for (qsizetype i = 0; i < ate && i < utf8.size(); ++i) {
-            const char c = inicio[i];
-            if (c == '\n' || (c == '\r' && (i + 1 >= utf8.size() || inicio[i + 1] != '\n'))) {
+    Fluxo fluxo(proxima);
+    Coletor coletor(doc, fluxo, pares, guardados, comoEscritos);
+    Json::sax_parse(Cursor{&fluxo}, Cursor{}, &coletor);
+    if (coletor.erro >= 0)
+        throw ForaDaSintaxeJSON{coletor.erro};
+    return doc;
+}
+
+std::pair<qsizetype, qsizetype> LugarNoTextoJSON(const std::function<QByteArrayView()>& proxima, qint64 posicao)
+{
+    // The lines and the characters of the last line up to the byte at `posicao`.
+    qsizetype linha = 1, coluna = 0;
+    qint64 lidos = 0;
+    bool cr = false;  // a CR just passed: a line break, unless a LF follows (which is the break then)
+    for (QByteArrayView parte = proxima(); !parte.isEmpty(); parte = proxima()) {
+        for (const char c : parte) {
+            if (std::exchange(cr, false) && c != '\n') {
                 ++linha;
                 coluna = 0;
-            } else if (c != '\r' && !continuacao(c)) {
+            }
+            if (lidos == posicao)
+                return {linha, std::max<qsizetype>(coluna, 1)};
+            ++lidos;
+            if (c == '\n') {
+                ++linha;
+                coluna = 0;
+            } else if (c == '\r') {
+                cr = true;
+            } else if (!continuacao(c)) {
                 ++coluna;
             }
         }
-        throw ErroSintaxeJSON(linha, std::max<qsizetype>(coluna, 1));
     }
-    return doc;
+    if (cr) {
+        ++linha;
+        coluna = 0;
+    }
+    return {linha, std::max<qsizetype>(coluna, 1)};
+}
+
+DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados,
+                              const std::vector<bool>* comoEscritos)
+{
+    const auto uma = [&utf8](bool& dada) {
+        return [&utf8, &dada]() -> QByteArrayView {
+            if (std::exchange(dada, true))
+                return {};
+            return utf8;
+        };
+    };
+    try {
+        bool dada = false;
+        return LeDocumentoJSON(uma(dada), -1, guardados, comoEscritos);
+    } catch (const ForaDaSintaxeJSON& e) {
+        // The parser counts the character it stopped on; the place is that character's line and column.
+        bool dada = false;
+        const auto [linha, coluna] =
+            LugarNoTextoJSON(uma(dada), std::clamp<qint64>(e.posicao, 1, std::max<qsizetype>(1, utf8.size())));
+        throw ErroSintaxeJSON(linha, coluna);
+    }
 }
 
 }  // namespace zorla

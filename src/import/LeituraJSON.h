@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,10 +31,17 @@ public:
     qsizetype coluna;
 };
 
+// A text that does not parse, at the byte of the text where the parser stopped (LugarNoTextoJSON names its place).
+struct ForaDaSintaxeJSON {
+    qint64 posicao;
+};
+
 struct DocumentoJSON {
     bool lista = false;         // the top value is an array
     qsizetype elementos = 0;    // the array's elements
     qsizetype naoObjeto = -1;   // the first element that is not an object (from 0), -1 when all are
+    // The first object (from 0) without the pairs asked for, -1 when none (or none was asked for).
+    qsizetype paresDiferentes = -1;
     // The objects before the first element that is not one: object i's pairs are pairs inicios[i] ..
     // inicios[i + 1] - 1 of the document; pair p's text is textos[fins[p - 1] .. fins[p]) (from 0 for the
     // first), in UTF-8: one buffer and an end per pair, not a string per value.
@@ -62,6 +70,16 @@ struct DocumentoJSON {
 // ("1.0", "-0", "1e3") instead of its value (a box number: two spellings are two numbers, as two strings are).
 DocumentoJSON LeDocumentoJSON(const QByteArray& utf8, const std::vector<bool>* guardados = nullptr,
                               const std::vector<bool>* comoEscritos = nullptr);
+// The same from a UTF-8 text given piece by piece by `proxima` (an empty piece: its end), holding only what is not
+// parsed yet of a piece and the text of a value still to keep. With `pares` of 0 or more, every object must hold
+// that many pairs: at the first element that does not (paresDiferentes, or naoObjeto), what was kept is let go and
+// nothing more is; the rest is parsed all the same, a syntax error anywhere being what the reading says first.
+// Throws ForaDaSintaxeJSON when the text does not parse (the rest of it not read).
+DocumentoJSON LeDocumentoJSON(const std::function<QByteArrayView()>& proxima, qsizetype pares,
+                              const std::vector<bool>* guardados, const std::vector<bool>* comoEscritos);
+// The line and column (from 1, in characters) of the byte at `posicao` of the text `proxima` gives again: where the
+// parser stopped, as ErroSintaxeJSON names it.
+std::pair<qsizetype, qsizetype> LugarNoTextoJSON(const std::function<QByteArrayView()>& proxima, qint64 posicao);
 
 // The text of a JSON number from the parser's raw text: the value as written, digits kept at any size, with
 // `separador` as its decimal separator; a whole number is its digits. An exponent is applied ("1.5e3" is

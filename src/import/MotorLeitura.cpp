@@ -522,6 +522,39 @@ void MostraParada(EnvioPartesArquivo* envio, db::Database& banco, ui::MessageSer
     mensagens.show(ui::MsgKind::Error, texto);
 }
 
+qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& regra, int primeira, qsizetype parte,
+                              ProgressoImportacao& progresso, db::Database& banco, ui::MessageService& mensagens,
+                              const std::function<void(const Inconsistencia&)>& grava)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const LeitorBytes le = LeitorDoArquivo(arquivo);
+    const VarreduraLinhas v = VarreLinhas(le, regra, parte);
+    if (v.foraDoUtf8)
+        throw Error(TextoForaDoUtf8(*v.foraDoUtf8 + primeira));
+    if (v.parada) {
+        // As pass 1 and pass 2 show a stop: the lines read, the structure's status, the rows up to the stop's.
+        progresso.DefineFaixa(int(v.total));
+        progresso.MostraAmpulheta();
+        progresso.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
+        // The rows kept; else (too many to keep) again from the file's start, and a file changed since is read
+        // whole.
+        std::optional<ParadaLeitura> parada = v.motivo;
+        if (v.todas) {
+            for (const Inconsistencia& i : v.linhas)
+                grava(i);
+        } else {
+            parada = ReleLinhas(le, regra, *v.parada, grava, parte);
+        }
+        if (parada) {
+            progresso.DefinePosicao(progresso.Posicao() + int(*v.parada));
+            MostraParada(nullptr, banco, mensagens, parada->texto);
+            throw SilentAbort();
+        }
+    }
+    return relogio.elapsed();
+}
+
 void MotorLeitura::grava(const QString& nome, const Inconsistencia& i)
 {
     lista_.GravaInconsistencia(0, i.linha, nome, i.posicao, i.conteudo, i.erro);
@@ -584,9 +617,26 @@ void MotorLeitura::Le(const QString& caminho, const FabricaLayout& fabrica)
         std::optional<EnvioPartesArquivo> envio;
         // While the text goes beside the lines and the checks, these leave it part of the processors.
         std::optional<ProcessadoresDivididos> divididos;
+        // Opened once: refused at once when it is no regular file or too large to be a supplier's.
+        const ArquivoAberto arquivo(caminho, DeploymentSettings::load().importacaoTamanhoMaximo);
+        const Finalmente contaLidos{[this, &arquivo] { tempos_.lidos = arquivo.lidos(); }};
+        {
+            // Pass 2 of each line and a line far too long, as the file is read piece by piece: a file they refuse
+            // (or that mixes encodings) is never held whole.
+            const std::unique_ptr<LayoutLeitura> regras = fabrica(QStringList());
+            const int primeira = regras->PrimeiraLinha();
+            tempos_.varredura = ConfereAntesDeCarregar(
+                arquivo,
+                [&regras, primeira](const LinhasEmPartes& l, const std::function<void(const Inconsistencia&)>& grava) {
+                    const int numero = int(l.Indice()) + primeira;
+                    return l.Longa() ? regras->LinhaLonga(numero, grava) : regras->EstruturaLinha(l.Texto(), numero, grava);
+                },
+                primeira, TamanhoParte, progresso_, *banco, mensagens_, gravaLinha);
+            relogioDecodificacao.restart();
+        }
         const QStringList linhas = [&] {
-            // Opened once: refused at once when it is no regular file or too large to be a supplier's.
-            const QByteArray bytes = ArquivoAberto(caminho, DeploymentSettings::load().importacaoTamanhoMaximo).bytes();
+            const QByteArray bytes = arquivo.bytes();
+            tempos_.carregados = bytes.size();
             if (const std::optional<qsizetype> linha = LinhaForaDoUtf8(bytes))
                 throw Error(TextoForaDoUtf8(*linha + fabrica(QStringList())->PrimeiraLinha()));
             if (bytes.size() >= std::max<qsizetype>(1, EnvioAntecipado) && BytesAscii(bytes)) {

@@ -37,6 +37,7 @@
 #include "import/ListaInconsistencia.h"
 #include "import/ProgressoImportacao.h"
 #include "import/TextoArquivo.h"
+#include "import/TextoEmPartes.h"
 #include "platform/db/Query.h"
 
 #include <functional>
@@ -75,13 +76,16 @@ struct TelaLeitura {
 
 // How long each stage of the last reading took, in milliseconds, and how many lines it had.
 struct TemposLeitura {
-    // decoding; parse (structure and the dry run); the claims of the box numbers (taken, and deleted before
-    // the commit); lookups; emit (contents); pass 4's conversions; storing (the statements, and the wait for
-    // the file's text still being sent once the checks were done); commit. `envio`: that wait alone (counted in
-    // `gravacao` too).
-    qint64 decodificacao = 0, analise = 0, travas = 0, consultas = 0, emissao = 0, conversao = 0, gravacao = 0,
-           confirmacao = 0, envio = 0;
+    // the checks of the file read piece by piece before it is loaded (ConfereAntesDeCarregar); decoding; parse
+    // (structure and the dry run); the claims of the box numbers (taken, and deleted before the commit); lookups;
+    // emit (contents); pass 4's conversions; storing (the statements, and the wait for the file's text still being
+    // sent once the checks were done); commit. `envio`: that wait alone (counted in `gravacao` too).
+    qint64 varredura = 0, decodificacao = 0, analise = 0, travas = 0, consultas = 0, emissao = 0, conversao = 0,
+           gravacao = 0, confirmacao = 0, envio = 0;
     int linhas = 0;
+    // The bytes of the file loaded whole (0 for a file refused while it was read piece by piece), and the bytes read
+    // from it in all (pieces, the whole, its text read again to be sent).
+    qint64 carregados = 0, lidos = 0;
 };
 
 // The import a reading adds its file to, as the reading's transaction finds it once the file row is sent: the
@@ -183,6 +187,16 @@ void CopiaItens(db::Database& banco, const QString& sqlCopia, const ChavesItens&
 // failure handler finds the connection as it is.
 void MostraParada(EnvioPartesArquivo* envio, db::Database& banco, ui::MessageService& mensagens, const QString& texto);
 
+// The checks that need nothing but a line (VarreLinhas: the structure of each line, a line far too long, the
+// mixing of encodings) over the file read piece by piece, before the reading loads it, shown as the reading's own
+// passes show what they find: a file mixing encodings throws its refusal (its line numbered from `primeira`); a
+// line that stops the structure shows the lines read and the structure's status, writes the rows up to its own
+// to `grava`, moves the bar past the lines before it, shows its box (MostraParada: the transaction rolled back
+// first) and throws SilentAbort. Returns when the file has neither, with the time the checks took.
+qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& regra, int primeira, qsizetype parte,
+                              ProgressoImportacao& progresso, db::Database& banco, ui::MessageService& mensagens,
+                              const std::function<void(const Inconsistencia&)>& grava);
+
 class MotorLeitura {
 public:
     // A layout over the file's lines (which outlive it).
@@ -201,6 +215,8 @@ public:
     // before its lines are made and its structure checked (a structure stop then gives the sending up); a
     // smaller one, whose text costs the server little, or any other sends it from its lines, after its structure.
     qsizetype EnvioAntecipado = kTamanhoParteArquivo;
+    // The bytes of each piece the file is read in by the checks before it is loaded.
+    qsizetype TamanhoParte = kTamanhoParteArquivo;
 
     // Reads the file at `caminho` with the layout. Returns nothing: the results are the rows stored, the
     // header's status, the list and the progress.

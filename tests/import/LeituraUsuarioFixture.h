@@ -101,6 +101,18 @@ protected:
         LeituraDelimitada leitor(cabecalho, lista, p, messages, tela);
         leitor.TamanhoLote = lote;
         leitor.TamanhoParte = 16;  // the stored text in many pieces
+        importaNoFormato(leitor, caminho, idLayout, formato);
+        r.mensagens = messages.messages().mid(antes);
+        r.status = p.status;
+        r.posicao = p.valor;
+        r.maximo = p.maximo;
+        EXPECT_FALSE(banco().inTransaction());
+        r.linhas = linhasDe(lista);
+        return r;
+    }
+    // The reader's entry for `formato` (',', 'F', 'J', else the semicolon one).
+    static void importaNoFormato(LeituraDelimitada& leitor, const QString& caminho, qint64 idLayout, QChar formato)
+    {
         if (formato == u',')
             leitor.ImportaArquivoVirgula(caminho, int(idLayout));
         else if (formato == u'F')
@@ -109,13 +121,6 @@ protected:
             leitor.ImportaArquivoJSON(caminho, int(idLayout));
         else
             leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
-        r.mensagens = messages.messages().mid(antes);
-        r.status = p.status;
-        r.posicao = p.valor;
-        r.maximo = p.maximo;
-        EXPECT_FALSE(banco().inTransaction());
-        r.linhas = linhasDe(lista);
-        return r;
     }
     // The rows of the inconsistency list, "LINHA|POSICAO|CONTEUDO|ERRO".
     static QStringList linhasDe(ListaInconsistencia& lista)

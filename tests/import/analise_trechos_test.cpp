@@ -38,6 +38,12 @@ public:
     {
         return l_.Estrutura(grava, avanca);
     }
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override
+    {
+        return l_.EstruturaLinha(linha, numero, grava);
+    }
+    QString PosicaoEstrutura() const override { return l_.PosicaoEstrutura(); }
     std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
                                           const std::function<void(const Inconsistencia&)>& grava,
                                           const std::function<void()>& avanca) const override

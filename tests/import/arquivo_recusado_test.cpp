@@ -233,9 +233,10 @@ TEST_F(ArquivoRecusadoTest, AFileHoldingACharacterTheDatabasesEncodingLacksIsRef
     ui::LibraryApp::instance().setMessageService(&messages);
 }
 
-// A fixed-width line that ends before a field whose value is stored names that field, instead of storing a value
-// the file does not hold ("0") or failing on it; a field the layout drops may be missing at the end.
-TEST_F(ArquivoRecusadoTest, ALineShorterThanItsLayoutNamesTheFirstFieldItDoesNotReach)
+// A fixed-width line that ends before a field whose value is stored is a fault of the file's structure: the reading
+// stops at the first such line, naming the field in its row and its box, instead of storing a value the file does
+// not hold ("0") or failing on it; a field the layout drops may be missing at the end.
+TEST_F(ArquivoRecusadoTest, ALineShorterThanItsLayoutStopsTheReadingNamingTheFirstFieldItDoesNotReach)
 {
     const QString texto = C("A linha tem %1 caracteres e termina antes do campo %2, que começa na posição %3.");
     const struct {
@@ -260,7 +261,8 @@ TEST_F(ArquivoRecusadoTest, ALineShorterThanItsLayoutNamesTheFirstFieldItDoesNot
         const qint64 id = importacao();
         const Resultado r = le(escreve(C("curta.txt"), c.arquivo), id, layout(u'F', c.campos), u'F');
         EXPECT_EQ(r.linhas, c.linhas);
-        EXPECT_EQ(r.mensagens, QStringList{kInconsistencias});
+        ASSERT_EQ(r.linhas.size(), 1);
+        EXPECT_EQ(r.mensagens, QStringList{r.linhas[0].section(u'|', 3)}) << "the row's text in a box of its own";
         EXPECT_EQ(arquivos(id), "0");
         EXPECT_EQ(status(id), "D");
     }

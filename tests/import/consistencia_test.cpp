@@ -14,7 +14,9 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace zorla;
 using zorla::test::ImportSeed;
@@ -317,31 +319,68 @@ TEST_F(ConsistenciaTest, AConnectionLostBeforeTheGenerationOrTheUndoShowsOneBoxA
 
 // Another user's generation waits for this user's, which then fails: that user's generation goes on once the
 // import's row is let go, and this user's divergence mark, which takes the row again, waits for it and leaves
-// its status. The failure is the one box; the screen shows the import as the database holds it.
+// its status. The failure is the one box; the screen shows the import as the database holds it. Each step waits
+// for the server to show the one before it (a session waiting for a lock, in pg_locks), never for a time: this
+// user's expected box is refused only once the other user waits for the import's row, and the other user commits
+// only once this user's mark waits for it.
 TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGenerationThatWaitedForIt)
 {
     ScopedEnv env;
-    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("20000"));
+    env.set("ZORLA_LOCK_TIMEOUT_MS", QStringLiteral("60000"));
     const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "ESP-1"}});
-    // The expected box is refused after a while, so that the other user waits for the import's row meanwhile.
+    // The expected box waits for the test's hold on an advisory lock, then is refused.
+    const std::string chaveTrava = "94094";
     seed->exec(QStringLiteral("create or replace function zorla_ven.recusa_lenta() returns trigger language plpgsql as "
-                              "$$ begin perform pg_sleep(2); raise exception 'caixa recusada pelo teste'; end $$"));
+                              "$$ begin perform pg_advisory_xact_lock(%1); raise exception 'caixa recusada pelo teste'; end $$")
+                   .arg(QString::fromStdString(chaveTrava)));
     seed->exec(QStringLiteral("create trigger recusa_lenta before insert on zorla_ven.consistencia_item_recepcao "
                               "for each row execute function zorla_ven.recusa_lenta()"));
     const zorla::test::PgConnPtr outro = testDb->connect();
+    const zorla::test::PgConnPtr controle = testDb->connect();
+    zorla::test::execOrThrow(controle.get(), "select pg_advisory_lock(" + chaveTrava + ")");
+    bool travaSolta = false;
+    const auto soltaTrava = [&] {
+        if (!std::exchange(travaSolta, true))
+            zorla::test::execOrThrow(controle.get(), "select pg_advisory_unlock(" + chaveTrava + ")");
+    };
     const std::string chave = id(imp);
+    const std::string esteUsuario = std::to_string(PQbackendPID(banco().handle()));
+    const std::string outroUsuario = std::to_string(PQbackendPID(outro.get()));
+    // Until the session waits for a lock (of this kind), for at most a minute: whether it did.
+    const auto esperaTrava = [&](const std::string& pid, const std::string& tipo) {
+        const std::string espera = "exists (select 1 from pg_locks where pid = " + pid + " and not granted" + tipo + ")";
+        return zorla::test::scalarOrThrow(controle.get(), "do $$ begin for i in 1..12000 loop exit when " + espera
+                                                              + "; perform pg_sleep(0.005); end loop; end $$; select "
+                                                              + espera)
+               == "t";
+    };
     messages.clear();
     std::thread gera;
+    std::vector<std::string> falhas;
     altera(imp, [&](Detalhe& d) {
         gera = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            zorla::test::execOrThrow(outro.get(), "begin");
-            zorla::test::execOrThrow(outro.get(), "select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
-                                                      + chave + " for update");
-            zorla::test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I', "
-                                                  "usuario_processamento = 'OUTRO' where id_importacao_produto = " + chave);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            zorla::test::execOrThrow(outro.get(), "commit");
+            try {
+                if (!esperaTrava(esteUsuario, " and locktype = 'advisory'"))
+                    falhas.push_back("this user's generation never reached its expected box");
+                PQsendQuery(outro.get(), ("begin; select 1 from zorla_ven.importacao_produto where id_importacao_produto = "
+                                          + chave + " for update").c_str());
+                if (!esperaTrava(outroUsuario, ""))
+                    falhas.push_back("the other user never waited for the import's row");
+                soltaTrava();
+                for (PGresult* r = PQgetResult(outro.get()); r; r = PQgetResult(outro.get())) {
+                    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+                        falhas.push_back(PQresultErrorMessage(r));
+                    PQclear(r);
+                }
+                zorla::test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I', "
+                                                      "usuario_processamento = 'OUTRO' where id_importacao_produto = " + chave);
+                if (!esperaTrava(esteUsuario, ""))
+                    falhas.push_back("this user's divergence mark never waited for the other user");
+                zorla::test::execOrThrow(outro.get(), "commit");
+            } catch (const std::exception& e) {
+                falhas.push_back(e.what());
+                soltaTrava();
+            }
         });
         d.B_ImportarClick();
         gera.join();
@@ -354,7 +393,9 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
     });
     if (gera.joinable())
         gera.join();
+    soltaTrava();
     seed->exec(QStringLiteral("drop trigger recusa_lenta on zorla_ven.consistencia_item_recepcao"));
+    EXPECT_EQ(falhas, std::vector<std::string>());
     EXPECT_EQ(scalar("select concat_ws('|', status, usuario_processamento) from zorla_ven.importacao_produto "
                      "where id_importacao_produto = " + chave),
               "I|OUTRO");

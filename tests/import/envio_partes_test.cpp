@@ -237,15 +237,16 @@ TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterW
     qunsetenv("ZORLA_LOCK_TIMEOUT_MS");
 }
 
-TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsStructurePassStopsThereAndStoresNothing)
+// A user reading whose pieces went while its contents were checked, refused by a row of its contents (a box number
+// not informed): nothing is stored; a clean file then reads whole in the same session.
+TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsChecksIsRefusedAfterwardsAndStoresNothing)
 {
-    // The third line lacks its delimiters; the first line's step waits for the pieces.
+    // The third line's box is not informed; the first line's step waits for the pieces.
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
     const auto linha = [this] { return caixa() + QStringLiteral(";M"); };
-    const QString mensagem = QStringLiteral("Layout fora do Padrão. Náo encontrado Delimitador \";\"");
     for (const bool falha : {true, false}) {
-        SCOPED_TRACE(falha ? "structure stop" : "clean, in the same session");
-        const QStringList linhas{linha(), linha(), falha ? QStringLiteral("sem delimitador") : linha()};
+        SCOPED_TRACE(falha ? "a row of the contents" : "clean, in the same session");
+        const QStringList linhas{linha(), linha(), falha ? QStringLiteral("0000000000;M") : linha()};
         const qint64 id = importacao();
         ProgressoEspera progresso;
         bool enviou = false;
@@ -262,7 +263,7 @@ TEST_F(EnvioPartesTest, AUserReadingWhosePiecesWentDuringItsStructurePassStopsTh
         EXPECT_FALSE(banco().inTransaction());
         const QStringList mensagens = messages.messages().mid(antes);
         if (falha) {
-            EXPECT_EQ(mensagens, QStringList{mensagem});
+            EXPECT_EQ(mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
             EXPECT_EQ(arquivos(id), "0");
         } else {
             EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
@@ -333,9 +334,9 @@ namespace {
 
 // The session ended while the file is checked: once the pieces went (the loss then shows at the rollback), or
 // before the sending began (its first statement meets the loss, which the stop then drops). The checks refuse
-// the file without another statement (a NUL, a structure stop). Nothing can be stored, the header's mark
-// included: the header stays as the database holds it, and the reading shows one box (the loss, or the stop's
-// own box when it showed one).
+// the file without another statement (a NUL, a structure stop; the latter found before anything is sent). Nothing
+// can be stored, the header's mark included: the header stays as the database holds it, and the reading shows one
+// box (the loss, or the stop's own box when it showed one).
 TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHeaderAsTheDatabaseHoldsIt)
 {
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
@@ -346,6 +347,8 @@ TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHea
     };
     for (const Caso caso : {Caso{"a NUL in a built-in layout's line", true}, Caso{"a user layout's structure stop", false}})
     for (const bool antes : {false, true}) {
+        if (!caso.embutido && !antes)
+            continue;  // a structure stop comes before any piece is sent
         SCOPED_TRACE(caso.nome);
         SCOPED_TRACE(antes ? "ended before the sending" : "ended once the pieces went");
         ProgressoEspera progresso;
@@ -724,49 +727,59 @@ private:
     ui::ScriptedMessageService& registro_;
 };
 
-// A user reading stopped by its file's structure after the file row went to the server shows its box while
-// the user reads it: meanwhile another user takes the import's row at once (its generation, its undo, its
-// removal do not wait on a box), and nothing of the file is stored.
+// A user reading stopped by its file's structure shows its box while the user reads it, holding nothing of the
+// import: meanwhile another user takes the import's row at once (its generation, its undo, its removal do not wait
+// on a box), and nothing of the file is stored. A line or an object that breaks the structure stops the reading
+// before the file is loaded and before any of it is sent; a field listed twice in a JSON layout stops it once the
+// file row went to the server.
 TEST_F(EnvioPartesTest, AUserReadingsStopBoxHoldsNothingOfTheImportWhileTheUserReadsIt)
 {
     const qint64 ponto = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
     const qint64 json = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const qint64 duplicado = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}, {C("SEXO"), C("X")}});
     const struct {
         const char* nome;
-        bool objetos;
+        qint64 layout;
+        bool enviado;  // the stop comes once the file row went
         QString mensagem;
     } casos[] = {
-        {"a line without its delimiter", false, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
-        {"an object with a pair too few", true, C("Layout fora do Padrão. Quantidade de Campos Fora do Layout.")},
+        {"a line without its delimiter", ponto, false, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+        {"an object with a pair too few", json, false, C("Layout fora do Padrão. Quantidade de Campos Fora do Layout.")},
+        {"a field listed twice", duplicado, true, C("Campo SEXO está duplicado! Verifique o Layout de Importação!")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const qint64 id = importacao();
-        const qint64 idLayout = caso.objetos ? json : ponto;
         const QString caminho =
-            caso.objetos
+            caso.layout == ponto
+                ? arquivo(C("parada.txt"), {caixa() + C(";M"), caixa() + C(";F"), C("sem delimitador")})
+                : caso.layout == json
                 ? arquivo(C("parada.json"), {C("[{\"c\": \"%1\", \"s\": \"M\"},").arg(caixa()), C(" {\"c\": \"%1\"}]").arg(caixa())})
-                : arquivo(C("parada.txt"), {caixa() + C(";M"), caixa() + C(";F"), C("sem delimitador")});
+                : arquivo(C("parada.json"), {C("[{\"c\": \"%1\", \"s\": \"M\", \"t\": \"M\"}]").arg(caixa())});
         ProgressoEspera progresso;
         bool enviou = false;
-        progresso.passo = [&] {
-            esperaUltimo(kCopiaDoArquivo);
-            enviou = true;
-        };
+        if (caso.enviado) {
+            progresso.noStatus = C("Verificando integridade do conteúdo do arquivo...");
+            progresso.passo = [&] {
+                esperaUltimo(kCopiaDoArquivo);
+                enviou = true;
+            };
+        }
         MensagensComPasso mensagens(messages);
         std::string tomada = "the box was never shown";
         mensagens.passo = [&] {
             tomada = tomaImportacao(id);
         };
         ListaInconsistencia lista;
-        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(idLayout)};
+        CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor), .idImportacao = double(id), .idLayout = double(caso.layout)};
         const int antes = int(messages.messages().size());
         LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-        if (caso.objetos)
-            leitor.ImportaArquivoJSON(caminho, int(idLayout));
+        if (caso.layout != ponto)
+            leitor.ImportaArquivoJSON(caminho, int(caso.layout));
         else
-            leitor.ImportaArquivoPontoVirgula(caminho, int(idLayout));
-        EXPECT_TRUE(enviou);
+            leitor.ImportaArquivoPontoVirgula(caminho, int(caso.layout));
+        EXPECT_EQ(enviou, caso.enviado);
+        EXPECT_EQ(leitor.tempos().carregados, 0) << "the file is never held whole";
         EXPECT_EQ(tomada, "taken");
         EXPECT_EQ(messages.messages().mid(antes), QStringList{caso.mensagem});
         EXPECT_FALSE(banco().inTransaction());
@@ -779,16 +792,15 @@ TEST_F(EnvioPartesTest, AUserReadingsStopBoxHoldsNothingOfTheImportWhileTheUserR
 }
 
 // A built-in reading stopped by its file's structure shows its box while the user reads it holding nothing of
-// the import, whether the file's text went before the stop (plain ASCII, sent from its bytes) or not (sent from
-// its lines, after the structure): another user takes the import's row at once, and nothing is stored.
+// the import, in plain ASCII (whose text would go as soon as its bytes are read) or in Windows-1252: the stop is
+// found before the file is loaded and before any of it is sent; another user takes the import's row at once, and
+// nothing is stored.
 TEST_F(EnvioPartesTest, ABuiltInReadingsStructureStopBoxHoldsNothingOfTheImportWhileTheUserReadsIt)
 {
     const struct {
         const char* nome;
         QString cliente;
-        bool enviaAntes;  // the text goes before the structure's pass
-    } casos[] = {{"plain ASCII", QStringLiteral("ACOUGUE SAO JOSE"), true},
-                 {"Windows-1252", QStringLiteral("AÇOUGUE SÃO JOSÉ"), false}};
+    } casos[] = {{"plain ASCII", QStringLiteral("ACOUGUE SAO JOSE")}, {"Windows-1252", QStringLiteral("AÇOUGUE SÃO JOSÉ")}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const qint64 id = seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = QStringLiteral("P")});
@@ -812,17 +824,10 @@ TEST_F(EnvioPartesTest, ABuiltInReadingsStructureStopBoxHoldsNothingOfTheImportW
         cabecalho.MarcaDivergente = [&] { divergente = true; };
         const int antes = int(messages.messages().size());
         ProgressoEspera progresso;
-        progresso.noStatus = QStringLiteral("Verificando integridade da estrutura do arquivo...");
-        bool enviou = false;
-        if (caso.enviaAntes)
-            progresso.passo = [&] {
-                esperaUltimo(kCopiaDoArquivo);
-                enviou = true;
-            };
         MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-        motor.EnvioAntecipado = 1;  // sent from the bytes whatever the file's size
+        motor.EnvioAntecipado = 1;  // sent from the bytes whatever the file's size, were they loaded
         motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
-        EXPECT_EQ(enviou, caso.enviaAntes);
+        EXPECT_EQ(motor.tempos().carregados, 0) << "the file is never held whole";
         EXPECT_EQ(tomada, "taken");
         EXPECT_EQ(messages.messages().mid(antes), QStringList{QStringLiteral("Não possui a quantidade mínima de caracteres necessários.")});
         EXPECT_TRUE(divergente);
@@ -835,8 +840,8 @@ TEST_F(EnvioPartesTest, ABuiltInReadingsStructureStopBoxHoldsNothingOfTheImportW
 // A real file of plain ASCII larger than one piece (20,000 lines of the 447 layout, about 9 MB), read with the
 // reader's own sizes: its text goes from its bytes in several pieces, in place where its lines end in CR LF,
 // joined again where they end otherwise, and is stored as its lines each followed by CR LF. The same file cut
-// short on its last line stops at its structure after pieces went: its box alone, shown while another user may
-// take the import's row, nothing stored, and the next file read clean.
+// short on its last line stops at its structure as it is read in pieces, never loaded nor sent: its box alone,
+// shown while another user may take the import's row, nothing stored, and the next file read clean.
 TEST_F(EnvioPartesTest, ALargePlainAsciiFileIsStoredAsItsLinesAndItsStructureStopStoresNothing)
 {
     constexpr int kLinhas = 20000;
@@ -900,21 +905,12 @@ TEST_F(EnvioPartesTest, ALargePlainAsciiFileIsStoredAsItsLinesAndItsStructureSto
         CabecalhoLeitura cabecalho{.fornecedor = double(fornecedor447), .idImportacao = double(id), .idLayout = 1};
         const int antes = int(messages.messages().size());
         ProgressoEspera progresso;
-        bool enviou = false;
-        if (caso.curta) {
-            // The pieces went before the structure's pass.
-            progresso.noStatus = QStringLiteral("Verificando integridade da estrutura do arquivo...");
-            progresso.passo = [&] {
-                esperaUltimo(kCopiaDoArquivo);
-                enviou = true;
-            };
-        }
         MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
         motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
         const QStringList vistas = messages.messages().mid(antes);
         EXPECT_FALSE(banco().inTransaction());
         if (caso.curta) {
-            EXPECT_TRUE(enviou);
+            EXPECT_EQ(motor.tempos().carregados, 0);
             EXPECT_EQ(vistas, QStringList{QStringLiteral("Não possui a quantidade mínima de caracteres necessários.")});
             EXPECT_EQ(tomada, "taken");
             EXPECT_EQ(arquivos(id), "0");
@@ -931,29 +927,36 @@ TEST_F(EnvioPartesTest, ALargePlainAsciiFileIsStoredAsItsLinesAndItsStructureSto
     }
 }
 
-// A reading stopped by its file's structure while its text's row waits for another user's hold on the import's
-// row (that user generating or removing the import) shows its box while the hold lasts: it does not wait the
-// lock wait out before its box. Nothing is stored and the next file is read clean. (The hold ends at the box, or
-// at the latest after 15 seconds, so that a reading that waited it out ends and fails here.)
-TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsItsBoxWhileTheHoldLasts)
+// A reading stopped while another user holds the import's row (that user generating or removing the import) shows
+// its box while the hold lasts: a structure stop comes before the file's text is sent (its row never waits for the
+// hold), and a stop that comes once the text's row waits for the hold (a field listed twice in a JSON layout) does
+// not wait the lock wait out before its box. Nothing is stored and the next file is read clean. (The hold ends at
+// the box, or at the latest after 15 seconds, so that a reading that waited it out ends and fails here.)
+TEST_F(EnvioPartesTest, AStopWhileAnotherUserHoldsTheImportShowsItsBoxWhileTheHoldLasts)
 {
     const qint64 ponto = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}});
+    const qint64 duplicado = layout(u'J', {{C("NUMERO_CAIXA"), C("X")}, {C("SEXO"), C("X")}, {C("SEXO"), C("X")}});
     qputenv("ZORLA_LOCK_TIMEOUT_MS", "60000");
+    enum class Leitor { Embutido, Delimitado, JSON };
     const struct {
         const char* nome;
-        bool embutido;
+        Leitor leitor;
         QString mensagem;
     } casos[] = {
-        {"built-in 447", true, C("Não possui a quantidade mínima de caracteres necessários.")},
-        {"user semicolon layout", false, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+        {"built-in 447, its structure", Leitor::Embutido, C("Não possui a quantidade mínima de caracteres necessários.")},
+        {"user semicolon layout, its structure", Leitor::Delimitado, C("Layout fora do Padrão. Náo encontrado Delimitador \";\"")},
+        {"user JSON layout, a field listed twice", Leitor::JSON, C("Campo SEXO está duplicado! Verifique o Layout de Importação!")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const qint64 id = caso.embutido ? seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = C("P")})
-                                        : importacao();
+        const bool embutido = caso.leitor == Leitor::Embutido;
+        const qint64 id = embutido ? seed->importacao({.fornecedor = fornecedor447, .layout = 1, .status = C("P")})
+                                   : importacao();
         const QString caminho =
-            caso.embutido ? folder.filePath(C("PARADA.TXT")) : arquivo(C("parada.txt"), {caixa() + C(";M"), C("sem delimitador")});
-        if (caso.embutido) {
+            embutido                           ? folder.filePath(C("PARADA.TXT"))
+            : caso.leitor == Leitor::Delimitado ? arquivo(C("parada.txt"), {caixa() + C(";M"), C("sem delimitador")})
+                                               : arquivo(C("parada.json"), {C("[{\"c\": \"%1\", \"s\": \"M\", \"t\": \"M\"}]").arg(caixa())});
+        if (embutido) {
             QFile f(caminho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write((caixa447().linha() + C("\r\n") + caixa447().linha().left(100) + C("\r\n")).toLatin1());
@@ -978,18 +981,19 @@ TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsI
                 zorla::test::execOrThrow(outra.get(), "rollback");
             }
         });
-        // The stop comes once the text's row waits for the hold: the built-in reader's text goes before its
-        // structure's pass, the user reader's during it.
+        // The JSON reading's stop comes once the text's row waits for the hold.
         ProgressoEspera progresso;
-        if (caso.embutido)
-            progresso.noStatus = C("Verificando integridade da estrutura do arquivo...");
         bool esperou = false;
-        progresso.passo = [&] {
-            const std::string pid = std::to_string(PQbackendPID(host.get()));
-            for (int i = 0; i < 2000 && !esperou; ++i)
-                esperou = scalar("select count(*) from (select pg_sleep(0.005)) s, pg_stat_activity where pid = " + pid
-                                 + " and wait_event_type = 'Lock'") == "1";
-        };
+        if (caso.leitor == Leitor::JSON) {
+            progresso.noStatus = C("Verificando integridade do conteúdo do arquivo...");
+            progresso.passo = [&] {
+                const std::string pid = std::to_string(PQbackendPID(host.get()));
+                for (int i = 0; i < 2000 && !esperou; ++i)
+                    esperou = scalar("select count(*) from (select pg_sleep(0.005)) s, pg_stat_activity where pid = "
+                                     + pid + " and wait_event_type = 'Lock'")
+                              == "1";
+            };
+        }
         MensagensComPasso mensagens(messages);
         bool seguraNoQuadro = false;
         mensagens.passo = [&] {
@@ -1000,21 +1004,24 @@ TEST_F(EnvioPartesTest, AStructureStopWhileTheTextWaitsForAnotherUsersHoldShowsI
             soltaTrava();
         };
         ListaInconsistencia lista;
-        CabecalhoLeitura cabecalho{.fornecedor = double(caso.embutido ? fornecedor447 : fornecedor),
+        CabecalhoLeitura cabecalho{.fornecedor = double(embutido ? fornecedor447 : fornecedor),
                                    .idImportacao = double(id),
-                                   .idLayout = double(caso.embutido ? 1 : ponto)};
+                                   .idLayout = double(embutido ? 1 : caso.leitor == Leitor::JSON ? duplicado : ponto)};
         const int antes = int(messages.messages().size());
-        if (caso.embutido) {
+        if (embutido) {
             MotorLeitura motor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-            motor.EnvioAntecipado = 1;  // the text goes before the structure's pass
+            motor.EnvioAntecipado = 1;  // the text would go as soon as the bytes are read
             motor.Le(caminho, [](const QStringList& l) { return std::make_unique<Leitura447>(l); });
         } else {
             LeituraDelimitada leitor(cabecalho, lista, progresso, mensagens, TelaLeitura{});
-            leitor.ImportaArquivoPontoVirgula(caminho, int(ponto));
+            if (caso.leitor == Leitor::JSON)
+                leitor.ImportaArquivoJSON(caminho, int(duplicado));
+            else
+                leitor.ImportaArquivoPontoVirgula(caminho, int(ponto));
         }
         soltaTrava();
         relogio.join();
-        EXPECT_TRUE(esperou) << "the text's row never waited for the hold";
+        EXPECT_EQ(esperou, caso.leitor == Leitor::JSON) << "the text's row waits for the hold only once it is sent";
         EXPECT_TRUE(seguraNoQuadro) << "the box waited for the other user's hold to end";
         EXPECT_EQ(messages.messages().mid(antes), QStringList{caso.mensagem});
         EXPECT_FALSE(banco().inTransaction());

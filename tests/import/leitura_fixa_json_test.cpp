@@ -142,8 +142,8 @@ TEST_F(LeituraFixaJsonTest, AFixedLineThatDoesNotConvertStopsTheReadingNamingIts
          C("'1x34' is not a valid floating point value\rLinha 4, campo PESO")},
         {"a mask the scale rule cannot read", {{C("PESO"), C("12,34")}}, {C("01234")},
          C("Máscara '12,34' inválida para um valor numérico\rLinha 0, campo PESO")},
-        {"a dropped REAL field fails too", {{C("TMV"), C("99,9")}, {C("SEXO"), C("X")}}, {C("")},
-         C("'' is not a valid floating point value\rLinha 0, campo TMV")},
+        {"a dropped REAL field fails too", {{C("TMV"), C("99,9")}, {C("SEXO"), C("X")}}, {C("xxxM")},
+         C("'xxx' is not a valid floating point value\rLinha 0, campo TMV")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

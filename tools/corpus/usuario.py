@@ -230,6 +230,17 @@ def le(formato, nome, dados, banco, campos, id_layout):
         for l in linhas:
             registros.append(corta_delimitada(l, d, len(lista)))
     else:
+        # The structure: a line that ends before a field whose value is stored stops the reading, that field named.
+        for i, l in enumerate(linhas):
+            posicao = 1
+            for c in lista:
+                if c.coluna and posicao > len(l):
+                    t = CURTA % (len(l), c.nome, posicao)
+                    r.linha(i, c.nome, '', t)
+                    r.falha(t)
+                    return r
+                w = l[posicao - 1:posicao - 1 + c.tamanho]
+                posicao += c.tamanho if c.tipo == 'REAL' and (',' in w or '.' in w) else c.qtde_fixo
         registros = None   # the fixed-width values depend on the field kinds: cut field by field below
     # The item columns: never two fields on one.
     vistas = set()
@@ -248,10 +259,6 @@ def le(formato, nome, dados, banco, campos, id_layout):
         item = {}
         posicao = [1]   # the fixed-width reader's position in the line, from 1
         for k, c in enumerate(lista):
-            if formato == 'F' and c.coluna and posicao[0] > len(linhas[i]):
-                # The line ends before a field whose value is stored: that field is named, the line's rest unread.
-                r.linha(n, c.nome, '', CURTA % (len(linhas[i]), c.nome, posicao[0]))
-                break
             try:
                 if formato == 'F':
                     valor = fixo_proximo(linhas[i], c, posicao)
