@@ -823,7 +823,7 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
 
 def campo_csv(linha, indice):
     """RetornaCampoCSV: field index + 1, cut as RetornaCampoDelimitado cuts it; an empty field is an empty
-    text (issue 33's mend: the delimiter itself before it)."""
+    text (not the delimiter itself before it, which an earlier reading gave)."""
     partes = linha.split(';')
     n = indice + 1 if 0 <= indice <= 9 else 1
     if n > len(partes):
