@@ -237,7 +237,8 @@ void TF_OrdemRecebimentoDetalhe::conferePecasRastreadas()
         const db::Field& f = o.field(coluna);
         muda = muda || db::variantToText(f.value()) != db::variantToText(f.oldValue());
     }
-    if (!muda || (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.isEmpty()))
+    // Only a screen that showed the order without pieces (a cancelled sale's shows none) decided on their absence.
+    if (!muda || !Q_RastreabilidadeAbate.active() || !Q_RastreabilidadeAbate.isEmpty())
         return;
     db::Query q(&o.database());
     q.setSql(QStringLiteral("SELECT count(*) pecas FROM zorla_pcp.recepcao_item_rastreado WHERE id_recepcao_produto = :id"));
