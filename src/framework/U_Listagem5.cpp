@@ -36,6 +36,20 @@ Formatter displayTextOf(const db::Field* field)
     }
 }
 
+bool isDateOrTime(const db::Field* field)
+{
+    if (!field)
+        return false;
+    switch (field->type()) {
+    case db::FieldType::Date:
+    case db::FieldType::DateTime:
+    case db::FieldType::Time:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 TF_Listagem5::TF_Listagem5()
@@ -84,7 +98,8 @@ void TF_Listagem5::CriaRelatorio(const ListedGrid& grid)
         label.align = align;
         Element& data = DetailBand1->addField(fieldName, {left, pxToMm(1), width, pxToMm(17)}, column.fieldName);
         data.align = align;
-        data.number = align == Align::Right;
+        // Never printed in part: a number, and a date or time (a cut "17/12/20" reads as another year).
+        data.number = align == Align::Right || isDateOrTime(field);
         data.format = displayTextOf(field);
 
         const double right = data.rectMm.right();

@@ -2,9 +2,9 @@
 // TF_Listagem5: the printed listing of what a list screen's grid shows. CriaRelatorio builds one column
 // per grid column, in the grid's order: a bold caption in the column header and the field's value in
 // the detail band, at the column's width, 10 pixels apart. A caption or text wider than its column is cut
-// at its end; a number is never cut: it prints as "#" filling its column. A column that no longer fits the portrait
-// page turns the page to landscape; a column that does not fit the landscape page either is left out,
-// and the following columns are still tried.
+// at its end; a number, a date or a time is never cut: it prints as "#" filling its column. A column that
+// no longer fits the portrait page turns the page to landscape; a column that does not fit the landscape
+// page either is left out, and the following columns are still tried.
 //
 // The grid is described by ListedGrid (its kind, its dataset and its columns), so that each kind of
 // grid only has to describe itself.

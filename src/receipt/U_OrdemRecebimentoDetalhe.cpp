@@ -104,8 +104,10 @@ void TF_OrdemRecebimentoDetalhe::FormCreate()
     TF_DetailGrid5::FormCreate();
     // A save of a screen read before another user released, closed or reopened the order is refused.
     OnCommit = [this](bool exclusao) {
-        if (!exclusao)
+        if (!exclusao) {
             confereSituacaoGravada();
+            conferePecasRastreadas();
+        }
     };
     PageControl1->setCurrentWidget(TbS_ItensReceber);
     const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
@@ -225,6 +227,25 @@ bool TF_OrdemRecebimentoDetalhe::possuiLinhas(db::Query& q, const QString& tabel
 bool TF_OrdemRecebimentoDetalhe::possuiItensProgramados()
 {
     return possuiLinhas(Q_RecepcaoItemProgramado, QStringLiteral("zorla_ven.recepcao_item_programado"));
+}
+
+void TF_OrdemRecebimentoDetalhe::conferePecasRastreadas()
+{
+    db::Query& o = ordem();
+    bool muda = false;
+    for (const char16_t* coluna : {u"TIPO_RASTREABILIDADE", u"UTILIZA_SEQUENCIA_PECA_BANDA"}) {
+        const db::Field& f = o.field(coluna);
+        muda = muda || db::variantToText(f.value()) != db::variantToText(f.oldValue());
+    }
+    // Only a screen that showed the order without pieces (a cancelled sale's shows none) decided on their absence.
+    if (!muda || !Q_RastreabilidadeAbate.active() || !Q_RastreabilidadeAbate.isEmpty())
+        return;
+    db::Query q(&o.database());
+    q.setSql(QStringLiteral("SELECT count(*) pecas FROM zorla_pcp.recepcao_item_rastreado WHERE id_recepcao_produto = :id"));
+    q.paramByName(u"id").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
+    q.open();
+    if (q.field(u"PECAS").asFloat() != 0)
+        recusaAlterada(travaOrdem());
 }
 
 bool TF_OrdemRecebimentoDetalhe::possuiPecasRastreadas()

@@ -430,6 +430,14 @@ public:
     // locked and the order still open (neither released nor closed), or the write is refused (OrdemAlterada)
     // and rolled back. Another user may have released or closed the order since the screen showed it.
     void confereOrdemAberta();
+    // Items generated from the document go only into an order without programmed items, as "&Importar Itens"
+    // found it: counted in the database inside the generation's transaction, after confereOrdemAberta locked
+    // the order's row; another user may have programmed or generated some since (the refusal: OrdemAlterada).
+    void confereSemItensProgramados();
+    // The order's save changing the traceability type or the Seq/Banda identification, which the screen offers
+    // only while the order has no traced piece: refused (OrdemAlterada) when the screen showed none and another
+    // user added some since (their sequences and sides would no longer match the order).
+    void conferePecasRastreadas();
     // Runs a save of the order's rows (the detail's own, a sub-form's, the traced pieces', the items made from
     // the document). Its refusal for another user's work, or a wait for another user's hold past the setting,
     // comes back after the save rolled back: the screen then shows the order as the database holds it

@@ -140,6 +140,8 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         // The items go only into an order still open, held until the commit: another user may have released or
         // closed it while this window was open.
         Detalhe.confereOrdemAberta();
+        // And only into an order still without programmed items: every item would be there twice.
+        Detalhe.confereSemItensProgramados();
         Valores v;
         int n = 0;
         // 3.

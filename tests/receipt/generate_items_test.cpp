@@ -3,6 +3,8 @@
 // opens, and the window's run in one transaction against the test server.
 #include "ReceiptFixture.h"
 
+#include <vector>
+
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "receipt/ControlesItemRecepcao.h"
@@ -13,6 +15,7 @@
 #include <QToolButton>
 
 #include <set>
+#include <vector>
 
 using namespace zorla;
 
@@ -187,6 +190,54 @@ TEST_F(GenerateTest, AnOrderReleasedByAnotherUserWhileTheWindowIsOpenGetsNoItems
     EXPECT_EQ(scalar("select concat_ws('|', liberada_recepcao, usuario_liberacao_recepcao) from zorla_ven.recepcao_produto "
                      "where id_recepcao_produto = 93"),
               "1|B");
+}
+
+// Another user programmed items into the order while the window was open (by hand, or by generating them from
+// the same document on another screen): the generation is refused and writes nothing, or every item would be
+// there twice; the detail then shows the other user's items, with "&Importar Itens" no longer offered.
+TEST_F(GenerateTest, AnOrderGivenItemsByAnotherUserWhileTheWindowIsOpenGetsNoItemsTwice)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<int> produtos;  // what the other user programmed
+    };
+    const Caso casos[] = {{"one item by hand", {2}}, {"the document's three items", {1, 2, 3}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_item_programado");
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 95");
+        ordem(95, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");
+        auto f = lista();
+        bool importar = true;
+        int grade = 0;
+        naOrdem(*f, 95, [&](TF_OrdemRecebimentoDetalhe& d) {
+            naJanela([&](Janela& j) {
+                escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+                for (int p : c.produtos)
+                    exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, "
+                         "id_recepcao_produto, sequencial_produto, codigo_almoxarifado, id_destino_recepcao_produto, "
+                         "forma_entrada, programa_quantidade, paletizar, imprimir_etiqueta, gancheira, data_recepcao) "
+                         "values (nextval('zorla_ven.sq_recepcao_item_programado'), 95, "
+                         + std::to_string(p) + ", 10, 501, 'L', 0, 0, 0, 0, current_date)");
+                messages.expectQuestion(ui::Button::Yes);
+                j.btnGerar->click();
+            });
+            d.btnImportarItens->click();
+            importar = d.btnImportarItens->isEnabled() || d.btnImportarItensDev->isEnabled();
+            grade = d.Q_RecepcaoItemProgramado.recordCount();
+            if (d.Lista.MainTable.editing())
+                d.Lista.MainTable.cancel();
+        });
+        EXPECT_EQ(messages.messages(),
+                  QStringList{QStringLiteral("Erro: A Ordem de Recebimento 95 foi alterada por outro usuário (situação "
+                                             "atual: Aberta). Operação cancelada.")});
+        EXPECT_EQ(itens(), int(c.produtos.size()));
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_item_programado where forma_entrada <> 'L'"), "0")
+            << "no generated item";
+        EXPECT_EQ(grade, int(c.produtos.size()));
+        EXPECT_FALSE(importar);
+        messages.clear();
+    }
 }
 
 // A released or closed order without programmed items offers no "&Importar Itens" on either page, and the

@@ -386,6 +386,59 @@ TEST_F(RastreioTest, ADeletionOnAnOrderClosedByAnotherUserSinceTheScreenReadItDe
     EXPECT_EQ(chave99(), 0);
 }
 
+// The traceability type and the Seq/Banda identification change only on an order without traced pieces. Changed
+// on a screen that found none after another user typed a piece: the save is refused, the order keeps both as
+// stored, and the screen shows the piece with the Seq/Banda box locked.
+TEST_F(RastreioTest, TheTypeOrSeqBandaChangedAfterAnotherUserTypedAPieceIsNotWritten)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TF_OrdemRecebimentoDetalhe&)> muda;
+    };
+    const Caso casos[] = {
+        {"Seq/Banda unticked", [](TF_OrdemRecebimentoDetalhe& d) { d.DBCkBIdentificaSeqBanda->click(); }},
+        {"finished products",
+         [](TF_OrdemRecebimentoDetalhe& d) {
+             ui::DbLookupCombo* tipo = d.cmbTipoRastreabilidade;
+             int p = -1;
+             for (int i = 0; i < tipo->count(); ++i)
+                 if (tipo->keyAt(i).toString().trimmed() == u"P")
+                     p = i;
+             ASSERT_GE(p, 0);
+             tipo->setCurrentIndex(p);
+             emit tipo->activated(p);
+             ASSERT_EQ(d.Lista.MainTable.field(u"TIPO_RASTREABILIDADE").asString(), QStringLiteral("P"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_pcp.recepcao_item_rastreado");
+        exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 123");
+        ordemRastreada(123);
+        QString erro;
+        bool seqBanda = true, gravou = true;
+        naOrdem(123, [&](TF_OrdemRecebimentoDetalhe& d) {
+            ASSERT_TRUE(d.DBCkBIdentificaSeqBanda->isEnabled());
+            peca(1231, 123, "M", 1, 1);
+            c.muda(d);
+            modal.enqueue([&](QDialog& dialogo) { erro = dynamic_cast<TF_Erro&>(dialogo).Memo1->toPlainText(); });
+            d.B_Grava->click();
+            gravou = !d.Lista.MainTable.editing() && erro.isEmpty();
+            seqBanda = d.DBCkBIdentificaSeqBanda->isEnabled();
+            EXPECT_EQ(d.Q_RastreabilidadeAbate.recordCount(), 1);
+        });
+        EXPECT_FALSE(gravou);
+        EXPECT_TRUE(erro.contains(QStringLiteral("A Ordem de Recebimento 123 foi alterada por outro usuário (situação "
+                                                 "atual: Aberta)")))
+            << erro.toStdString();
+        EXPECT_EQ(scalar("select concat_ws('|', tipo_rastreabilidade, utiliza_sequencia_peca_banda, id_destino_abate) "
+                         "from zorla_ven.recepcao_produto where id_recepcao_produto = 123"),
+                  "A|1|60");
+        EXPECT_FALSE(seqBanda);
+        messages.clear();
+    }
+}
+
 TEST_F(RastreioTest, MarksAreSetClearedAndInvertedOnlyWhileTheGridIsEditable)
 {
     ordemRastreada(130);

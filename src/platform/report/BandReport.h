@@ -86,7 +86,7 @@ struct Element {
     // still, down to minFitPointSize, when needed), rather than cut at its edges. A text set below
     // minFitPointSize is never made larger.
     bool fitText = false;
-    // A number: a text wider than its rectangle is never cut (a part of a number reads as another number);
+    // A number, date or time: a text wider than its rectangle is never cut (a part of one reads as another);
     // the rectangle is filled with "#" instead, as spreadsheets do. Any other text of a label or data field
     // wider than its rectangle is cut at its end, whatever its alignment.
     bool number = false;

@@ -330,6 +330,60 @@ TEST_F(ReportFrameworkTest, ANumberWiderThanItsColumnPrintsAsHashesAndACaptionIs
     }
 }
 
+// A date or a time wider than its column is never printed in part either: "17/12/20" of "17/12/2026" reads as
+// another year, "14:3" of "14:35" as another minute. The column is filled with "#"; one that fits prints whole,
+// at its column's left edge.
+TEST_F(ReportFrameworkTest, ADateOrTimeWiderThanItsColumnPrintsAsHashes)
+{
+    db::Query q(db.get());
+    q.setSql(QStringLiteral("select date '2026-12-17' as dia, timestamp '2026-12-17 14:35:00' as momento, "
+                            "date '2026-12-18' as largo"));
+    q.open();
+    q.field(u"dia").displayFormat = QStringLiteral("dd/mm/yyyy");
+    q.field(u"momento").displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
+    q.field(u"largo").displayFormat = QStringLiteral("dd/mm/yyyy");
+    QTemporaryDir dir;
+    constexpr double ptPorMm = 72.0 / 25.4;
+    for (GridKind kind : {GridKind::Standard, GridKind::Table, GridKind::Banded}) {
+        SCOPED_TRACE(int(kind));
+        ListedGrid g{kind, &q, {{QStringLiteral("D"), 40, QStringLiteral("dia")},
+                                {QStringLiteral("M"), 75, QStringLiteral("momento")},
+                                {QStringLiteral("L"), 120, QStringLiteral("largo")}}};
+        TF_Listagem5 r;
+        r.printDateTime = kPrinted;
+        r.CriaRelatorio(g);
+        const Document doc = r.layout();
+        QMap<QString, QRectF> colunas;
+        for (const DisplayItem& it : doc.page(0).items)
+            if (it.text == u"D" || it.text == u"M" || it.text == u"L")
+                colunas[it.text] = it.rectMm;
+        ASSERT_EQ(colunas.size(), 3);
+        const QString path = dir.filePath(QStringLiteral("datas%1.pdf").arg(int(kind)));
+        writePdf(doc, path);
+        const QList<test::poppler::Word> palavras = test::poppler::words(path);
+        // The detail band's words inside a column's horizontal span, with what spills out of it.
+        const auto naColuna = [&](const QString& c) {
+            QStringList out;
+            const QRectF coluna = colunas.value(c);
+            for (const test::poppler::Word& w : palavras)
+                if (w.xMax > coluna.left() * ptPorMm && w.xMin < coluna.right() * ptPorMm
+                    && w.yMin > (coluna.bottom() + 1) * ptPorMm && w.yMax < 80 * ptPorMm)
+                    out << w.text;
+            return out;
+        };
+        for (const QString& c : {QStringLiteral("D"), QStringLiteral("M")}) {
+            const QStringList texto = naColuna(c);
+            ASSERT_EQ(texto.size(), 1) << c.toStdString() << ": " << texto.join(u' ').toStdString();
+            EXPECT_TRUE(texto[0].contains(QRegularExpression(QStringLiteral("^#+$"))))
+                << c.toStdString() << ": " << texto[0].toStdString();
+        }
+        EXPECT_EQ(naColuna(QStringLiteral("L")), QStringList{QStringLiteral("18/12/2026")});
+        for (const test::poppler::Word& w : palavras)
+            if (w.text == QStringLiteral("18/12/2026"))
+                EXPECT_NEAR(w.xMin, colunas.value(QStringLiteral("L")).left() * ptPorMm, 1.5);
+    }
+}
+
 TEST_F(ReportFrameworkTest, ValuesPrintAsTheFieldsDisplayFormatShowsThem)
 {
     db::Query& q = openProducts();
