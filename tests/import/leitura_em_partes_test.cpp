@@ -13,6 +13,8 @@
 #include "import/TextoEmPartes.h"
 #include "platform/format/Text.h"
 
+#include <QSet>
+
 using zorla::test::Caixa218;
 using zorla::test::Caixa251;
 using zorla::test::Caixa447;
@@ -259,6 +261,50 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
     EXPECT_EQ(r.linhas.back(), C("%1|1 a 206||").arg(kLinhasGuardadas + 3) + minimo);
     EXPECT_EQ(r.mensagens, QStringList{minimo});
     EXPECT_EQ(tempos.carregados, 0);
+}
+
+// More rows before the stop than the scan keeps, and the file rewritten (its stopping line mended) before they are
+// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read, its
+// rows written once (not again by a whole reading of the new text).
+TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithItsRowsOnce)
+{
+    // The 447 layout whose structure check of line `numero` runs `antes` first.
+    struct Vigiada : Leitura447 {
+        Vigiada(const QStringList& l, std::function<void(int)> a) : Leitura447(l), antes(std::move(a)) {}
+        std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                    const std::function<void(const Inconsistencia&)>& grava) const override
+        {
+            antes(numero);
+            return Leitura447::EstruturaLinha(linha, numero, grava);
+        }
+        std::function<void(int)> antes;
+    };
+    QByteArray longas;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
+        longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
+    const int ultima = int(kLinhasGuardadas) + 2;
+    const QString caminho = escreve(C("A447.TXT"), longas + "CURTA\r\n");
+    bool reescrito = false;
+    const auto reescreve = [&](int numero) {
+        // The file rewritten in place (the reading's descriptor sees it) once the scan reached the short line.
+        if (numero == ultima && !std::exchange(reescrito, true))
+            escreve(C("A447.TXT"), longas + (Caixa447().linha() + C("\r\n")).toUtf8());
+    };
+    const qint64 id = seed->importacao({.fornecedor = fornecedorEmbutido, .layout = 1, .status = C("P")});
+    ProgressoTeste p;
+    ListaInconsistencia lista;
+    MotorLeitura motor({.fornecedor = double(fornecedorEmbutido), .idImportacao = double(id), .idLayout = 1}, lista, p,
+                       messages, TelaLeitura{});
+    motor.TamanhoParte = parte;
+    const int antes = int(messages.messages().size());
+    motor.Le(caminho, [&](const QStringList& l) { return std::make_unique<Vigiada>(l, reescreve); });
+    ASSERT_TRUE(reescrito);
+    EXPECT_EQ(messages.messages().mid(antes),
+              QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+    const QStringList linhas = linhasDe(lista);
+    EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
+    EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
+    EXPECT_EQ(arquivos(id), "0");
 }
 
 // A line far beyond any line of a layout (a file without line breaks, a file that is not a supplier's) stops the
