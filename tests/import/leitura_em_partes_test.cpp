@@ -3,6 +3,7 @@
 // encodings, the JSON document's shape and syntax) refuse it as the whole reading would, without the file ever held
 // whole.
 #include "LeituraUsuarioFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
 
@@ -28,6 +29,18 @@ LeitorBytes DaMemoria(const QByteArray& bytes)
         return posicao >= bytes.size() ? QByteArray() : bytes.mid(qsizetype(posicao), quantos);
     };
 }
+
+// The 447 layout whose structure check of line `numero` runs `antes` first (where a test changes the file).
+struct Vigiada : Leitura447 {
+    Vigiada(const QStringList& l, std::function<void(int)> a) : Leitura447(l), antes(std::move(a)) {}
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override
+    {
+        antes(numero);
+        return Leitura447::EstruturaLinha(linha, numero, grava);
+    }
+    std::function<void(int)> antes;
+};
 
 }  // namespace
 
@@ -268,17 +281,6 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
 // rows written once (not again by a whole reading of the new text).
 TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithItsRowsOnce)
 {
-    // The 447 layout whose structure check of line `numero` runs `antes` first.
-    struct Vigiada : Leitura447 {
-        Vigiada(const QStringList& l, std::function<void(int)> a) : Leitura447(l), antes(std::move(a)) {}
-        std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
-                                                    const std::function<void(const Inconsistencia&)>& grava) const override
-        {
-            antes(numero);
-            return Leitura447::EstruturaLinha(linha, numero, grava);
-        }
-        std::function<void(int)> antes;
-    };
     QByteArray longas;
     for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
         longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
@@ -304,6 +306,74 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithIt
     const QStringList linhas = linhasDe(lista);
     EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
     EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
+    EXPECT_EQ(arquivos(id), "0");
+}
+
+// A file below the size limit when it is opened that grows past it while it is read (a file still being written) is
+// refused once a reading passes the limit, instead of being held whole whatever its size: through the descriptor's
+// pieces and its whole bytes alike, and in a reading, where the file grows while its lines are checked.
+TEST_F(LeituraEmPartesTest, AFileGrownPastTheSizeLimitWhileItIsReadIsRefused)
+{
+    constexpr qint64 kLimite = 20000;
+    const auto cresceu = [](qint64 tamanho) {
+        return C("O arquivo cresceu durante a leitura para %1, acima do limite de %2 para um arquivo de fornecedor: nada "
+                 "foi gravado. Por favor verifique se é o arquivo certo.")
+            .arg(TextoTamanho(tamanho), TextoTamanho(kLimite));
+    };
+    const auto acrescenta = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
+    };
+    const QByteArray linhas = embutido(1, 2, Caixa447().linha());
+    const QByteArray mais = embutido(1, 50, Caixa447().linha());
+    ASSERT_LT(linhas.size(), kLimite);
+    ASSERT_GT(linhas.size() + mais.size(), kLimite);
+    const struct {
+        const char* nome;
+        std::function<QByteArray(const ArquivoAberto&)> le;
+    } leituras[] = {
+        {"in pieces", [](const ArquivoAberto& a) {
+             QByteArray r;
+             for (QByteArray p = a.le(0, 4096); !p.isEmpty(); p = a.le(r.size(), 4096))
+                 r += p;
+             return r;
+         }},
+        {"whole", [](const ArquivoAberto& a) { return a.bytes(); }},
+    };
+    for (const auto& l : leituras) {
+        SCOPED_TRACE(l.nome);
+        const QString caminho = escreve(C("C447.TXT"), linhas);
+        const ArquivoAberto aberto(caminho, kLimite);
+        EXPECT_EQ(l.le(aberto), linhas) << "the file as it is, within the limit";
+        acrescenta(caminho, mais);
+        try {
+            l.le(aberto);
+            ADD_FAILURE() << "a file past the limit read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), cresceu(linhas.size() + mais.size()));
+        }
+    }
+
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(kLimite));
+    const QString caminho = escreve(C("D447.TXT"), linhas);
+    bool crescido = false;
+    const qint64 id = seed->importacao({.fornecedor = fornecedorEmbutido, .layout = 1, .status = C("P")});
+    ProgressoTeste p;
+    ListaInconsistencia lista;
+    MotorLeitura motor({.fornecedor = double(fornecedorEmbutido), .idImportacao = double(id), .idLayout = 1}, lista, p,
+                       messages, TelaLeitura{});
+    motor.TamanhoParte = parte;
+    const int antes = int(messages.messages().size());
+    motor.Le(caminho, [&](const QStringList& l) {
+        return std::make_unique<Vigiada>(l, [&](int) {
+            if (!std::exchange(crescido, true))
+                acrescenta(caminho, mais);
+        });
+    });
+    ASSERT_TRUE(crescido);
+    EXPECT_EQ(messages.messages().mid(antes), QStringList{cresceu(linhas.size() + mais.size())});
     EXPECT_EQ(arquivos(id), "0");
 }
 
