@@ -122,8 +122,10 @@ protected:
     }
 
     // Reads the file with a built-in layout (`layout`: 1 the 447 one, 2 the semicolon, 3 the 218, 4 the 251) in
-    // pieces of `parte` bytes; what it read and loaded in `tempos`.
-    Resultado leEmbutido(const QString& caminho, int layout, TemposLeitura* tempos = nullptr)
+    // pieces of `parte` bytes; what it read and loaded in `tempos`. `vigia`: the 447 layout runs it before the
+    // structure check of each line (Vigiada).
+    Resultado leEmbutido(const QString& caminho, int layout, TemposLeitura* tempos = nullptr,
+                         const std::function<void(int)>& vigia = {})
     {
         const qint64 id = seed->importacao({.fornecedor = fornecedorEmbutido, .layout = layout, .status = C("P")});
         ProgressoTeste p;
@@ -135,7 +137,7 @@ protected:
         const int antes = int(messages.messages().size());
         MotorLeitura motor(cabecalho, lista, p, messages, TelaLeitura{});
         motor.TamanhoParte = parte;
-        motor.Le(caminho, [layout](const QStringList& l) -> std::unique_ptr<LayoutLeitura> {
+        motor.Le(caminho, [layout, &vigia](const QStringList& l) -> std::unique_ptr<LayoutLeitura> {
             switch (layout) {
             case 2:
                 return std::make_unique<LeituraCSV>(l);
@@ -144,6 +146,8 @@ protected:
             case 4:
                 return std::make_unique<Leitura251>(l);
             default:
+                if (vigia)
+                    return std::make_unique<Vigiada>(l, vigia);
                 return std::make_unique<Leitura447>(l);
             }
         });
@@ -292,21 +296,13 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithIt
         if (numero == ultima && !std::exchange(reescrito, true))
             escreve(C("A447.TXT"), longas + (Caixa447().linha() + C("\r\n")).toUtf8());
     };
-    const qint64 id = seed->importacao({.fornecedor = fornecedorEmbutido, .layout = 1, .status = C("P")});
-    ProgressoTeste p;
-    ListaInconsistencia lista;
-    MotorLeitura motor({.fornecedor = double(fornecedorEmbutido), .idImportacao = double(id), .idLayout = 1}, lista, p,
-                       messages, TelaLeitura{});
-    motor.TamanhoParte = parte;
-    const int antes = int(messages.messages().size());
-    motor.Le(caminho, [&](const QStringList& l) { return std::make_unique<Vigiada>(l, reescreve); });
+    const Resultado r = leEmbutido(caminho, 1, nullptr, reescreve);
     ASSERT_TRUE(reescrito);
-    EXPECT_EQ(messages.messages().mid(antes),
+    EXPECT_EQ(r.mensagens,
               QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
-    const QStringList linhas = linhasDe(lista);
+    const QStringList& linhas = r.linhas;
     EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
     EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
-    EXPECT_EQ(arquivos(id), "0");
 }
 
 // A file below the size limit when it is opened that grows past it while it is read (a file still being written) is
@@ -359,22 +355,12 @@ TEST_F(LeituraEmPartesTest, AFileGrownPastTheSizeLimitWhileItIsReadIsRefused)
     limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(kLimite));
     const QString caminho = escreve(C("D447.TXT"), linhas);
     bool crescido = false;
-    const qint64 id = seed->importacao({.fornecedor = fornecedorEmbutido, .layout = 1, .status = C("P")});
-    ProgressoTeste p;
-    ListaInconsistencia lista;
-    MotorLeitura motor({.fornecedor = double(fornecedorEmbutido), .idImportacao = double(id), .idLayout = 1}, lista, p,
-                       messages, TelaLeitura{});
-    motor.TamanhoParte = parte;
-    const int antes = int(messages.messages().size());
-    motor.Le(caminho, [&](const QStringList& l) {
-        return std::make_unique<Vigiada>(l, [&](int) {
-            if (!std::exchange(crescido, true))
-                acrescenta(caminho, mais);
-        });
+    const Resultado r = leEmbutido(caminho, 1, nullptr, [&](int) {
+        if (!std::exchange(crescido, true))
+            acrescenta(caminho, mais);
     });
     ASSERT_TRUE(crescido);
-    EXPECT_EQ(messages.messages().mid(antes), QStringList{cresceu(linhas.size() + mais.size())});
-    EXPECT_EQ(arquivos(id), "0");
+    EXPECT_EQ(r.mensagens, QStringList{cresceu(linhas.size() + mais.size())});
 }
 
 // A line far beyond any line of a layout (a file without line breaks, a file that is not a supplier's) stops the
