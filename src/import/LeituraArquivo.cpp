@@ -253,7 +253,7 @@ QString RecusaDoCaminho(const QString& caminho, qint64 maximo, const QString& na
     return {};
 }
 
-ArquivoAberto::ArquivoAberto(const QString& caminho, qint64 maximo) : caminho_(caminho)
+ArquivoAberto::ArquivoAberto(const QString& caminho, qint64 maximo) : caminho_(caminho), maximo_(maximo)
 {
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; a regular file ignores it.
     do
@@ -299,6 +299,14 @@ QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
     }
     bloco.truncate(lidos);
     lidos_.fetch_add(lidos, std::memory_order_relaxed);
+    if (posicao + lidos > maximo_) {
+        // Grown past the limit since the opening checked its size (a file still being written).
+        struct stat info;
+        const qint64 atual = ::fstat(descritor_, &info) == 0 ? std::max(qint64(info.st_size), posicao + lidos) : posicao + lidos;
+        throw Error(QStringLiteral("O arquivo cresceu durante a leitura para %1, acima do limite de %2 para um arquivo de "
+                                   "fornecedor: nada foi gravado. Por favor verifique se é o arquivo certo.")
+                        .arg(TextoTamanho(atual), TextoTamanho(maximo_)));
+    }
     return bloco;
 }
 

@@ -50,7 +50,8 @@ public:
     qint64 tamanho() const { return tamanho_; }
     // Every byte from the start as BytesDoArquivo reads them: bytes added since the opening included.
     QByteArray bytes() const;
-    // Up to `quantos` bytes from `posicao` (fewer at the end); a read error throws Error.
+    // Up to `quantos` bytes from `posicao` (fewer at the end); a read error throws Error, and so does a file grown
+    // past the size limit since the opening (bytes() as well): no reading holds more of it than the limit.
     QByteArray le(qint64 posicao, qsizetype quantos) const;
     // The bytes read through the descriptor so far, by bytes() and le() (from any thread).
     qint64 lidos() const { return lidos_.load(std::memory_order_relaxed); }
@@ -59,6 +60,7 @@ private:
     QString caminho_;
     int descritor_ = -1;
     qint64 tamanho_ = 0;
+    qint64 maximo_ = 0;
     mutable std::atomic<qint64> lidos_{0};
 };
 // Why the path cannot be read as a supplier file, without opening it: empty when it can, else "not found"

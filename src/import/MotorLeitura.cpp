@@ -537,20 +537,21 @@ qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& re
         progresso.DefineFaixa(int(v.total));
         progresso.MostraAmpulheta();
         progresso.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
-        // The rows kept; else (too many to keep) again from the file's start, and a file changed since is read
-        // whole.
+        // The rows kept; else (too many to keep) again from the file's start. Where that second reading finds no
+        // stop the file was changed in between: its rows are written already, so it is refused (a whole reading of
+        // the new text would write them a second time).
         std::optional<ParadaLeitura> parada = v.motivo;
         if (v.todas) {
             for (const Inconsistencia& i : v.linhas)
                 grava(i);
         } else {
             parada = ReleLinhas(le, regra, *v.parada, grava, parte);
+            if (!parada)
+                throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
         }
-        if (parada) {
-            progresso.DefinePosicao(progresso.Posicao() + int(*v.parada));
-            MostraParada(nullptr, banco, mensagens, parada->texto);
-            throw SilentAbort();
-        }
+        progresso.DefinePosicao(progresso.Posicao() + int(*v.parada));
+        MostraParada(nullptr, banco, mensagens, parada->texto);
+        throw SilentAbort();
     }
     return relogio.elapsed();
 }

@@ -192,7 +192,8 @@ void MostraParada(EnvioPartesArquivo* envio, db::Database& banco, ui::MessageSer
 // passes show what they find: a file mixing encodings throws its refusal (its line numbered from `primeira`); a
 // line that stops the structure shows the lines read and the structure's status, writes the rows up to its own
 // to `grava`, moves the bar past the lines before it, shows its box (MostraParada: the transaction rolled back
-// first) and throws SilentAbort. Returns when the file has neither, with the time the checks took.
+// first) and throws SilentAbort (a file whose rows, too many to keep, are read again without that stop was changed
+// meanwhile: its refusal is thrown). Returns when the file has neither, with the time the checks took.
 qint64 ConfereAntesDeCarregar(const ArquivoAberto& arquivo, const RegraLinha& regra, int primeira, qsizetype parte,
                               ProgressoImportacao& progresso, db::Database& banco, ui::MessageService& mensagens,
                               const std::function<void(const Inconsistencia&)>& grava);

@@ -3,6 +3,7 @@
 // encodings, the JSON document's shape and syntax) refuse it as the whole reading would, without the file ever held
 // whole.
 #include "LeituraUsuarioFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
 
@@ -12,6 +13,8 @@
 #include "import/MotorLeitura.h"
 #include "import/TextoEmPartes.h"
 #include "platform/format/Text.h"
+
+#include <QSet>
 
 using zorla::test::Caixa218;
 using zorla::test::Caixa251;
@@ -26,6 +29,18 @@ LeitorBytes DaMemoria(const QByteArray& bytes)
         return posicao >= bytes.size() ? QByteArray() : bytes.mid(qsizetype(posicao), quantos);
     };
 }
+
+// The 447 layout whose structure check of line `numero` runs `antes` first (where a test changes the file).
+struct Vigiada : Leitura447 {
+    Vigiada(const QStringList& l, std::function<void(int)> a) : Leitura447(l), antes(std::move(a)) {}
+    std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                const std::function<void(const Inconsistencia&)>& grava) const override
+    {
+        antes(numero);
+        return Leitura447::EstruturaLinha(linha, numero, grava);
+    }
+    std::function<void(int)> antes;
+};
 
 }  // namespace
 
@@ -107,8 +122,10 @@ protected:
     }
 
     // Reads the file with a built-in layout (`layout`: 1 the 447 one, 2 the semicolon, 3 the 218, 4 the 251) in
-    // pieces of `parte` bytes; what it read and loaded in `tempos`.
-    Resultado leEmbutido(const QString& caminho, int layout, TemposLeitura* tempos = nullptr)
+    // pieces of `parte` bytes; what it read and loaded in `tempos`. `vigia`: the 447 layout runs it before the
+    // structure check of each line (Vigiada).
+    Resultado leEmbutido(const QString& caminho, int layout, TemposLeitura* tempos = nullptr,
+                         const std::function<void(int)>& vigia = {})
     {
         const qint64 id = seed->importacao({.fornecedor = fornecedorEmbutido, .layout = layout, .status = C("P")});
         ProgressoTeste p;
@@ -120,7 +137,7 @@ protected:
         const int antes = int(messages.messages().size());
         MotorLeitura motor(cabecalho, lista, p, messages, TelaLeitura{});
         motor.TamanhoParte = parte;
-        motor.Le(caminho, [layout](const QStringList& l) -> std::unique_ptr<LayoutLeitura> {
+        motor.Le(caminho, [layout, &vigia](const QStringList& l) -> std::unique_ptr<LayoutLeitura> {
             switch (layout) {
             case 2:
                 return std::make_unique<LeituraCSV>(l);
@@ -129,6 +146,8 @@ protected:
             case 4:
                 return std::make_unique<Leitura251>(l);
             default:
+                if (vigia)
+                    return std::make_unique<Vigiada>(l, vigia);
                 return std::make_unique<Leitura447>(l);
             }
         });
@@ -259,6 +278,89 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
     EXPECT_EQ(r.linhas.back(), C("%1|1 a 206||").arg(kLinhasGuardadas + 3) + minimo);
     EXPECT_EQ(r.mensagens, QStringList{minimo});
     EXPECT_EQ(tempos.carregados, 0);
+}
+
+// More rows before the stop than the scan keeps, and the file rewritten (its stopping line mended) before they are
+// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read, its
+// rows written once (not again by a whole reading of the new text).
+TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithItsRowsOnce)
+{
+    QByteArray longas;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
+        longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
+    const int ultima = int(kLinhasGuardadas) + 2;
+    const QString caminho = escreve(C("A447.TXT"), longas + "CURTA\r\n");
+    bool reescrito = false;
+    const auto reescreve = [&](int numero) {
+        // The file rewritten in place (the reading's descriptor sees it) once the scan reached the short line.
+        if (numero == ultima && !std::exchange(reescrito, true))
+            escreve(C("A447.TXT"), longas + (Caixa447().linha() + C("\r\n")).toUtf8());
+    };
+    const Resultado r = leEmbutido(caminho, 1, nullptr, reescreve);
+    ASSERT_TRUE(reescrito);
+    EXPECT_EQ(r.mensagens,
+              QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
+    const QStringList& linhas = r.linhas;
+    EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
+    EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
+}
+
+// A file below the size limit when it is opened that grows past it while it is read (a file still being written) is
+// refused once a reading passes the limit, instead of being held whole whatever its size: through the descriptor's
+// pieces and its whole bytes alike, and in a reading, where the file grows while its lines are checked.
+TEST_F(LeituraEmPartesTest, AFileGrownPastTheSizeLimitWhileItIsReadIsRefused)
+{
+    constexpr qint64 kLimite = 20000;
+    const auto cresceu = [](qint64 tamanho) {
+        return C("O arquivo cresceu durante a leitura para %1, acima do limite de %2 para um arquivo de fornecedor: nada "
+                 "foi gravado. Por favor verifique se é o arquivo certo.")
+            .arg(TextoTamanho(tamanho), TextoTamanho(kLimite));
+    };
+    const auto acrescenta = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
+    };
+    const QByteArray linhas = embutido(1, 2, Caixa447().linha());
+    const QByteArray mais = embutido(1, 50, Caixa447().linha());
+    ASSERT_LT(linhas.size(), kLimite);
+    ASSERT_GT(linhas.size() + mais.size(), kLimite);
+    const struct {
+        const char* nome;
+        std::function<QByteArray(const ArquivoAberto&)> le;
+    } leituras[] = {
+        {"in pieces", [](const ArquivoAberto& a) {
+             QByteArray r;
+             for (QByteArray p = a.le(0, 4096); !p.isEmpty(); p = a.le(r.size(), 4096))
+                 r += p;
+             return r;
+         }},
+        {"whole", [](const ArquivoAberto& a) { return a.bytes(); }},
+    };
+    for (const auto& l : leituras) {
+        SCOPED_TRACE(l.nome);
+        const QString caminho = escreve(C("C447.TXT"), linhas);
+        const ArquivoAberto aberto(caminho, kLimite);
+        EXPECT_EQ(l.le(aberto), linhas) << "the file as it is, within the limit";
+        acrescenta(caminho, mais);
+        try {
+            l.le(aberto);
+            ADD_FAILURE() << "a file past the limit read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), cresceu(linhas.size() + mais.size()));
+        }
+    }
+
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(kLimite));
+    const QString caminho = escreve(C("D447.TXT"), linhas);
+    bool crescido = false;
+    const Resultado r = leEmbutido(caminho, 1, nullptr, [&](int) {
+        if (!std::exchange(crescido, true))
+            acrescenta(caminho, mais);
+    });
+    ASSERT_TRUE(crescido);
+    EXPECT_EQ(r.mensagens, QStringList{cresceu(linhas.size() + mais.size())});
 }
 
 // A line far beyond any line of a layout (a file without line breaks, a file that is not a supplier's) stops the
