@@ -214,10 +214,15 @@ bool TF_OrdemRecebimentoDetalhe::possuiLinhas(db::Query& q, const QString& tabel
     // The grid's dataset answers once its form reads it; until then the table does.
     if (q.active())
         return !q.isEmpty();
+    return possuiLinhasNaBase(tabela);
+}
+
+bool TF_OrdemRecebimentoDetalhe::possuiLinhasNaBase(const QString& tabela)
+{
     const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
     if (id.isNull())
         return false;
-    db::Query conta;
+    db::Query conta(&ordem().database());
     conta.setSql(QStringLiteral("SELECT count(1) FROM %1 WHERE id_recepcao_produto = :id").arg(tabela));
     conta.paramByName(u"id").setAsFloat(id.asFloat());
     conta.open();
@@ -240,11 +245,7 @@ void TF_OrdemRecebimentoDetalhe::conferePecasRastreadas()
     // Only a screen that showed the order without pieces (a cancelled sale's shows none) decided on their absence.
     if (!muda || !Q_RastreabilidadeAbate.active() || !Q_RastreabilidadeAbate.isEmpty())
         return;
-    db::Query q(&o.database());
-    q.setSql(QStringLiteral("SELECT count(*) pecas FROM zorla_pcp.recepcao_item_rastreado WHERE id_recepcao_produto = :id"));
-    q.paramByName(u"id").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
-    q.open();
-    if (q.field(u"PECAS").asFloat() != 0)
+    if (possuiLinhasNaBase(QStringLiteral("zorla_pcp.recepcao_item_rastreado")))
         recusaAlterada(travaOrdem());
 }
 

@@ -541,6 +541,9 @@ private:
     void fechaSemOrdem();
     // Whether the order has rows in the grid's dataset q, or in tabela (a fixed name) while q is not read.
     bool possuiLinhas(db::Query& q, const QString& tabela);
+    // Whether the order has rows in tabela, counted in the database on the order's connection (inside its
+    // transaction when one is open).
+    bool possuiLinhasNaBase(const QString& tabela);
     bool possuiItensProgramados();
     bool possuiPecasRastreadas();
     void pinta(QWidget* w, bool habilitado);

@@ -259,11 +259,7 @@ void TF_OrdemRecebimentoDetalhe::confereOrdemAberta()
 
 void TF_OrdemRecebimentoDetalhe::confereSemItensProgramados()
 {
-    db::Query q(&ordem().database());
-    q.setSql(QStringLiteral("SELECT count(*) itens FROM zorla_ven.recepcao_item_programado WHERE id_recepcao_produto = :id"));
-    q.paramByName(u"id").setAsFloat(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat());
-    q.open();
-    if (q.field(u"ITENS").asFloat() != 0)
+    if (possuiLinhasNaBase(QStringLiteral("zorla_ven.recepcao_item_programado")))
         recusaAlterada(travaOrdem());
 }
 
