@@ -194,10 +194,7 @@ inline QString documento(const TbkPessoa& p, int largura, const char* campo, con
         if (c < u'0' || c > u'9')
             bancos::campoInvalido(campo, banco, p.NumeroCPFCGC);
     const qsizetype tamanho = p.TipoInscricao == tiPessoaFisica ? 11 : 14;
-    qsizetype inicio = 0;
-    while (inicio < digitos.size() && digitos.at(inicio) == u'0')
-        ++inicio;
-    const QString numero = digitos.mid(inicio);
+    const QString numero = TirarZerosEsquerda(digitos);
     const QString cheio = QString(std::max<qsizetype>(tamanho - numero.size(), 0), u'0') + numero;
     const bool valido = !numero.isEmpty() && numero.size() <= tamanho
                         && (tamanho == 11 ? CPFValido(cheio) : CNPJValido(cheio));

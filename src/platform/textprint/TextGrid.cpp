@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 
 namespace zorla::textprint {
 
@@ -16,19 +15,6 @@ int gridWidth(const Page& page, const std::vector<int>& starts, int columns)
     for (std::size_t i = 0; i < page.records.size(); ++i)
         width = std::max(width, starts[i] - 1 + static_cast<int>(page.records[i].text.size()));
     return width;
-}
-
-// Indexes of the first and last characters that leave ink; -1 for none.
-std::pair<int, int> inked(const QString& text)
-{
-    int first = -1, last = -1;
-    for (int i = 0; i < text.size(); ++i)
-        if (text.at(i) != u' ') {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    return {first, last};
 }
 
 int gridHeight(const Page& page, int lines)
@@ -76,7 +62,7 @@ std::vector<int> copyColumns(const Page& page, Pitch grid)
             if (narrow) {
                 int needed = 0;
                 for (std::size_t i : members) {
-                    const int first = inked(records[i].text).first;
+                    const int first = inkedSpan(records[i].text).first;
                     if (first >= 0)
                         needed = std::max(needed, lastInk + 2 - (column + shift + first));
                 }
@@ -84,7 +70,7 @@ std::vector<int> copyColumns(const Page& page, Pitch grid)
             }
             for (std::size_t i : members) {
                 starts[i] = column + shift;
-                const int last = inked(records[i].text).second;
+                const int last = inkedSpan(records[i].text).second;
                 if (last >= 0)
                     lastInk = std::max(lastInk, starts[i] + last);
                 narrow = narrow || cellsPerCharacter(records[i].pitch, grid) < 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace zorla::textprint {
 
@@ -21,6 +22,18 @@ void showErrorBox(const QString& message)
 void logCut(int page, const TextRecord& r);
 
 }  // namespace
+
+std::pair<int, int> inkedSpan(const QString& text)
+{
+    int first = -1, last = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) != u' ') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return {first, last};
+}
 
 TextPagePrinter::TextPagePrinter() : errorBox_(showErrorBox) {}
 
@@ -100,12 +113,7 @@ Ink inkOf(const TextRecord& r, Pitch grid)
 {
     Ink ink;
     ink.cell = cellsPerCharacter(r.pitch, grid);
-    for (qsizetype i = 0; i < r.text.size(); ++i)
-        if (r.text.at(i) != u' ') {
-            if (ink.first < 0)
-                ink.first = i;
-            ink.last = i;
-        }
+    std::tie(ink.first, ink.last) = inkedSpan(r.text);
     return ink;
 }
 

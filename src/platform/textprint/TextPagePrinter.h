@@ -45,9 +45,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zorla::textprint {
+
+// Indexes of the first and the last characters of a text that leave ink (not blanks); -1 and -1 for none.
+std::pair<int, int> inkedSpan(const QString& text);
 
 // One accepted text.
 struct TextRecord {
