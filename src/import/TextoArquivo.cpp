@@ -106,23 +106,20 @@ PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsi
 
 QByteArray PartesDoArquivo::leBloco()
 {
+    QByteArray bloco;
     if (fonte_) {
-        QByteArray bloco = fonte_->le(lidos_, tamanho_);
+        bloco = fonte_->le(lidos_, tamanho_);
         aberto_ = true;
-        resumo_.addData(bloco);
-        lidos_ += bloco.size();
-        if (lidos_ > marca_.tamanho)
-            throw ArquivoAlterado();
-        return bloco;
-    }
-    if (!aberto_) {
-        if (!arquivo_.open(QIODevice::ReadOnly))
+    } else {
+        if (!aberto_) {
+            if (!arquivo_.open(QIODevice::ReadOnly))
+                throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
+            aberto_ = true;
+        }
+        bloco = arquivo_.read(tamanho_);
+        if (arquivo_.error() != QFileDevice::NoError)
             throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
-        aberto_ = true;
     }
-    QByteArray bloco = arquivo_.read(tamanho_);
-    if (arquivo_.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
     resumo_.addData(bloco);
     lidos_ += bloco.size();
     if (lidos_ > marca_.tamanho)
