@@ -66,15 +66,6 @@ MarcaArquivo MarcaDoArquivo(const QByteArray& bytes)
     return marca;
 }
 
-bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca)
-{
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() != marca.tamanho)
-        return false;
-    QCryptographicHash resumo(QCryptographicHash::Md5);
-    return resumo.addData(&arquivo) && arquivo.error() == QFileDevice::NoError && resumo.result() == marca.resumo;
-}
-
 bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca)
 {
     QCryptographicHash resumo(QCryptographicHash::Md5);
