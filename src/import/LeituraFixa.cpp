@@ -129,19 +129,14 @@ int LarguraCampoFixo(const LinhaFixa& linha, int posicao, QStringView tipoFormat
 void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
                       int tamanho, int qtdeFixo, QString& valor)
 {
-    const QStringView w = linha.trecho(posicao, tamanho);
     if (tipoFormato != NomeTipo(kTipoReal)) {
+        const QStringView w = linha.trecho(posicao, tamanho);
         valor.resize(w.size());
         std::copy(w.begin(), w.end(), valor.data());
         posicao += qtdeFixo;
     } else {
-        bool comSeparador = false;
-        for (const QChar c : w)
-            if (separador(c)) {
-                comSeparador = true;
-                break;
-            }
-        const QStringView campo = comSeparador ? w : linha.trecho(posicao, qtdeFixo);
+        const int largura = LarguraCampoFixo(linha, posicao, tipoFormato, tamanho, qtdeFixo);
+        const QStringView campo = linha.trecho(posicao, largura);
         // The digits as written, not a double's fifteen: a number the double would round is kept whole.
         const qsizetype casas = CasasMascara(mascara);
         // Digits and separators only, the usual field: the digits gathered without a string of their own.
@@ -168,7 +163,7 @@ void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoForm
             if (const QString exato = EscalaExata(digitos, casas); !exato.isEmpty())
                 valor = exato;
         }
-        posicao += comSeparador ? tamanho : qtdeFixo;
+        posicao += largura;
     }
     if (valor.isEmpty())
         valor = QStringLiteral("0");

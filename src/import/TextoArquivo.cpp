@@ -66,15 +66,6 @@ MarcaArquivo MarcaDoArquivo(const QByteArray& bytes)
     return marca;
 }
 
-bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca)
-{
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() != marca.tamanho)
-        return false;
-    QCryptographicHash resumo(QCryptographicHash::Md5);
-    return resumo.addData(&arquivo) && arquivo.error() == QFileDevice::NoError && resumo.result() == marca.resumo;
-}
-
 bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca)
 {
     QCryptographicHash resumo(QCryptographicHash::Md5);
@@ -106,23 +97,20 @@ PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsi
 
 QByteArray PartesDoArquivo::leBloco()
 {
+    QByteArray bloco;
     if (fonte_) {
-        QByteArray bloco = fonte_->le(lidos_, tamanho_);
+        bloco = fonte_->le(lidos_, tamanho_);
         aberto_ = true;
-        resumo_.addData(bloco);
-        lidos_ += bloco.size();
-        if (lidos_ > marca_.tamanho)
-            throw ArquivoAlterado();
-        return bloco;
-    }
-    if (!aberto_) {
-        if (!arquivo_.open(QIODevice::ReadOnly))
+    } else {
+        if (!aberto_) {
+            if (!arquivo_.open(QIODevice::ReadOnly))
+                throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
+            aberto_ = true;
+        }
+        bloco = arquivo_.read(tamanho_);
+        if (arquivo_.error() != QFileDevice::NoError)
             throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
-        aberto_ = true;
     }
-    QByteArray bloco = arquivo_.read(tamanho_);
-    if (arquivo_.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
     resumo_.addData(bloco);
     lidos_ += bloco.size();
     if (lidos_ > marca_.tamanho)

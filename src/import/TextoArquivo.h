@@ -41,8 +41,7 @@ struct MarcaArquivo {
 MarcaArquivo MarcaDoArquivo(const QByteArray& bytes);
 // Whether the file's bytes are still those its first reading saw (their size and digest), read in blocks:
 // for a reading that sent its text before its checks ended and must still store only the bytes it checked.
-bool ArquivoComoLido(const QString& caminho, const MarcaArquivo& marca);
-// The same through the descriptor the file was first read with.
+// Read through the descriptor the file was first read with.
 bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca);
 
 // The stored text of a file read again, piece by piece, checked against what its first reading saw: a
