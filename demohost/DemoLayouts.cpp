@@ -11,9 +11,9 @@
 // here, linked to the library's core, on the demo database named by the libpq environment.
 
 #include "host/LibraryEntry.h"
-#include "import/U_LayoutArquivoExpedicaoRecepcao.h"
-#include "import/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
-#include "import/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
+#include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
+#include "import/screens/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
+#include "import/screens/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalDriver.h"

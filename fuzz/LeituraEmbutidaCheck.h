@@ -8,7 +8,7 @@
 #include "FuzzCheck.h"
 #include "TrechosCheck.h"
 
-#include "import/LeituraArquivo.h"
+#include "import/readers/LeituraArquivo.h"
 #include "platform/format/Text.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 
 #include "../Razoes.h"
 
-#include "import/MotorLeitura.h"
+#include "import/engine/MotorLeitura.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 // process checks the boxes stored. The server is the one the PG* variables name; the database is made from
 // ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "host/LibraryEntry.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"

@@ -24,7 +24,7 @@
 //
 // Each run checks what it measured: the stored items' count and sums equal the writer's. The server is the
 // one the PG* variables name; the database is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
-#include "import/LeituraDelimitada.h"
+#include "import/engine/LeituraDelimitada.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"
 

@@ -21,8 +21,8 @@
 #include "support/Linha447.h"
 
 #include "host/LibraryEntry.h"
-#include "import/Leitura447.h"
-#include "import/MotorLeitura.h"
+#include "import/readers/Leitura447.h"
+#include "import/engine/MotorLeitura.h"
 #include "platform/Error.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"

@@ -5,7 +5,7 @@
 // itself) and cut by characters (never inside a pair of surrogates).
 #include "FuzzCheck.h"
 
-#include "import/ValorCampo.h"
+#include "import/readers/ValorCampo.h"
 #include "platform/format/Text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // refusal is a ConversionError naming the value.
 #include "FuzzCheck.h"
 
-#include "import/ValorCampo.h"
+#include "import/readers/ValorCampo.h"
 #include "platform/format/ConversionError.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // document of the import context.
 #include "LeituraEmbutidaCheck.h"
 
-#include "import/LeituraEmbutida.h"
+#include "import/readers/LeituraEmbutida.h"
 
 namespace {
 

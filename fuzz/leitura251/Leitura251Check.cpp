@@ -1,7 +1,7 @@
 // The built-in layout of 251 characters read from any bytes (LeituraEmbutidaCheck.h).
 #include "LeituraEmbutidaCheck.h"
 
-#include "import/LeituraEmbutida.h"
+#include "import/readers/LeituraEmbutida.h"
 
 namespace {
 

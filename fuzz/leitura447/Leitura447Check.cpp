@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "TrechosCheck.h"
 
-#include "import/Leitura447.h"
+#include "import/readers/Leitura447.h"
 #include "platform/format/Text.h"
 
 #include <QHash>

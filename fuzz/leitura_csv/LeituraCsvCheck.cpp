@@ -2,7 +2,7 @@
 // ten fields of a line joined again by ";" give the line back when it holds exactly nine.
 #include "LeituraEmbutidaCheck.h"
 
-#include "import/LeituraEmbutida.h"
+#include "import/readers/LeituraEmbutida.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // runs past its width, the position never moves backwards, and a "REAL" value is a number the insert reads.
 #include "FuzzCheck.h"
 
-#include "import/LeituraArquivo.h"
-#include "import/LeituraFixa.h"
-#include "import/ValorCampo.h"
+#include "import/readers/LeituraArquivo.h"
+#include "import/readers/LeituraFixa.h"
+#include "import/readers/ValorCampo.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/Text.h"
 

@@ -8,8 +8,8 @@
 //     written (past 64 bits, or moved by an exponent).
 #include "FuzzCheck.h"
 
-#include "import/LeituraJSON.h"
-#include "import/ValorCampo.h"
+#include "import/readers/LeituraJSON.h"
+#include "import/readers/ValorCampo.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 

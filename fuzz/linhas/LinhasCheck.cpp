@@ -6,9 +6,9 @@
 // UTF-8 text for the JSON reader.
 #include "FuzzCheck.h"
 
-#include "import/LeituraArquivo.h"
-#include "import/LeituraJSON.h"
-#include "import/TextoEmPartes.h"
+#include "import/readers/LeituraArquivo.h"
+#include "import/readers/LeituraJSON.h"
+#include "import/engine/TextoEmPartes.h"
 #include "platform/format/Text.h"
 
 namespace {

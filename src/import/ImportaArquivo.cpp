@@ -1,7 +1,7 @@
 #include "import/ImportaArquivo.h"
 
 #include "framework/DeploymentSettings.h"
-#include "import/LeituraArquivo.h"
+#include "import/readers/LeituraArquivo.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 

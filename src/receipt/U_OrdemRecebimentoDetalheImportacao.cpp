@@ -13,8 +13,8 @@
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/U_Preview.h"
-#include "import/U_LayoutArquivoExpedicaoRecepcao.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 #include "platform/format/NumberFormat.h"

@@ -11,7 +11,7 @@
 #include "support/Linha447.h"
 
 #include "framework/Concorrencia.h"
-#include "import/TravaCaixas.h"
+#include "import/boxes/TravaCaixas.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

@@ -3,7 +3,7 @@
 // run with a progress and a list of its own, and what it left (rows, messages, status texts) collected.
 #include "ImportFixture.h"
 
-#include "import/LeituraDelimitada.h"
+#include "import/engine/LeituraDelimitada.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/format/FormatSettings.h"

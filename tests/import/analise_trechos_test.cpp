@@ -4,9 +4,9 @@
 // order, each once) and the NUL rows are those of the layout's own passes over the whole file.
 #include "support/Linha447.h"
 
-#include "import/AnaliseTrechos.h"
-#include "import/Leitura447.h"
-#include "import/LeituraEmbutida.h"
+#include "import/readers/AnaliseTrechos.h"
+#include "import/readers/Leitura447.h"
+#include "import/readers/LeituraEmbutida.h"
 #include "platform/Error.h"
 #include "platform/format/Text.h"
 

@@ -6,9 +6,9 @@
 #include "support/ScopedEnv.h"
 
 #include "framework/Concorrencia.h"
-#include "import/LeituraArquivo.h"
-#include "import/LeituraEmbutida.h"
-#include "import/MotorLeitura.h"
+#include "import/readers/LeituraArquivo.h"
+#include "import/readers/LeituraEmbutida.h"
+#include "import/engine/MotorLeitura.h"
 #include "platform/ui/LibraryApp.h"
 #include "support/ImportSeed.h"
 #include "support/TestDatabase.h"

@@ -6,7 +6,7 @@
 #include "support/Linha447.h"
 
 #include "framework/U_Erro.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Field.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // list and the import row, what each refusal leaves, and all or nothing under a failing statement.
 #include "ImportFixture.h"
 
-#include "import/ConsistenciaImportacao.h"
+#include "import/boxes/ConsistenciaImportacao.h"
 #include "framework/U_Erro.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "support/ScopedEnv.h"

@@ -4,7 +4,7 @@
 // order's expected boxes.
 #include "ImportFixture.h"
 
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/NumberFormat.h"
 #include "support/Caminhos.h"
 

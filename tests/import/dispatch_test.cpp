@@ -2,7 +2,7 @@
 #include "ImportFixture.h"
 
 #include "import/ImportaArquivo.h"
-#include "import/LayoutArquivo.h"
+#include "import/layouts/LayoutArquivo.h"
 #include "platform/Error.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "support/Linha447.h"
 
 #include "framework/Concorrencia.h"
-#include "import/Leitura447.h"
-#include "import/MotorLeitura.h"
-#include "import/TravaCaixas.h"
+#include "import/readers/Leitura447.h"
+#include "import/engine/MotorLeitura.h"
+#include "import/boxes/TravaCaixas.h"
 #include "platform/format/Text.h"
 
 #include <QCryptographicHash>

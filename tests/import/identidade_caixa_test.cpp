@@ -4,8 +4,8 @@
 // file. A key holding a character nobody can see or type is refused at its line and field, before any lookup.
 #include "LeituraUsuarioFixture.h"
 
-#include "import/LeituraEmbutida.h"
-#include "import/MotorLeitura.h"
+#include "import/readers/LeituraEmbutida.h"
+#include "import/engine/MotorLeitura.h"
 
 namespace {
 

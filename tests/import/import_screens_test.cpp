@@ -5,7 +5,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

@@ -4,8 +4,8 @@
 #include "support/Poppler.h"
 
 #include "framework/U_Preview.h"
-#include "import/ListaInconsistencia.h"
-#include "import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
+#include "import/engine/ListaInconsistencia.h"
+#include "import/screens/U_OrdemRecebimentoImportarProdutoDetalhe.h"
 #include "platform/db/Field.h"
 #include "platform/report/Render.h"
 

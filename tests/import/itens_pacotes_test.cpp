@@ -4,7 +4,7 @@
 #include "ImportFixture.h"
 
 #include "framework/U_Erro.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
 

@@ -5,7 +5,7 @@
 #include "support/Poppler.h"
 
 #include "framework/U_Preview.h"
-#include "import/U_LayoutArquivoExpedicaoRecepcao.h"
+#include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Render.h"
 

@@ -3,8 +3,8 @@
 #include "ImportFixture.h"
 #include "support/Linha447.h"
 
-#include "import/Leitura447.h"
-#include "import/MotorLeitura.h"
+#include "import/readers/Leitura447.h"
+#include "import/engine/MotorLeitura.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/format/FormatSettings.h"

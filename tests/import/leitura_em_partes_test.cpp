@@ -7,11 +7,11 @@
 #include "support/Linha447.h"
 #include "support/LinhaEmbutida.h"
 
-#include "import/Leitura447.h"
-#include "import/LeituraEmbutida.h"
-#include "import/LeituraJSON.h"
-#include "import/MotorLeitura.h"
-#include "import/TextoEmPartes.h"
+#include "import/readers/Leitura447.h"
+#include "import/readers/LeituraEmbutida.h"
+#include "import/readers/LeituraJSON.h"
+#include "import/engine/MotorLeitura.h"
+#include "import/engine/TextoEmPartes.h"
 #include "platform/format/Text.h"
 
 #include <QSet>

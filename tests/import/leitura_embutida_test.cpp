@@ -5,8 +5,8 @@
 #include "ImportFixture.h"
 #include "support/LinhaEmbutida.h"
 
-#include "import/LeituraEmbutida.h"
-#include "import/MotorLeitura.h"
+#include "import/readers/LeituraEmbutida.h"
+#include "import/engine/MotorLeitura.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/format/FormatSettings.h"

@@ -4,10 +4,10 @@
 #include "support/Caminhos.h"
 #include "LeituraUsuarioFixture.h"
 
-#include "import/LeituraArquivo.h"
-#include "import/LeituraJSON.h"
-#include "import/TextoArquivo.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/readers/LeituraArquivo.h"
+#include "import/readers/LeituraJSON.h"
+#include "import/engine/TextoArquivo.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/format/Text.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The per-line helpers of the built-in readers: the semicolon line cut in one pass (against RetornaCampoCSV,
 // field by field), the plain-digit numbers read without the full readers (against fmt::strToFloat and
 // fmt::strToInt64), the fixed-width line's length with surrogate pairs, and the DDMMYYYY date.
-#include "import/LeituraEmbutida.h"
+#include "import/readers/LeituraEmbutida.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"

@@ -3,7 +3,7 @@
 // text stored is the file's, byte for byte, as the screen adds one file after another.
 #include "LeituraUsuarioFixture.h"
 
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 
 #include <QLineEdit>
 #include <QToolButton>

@@ -5,9 +5,9 @@
 #include "LeituraUsuarioFixture.h"
 #include "support/Linha447.h"
 
-#include "import/Leitura447.h"
-#include "import/MotorLeitura.h"
-#include "import/TextoArquivo.h"
+#include "import/readers/Leitura447.h"
+#include "import/engine/MotorLeitura.h"
+#include "import/engine/TextoArquivo.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

@@ -3,7 +3,7 @@
 // informed number once, in its own transaction, and lets them all go before its commit.
 #include "LeituraUsuarioFixture.h"
 
-#include "import/TravaCaixas.h"
+#include "import/boxes/TravaCaixas.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>

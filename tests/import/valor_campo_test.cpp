@@ -2,8 +2,8 @@
 // the two agree), the conversions by kind, and the field list on the real server.
 #include "ImportFixture.h"
 
-#include "import/CamposLayout.h"
-#include "import/ValorCampo.h"
+#include "import/layouts/CamposLayout.h"
+#include "import/readers/ValorCampo.h"
 #include "platform/db/Database.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/FormatSettings.h"

@@ -8,7 +8,7 @@
 
 #include "framework/U_Erro.h"
 #include "framework/U_Preview.h"
-#include "import/U_OrdemRecebimentoImportarProduto.h"
+#include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DbGrid.h"
 

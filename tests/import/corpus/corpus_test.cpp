@@ -7,10 +7,10 @@
 #include "import/ImportFixture.h"
 
 #include "import/ImportaArquivo.h"
-#include "import/Leitura447.h"
-#include "import/LeituraDelimitada.h"
-#include "import/LeituraEmbutida.h"
-#include "import/MotorLeitura.h"
+#include "import/readers/Leitura447.h"
+#include "import/engine/LeituraDelimitada.h"
+#include "import/readers/LeituraEmbutida.h"
+#include "import/engine/MotorLeitura.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
 

@@ -1,0 +1,264 @@
+#include "import/engine/FormatoEmbutido.h"
+
+#include "import/engine/TextoArquivo.h"
+#include "import/engine/TextoCopia.h"
+#include "platform/Error.h"
+
+#include <cmath>
+
+namespace zorla {
+
+namespace {
+
+// The items go as one copy: the keys and the file first, then the columns in the order the rows
+// below write them.
+QString sqlCopiaItens()
+{
+    QStringList colunas{QStringLiteral("ID_IMPORTACAO_PRODUTO_ITEM"), QStringLiteral("ID_IMPORTACAO_PRODUTO_ARQUIVO"),
+                        QStringLiteral("SEQUENCIAL_PRODUTO")};
+    for (int c = 0; c < int(ColunaNumero::Quantas); ++c)
+        colunas << QString::fromLatin1(NomeColuna(ColunaNumero(c)));
+    for (int c = 0; c < int(ColunaTexto::Quantas); ++c)
+        colunas << QString::fromLatin1(NomeColuna(ColunaTexto(c)));
+    for (int c = 0; c < int(ColunaData::Quantas); ++c)
+        colunas << QString::fromLatin1(NomeColuna(ColunaData(c)));
+    return QStringLiteral("COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM (%1) FROM STDIN")
+        .arg(colunas.join(QStringLiteral(", ")));
+}
+
+// The width of every text column of the items, in characters.
+constexpr qsizetype kLarguraTexto = 70;
+
+qsizetype caracteres(QStringView texto)
+{
+    qsizetype n = texto.size();
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto[i].isHighSurrogate() && texto[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+// A date as the server writes a timestamp(0) without its time; one the calendar text cannot hold goes
+// empty, as no date.
+void copiaData(QByteArray& linha, const std::optional<QDate>& d)
+{
+    if (!d || !d->isValid() || d->year() < 1 || d->year() > 9999) {
+        linha += "\\N";
+        return;
+    }
+    char texto[11];
+    const int ano = d->year(), mes = d->month(), dia = d->day();
+    texto[0] = char('0' + ano / 1000);
+    texto[1] = char('0' + ano / 100 % 10);
+    texto[2] = char('0' + ano / 10 % 10);
+    texto[3] = char('0' + ano % 10);
+    texto[4] = '-';
+    texto[5] = char('0' + mes / 10);
+    texto[6] = char('0' + mes % 10);
+    texto[7] = '-';
+    texto[8] = char('0' + dia / 10);
+    texto[9] = char('0' + dia % 10);
+    linha.append(texto, 10);
+}
+
+// A text longer than its column: the item is refused as the server would refuse it, named by line and
+// column.
+struct TextoLongo {
+    QString texto;
+};
+
+// Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
+// convert or a text longer than its column stops the reading at its line, before anything is written.
+// `desiste` set ends it between chunks (its result then unused).
+ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote, const std::atomic<bool>& desiste)
+{
+    ItensConvertidos r;
+    QHash<QString, int> indices;
+    std::vector<ItemImportado> itens;
+    r.corpo.reserve(quantas * 160);
+    r.fins.reserve(size_t(quantas));
+    r.linhas.reserve(size_t(quantas));
+    r.produtos.reserve(size_t(quantas));
+    for (qsizetype linha = 0; linha < quantas && !desiste.load(std::memory_order_relaxed); linha += lote) {
+        itens.clear();
+        const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
+        for (const ItemImportado& item : itens) {
+            // The line as the layout's rows number it.
+            const int numero = item.linha;
+            const auto onde = [numero](const char* coluna) {
+                return QStringLiteral("\rLinha %1, campo %2").arg(numero).arg(QLatin1String(coluna));
+            };
+            for (const std::optional<double>& n : item.numeros) {
+                r.corpo += '\t';
+                CopiaNumero(r.corpo, n.value_or(std::nan("")));
+            }
+            for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
+                const QString& t = item.textos[size_t(c)];
+                if (const qsizetype n = caracteres(t); n > kLarguraTexto)
+                    throw TextoLongo{QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
+                                         .arg(n)
+                                         .arg(kLarguraTexto)
+                                     + onde(NomeColuna(ColunaTexto(c)))};
+                r.corpo += '\t';
+                CopiaTexto(r.corpo, TextoNfc(t));
+            }
+            for (const std::optional<QDate>& d : item.datas) {
+                r.corpo += '\t';
+                copiaData(r.corpo, d);
+            }
+            r.corpo += '\n';
+            r.fins.push_back(r.corpo.size());
+            r.linhas.push_back(item.linha);
+            const QString codigo = ChaveComparada(item.codigoProduto);
+            auto it = indices.constFind(codigo);
+            if (it == indices.constEnd()) {
+                it = indices.insert(codigo, int(r.codigos.size()));
+                r.codigos << codigo;
+            }
+            r.produtos.push_back(it.value());
+        }
+        // The lines before the stop were checked first: the first fault of the file is the one named.
+        if (parada)
+            throw Error(parada->texto);
+    }
+    return r;
+}
+
+}  // namespace
+
+FormatoEmbutido::FormatoEmbutido(Fabrica fabrica, qsizetype envioAntecipado)
+    : fabrica_(std::move(fabrica)), envioAntecipado_(envioAntecipado), regrasLayout_(fabrica_(nenhuma_))
+{
+    regras_.extensao = regrasLayout_->Extensao();
+    regras_.primeiraLinha = regrasLayout_->PrimeiraLinha();
+    regras_.inconsistencias =
+        QStringLiteral("Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !");
+    regras_.posicaoProduto = regrasLayout_->PosicaoProduto();
+    regras_.progressoNaGravacao = true;
+}
+
+FormatoEmbutido::~FormatoEmbutido()
+{
+    Solta();
+}
+
+RegraLinha FormatoEmbutido::RegraDaLinha() const
+{
+    // Pass 2 of each line and a line far too long, as the file is read piece by piece.
+    return [this](const LinhasEmPartes& l, const GravaInconsistencia& grava) {
+        const int numero = int(l.Indice()) + regras_.primeiraLinha;
+        return l.Longa() ? regrasLayout_->LinhaLonga(numero, grava)
+                         : regrasLayout_->EstruturaLinha(l.Texto(), numero, grava);
+    };
+}
+
+qsizetype FormatoEmbutido::Carrega(const std::shared_ptr<const ArquivoAberto>& arquivo, PassoLeitura& passo,
+                                   qint64& carregados)
+{
+    {
+        const QByteArray bytes = arquivo->bytes();
+        carregados = bytes.size();
+        if (const std::optional<qsizetype> linha = LinhaForaDoUtf8(bytes))
+            throw Error(TextoForaDoUtf8(*linha + regras_.primeiraLinha));
+        // A large file of plain ASCII (the usual one) sends its text from its bytes at once, while its lines are
+        // made and checked.
+        if (bytes.size() >= std::max<qsizetype>(1, envioAntecipado_) && BytesAscii(bytes))
+            passo.EnviaTexto(PartesDosBytesAscii(bytes), true);
+        linhas_ = LinhasDoArquivo(bytes);
+    }
+    layout_ = fabrica_(linhas_);
+    return linhas_.size();
+}
+
+void FormatoEmbutido::Estrutura(PassoLeitura& passo)
+{
+    ProgressoImportacao& progresso = passo.Progresso();
+    const std::optional<ParadaLeitura> parada = EstruturaPorTrechos(
+        *layout_, linhas_.size(), passo.Lote(), [&passo](const Inconsistencia& i) { passo.Grava(i); },
+        [&progresso](qsizetype n) { progresso.DefinePosicao(progresso.Posicao() + int(n)); });
+    if (parada)
+        passo.Para(parada->texto);
+}
+
+PartesTexto FormatoEmbutido::PartesDoTexto(qsizetype)
+{
+    return PartesDasLinhas(linhas_);
+}
+
+ColetaConteudo FormatoEmbutido::Coleta(PassoLeitura& passo)
+{
+    // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run, the
+    // claims and the lookups, the real run), and what they found is taken only when pass 3 has let the file
+    // through, so a fault of pass 3 is still named before any of theirs.
+    desiste_ = false;
+    conversao_ = std::async(std::launch::async, [this, lote = passo.Lote()] {
+        return Converte(*layout_, linhas_.size(), lote, desiste_);
+    });
+    passo.Progresso().MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
+    passo.Progresso().DefinePosicao(0);
+    // The dry run names the keys, with the NUL scan of every line.
+    return ColetaPorTrechos(*layout_, linhas_, passo.Lote());
+}
+
+void FormatoEmbutido::Emite(RespostasConsulta& respostas, PassoLeitura& passo)
+{
+    ProgressoImportacao& progresso = passo.Progresso();
+    const std::optional<ParadaLeitura> parada =
+        layout_->Conteudo(respostas, [&passo](const Inconsistencia& i) { passo.Grava(i); },
+                          [&progresso] { progresso.Avanca(); });
+    if (parada)
+        throw Error(parada->texto);
+}
+
+const ItensLeitura& FormatoEmbutido::Itens(PassoLeitura& passo)
+{
+    try {
+        itens_ = conversao_.get();
+    } catch (const TextoLongo& longo) {
+        passo.Recusa(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: ") + longo.texto
+                     + QStringLiteral("\rProcessamento Cancelado !"));
+    }
+    return itens_;
+}
+
+QString FormatoEmbutido::SqlCopia() const
+{
+    return sqlCopiaItens();
+}
+
+void FormatoEmbutido::LinhaCopia(QByteArray& dados, size_t i, QByteArrayView sequencial) const
+{
+    dados += sequencial;
+    const qsizetype de = i == 0 ? 0 : itens_.fins[i - 1];
+    dados.append(itens_.corpo.constData() + de, itens_.fins[i] - de);
+}
+
+QString FormatoEmbutido::LugarDaLinha(int linha, const QString& coluna) const
+{
+    // One row a line: the line as the layout's rows number it.
+    QString onde = QStringLiteral("\rLinha %1").arg(linha);
+    if (!coluna.isEmpty())
+        onde += QStringLiteral(", campo ") + coluna;
+    return onde;
+}
+
+void FormatoEmbutido::Solta()
+{
+    // Stopped between chunks, and waited for.
+    desiste_ = true;
+    if (conversao_.valid())
+        conversao_.wait();
+}
+
+void FormatoEmbutido::Encerra()
+{
+    if (conversao_.valid())
+        conversao_ = {};
+    itens_ = {};
+    layout_.reset();
+    linhas_ = QStringList();
+}
+
+}  // namespace zorla

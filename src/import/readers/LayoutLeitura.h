@@ -1,0 +1,128 @@
+#pragma once
+// A built-in layout's checks and conversions over the lines of one file (Leitura447, Leitura218, Leitura251,
+// LeituraCSV), without the database. The passes over the lines live here, once; a layout states only its
+// fields and its line rule:
+//
+//   EstruturaLinha  pass 2 on one line (its rows and its stop);
+//   ConteudoLinha   pass 3 on one line, with the lookups answered by RespostasConsulta;
+//   ItemLinha       pass 4's conversion of one line into its item row;
+//
+// and the texts that name it (extension, positions, the number its rows give the first line). The passes
+// run over the whole file (Estrutura, Conteudo, Itens) or over a stretch of its lines (EstruturaTrecho,
+// ConteudoTrecho), so that the engine runs them on several threads (AnaliseTrechos.h): a stretch's rows and
+// stop, taken in line order, are exactly the whole pass's.
+//
+// A value that does not convert stops the pass at its line (ConversorLinha), the message naming the line as
+// the layout's rows number it and the field's position text.
+
+#include "import/readers/LeituraArquivo.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorla {
+
+// Whether a trimmed field is informed: not empty and other than the zeros text (nullptr: any text is).
+bool Informado(QStringView aparado, const char16_t* zeros);
+// "<posicao> a <posicao + largura - 1>": a fixed-width field's position text.
+QString PosicaoDe(int posicao, int largura);
+
+// The values of one line; a text that does not convert sets `parada` (the conversion's message, the line, the
+// field's position text made only then) and gives nothing.
+struct ConversorLinha {
+    int linha;
+    std::optional<ParadaLeitura>& parada;
+
+    // A decimal number, trimmed first, at the field named `posicaoTexto` or at the positions given.
+    std::optional<double> numero(QStringView texto, const QString& posicaoTexto);
+    std::optional<double> numero(QStringView texto, int posicao, int largura);
+    // A whole number, trimmed first.
+    std::optional<double> inteiro(QStringView texto, const QString& posicaoTexto);
+    // A DDMMYYYY date.
+    std::optional<QDate> data(QStringView texto, const QString& posicaoTexto);
+    std::optional<QDate> data(QStringView texto, int posicao, int largura);
+    // A date of a delimited field, whose message quotes the field as the file writes it (trimmed) rather than
+    // the DD/MM/YYYY text cut from it.
+    std::optional<QDate> dataDelimitada(QStringView texto, const QString& posicaoTexto);
+};
+
+// What pass 3 carries from one line to the next: the keys of the lookups a layout runs only when their key
+// changed (the 447 layout's integration lookups), by their place.
+struct MemoriaConteudo {
+    std::array<std::optional<QString>, 3> chaves;
+};
+
+class LayoutLeitura {
+public:
+    // Without lines: a layout that runs its own whole passes; its passes by stretches find nothing.
+    LayoutLeitura() = default;
+    // Over the file's lines, which stay the caller's and must outlive the layout.
+    explicit LayoutLeitura(const QStringList& linhas) : linhas_(&linhas) {}
+    virtual ~LayoutLeitura() = default;
+
+    // The extension its files must have, as ExtensaoArquivo gives it (".TXT").
+    virtual QString Extensao() const = 0;
+    // The position text of its structural rows.
+    virtual QString PosicaoEstrutura() const = 0;
+    // The position text of the product's row when pass 4 finds a code no longer mapped.
+    virtual QString PosicaoProduto() const { return QStringLiteral("37 a 48"); }
+    // The number its rows give the file's first line.
+    virtual int PrimeiraLinha() const { return 1; }
+
+    // Pass 2 on one line, numbered as the layout's rows number it: its rows, and its stop. Needs none of the
+    // layout's lines: the reading runs it over the file read piece by piece before it loads the file.
+    [[nodiscard]] virtual std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
+                                                                      const GravaInconsistencia& grava) const = 0;
+    // The stop of a line of more than kMaximoCaracteresLinha characters, whatever its text: its row at the
+    // position the layout's structural rows name.
+    [[nodiscard]] std::optional<ParadaLeitura> LinhaLonga(int numero, const GravaInconsistencia& grava) const;
+
+    // Pass 2, the structure. A stop ends the pass at its line, its row written; `avanca` is called once a line.
+    [[nodiscard]] virtual std::optional<ParadaLeitura> Estrutura(const GravaInconsistencia& grava,
+                                                                 const std::function<void()>& avanca = {}) const;
+    // Pass 3, the contents, with the lookups answered by `respostas`. Stops only at a value that does not
+    // convert.
+    [[nodiscard]] virtual std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
+                                                                const GravaInconsistencia& grava,
+                                                                const std::function<void()>& avanca = {}) const;
+    // Pass 4's conversions of the lines [inicio, fim) (0-based; fim -1: to the end) into `itens`, one per
+    // line; stops at the first value that does not convert, the items before it kept.
+    [[nodiscard]] virtual std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
+                                                             qsizetype fim = -1) const;
+
+    // Whether passes 2 and 3 may run over stretches of lines apart (EstruturaTrecho, ConteudoTrecho): a layout
+    // over the file's lines.
+    bool PorTrechos() const { return linhas_ != nullptr; }
+    // Pass 2 over the lines [inicio, fim) (0-based) alone: its rows and its stop there, no progress.
+    [[nodiscard]] std::optional<ParadaLeitura> EstruturaTrecho(const GravaInconsistencia& grava, qsizetype inicio,
+                                                               qsizetype fim) const;
+    // Pass 3 over the lines [inicio, fim) alone, as the whole pass runs them there: what the checks carry from
+    // line to line is taken from the lines before `inicio`. No progress.
+    [[nodiscard]] std::optional<ParadaLeitura> ConteudoTrecho(RespostasConsulta& respostas,
+                                                              const GravaInconsistencia& grava, qsizetype inicio,
+                                                              qsizetype fim) const;
+
+protected:
+    // Pass 3 on the line `indice` (numbered `numero`): its rows to `grava`; false stops the pass with what
+    // `converte` left.
+    virtual bool ConteudoLinha(qsizetype indice, int numero, MemoriaConteudo& memoria, RespostasConsulta& respostas,
+                               const GravaInconsistencia& grava, ConversorLinha& converte) const;
+    // What pass 3 carries into the line `indice` from the lines before it.
+    virtual void MemoriaAntes(qsizetype indice, MemoriaConteudo& memoria) const {}
+    // Pass 4 on the line `indice`: its item; false stops the conversions with what `converte` left.
+    virtual bool ItemLinha(qsizetype indice, int numero, ConversorLinha& converte, ItemImportado& item) const;
+
+    // The file's lines (none without them).
+    const QStringList& linhas() const;
+
+private:
+    std::optional<ParadaLeitura> estrutura(const GravaInconsistencia& grava, const std::function<void()>& avanca,
+                                           qsizetype inicio, qsizetype fim) const;
+    std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas, const GravaInconsistencia& grava,
+                                          const std::function<void()>& avanca, qsizetype inicio, qsizetype fim) const;
+
+    const QStringList* linhas_ = nullptr;
+};
+
+}  // namespace zorla

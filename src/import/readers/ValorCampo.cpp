@@ -1,0 +1,418 @@
+#include "import/readers/ValorCampo.h"
+
+#include "platform/DateTime.h"
+#include "platform/format/ConversionError.h"
+#include "platform/format/NumberFormat.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <vector>
+
+namespace zorla {
+
+namespace {
+
+enum class Elemento { Dia, Mes, Ano4, Ano2, Hora24, Hora12, Minuto, Segundo, Pontuacao };
+
+struct Passo {
+    Elemento elemento;
+    int largura = 0;  // digits at most; 0 for punctuation
+};
+
+bool ehTempo(Elemento e)
+{
+    return e == Elemento::Hora24 || e == Elemento::Hora12 || e == Elemento::Minuto || e == Elemento::Segundo;
+}
+
+bool letraOuDigito(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+bool digito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The mask as its elements; nothing for an element the reader does not know.
+std::optional<std::vector<Passo>> elementos(QStringView mascara)
+{
+    std::vector<Passo> passos;
+    const QString m = mascara.toString().toUpper();
+    qsizetype i = 0;
+    const auto comeca = [&](QStringView s) { return QStringView(m).mid(i).startsWith(s); };
+    while (i < m.size()) {
+        const QChar c = m[i];
+        if (!letraOuDigito(c)) {
+            passos.push_back({Elemento::Pontuacao, 0});
+            ++i;
+        } else if (comeca(u"FM")) {
+            i += 2;  // fill mode: reading is already flexible
+        } else if (comeca(u"DD")) {
+            passos.push_back({Elemento::Dia, 2});
+            i += 2;
+        } else if (comeca(u"MM")) {
+            passos.push_back({Elemento::Mes, 2});
+            i += 2;
+        } else if (comeca(u"MI")) {
+            passos.push_back({Elemento::Minuto, 2});
+            i += 2;
+        } else if (comeca(u"SS")) {
+            passos.push_back({Elemento::Segundo, 2});
+            i += 2;
+        } else if (comeca(u"HH24")) {
+            passos.push_back({Elemento::Hora24, 2});
+            i += 4;
+        } else if (comeca(u"HH12")) {
+            passos.push_back({Elemento::Hora12, 2});
+            i += 4;
+        } else if (comeca(u"HH")) {
+            passos.push_back({Elemento::Hora12, 2});
+            i += 2;
+        } else if (comeca(u"YYYY")) {
+            passos.push_back({Elemento::Ano4, 4});
+            i += 4;
+        } else if (comeca(u"YY")) {
+            passos.push_back({Elemento::Ano2, 2});
+            i += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return passos;
+}
+
+// The mask's elements, kept for the mask read last: a file converts every value of a field by one mask.
+const std::optional<std::vector<Passo>>& elementosGuardados(QStringView mascara)
+{
+    thread_local QString ultima;
+    thread_local std::optional<std::vector<Passo>> passos;
+    thread_local bool lida = false;
+    if (!lida || mascara != ultima) {
+        passos = elementos(mascara);
+        ultima = mascara.toString();
+        lida = true;
+    }
+    return passos;
+}
+
+}  // namespace
+
+std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara)
+{
+    const std::optional<std::vector<Passo>>& passos = elementosGuardados(mascara);
+    if (!passos || valor.isEmpty())
+        return std::nullopt;
+    // Today's month and year fill what the mask leaves out, read only then.
+    int dia = 1, mes = 0, ano = 0;
+    bool temMes = false, temAno = false;
+    for (const Passo& passo : *passos) {
+        temMes = temMes || passo.elemento == Elemento::Mes;
+        temAno = temAno || passo.elemento == Elemento::Ano4 || passo.elemento == Elemento::Ano2;
+    }
+    std::optional<QDate> hojeLido;
+    const auto hoje = [&hojeLido]() -> const QDate& {
+        if (!hojeLido)
+            hojeLido = currentDate();
+        return *hojeLido;
+    };
+    if (!temMes)
+        mes = hoje().month();
+    if (!temAno)
+        ano = hoje().year();
+    qsizetype p = 0;
+    const qsizetype n = valor.size();
+    for (size_t k = 0; k < passos->size(); ++k) {
+        const Passo& passo = (*passos)[k];
+        if (p >= n) {
+            // The text ended: only time fields (and their punctuation) may be left out.
+            for (size_t r = k; r < passos->size(); ++r)
+                if ((*passos)[r].elemento != Elemento::Pontuacao && !ehTempo((*passos)[r].elemento))
+                    return std::nullopt;
+            break;
+        }
+        if (passo.elemento == Elemento::Pontuacao) {
+            if (digito(valor[p]))
+                continue;  // left out after a number given in full
+            if (letraOuDigito(valor[p]))
+                return std::nullopt;
+            ++p;
+            continue;
+        }
+        int largura = passo.largura;
+        // YY also reads a year of four digits when no number element follows it directly.
+        if (passo.elemento == Elemento::Ano2
+            && (k + 1 == passos->size() || (*passos)[k + 1].elemento == Elemento::Pontuacao))
+            largura = 4;
+        int numero = 0, lidos = 0;
+        while (p < n && lidos < largura && digito(valor[p])) {
+            numero = numero * 10 + (valor[p].unicode() - u'0');
+            ++p;
+            ++lidos;
+        }
+        if (lidos == 0)
+            return std::nullopt;
+        switch (passo.elemento) {
+        case Elemento::Dia:
+            dia = numero;
+            break;
+        case Elemento::Mes:
+            mes = numero;
+            break;
+        case Elemento::Ano4:
+            ano = numero;
+            break;
+        case Elemento::Ano2:
+            ano = lidos > 2 ? numero : hoje().year() / 100 * 100 + numero;
+            break;
+        case Elemento::Hora24:
+            if (numero > 23)
+                return std::nullopt;
+            break;
+        case Elemento::Hora12:
+            if (numero < 1 || numero > 12)
+                return std::nullopt;
+            break;
+        case Elemento::Minuto:
+        case Elemento::Segundo:
+            if (numero > 59)
+                return std::nullopt;
+            break;
+        case Elemento::Pontuacao:
+            break;
+        }
+    }
+    if (p < n)
+        return std::nullopt;  // text left over after the mask
+    if (ano < 1 || mes < 1 || mes > 12 || dia < 1)
+        return std::nullopt;
+    const QDate data(ano, mes, dia);
+    if (!data.isValid())
+        return std::nullopt;
+    return data;
+}
+
+QDate ConverteData(QStringView valor, QStringView mascara)
+{
+    if (const std::optional<QDate> data = TentaConverteData(valor, mascara))
+        return *data;
+    throw fmt::ConversionError(
+        QStringLiteral("'%1' is not a valid date for the mask '%2'").arg(valor.toString(), mascara.toString()));
+}
+
+ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
+{
+    ValorConvertido r;
+    if (tipoFormato == NomeTipo(kTipoData)) {
+        r.tipo = ValorConvertido::Tipo::Data;
+        // An empty text is no date, as the server's TO_DATE gives none for it.
+        if (!valor.isEmpty())
+            r.data = ConverteData(valor, mascara);
+        return r;
+    }
+    if (tipoFormato == NomeTipo(kTipoReal)) {
+        if (!mascara.contains(u'.')) {
+            r.tipo = ValorConvertido::Tipo::Numero;
+            r.numero = fmt::strToFloat(valor.trimmed()) * 0.01;
+            return r;
+        }
+        r.texto = valor;
+        r.texto.replace(u',', u'.');
+        return r;
+    }
+    r.texto = valor;
+    return r;
+}
+
+QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
+{
+    ValorConvertido v = ConverteCampo(valor, tipoFormato, mascara);
+    switch (v.tipo) {
+    case ValorConvertido::Tipo::Data:
+        return QVariant(v.data.isValid() ? makeDateTime(v.data) : QDateTime());
+    case ValorConvertido::Tipo::Numero:
+        return QVariant(v.numero);
+    case ValorConvertido::Tipo::Texto:
+        break;
+    }
+    return QVariant(std::move(v.texto));
+}
+
+bool TextoNumerico(QStringView texto)
+{
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    const auto branco = [&](qsizetype k) { return texto[k] == u' ' || (texto[k] >= u'\t' && texto[k] <= u'\r'); };
+    while (i < n && branco(i))
+        ++i;
+    if (i < n && (texto[i] == u'+' || texto[i] == u'-'))
+        ++i;
+    int digitos = 0;
+    while (i < n && digito(texto[i])) {
+        ++i;
+        ++digitos;
+    }
+    if (i < n && texto[i] == u'.') {
+        ++i;
+        while (i < n && digito(texto[i])) {
+            ++i;
+            ++digitos;
+        }
+    }
+    if (digitos == 0)
+        return false;
+    if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
+        ++i;
+        if (i < n && (texto[i] == u'+' || texto[i] == u'-'))
+            ++i;
+        int expoente = 0;
+        while (i < n && digito(texto[i])) {
+            ++i;
+            ++expoente;
+        }
+        if (expoente == 0)
+            return false;
+    }
+    while (i < n && branco(i))
+        ++i;
+    return i == n;
+}
+
+LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano)
+{
+    if (plano)
+        plano->clear();
+    if (!TextoNumerico(texto))
+        return LeituraNumero::Invalido;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    while (i < n && !(digito(texto[i]) || texto[i] == u'.' || texto[i] == u'-' || texto[i] == u'+'))
+        ++i;
+    const bool negativo = texto[i] == u'-';
+    if (texto[i] == u'-' || texto[i] == u'+')
+        ++i;
+    // On the stack for the usual short number.
+    QVarLengthArray<QChar, 64> digitos;
+    digitos.reserve(n - i);
+    qsizetype inteiros = 0, fracionarios = 0;
+    for (; i < n && digito(texto[i]); ++i, ++inteiros)
+        digitos.append(texto[i]);
+    if (i < n && texto[i] == u'.')
+        for (++i; i < n && digito(texto[i]); ++i, ++fracionarios)
+            digitos.append(texto[i]);
+    qint64 expoente = 0;
+    if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
+        ++i;
+        const bool expNegativo = i < n && texto[i] == u'-';
+        if (i < n && (texto[i] == u'-' || texto[i] == u'+'))
+            ++i;
+        for (; i < n && digito(texto[i]); ++i) {
+            expoente = expoente * 10 + (texto[i].unicode() - u'0');
+            if (expoente > 1000000000)
+                return LeituraNumero::ForaDaFaixa;
+        }
+        if (expNegativo)
+            expoente = -expoente;
+    }
+    // Digits before the point once the exponent moved it, leading zeros aside, and digits kept after it.
+    const qint64 ponto = qint64(inteiros) + expoente;
+    qsizetype zeros = 0;
+    while (zeros < digitos.size() && digitos[zeros] == u'0')
+        ++zeros;
+    const qint64 antes = zeros == digitos.size() ? 0 : std::max<qint64>(0, ponto - zeros);
+    const qint64 escala = std::max<qint64>(0, qint64(fracionarios) - expoente);
+    if (antes > 131072 || escala > 16383)
+        return LeituraNumero::ForaDaFaixa;
+    if (!plano)
+        return LeituraNumero::Valido;
+    const bool zero = zeros == digitos.size();
+    const qint64 tamanho = (negativo && !zero ? 1 : 0) + std::max<qint64>(1, antes) + (escala > 0 ? 1 + escala : 0);
+    if (tamanho > limitePlano)
+        return LeituraNumero::Valido;
+    // The digit at place k (0 the first digit before the point, negative after it).
+    const auto em = [&](qint64 k) -> QChar {
+        const qint64 indice = ponto - 1 - k;
+        return indice >= 0 && indice < digitos.size() ? digitos[qsizetype(indice)] : QChar(u'0');
+    };
+    QString r;
+    r.reserve(qsizetype(tamanho));
+    if (negativo && !zero)
+        r += u'-';
+    if (antes == 0)
+        r += u'0';
+    for (qint64 k = antes - 1; k >= 0; --k)
+        r += em(k);
+    if (escala > 0) {
+        r += u'.';
+        for (qint64 k = -1; k >= -escala; --k)
+            r += em(k);
+    }
+    *plano = r;
+    return LeituraNumero::Valido;
+}
+
+QString RetornaCampoDelimitado(int n, const QString& texto, const QString& delimitador)
+{
+    if (n < 1)
+        n = 1;
+    if (delimitador.isEmpty())
+        return texto;
+    qsizetype inicio = 0;
+    for (int k = 1; k < n; ++k) {
+        const qsizetype achado = texto.indexOf(delimitador, inicio);
+        if (achado < 0)
+            break;  // fewer delimiters: the text after the last one
+        inicio = achado + delimitador.size();
+    }
+    const qsizetype fim = texto.indexOf(delimitador, inicio);
+    return fim < 0 ? texto.mid(inicio) : texto.mid(inicio, fim - inicio);
+}
+
+int PosicaoDelimitador(int n, QStringView linha, QChar delimitador)
+{
+    if (n < 1)
+        n = 1;
+    QStringView resto = linha;
+    int posicao = 0;
+    for (int k = 0; k < n; ++k) {
+        const qsizetype achado = resto.indexOf(delimitador);
+        if (achado < 0)
+            return 0;
+        posicao = int(achado) + 1;
+        resto = resto.mid(achado + 1);
+    }
+    return posicao;
+}
+
+namespace {
+
+// The field's place in the line: the position moved on past it.
+QStringView CampoSeguinte(QStringView linha, int& posicao, QChar delimitador)
+{
+    ++posicao;
+    const qsizetype inicio = posicao - 1;  // 0-based index of the character at `posicao`
+    qsizetype i = inicio;
+    while (i < linha.size() && linha[i] != delimitador && linha[i].unicode() >= 32)
+        ++i;
+    posicao = int(i) + 1;
+    if (i <= inicio)
+        return u"0";
+    return linha.mid(inicio, i - inicio);
+}
+
+}  // namespace
+
+QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador)
+{
+    return CampoSeguinte(linha, posicao, delimitador).toString();
+}
+
+void ProximoCampo(QStringView linha, int& posicao, QChar delimitador, QString& campo)
+{
+    const QStringView trecho = CampoSeguinte(linha, posicao, delimitador);
+    campo.resize(trecho.size());
+    std::copy(trecho.begin(), trecho.end(), campo.data());
+}
+
+}  // namespace zorla
