@@ -8,7 +8,7 @@
 #include "FuzzCheck.h"
 #include "TrechosCheck.h"
 
-#include "import/readers/LeituraArquivo.h"
+#include "import/readers/LayoutLeitura.h"
 #include "platform/format/Text.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 // first stop, give the rows, the stop and the keys (each once, where first needed) of the whole passes.
 #include "FuzzCheck.h"
 
-#include "import/readers/LeituraArquivo.h"
+#include "import/readers/LayoutLeitura.h"
 
 #include <QSet>
 

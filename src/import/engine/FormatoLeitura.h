@@ -87,7 +87,7 @@ public:
     virtual void Encerra() {}
 
     // Open and scan: the structural rule of one line over the file read piece by piece before it is loaded
-    // (ConfereAntesDeCarregar); empty for a format that reads its file in pieces itself (Carrega).
+    // (MotorLeitura::Varre); empty for a format that reads its file in pieces itself (Carrega).
     virtual RegraLinha RegraDaLinha() const { return {}; }
     // The file loaded: its lines (or objects) counted, pass 1's. A file mixing encodings is refused here.
     virtual qsizetype Carrega(const std::shared_ptr<const ArquivoAberto>& arquivo, PassoLeitura& passo,

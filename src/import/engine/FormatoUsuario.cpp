@@ -192,27 +192,7 @@ bool CentesimosDeDigitos(QStringView t, QChar separador, QString& plano)
     }
     if (n == 0)
         return false;
-    const qsizetype casas = (ponto < 0 ? 0 : n - ponto) + 2;
-    const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
-    qsizetype inicio = 0;
-    while (inicio < inteiros && d[inicio] == u'0')
-        ++inicio;
-    qsizetype fim = n;
-    while (fim > inteiros && d[fim - 1] == u'0')
-        --fim;
-    const qsizetype zeros = std::max<qsizetype>(0, casas - n);
-    plano.clear();
-    plano.reserve((inicio == inteiros ? 1 : inteiros - inicio) + (fim > inteiros ? 1 + zeros + fim - inteiros : 0));
-    if (inicio == inteiros)
-        plano += u'0';
-    else
-        plano.append(reinterpret_cast<const QChar*>(d + inicio), inteiros - inicio);
-    if (fim > inteiros) {
-        plano += u'.';
-        for (qsizetype z = 0; z < zeros; ++z)
-            plano += u'0';
-        plano.append(reinterpret_cast<const QChar*>(d + inteiros), fim - inteiros);
-    }
+    PontoNoLugar(QStringView(d, n), (ponto < 0 ? 0 : n - ponto) + 2, plano);
     return true;
 }
 

@@ -30,30 +30,21 @@ namespace {
 const QString kCancelado = QStringLiteral("Processamento Cancelado !");
 
 // The box rule and the product mapping, for a list of keys; the key column leads. A key is compared as its
-// number is trimmed of blanks on both sides, however a file wrote it (ChaveComparada).
-const QString kSqlCaixas = QStringLiteral(
-    "SELECT BTRIM(IPI.NUMERO_CAIXA) NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
-    "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\n"
-    "       ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\n"
-    "       ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
-    " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "   AND IP.ID_IMPORTACAO_PRODUTO = IPA.ID_IMPORTACAO_PRODUTO\n"
-    "   AND IP.STATUS <> 'C'\n"
-    "   AND BTRIM(IPI.NUMERO_CAIXA) = ANY(:NUMEROS_CAIXA)\n"
-    " ORDER BY 1, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
-
-// The same rule over the supplier's imports only (the user layouts').
-const QString kSqlCaixasFornecedor = QStringLiteral(
-    "SELECT BTRIM(IPI.NUMERO_CAIXA) NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
-    "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\n"
-    "       ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\n"
-    "       ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
-    " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
-    "   AND IP.ID_IMPORTACAO_PRODUTO = IPA.ID_IMPORTACAO_PRODUTO\n"
-    "   AND IP.STATUS <> 'C'\n"
-    "   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
-    "   AND BTRIM(IPI.NUMERO_CAIXA) = ANY(:NUMEROS_CAIXA)\n"
-    " ORDER BY 1, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
+// number is trimmed of blanks on both sides, however a file wrote it (ChaveComparada). The user layouts' box rule
+// looks at the supplier's imports only.
+QString SqlCaixas(bool doFornecedor)
+{
+    return QStringLiteral("SELECT BTRIM(IPI.NUMERO_CAIXA) NUMERO_CAIXA, IPA.NOME_ARQUIVO\n"
+                          "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\n"
+                          "       ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\n"
+                          "       ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
+                          " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
+                          "   AND IP.ID_IMPORTACAO_PRODUTO = IPA.ID_IMPORTACAO_PRODUTO\n"
+                          "   AND IP.STATUS <> 'C'\n")
+           + (doFornecedor ? QStringLiteral("   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n") : QString())
+           + QStringLiteral("   AND BTRIM(IPI.NUMERO_CAIXA) = ANY(:NUMEROS_CAIXA)\n"
+                            " ORDER BY 1, IPI.ID_IMPORTACAO_PRODUTO_ITEM");
+}
 
 const QString kSqlProdutos = QStringLiteral(
     "SELECT /*PRG# 0000*/ BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) CODIGO_MATERIAL_FORNECEDOR, PR.SEQUENCIAL_PRODUTO\n"
@@ -500,7 +491,7 @@ RespostasTabela MotorLeitura::Consulta(Execucao& x, const ColetaChaves& chaves)
             });
         }
     };
-    chavesSimples(ConsultaChave::Caixa, x.formato.Regras().caixasDoFornecedor ? kSqlCaixasFornecedor : kSqlCaixas,
+    chavesSimples(ConsultaChave::Caixa, SqlCaixas(x.formato.Regras().caixasDoFornecedor),
                   u"NUMEROS_CAIXA", chaves.caixas, [&r](const PGresult* res, int l) {
                       const QString caixa = ChaveComparada(ConsultasEnviadas::Texto(res, l, 0));
                       if (!r.caixas.contains(caixa))

@@ -162,7 +162,7 @@ inline constexpr qsizetype kLinhasGuardadas = 10000;
 // The check runs on every line up to its first stop, where the reading ends: the file is read no further than that
 // line (and the piece it ends in), so a file refused by its first lines costs a few pieces whatever its size. A
 // mixing of encodings the pieces read by then show is said instead.
-VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parte = kTamanhoParteArquivo);
+[[nodiscard]] VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parte = kTamanhoParteArquivo);
 // The check again over the lines up to `parada` (the VarreLinhas's), its rows to `grava` as they come: the stop.
 [[nodiscard]] std::optional<ParadaLeitura> ReleLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parada,
                                         const GravaInconsistencia& grava,

@@ -102,11 +102,16 @@ const QStringList& LayoutLeitura::linhas() const
     return linhas_ ? *linhas_ : nenhuma;
 }
 
+ParadaLeitura LayoutLeitura::ParaEstrutura(int numero, const QString& posicao, const QString& texto,
+                                           const GravaInconsistencia& grava)
+{
+    grava({numero, posicao, QString(), texto});
+    return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
+}
+
 std::optional<ParadaLeitura> LayoutLeitura::LinhaLonga(int numero, const GravaInconsistencia& grava) const
 {
-    const QString texto = TextoLinhaLonga();
-    grava({numero, PosicaoEstrutura(), QString(), texto});
-    return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
+    return ParaEstrutura(numero, PosicaoEstrutura(), TextoLinhaLonga(), grava);
 }
 
 std::optional<ParadaLeitura> LayoutLeitura::Estrutura(const GravaInconsistencia& grava,
@@ -126,8 +131,9 @@ std::optional<ParadaLeitura> LayoutLeitura::estrutura(const GravaInconsistencia&
                                                       qsizetype fim) const
 {
     const QStringList& l = linhas();
+    const int primeira = PrimeiraLinha();
     for (qsizetype i = std::max<qsizetype>(0, inicio); i < std::min(fim, l.size()); ++i) {
-        if (std::optional<ParadaLeitura> parada = EstruturaLinha(l[i], int(i) + PrimeiraLinha(), grava))
+        if (std::optional<ParadaLeitura> parada = EstruturaLinha(l[i], int(i) + primeira, grava))
             return parada;
         if (avanca)
             avanca();
@@ -157,8 +163,9 @@ std::optional<ParadaLeitura> LayoutLeitura::conteudo(RespostasConsulta& resposta
     MemoriaConteudo memoria;
     MemoriaAntes(std::min(inicio, fim), memoria);
     std::optional<ParadaLeitura> parada;
+    const int primeira = PrimeiraLinha();
     for (qsizetype i = inicio; i < fim; ++i) {
-        const int numero = int(i) + PrimeiraLinha();
+        const int numero = int(i) + primeira;
         ConversorLinha converte{numero, parada};
         if (!ConteudoLinha(i, numero, memoria, respostas, grava, converte))
             return parada;
@@ -177,8 +184,9 @@ std::optional<ParadaLeitura> LayoutLeitura::Itens(std::vector<ItemImportado>& it
     inicio = std::max<qsizetype>(0, inicio);
     itens.reserve(itens.size() + size_t(std::max<qsizetype>(0, fim - inicio)));
     std::optional<ParadaLeitura> parada;
+    const int primeira = PrimeiraLinha();
     for (qsizetype i = inicio; i < fim; ++i) {
-        const int numero = int(i) + PrimeiraLinha();
+        const int numero = int(i) + primeira;
         ConversorLinha converte{numero, parada};
         ItemImportado item;
         item.linha = numero;

@@ -53,22 +53,26 @@ struct MemoriaConteudo {
     std::array<std::optional<QString>, 3> chaves;
 };
 
+// The texts that name a layout in its rows and its boxes.
+struct TextosLayout {
+    QString extensao;          // the extension its files must have, as ExtensaoArquivo gives it (".TXT")
+    QString posicaoEstrutura;  // the position text of its structural rows
+    QString posicaoProduto = QStringLiteral("37 a 48");  // the product's row when pass 4 finds a code no longer mapped
+    int primeiraLinha = 1;     // the number its rows give the file's first line
+};
+
 class LayoutLeitura {
 public:
     // Without lines: a layout that runs its own whole passes; its passes by stretches find nothing.
     LayoutLeitura() = default;
     // Over the file's lines, which stay the caller's and must outlive the layout.
-    explicit LayoutLeitura(const QStringList& linhas) : linhas_(&linhas) {}
+    LayoutLeitura(const QStringList& linhas, TextosLayout textos) : textos_(std::move(textos)), linhas_(&linhas) {}
     virtual ~LayoutLeitura() = default;
 
-    // The extension its files must have, as ExtensaoArquivo gives it (".TXT").
-    virtual QString Extensao() const = 0;
-    // The position text of its structural rows.
-    virtual QString PosicaoEstrutura() const = 0;
-    // The position text of the product's row when pass 4 finds a code no longer mapped.
-    virtual QString PosicaoProduto() const { return QStringLiteral("37 a 48"); }
-    // The number its rows give the file's first line.
-    virtual int PrimeiraLinha() const { return 1; }
+    virtual QString Extensao() const { return textos_.extensao; }
+    virtual QString PosicaoEstrutura() const { return textos_.posicaoEstrutura; }
+    virtual QString PosicaoProduto() const { return textos_.posicaoProduto; }
+    virtual int PrimeiraLinha() const { return textos_.primeiraLinha; }
 
     // Pass 2 on one line, numbered as the layout's rows number it: its rows, and its stop. Needs none of the
     // layout's lines: the reading runs it over the file read piece by piece before it loads the file.
@@ -115,6 +119,9 @@ protected:
 
     // The file's lines (none without them).
     const QStringList& linhas() const;
+    // A structural stop at the line `numero`: its row (at `posicao`, `texto` its message) written, `texto` its box.
+    static ParadaLeitura ParaEstrutura(int numero, const QString& posicao, const QString& texto,
+                                       const GravaInconsistencia& grava);
 
 private:
     std::optional<ParadaLeitura> estrutura(const GravaInconsistencia& grava, const std::function<void()>& avanca,
@@ -122,6 +129,7 @@ private:
     std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas, const GravaInconsistencia& grava,
                                           const std::function<void()>& avanca, qsizetype inicio, qsizetype fim) const;
 
+    TextosLayout textos_;
     const QStringList* linhas_ = nullptr;
 };
 

@@ -88,10 +88,8 @@ std::optional<ParadaLeitura> Leitura447::EstruturaLinha(QStringView texto, int n
     if (LinhaAlemDoMaximo(texto))
         return LinhaLonga(numero, grava);
     const LinhaFixa linha(texto);
-    if (linha.comprimento() < kMinimo) {
-        grava({numero, QStringLiteral("1 a 206"), QString(), kMinimoTexto});
-        return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, kMinimoTexto};
-    }
+    if (linha.comprimento() < kMinimo)
+        return ParaEstrutura(numero, QStringLiteral("1 a 206"), kMinimoTexto, grava);
     if (linha.comprimento() > kMaximo)
         grava({numero, PosicaoEstrutura(), QString(), kMaximoTexto});
     return std::nullopt;

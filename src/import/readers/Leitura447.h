@@ -62,13 +62,14 @@ struct ColunaFixa {
 class Leitura447 : public LayoutLeitura {
 public:
     // The lines stay the caller's and must outlive the reading.
-    explicit Leitura447(const QStringList& linhas) : LayoutLeitura(linhas) {}
+    explicit Leitura447(const QStringList& linhas)
+        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 447")})
+    {
+    }
 
     static constexpr int kMinimo = 191;
     static constexpr int kMaximo = 447;
 
-    QString Extensao() const override { return QStringLiteral(".TXT"); }
-    QString PosicaoEstrutura() const override { return QStringLiteral("1 a 447"); }
     std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
                                                 const GravaInconsistencia& grava) const override;
 

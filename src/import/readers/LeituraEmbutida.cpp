@@ -128,10 +128,8 @@ std::optional<ParadaLeitura> Leitura218::EstruturaLinha(QStringView linha, int n
 {
     if (LinhaAlemDoMaximo(linha))
         return LinhaLonga(numero, grava);
-    if (LinhaFixa(linha).comprimento() < kMinimo) {
-        grava({numero, PosicaoEstrutura(), QString(), kMinimoTexto});
-        return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, kMinimoTexto};
-    }
+    if (LinhaFixa(linha).comprimento() < kMinimo)
+        return ParaEstrutura(numero, PosicaoEstrutura(), kMinimoTexto, grava);
     return std::nullopt;
 }
 
@@ -224,8 +222,7 @@ std::optional<ParadaLeitura> Leitura251::EstruturaLinha(QStringView linha, int n
     const int comprimento = LinhaFixa(Apara(linha)).comprimento();
     if (comprimento != kTamanho) {
         const QString& texto = comprimento < kTamanho ? kMinimoTexto : kExcedeuTexto;
-        grava({numero, PosicaoEstrutura(), QString(), texto});
-        return ParadaLeitura{ParadaLeitura::Tipo::Estrutura, numero, texto};
+        return ParaEstrutura(numero, PosicaoEstrutura(), texto, grava);
     }
     return std::nullopt;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The three other built-in layouts, on the engine of the 447 layout (engine/MotorLeitura.h) and, like it, without
+// The three other built-in layouts, on the base of the 447 layout (LayoutLeitura.h) and, like it, without
 // the database: each a table of its required fields in check order plus the few rules that are its own.
 //
 //   Leitura218  "TXT - 218 Posições", ".TXT", lines from 1. At least 218 characters (no upper limit). The
@@ -55,15 +55,13 @@ public:
     // The lines stay the caller's and must outlive the reading; the series and the document number are the
     // import context's.
     Leitura218(const QStringList& linhas, double serie, double documento)
-        : LayoutLeitura(linhas), serie_(serie), documento_(documento)
+        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 218"), QStringLiteral("48 a 52")}),
+          serie_(serie), documento_(documento)
     {
     }
 
     static constexpr int kMinimo = 218;
 
-    QString Extensao() const override { return QStringLiteral(".TXT"); }
-    QString PosicaoEstrutura() const override { return QStringLiteral("1 a 218"); }
-    QString PosicaoProduto() const override { return QStringLiteral("48 a 52"); }
     std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
                                                 const GravaInconsistencia& grava) const override;
 
@@ -82,13 +80,13 @@ private:
 
 class Leitura251 : public LayoutLeitura {
 public:
-    explicit Leitura251(const QStringList& linhas) : LayoutLeitura(linhas) {}
+    explicit Leitura251(const QStringList& linhas)
+        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 251"), QStringLiteral("34 a 45")})
+    {
+    }
 
     static constexpr int kTamanho = 251;
 
-    QString Extensao() const override { return QStringLiteral(".TXT"); }
-    QString PosicaoEstrutura() const override { return QStringLiteral("1 a 251"); }
-    QString PosicaoProduto() const override { return QStringLiteral("34 a 45"); }
     std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
                                                 const GravaInconsistencia& grava) const override;
 
@@ -103,14 +101,14 @@ protected:
 
 class LeituraCSV : public LayoutLeitura {
 public:
-    explicit LeituraCSV(const QStringList& linhas) : LayoutLeitura(linhas) {}
+    // Lines from 0.
+    explicit LeituraCSV(const QStringList& linhas)
+        : LayoutLeitura(linhas, {QStringLiteral(".CSV"), QStringLiteral("Padrão"), QStringLiteral("Código Produto"), 0})
+    {
+    }
 
     static constexpr int kDelimitadores = 9;
 
-    QString Extensao() const override { return QStringLiteral(".CSV"); }
-    QString PosicaoEstrutura() const override { return QStringLiteral("Padrão"); }
-    QString PosicaoProduto() const override { return QStringLiteral("Código Produto"); }
-    int PrimeiraLinha() const override { return 0; }
     std::optional<ParadaLeitura> EstruturaLinha(QStringView linha, int numero,
                                                 const GravaInconsistencia& grava) const override;
 

@@ -89,4 +89,9 @@ QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador);
 // The same, the field written into `campo`, whose storage is reused when no other string shares it.
 void ProximoCampo(QStringView linha, int& posicao, QChar delimitador, QString& campo);
 
+// Digits only (no sign, no point), `casas` of them after the point, into `r` as the plain text the server
+// writes back for that exact value: no zeros leading the whole part nor ending the fraction, "0" for none
+// ("001250" with 3 places is "1.25", with 8 places "0.0000125").
+void PontoNoLugar(QStringView digitos, qsizetype casas, QString& r);
+
 }  // namespace zorla

@@ -93,6 +93,17 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
     setWindowTitle(QStringLiteral("Detalhes Layout Arquivo Expedição/Recepção"));
     resize(980, 560);
 
+    PreparaConsultas();
+    // ---- the layout ----
+    auto* corpo = new QVBoxLayout(clientArea());
+    corpo->setContentsMargins(6, 6, 6, 6);
+    MontaCabecalho(corpo);
+    MontaCampos(corpo);
+    DBEdt_Descricao->setFocus();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::PreparaConsultas()
+{
     Q_CamposDisponiveis.setObjectName(QStringLiteral("Q_CamposDisponiveis"));
     Q_CamposDisponiveis.setSql(QStringLiteral("SELECT DESCRICAO, CAMPO, FORMATO_PADRAO\n"
                                               "  FROM ZORLA_VEN.V_EXP_EXPEDICAO_CAMPOS_DISP\n"
@@ -127,10 +138,10 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
         " WHERE ID_LAYOUT_EXP_REC_CAMPOS = :OLD_ID_LAYOUT_EXP_REC_CAMPOS"));
     Q_CamposSelecionados.afterPost = [this](db::DataSet&) { Q_CamposSelecionadosAfterPost(); };
     DS_CamposSelecionados.setDataSet(&Q_CamposSelecionados);
+}
 
-    // ---- the layout ----
-    auto* corpo = new QVBoxLayout(clientArea());
-    corpo->setContentsMargins(6, 6, 6, 6);
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::MontaCabecalho(QVBoxLayout* corpo)
+{
     auto* cabecalho = new QGridLayout;
     corpo->addLayout(cabecalho);
     cabecalho->addWidget(new QLabel(QStringLiteral("Descrição"), clientArea()), 0, 0);
@@ -165,7 +176,10 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
     connect(DBCBX_TIPO, &QComboBox::activated, this, [this] { app().guard([this] { DBCBX_TIPOChange(); }); });
     cabecalho->addWidget(DBCBX_TIPO, 2, 1, 1, 2);
     cabecalho->setColumnStretch(4, 1);
+}
 
+void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::MontaCampos(QVBoxLayout* corpo)
+{
     // ---- the fields ----
     auto* campos = new QHBoxLayout;
     corpo->addLayout(campos, 1);
@@ -249,8 +263,6 @@ TF_LayoutArquivoExpedicaoRecepcaoDetalhe::TF_LayoutArquivoExpedicaoRecepcaoDetal
     liga(BTN_Acima, &TF_LayoutArquivoExpedicaoRecepcaoDetalhe::BTN_AcimaClick);
     liga(BTN_Abaixo, &TF_LayoutArquivoExpedicaoRecepcaoDetalhe::BTN_AbaixoClick);
     liga(BTN_Informacao, &TF_LayoutArquivoExpedicaoRecepcaoDetalhe::BTN_InformacaoClick);
-
-    DBEdt_Descricao->setFocus();
 }
 
 TF_LayoutArquivoExpedicaoRecepcaoDetalhe::~TF_LayoutArquivoExpedicaoRecepcaoDetalhe()

@@ -42,6 +42,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 namespace zorla {
 
@@ -122,6 +123,11 @@ public:
     void AtualizaCampos();
 
 private:
+    // The screen's parts, built once: the two field queries, the layout's own controls, the two grids of fields
+    // with their buttons.
+    void PreparaConsultas();
+    void MontaCabecalho(QVBoxLayout* corpo);
+    void MontaCampos(QVBoxLayout* corpo);
     void HabilitaEdicao();
     void AjustaTempoDica();
     // grid: the grid the move starts from; quantidade 'U' (the rows picked) or 'T' (all); direcao 'A' (add)

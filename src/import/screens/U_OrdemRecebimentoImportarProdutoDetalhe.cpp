@@ -142,6 +142,41 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     setWindowTitle(QStringLiteral("Detalhe Importação de Produtos"));
     resize(1000, 650);
 
+    MontaBarra();
+    auto* corpo = new QVBoxLayout(clientArea());
+    corpo->setContentsMargins(4, 4, 4, 4);
+    MontaCabecalho(corpo);
+    MontaGrade(corpo);
+    MontaProcesso(corpo);
+    memoJSON = new QPlainTextEdit(clientArea());
+    memoJSON->setObjectName(QStringLiteral("memoJSON"));
+    memoJSON->setVisible(false);
+    memoJSON->setPlainText(QStringLiteral(
+        "[\n"
+        "  {\n"
+        "    \"CODIGO_PRODUTO\": \"000000001234\",\n"
+        "    \"DESCRICAO\": \"COXAO MOLE BOVINO RESFRIADO\",\n"
+        "    \"NUMERO_CAIXA\": \"0000012345\",\n"
+        "    \"DATA_PRODUCAO\": \"25/02/2022\",\n"
+        "    \"DATA_VALIDADE\": \"25/04/2022\",\n"
+        "    \"PESO_TARA_TOTAL\": 0.65,\n"
+        "    \"PESO\": 20.01,\n"
+        "    \"TARA_PALLET\": 25.5,\n"
+        "    \"CODIGO_RASTREABILIDADE\": \"BR0001234567\",\n"
+        "    \"TARA_CAIXA\": 0.6,\n"
+        "    \"NUMERO_DOCUMENTO\": \"123456\",\n"
+        "    \"NUMERO_ITEM_DOCUMENTO\": \"1\",\n"
+        "    \"SEQUENCIAL\": \"1\",\n"
+        "    \"FILIAL_SERIE_NUMERO_VOLUME\": \"0011234560001\"\n"
+        "  }\n"
+        "]\n"));
+
+    RegistraLeitores();
+    edtCaminhoArquivo->setFocus();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::MontaBarra()
+{
     // Tool bar: Novo, Grava, Inconsistências, Importar, Sair.
     const auto botao = [this](const char* nome, const QString& texto, const QString& dica, int largura) {
         auto* b = new QToolButton(ToolBar1);
@@ -160,10 +195,10 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     B_Importar = botao("B_Importar", kImportar, kDicaImportar, 120);
     connect(B_Inconsistencia, &QToolButton::clicked, this, [this] { app().guard([this] { B_InconsistenciaClick(); }); });
     connect(B_Importar, &QToolButton::clicked, this, [this] { app().guard([this] { B_ImportarClick(); }); });
+}
 
-    auto* corpo = new QVBoxLayout(clientArea());
-    corpo->setContentsMargins(4, 4, 4, 4);
-
+void TF_OrdemRecebimentoImportarProdutoDetalhe::MontaCabecalho(QVBoxLayout* corpo)
+{
     pnlCabecalho = new QFrame(clientArea());
     pnlCabecalho->setObjectName(QStringLiteral("pnlCabecalho"));
     pnlCabecalho->setFrameShape(QFrame::StyledPanel);
@@ -218,7 +253,10 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     connect(btnRemoveArquivo, &QToolButton::clicked, this, [this] { app().guard([this] { btnRemoveArquivoClick(); }); });
     connect(B_Layout, &QPushButton::clicked, this, [this] { app().guard([this] { B_LayoutClick(); }); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { app().guard([this] { btnImprimirClick(); }); });
+}
 
+void TF_OrdemRecebimentoImportarProdutoDetalhe::MontaGrade(QVBoxLayout* corpo)
+{
     Q_ItensImportados.setObjectName(QStringLiteral("Q_ItensImportados"));
     // The boxes are read a packet at a time as the grid scrolls: an import may hold hundreds of thousands.
     // Each file's next boxes come in the order of their key along the index on file and key
@@ -279,7 +317,10 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     };
     View_ItensImportados->applyColumns();
     corpo->addWidget(View_ItensImportados, 1);
+}
 
+void TF_OrdemRecebimentoImportarProdutoDetalhe::MontaProcesso(QVBoxLayout* corpo)
+{
     pnlProcessoImportacao->setParent(clientArea());
     pnlProcessoImportacao->setObjectName(QStringLiteral("pnlProcessoImportacao"));
     pnlProcessoImportacao->setFrameShape(QFrame::StyledPanel);
@@ -293,30 +334,10 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     processo->addWidget(ProgressBar);
     pnlProcessoImportacao->setVisible(false);  // from the first reading on
     corpo->addWidget(pnlProcessoImportacao);
+}
 
-    memoJSON = new QPlainTextEdit(clientArea());
-    memoJSON->setObjectName(QStringLiteral("memoJSON"));
-    memoJSON->setVisible(false);
-    memoJSON->setPlainText(QStringLiteral(
-        "[\n"
-        "  {\n"
-        "    \"CODIGO_PRODUTO\": \"000000001234\",\n"
-        "    \"DESCRICAO\": \"COXAO MOLE BOVINO RESFRIADO\",\n"
-        "    \"NUMERO_CAIXA\": \"0000012345\",\n"
-        "    \"DATA_PRODUCAO\": \"25/02/2022\",\n"
-        "    \"DATA_VALIDADE\": \"25/04/2022\",\n"
-        "    \"PESO_TARA_TOTAL\": 0.65,\n"
-        "    \"PESO\": 20.01,\n"
-        "    \"TARA_PALLET\": 25.5,\n"
-        "    \"CODIGO_RASTREABILIDADE\": \"BR0001234567\",\n"
-        "    \"TARA_CAIXA\": 0.6,\n"
-        "    \"NUMERO_DOCUMENTO\": \"123456\",\n"
-        "    \"NUMERO_ITEM_DOCUMENTO\": \"1\",\n"
-        "    \"SEQUENCIAL\": \"1\",\n"
-        "    \"FILIAL_SERIE_NUMERO_VOLUME\": \"0011234560001\"\n"
-        "  }\n"
-        "]\n"));
-
+void TF_OrdemRecebimentoImportarProdutoDetalhe::RegistraLeitores()
+{
     MontaRelInconsistencia(ppRelInconsistencia, Inconsistencias.Q_Inconsistencia);
     LeitoresArquivo.registraLeitor(TipoLayout::Arquivo447,
                                    [this](const QString& caminho, int) { ImportaArquivo447(caminho); });
@@ -335,7 +356,6 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
                                    [this](const QString& caminho, int layout) { ImportaArquivoFixo(caminho, layout); });
     LeitoresArquivo.registraLeitor(TipoLayout::JSON,
                                    [this](const QString& caminho, int layout) { ImportaArquivoJSON(caminho, layout); });
-    edtCaminhoArquivo->setFocus();
 }
 
 TF_OrdemRecebimentoImportarProdutoDetalhe::~TF_OrdemRecebimentoImportarProdutoDetalhe()
@@ -648,10 +668,7 @@ TelaLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::TelaDaLeitura()
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo447(const QString& caminho)
 {
-    MotorLeitura leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(), TelaDaLeitura());
-    if (TamanhoLoteLeitura > 0)
-        leitor.TamanhoLote = TamanhoLoteLeitura;
-    leitor.Le(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
+    LeEmbutido(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura447>(linhas); });
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::LeEmbutido(const QString& caminho,
@@ -683,35 +700,34 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivo251(const QString&
     LeEmbutido(caminho, [](const QStringList& linhas) { return std::make_unique<Leitura251>(linhas); });
 }
 
-void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const QString& caminho, int layout,
-                                                                          QChar delimitador)
+void TF_OrdemRecebimentoImportarProdutoDetalhe::LeUsuario(const std::function<void(LeituraDelimitada&)>& le)
 {
     LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
                              TelaDaLeitura());
     if (TamanhoLoteLeitura > 0)
         leitor.TamanhoLote = TamanhoLoteLeitura;
-    if (delimitador == u',')
-        leitor.ImportaArquivoVirgula(caminho, layout);
-    else
-        leitor.ImportaArquivoPontoVirgula(caminho, layout);
+    le(leitor);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoDelimitado(const QString& caminho, int layout,
+                                                                          QChar delimitador)
+{
+    LeUsuario([&](LeituraDelimitada& leitor) {
+        if (delimitador == u',')
+            leitor.ImportaArquivoVirgula(caminho, layout);
+        else
+            leitor.ImportaArquivoPontoVirgula(caminho, layout);
+    });
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoFixo(const QString& caminho, int layout)
 {
-    LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
-                             TelaDaLeitura());
-    if (TamanhoLoteLeitura > 0)
-        leitor.TamanhoLote = TamanhoLoteLeitura;
-    leitor.ImportaArquivoFixo(caminho, layout);
+    LeUsuario([&](LeituraDelimitada& leitor) { leitor.ImportaArquivoFixo(caminho, layout); });
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::ImportaArquivoJSON(const QString& caminho, int layout)
 {
-    LeituraDelimitada leitor(CabecalhoDaLeitura(), Inconsistencias, *ProgressoLeitura, app().messages(),
-                             TelaDaLeitura());
-    if (TamanhoLoteLeitura > 0)
-        leitor.TamanhoLote = TamanhoLoteLeitura;
-    leitor.ImportaArquivoJSON(caminho, layout);
+    LeUsuario([&](LeituraDelimitada& leitor) { leitor.ImportaArquivoJSON(caminho, layout); });
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& caminho, int layout)

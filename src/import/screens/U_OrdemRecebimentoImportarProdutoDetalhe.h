@@ -58,8 +58,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace zorla {
+
+class LeituraDelimitada;
 
 namespace ui {
 class DbGrid;
@@ -196,6 +199,13 @@ public:
     void Grava() override;
 
 private:
+    // The screen's parts, built once: the tool bar's buttons, the header with the file's path, the grid of the
+    // imported boxes, the reading's status line and bar; the readers of every layout type.
+    void MontaBarra();
+    void MontaCabecalho(QVBoxLayout* corpo);
+    void MontaGrade(QVBoxLayout* corpo);
+    void MontaProcesso(QVBoxLayout* corpo);
+    void RegistraLeitores();
     // The built-in layout of 376 or 447 characters (reader type 0).
     void ImportaArquivo447(const QString& caminho);
     // The other built-in layouts: semicolon (type 1), 218 characters (type 2) and 251 characters (type 3).
@@ -203,6 +213,8 @@ private:
     void ImportaArquivo218(const QString& caminho);
     void ImportaArquivo251(const QString& caminho);
     void LeEmbutido(const QString& caminho, const MotorLeitura::FabricaLayout& layout);
+    // A user layout's reading, with the screen's header, list, progress and chunk size.
+    void LeUsuario(const std::function<void(LeituraDelimitada&)>& le);
     // The delimited user layouts: ImportaArquivoVirgula (",", type 6) and ImportaArquivoPontoVirgula (";",
     // type 5).
     void ImportaArquivoDelimitado(const QString& caminho, int layout, QChar delimitador);
