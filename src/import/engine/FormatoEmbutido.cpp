@@ -202,7 +202,7 @@ ColetaConteudo FormatoEmbutido::Coleta(PassoLeitura& passo)
     return ColetaPorTrechos(*layout_, linhas_, passo.Lote());
 }
 
-void FormatoEmbutido::Emite(RespostasConsulta& respostas, PassoLeitura& passo)
+void FormatoEmbutido::Emite(RespostasTabela& respostas, PassoLeitura& passo)
 {
     ProgressoImportacao& progresso = passo.Progresso();
     const std::optional<ParadaLeitura> parada =

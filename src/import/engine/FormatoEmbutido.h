@@ -36,7 +36,7 @@ public:
     void Estrutura(PassoLeitura& passo) override;
     PartesTexto PartesDoTexto(qsizetype parte) override;
     ColetaConteudo Coleta(PassoLeitura& passo) override;
-    void Emite(RespostasConsulta& respostas, PassoLeitura& passo) override;
+    void Emite(RespostasTabela& respostas, PassoLeitura& passo) override;
     const ItensLeitura& Itens(PassoLeitura& passo) override;
     QString SqlCopia() const override;
     void LinhaCopia(QByteArray& dados, size_t i, QByteArrayView sequencial) const override;

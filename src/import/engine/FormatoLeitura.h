@@ -109,7 +109,7 @@ public:
     }
     // Pass 3 with the lookups answered: its rows in line order, the bar a step a line. A value that does not
     // convert stops the reading (a zorla::Error, or PassoLeitura::Recusa).
-    virtual void Emite(RespostasConsulta& respostas, PassoLeitura& passo) = 0;
+    virtual void Emite(RespostasTabela& respostas, PassoLeitura& passo) = 0;
 
     // Pass 4: the item rows, every line converted (a value that does not convert stops the reading here, with
     // nothing stored).

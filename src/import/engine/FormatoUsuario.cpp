@@ -633,7 +633,9 @@ QString textoNulo(const QString& campo)
 }
 }  // namespace
 
-void FormatoUsuario::LeRegistro(size_t r)
+// Its steps (ProximoValor, GuardaValor and the value's kind) compiled into it: they run for every field of every
+// line, as one body.
+[[gnu::flatten]] void FormatoUsuario::LeRegistro(size_t r)
 {
     // Lines from 0, objects from 1.
     const int i = json_ ? int(r) + 1 : int(r);
@@ -887,7 +889,7 @@ void FormatoUsuario::RecusaDaConsulta(const std::exception& e, ConsultaChave con
             passo.Recusa(TextoFalhaLinha(v.linha, l_->colunas[size_t(v.coluna)].campo, textoDe(e)));
 }
 
-void FormatoUsuario::Emite(RespostasConsulta& respostas, PassoLeitura& passo)
+void FormatoUsuario::Emite(RespostasTabela& respostas, PassoLeitura& passo)
 {
     // The rows, in the order the checks ran; the progress a step a line.
     for (int i = 0; i < l_->linhasLidas; ++i)
@@ -904,11 +906,14 @@ void FormatoUsuario::Emite(RespostasConsulta& respostas, PassoLeitura& passo)
         if (valor.isEmpty() || valor == coluna.zeros) {
             passo.Grava({vf.linha, posicao(), valor, QString::fromUtf16(ch.mensagem)});
         } else if (int(vf.coluna) == l_->colunaCaixa) {
-            if (const std::optional<QString> arquivo = respostas.caixaImportada(valor))
+            // The checked text is the key as the lookups compare it (trimmed, composed): found in the tables as it
+            // stands.
+            const auto it = respostas.caixas.constFind(valor);
+            if (it != respostas.caixas.constEnd())
                 passo.Grava({vf.linha, posicao(), valor,
-                             QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(valor, *arquivo)});
+                             QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(valor, it.value())});
         } else if (int(vf.coluna) == l_->colunaProduto) {
-            if (!respostas.produto(valor))
+            if (!respostas.produtos.contains(valor))
                 passo.Grava({vf.linha, posicao(), valor, textoProduto(valor, vf.linha)});
         }
     }

@@ -61,7 +61,7 @@ public:
     ColetaConteudo Coleta(PassoLeitura& passo) override;
     void RecusaDaConsulta(const std::exception& e, ConsultaChave consulta, const QStringList& valores,
                           PassoLeitura& passo) override;
-    void Emite(RespostasConsulta& respostas, PassoLeitura& passo) override;
+    void Emite(RespostasTabela& respostas, PassoLeitura& passo) override;
     const ItensLeitura& Itens(PassoLeitura& passo) override;
     bool Conferido() override;
     QString SqlCopia() const override;

@@ -7,20 +7,6 @@
 
 namespace zorla {
 
-bool Informado(QStringView aparado, const char16_t* zeros)
-{
-    if (aparado.isEmpty())
-        return false;
-    if (!zeros)
-        return true;
-    // Compared unit by unit with the zeros text, which ends at its NUL: not measured first on every line.
-    qsizetype i = 0;
-    for (; i < aparado.size(); ++i)
-        if (zeros[i] == 0 || zeros[i] != aparado[i].unicode())
-            return true;
-    return zeros[i] != 0;
-}
-
 QString PosicaoDe(int posicao, int largura)
 {
     return QStringLiteral("%1 a %2").arg(posicao).arg(posicao + largura - 1);
@@ -44,19 +30,13 @@ std::optional<Valor> tenta(ConversorLinha& c, Converte converte, Posicao posicao
 
 }  // namespace
 
-std::optional<double> ConversorLinha::numero(QStringView texto, const QString& posicaoTexto)
+std::optional<double> ConversorLinha::numeroEscrito(QStringView aparado, const QString& posicaoTexto)
 {
-    const QStringView aparado = Apara(texto);
-    if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
-        return digitos;
     return tenta<double>(*this, [&] { return fmt::strToFloat(aparado.toString()); }, [&] { return posicaoTexto; });
 }
 
-std::optional<double> ConversorLinha::numero(QStringView texto, int posicao, int largura)
+std::optional<double> ConversorLinha::numeroEscrito(QStringView aparado, int posicao, int largura)
 {
-    const QStringView aparado = Apara(texto);
-    if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
-        return digitos;
     return tenta<double>(*this, [&] { return fmt::strToFloat(aparado.toString()); },
                          [=] { return PosicaoDe(posicao, largura); });
 }
@@ -95,12 +75,6 @@ std::optional<QDate> ConversorLinha::dataDelimitada(QStringView texto, const QSt
 }
 
 // ---- The passes ----
-
-const QStringList& LayoutLeitura::linhas() const
-{
-    static const QStringList nenhuma;
-    return linhas_ ? *linhas_ : nenhuma;
-}
 
 ParadaLeitura LayoutLeitura::ParaEstrutura(int numero, const QString& posicao, const QString& texto,
                                            const GravaInconsistencia& grava)

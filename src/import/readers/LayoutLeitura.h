@@ -23,8 +23,21 @@
 
 namespace zorla {
 
-// Whether a trimmed field is informed: not empty and other than the zeros text (nullptr: any text is).
-bool Informado(QStringView aparado, const char16_t* zeros);
+// Whether a trimmed field is informed: not empty and other than the zeros text (nullptr: any text is). Inline:
+// every required field of every line asks it.
+inline bool Informado(QStringView aparado, const char16_t* zeros)
+{
+    if (aparado.isEmpty())
+        return false;
+    if (!zeros)
+        return true;
+    // Compared unit by unit with the zeros text, which ends at its NUL: not measured first on every line.
+    qsizetype i = 0;
+    for (; i < aparado.size(); ++i)
+        if (zeros[i] == 0 || zeros[i] != aparado[i].unicode())
+            return true;
+    return zeros[i] != 0;
+}
 // "<posicao> a <posicao + largura - 1>": a fixed-width field's position text.
 QString PosicaoDe(int posicao, int largura);
 
@@ -34,9 +47,22 @@ struct ConversorLinha {
     int linha;
     std::optional<ParadaLeitura>& parada;
 
-    // A decimal number, trimmed first, at the field named `posicaoTexto` or at the positions given.
-    std::optional<double> numero(QStringView texto, const QString& posicaoTexto);
-    std::optional<double> numero(QStringView texto, int posicao, int largura);
+    // A decimal number, trimmed first, at the field named `posicaoTexto` or at the positions given. Digits only,
+    // the usual field, are read here; any other text by the full readers.
+    std::optional<double> numero(QStringView texto, const QString& posicaoTexto)
+    {
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return numeroEscrito(aparado, posicaoTexto);
+    }
+    std::optional<double> numero(QStringView texto, int posicao, int largura)
+    {
+        const QStringView aparado = Apara(texto);
+        if (const std::optional<double> digitos = NumeroDeDigitos(aparado))
+            return digitos;
+        return numeroEscrito(aparado, posicao, largura);
+    }
     // A whole number, trimmed first.
     std::optional<double> inteiro(QStringView texto, const QString& posicaoTexto);
     // A DDMMYYYY date.
@@ -45,6 +71,10 @@ struct ConversorLinha {
     // A date of a delimited field, whose message quotes the field as the file writes it (trimmed) rather than
     // the DD/MM/YYYY text cut from it.
     std::optional<QDate> dataDelimitada(QStringView texto, const QString& posicaoTexto);
+
+private:
+    std::optional<double> numeroEscrito(QStringView aparado, const QString& posicaoTexto);
+    std::optional<double> numeroEscrito(QStringView aparado, int posicao, int largura);
 };
 
 // What pass 3 carries from one line to the next: the keys of the lookups a layout runs only when their key
@@ -118,7 +148,11 @@ protected:
     virtual bool ItemLinha(qsizetype indice, int numero, ConversorLinha& converte, ItemImportado& item) const;
 
     // The file's lines (none without them).
-    const QStringList& linhas() const;
+    const QStringList& linhas() const
+    {
+        static const QStringList nenhuma;
+        return linhas_ ? *linhas_ : nenhuma;
+    }
     // A structural stop at the line `numero`: its row (at `posicao`, `texto` its message) written, `texto` its box.
     static ParadaLeitura ParaEstrutura(int numero, const QString& posicao, const QString& texto,
                                        const GravaInconsistencia& grava);

@@ -415,28 +415,4 @@ void ProximoCampo(QStringView linha, int& posicao, QChar delimitador, QString& c
     std::copy(trecho.begin(), trecho.end(), campo.data());
 }
 
-void PontoNoLugar(QStringView digitos, qsizetype casas, QString& r)
-{
-    const qsizetype n = digitos.size();
-    const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
-    qsizetype inicio = 0;
-    while (inicio < inteiros && digitos[inicio] == u'0')
-        ++inicio;
-    qsizetype fim = n;
-    while (fim > inteiros && digitos[fim - 1] == u'0')
-        --fim;
-    r.resize(0);  // its storage kept
-    r.reserve(n + 2 + std::max<qsizetype>(0, casas - n));
-    if (inicio == inteiros)
-        r += u'0';
-    else
-        r += digitos.mid(inicio, inteiros - inicio);
-    if (fim > inteiros) {
-        r += u'.';
-        for (qsizetype z = n; z < casas; ++z)
-            r += u'0';
-        r += digitos.mid(inteiros, fim - inteiros);
-    }
-}
-
 }  // namespace zorla

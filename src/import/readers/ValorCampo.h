@@ -19,6 +19,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace zorla {
@@ -91,7 +92,30 @@ void ProximoCampo(QStringView linha, int& posicao, QChar delimitador, QString& c
 
 // Digits only (no sign, no point), `casas` of them after the point, into `r` as the plain text the server
 // writes back for that exact value: no zeros leading the whole part nor ending the fraction, "0" for none
-// ("001250" with 3 places is "1.25", with 8 places "0.0000125").
-void PontoNoLugar(QStringView digitos, qsizetype casas, QString& r);
+// ("001250" with 3 places is "1.25", with 8 places "0.0000125"). Inline: the readers place the point of every
+// number of every line.
+inline void PontoNoLugar(QStringView digitos, qsizetype casas, QString& r)
+{
+    const qsizetype n = digitos.size();
+    const qsizetype inteiros = std::max<qsizetype>(0, n - casas);
+    qsizetype inicio = 0;
+    while (inicio < inteiros && digitos[inicio] == u'0')
+        ++inicio;
+    qsizetype fim = n;
+    while (fim > inteiros && digitos[fim - 1] == u'0')
+        --fim;
+    r.resize(0);  // its storage kept
+    r.reserve(n + 2 + std::max<qsizetype>(0, casas - n));
+    if (inicio == inteiros)
+        r += u'0';
+    else
+        r += digitos.mid(inicio, inteiros - inicio);
+    if (fim > inteiros) {
+        r += u'.';
+        for (qsizetype z = n; z < casas; ++z)
+            r += u'0';
+        r += digitos.mid(inteiros, fim - inteiros);
+    }
+}
 
 }  // namespace zorla
