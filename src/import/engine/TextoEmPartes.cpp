@@ -240,6 +240,10 @@ bool LinhasEmPartes::Proxima()
                 fim_ = true;
                 if (bytesLinha_ == 0 || saltando)
                     return false;
+                // A file of its UTF-8 mark and a second one only: the whole text's decoder drops that one too, and
+                // the text has no line.
+                if (indice_ < 0 && fonte_.MarcaUtf8() && linha_ == QByteArrayView("\xEF\xBB\xBF"))
+                    return false;
                 ++indice_;
                 termina();
                 return true;
