@@ -410,6 +410,20 @@ TEST_F(Leitura447Test, EmptyFileAndWrongExtension)
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
 }
 
+// A file of byte-order marks only has no text, whether its lines are checked as it is read piece by piece or
+// once it is loaded: it is the empty file, not a line too short.
+TEST_F(Leitura447Test, AFileOfByteOrderMarksOnlyIsRefusedAsEmpty)
+{
+    for (const QByteArray& marcas : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(marcas.toHex().toStdString());
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(QStringLiteral("MARCAS.TXT"), marcas), id);
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique.")});
+        EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(status(id), "D");
+    }
+}
+
 // The screen showed the import pending, and another user has since generated or cancelled it: the file goes
 // into no import but a pending or divergent one, whatever its boxes, and the other user's status stays.
 TEST_F(Leitura447Test, AFileIsRefusedByAnImportAnotherUserGeneratedOrCancelledMeanwhile)
