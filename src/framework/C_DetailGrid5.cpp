@@ -4,6 +4,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -24,6 +25,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorla {
 
@@ -254,29 +256,23 @@ void TF_DetailGrid5::Grava()
     gravaEmTransacao([this] { MainTable->post(); }, false, [this] { Altera(); });
 }
 
-// The save pattern shared by saving and deleting: a transaction unless one is open, the change, the cached
-// updates applied, the form's commit step, the commit, then the updates marked applied; on failure roll back,
-// put the form back as it was (undo) and re-raise.
+// The save pattern shared by saving and deleting: a transaction, the change, the cached updates applied, the
+// form's commit step, the commit, then the updates marked applied; on failure roll back, put the form back as
+// it was (undo) and re-raise. A transaction already open (a caller's) is the save's: committed with it.
 void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bool exclusao,
                                       const std::function<void()>& desfaz)
 {
-    db::Database& database = MainTable->database();
-    if (!database.inTransaction())
-        database.startTransaction();
+    // Begun before the form can change: a begin that fails leaves the form as it was.
+    std::optional<db::Transaction> transacao(std::in_place, MainTable->database(), db::Transaction::TakeOver);
     try {
         alteracao();
         MainTable->applyUpdates();
         if (OnCommit)
             OnCommit(exclusao);
-        if (database.inTransaction())
-            database.commit();
+        transacao->commit();
     } catch (...) {
-        try {
-            if (database.inTransaction())
-                database.rollback();
-        } catch (...) {
-            // The failure that stopped the save is the one to report.
-        }
+        // Rolled back before the form is put back: the rows the save applied are then due again.
+        transacao.reset();
         // The edited row itself is gone (another user deleted it since the form read it): nothing typed into it
         // can ever be saved, and the form closes without keeping it. Any other failure leaves the form as it was.
         bool semLinha = false;

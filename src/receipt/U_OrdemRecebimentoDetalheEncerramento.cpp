@@ -14,6 +14,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
 #include "receipt/OrdemRecebimentoCodigos.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorla {
 
@@ -787,13 +789,6 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
 
 void TF_OrdemRecebimentoDetalhe::desfazFalha(const QString& legendaLiberar, const QString& legendaEncerrar)
 {
-    db::Database& banco = Q_Transacao.database();
-    try {
-        if (banco.inTransaction())
-            banco.rollback();
-    } catch (...) {
-        // The failure that stopped the operation is the one reported.
-    }
     Q_Transacao.close();
     B_LiberarRecepcao->setText(legendaLiberar);
     B_EncerrarRecepcao->setText(legendaEncerrar);
@@ -817,8 +812,8 @@ void TF_OrdemRecebimentoDetalhe::encerra()
     Q_Transacao.close();
     Q_Transacao.open();
     db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
+    // The closing ends the transaction it finds open (the host's) as its own.
+    std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
     db::Query& o = ordem();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
@@ -971,14 +966,15 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         // 7.
         B_LiberarRecepcao->setText(LegendaDesativar);
         // 8.
-        if (banco.inTransaction())
-            banco.commit();
+        transacao->commit();
         o.commitUpdates();
         Q_Transacao.close();
     } catch (const SilentAbort&) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaEncerrar);
         throw;
     } catch (const Error& e) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaEncerrar);
         if (conflito(e)) {
             mostraOrdemAtual();
@@ -1001,8 +997,7 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
     Q_Transacao.close();
     Q_Transacao.open();
     db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
+    std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
     db::Query& o = ordem();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
@@ -1046,14 +1041,15 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
             recusaAlterada(travaOrdem());
         B_LiberarRecepcao->setText(LegendaLiberar);
         // 14.
-        if (banco.inTransaction())
-            banco.commit();
+        transacao->commit();
         o.commitUpdates();
         Q_Transacao.close();
     } catch (const SilentAbort&) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaDesfazer);
         throw;
     } catch (const Error& e) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaDesfazer);
         if (conflito(e)) {
             mostraOrdemAtual();

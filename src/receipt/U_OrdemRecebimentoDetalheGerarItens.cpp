@@ -3,6 +3,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
 #include "receipt/LinhaDeControles.h"
@@ -14,6 +15,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace zorla {
 
@@ -127,9 +130,8 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
     // 2.
     Q_Transacao.close();
     Q_Transacao.open();
-    db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
+    // The generation ends the transaction it finds open (the host's) as its own.
+    std::optional<db::Transaction> transacao(std::in_place, Q_Transacao.database(), db::Transaction::TakeOver);
     // Closes the window however the run ends.
     const auto fecha = qScopeGuard([this] { close(); });
     db::Query& item = Detalhe.Q_RecepcaoItemProgramado;
@@ -198,8 +200,7 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
             item.applyUpdates();
         }
         // 4.
-        if (banco.inTransaction())
-            banco.commit();
+        transacao->commit();
     } catch (...) {
         // 5. A silent stop has shown its own message.
         try {
@@ -210,12 +211,8 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         } catch (const std::exception& e) {
             app().messages().show(ui::MsgKind::Error, QStringLiteral("Erro: ") + QString::fromLocal8Bit(e.what()));
         }
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure that stopped the run is the one reported.
-        }
+        // Rolled back once the failure is told.
+        transacao.reset();
         // Refused for another user's work: the detail shows the order as it now is.
         try {
             throw;

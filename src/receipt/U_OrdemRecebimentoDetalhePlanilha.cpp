@@ -12,6 +12,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DbControls.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 
 #include <array>
+#include <optional>
 
 namespace zorla {
 
@@ -179,9 +181,8 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
     // C.3, C.5.
     Q_Transacao.close();
     Q_Transacao.open();
-    db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
+    // The import ends the transaction it finds open (the host's) as its own.
+    std::optional<db::Transaction> transacao(std::in_place, Q_Transacao.database(), db::Transaction::TakeOver);
     try {
         if (substitui)
             ExcluiItensRastreados(idRecepcao);
@@ -285,12 +286,10 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
         // The pieces go only into an order still open (another user may have released or closed it since).
         confereOrdemAberta();
         // E.1.
-        if (banco.inTransaction())
-            banco.commit();
+        transacao->commit();
     } catch (...) {
         // E.1: whatever failed once the transaction began, nothing of this file stays.
-        if (banco.inTransaction())
-            app().guard([&banco] { banco.rollback(); });
+        transacao.reset();
         Q_Transacao.close();
         throw;
     }

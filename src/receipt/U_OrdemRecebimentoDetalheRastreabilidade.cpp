@@ -8,6 +8,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+
+#include <optional>
 
 namespace zorla {
 
@@ -547,19 +550,14 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
         return;
     }
     ExecutaNaOrdem([&] {
-        base.startTransaction();
+        std::optional<db::Transaction> transacao(std::in_place, base);
         try {
             q.applyUpdates();
             // Only into an order still open (another user may have released or closed it since).
             confereOrdemAberta();
-            base.commit();
+            transacao->commit();
         } catch (...) {
-            try {
-                if (base.inTransaction())
-                    base.rollback();
-            } catch (...) {
-                // The failure that stopped the write is the one to report.
-            }
+            transacao.reset();
             // The piece goes back to edit with what was typed, still to be written; a piece another user
             // deleted can take nothing more, and the grid shows the pieces as stored (ExecutaNaOrdem).
             bool semPeca = false;
@@ -711,20 +709,18 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
         // screen read it).
         db::Database& banco = exclui.database();
         ExecutaNaOrdem([&] {
-            if (!banco.inTransaction())
-                banco.startTransaction();
+            // The deletion ends the transaction it finds open (the host's) as its own.
+            std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
             try {
                 conferePecasRecebidas(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
                                       QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
                                                      "WHERE CHAVE = 99)"));
                 exclui.execSQL();
                 confereOrdemAberta();
-                if (banco.inTransaction())
-                    banco.commit();
+                transacao->commit();
             } catch (...) {
+                transacao.reset();
                 try {
-                    if (banco.inTransaction())
-                        banco.rollback();
                     LimpaClausulaIn(chave);
                 } catch (...) {
                     // The failure that stopped the deletion is the one reported.
