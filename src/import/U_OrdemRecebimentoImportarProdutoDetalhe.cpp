@@ -1098,8 +1098,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::B_InconsistenciaClick()
 {
     if (!B_Inconsistencia->isEnabled())
         return;
-    TF_Preview preview(this);
-    preview.Execute(ppRelInconsistencia);
+    TF_Preview visualizacao(this);
+    visualizacao.Execute(ppRelInconsistencia);
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::btnImprimirClick()

@@ -284,8 +284,8 @@ void ImportacaoRecepcao::btn_layoutExpClick()
 
 void ImportacaoRecepcao::Btn_LayoutClick()
 {
-    TF_Preview preview(&Detalhe);
-    preview.Execute(Detalhe.ppLayout);
+    TF_Preview visualizacao(&Detalhe);
+    visualizacao.Execute(Detalhe.ppLayout);
 }
 
 }  // namespace zorla

@@ -159,8 +159,8 @@ void RelatorioPreRecebimento::B_PreRecebimentoClick()
             .setValue(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value());
         Detalhe.Q_Relatorio.open();
         // 2. The preview is released also after an error.
-        TF_Preview preview(&Detalhe);
-        preview.Execute(Detalhe.Relatorio);
+        TF_Preview visualizacao(&Detalhe);
+        visualizacao.Execute(Detalhe.Relatorio);
     } catch (const SilentAbort&) {
         throw;
     } catch (const Error& e) {

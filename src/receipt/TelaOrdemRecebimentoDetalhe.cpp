@@ -28,26 +28,26 @@ public:
 
     void usa(db::DataSource* ds) { ds_ = ds; }
 
-    ui::DbEdit* edit(QWidget* parent, const char* name, const char* field)
+    ui::DbEdit* edit(QWidget* parent, const char* name, const char* campo)
     {
         auto* e = new ui::DbEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
-        e->setDataBinding(ds_, QString::fromLatin1(field));
+        e->setDataBinding(ds_, QString::fromLatin1(campo));
         return e;
     }
     // A field the user reads only (names that come with a code).
-    ui::DbEdit* leitura(QWidget* parent, const char* name, const char* field)
+    ui::DbEdit* leitura(QWidget* parent, const char* name, const char* campo)
     {
-        ui::DbEdit* e = edit(parent, name, field);
+        ui::DbEdit* e = edit(parent, name, campo);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
     }
-    ui::DbDateEdit* data(QWidget* parent, const char* name, const char* field)
+    ui::DbDateEdit* data(QWidget* parent, const char* name, const char* campo)
     {
         auto* d = new ui::DbDateEdit(parent);
         d->setObjectName(QString::fromLatin1(name));
-        d->setDataBinding(ds_, QString::fromLatin1(field));
+        d->setDataBinding(ds_, QString::fromLatin1(campo));
         return d;
     }
     QToolButton* pesquisa(QWidget* parent, const char* name)
@@ -58,39 +58,39 @@ public:
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     }
-    QPushButton* botao(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
+    QPushButton* botao(QWidget* parent, const char* name, const QString& caption, const QString& dica = {})
     {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
+        b->setToolTip(dica);
         return b;
     }
-    ui::DbCheckBox* marca(QWidget* parent, const char* name, const QString& caption, const char* field)
+    ui::DbCheckBox* marca(QWidget* parent, const char* name, const QString& caption, const char* campo)
     {
         auto* c = new ui::DbCheckBox(caption, parent);
         c->setObjectName(QString::fromLatin1(name));
         c->valueChecked = QStringLiteral("1");
         c->valueUnchecked = QStringLiteral("0");
-        c->setDataBinding(ds_, QString::fromLatin1(field));
+        c->setDataBinding(ds_, QString::fromLatin1(campo));
         return c;
     }
-    ui::DbRadioGroup* opcoes(QWidget* parent, const char* name, const QString& caption, const char* field,
-                             const QStringList& items, const QStringList& values)
+    ui::DbRadioGroup* opcoes(QWidget* parent, const char* name, const QString& caption, const char* campo,
+                             const QStringList& itens, const QStringList& valores)
     {
         auto* r = new ui::DbRadioGroup(caption, parent);
         r->setObjectName(QString::fromLatin1(name));
-        r->setItems(items, values);
-        r->setColumns(int(items.size()));
-        r->setDataBinding(ds_, QString::fromLatin1(field));
+        r->setItems(itens, valores);
+        r->setColumns(int(itens.size()));
+        r->setDataBinding(ds_, QString::fromLatin1(campo));
         return r;
     }
-    ui::DbLookupCombo* lista(QWidget* parent, const char* name, const char* field, db::DataSource* lista,
+    ui::DbLookupCombo* lista(QWidget* parent, const char* name, const char* campo, db::DataSource* lista,
                              const QString& chave, const QString& mostra)
     {
         auto* c = new ui::DbLookupCombo(parent);
         c->setObjectName(QString::fromLatin1(name));
         c->setListSource(lista, chave, mostra);
-        c->setDataBinding(ds_, QString::fromLatin1(field));
+        c->setDataBinding(ds_, QString::fromLatin1(campo));
         return c;
     }
     // A read-only grid on a dataset of its own.
