@@ -65,7 +65,6 @@ void numeroOuNulo(db::Param& p, const db::Field& f)
         p.setAsFloat(f.asFloat());
 }
 
-
 // The label-read log row of a box (one statement, taking its key inside).
 void preparaLogLeituraEtiqueta(db::Query& q, const QString& chave, const QString& codbar, const QString& processo,
                                const QString& terminal)

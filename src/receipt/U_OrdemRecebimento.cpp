@@ -907,7 +907,6 @@ void TF_OrdemRecebimento::ValidaChaveAcessoNFe(const QString& ChaveAcesso)
              foco(Campo::ChaveAcesso));
 }
 
-
 // ---- The return batch of a type "D" order ----
 
 namespace {

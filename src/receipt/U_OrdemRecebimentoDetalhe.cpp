@@ -1125,7 +1125,6 @@ void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
     }
 }
 
-
 db::Query& TF_OrdemRecebimentoDetalhe::lote()
 {
     return Lista.Q_DevolucaoFisica;
@@ -1136,7 +1135,6 @@ void TF_OrdemRecebimentoDetalhe::focaSePuder(QWidget* w)
     if (w->isEnabled() && w->isVisibleTo(this))
         w->setFocus(Qt::OtherFocusReason);
 }
-
 
 // ---- The "Paletizar" panel: the pallet type and model of the order, and the pallet window ----
 
@@ -1189,7 +1187,6 @@ void TF_OrdemRecebimentoDetalhe::btnGerarPalletsClick()
     auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalhePallet>(*this, this);
     janela->showModal();
 }
-
 
 // ---- Items generated from the document: the document's items and the window ----
 
@@ -1275,7 +1272,5 @@ void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
     auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);
     janela->showModal();
 }
-
-
 
 }  // namespace zorla
