@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace zorla {
 
@@ -44,27 +45,12 @@ EsperaTravas::~EsperaTravas()
 
 void EmTransacaoComEspera(db::Database& banco, const std::function<void()>& passo)
 {
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
-    try {
-        {
-            const EsperaTravas espera(banco);
-            passo();
-        }
-        if (propria)
-            banco.commit();
-    } catch (...) {
-        if (propria) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-                // The failure that stopped the step is the one reported.
-            }
-        }
-        throw;
+    db::Transaction transacao(banco);
+    {
+        const EsperaTravas espera(banco);
+        passo();
     }
+    transacao.commit();
 }
 
 bool ConflitoConcorrencia(const std::exception& e)

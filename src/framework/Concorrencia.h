@@ -28,7 +28,7 @@ int TempoEsperaTravas();
 // its earlier value back, so that a host's transaction joined by the operation keeps its own.
 class EsperaTravas {
 public:
-    explicit EsperaTravas(db::Database& banco);
+    [[nodiscard]] explicit EsperaTravas(db::Database& banco);
     ~EsperaTravas();
     EsperaTravas(const EsperaTravas&) = delete;
     EsperaTravas& operator=(const EsperaTravas&) = delete;

@@ -140,18 +140,6 @@ DbError errorFrom(PGconn* c, const PGresult* r)
     return DbError(technical, state, primary);
 }
 
-DbError DbError::connectionLost(const QString& libpqText, const QString& sqlState)
-{
-    const QString detail = QString(libpqText).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-    return DbError(platformText(PlatformMsg::ConnectionLost).arg(detail), sqlState, libpqText, true);
-}
-
-bool isConnectionLost(const std::exception& e)
-{
-    const auto* d = dynamic_cast<const DbError*>(&e);
-    return d && d->lostConnection();
-}
-
 Database::Database(const QString& databaseName, QObject* parent) : QObject(parent), name_(databaseName)
 {
     registry().push_back(this);

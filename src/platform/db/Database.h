@@ -8,6 +8,8 @@
 // database. In a transaction someone else began (the host's session) each statement keeps its savepoint,
 // unless the operation joining it rolls it back whole on every failure (WholeTransaction). Loops of
 // statements go in batches (Pipeline): the same statements, without a wait for the server between them.
+// Operations open and end their transactions through db::Transaction (Transaction.h), which rolls back
+// whatever way its scope is left; startTransaction, commit and rollback are the steps it takes.
 
 #include "platform/db/DbError.h"
 
@@ -46,18 +48,18 @@ public:
 
     const QString& databaseName() const { return name_; }
     // The live database of that name (case-insensitive), or nullptr.
-    static Database* find(QStringView databaseName);
+    [[nodiscard]] static Database* find(QStringView databaseName);
 
     // Takes over an open connection. Refuses a null or broken one. Runs no after-connect step; the
     // handle is never closed by this object.
     void adopt(PGconn* handle);
     // Lets go of an adopted handle (left open), or closes a connection of our own.
     void detach();
-    bool isAdopted() const { return conn_ && adopted_; }
-    bool connected() const { return conn_ != nullptr; }
+    [[nodiscard]] bool isAdopted() const { return conn_ && adopted_; }
+    [[nodiscard]] bool connected() const { return conn_ != nullptr; }
     // The connection is there but its server is gone (libpq found it closed): nothing runs until the
     // connection's owner restores it.
-    bool connectionLost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
+    [[nodiscard]] bool connectionLost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
 
     // Opens a connection of our own from the parameter list, then runs afterConnect. Does nothing when
     // already connected. A failing afterConnect closes the new connection again and propagates. Refused
@@ -87,9 +89,9 @@ public:
     void commit();
     void rollback();
     // True while a transaction is open on the connection, whoever opened it.
-    bool inTransaction() const;
+    [[nodiscard]] bool inTransaction() const;
     // Advances at every start, commit and rollback made through this object.
-    quint64 transactionGeneration() const { return txGeneration_; }
+    [[nodiscard]] quint64 transactionGeneration() const { return txGeneration_; }
 
     // Runs one statement; throws DbError on failure.
     PgResultPtr execute(const QString& sql, const std::vector<BindValue>& params = {});
@@ -116,9 +118,9 @@ public:
     // Whether a statement sent now in a transaction runs under a savepoint of its own: while a
     // StatementSavepoints lives, yes; in a transaction this object began, no; in one begun elsewhere,
     // yes unless a WholeTransaction of it lives.
-    bool statementSavepoints() const;
+    [[nodiscard]] bool statementSavepoints() const;
     // True while the open transaction is one this object began (startTransaction).
-    bool ownTransaction() const;
+    [[nodiscard]] bool ownTransaction() const;
 
     // For tests: the n-th statement sent from this call on (1: the next one; begin, commit and rollback
     // count) is replaced by one that the server refuses, so that the real error path runs, savepoint
@@ -178,7 +180,7 @@ private:
 // failure is not the operation's). Guards nest.
 class StatementSavepoints {
 public:
-    explicit StatementSavepoints(Database& db);
+    [[nodiscard]] explicit StatementSavepoints(Database& db);
     ~StatementSavepoints();
     StatementSavepoints(const StatementSavepoints&) = delete;
     StatementSavepoints& operator=(const StatementSavepoints&) = delete;
@@ -196,7 +198,7 @@ private:
 // whole batch and nothing else.
 class Pipeline {
 public:
-    explicit Pipeline(Database& db);
+    [[nodiscard]] explicit Pipeline(Database& db);
     // A batch sent (send()) and never run is ended here: the server skips nothing it already ran, and the
     // connection leaves pipeline mode, its transaction as those statements left it.
     ~Pipeline();
@@ -246,7 +248,7 @@ private:
 // nothing.
 class WholeTransaction {
 public:
-    explicit WholeTransaction(Database& db);
+    [[nodiscard]] explicit WholeTransaction(Database& db);
     ~WholeTransaction();
     WholeTransaction(const WholeTransaction&) = delete;
     WholeTransaction& operator=(const WholeTransaction&) = delete;
@@ -264,7 +266,7 @@ private:
 // execution. A server without the setting is left as it is. Nothing it sends can fail a transaction.
 class NoJit {
 public:
-    explicit NoJit(Database& db);
+    [[nodiscard]] explicit NoJit(Database& db);
     ~NoJit();
     NoJit(const NoJit&) = delete;
     NoJit& operator=(const NoJit&) = delete;

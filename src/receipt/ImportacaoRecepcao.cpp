@@ -1,16 +1,4 @@
-// The receipt detail's doors to the supplier-file import: "Importar" opens the order's import (created and
-// linked by the first opening), "Layout" previews the description of the supplier's file layout, and the
-// traceability tab's "Layout" previews ppLayout, the layout of the traced-pieces spreadsheet.
-//
-// "Importar" works on an import list created for the call and never shown: the list holds the import
-// context, its detail the file header, and the import's record editor runs modally inside the list's Novo
-// or Altera. The list (and with it its detail) is released when the call ends, also after a failure.
-//
-// Linking: a new import is linked only when its row exists once the editor has closed (the list hands back
-// the key it reserved for the new row also when the user leaves without saving). A new order is saved at
-// once with the link; an order being edited keeps it among its pending changes, saved with the order. An
-// order already linked has its layout written and saved after the editor closes.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/ImportacaoRecepcao.h"
 
 #include "framework/U_Preview.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
@@ -20,6 +8,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -135,18 +124,20 @@ double linhaDaTabela(Band& b, int indice, double topo, const std::array<QStringL
 
 }  // namespace
 
-void TF_OrdemRecebimentoDetalhe::preparaImportacao()
+ImportacaoRecepcao::ImportacaoRecepcao(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe) {}
+
+void ImportacaoRecepcao::prepara()
 {
-    connect(btn_importar, &QPushButton::clicked, this,
-            [this] { ui::LibraryApp::instance().guard([this] { btn_importarClick(); }); });
-    connect(btn_layoutExp, &QPushButton::clicked, this,
-            [this] { ui::LibraryApp::instance().guard([this] { btn_layoutExpClick(); }); });
-    connect(Btn_Layout, &QPushButton::clicked, this,
-            [this] { ui::LibraryApp::instance().guard([this] { Btn_LayoutClick(); }); });
+    QObject::connect(Detalhe.btn_importar, &QPushButton::clicked, &Detalhe,
+                     [this] { ui::LibraryApp::instance().guard([this] { btn_importarClick(); }); });
+    QObject::connect(Detalhe.btn_layoutExp, &QPushButton::clicked, &Detalhe,
+                     [this] { ui::LibraryApp::instance().guard([this] { btn_layoutExpClick(); }); });
+    QObject::connect(Detalhe.Btn_Layout, &QPushButton::clicked, &Detalhe,
+                     [this] { ui::LibraryApp::instance().guard([this] { Btn_LayoutClick(); }); });
 
     // ppLayout: a fixed text that reads no data. The picture of the header band is the design's; its
     // frame stays empty here.
-    BandReport& r = ppLayout;
+    BandReport& r = Detalhe.ppLayout;
     r.page = PageSetup{QSizeF(210.0, 297.0), Orientation::Portrait, {6.35, 6.35, 6.35, 6.35}};
     r.options.printIfEmpty = true;
     r.title = QStringLiteral("Layout Importação Itens Rastreados");
@@ -192,23 +183,23 @@ void TF_OrdemRecebimentoDetalhe::preparaImportacao()
     corpo.heightMm = topo + 2;
 }
 
-void TF_OrdemRecebimentoDetalhe::btn_importarClick()
+void ImportacaoRecepcao::btn_importarClick()
 {
-    db::Query& o = ordem();
-    // 1.
+    db::Query& o = Detalhe.ordem();
+    // 1. The access key, required.
     if (vazio(o.field(u"CHAVE_ACESSO_NFE"))) {
         erro(QStringLiteral("Para Prosseguir a importação é necessário informar a Chave de Acesso NFe"));
-        focaSePuder(DBEdt_ChaveAcessoNFe);
+        Detalhe.focaSePuder(Detalhe.DBEdt_ChaveAcessoNFe);
         throw SilentAbort();
     }
-    // 2.
+    // 2. The default warehouse, required.
     if (vazio(o.field(u"CODIGO_ALMOXARIFADO"))) {
         erro(QStringLiteral("Não é permitido acessar a importação porque o Almoxarifado Padrão não foi informado! "
                             "Por favor, verifique a aba \"Itens a Receber\"."));
         throw SilentAbort();
     }
-    // 3.
-    VerificaFormaRecepcaoFornecedor();
+    // 3. The supplier's layout and reception form.
+    Detalhe.VerificaFormaRecepcaoFornecedor();
 
     // 4. The list (and its detail) is released when this call ends, however it ends (8.).
     auto lista =
@@ -221,33 +212,33 @@ void TF_OrdemRecebimentoDetalhe::btn_importarClick()
     dados.id_entidade = o.field(u"ID_ENTIDADE").asFloat();
     dados.documento = o.field(u"NUMERO_NOTA_ENTRADA").asFloat();
     dados.serie = serie;
-    dados.id_layout_arquivo_exp_rec = idLayoutArquivo;
+    dados.id_layout_arquivo_exp_rec = Detalhe.idLayoutArquivo;
     TDadosArquivoHeader& cabecalho = detalhe.DadosArquivoHeader;
     cabecalho.empresa = dados.empresa;
     cabecalho.fornecedor = dados.fornecedor;
     cabecalho.documento = dados.documento;
     cabecalho.serie = serie;
-    cabecalho.id_layout_arquivo_exp_rec = idLayoutArquivo;
+    cabecalho.id_layout_arquivo_exp_rec = Detalhe.idLayoutArquivo;
     detalhe.montaCabecalhoArquivo();
     // A generation or its undo in the import detail changes what this detail's views show.
-    detalhe.ReabreConsistenciaRecepcao = [this] { ReleVisoes(); };
+    detalhe.ReabreConsistenciaRecepcao = [this] { Detalhe.ReleVisoes(); };
     // However the import ends, the views show the boxes the database now holds.
     const auto releVisoes = qScopeGuard([this] {
         try {
-            ReleVisoes();
+            Detalhe.ReleVisoes();
         } catch (...) {
             // The failure that ended the import is the one reported.
         }
     });
 
-    // 5.
-    if (!(idLayoutArquivo > 0)) {
+    // 5. The supplier's file layout, required.
+    if (!(Detalhe.idLayoutArquivo > 0)) {
         erro(kSemLayout);
         throw SilentAbort();
     }
 
     if (o.field(u"ID_IMPORTACAO_PRODUTO").isNull()) {
-        // 6.
+        // 6. No import yet: a new one, linked to the order when its row exists.
         dados.origem = QStringLiteral("R");
         dados.id_importacao_produto = 0;
         lista->B_LocalizaClick();
@@ -259,42 +250,42 @@ void TF_OrdemRecebimentoDetalhe::btn_importarClick()
         const bool nova = o.state() == db::DsState::Insert;
         if (!o.editing())
             o.edit();
-        o.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayoutArquivo);
+        o.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(Detalhe.idLayoutArquivo);
         o.field(u"ID_IMPORTACAO_PRODUTO").setAsFloat(id);
         if (nova) {
-            Grava();
+            Detalhe.Grava();
             o.edit();
         }
     } else {
-        // 7.
+        // 7. The order's import, edited; the order takes its layout.
         dados.id_importacao_produto = o.field(u"ID_IMPORTACAO_PRODUTO").asFloat();
         lista->B_LocalizaClick();
         lista->Altera1Click();
         if (!o.editing())
             o.edit();
-        o.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(idLayoutArquivo);
-        Grava();
+        o.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(Detalhe.idLayoutArquivo);
+        Detalhe.Grava();
         o.edit();
     }
 }
 
-void TF_OrdemRecebimentoDetalhe::btn_layoutExpClick()
+void ImportacaoRecepcao::btn_layoutExpClick()
 {
-    // 1.
-    VerificaFormaRecepcaoFornecedor();
-    if (!(idLayoutArquivo > 0)) {
+    // 1. The supplier's file layout, required.
+    Detalhe.VerificaFormaRecepcaoFornecedor();
+    if (!(Detalhe.idLayoutArquivo > 0)) {
         erro(kSemLayout);
         throw SilentAbort();
     }
     // 2. and 3.: the layout list is created unshown and released, the query closed and the preview released
     // also after a failure.
-    VisualizaLayoutArquivo(int(idLayoutArquivo), this);
+    VisualizaLayoutArquivo(int(Detalhe.idLayoutArquivo), &Detalhe);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_LayoutClick()
+void ImportacaoRecepcao::Btn_LayoutClick()
 {
-    TF_Preview preview(this);
-    preview.Execute(ppLayout);
+    TF_Preview visualizacao(&Detalhe);
+    visualizacao.Execute(Detalhe.ppLayout);
 }
 
 }  // namespace zorla

@@ -1,22 +1,16 @@
-// The traced-pieces spreadsheet import of the receipt detail ("Importar Planilha" on the tab
-// "Rastreabilidade"): the first sheet of the supplier's workbook, read whole through the spreadsheet reader
-// (LibreOffice headless), checked against the 13 columns of the layout and written as imported pieces
-// (ORIGEM "I") in one transaction; the file itself is stored with the receipt once the import succeeded.
-//
-// Kept safe where a failure would lose or corrupt pieces: the earlier imported pieces the user agreed to
-// replace are deleted inside the import's transaction, after the header check, so a rejected header or any
-// later failure leaves them; every column of a piece is bound at each row, so an empty cell stores null and
-// never the row above's value; any failure once the transaction began rolls all of it back.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/PlanilhaRastreados.h"
 
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/OverrideCursor.h"
+#include "receipt/RastreabilidadeRecepcao.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +18,7 @@
 #include <QScopeGuard>
 
 #include <array>
+#include <optional>
 
 namespace zorla {
 
@@ -78,35 +73,38 @@ double numeroOuZero(const QVariant& v)
 
 }  // namespace
 
-void TF_OrdemRecebimentoDetalhe::preparaPlanilha()
+PlanilhaRastreados::PlanilhaRastreados(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe) {}
+
+void PlanilhaRastreados::prepara()
 {
-    connect(Btn_ImportaExcel, &QPushButton::clicked, this,
-            [this] { app().guard([this] { Btn_ImportaExcelClick(); }); });
+    QObject::connect(Detalhe.Btn_ImportaExcel, &QPushButton::clicked, &Detalhe,
+                     [this] { app().guard([this] { Btn_ImportaExcelClick(); }); });
 }
 
 // ---- A. The button ----
 
-void TF_OrdemRecebimentoDetalhe::Btn_ImportaExcelClick()
+void PlanilhaRastreados::Btn_ImportaExcelClick()
 {
-    // 1.
-    if (editando()) {
-        Grava();
-        ordem().edit();
+    // 1. The order saved when in edit.
+    if (Detalhe.editando()) {
+        Detalhe.Grava();
+        Detalhe.ordem().edit();
     }
-    // 2.
-    if (ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 0) {
+    // 2. The pieces of a spreadsheet carry their sequence and side: the order must identify pieces so.
+    if (Detalhe.ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 0) {
         app().messages().show(ui::MsgKind::Error,
                               QStringLiteral("O campo Identificar peça por Seq/Banda deve estar marcado. Por favor, verifique!"));
         throw SilentAbort();
     }
     // 3. Whatever happens from here on, the pieces are read again (their opening sets the piece buttons).
-    const auto releitura = qScopeGuard([this] { app().guard([this] { reabre(Q_RastreabilidadeAbate); }); });
-    // 4.
+    const auto releitura
+        = qScopeGuard([this] { app().guard([this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); }); });
+    // 4. Asked before the import.
     if (app().messages().ask(QStringLiteral("Deseja fazer a Importação dos Itens de Rastreabilidade de Abate?"),
                              ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
         return;
-    // 5.
-    QFileDialog Dlg_ImportaExcel(this);
+    // 5. The workbook chosen in the file dialog.
+    QFileDialog Dlg_ImportaExcel(&Detalhe);
     Dlg_ImportaExcel.setObjectName(QStringLiteral("Dlg_ImportaExcel"));
     Dlg_ImportaExcel.setOption(QFileDialog::DontUseNativeDialog);
     Dlg_ImportaExcel.setAcceptMode(QFileDialog::AcceptOpen);
@@ -116,7 +114,7 @@ void TF_OrdemRecebimentoDetalhe::Btn_ImportaExcelClick()
     if (app().modal().exec(Dlg_ImportaExcel) != QDialog::Accepted || Dlg_ImportaExcel.selectedFiles().isEmpty())
         return;
     const QString nomeArquivo = Dlg_ImportaExcel.selectedFiles().constFirst();
-    // 6.
+    // 6. The office suite that reads it.
     if (VerificaAplicativoPlanilha() == QLatin1String("NENHUM")) {
         app().messages().show(ui::MsgKind::Error,
                               QStringLiteral("Não existe nenhum Software necessário para importar a Planilha!\n"
@@ -125,25 +123,25 @@ void TF_OrdemRecebimentoDetalhe::Btn_ImportaExcelClick()
         return;
     }
     // 7. and 8.: a stop or a failure of the reading skips the storing of the file.
-    const double id = ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
+    const double id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
     ImportaPlanilha(nomeArquivo, id);
     GravaArquivoRastreados(nomeArquivo, id);
 }
 
 // ---- B. The office suite ----
 
-QString TF_OrdemRecebimentoDetalhe::VerificaAplicativoPlanilha()
+QString PlanilhaRastreados::VerificaAplicativoPlanilha()
 {
     return sheet::OfficeSheetReader().available() ? QStringLiteral("LibreOffice") : QStringLiteral("NENHUM");
 }
 
 // ---- C. to F. ----
 
-void TF_OrdemRecebimentoDetalhe::ImportaPlanilha(const QString& nomeArquivo, double idRecepcao)
+void PlanilhaRastreados::ImportaPlanilha(const QString& nomeArquivo, double idRecepcao)
 {
     // C.1: the question here; the deletion, when agreed, inside the import's transaction.
     bool substitui = false;
-    if (RetornaQtdeItensImportados(idRecepcao)) {
+    if (Detalhe.Rastreabilidade.RetornaQtdeItensImportados(idRecepcao)) {
         if (app().messages().ask(QStringLiteral("Deseja sobrepor informações do Grid?"), ui::Button::Yes | ui::Button::No)
             != ui::Button::Yes)
             throw SilentAbort();
@@ -155,10 +153,10 @@ void TF_OrdemRecebimentoDetalhe::ImportaPlanilha(const QString& nomeArquivo, dou
         ui::OverrideCursor ampulheta;
         grade = sheet::OfficeSheetReader().readFirstSheet(nomeArquivo);
     }
-    ExecutaNaOrdem([&] { ImportaGrade(nomeArquivo, grade, idRecepcao, substitui); });
+    Detalhe.ExecutaNaOrdem([&] { ImportaGrade(nomeArquivo, grade, idRecepcao, substitui); });
 }
 
-void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao,
+void PlanilhaRastreados::ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao,
                                               bool substitui)
 {
     const int colunas = int(kCabecalho.size());
@@ -176,17 +174,16 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
             throw SilentAbort();
         }
 
-    // C.3, C.5.
-    Q_Transacao.close();
-    Q_Transacao.open();
-    db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
+    // The transaction of the whole file, taken over when the host holds one.
+    Detalhe.Q_Transacao.close();
+    Detalhe.Q_Transacao.open();
+    // The import ends the transaction it finds open (the host's) as its own.
+    std::optional<db::Transaction> transacao(std::in_place, Detalhe.Q_Transacao.database(), db::Transaction::TakeOver);
     try {
         if (substitui)
-            ExcluiItensRastreados(idRecepcao);
+            Detalhe.Rastreabilidade.ExcluiItensRastreados(idRecepcao);
         // The receipt's SIF: its supplier's, as the list's row carries it.
-        const double sifRecepcao = ordem().field(u"SIF").asFloat();
+        const double sifRecepcao = Detalhe.ordem().field(u"SIF").asFloat();
 
         // D.: every row from the second to the last one exported.
         for (qsizetype indice = 1; indice < grade.size(); ++indice) {
@@ -195,7 +192,7 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
             auto texto = [&](int coluna) -> const QString& { return c.at(coluna - 1); };
             try {
                 TItemRastreado p;
-                // 1.
+                // 1. Sequence, required.
                 if (vazia(texto(1)))
                     throw Error(QStringLiteral("Campo Obrigatório, informe a sequência, linha do arquivo número: ") + r);
                 const double sequencia = fmt::strToFloat(texto(1));
@@ -203,13 +200,13 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                     throw Error(QStringLiteral("Campo sequencial ") + texto(1)
                                 + QStringLiteral(" não pode ser repetido, linha do arquivo número: ") + r);
                 p.sequenciaAbate = sequencia;
-                // 2.
+                // 2. Side: 1 or 2.
                 if (!vazia(texto(2))) {
                     if (texto(2) != QLatin1String("1") && texto(2) != QLatin1String("2"))
                         throw Error(QStringLiteral("Banda inválida, linha do arquivo número: ") + r);
                     p.banda = fmt::strToFloat(texto(2));
                 }
-                // 3.
+                // 3. Product, by its code.
                 if (!vazia(texto(3))) {
                     const double produto = RetornaSequencialProduto(texto(3));
                     if (produto == 0)
@@ -217,12 +214,12 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                                     + QStringLiteral(" inválido ou não cadastrado no Brevanto"));
                     p.sequencialProduto = produto;
                 }
-                // 4.
+                // 4. SIF: the receipt's when empty.
                 p.sif = vazia(texto(4)) ? sifRecepcao : fmt::strToFloat(texto(4));
-                // 5.
+                // 5. Slaughter date.
                 if (!vazia(texto(5)))
                     p.dataAbate = fmt::strToDateTime(texto(5));
-                // 6.
+                // 6. Species, by its description.
                 if (!vazia(texto(6))) {
                     const double especie = RetornaIdEspecie(texto(6));
                     if (especie == 0)
@@ -230,7 +227,7 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                                     + QStringLiteral(" inválida ou não cadastrada no Brevanto"));
                     p.idEspecie = especie;
                 }
-                // 7.
+                // 7. Age, by its description.
                 if (!vazia(texto(7))) {
                     const double idade = RetornaIdIdade(texto(7));
                     if (idade == 0)
@@ -238,10 +235,10 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                                     + QStringLiteral(" inválida ou não cadastrada no Brevanto"));
                     p.idIdade = idade;
                 }
-                // 8.
+                // 8. pH.
                 if (!vazia(texto(8)))
                     p.valorPh = fmt::strToFloat(texto(8));
-                // 9.
+                // 9. Breed, by its description.
                 if (!vazia(texto(9))) {
                     const double raca = RetornaIdRaca(texto(9));
                     if (raca == 0)
@@ -249,20 +246,20 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                                     + QStringLiteral(" inválida ou não cadastrada no Brevanto"));
                     p.idRaca = raca;
                 }
-                // 10.
+                // 10. Sex: F or M, any case.
                 const QString sexo = maiusculasAZ(texto(10));
                 if (!vazia(sexo)) {
                     if (sexo != QLatin1String("F") && sexo != QLatin1String("M"))
                         throw Error(QStringLiteral("Sexo inválido, deve ser F ou M"));
                     p.sexo = sexo;
                 }
-                // 11.
+                // 11. Day.
                 if (!vazia(texto(11)))
                     p.dia = texto(11);
-                // 12.
+                // 12. Sanitary maturation.
                 if (!vazia(texto(12)))
                     p.maturacaoSanitaria = fmt::strToFloat(texto(12));
-                // 13.
+                // 13. Disqualification, by its description.
                 if (!vazia(texto(13))) {
                     const QString sigla = RetornaSiglaDesclassificacao(texto(13));
                     if (sigla.trimmed().isEmpty())
@@ -270,35 +267,33 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
                                     + QStringLiteral(" inválida ou não cadastrada no Brevanto"));
                     p.motivoDesclassificacao = sigla;
                 }
-                // 14.
+                // 14. The piece's key, order and origin "I", then its insert.
                 p.idRecepcaoItemRastreado = ProximoSequencial(QStringLiteral("ZORLA_PCP.SQ_RECEPCAO_ITEM_RASTREADO"));
                 p.idRecepcaoProduto = idRecepcao;
                 p.origem = QStringLiteral("I");
-                InsereItemRastreado(p);
+                Detalhe.Rastreabilidade.InsereItemRastreado(p);
             } catch (const SilentAbort&) {
                 throw;
             } catch (const std::exception& e) {
-                // F.
+                // A row's failure names the row in the import's message.
                 throw Error(kFalha + u'\n' + QStringLiteral("Erro: ") + ui::LibraryApp::technicalText(e));
             }
         }
         // The pieces go only into an order still open (another user may have released or closed it since).
-        confereOrdemAberta();
-        // E.1.
-        if (banco.inTransaction())
-            banco.commit();
+        Detalhe.confereOrdemAberta();
+        // Commit the whole file.
+        transacao->commit();
     } catch (...) {
         // E.1: whatever failed once the transaction began, nothing of this file stays.
-        if (banco.inTransaction())
-            app().guard([&banco] { banco.rollback(); });
-        Q_Transacao.close();
+        transacao.reset();
+        Detalhe.Q_Transacao.close();
         throw;
     }
-    // E.2.
-    Q_Transacao.close();
+    // The transaction component let go.
+    Detalhe.Q_Transacao.close();
 }
 
-void TF_OrdemRecebimentoDetalhe::GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao)
+void PlanilhaRastreados::GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao)
 {
     QFile arquivo(nomeArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -320,7 +315,7 @@ void TF_OrdemRecebimentoDetalhe::GravaArquivoRastreados(const QString& nomeArqui
 
 // ---- Lookups ----
 
-double TF_OrdemRecebimentoDetalhe::RetornaSequencialProduto(const QString& codigo)
+double PlanilhaRastreados::RetornaSequencialProduto(const QString& codigo)
 {
     return numeroOuZero(busca(QStringLiteral("SELECT SEQUENCIAL_PRODUTO\n"
                                              "  FROM ZORLA_VEN.PRODUTO\n"
@@ -329,7 +324,7 @@ double TF_OrdemRecebimentoDetalhe::RetornaSequencialProduto(const QString& codig
                               u"codigo_produto", codigo));
 }
 
-double TF_OrdemRecebimentoDetalhe::RetornaIdEspecie(const QString& descricao)
+double PlanilhaRastreados::RetornaIdEspecie(const QString& descricao)
 {
     return numeroOuZero(busca(QStringLiteral("SELECT ID_ESPECIE_GADO\n"
                                              "  FROM ZORLA_PEC.ESPECIE_GADO\n"
@@ -337,7 +332,7 @@ double TF_OrdemRecebimentoDetalhe::RetornaIdEspecie(const QString& descricao)
                               u"descricao_especie", descricao));
 }
 
-double TF_OrdemRecebimentoDetalhe::RetornaIdIdade(const QString& descricao)
+double PlanilhaRastreados::RetornaIdIdade(const QString& descricao)
 {
     return numeroOuZero(busca(QStringLiteral("SELECT ID_IDADE\n"
                                              "  FROM ZORLA_PEC.IDADE\n"
@@ -345,7 +340,7 @@ double TF_OrdemRecebimentoDetalhe::RetornaIdIdade(const QString& descricao)
                               u"descricao_idade", descricao));
 }
 
-double TF_OrdemRecebimentoDetalhe::RetornaIdRaca(const QString& descricao)
+double PlanilhaRastreados::RetornaIdRaca(const QString& descricao)
 {
     return numeroOuZero(busca(QStringLiteral("SELECT ID_RACA\n"
                                              "  FROM ZORLA_PEC.RACA\n"
@@ -353,7 +348,7 @@ double TF_OrdemRecebimentoDetalhe::RetornaIdRaca(const QString& descricao)
                               u"descricao_raca", descricao));
 }
 
-QString TF_OrdemRecebimentoDetalhe::RetornaSiglaDesclassificacao(const QString& descricao)
+QString PlanilhaRastreados::RetornaSiglaDesclassificacao(const QString& descricao)
 {
     const QVariant sigla = busca(QStringLiteral("SELECT SIGLA\n"
                                                 "  FROM ZORLA_PEC.MOTIVO_DESCLASSIFICACAO\n"
@@ -363,7 +358,7 @@ QString TF_OrdemRecebimentoDetalhe::RetornaSiglaDesclassificacao(const QString& 
     return sigla.isValid() && !sigla.isNull() ? sigla.toString() : QString();
 }
 
-bool TF_OrdemRecebimentoDetalhe::ExisteSequenciaAbate(double sequencia, double idRecepcao)
+bool PlanilhaRastreados::ExisteSequenciaAbate(double sequencia, double idRecepcao)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT count(1) qtde\n"

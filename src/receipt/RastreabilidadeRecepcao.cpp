@@ -1,22 +1,24 @@
-// The traced pieces of the receipt-order detail (tab "Rastreabilidade"): the pieces' query, its update
-// object and events, the configuration of the tab by the receipt's traceability settings, the add, change
-// and delete buttons, the marks, and the slaughter grid with its searches and colours.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/RastreabilidadeRecepcao.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
 #include "receipt/PecaRastreadaVerificacao.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 #include "receipt/U_OrdemRecebimentoDetalheRastreabilidadeAbate.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+
+#include <optional>
 
 namespace zorla {
 
@@ -84,7 +86,7 @@ bool nulo(const QVariant& v)
 
 }  // namespace
 
-QString TF_OrdemRecebimentoDetalhe::SqlRastreabilidadeAbate()
+QString RastreabilidadeRecepcao::SqlRastreabilidadeAbate()
 {
     // Each piece's received items are found by the piece's key; the order's condition is written so that no
     // index of the order can take it (+ 0). Statistics taken before the order's items were written (or while
@@ -132,12 +134,30 @@ QString TF_OrdemRecebimentoDetalhe::SqlRastreabilidadeAbate()
         " ORDER BY sequencia_abate, banda, codigo_produto");
 }
 
-void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
+RastreabilidadeRecepcao::RastreabilidadeRecepcao(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe)
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    Q_ImportaItens.setObjectName(QStringLiteral("Q_ImportaItens"));
+    Q_ImportaItens.setSql(QStringLiteral(
+        "INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
+        "       (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SIF, DATA_ABATE, SEQUENCIA_ABATE, ID_ESPECIE, SEXO,\n"
+        "        ID_IDADE, RESULTADO_CLASSIFICACAO, MATURACAO_SANITARIA, SEQUENCIAL_PRODUTO, DIA, BANDA, ID_RACA,\n"
+        "        MOTIVO_DESCLASSIFICACAO, VALOR_PH, ORIGEM)\n"
+        "VALUES (:ID_RECEPCAO_ITEM_RASTREADO, :ID_RECEPCAO_PRODUTO, :SIF, :DATA_ABATE, :SEQUENCIA_ABATE, :ID_ESPECIE, :SEXO,\n"
+        "        :ID_IDADE, NULL, :MATURACAO_SANITARIA, :SEQUENCIAL_PRODUTO, :DIA, :BANDA, :ID_RACA,\n"
+        "        :MOTIVO_DESCLASSIFICACAO, :VALOR_PH, :ORIGEM)"));
+}
+
+RastreabilidadeRecepcao::~RastreabilidadeRecepcao()
+{
+    Q_ImportaItens.close();
+}
+
+void RastreabilidadeRecepcao::prepara()
+{
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     q.setSql(SqlRastreabilidadeAbate());
     q.setCachedUpdates(true);
-    q.setUpdateObject(&Upd_RastreabilidadeAbate);
+    q.setUpdateObject(&Detalhe.Upd_RastreabilidadeAbate);
     QStringList colunas, novos, atribuicoes;
     for (const char* c : kColunasInsert) {
         colunas << QString::fromLatin1(c);
@@ -151,26 +171,18 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
                             : QStringLiteral("%1 = :%1"))
                                .arg(QString::fromLatin1(c));
     const QString separador = QStringLiteral(",\n       ");
-    Upd_RastreabilidadeAbate.insertSql.setText(QStringLiteral("INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n       (")
-                                               + colunas.join(separador) + QStringLiteral(")\nVALUES (")
-                                               + novos.join(separador) + QLatin1Char(')'));
-    Upd_RastreabilidadeAbate.modifySql.setText(QStringLiteral("UPDATE ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n   SET ")
-                                               + atribuicoes.join(separador)
-                                               + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
-    Upd_RastreabilidadeAbate.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
-                                                              " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
-    Upd_RastreabilidadeAbate.setRowGoneText(
+    db::UpdateSql& atualiza = Detalhe.Upd_RastreabilidadeAbate;
+    atualiza.insertSql.setText(QStringLiteral("INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n       (")
+                               + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
+                               + QLatin1Char(')'));
+    atualiza.modifySql.setText(QStringLiteral("UPDATE ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n   SET ")
+                               + atribuicoes.join(separador)
+                               + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+    atualiza.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
+                                              " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+    atualiza.setRowGoneText(
         QStringLiteral("A Peça Rastreada %1 foi excluída por outro usuário. Operação cancelada."),
         QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"));
-    Q_ImportaItens.setObjectName(QStringLiteral("Q_ImportaItens"));
-    Q_ImportaItens.setSql(QStringLiteral(
-        "INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
-        "       (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SIF, DATA_ABATE, SEQUENCIA_ABATE, ID_ESPECIE, SEXO,\n"
-        "        ID_IDADE, RESULTADO_CLASSIFICACAO, MATURACAO_SANITARIA, SEQUENCIAL_PRODUTO, DIA, BANDA, ID_RACA,\n"
-        "        MOTIVO_DESCLASSIFICACAO, VALOR_PH, ORIGEM)\n"
-        "VALUES (:ID_RECEPCAO_ITEM_RASTREADO, :ID_RECEPCAO_PRODUTO, :SIF, :DATA_ABATE, :SEQUENCIA_ABATE, :ID_ESPECIE, :SEXO,\n"
-        "        :ID_IDADE, NULL, :MATURACAO_SANITARIA, :SEQUENCIAL_PRODUTO, :DIA, :BANDA, :ID_RACA,\n"
-        "        :MOTIVO_DESCLASSIFICACAO, :VALOR_PH, :ORIGEM)"));
 
     q.beforeOpen = [this](db::DataSet&) { Q_RastreabilidadeAbateBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RastreabilidadeAbateAfterOpen(); };
@@ -181,7 +193,7 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
     q.afterScroll = [this](db::DataSet&) { Q_RastreabilidadeAbateAfterScroll(); };
 
     // The slaughter grid: edited in place, rows neither inserted nor deleted there.
-    ui::DbGrid* g = ViewRastreabilidade;
+    ui::DbGrid* g = Detalhe.ViewRastreabilidade;
     for (const ColunaPeca& c : kColunasGrade) {
         ui::DbColumn& col = g->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
         col.editable = QLatin1String(c.campo) != QLatin1String("ORIGEM");
@@ -193,12 +205,12 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
     marca.valueUnchecked = QStringLiteral("0");
     marca.immediatePost = true;
     marca.alignment = Qt::AlignCenter;
-    const std::pair<const char*, void (TF_OrdemRecebimentoDetalhe::*)()> botoes[] = {
-        {"CODIGO_PRODUTO", &TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeProdutoClick},
-        {"ESPECIE_GADO_DESCRICAO", &TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeEspecieClick},
-        {"IDADE_DESCRICAO", &TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeIdadeClick},
-        {"DESCRICAO_RACA", &TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeRacaClick},
-        {"DESCLASSIFICACAO_DESCRICAO", &TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeDesclassificacaoClick},
+    const std::pair<const char*, void (RastreabilidadeRecepcao::*)()> botoes[] = {
+        {"CODIGO_PRODUTO", &RastreabilidadeRecepcao::ViewRastreabilidadeProdutoClick},
+        {"ESPECIE_GADO_DESCRICAO", &RastreabilidadeRecepcao::ViewRastreabilidadeEspecieClick},
+        {"IDADE_DESCRICAO", &RastreabilidadeRecepcao::ViewRastreabilidadeIdadeClick},
+        {"DESCRICAO_RACA", &RastreabilidadeRecepcao::ViewRastreabilidadeRacaClick},
+        {"DESCLASSIFICACAO_DESCRICAO", &RastreabilidadeRecepcao::ViewRastreabilidadeDesclassificacaoClick},
     };
     for (const auto& [campo, handler] : botoes) {
         ui::DbColumn& col = coluna(campo);
@@ -215,7 +227,7 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
         const QString campo = g->column(column).fieldName;
         for (const ColunaPeca& c : kColunasGrade)
             if (campo == QLatin1String(c.campo) && c.digitada) {
-                db::DataSet& ds = Q_RastreabilidadeAbate;
+                db::DataSet& ds = Detalhe.Q_RastreabilidadeAbate;
                 const db::Field* origem = ds.findField(u"ORIGEM");
                 return !origem || db::variantToText(ds.valueAt(row, origem->index())) == QLatin1String("M");
             }
@@ -223,7 +235,7 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
     };
     g->cellStyle = [this, g](ui::CellStyle& s) {
         const QString campo = g->column(s.column).fieldName;
-        db::DataSet& ds = Q_RastreabilidadeAbate;
+        db::DataSet& ds = Detalhe.Q_RastreabilidadeAbate;
         const db::Field* origem = ds.findField(u"ORIGEM");
         const bool importada = origem && db::variantToText(ds.valueAt(s.row, origem->index())) == QLatin1String("I");
         s.foreground = Qt::black;
@@ -238,7 +250,7 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
     };
 
     // The finished-product grid: only the mark is edited there.
-    ui::DbGrid* p = grdRastreabProdutoAcabado;
+    ui::DbGrid* p = Detalhe.grdRastreabProdutoAcabado;
     ui::DbColumn& marcaP = p->column(p->columnOfField(QStringLiteral("SELECIONA")));
     marcaP.checkBox = true;
     marcaP.valueChecked = QStringLiteral("1");
@@ -249,38 +261,38 @@ void TF_OrdemRecebimentoDetalhe::preparaRastreabilidade()
     p->applyColumns();
     p->setReadOnly(false);
 
-    auto clique = [this](QAbstractButton* botao, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
-        connect(botao, &QAbstractButton::clicked, this, [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
+    auto clique = [this](QAbstractButton* botao, void (RastreabilidadeRecepcao::*handler)()) {
+        QObject::connect(botao, &QAbstractButton::clicked, &Detalhe, [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
     };
-    clique(Btn_AdicionaRastreabilidade, &TF_OrdemRecebimentoDetalhe::Btn_AdicionaRastreabilidadeClick);
-    clique(Btn_ModificaRasteabilidade, &TF_OrdemRecebimentoDetalhe::Btn_ModificaRasteabilidadeClick);
-    clique(Btn_ExcluirRastreabilidade, &TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick);
-    clique(btnSelecionarTodos, &TF_OrdemRecebimentoDetalhe::b_SelecionarTodosClick);
-    clique(btnDesmarcarTodos, &TF_OrdemRecebimentoDetalhe::b_DesmarcarTodosClick);
-    clique(btnInverterSelecao, &TF_OrdemRecebimentoDetalhe::b_InverterSelecaoClick);
-    clique(ChkUtilizaRastreabilidade, &TF_OrdemRecebimentoDetalhe::ChkUtilizaRastreabilidadeClick);
-    clique(DBCkBIdentificaSeqBanda, &TF_OrdemRecebimentoDetalhe::DBCkBIdentificaSeqBandaClick);
-    cmbTipoRastreabilidade->onCloseUp = [this] { cmbTipoRastreabilidadeCloseUp(); };
-    cmbTipoRastreabilidade->onExit = [this] { cmbTipoRastreabilidadeExit(); };
-    connect(grdRastreabProdutoAcabado, &QAbstractItemView::doubleClicked, this,
+    clique(Detalhe.Btn_AdicionaRastreabilidade, &RastreabilidadeRecepcao::Btn_AdicionaRastreabilidadeClick);
+    clique(Detalhe.Btn_ModificaRasteabilidade, &RastreabilidadeRecepcao::Btn_ModificaRasteabilidadeClick);
+    clique(Detalhe.Btn_ExcluirRastreabilidade, &RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick);
+    clique(Detalhe.btnSelecionarTodos, &RastreabilidadeRecepcao::b_SelecionarTodosClick);
+    clique(Detalhe.btnDesmarcarTodos, &RastreabilidadeRecepcao::b_DesmarcarTodosClick);
+    clique(Detalhe.btnInverterSelecao, &RastreabilidadeRecepcao::b_InverterSelecaoClick);
+    clique(Detalhe.ChkUtilizaRastreabilidade, &RastreabilidadeRecepcao::ChkUtilizaRastreabilidadeClick);
+    clique(Detalhe.DBCkBIdentificaSeqBanda, &RastreabilidadeRecepcao::DBCkBIdentificaSeqBandaClick);
+    Detalhe.cmbTipoRastreabilidade->onCloseUp = [this] { cmbTipoRastreabilidadeCloseUp(); };
+    Detalhe.cmbTipoRastreabilidade->onExit = [this] { cmbTipoRastreabilidadeExit(); };
+    QObject::connect(Detalhe.grdRastreabProdutoAcabado, &QAbstractItemView::doubleClicked, &Detalhe,
             [this] { app().guard([this] { grdRastreabProdutoAcabadoDblClick(); }); });
 }
 
 // ---- Settings of the receipt ----
 
-QString TF_OrdemRecebimentoDetalhe::tipoRastreabilidade()
+QString RastreabilidadeRecepcao::tipoRastreabilidade()
 {
-    return ordem().field(u"TIPO_RASTREABILIDADE").asString().trimmed();
+    return Detalhe.ordem().field(u"TIPO_RASTREABILIDADE").asString().trimmed();
 }
 
-bool TF_OrdemRecebimentoDetalhe::naoLiberada()
+bool RastreabilidadeRecepcao::naoLiberada()
 {
-    return B_LiberarRecepcao->text() == QStringLiteral("&Liberar Recepção");
+    return Detalhe.B_LiberarRecepcao->text() == QStringLiteral("&Liberar Recepção");
 }
 
-QString TF_OrdemRecebimentoDetalhe::origemPecaAtual()
+QString RastreabilidadeRecepcao::origemPecaAtual()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     if (!q.active() || q.isEmpty())
         return QString();
     return q.field(u"ORIGEM").asString();
@@ -288,57 +300,60 @@ QString TF_OrdemRecebimentoDetalhe::origemPecaAtual()
 
 // ---- A. The tab ----
 
-void TF_OrdemRecebimentoDetalhe::ConfiguraTipoRastreabilidade(bool utiliza)
+void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
 {
-    const bool pecas = possuiPecasRastreadas();
-    Pnl_UtilizaRastreabilidade->setEnabled(utiliza);
-    btnRefresh->setEnabled(utiliza);
-    ViewRastreabilidade->setReadOnly(!utiliza);
-    Btn_AdicionaRastreabilidade->setEnabled(utiliza);
-    const bool painel = Pnl_UtilizaRastreabilidade->isEnabled();
-    Btn_ModificaRasteabilidade->setEnabled(painel && pecas);
-    Btn_ExcluirRastreabilidade->setEnabled(painel && pecas);
-    for (QWidget* w : {static_cast<QWidget*>(Btn_ImportaExcel), static_cast<QWidget*>(DBEdt_Habilitacao),
-                       static_cast<QWidget*>(Btn_Habilitacao)})
+    const bool pecas = Detalhe.possuiPecasRastreadas();
+    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(utiliza);
+    Detalhe.btnRefresh->setEnabled(utiliza);
+    Detalhe.ViewRastreabilidade->setReadOnly(!utiliza);
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(utiliza);
+    const bool painel = Detalhe.Pnl_UtilizaRastreabilidade->isEnabled();
+    Detalhe.Btn_ModificaRasteabilidade->setEnabled(painel && pecas);
+    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(painel && pecas);
+    for (QWidget* w :
+         {static_cast<QWidget*>(Detalhe.Btn_ImportaExcel), static_cast<QWidget*>(Detalhe.DBEdt_Habilitacao),
+          static_cast<QWidget*>(Detalhe.Btn_Habilitacao)})
         w->setEnabled(painel);
-    pinta(DBEdt_Habilitacao, utiliza);
-    cmbTipoRastreabilidade->setEnabled(painel && !pecas);
-    DBCkBIdentificaSeqBanda->setEnabled(painel && !pecas);
+    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, utiliza);
+    Detalhe.cmbTipoRastreabilidade->setEnabled(painel && !pecas);
+    Detalhe.DBCkBIdentificaSeqBanda->setEnabled(painel && !pecas);
 
     const QString tipo = tipoRastreabilidade();
     const bool abate = tipo == QLatin1String("A");
-    for (QWidget* w : {static_cast<QWidget*>(Pnl_UtilizaRastreabilidade), static_cast<QWidget*>(Btn_ImportaExcel),
-                       static_cast<QWidget*>(Btn_Layout), static_cast<QWidget*>(ViewRastreabilidade)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Detalhe.Pnl_UtilizaRastreabilidade), static_cast<QWidget*>(Detalhe.Btn_ImportaExcel),
+          static_cast<QWidget*>(Detalhe.Btn_Layout), static_cast<QWidget*>(Detalhe.ViewRastreabilidade)})
         w->setVisible(abate);
-    grdRastreabProdutoAcabado->setVisible(tipo == QLatin1String("P"));
+    Detalhe.grdRastreabProdutoAcabado->setVisible(tipo == QLatin1String("P"));
 
-    ui::DbColumn& data = ViewRastreabilidade->column(ViewRastreabilidade->columnOfField(QStringLiteral("DATA_ABATE")));
+    ui::DbColumn& data
+        = Detalhe.ViewRastreabilidade->column(Detalhe.ViewRastreabilidade->columnOfField(QStringLiteral("DATA_ABATE")));
     if (tipo != QLatin1String("P")) {
         data.caption = QStringLiteral("Data Abate");
-        ViewRastreabilidade->applyColumns();
+        Detalhe.ViewRastreabilidade->applyColumns();
         return;
     }
     data.caption = QStringLiteral("Data Produção");
-    ViewRastreabilidade->applyColumns();
+    Detalhe.ViewRastreabilidade->applyColumns();
     // Written only where they differ: a finished-product receipt that already is so is not put in edit.
-    db::Field& seqBanda = ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA");
-    const bool muda = !ordem().field(u"ID_DESTINO_ABATE").isNull() || !ordem().field(u"PROCEDENCIA").isNull()
-        || seqBanda.isNull() || seqBanda.asFloat() != 0;
-    if (muda && !ordem().editing())
-        Lista.DS_MainTable.edit();
-    if (muda && ordem().editing()) {
+    db::Field& seqBanda = Detalhe.ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA");
+    const bool muda = !Detalhe.ordem().field(u"ID_DESTINO_ABATE").isNull()
+        || !Detalhe.ordem().field(u"PROCEDENCIA").isNull() || seqBanda.isNull() || seqBanda.asFloat() != 0;
+    if (muda && !Detalhe.ordem().editing())
+        Detalhe.Lista.DS_MainTable.edit();
+    if (muda && Detalhe.ordem().editing()) {
         for (const char16_t* campo : {u"ID_DESTINO_ABATE", u"PROCEDENCIA"})
-            if (!ordem().field(campo).isNull())
-                ordem().field(campo).clear();
+            if (!Detalhe.ordem().field(campo).isNull())
+                Detalhe.ordem().field(campo).clear();
         if (seqBanda.isNull() || seqBanda.asFloat() != 0)
             seqBanda.setAsFloat(0);
     }
     ExibeColunasSeqBanda(false);
 }
 
-void TF_OrdemRecebimentoDetalhe::ExibeColunasSeqBanda(bool exibe)
+void RastreabilidadeRecepcao::ExibeColunasSeqBanda(bool exibe)
 {
-    ui::DbGrid* g = ViewRastreabilidade;
+    ui::DbGrid* g = Detalhe.ViewRastreabilidade;
     for (const char* campo : {"SEQUENCIA_ABATE", "BANDA", "DIA"})
         g->column(g->columnOfField(QString::fromLatin1(campo))).visible = exibe;
     g->column(g->columnOfField(QStringLiteral("CODIGO_PRODUTO"))).width = exibe ? 83 : 131;
@@ -346,15 +361,15 @@ void TF_OrdemRecebimentoDetalhe::ExibeColunasSeqBanda(bool exibe)
     g->applyColumns();
 }
 
-void TF_OrdemRecebimentoDetalhe::HabilitaSeqBanda(bool habilita)
+void RastreabilidadeRecepcao::HabilitaSeqBanda(bool habilita)
 {
     // Never on a released or closed order, whose controls stay off.
-    DBCkBIdentificaSeqBanda->setEnabled(habilita && editavel());
+    Detalhe.DBCkBIdentificaSeqBanda->setEnabled(habilita && Detalhe.editavel());
 }
 
 // ---- Routines ----
 
-double TF_OrdemRecebimentoDetalhe::RetornaUltimoSequenciaRastreabilidade(double idRecepcao)
+double RastreabilidadeRecepcao::RetornaUltimoSequenciaRastreabilidade(double idRecepcao)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT coalesce(MAX(SEQUENCIA_ABATE), 0) + 1 SEQUENCIA_ABATE\n"
@@ -365,7 +380,7 @@ double TF_OrdemRecebimentoDetalhe::RetornaUltimoSequenciaRastreabilidade(double 
     return q.isEmpty() ? 1 : q.field(u"SEQUENCIA_ABATE").asFloat();
 }
 
-void TF_OrdemRecebimentoDetalhe::conferePecasRecebidas(double idRecepcao, const QString& condicao)
+void RastreabilidadeRecepcao::conferePecasRecebidas(double idRecepcao, const QString& condicao)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT count(*)\n"
@@ -384,7 +399,7 @@ void TF_OrdemRecebimentoDetalhe::conferePecasRecebidas(double idRecepcao, const 
     throw SilentAbort();
 }
 
-void TF_OrdemRecebimentoDetalhe::ExcluiItensRastreados(double idRecepcao)
+void RastreabilidadeRecepcao::ExcluiItensRastreados(double idRecepcao)
 {
     conferePecasRecebidas(idRecepcao, QStringLiteral("R.ORIGEM = 'I'"));
     db::Query q;
@@ -395,7 +410,7 @@ void TF_OrdemRecebimentoDetalhe::ExcluiItensRastreados(double idRecepcao)
     q.execSQL();
 }
 
-bool TF_OrdemRecebimentoDetalhe::RetornaQtdeItensImportados(double idRecepcao)
+bool RastreabilidadeRecepcao::RetornaQtdeItensImportados(double idRecepcao)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT COUNT(RI.ORIGEM) QTD_IMPORTADOS\n"
@@ -407,7 +422,7 @@ bool TF_OrdemRecebimentoDetalhe::RetornaQtdeItensImportados(double idRecepcao)
     return !q.isEmpty() && q.field(u"QTD_IMPORTADOS").asFloat() > 0;
 }
 
-void TF_OrdemRecebimentoDetalhe::InsereItemRastreado(const TItemRastreado& item)
+void RastreabilidadeRecepcao::InsereItemRastreado(const TItemRastreado& item)
 {
     // Every value is bound at each execution: nothing of an earlier piece carries over.
     const std::pair<const char16_t*, const QVariant*> valores[] = {
@@ -435,43 +450,44 @@ void TF_OrdemRecebimentoDetalhe::InsereItemRastreado(const TItemRastreado& item)
 
 // ---- B. The query's events ----
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateBeforeOpen()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateBeforeOpen()
 {
-    Q_RastreabilidadeAbate.paramByName(u"id_recepcao_produto").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+    Detalhe.Q_RastreabilidadeAbate.paramByName(u"id_recepcao_produto")
+        .setValue(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterOpen()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterOpen()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     HabilitaSeqBanda(q.isEmpty());
     const QString origem = origemPecaAtual();
-    const bool utiliza = ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
+    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
     const bool aberta = naoLiberada();
-    Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && aberta);
-    Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty() && aberta);
-    Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty() && aberta);
-    Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && Pnl_UtilizaRastreabilidade->isEnabled() && utiliza
-                                 && aberta);
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && aberta);
+    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty() && aberta);
+    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty() && aberta);
+    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && Detalhe.Pnl_UtilizaRastreabilidade->isEnabled()
+                                         && utiliza && aberta);
     for (const char16_t* campo : {u"PESO_RECEBIDO", u"PESO"})
         q.field(campo).displayFormat = QStringLiteral(",0.000");
     for (const char16_t* campo : {u"QUANTIDADE", u"VOLUME_RECEBIDO"})
         q.field(campo).displayFormat = QStringLiteral("###,###,##0");
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterInsert()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterInsert()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
-    if (ordem().field(u"ID_DESTINO_ABATE").isNull() && tipoRastreabilidade() == QLatin1String("A")) {
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
+    if (Detalhe.ordem().field(u"ID_DESTINO_ABATE").isNull() && tipoRastreabilidade() == QLatin1String("A")) {
         // No blank piece stays behind the refusal.
         q.cancel();
         erro(QStringLiteral("O campo Habilitação é obrigatório. Por favor, verifique!"));
         throw SilentAbort();
     }
     q.field(u"ID_RECEPCAO_ITEM_RASTREADO").setAsFloat(ProximoSequencial(QStringLiteral("zorla_pcp.SQ_RECEPCAO_ITEM_RASTREADO")));
-    q.field(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+    q.field(u"ID_RECEPCAO_PRODUTO").setValue(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value());
     q.field(u"DATA_ABATE").setAsDateTime(makeDateTime(DataHoraServidor().date()));
     q.field(u"ORIGEM").setAsString(QStringLiteral("M"));
-    const db::Field& sif = ordem().field(u"SIF");
+    const db::Field& sif = Detalhe.ordem().field(u"SIF");
     if (!sif.isNull() && sif.asFloat() > 0)
         q.field(u"SIF").setAsFloat(sif.asFloat());
     else
@@ -500,9 +516,9 @@ bool soMarca(db::DataSet& q)
 
 }  // namespace
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateBeforePost()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateBeforePost()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     soMarcaPostada_ = soMarca(q);
     if (soMarcaPostada_)
         return;
@@ -522,7 +538,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateBeforePost()
     peca.quantidade = valor(u"QUANTIDADE");
     rec::RecepcaoDaPeca recepcao;
     recepcao.tipoRastreabilidade = tipoRastreabilidade();
-    recepcao.seqBanda = ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1;
+    recepcao.seqBanda = Detalhe.ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1;
     const auto recusa = rec::VerificaPecaRastreada(peca, recepcao, [] { return DataHoraServidor(); });
     if (!recusa)
         return;
@@ -530,9 +546,9 @@ void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateBeforePost()
     throw SilentAbort();
 }
 
-void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
+void RastreabilidadeRecepcao::gravaPecasPostadas()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     if (soMarcaPostada_) {
         // The mark is the screen's own: nothing to store.
         soMarcaPostada_ = false;
@@ -546,20 +562,15 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
         q.applyUpdates();
         return;
     }
-    ExecutaNaOrdem([&] {
-        base.startTransaction();
+    Detalhe.ExecutaNaOrdem([&] {
+        std::optional<db::Transaction> transacao(std::in_place, base);
         try {
             q.applyUpdates();
             // Only into an order still open (another user may have released or closed it since).
-            confereOrdemAberta();
-            base.commit();
+            Detalhe.confereOrdemAberta();
+            transacao->commit();
         } catch (...) {
-            try {
-                if (base.inTransaction())
-                    base.rollback();
-            } catch (...) {
-                // The failure that stopped the write is the one to report.
-            }
+            transacao.reset();
             // The piece goes back to edit with what was typed, still to be written; a piece another user
             // deleted can take nothing more, and the grid shows the pieces as stored (ExecutaNaOrdem).
             bool semPeca = false;
@@ -579,100 +590,100 @@ void TF_OrdemRecebimentoDetalhe::gravaPecasPostadas()
     q.commitUpdates();
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterPost()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterPost()
 {
     gravaPecasPostadas();
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     HabilitaSeqBanda(q.isEmpty());
     const QString origem = origemPecaAtual();
-    const bool utiliza = ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
-    Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
-    Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty());
-    Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty());
+    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
+    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
+    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty());
+    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterDelete()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterDelete()
 {
-    HabilitaSeqBanda(Q_RastreabilidadeAbate.isEmpty());
+    HabilitaSeqBanda(Detalhe.Q_RastreabilidadeAbate.isEmpty());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterScroll()
+void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterScroll()
 {
     // The cells' editability and colours follow each row's origin (cellEditable, cellStyle).
-    ViewRastreabilidade->viewport()->update();
+    Detalhe.ViewRastreabilidade->viewport()->update();
 }
 
 // ---- C. Adding and changing ----
 
-void TF_OrdemRecebimentoDetalhe::abreEditorPeca(bool novo)
+void RastreabilidadeRecepcao::abreEditorPeca(bool novo)
 {
-    if (editando()) {
-        Grava();
-        ordem().edit();
+    if (Detalhe.editando()) {
+        Detalhe.Grava();
+        Detalhe.ordem().edit();
     }
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheRastreabilidadeAbate>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheRastreabilidadeAbate>(Detalhe, &Detalhe);
     // Also after a failure: copies written are read, the tab follows the pieces.
     const auto depois = qScopeGuard([&] {
         app().guard([&] {
             if (form->DBEdt_GerarCopia->Value() > 0)
-                reabre(Q_RastreabilidadeAbate);
+                Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
         });
         form.reset();
-        app().guard([this] { ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked()); });
+        app().guard([this] { ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked()); });
     });
     if (novo)
-        form->NovoRegistro(Q_RastreabilidadeAbate);
+        form->NovoRegistro(Detalhe.Q_RastreabilidadeAbate);
     else
-        form->AlteraRegistro(Q_RastreabilidadeAbate);
+        form->AlteraRegistro(Detalhe.Q_RastreabilidadeAbate);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_AdicionaRastreabilidadeClick()
+void RastreabilidadeRecepcao::Btn_AdicionaRastreabilidadeClick()
 {
     abreEditorPeca(true);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_ModificaRasteabilidadeClick()
+void RastreabilidadeRecepcao::Btn_ModificaRasteabilidadeClick()
 {
     // Nothing to change in an empty grid (a change of no row would insert one).
-    if (!Q_RastreabilidadeAbate.active() || Q_RastreabilidadeAbate.isEmpty())
+    if (!Detalhe.Q_RastreabilidadeAbate.active() || Detalhe.Q_RastreabilidadeAbate.isEmpty())
         return;
     abreEditorPeca(false);
 }
 
-void TF_OrdemRecebimentoDetalhe::grdRastreabProdutoAcabadoDblClick()
+void RastreabilidadeRecepcao::grdRastreabProdutoAcabadoDblClick()
 {
-    if (Btn_ModificaRasteabilidade->isEnabled())
-        Btn_ModificaRasteabilidade->click();
+    if (Detalhe.Btn_ModificaRasteabilidade->isEnabled())
+        Detalhe.Btn_ModificaRasteabilidade->click();
 }
 
 // ---- F. The receipt's check boxes ----
 
-void TF_OrdemRecebimentoDetalhe::ChkUtilizaRastreabilidadeClick()
+void RastreabilidadeRecepcao::ChkUtilizaRastreabilidadeClick()
 {
-    ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
 }
 
-void TF_OrdemRecebimentoDetalhe::cmbTipoRastreabilidadeCloseUp()
+void RastreabilidadeRecepcao::cmbTipoRastreabilidadeCloseUp()
 {
-    ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
 }
 
-void TF_OrdemRecebimentoDetalhe::cmbTipoRastreabilidadeExit()
+void RastreabilidadeRecepcao::cmbTipoRastreabilidadeExit()
 {
-    ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
 }
 
-void TF_OrdemRecebimentoDetalhe::DBCkBIdentificaSeqBandaClick()
+void RastreabilidadeRecepcao::DBCkBIdentificaSeqBandaClick()
 {
-    ExibeColunasSeqBanda(DBCkBIdentificaSeqBanda->isChecked());
+    ExibeColunasSeqBanda(Detalhe.DBCkBIdentificaSeqBanda->isChecked());
 }
 
 // ---- H. Deleting the marked pieces ----
 
-void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
+void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     if (!q.active() || q.isEmpty())
         return;
     constexpr int chave = 99;
@@ -710,21 +721,19 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
         // The pieces go only from an order still open (another user may have released or closed it since the
         // screen read it).
         db::Database& banco = exclui.database();
-        ExecutaNaOrdem([&] {
-            if (!banco.inTransaction())
-                banco.startTransaction();
+        Detalhe.ExecutaNaOrdem([&] {
+            // The deletion ends the transaction it finds open (the host's) as its own.
+            std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
             try {
-                conferePecasRecebidas(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
+                conferePecasRecebidas(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
                                       QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
                                                      "WHERE CHAVE = 99)"));
                 exclui.execSQL();
-                confereOrdemAberta();
-                if (banco.inTransaction())
-                    banco.commit();
+                Detalhe.confereOrdemAberta();
+                transacao->commit();
             } catch (...) {
+                transacao.reset();
                 try {
-                    if (banco.inTransaction())
-                        banco.rollback();
                     LimpaClausulaIn(chave);
                 } catch (...) {
                     // The failure that stopped the deletion is the one reported.
@@ -733,14 +742,14 @@ void TF_OrdemRecebimentoDetalhe::Btn_ExcluirRastreabilidadeClick()
             }
         });
     }
-    reabre(q);
+    Detalhe.reabre(q);
     LimpaClausulaIn(chave);
-    ConfiguraTipoRastreabilidade(ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
 }
 
 // ---- Marks ----
 
-void TF_OrdemRecebimentoDetalhe::MarcaSelecao(int valor, db::DataSet& lista)
+void RastreabilidadeRecepcao::MarcaSelecao(int valor, db::DataSet& lista)
 {
     if (!lista.active() || lista.isEmpty())
         return;
@@ -758,27 +767,27 @@ void TF_OrdemRecebimentoDetalhe::MarcaSelecao(int valor, db::DataSet& lista)
         lista.gotoBookmark(atual);
 }
 
-void TF_OrdemRecebimentoDetalhe::b_SelecionarTodosClick()
+void RastreabilidadeRecepcao::b_SelecionarTodosClick()
 {
-    if (!ViewRastreabilidade->isReadOnly())
-        MarcaSelecao(1, Q_RastreabilidadeAbate);
+    if (!Detalhe.ViewRastreabilidade->isReadOnly())
+        MarcaSelecao(1, Detalhe.Q_RastreabilidadeAbate);
 }
 
-void TF_OrdemRecebimentoDetalhe::b_DesmarcarTodosClick()
+void RastreabilidadeRecepcao::b_DesmarcarTodosClick()
 {
-    if (!ViewRastreabilidade->isReadOnly())
-        MarcaSelecao(0, Q_RastreabilidadeAbate);
+    if (!Detalhe.ViewRastreabilidade->isReadOnly())
+        MarcaSelecao(0, Detalhe.Q_RastreabilidadeAbate);
 }
 
-void TF_OrdemRecebimentoDetalhe::b_InverterSelecaoClick()
+void RastreabilidadeRecepcao::b_InverterSelecaoClick()
 {
-    if (!ViewRastreabilidade->isReadOnly())
-        MarcaSelecao(2, Q_RastreabilidadeAbate);
+    if (!Detalhe.ViewRastreabilidade->isReadOnly())
+        MarcaSelecao(2, Detalhe.Q_RastreabilidadeAbate);
 }
 
 // ---- G. The slaughter grid's searches ----
 
-QString TF_OrdemRecebimentoDetalhe::SqlPesquisaProdutoRastreado(bool abate)
+QString RastreabilidadeRecepcao::SqlPesquisaProdutoRastreado(bool abate)
 {
     return QStringLiteral("SELECT descricao_faturamento \"Produto\", codigo_produto \"Código\"\n"
                           "  FROM zorla_ven.produto\n")
@@ -786,7 +795,7 @@ QString TF_OrdemRecebimentoDetalhe::SqlPesquisaProdutoRastreado(bool abate)
         + QStringLiteral(" ORDER BY descricao_faturamento");
 }
 
-QString TF_OrdemRecebimentoDetalhe::SqlPesquisaEspecie()
+QString RastreabilidadeRecepcao::SqlPesquisaEspecie()
 {
     return QStringLiteral("SELECT descricao \"Descrição\", id_especie_gado \"Código\",\n"
                           "       CASE sexo WHEN 'F' THEN 'FEMEA' ELSE 'MACHO' END \"Sexo     \"\n"
@@ -794,28 +803,28 @@ QString TF_OrdemRecebimentoDetalhe::SqlPesquisaEspecie()
                           " ORDER BY descricao");
 }
 
-QString TF_OrdemRecebimentoDetalhe::SqlPesquisaIdade()
+QString RastreabilidadeRecepcao::SqlPesquisaIdade()
 {
     return QStringLiteral("SELECT descricao \"Descrição\", codigo_idade \"Código\"\n"
                           "  FROM zorla_pec.idade\n"
                           " ORDER BY descricao");
 }
 
-QString TF_OrdemRecebimentoDetalhe::SqlPesquisaRaca()
+QString RastreabilidadeRecepcao::SqlPesquisaRaca()
 {
     return QStringLiteral("SELECT descricao \"Descrição\", codigo_raca \"Código\"\n"
                           "  FROM zorla_pec.raca\n"
                           " ORDER BY descricao");
 }
 
-QString TF_OrdemRecebimentoDetalhe::SqlPesquisaDesclassificacao()
+QString RastreabilidadeRecepcao::SqlPesquisaDesclassificacao()
 {
     return QStringLiteral("SELECT concat(m.sigla, '-', m.descricao) \"Descrição            \", m.sigla \"Código            \"\n"
                           "  FROM zorla_pec.motivo_desclassificacao m\n"
                           " WHERE coalesce(m.ativo, 1) = 1");
 }
 
-QVariant TF_OrdemRecebimentoDetalhe::pesquisaPeca(const QString& sql)
+QVariant RastreabilidadeRecepcao::pesquisaPeca(const QString& sql)
 {
     const QVariant valor = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch);
     if (nulo(valor) || db::variantToText(valor).trimmed().isEmpty())
@@ -823,15 +832,15 @@ QVariant TF_OrdemRecebimentoDetalhe::pesquisaPeca(const QString& sql)
     return valor;
 }
 
-bool TF_OrdemRecebimentoDetalhe::editaPeca()
+bool RastreabilidadeRecepcao::editaPeca()
 {
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     if (!q.editing())
         q.edit();
     return q.editing();
 }
 
-void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeProdutoClick()
+void RastreabilidadeRecepcao::ViewRastreabilidadeProdutoClick()
 {
     const QVariant codigo = pesquisaPeca(SqlPesquisaProdutoRastreado(tipoRastreabilidade() == QLatin1String("A")));
     if (nulo(codigo) || !editaPeca())
@@ -840,18 +849,18 @@ void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeProdutoClick()
                                        QStringLiteral("CODIGO_PRODUTO"), QString(), codigo);
     if (!produto)
         return;
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     q.field(u"CODIGO_PRODUTO").setValue(codigo);
     q.field(u"DESCRICAO_PRODUTO").setValue(produto->byName(u"DESCRICAO").value());
     q.field(u"SEQUENCIAL_PRODUTO").setAsString(produto->byName(u"SEQUENCIAL_PRODUTO").value().toString());
 }
 
-void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeEspecieClick()
+void RastreabilidadeRecepcao::ViewRastreabilidadeEspecieClick()
 {
     const QVariant id = pesquisaPeca(SqlPesquisaEspecie());
     if (nulo(id) || !editaPeca())
         return;
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     q.field(u"ID_ESPECIE").setValue(id);
     const QString tabela = QStringLiteral("ZORLA_PEC.ESPECIE_GADO");
     const QString chave = QStringLiteral("ID_ESPECIE_GADO");
@@ -861,12 +870,12 @@ void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeEspecieClick()
         .setValue(BuscaValor(tabela, QStringLiteral("CASE SEXO WHEN 'F' THEN 'FEMEA' ELSE 'MACHO' END SEXO"), chave, QString(), id));
 }
 
-void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeIdadeClick()
+void RastreabilidadeRecepcao::ViewRastreabilidadeIdadeClick()
 {
     const QVariant codigo = pesquisaPeca(SqlPesquisaIdade());
     if (nulo(codigo) || !editaPeca())
         return;
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     q.field(u"CODIGO_IDADE").setValue(codigo);
     const QString tabela = QStringLiteral("ZORLA_PEC.IDADE");
     const QString chave = QStringLiteral("CODIGO_IDADE");
@@ -874,12 +883,12 @@ void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeIdadeClick()
     q.field(u"ID_IDADE").setValue(BuscaValor(tabela, QStringLiteral("ID_IDADE"), chave, QString(), codigo));
 }
 
-void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeRacaClick()
+void RastreabilidadeRecepcao::ViewRastreabilidadeRacaClick()
 {
     const QVariant codigo = pesquisaPeca(SqlPesquisaRaca());
     if (nulo(codigo) || !editaPeca())
         return;
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     q.field(u"CODIGO_RACA").setValue(codigo);
     const QString tabela = QStringLiteral("ZORLA_PEC.RACA");
     const QString chave = QStringLiteral("CODIGO_RACA");
@@ -887,12 +896,12 @@ void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeRacaClick()
     q.field(u"ID_RACA").setValue(BuscaValor(tabela, QStringLiteral("ID_RACA"), chave, QString(), codigo));
 }
 
-void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeDesclassificacaoClick()
+void RastreabilidadeRecepcao::ViewRastreabilidadeDesclassificacaoClick()
 {
     const QVariant sigla = pesquisaPeca(SqlPesquisaDesclassificacao());
     if (nulo(sigla) || !editaPeca())
         return;
-    db::Query& q = Q_RastreabilidadeAbate;
+    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
     q.field(u"MOTIVO_DESCLASSIFICACAO").setValue(sigla);
     q.field(u"DESCLASSIFICACAO_DESCRICAO")
         .setValue(BuscaValor(QStringLiteral("ZORLA_PEC.MOTIVO_DESCLASSIFICACAO"), QStringLiteral("DESCRICAO"),

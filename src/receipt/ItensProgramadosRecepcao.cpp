@@ -1,15 +1,15 @@
-// The programmed items of the receipt-order detail: the query of both grids, its events, and the add,
-// modify and delete buttons that run the programmed-item form.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/ItensProgramadosRecepcao.h"
 
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
 #include "receipt/ControlesItemRecepcao.h"
 #include "receipt/ItemProgramadoVerificacao.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 #include "receipt/U_OrdemRecebimentoDetalheItemProgramado.h"
 
 #include <QPushButton>
@@ -35,7 +35,7 @@ const char* const kColunasItem[] = {
 
 }  // namespace
 
-QString TF_OrdemRecebimentoDetalhe::SqlItensProgramados()
+QString ItensProgramadosRecepcao::SqlItensProgramados()
 {
     return QStringLiteral(
         "SELECT RIP.id_recepcao_item_programado, RIP.id_recepcao_produto, RIP.sequencial_produto,\n"
@@ -72,12 +72,14 @@ QString TF_OrdemRecebimentoDetalhe::SqlItensProgramados()
         " ORDER BY P.descricao");
 }
 
-void TF_OrdemRecebimentoDetalhe::preparaItensProgramados()
+ItensProgramadosRecepcao::ItensProgramadosRecepcao(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe) {}
+
+void ItensProgramadosRecepcao::prepara()
 {
-    db::Query& q = Q_RecepcaoItemProgramado;
+    db::Query& q = Detalhe.Q_RecepcaoItemProgramado;
     q.setSql(SqlItensProgramados());
     q.setCachedUpdates(true);
-    q.setUpdateObject(&Upd_RecepcaoItemProgramado);
+    q.setUpdateObject(&Detalhe.Upd_RecepcaoItemProgramado);
     QStringList colunas, novos, atribuicoes;
     for (const char* c : kColunasItem) {
         const QString coluna = QString::fromLatin1(c);
@@ -86,15 +88,16 @@ void TF_OrdemRecebimentoDetalhe::preparaItensProgramados()
         atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
     }
     const QString separador = QStringLiteral(",\n       ");
-    Upd_RecepcaoItemProgramado.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_item_programado\n   SET ")
-                                                 + atribuicoes.join(separador)
-                                                 + QStringLiteral("\n WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
-    Upd_RecepcaoItemProgramado.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_item_programado\n       (")
-                                                 + colunas.join(separador) + QStringLiteral(")\nVALUES (")
-                                                 + novos.join(separador) + QLatin1Char(')'));
-    Upd_RecepcaoItemProgramado.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_item_programado\n"
-                                                                " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
-    Upd_RecepcaoItemProgramado.setRowGoneText(
+    db::UpdateSql& atualiza = Detalhe.Upd_RecepcaoItemProgramado;
+    atualiza.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_item_programado\n   SET ")
+                               + atribuicoes.join(separador)
+                               + QStringLiteral("\n WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+    atualiza.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_item_programado\n       (")
+                               + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
+                               + QLatin1Char(')'));
+    atualiza.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_item_programado\n"
+                                              " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+    atualiza.setRowGoneText(
         QStringLiteral("O Item Programado foi excluído por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoAfterOpen(); };
@@ -103,44 +106,46 @@ void TF_OrdemRecebimentoDetalhe::preparaItensProgramados()
     q.beforePost = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforePost(); };
     q.afterPost = [this](db::DataSet&) { Q_RecepcaoItemProgramadoAfterPost(); };
 
-    auto clique = [this](QPushButton* botao, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
-        connect(botao, &QPushButton::clicked, this, [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
+    auto clique = [this](QPushButton* botao, void (ItensProgramadosRecepcao::*handler)()) {
+        QObject::connect(botao, &QPushButton::clicked, &Detalhe,
+                         [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
     };
-    for (QPushButton* b : {Btn_AdicionaItensProgramados, Btn_AdicionaItensProgramadosDev})
-        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensProgramadosClick);
-    for (QPushButton* b : {Btn_ModificaItensProgramados, Btn_ModificaItensProgramadosDev})
-        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_ModificaItensProgramadosClick);
-    for (QPushButton* b : {Btn_ExcluirItensProgramados, Btn_ExcluirItensProgramadosDev})
-        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensProgramadosClick);
-    for (ui::DbGrid* g : {View_ItensProgramados, View_ItensProgramadosDev})
-        connect(g, &QAbstractItemView::doubleClicked, this,
-                [this] { app().guard([this] { View_ItensProgramadosDblClick(); }); });
+    for (QPushButton* b : {Detalhe.Btn_AdicionaItensProgramados, Detalhe.Btn_AdicionaItensProgramadosDev})
+        clique(b, &ItensProgramadosRecepcao::Btn_AdicionaItensProgramadosClick);
+    for (QPushButton* b : {Detalhe.Btn_ModificaItensProgramados, Detalhe.Btn_ModificaItensProgramadosDev})
+        clique(b, &ItensProgramadosRecepcao::Btn_ModificaItensProgramadosClick);
+    for (QPushButton* b : {Detalhe.Btn_ExcluirItensProgramados, Detalhe.Btn_ExcluirItensProgramadosDev})
+        clique(b, &ItensProgramadosRecepcao::Btn_ExcluirItensProgramadosClick);
+    for (ui::DbGrid* g : {Detalhe.View_ItensProgramados, Detalhe.View_ItensProgramadosDev})
+        QObject::connect(g, &QAbstractItemView::doubleClicked, &Detalhe,
+                         [this] { app().guard([this] { View_ItensProgramadosDblClick(); }); });
 }
 
 // ---- The query's events ----
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforeOpen()
+void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoBeforeOpen()
 {
-    Q_RecepcaoItemProgramado.paramByName(u"id_recepcao_produto").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+    Detalhe.Q_RecepcaoItemProgramado.paramByName(u"id_recepcao_produto")
+        .setValue(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterOpen()
+void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoAfterOpen()
 {
     botoesItensProgramados();
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforeInsert()
+void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoBeforeInsert()
 {
     // The key is read before the row exists: a sequence that fails inserts nothing.
     proximoItemProgramado_ = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_RECEPCAO_ITEM_PROGRAMADO"));
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterInsert()
+void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoAfterInsert()
 {
-    db::Query& q = Q_RecepcaoItemProgramado;
-    const auto daOrdem = [&](const char16_t* campo) { q.field(campo).setValue(ordem().field(campo).value()); };
+    db::Query& q = Detalhe.Q_RecepcaoItemProgramado;
+    const auto daOrdem = [&](const char16_t* campo) { q.field(campo).setValue(Detalhe.ordem().field(campo).value()); };
     const auto zeroSeNulo = [&](const char16_t* campo) {
-        const db::Field& f = ordem().field(campo);
+        const db::Field& f = Detalhe.ordem().field(campo);
         q.field(campo).setAsFloat(f.isNull() ? 0 : f.asFloat());
     };
     q.field(u"ID_RECEPCAO_ITEM_PROGRAMADO").setAsFloat(proximoItemProgramado_);
@@ -153,7 +158,7 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterInsert()
     daOrdem(u"ID_MODELO_PALLET");
     q.field(u"IMPRIMIR_ETIQUETA").setAsFloat(0);
     q.field(u"GANCHEIRA").setAsFloat(0);
-    const db::Field& data = ordem().field(u"DATA_RECEPCAO");
+    const db::Field& data = Detalhe.ordem().field(u"DATA_RECEPCAO");
     if (data.isNull())
         q.field(u"DATA_RECEPCAO").clear();
     else
@@ -165,9 +170,9 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterInsert()
     q.field(u"PALETIZACAO_OBRIGATORIA").setAsFloat(0);
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforePost()
+void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoBeforePost()
 {
-    db::Query& q = Q_RecepcaoItemProgramado;
+    db::Query& q = Detalhe.Q_RecepcaoItemProgramado;
     const auto texto = [&](const char16_t* campo) { return q.field(campo).asString(); };
     const auto valor = [&](const char16_t* campo) { return q.field(campo).value(); };
     rec::ItemProgramado item;
@@ -190,9 +195,9 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforePost()
     item.paletizar = q.field(u"PALETIZAR").asFloat();
 
     rec::OrdemDoItem receb;
-    receb.tipoRecepcao = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
-    receb.paletizar = ordem().field(u"PALETIZAR").asFloat();
-    receb.codigoAlmoxarifado = ordem().field(u"CODIGO_ALMOXARIFADO").asFloat();
+    receb.tipoRecepcao = Detalhe.ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
+    receb.paletizar = Detalhe.ordem().field(u"PALETIZAR").asFloat();
+    receb.codigoAlmoxarifado = Detalhe.ordem().field(u"CODIGO_ALMOXARIFADO").asFloat();
 
     rec::FormularioDoItem formulario;
     formulario.aberto = F_ItemProgramado && F_ItemProgramado->isVisible();
@@ -229,20 +234,20 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforePost()
     throw SilentAbort();
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoAfterPost()
+void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoAfterPost()
 {
-    db::Query& q = Q_RecepcaoItemProgramado;
+    db::Query& q = Detalhe.Q_RecepcaoItemProgramado;
     // The receipt takes the destination of its first item (the add keeps the receipt in edit).
-    if (ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull() && ordem().editing())
-        ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").setValue(q.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+    if (Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull() && Detalhe.ordem().editing())
+        Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").setValue(q.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
     // Applied at once, inside the poster's transaction; read again for the computed columns.
     q.applyUpdates();
-    reabre(q);
+    Detalhe.reabre(q);
 }
 
 // ---- Standard weight ----
 
-bool TF_OrdemRecebimentoDetalhe::ValidaProdutoPesoPadraoAutomatico(const QString& codigo)
+bool ItensProgramadosRecepcao::ValidaProdutoPesoPadraoAutomatico(const QString& codigo)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT 1 FROM zorla_ven.produto\n"
@@ -254,7 +259,7 @@ bool TF_OrdemRecebimentoDetalhe::ValidaProdutoPesoPadraoAutomatico(const QString
     return !q.isEmpty();
 }
 
-bool TF_OrdemRecebimentoDetalhe::VerificaFormaEntradaPesoPadrao(const QString& codigo)
+bool ItensProgramadosRecepcao::VerificaFormaEntradaPesoPadrao(const QString& codigo)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT /*PRG #000*/ P.sequencial_produto, P.codigo_produto, P.permite_peso_padrao,\n"
@@ -271,69 +276,70 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaEntradaPesoPadrao(const QString& c
 
 // ---- Buttons ----
 
-void TF_OrdemRecebimentoDetalhe::botoesItensProgramados()
+void ItensProgramadosRecepcao::botoesItensProgramados()
 {
-    const bool linhas = possuiItensProgramados();
-    const bool altera = editavel();
-    for (QPushButton* b : {Btn_ModificaItensProgramados, Btn_ModificaItensProgramadosDev, btnGerarPallets})
+    const bool linhas = Detalhe.possuiItensProgramados();
+    const bool altera = Detalhe.editavel();
+    for (QPushButton* b :
+         {Detalhe.Btn_ModificaItensProgramados, Detalhe.Btn_ModificaItensProgramadosDev, Detalhe.btnGerarPallets})
         b->setEnabled(linhas);
-    for (QPushButton* b : {Btn_ExcluirItensProgramados, Btn_ExcluirItensProgramadosDev})
+    for (QPushButton* b : {Detalhe.Btn_ExcluirItensProgramados, Detalhe.Btn_ExcluirItensProgramadosDev})
         b->setEnabled(linhas && altera);
-    for (QPushButton* b : {btnImportarItens, btnImportarItensDev})
+    for (QPushButton* b : {Detalhe.btnImportarItens, Detalhe.btnImportarItensDev})
         b->setEnabled(!linhas && altera);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensProgramadosClick()
+void ItensProgramadosRecepcao::Btn_AdicionaItensProgramadosClick()
 {
-    if (DBEdt_AlmoxarifadoPadrao->text().trimmed().isEmpty()) {
+    if (Detalhe.DBEdt_AlmoxarifadoPadrao->text().trimmed().isEmpty()) {
         app().messages().show(ui::MsgKind::Warning, QStringLiteral("Atenção! Informe o Almoxarifado Padrão! "));
-        FocaCampo(Campo::Almoxarifado);
+        Detalhe.FocaCampo(IDetalheOrdemRecebimento::Campo::Almoxarifado);
         throw SilentAbort();
     }
-    if (editando()) {
-        Grava();
-        ordem().edit();
+    if (Detalhe.editando()) {
+        Detalhe.Grava();
+        Detalhe.ordem().edit();
     }
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(Detalhe, &Detalhe);
     F_ItemProgramado = form.get();
     const auto depois = qScopeGuard([&] {
         form.reset();
         app().guard([this] {
             botoesItensProgramados();
-            if (ordem().state() == db::DsState::Edit) {
-                Grava();
-                ordem().edit();
+            if (Detalhe.ordem().state() == db::DsState::Edit) {
+                Detalhe.Grava();
+                Detalhe.ordem().edit();
             }
         });
     });
-    form->NovoRegistro(Q_RecepcaoItemProgramado);
+    form->NovoRegistro(Detalhe.Q_RecepcaoItemProgramado);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_ModificaItensProgramadosClick()
+void ItensProgramadosRecepcao::Btn_ModificaItensProgramadosClick()
 {
     // Nothing to change in an empty grid (a change of no row would insert one).
-    if (!Q_RecepcaoItemProgramado.active() || Q_RecepcaoItemProgramado.isEmpty())
+    if (!Detalhe.Q_RecepcaoItemProgramado.active() || Detalhe.Q_RecepcaoItemProgramado.isEmpty())
         return;
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(Detalhe, &Detalhe);
     F_ItemProgramado = form.get();
     const auto depois = qScopeGuard([&] {
         form.reset();
         app().guard([this] { botoesItensProgramados(); });
     });
-    if (editavel())
-        form->AlteraRegistro(Q_RecepcaoItemProgramado);
+    if (Detalhe.editavel())
+        form->AlteraRegistro(Detalhe.Q_RecepcaoItemProgramado);
     else
-        form->ConsultaRegistro(Q_RecepcaoItemProgramado);
+        form->ConsultaRegistro(Detalhe.Q_RecepcaoItemProgramado);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensProgramadosClick()
+void ItensProgramadosRecepcao::Btn_ExcluirItensProgramadosClick()
 {
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(Detalhe, &Detalhe);
     const auto depois = qScopeGuard([&] {
         form.reset();
         app().guard([this] { botoesItensProgramados(); });
     });
-    ExecutaNaOrdem([&] { form->ExcluiRegistro(Q_RecepcaoItemProgramado); });
+    Detalhe.ExecutaNaOrdem([&] { form->ExcluiRegistro(Detalhe.Q_RecepcaoItemProgramado); });
 }
 
 }  // namespace zorla

@@ -1,22 +1,15 @@
-// Release to the floor, closing and their undo.
-//
-// The release ("&Liberar Recepção" / "&Desativar Recepção") only toggles the order's three release columns.
-// The closing ("&Encerrar Recepção" / "&Desfazer Encerramento") is for suppliers that send every box in a
-// file: each expected box of the order's document becomes a received item, linked back from the box, and the
-// order is released and closed, all in one transaction; the undo reverses the items of this order only and
-// reopens it. A failed closing or undo leaves nothing in the database and puts the order's row back as the
-// database holds it. Release, closing and their undo own the order's state columns: each writes them itself
-// on the locked row, only from the state it starts from, and checks the rows it wrote; the screen's save
-// never writes them.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/EncerramentoRecepcao.h"
 
 #include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
+#include "receipt/OrdemAlterada.h"
 #include "receipt/OrdemRecebimentoCodigos.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include <QHash>
 #include <QPushButton>
@@ -25,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorla {
 
@@ -69,20 +63,6 @@ void numeroOuNulo(db::Param& p, const db::Field& f)
         p.clear();
     else
         p.setAsFloat(f.asFloat());
-}
-
-// A refusal because another user changed the order since the screen read it; encerrada: the order is now
-// closed.
-class OrdemAlterada : public Error {
-public:
-    OrdemAlterada(const QString& mensagem, bool encerrada = false) : Error(mensagem), encerrada(encerrada) {}
-    bool encerrada;
-};
-
-bool conflito(const std::exception& e)
-{
-    return dynamic_cast<const OrdemAlterada*>(&e) || dynamic_cast<const db::RowGoneError*>(&e)
-           || ConflitoConcorrencia(e);
 }
 
 // The label-read log row of a box (one statement, taking its key inside).
@@ -208,99 +188,9 @@ qint64 itensRestantes(db::Database& banco, const QString& tipoRecepcao, const QL
 
 }  // namespace
 
-TF_OrdemRecebimentoDetalhe::OrdemTravada TF_OrdemRecebimentoDetalhe::travaOrdem()
+void EncerramentoRecepcao::gravaSituacaoOrdem(const QString& condicao, bool encerramento)
 {
-    const double id = ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
-    const std::optional<OrdemTravada> travada = Lista.TravaOrdem(id);
-    if (!travada)
-        throw OrdemAlterada(TF_OrdemRecebimento::MensagemOrdemExcluida(id));
-    return *travada;
-}
-
-void TF_OrdemRecebimentoDetalhe::recusaAlterada(const OrdemTravada& travada)
-{
-    throw OrdemAlterada(
-        TF_OrdemRecebimento::MensagemOrdemAlterada(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(), travada.situacao),
-        travada.encerrada);
-}
-
-void TF_OrdemRecebimentoDetalhe::exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes)
-{
-    if (situacoes.contains(travada.situacao) || travada.situacao == ordem().field(u"SITUACAO").asString())
-        return;
-    recusaAlterada(travada);
-}
-
-void TF_OrdemRecebimentoDetalhe::confereSituacaoGravada()
-{
-    db::Query& o = ordem();
-    const bool encerrada = !o.field(u"DATA_ENCERRAMENTO").isNull();
-    const bool liberada = o.field(u"LIBERADA_RECEPCAO").asFloat() == 1;
-    const OrdemTravada travada = travaOrdem();
-    const bool mesma = travada.encerrada ? encerrada
-                                         : !encerrada && liberada == (travada.situacao == rec::situacao::Liberada);
-    if (!mesma)
-        recusaAlterada(travada);
-}
-
-void TF_OrdemRecebimentoDetalhe::confereOrdemAberta()
-{
-    const OrdemTravada travada = travaOrdem();
-    if (!travada.encerrada && travada.situacao == rec::situacao::Aberta)
-        return;
-    if (editavel())
-        recusaAlterada(travada);
-    // The screen shows the order as it is: no item goes into it.
-    throw OrdemAlterada(QStringLiteral("Atenção! Recepção encontra-se %1, não é permitido incluir, alterar ou excluir "
-                                       "itens. Por favor, verifique!")
-                            .arg(travada.situacao),
-                        travada.encerrada);
-}
-
-void TF_OrdemRecebimentoDetalhe::confereSemItensProgramados()
-{
-    if (possuiLinhasNaBase(QStringLiteral("zorla_ven.recepcao_item_programado")))
-        recusaAlterada(travaOrdem());
-}
-
-void TF_OrdemRecebimentoDetalhe::Grava()
-{
-    ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
-}
-
-bool TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(const std::exception& e)
-{
-    return conflito(e);
-}
-
-void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gravacao)
-{
-    try {
-        gravacao();
-    } catch (const OrdemAlterada&) {
-        mostraOrdemAtual();
-        throw;
-    } catch (const db::RowGoneError& e) {
-        // A row the screen read (the order, an item, a piece, the return batch) another user deleted since: the
-        // order, the grids of its items and its return batch as the database holds them (a deleted order closes
-        // the detail).
-        mostraOrdemAtual();
-        if (!isVisible())
-            throw;
-        if (e.dataSet() == &lote())
-            ConfiguraPaineisDevolucao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
-        throw;
-    } catch (const std::exception& e) {
-        if (!ConflitoConcorrencia(e))
-            throw;
-        mostraOrdemAtual();
-        throw Error(MensagemConcorrencia);
-    }
-}
-
-void TF_OrdemRecebimentoDetalhe::gravaSituacaoOrdem(const QString& condicao, bool encerramento)
-{
-    db::Query& o = ordem();
+    db::Query& o = Detalhe.ordem();
     QStringList colunas{QStringLiteral("LIBERADA_RECEPCAO"), QStringLiteral("DATA_LIBERACAO_RECEPCAO"),
                         QStringLiteral("USUARIO_LIBERACAO_RECEPCAO")};
     if (encerramento)
@@ -320,37 +210,33 @@ void TF_OrdemRecebimentoDetalhe::gravaSituacaoOrdem(const QString& condicao, boo
     }
     q.execSQL();
     if (q.rowsAffected() != 1)
-        recusaAlterada(travaOrdem());
+        Detalhe.recusaAlterada(Detalhe.travaOrdem());
 }
 
-void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
-{
-    db::Query& o = ordem();
-    try {
-        if (o.editing())
-            o.cancel();
-        o.cancelUpdates();
-        ReleOrdemEVisoes();
-    } catch (...) {
-        // The refusal is what the user must see; the screen shows what it could read.
-    }
-}
-
-void TF_OrdemRecebimentoDetalhe::preparaEncerramento()
+EncerramentoRecepcao::EncerramentoRecepcao(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe)
 {
     Q_Item_Recepcao.setObjectName(QStringLiteral("Q_Item_Recepcao"));
     Q_Item_Recepcao.setSql(SqlItemRecepcao());
     Q_DestinoRecepcao.setObjectName(QStringLiteral("Q_DestinoRecepcao"));
     Q_DestinoRecepcao.setSql(SqlDestinoRecepcao());
-    Q_Transacao.setObjectName(QStringLiteral("Q_Transacao"));
-    Q_Transacao.setSql(QStringLiteral("select 1 from dual"));
-    connect(B_LiberarRecepcao, &QToolButton::clicked, this,
-            [this] { ui::LibraryApp::instance().guard([this] { B_LiberarRecepcaoClick(); }); });
-    connect(B_EncerrarRecepcao, &QToolButton::clicked, this,
-            [this] { ui::LibraryApp::instance().guard([this] { B_EncerrarRecepcaoClick(); }); });
+}
+
+EncerramentoRecepcao::~EncerramentoRecepcao()
+{
+    Q_Item_Recepcao.close();
+    Q_DestinoRecepcao.close();
+}
+
+void EncerramentoRecepcao::prepara()
+{
+    QObject::connect(Detalhe.B_LiberarRecepcao, &QToolButton::clicked, &Detalhe,
+                     [this] { ui::LibraryApp::instance().guard([this] { B_LiberarRecepcaoClick(); }); });
+    QObject::connect(Detalhe.B_EncerrarRecepcao, &QToolButton::clicked, &Detalhe,
+                     [this] { ui::LibraryApp::instance().guard([this] { B_EncerrarRecepcaoClick(); }); });
     // Each button's caption changes with the order's state: the button is wide enough for the longer one.
-    for (const auto& [botao, legendas] : {std::pair{B_LiberarRecepcao, QStringList{LegendaLiberar, LegendaDesativar}},
-                                          std::pair{B_EncerrarRecepcao, QStringList{LegendaEncerrar, LegendaDesfazer}}}) {
+    for (const auto& [botao, legendas] :
+         {std::pair{Detalhe.B_LiberarRecepcao, QStringList{LegendaLiberar, LegendaDesativar}},
+          std::pair{Detalhe.B_EncerrarRecepcao, QStringList{LegendaEncerrar, LegendaDesfazer}}}) {
         const QString atual = botao->text();
         int largura = botao->width();
         for (const QString& legenda : legendas) {
@@ -364,15 +250,15 @@ void TF_OrdemRecebimentoDetalhe::preparaEncerramento()
 
 // ---- Release ----
 
-void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
+void EncerramentoRecepcao::B_LiberarRecepcaoClick()
 {
     // 1. The save leaves the release's columns alone; it is refused when another user released, closed or
     // reopened the order since the screen read it. An undo of a release on an order closed meanwhile gets
     // the refusal of step 13.
-    const bool desativa = B_LiberarRecepcao->text() != LegendaLiberar;
-    if (ordem().editing()) {
+    const bool desativa = Detalhe.B_LiberarRecepcao->text() != LegendaLiberar;
+    if (Detalhe.ordem().editing()) {
         try {
-            Grava();
+            Detalhe.Grava();
         } catch (const OrdemAlterada& e) {
             if (!desativa || !e.encerrada)
                 throw;
@@ -381,61 +267,62 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
             throw SilentAbort();
         }
     }
-    db::Query& o = ordem();
-    // 2.
+    db::Query& o = Detalhe.ordem();
+    // 2. Release, or undo the release.
     if (!desativa) {
-        // 3.
+        // 3. A release needs the supplier.
         if (o.field(u"CODIGO_ENTIDADE").asFloat() == 0)
             throw Error(QStringLiteral("É Necessário preencher o fornecedor para poder liberar o recebimento"));
         // 4. The order's items as the database holds them (another user may have deleted or added some since
         // the grids were read); again under the order's lock below, where no item comes or goes until the
         // release commits.
         exigeItens();
-        // 5.
+        // 5. Asked, the release runs on the order held for it, its checks again on what the database holds.
         if (confirma(QStringLiteral("Confirma a Liberação para a Recepção?"))) {
             emTransacaoDaOrdem([&] {
-                exigeSituacao(travaOrdem(), {rec::situacao::Aberta});
+                Detalhe.exigeSituacao(Detalhe.travaOrdem(), {rec::situacao::Aberta});
                 exigeItens();
-                // 6.
-                if (VerificaFormaRecepcaoFornecedor()
-                    && FformaRecepcaoFornecedor == int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorArquivo))
+                // 6. A supplier that sends a file of its labels: the order's import must have read one.
+                if (Detalhe.VerificaFormaRecepcaoFornecedor()
+                    && Detalhe.FformaRecepcaoFornecedor == int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorArquivo))
                     VerificaImportacaoArquivo(o.field(u"ID_RECEPCAO_PRODUTO").asFloat(),
                                               o.field(u"CODIGO_ENTIDADE").asFloat());
-                // 7.
+                // 7. A purchase read with the reader: its boxes must match what was programmed.
                 ValidarConsistenciaEntradaCompra();
-                // 8.
+                // 8. Finished products: every traced piece's product must be among the programmed items.
                 if (o.field(u"TIPO_RASTREABILIDADE").asString() == rec::tipo_rastreabilidade::ProdutoAcabado) {
-                    reabre(Q_RastreabilidadeAbate);
+                    Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
                     db::Query programado;
                     programado.setSql(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_item_programado\n"
                                                      " WHERE id_recepcao_produto = :id_recepcao_produto\n"
                                                      "   AND sequencial_produto = :sequencial_produto"));
-                    for (Q_RastreabilidadeAbate.first(); !Q_RastreabilidadeAbate.eof(); Q_RastreabilidadeAbate.next()) {
+                    for (Detalhe.Q_RastreabilidadeAbate.first(); !Detalhe.Q_RastreabilidadeAbate.eof();
+                         Detalhe.Q_RastreabilidadeAbate.next()) {
                         programado.close();
                         programado.paramByName(u"id_recepcao_produto").setAsFloat(o.field(u"ID_RECEPCAO_PRODUTO").asFloat());
                         numeroOuNulo(programado.paramByName(u"sequencial_produto"),
-                                     Q_RastreabilidadeAbate.field(u"SEQUENCIAL_PRODUTO"));
+                                     Detalhe.Q_RastreabilidadeAbate.field(u"SEQUENCIAL_PRODUTO"));
                         programado.open();
                         if (programado.isEmpty())
                             throw Error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o produto ( ")
-                                        + Q_RastreabilidadeAbate.field(u"DESCRICAO_PRODUTO").asString()
+                                        + Detalhe.Q_RastreabilidadeAbate.field(u"DESCRICAO_PRODUTO").asString()
                                         + QStringLiteral(" ) nos itens programados.Pois o mesmo se encontra nos produtos "
                                                          "rastreados!"));
                     }
                 }
-                // 9, 10.
+                // 9, 10. The release's columns written and the row applied.
                 gravaLiberacao(true);
             });
-            // 11.
-            B_LiberarRecepcao->setText(LegendaDesativar);
-            DBCkBPaletizar->setEnabled(false);
+            // 11. The button offers the undo, "Paletizar" is locked, and the order is read again.
+            Detalhe.B_LiberarRecepcao->setText(LegendaDesativar);
+            Detalhe.DBCkBPaletizar->setEnabled(false);
             releLiberacao();
         }
     } else {
-        // 12.
+        // 12. Undo of the release, asked, on the order held for it.
         if (confirma(QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"))) {
             emTransacaoDaOrdem([&] {
-                const OrdemTravada travada = travaOrdem();
+                const TF_OrdemRecebimentoDetalhe::OrdemTravada travada = Detalhe.travaOrdem();
                 // 13. On the order as the database holds it.
                 if (travada.encerrada) {
                     mensagens().show(ui::MsgKind::Error,
@@ -443,27 +330,27 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick()
                                                     "Recepção. Por favor, verifique!"));
                     throw SilentAbort();
                 }
-                exigeSituacao(travada, {rec::situacao::Liberada});
-                // 14, 15.
+                Detalhe.exigeSituacao(travada, {rec::situacao::Liberada});
+                // 14, 15. The release's columns cleared and the row applied.
                 gravaLiberacao(false);
             });
-            // 16.
-            B_LiberarRecepcao->setText(LegendaLiberar);
-            DBCkBPaletizar->setEnabled(true);
+            // 16. The button offers the release again, "Paletizar" is free, and the order is read again.
+            Detalhe.B_LiberarRecepcao->setText(LegendaLiberar);
+            Detalhe.DBCkBPaletizar->setEnabled(true);
             releLiberacao();
         }
     }
-    // 17-19.
+    // 17-19. Whether released or not, the controls and the traced-piece buttons follow the order.
     aposLiberacao();
 }
 
-void TF_OrdemRecebimentoDetalhe::exigeItens()
+void EncerramentoRecepcao::exigeItens()
 {
-    db::Query q(&ordem().database());
+    db::Query q(&Detalhe.ordem().database());
     q.setSql(QStringLiteral(
         "SELECT (SELECT count(*) FROM zorla_ven.recepcao_item_programado WHERE id_recepcao_produto = :id)\n"
         "     + (SELECT count(*) FROM zorla_ven.recepcao_forma_entrada WHERE id_recepcao_produto = :id) itens"));
-    q.paramByName(u"id").setAsFloat(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat());
+    q.paramByName(u"id").setAsFloat(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat());
     q.open();
     // Under the lock, a refusal of this kind shows the order as it now is (OrdemAlterada).
     if (q.field(u"ITENS").asFloat() == 0)
@@ -471,9 +358,9 @@ void TF_OrdemRecebimentoDetalhe::exigeItens()
                                            "ou um item não programado."));
 }
 
-void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
+void EncerramentoRecepcao::gravaLiberacao(bool libera)
 {
-    db::Query& o = ordem();
+    db::Query& o = Detalhe.ordem();
     o.edit();
     o.field(u"LIBERADA_RECEPCAO").setAsFloat(libera ? 1 : 0);
     if (libera) {
@@ -493,21 +380,21 @@ void TF_OrdemRecebimentoDetalhe::gravaLiberacao(bool libera)
                            false);
     } catch (const Error& e) {
         o.cancelUpdates();
-        if (!conflito(e))
+        if (!TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(e))
             mensagens().show(ui::MsgKind::Error, e.message());
         throw;
     }
 }
 
-void TF_OrdemRecebimentoDetalhe::emTransacaoDaOrdem(const std::function<void()>& operacao)
+void EncerramentoRecepcao::emTransacaoDaOrdem(const std::function<void()>& operacao)
 {
-    db::Query& o = ordem();
+    db::Query& o = Detalhe.ordem();
     // A transaction the host already holds is joined: the lock and the row's update go with it.
     try {
         EmTransacaoComEspera(o.database(), operacao);
     } catch (const std::exception& e) {
-        if (conflito(e)) {
-            mostraOrdemAtual();
+        if (TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(e)) {
+            Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
         throw;
@@ -516,32 +403,32 @@ void TF_OrdemRecebimentoDetalhe::emTransacaoDaOrdem(const std::function<void()>&
     o.edit();
 }
 
-void TF_OrdemRecebimentoDetalhe::releLiberacao()
+void EncerramentoRecepcao::releLiberacao()
 {
     // The state the list derives from the release columns, read again; the row goes back into edit.
-    ReleOrdemEVisoes();
-    ordem().edit();
+    Detalhe.ReleOrdemEVisoes();
+    Detalhe.ordem().edit();
 }
 
-void TF_OrdemRecebimentoDetalhe::aposLiberacao()
+void EncerramentoRecepcao::aposLiberacao()
 {
-    db::Query& o = ordem();
-    MostraEstadoOrdem();
+    db::Query& o = Detalhe.ordem();
+    Detalhe.MostraEstadoOrdem();
     if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
         return;
-    reabre(Q_RastreabilidadeAbate);
+    Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
     QString origem;
-    if (Q_RastreabilidadeAbate.active() && !Q_RastreabilidadeAbate.isEmpty()) {
-        Q_RastreabilidadeAbate.first();
-        origem = Q_RastreabilidadeAbate.field(u"ORIGEM").asString();
+    if (Detalhe.Q_RastreabilidadeAbate.active() && !Detalhe.Q_RastreabilidadeAbate.isEmpty()) {
+        Detalhe.Q_RastreabilidadeAbate.first();
+        origem = Detalhe.Q_RastreabilidadeAbate.field(u"ORIGEM").asString();
     }
     const bool utiliza = o.field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    const bool liberar = B_LiberarRecepcao->text() == LegendaLiberar;
-    Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && liberar);
-    Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza && liberar);
+    const bool liberar = Detalhe.B_LiberarRecepcao->text() == LegendaLiberar;
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && liberar);
+    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza && liberar);
 }
 
-void TF_OrdemRecebimentoDetalhe::VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor)
+void EncerramentoRecepcao::VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor)
 {
     db::Query q;
     q.setSql(QStringLiteral("SELECT rp.id_importacao_produto, coalesce(ip.status, 'P') status\n"
@@ -560,13 +447,13 @@ void TF_OrdemRecebimentoDetalhe::VerificaImportacaoArquivo(double idRecepcao, do
     throw SilentAbort();
 }
 
-void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
+void EncerramentoRecepcao::ValidarConsistenciaEntradaCompra()
 {
-    db::Query& o = ordem();
-    // 1.
+    db::Query& o = Detalhe.ordem();
+    // 1. Only a purchase is checked.
     if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
         return;
-    // 2.
+    // 2. Only an order with an item read with the reader, programmed or not.
     auto temLeitor = [](db::Query& itens, const QString& tabela, double id) {
         if (itens.active()) {
             for (itens.first(); !itens.eof(); itens.next())
@@ -581,11 +468,11 @@ void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
         return !q.isEmpty();
     };
     const double id = o.field(u"ID_RECEPCAO_PRODUTO").asFloat();
-    if (!temLeitor(Q_RecepcaoItemProgramado, QStringLiteral("zorla_ven.recepcao_item_programado"), id)
-        && !temLeitor(Q_RecepcaoFormaEntrada, QStringLiteral("zorla_ven.recepcao_forma_entrada"), id))
+    if (!temLeitor(Detalhe.Q_RecepcaoItemProgramado, QStringLiteral("zorla_ven.recepcao_item_programado"), id)
+        && !temLeitor(Detalhe.Q_RecepcaoFormaEntrada, QStringLiteral("zorla_ven.recepcao_forma_entrada"), id))
         return;
-    if (FformaRecepcaoFornecedor != int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorCodbar)) {
-        // 3.
+    if (Detalhe.FformaRecepcaoFornecedor != int(rec::FormaRecepcaoFornecedor::EtiquetaFornecedorCodbar)) {
+        // 3. The supplier's file of labels: every box of the document must have been read into the order's import.
         db::Query q;
         // The document's boxes are read once and each box's import items looked up by the box's key, their
         // file and import by theirs. Joined the usual way, statistics taken before the import wrote the
@@ -628,7 +515,7 @@ void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
             throw SilentAbort();
         }
     } else {
-        // 4.
+        // 4. The supplier's label layout: it must name the fields the reader needs.
         db::Query q;
         q.setSql(QStringLiteral("SELECT 1\n"
                                 "  FROM zorla_ven.LAYOUT_ETIQUETA_TERC_CAMPOS TC, zorla_ven.V_ETIQUETA_TERCEIROS_CAMPOS EC,\n"
@@ -637,7 +524,7 @@ void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
                                 "   AND TC.ID_LAYOUT_ETIQUETA_TERCEIROS = LT.ID_LAYOUT_ETIQUETA_TERCEIROS\n"
                                 "   AND TC.ID_LAYOUT_ETIQUETA_TERCEIROS = :ID_LAYOUT\n"
                                 "   AND TC.CAMPO = :CAMPO"));
-        q.paramByName(u"ID_LAYOUT").setAsFloat(idLayoutEtiqueta);
+        q.paramByName(u"ID_LAYOUT").setAsFloat(Detalhe.idLayoutEtiqueta);
         q.paramByName(u"CAMPO").setAsString(QStringLiteral("NUMERO_CAIXA"));
         q.open();
         if (q.isEmpty()) {
@@ -654,7 +541,7 @@ void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra()
 
 // ---- Closing ----
 
-QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
+QString EncerramentoRecepcao::SqlItemRecepcao()
 {
     // ID_ITEM_ESTORNO: the item the box's link names when it is one of this order's (a received item, or
     // for a return an item of its return batches), else this order's received item of the box's number;
@@ -706,7 +593,7 @@ QString TF_OrdemRecebimentoDetalhe::SqlItemRecepcao()
         " ORDER BY cir.sequencial_produto, cir.numero_caixa");
 }
 
-QString TF_OrdemRecebimentoDetalhe::SqlDestinoRecepcao()
+QString EncerramentoRecepcao::SqlDestinoRecepcao()
 {
     // Every occurrence of a name takes its one value; product 0 takes every product.
     return QStringLiteral(
@@ -735,7 +622,7 @@ QString TF_OrdemRecebimentoDetalhe::SqlDestinoRecepcao()
         " ORDER BY descricao_estoque");
 }
 
-void TF_OrdemRecebimentoDetalhe::GravaLogLeituraEtiqueta(const QString& chave, const QString& codbar,
+void EncerramentoRecepcao::GravaLogLeituraEtiqueta(const QString& chave, const QString& codbar,
                                                          const QString& processo, const QString& terminal)
 {
     db::Query q;
@@ -743,7 +630,7 @@ void TF_OrdemRecebimentoDetalhe::GravaLogLeituraEtiqueta(const QString& chave, c
     q.execSQL();
 }
 
-void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const QString& tipoRecepcao, double idItemRecepcaoProduto,
+void EncerramentoRecepcao::EstornaItemRecepcao(const QString& tipoRecepcao, double idItemRecepcaoProduto,
                                                      double codigoEmpresa)
 {
     EstornoItem estorno;
@@ -752,11 +639,11 @@ void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const QString& tipoRecepcao
     lote.run();
 }
 
-void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
+void EncerramentoRecepcao::B_EncerrarRecepcaoClick()
 {
-    db::Query& o = ordem();
+    db::Query& o = Detalhe.ordem();
     // The boxes' reads, the closing or its undo and the views read again run as one order's statements.
-    const db::NoJit semCompilacao(Q_Transacao.database());
+    const db::NoJit semCompilacao(Detalhe.Q_Transacao.database());
     // 1. The boxes themselves are read once the order is held (encerra, desfazEncerramento): here only
     // whether the document has any, before the user is asked.
     Q_Item_Recepcao.close();
@@ -778,55 +665,48 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick()
         mensagens().show(ui::MsgKind::Warning, QStringLiteral("Não foi importado um arquivo!"));
         throw SilentAbort();
     }
-    // 2.
-    if (B_EncerrarRecepcao->text() == LegendaEncerrar)
+    // 2. Close, or undo the closing, by the caption of the button.
+    if (Detalhe.B_EncerrarRecepcao->text() == LegendaEncerrar)
         encerra();
     else
         desfazEncerramento();
 }
 
-void TF_OrdemRecebimentoDetalhe::desfazFalha(const QString& legendaLiberar, const QString& legendaEncerrar)
+void EncerramentoRecepcao::desfazFalha(const QString& legendaLiberar, const QString& legendaEncerrar)
 {
-    db::Database& banco = Q_Transacao.database();
-    try {
-        if (banco.inTransaction())
-            banco.rollback();
-    } catch (...) {
-        // The failure that stopped the operation is the one reported.
-    }
-    Q_Transacao.close();
-    B_LiberarRecepcao->setText(legendaLiberar);
-    B_EncerrarRecepcao->setText(legendaEncerrar);
+    Detalhe.Q_Transacao.close();
+    Detalhe.B_LiberarRecepcao->setText(legendaLiberar);
+    Detalhe.B_EncerrarRecepcao->setText(legendaEncerrar);
     // The row goes back to what the database holds: nothing of the operation stays pending for a later save.
     try {
-        db::Query& o = ordem();
+        db::Query& o = Detalhe.ordem();
         o.cancel();
         o.cancelUpdates();
-        AtualizaRecepcao();
+        Detalhe.AtualizaRecepcao();
     } catch (...) {
     }
 }
 
-void TF_OrdemRecebimentoDetalhe::encerra()
+void EncerramentoRecepcao::encerra()
 {
-    // 3.
+    // 3. Asked before the closing.
     if (!confirma(QStringLiteral("Confirma o Encerramento para da Recepção?")))
         return;
-    const QString legendaLiberar = B_LiberarRecepcao->text();
-    // 4.
-    Q_Transacao.close();
-    Q_Transacao.open();
-    db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
-    db::Query& o = ordem();
+    const QString legendaLiberar = Detalhe.B_LiberarRecepcao->text();
+    // 4. The transaction, taken over when the host holds one.
+    Detalhe.Q_Transacao.close();
+    Detalhe.Q_Transacao.open();
+    db::Database& banco = Detalhe.Q_Transacao.database();
+    // The closing ends the transaction it finds open (the host's) as its own.
+    std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
+    db::Query& o = Detalhe.ordem();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
         // Every failure below rolls the whole transaction back, so the boxes' statements need no savepoint
         // each (thousands of them would slow every other session down).
         const db::WholeTransaction inteira(banco);
-        exigeSituacao(travaOrdem(), {rec::situacao::Aberta, rec::situacao::Liberada});
+        Detalhe.exigeSituacao(Detalhe.travaOrdem(), {rec::situacao::Aberta, rec::situacao::Liberada});
         // The boxes again, as they are now that the order is held.
         Q_Item_Recepcao.close();
         Q_Item_Recepcao.open();
@@ -836,7 +716,7 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         }
         const double id = o.field(u"ID_RECEPCAO_PRODUTO").asFloat();
         const bool devolucao = o.field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::Devolucao;
-        const bool log = Lista.AtivaControleLogEtiqueta();
+        const bool log = Detalhe.Lista.AtivaControleLogEtiqueta();
         const QString estacao = NomeEstacao();
         const QString usuario = UsuarioBanco();
         db::Query insere;
@@ -883,13 +763,13 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             // A box this order already recorded is not recorded again.
             if (!caixa.field(u"ID_ITEM_RECEBIDO").isNull())
                 continue;
-            // 5.1.
+            // 5.1. The box's label-read log row, where the list keeps that log.
             if (log) {
                 preparaLogLeituraEtiqueta(registro, numero(id), caixa.field(u"NUMERO_CAIXA").asString(),
                                           QStringLiteral("RECEPCAO"), estacao);
                 registro.addTo(lote);
             }
-            // 5.2.
+            // 5.2. The destination of the box's product, looked up at its first box.
             const QString produto = caixa.field(u"SEQUENCIAL_PRODUTO").asString();
             auto achado = destinoDoProduto.constFind(produto);
             if (achado == destinoDoProduto.cend()) {
@@ -913,7 +793,7 @@ void TF_OrdemRecebimentoDetalhe::encerra()
             destinos.push_back(*achado);
         }
         lote.run();
-        // 5.3.
+        // 5.3. The received items' keys, then one insert per box and the boxes' links in one statement.
         const std::vector<double> itens =
             ProximosSequenciais(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), int(novas.size()));
         for (size_t k = 0; k < novas.size(); ++k) {
@@ -954,7 +834,7 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         }
         // The results carry each statement's row count (db::Pipeline::rowsAffected), in the order sent.
         lote.run();
-        // 6.
+        // 6. The order released and closed, its row applied and its state columns written.
         o.edit();
         o.field(u"DATA_LIBERACAO_RECEPCAO").setAsDateTime(DataHoraServidor());
         o.field(u"USUARIO_LIBERACAO_RECEPCAO").setAsString(usuario);
@@ -967,49 +847,49 @@ void TF_OrdemRecebimentoDetalhe::encerra()
         // Nothing told "ok" that did not write what it found to write.
         const ItensDaOrdem depois = contaItens(banco, id);
         if (depois.itens - antes.itens != aGravar || (!devolucao && depois.ligadas - antes.ligadas != aGravar))
-            recusaAlterada(travaOrdem());
-        // 7.
-        B_LiberarRecepcao->setText(LegendaDesativar);
-        // 8.
-        if (banco.inTransaction())
-            banco.commit();
+            Detalhe.recusaAlterada(Detalhe.travaOrdem());
+        // 7. The release button offers its undo.
+        Detalhe.B_LiberarRecepcao->setText(LegendaDesativar);
+        // 8. Commit, then the row marked applied.
+        transacao->commit();
         o.commitUpdates();
-        Q_Transacao.close();
+        Detalhe.Q_Transacao.close();
     } catch (const SilentAbort&) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaEncerrar);
         throw;
     } catch (const Error& e) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaEncerrar);
-        if (conflito(e)) {
-            mostraOrdemAtual();
+        if (TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(e)) {
+            Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
         throw Error(e.message());
     }
     // 9. The state's panel, the views and what may be changed follow the row and the items read again.
-    ReleOrdemEVisoes();
-    B_EncerrarRecepcao->setText(LegendaDesfazer);
+    Detalhe.ReleOrdemEVisoes();
+    Detalhe.B_EncerrarRecepcao->setText(LegendaDesfazer);
 }
 
-void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
+void EncerramentoRecepcao::desfazEncerramento()
 {
-    // 10.
+    // 10. Asked before the undo.
     if (!confirma(QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?")))
         return;
-    const QString legendaLiberar = B_LiberarRecepcao->text();
-    // 11.
-    Q_Transacao.close();
-    Q_Transacao.open();
-    db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
-    db::Query& o = ordem();
+    const QString legendaLiberar = Detalhe.B_LiberarRecepcao->text();
+    // 11. The transaction, taken over when the host holds one.
+    Detalhe.Q_Transacao.close();
+    Detalhe.Q_Transacao.open();
+    db::Database& banco = Detalhe.Q_Transacao.database();
+    std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
+    db::Query& o = Detalhe.ordem();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
         // As in the closing: every failure rolls the whole transaction back.
         const db::WholeTransaction inteira(banco);
-        exigeSituacao(travaOrdem(), {rec::situacao::Encerrada});
+        Detalhe.exigeSituacao(Detalhe.travaOrdem(), {rec::situacao::Encerrada});
         // The boxes again, as they are now that the order is held.
         Q_Item_Recepcao.close();
         Q_Item_Recepcao.open();
@@ -1031,7 +911,7 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         db::Pipeline lote(banco);
         estorno.enfileiraTodos(lote, tipo, estornados, empresa);
         lote.run();
-        // 13.
+        // 13. The order neither released nor closed, its row applied and its state columns written.
         o.edit();
         o.field(u"DATA_LIBERACAO_RECEPCAO").clear();
         o.field(u"USUARIO_LIBERACAO_RECEPCAO").clear();
@@ -1043,27 +923,28 @@ void TF_OrdemRecebimentoDetalhe::desfazEncerramento()
         gravaSituacaoOrdem(QStringLiteral("data_encerramento IS NOT NULL"), true);
         // Every item the undo reverses gone, or nothing is.
         if (itensRestantes(banco, tipo, estornados) != 0)
-            recusaAlterada(travaOrdem());
-        B_LiberarRecepcao->setText(LegendaLiberar);
-        // 14.
-        if (banco.inTransaction())
-            banco.commit();
+            Detalhe.recusaAlterada(Detalhe.travaOrdem());
+        Detalhe.B_LiberarRecepcao->setText(LegendaLiberar);
+        // 14. Commit, then the row marked applied.
+        transacao->commit();
         o.commitUpdates();
-        Q_Transacao.close();
+        Detalhe.Q_Transacao.close();
     } catch (const SilentAbort&) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaDesfazer);
         throw;
     } catch (const Error& e) {
+        transacao.reset();
         desfazFalha(legendaLiberar, LegendaDesfazer);
-        if (conflito(e)) {
-            mostraOrdemAtual();
+        if (TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(e)) {
+            Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
         throw Error(e.message());
     }
-    // 15.
-    ReleOrdemEVisoes();
-    B_EncerrarRecepcao->setText(LegendaEncerrar);
+    // 15. The order, its views and its controls as they now are.
+    Detalhe.ReleOrdemEVisoes();
+    Detalhe.B_EncerrarRecepcao->setText(LegendaEncerrar);
 }
 
 }  // namespace zorla

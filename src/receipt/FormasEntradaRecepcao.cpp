@@ -1,12 +1,12 @@
-// The products not programmed of the receipt-order detail: the query of both grids, its events, the add,
-// modify and delete buttons that run the entry-mode form, and the check boxes that allow them.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/FormasEntradaRecepcao.h"
 
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 #include "receipt/U_OrdemRecebimentoDetalheFormaEntrada.h"
 
 #include <QPushButton>
@@ -29,7 +29,7 @@ const char* const kColunasFormaEntrada[] = {
 
 }  // namespace
 
-QString TF_OrdemRecebimentoDetalhe::SqlFormasEntrada()
+QString FormasEntradaRecepcao::SqlFormasEntrada()
 {
     return QStringLiteral(
         "SELECT RFE.id_recepcao_forma_entrada, RFE.id_recepcao_produto, RFE.codigo_almoxarifado,\n"
@@ -61,12 +61,14 @@ QString TF_OrdemRecebimentoDetalhe::SqlFormasEntrada()
         " ORDER BY D.descricao");
 }
 
-void TF_OrdemRecebimentoDetalhe::preparaFormasEntrada()
+FormasEntradaRecepcao::FormasEntradaRecepcao(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe) {}
+
+void FormasEntradaRecepcao::prepara()
 {
-    db::Query& q = Q_RecepcaoFormaEntrada;
+    db::Query& q = Detalhe.Q_RecepcaoFormaEntrada;
     q.setSql(SqlFormasEntrada());
     q.setCachedUpdates(true);
-    q.setUpdateObject(&Upd_RecepcaoFormaEntrada);
+    q.setUpdateObject(&Detalhe.Upd_RecepcaoFormaEntrada);
     QStringList colunas, novos, atribuicoes;
     for (const char* c : kColunasFormaEntrada) {
         const QString coluna = QString::fromLatin1(c);
@@ -75,15 +77,16 @@ void TF_OrdemRecebimentoDetalhe::preparaFormasEntrada()
         atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
     }
     const QString separador = QStringLiteral(",\n       ");
-    Upd_RecepcaoFormaEntrada.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_forma_entrada\n   SET ")
-                                               + atribuicoes.join(separador)
-                                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
-    Upd_RecepcaoFormaEntrada.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_forma_entrada\n       (")
-                                               + colunas.join(separador) + QStringLiteral(")\nVALUES (")
-                                               + novos.join(separador) + QLatin1Char(')'));
-    Upd_RecepcaoFormaEntrada.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_forma_entrada\n"
-                                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
-    Upd_RecepcaoFormaEntrada.setRowGoneText(
+    db::UpdateSql& atualiza = Detalhe.Upd_RecepcaoFormaEntrada;
+    atualiza.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_forma_entrada\n   SET ")
+                               + atribuicoes.join(separador)
+                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+    atualiza.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_forma_entrada\n       (")
+                               + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
+                               + QLatin1Char(')'));
+    atualiza.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_forma_entrada\n"
+                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+    atualiza.setRowGoneText(
         QStringLiteral("O Produto Não Programado foi excluído por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterOpen(); };
@@ -92,20 +95,21 @@ void TF_OrdemRecebimentoDetalhe::preparaFormasEntrada()
     q.beforePost = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforePost(); };
     q.afterPost = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterPost(); };
 
-    auto clique = [this](QPushButton* botao, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
-        connect(botao, &QPushButton::clicked, this, [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
+    auto clique = [this](QPushButton* botao, void (FormasEntradaRecepcao::*handler)()) {
+        QObject::connect(botao, &QPushButton::clicked, &Detalhe,
+                         [this, handler] { app().guard([this, handler] { (this->*handler)(); }); });
     };
-    for (QPushButton* b : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev})
-        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensNaoProgramadosClick);
-    for (QPushButton* b : {Btn_ModificaItensNaoProgramados, Btn_ModificaItensNaoProgramadosDev})
-        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_ModificaItensNaoProgramadosClick);
-    for (QPushButton* b : {Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
-        clique(b, &TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick);
-    for (ui::DbGrid* g : {View_ItensNaoProgramados, View_ItensNaoProgramadosDev})
-        connect(g, &QAbstractItemView::doubleClicked, this,
-                [this] { app().guard([this] { View_ItensNaoProgramadosDblClick(); }); });
-    ChkRecepcaoFormaEntrada->onClick = [this] { ChkRecepcaoFormaEntradaClick(); };
-    ChkRecepcaoFormaEntradaDev->onClick = [this] { ChkRecepcaoFormaEntradaDevClick(); };
+    for (QPushButton* b : {Detalhe.Btn_AdicionaItensNaoProgramados, Detalhe.Btn_AdicionaItensNaoProgramadosDev})
+        clique(b, &FormasEntradaRecepcao::Btn_AdicionaItensNaoProgramadosClick);
+    for (QPushButton* b : {Detalhe.Btn_ModificaItensNaoProgramados, Detalhe.Btn_ModificaItensNaoProgramadosDev})
+        clique(b, &FormasEntradaRecepcao::Btn_ModificaItensNaoProgramadosClick);
+    for (QPushButton* b : {Detalhe.Btn_ExcluirItensNaoProgramados, Detalhe.Btn_ExcluirItensNaoProgramadosDev})
+        clique(b, &FormasEntradaRecepcao::Btn_ExcluirItensNaoProgramadosClick);
+    for (ui::DbGrid* g : {Detalhe.View_ItensNaoProgramados, Detalhe.View_ItensNaoProgramadosDev})
+        QObject::connect(g, &QAbstractItemView::doubleClicked, &Detalhe,
+                         [this] { app().guard([this] { View_ItensNaoProgramadosDblClick(); }); });
+    Detalhe.ChkRecepcaoFormaEntrada->onClick = [this] { ChkRecepcaoFormaEntradaClick(); };
+    Detalhe.ChkRecepcaoFormaEntradaDev->onClick = [this] { ChkRecepcaoFormaEntradaDevClick(); };
 }
 
 // ---- The check boxes ----
@@ -122,42 +126,43 @@ void gravaMarca(db::DataSet& ordem, ui::DbCheckBox* caixa)
 
 }  // namespace
 
-void TF_OrdemRecebimentoDetalhe::ChkRecepcaoFormaEntradaClick()
+void FormasEntradaRecepcao::ChkRecepcaoFormaEntradaClick()
 {
-    gravaMarca(ordem(), ChkRecepcaoFormaEntrada);
-    HabilitaItensNaoProgramados(ChkRecepcaoFormaEntrada->isChecked());
+    gravaMarca(Detalhe.ordem(), Detalhe.ChkRecepcaoFormaEntrada);
+    Detalhe.HabilitaItensNaoProgramados(Detalhe.ChkRecepcaoFormaEntrada->isChecked());
 }
 
-void TF_OrdemRecebimentoDetalhe::ChkRecepcaoFormaEntradaDevClick()
+void FormasEntradaRecepcao::ChkRecepcaoFormaEntradaDevClick()
 {
-    gravaMarca(ordem(), ChkRecepcaoFormaEntradaDev);
-    HabilitaItensNaoProgramados(ChkRecepcaoFormaEntradaDev->isChecked());
+    gravaMarca(Detalhe.ordem(), Detalhe.ChkRecepcaoFormaEntradaDev);
+    Detalhe.HabilitaItensNaoProgramados(Detalhe.ChkRecepcaoFormaEntradaDev->isChecked());
 }
 
 // ---- The query's events ----
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforeOpen()
+void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaBeforeOpen()
 {
-    Q_RecepcaoFormaEntrada.paramByName(u"id_recepcao_produto").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+    Detalhe.Q_RecepcaoFormaEntrada.paramByName(u"id_recepcao_produto")
+        .setValue(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterOpen()
+void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaAfterOpen()
 {
     botoesFormasEntrada();
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforeInsert()
+void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaBeforeInsert()
 {
     // The key is read before the row exists: a sequence that fails inserts nothing.
     proximaFormaEntrada_ = ProximoSequencial(QStringLiteral("ZORLA_VEN.SQ_RECEPCAO_FORMA_ENTRADA"));
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterInsert()
+void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaAfterInsert()
 {
-    db::Query& q = Q_RecepcaoFormaEntrada;
-    const auto daOrdem = [&](const char16_t* campo) { q.field(campo).setValue(ordem().field(campo).value()); };
+    db::Query& q = Detalhe.Q_RecepcaoFormaEntrada;
+    const auto daOrdem = [&](const char16_t* campo) { q.field(campo).setValue(Detalhe.ordem().field(campo).value()); };
     const auto zeroSeNulo = [&](const char16_t* campo) {
-        const db::Field& f = ordem().field(campo);
+        const db::Field& f = Detalhe.ordem().field(campo);
         q.field(campo).setAsFloat(f.isNull() ? 0 : f.asFloat());
     };
     q.field(u"ID_RECEPCAO_FORMA_ENTRADA").setAsFloat(proximaFormaEntrada_);
@@ -172,15 +177,15 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterInsert()
     daOrdem(u"NOME_ALMOXARIFADO");
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforePost()
+void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaBeforePost()
 {
-    db::Query& q = Q_RecepcaoFormaEntrada;
+    db::Query& q = Detalhe.Q_RecepcaoFormaEntrada;
     const auto recusa = [](const QString& texto) {
         app().messages().show(ui::MsgKind::Error, texto);
         throw SilentAbort();
     };
     const QString ordemProducao = QStringLiteral("O campo Ordem Produção deve ser informado. Por favor, verifique!");
-    // 1 to 3.
+    // 1 to 3. Warehouse and destination required, and a production order for a production destination.
     if (q.field(u"CODIGO_ALMOXARIFADO").isNull())
         recusa(QStringLiteral("O campo Almoxarifado é obrigatório. Por favor, verifique!"));
     if (q.field(u"CODIGO_DESTINO").isNull())
@@ -207,73 +212,74 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforePost()
     }
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterPost()
+void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaAfterPost()
 {
     // The receipt takes the destination of its first entry mode; the form's save applies the entry mode.
-    if (ordem().editing() && ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull())
-        ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO")
-            .setValue(Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+    if (Detalhe.ordem().editing() && Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull())
+        Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO")
+            .setValue(Detalhe.Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
 }
 
 // ---- Buttons ----
 
-void TF_OrdemRecebimentoDetalhe::botoesFormasEntrada()
+void FormasEntradaRecepcao::botoesFormasEntrada()
 {
-    const bool linhas = Q_RecepcaoFormaEntrada.active() && !Q_RecepcaoFormaEntrada.isEmpty();
-    const bool exclui = linhas && editavel() && ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1;
-    Btn_ModificaItensNaoProgramados->setEnabled(linhas);
-    Btn_ModificaItensNaoProgramadosDev->setEnabled(linhas);
-    Btn_ExcluirItensNaoProgramados->setEnabled(exclui);
-    Btn_ExcluirItensNaoProgramadosDev->setEnabled(exclui);
+    const bool linhas = Detalhe.Q_RecepcaoFormaEntrada.active() && !Detalhe.Q_RecepcaoFormaEntrada.isEmpty();
+    const bool exclui =
+        linhas && Detalhe.editavel() && Detalhe.ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1;
+    Detalhe.Btn_ModificaItensNaoProgramados->setEnabled(linhas);
+    Detalhe.Btn_ModificaItensNaoProgramadosDev->setEnabled(linhas);
+    Detalhe.Btn_ExcluirItensNaoProgramados->setEnabled(exclui);
+    Detalhe.Btn_ExcluirItensNaoProgramadosDev->setEnabled(exclui);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensNaoProgramadosClick()
+void FormasEntradaRecepcao::Btn_AdicionaItensNaoProgramadosClick()
 {
-    if (editando()) {
-        Grava();
-        ordem().edit();
+    if (Detalhe.editando()) {
+        Detalhe.Grava();
+        Detalhe.ordem().edit();
     }
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(Detalhe, &Detalhe);
     const auto depois = qScopeGuard([&] {
         form.reset();
         app().guard([this] {
             botoesFormasEntrada();
-            if (ordem().state() == db::DsState::Edit) {
-                Grava();
-                ordem().edit();
+            if (Detalhe.ordem().state() == db::DsState::Edit) {
+                Detalhe.Grava();
+                Detalhe.ordem().edit();
             }
         });
     });
-    form->NovoRegistro(Q_RecepcaoFormaEntrada);
+    form->NovoRegistro(Detalhe.Q_RecepcaoFormaEntrada);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_ModificaItensNaoProgramadosClick()
+void FormasEntradaRecepcao::Btn_ModificaItensNaoProgramadosClick()
 {
     // Nothing to change in an empty grid (a change of no row would insert one).
-    if (!Q_RecepcaoFormaEntrada.active() || Q_RecepcaoFormaEntrada.isEmpty())
+    if (!Detalhe.Q_RecepcaoFormaEntrada.active() || Detalhe.Q_RecepcaoFormaEntrada.isEmpty())
         return;
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(Detalhe, &Detalhe);
     const auto depois = qScopeGuard([&] {
         form.reset();
         botoesFormasEntrada();
     });
-    if (editavel())
-        form->AlteraRegistro(Q_RecepcaoFormaEntrada);
+    if (Detalhe.editavel())
+        form->AlteraRegistro(Detalhe.Q_RecepcaoFormaEntrada);
     else
-        form->ConsultaRegistro(Q_RecepcaoFormaEntrada);
+        form->ConsultaRegistro(Detalhe.Q_RecepcaoFormaEntrada);
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick()
+void FormasEntradaRecepcao::Btn_ExcluirItensNaoProgramadosClick()
 {
     // Nothing to delete in an empty grid.
-    if (!Q_RecepcaoFormaEntrada.active() || Q_RecepcaoFormaEntrada.isEmpty())
+    if (!Detalhe.Q_RecepcaoFormaEntrada.active() || Detalhe.Q_RecepcaoFormaEntrada.isEmpty())
         return;
-    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(*this, this);
+    auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(Detalhe, &Detalhe);
     const auto depois = qScopeGuard([&] {
         form.reset();
         app().guard([this] { botoesFormasEntrada(); });
     });
-    ExecutaNaOrdem([&] { form->ExcluiRegistro(Q_RecepcaoFormaEntrada); });
+    Detalhe.ExecutaNaOrdem([&] { form->ExcluiRegistro(Detalhe.Q_RecepcaoFormaEntrada); });
 }
 
 }  // namespace zorla

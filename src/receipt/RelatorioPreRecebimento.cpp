@@ -1,12 +1,11 @@
-// The pre-receipt report of the receipt-order detail ("Pré-Recebimento"): the check list the reception
-// floor fills in by hand, one page per order.
-#include "receipt/U_OrdemRecebimentoDetalhe.h"
+#include "receipt/RelatorioPreRecebimento.h"
 
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/LibraryApp.h"
+#include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include <QToolButton>
 
@@ -43,7 +42,7 @@ void linha(Band& b, const QString& nome, double esquerda, double topo, double la
 
 }  // namespace
 
-QString TF_OrdemRecebimentoDetalhe::SqlRelatorio()
+QString RelatorioPreRecebimento::SqlRelatorio()
 {
     // Texts joined with concat: a missing carrier, series or number leaves its part empty instead of
     // emptying the whole text.
@@ -62,17 +61,19 @@ QString TF_OrdemRecebimentoDetalhe::SqlRelatorio()
         " WHERE rp.id_recepcao_produto = :id_recepcao_produto");
 }
 
-void TF_OrdemRecebimentoDetalhe::preparaRelatorio()
+RelatorioPreRecebimento::RelatorioPreRecebimento(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe) {}
+
+void RelatorioPreRecebimento::prepara()
 {
-    connect(B_PreRecebimento, &QToolButton::clicked, this,
-            [this] { ui::LibraryApp::instance().guard([this] { B_PreRecebimentoClick(); }); });
-    Q_Relatorio.setObjectName(QStringLiteral("Q_Relatorio"));
-    Q_Relatorio.setSql(SqlRelatorio());
-    BandReport& r = Relatorio;
+    QObject::connect(Detalhe.B_PreRecebimento, &QToolButton::clicked, &Detalhe,
+                     [this] { ui::LibraryApp::instance().guard([this] { B_PreRecebimentoClick(); }); });
+    Detalhe.Q_Relatorio.setObjectName(QStringLiteral("Q_Relatorio"));
+    Detalhe.Q_Relatorio.setSql(SqlRelatorio());
+    BandReport& r = Detalhe.Relatorio;
     r.page = PageSetup{QSizeF(210.08, 296.86), Orientation::Portrait, {6.35, 6.35, 6.35, 6.35}};
     r.options.printIfEmpty = true;
     r.title = QStringLiteral("Pré-Recebimento");
-    r.dataSet = &Q_Relatorio;
+    r.dataSet = &Detalhe.Q_Relatorio;
     r.beforePrint = [this](BandReport&) { RelatorioBeforePrint(); };
 
     Band& cabecalho = r.addBand(BandKind::PageHeader, QStringLiteral("ppHeaderBand1"), 48.15);
@@ -135,34 +136,35 @@ void TF_OrdemRecebimentoDetalhe::preparaRelatorio()
     pagina.font = kTexto;
 }
 
-void TF_OrdemRecebimentoDetalhe::RelatorioBeforePrint()
+void RelatorioPreRecebimento::RelatorioBeforePrint()
 {
     // 1. The logo once per detail; one that cannot be read leaves the image empty.
-    Element* logo = Relatorio.element(QStringLiteral("ppImageLogo"));
+    Element* logo = Detalhe.Relatorio.element(QStringLiteral("ppImageLogo"));
     if (logo && logo->enabled && !logotipoCarregado_) {
         logotipoCarregado_ = true;
         const std::optional<QImage> imagem = LogotipoEmpresa();
         logo->image = imagem ? *imagem : QImage();
     }
-    // 2.
-    if (Element* usuario = Relatorio.element(QStringLiteral("ppLabelUsuario")))
+    // 2. The user in the footer.
+    if (Element* usuario = Detalhe.Relatorio.element(QStringLiteral("ppLabelUsuario")))
         usuario->text = QStringLiteral("Usuário: ") + UsuarioBanco();
 }
 
-void TF_OrdemRecebimentoDetalhe::B_PreRecebimentoClick()
+void RelatorioPreRecebimento::B_PreRecebimentoClick()
 {
     try {
-        // 1.
-        Q_Relatorio.close();
-        Q_Relatorio.paramByName(u"id_recepcao_produto").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
-        Q_Relatorio.open();
+        // 1. The order's programmed products.
+        Detalhe.Q_Relatorio.close();
+        Detalhe.Q_Relatorio.paramByName(u"id_recepcao_produto")
+            .setValue(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+        Detalhe.Q_Relatorio.open();
         // 2. The preview is released also after an error.
-        TF_Preview preview(this);
-        preview.Execute(Relatorio);
+        TF_Preview visualizacao(&Detalhe);
+        visualizacao.Execute(Detalhe.Relatorio);
     } catch (const SilentAbort&) {
         throw;
     } catch (const Error& e) {
-        // 3.
+        // 3. A failure of the report is told, and the detail goes on.
         ui::LibraryApp::instance().messages().show(ui::MsgKind::Warning,
                                                    QStringLiteral("Falha na geração do Relatório. (") + e.message()
                                                        + QStringLiteral(")."));
