@@ -3,9 +3,9 @@
 
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
-#include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/layouts/twobranch/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
 #include <QLoggingCategory>
 
