@@ -284,17 +284,22 @@ FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura)
     return f;
 }
 
-template <class Form>
-int BasicFrameRow<Form>::columnFor(const BasicFrameContext<Form>& ctx) const
+int ColumnFor(const std::vector<ColumnAt>& columns, int column, FrameOccasion occasion, int imprimeDados)
 {
     for (const ColumnAt& c : columns) {
-        if (c.occasion && *c.occasion != ctx.occasion)
+        if (c.occasion && *c.occasion != occasion)
             continue;
-        if (c.ramoUm && *c.ramoUm != (ctx.imprimeDados == 1))
+        if (c.ramoUm && *c.ramoUm != (imprimeDados == 1))
             continue;
         return c.column;
     }
     return column;
+}
+
+template <class Form>
+int BasicFrameRow<Form>::columnFor(const BasicFrameContext<Form>& ctx) const
+{
+    return ColumnFor(columns, column, ctx.occasion, ctx.imprimeDados);
 }
 
 template <class Form>
@@ -334,9 +339,6 @@ void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFram
 }
 
 template struct BasicFrameRow<TF_CertificadoInspecao>;
-template struct BasicFrameRow<TF_CertificadoInspecaoAvulsa>;
 template void printFrame(textprint::TextPagePrinter&, const std::vector<FrameRow>&, const FrameContext&, int);
-template void printFrame(textprint::TextPagePrinter&, const std::vector<FrameRowAvulsa>&, const FrameContextAvulsa&,
-                         int);
 
 }  // namespace zorla::layout

@@ -1,11 +1,13 @@
 #pragma once
-// What every certificate and guide layout shares: frames as tables of rows, the value rules each written
-// once, the layouts' trim and slices, the date parts and the report reads.
+// What every certificate and guide layout shares: the value rules each written once, the layouts' trim and
+// slices, the date parts and the report reads, and what a frame is printed with.
 //
-// A frame is a table of rows printed in its order. A row is a line, a column, a write (ImpF with a font
-// flag, or Imp), a text and a condition; the layout's column shift is added to every column. A row's column
-// may depend on the occasion the frame is printed for and on the footer branch (IMPRIME_DADOS_CERTIFICADO
-// of Q_Verifica_Imprime_Dados): the occasion and the branch reach every frame through FrameContext.
+// A frame is a table of rows printed in its order; the layouts write theirs as data (quadro::Posicao, in
+// Quadro.h), which reads the rules below. A row is a line, a column, a write (ImpF with a font flag, or Imp)
+// and a text; the layout's column shift is added to every column. A row's column may depend on the occasion
+// the frame is printed for and on the footer branch (IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados):
+// the occasion and the branch reach every frame through FrameContext. FrameRow is such a row with its text as
+// code, for a frame that is not a form's table.
 //
 // Texts count UTF-16 characters: widths, lengths and slices alike.
 
@@ -197,6 +199,9 @@ struct ColumnAt {
     int column = 0;
 };
 
+// The column of a row on an occasion and in a footer branch: the first of `columns` that matches, else `column`.
+int ColumnFor(const std::vector<ColumnAt>& columns, int column, FrameOccasion occasion, int imprimeDados);
+
 template <class Form>
 struct BasicFrameRow {
     int line = 0;
@@ -210,7 +215,6 @@ struct BasicFrameRow {
     bool dependsOnBranch() const;
 };
 using FrameRow = BasicFrameRow<TF_CertificadoInspecao>;
-using FrameRowAvulsa = BasicFrameRow<TF_CertificadoInspecaoAvulsa>;
 
 // Prints the rows in their order at their columns plus `deslocamento`.
 template <class Form>

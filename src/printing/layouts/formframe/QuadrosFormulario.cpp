@@ -1,231 +1,61 @@
 // The certificate form's page frames of the form-frame layouts, one table per frame in printing order. The
-// Lintro and Muriva guide frames share one table with a position for each, and so do the reduced frame and
-// the Carvel guide's; a position left out means that frame prints no such row.
+// Lintro and Muriva guide frames share one table with a place in each, and so do the reduced frame and the
+// Carvel guide's; a row without a place in a frame is not in that frame.
 
-#include "printing/engine/LayoutToolkit.h"
-#include "printing/form/TF_CertificadoInspecao.h"
+#include "printing/layouts/formframe/QuadrosFormulario.h"
+
+#include "printing/engine/Quadro.h"
 
 // The tables name only the fields that differ from the rows' defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-namespace zorla {
+namespace zorla::formframe {
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using layout::Write;
-using layout::fixo;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::ComDados;
+using quadro::ComMetodoC;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
+using quadro::SemDados;
+using quadro::SemMetodoC;
+using quadro::Write;
 
 inline constexpr Write ImpF8{Write::ImpF, 8};
 
 // Where a row stands in one frame; line 0: not in that frame.
-struct Posicao {
+struct Lugar {
     int linha = 0;
     int coluna = 0;
 };
 
-// A row's text; the position is the frame's, for the texts that print themselves (the SIF lists).
-using TextoLinha = std::function<Texto(const FrameContext&, const Posicao&)>;
-
-struct Linha {
-    Posicao a, b;
+// A row of a table two frames share: its place in the first and in the second.
+struct Dupla {
+    Campo campo;
+    Lugar a, b;
     Write write = ImpF64;
-    TextoLinha texto;
-    layout::Separador separador;  // a text of two values whose second stays whole (layout::CorteSeparado)
+    Regra regra = Regra::Padrao;
+    quadro::Quando quando = {};
+    QString texto = {};
+    int largura = 0;
 };
 
-std::vector<FrameRow> linhasDe(const std::vector<Linha>& tabela, bool segunda)
+std::vector<quadro::Posicao> doQuadro(const std::vector<Dupla>& tabela, bool segundo)
 {
-    std::vector<FrameRow> rows;
-    for (const Linha& l : tabela) {
-        const Posicao p = segunda ? l.b : l.a;
-        if (p.linha == 0)
-            continue;
-        rows.push_back(
-            {p.linha, p.coluna, l.write, [t = l.texto, p](const FrameContext& c) { return t(c, p); }, {}, l.separador});
+    std::vector<quadro::Posicao> linhas;
+    for (const Dupla& d : tabela) {
+        const Lugar l = segundo ? d.b : d.a;
+        if (l.linha != 0)
+            linhas.push_back({d.campo, l.linha, l.coluna, d.write, d.regra, d.quando, d.texto, d.largura});
     }
-    return rows;
+    return linhas;
 }
 
-void imprime(TF_CertificadoInspecao& form, const std::vector<FrameRow>& rows)
+void imprime(TF_CertificadoInspecao& form, const std::vector<quadro::Posicao>& linhas)
 {
-    layout::printFrame(form.RDprint1(), rows, {form}, form.DeslocamentoColuna);
-}
-
-QString relatorio(const FrameContext& c, QStringView coluna)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), coluna);
-}
-
-Texto se(bool condicao, const std::function<Texto()>& texto)
-{
-    return condicao ? texto() : std::nullopt;
-}
-
-// --- Value rules of the frames ---------------------------------------------------------------------------------
-
-Texto notas(const FrameContext& c, const Posicao&)
-{
-    return layout::Notas(c.form);
-}
-
-Texto serie(const FrameContext& c, const Posicao&)
-{
-    return c.form.edSerie().text();
-}
-
-Texto temperatura(const FrameContext& c, const Posicao&)
-{
-    return layout::Temperatura(c.form, layout::Grau::Sempre);
-}
-
-QString consignatario(const FrameContext& c)
-{
-    return layout::ComDiversos(c.form, c.form.edit_consignatario(), c.form.ConsignatarioAnterior);
-}
-
-QString destino(const FrameContext& c)
-{
-    return layout::ComDiversos(c.form, c.form.edit_destino(), relatorio(c, u"DESTINO"));
-}
-
-// With CheckBox2 ticked the transfer edit, else the report column.
-QString transferencia(const FrameContext& c, const host::EditControl& edit, QStringView coluna)
-{
-    return layout::Transferencia(c.form, edit, relatorio(c, coluna));
-}
-
-Texto horaLacre(const FrameContext& c, const Posicao&)
-{
-    return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero);
-}
-
-Texto cidadeRelatorio(const FrameContext& c, const Posicao&)
-{
-    return layout::Cidade(relatorio(c, u"CIDADE"), 24);
-}
-
-bool imprimeDados(TF_CertificadoInspecao& form)
-{
-    return layout::Numero(form.Q_Verifica_Imprime_Dados(), u"IMPRIME_DADOS_CERTIFICADO") == 1;
-}
-
-// --- ImprimeQuadroGuiaLintro (a) and ImprimeQuadroGuiaMuriva (b) -----------------------------------------------
-
-// The shipper's column in both frames: the SIF lists of its line stop before it.
-constexpr int ColunaEmbarcador = 97;
-
-const std::vector<Linha>& quadroGuiaCompleto()
-{
-    static const std::vector<Linha> tabela{
-        {{23, 25}, {23, 25}, ImpF64, notas, layout::SeparadorNotas},
-        {{23, 55}, {23, 49}, ImpF64, serie},
-        {{23, 71}, {23, 71}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); }},
-        {{23, 92}, {23, 92}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return layout::Quantidade(c.form.TotalQuantidade, 9); }},
-        {{23, 107}, {23, 107}, ImpF64, temperatura, layout::SeparadorGrau},
-        {{24, 31}, {26, 31}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtPontoEmbarque(), u"PONTO_EMBARQUE");
-         }},
-        {{24, 95}, {26, 95}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtRemetente(), u"REMETENTE");
-         }},
-        {{25, 28}, {27, 28}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return transferencia(c, c.form.edtMarca(), u"MARCA"); }},
-        {{25, 98}, {27, 98}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return consignatario(c); }},
-        {{26, 39}, {28, 39}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return se(c.form.CheckBox2().checked(), [&] { return c.form.edtEstabelecimentoOrigem().text(); });
-         }},
-        {{26, 39}, {28, 39}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto {
-             if (c.form.CheckBox2().checked() || !MetodoC())
-                 return std::nullopt;
-             const QString origem = relatorio(c, u"ESTABELECIMENTO_ORIGEM");
-             if (!origem.isEmpty())
-                 return origem;
-             return relatorio(c, u"MARCA") + QStringLiteral(" - S.I.F ") + relatorio(c, u"SIF");
-         },
-         layout::SeparadorSif},
-        {{26, 52}, {28, 52}, ImpF64,
-         [](const FrameContext& c, const Posicao& p) -> Texto {
-             if (MetodoC())
-                 layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(","), c.form.DeslocamentoColuna,
-                                  ColunaEmbarcador);
-             return std::nullopt;
-         }},
-        // The label takes columns 45 to 50 of the Lintro frame, where its list starts: a fixed text, it stays whole
-        // and the page printer moves the list one column right, one blank after it, as the Muriva frame has them
-        // (label at 52, list at 58).
-        {{26, 45}, {28, 52}, fixo(ImpF64),
-         [](const FrameContext&, const Posicao&) { return se(!MetodoC(), [] { return QStringLiteral("S.I.F."); }); }},
-        {{26, 50}, {28, 58}, ImpF64,
-         [](const FrameContext& c, const Posicao& p) -> Texto {
-             if (!MetodoC())
-                 layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(" "), c.form.DeslocamentoColuna,
-                                  ColunaEmbarcador);
-             return std::nullopt;
-         }},
-        {{26, 97}, {28, 97}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtEmbarcador(), u"EMBARCADOR");
-         }},
-        {{27, 30}, {29, 30}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); },
-         layout::SeparadorPlaca},
-        {{27, 92}, {29, 92}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); }},
-        {{28, 96}, {30, 96}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"NUMERO_LACRE"); }},
-        {{28, 40}, {31, 40}, ImpF64, horaLacre},
-        {{29, 80}, {31, 80}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return MetodoC() ? layout::NumeroVias(c.form, layout::Vias::Sempre) : std::nullopt;
-         }},
-        {{29, 75}, {32, 75}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return MetodoC() ? std::nullopt : layout::NumeroVias(c.form, layout::Vias::Sempre);
-         }},
-        {{30, 15}, {32, 15}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return MetodoC() ? layout::ObservacaoPedido(c.form).primeira : std::nullopt;
-         }},
-        {{31, 15}, {33, 15}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return MetodoC() ? layout::ObservacaoPedido(c.form).segunda : std::nullopt;
-         }},
-        {{32, 25}, {34, 45}, ImpF16,
-         [](const FrameContext& c, const Posicao& p) { return MetodoC() ? cidadeRelatorio(c, p) : std::nullopt; }},
-        {{32, 77}, {34, 90}, ImpF16,
-         [](const FrameContext&, const Posicao&) { return se(MetodoC(), [] { return layout::Dia(layout::Hoje()); }); }},
-        {{32, 95}, {34, 100}, ImpF16,
-         [](const FrameContext&, const Posicao&) { return se(MetodoC(), [] { return layout::Mes(layout::Hoje()); }); }},
-        {{32, 126}, {34, 130}, ImpF16,
-         [](const FrameContext&, const Posicao&) {
-             return se(MetodoC(), [] { return layout::AnoDe(layout::Hoje()); });
-         }},
-        {{33, 45}, {33, 45}, ImpF16,
-         [](const FrameContext& c, const Posicao& p) { return MetodoC() ? std::nullopt : cidadeRelatorio(c, p); }},
-        {{33, 86}, {33, 86}, ImpF16,
-         [](const FrameContext&, const Posicao&) {
-             return se(!MetodoC(), [] { return layout::Dia(layout::Hoje()); });
-         }},
-        {{33, 96}, {33, 96}, ImpF16,
-         [](const FrameContext&, const Posicao&) {
-             return se(!MetodoC(), [] { return layout::Mes(layout::Hoje()); });
-         }},
-        {{34, 125}, {34, 125}, ImpF16,
-         [](const FrameContext&, const Posicao&) {
-             return se(!MetodoC(), [] { return layout::AnoDe(layout::Hoje()); });
-         }},
-    };
-    return tabela;
+    quadro::imprime(form.RDprint1(), linhas, {form}, {}, form.DeslocamentoColuna);
 }
 
 // Under METODO_C the guide frames print the page's sums, which the layouts keep in SomaQuantidade and SomaPeso.
@@ -237,276 +67,187 @@ void totaisDaPagina(TF_CertificadoInspecao& form)
     }
 }
 
+// --- ImprimeQuadroGuiaLintro (a) and ImprimeQuadroGuiaMuriva (b) -----------------------------------------------
+
+// The shipper's column in both frames: the SIF lists of its line stop before it.
+constexpr int ColunaEmbarcador = 97;
+
+const std::vector<Dupla> QuadroGuiaCompleto = {
+    {Campo::Notas, {23, 25}, {23, 25}},
+    {Campo::Serie, {23, 55}, {23, 49}},
+    {Campo::PesoTotal, {23, 71}, {23, 71}, ImpF64, Regra::DoFormulario},
+    {.campo = Campo::QuantidadeTotal, .a = {23, 92}, .b = {23, 92}, .regra = Regra::DoFormulario, .largura = 9},
+    {Campo::Temperatura, {23, 107}, {23, 107}, ImpF64, Regra::Sempre},
+    {Campo::PontoEmbarque, {24, 31}, {26, 31}},
+    {Campo::Remetente, {24, 95}, {26, 95}, ImpF64, Regra::TransferenciaDoRelatorio},
+    {Campo::Marca, {25, 28}, {27, 28}},
+    {Campo::Consignatario, {25, 98}, {27, 98}, ImpF64, Regra::DoFormulario},
+    {Campo::Origem, {26, 39}, {28, 39}, ImpF64, Regra::SoTransferencia},
+    {Campo::Origem, {26, 39}, {28, 39}, ImpF64, Regra::ComMarca, quadro::SemTransferencia & ComMetodoC},
+    {.campo = Campo::ListaSif, .a = {26, 52}, .b = {28, 52}, .quando = ComMetodoC, .texto = ",",
+     .largura = ColunaEmbarcador},
+    // The label takes columns 45 to 50 of the Lintro frame, where its list starts: a label, it stays whole and
+    // the page printer moves the list one column right, one blank after it, as the Muriva frame has them (label
+    // at 52, list at 58).
+    {.campo = Campo::Texto, .a = {26, 45}, .b = {28, 52}, .quando = SemMetodoC, .texto = "S.I.F."},
+    {.campo = Campo::ListaSif, .a = {26, 50}, .b = {28, 58}, .quando = SemMetodoC, .texto = " ",
+     .largura = ColunaEmbarcador},
+    {Campo::Embarcador, {26, 97}, {28, 97}, ImpF64, Regra::TransferenciaDoRelatorio},
+    {Campo::Veiculo, {27, 30}, {29, 30}, ImpF64, Regra::MeioTransporte},
+    {Campo::Destino, {27, 92}, {29, 92}},
+    {Campo::NumeroLacre, {28, 96}, {30, 96}},
+    {Campo::HoraLacre, {28, 40}, {31, 40}},
+    {Campo::Vias, {29, 80}, {31, 80}, ImpF64, Regra::Sempre, ComMetodoC},
+    {Campo::Vias, {29, 75}, {32, 75}, ImpF64, Regra::Sempre, SemMetodoC},
+    {Campo::ObservacaoPedido1, {30, 15}, {32, 15}, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::ObservacaoPedido2, {31, 15}, {33, 15}, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::Cidade, {32, 25}, {34, 45}, ImpF16, Regra::DoRelatorio, ComMetodoC},
+    {Campo::Dia, {32, 77}, {34, 90}, ImpF16, Regra::Hoje, ComMetodoC},
+    {Campo::Mes, {32, 95}, {34, 100}, ImpF16, Regra::Hoje, ComMetodoC},
+    {Campo::Ano, {32, 126}, {34, 130}, ImpF16, Regra::Hoje, ComMetodoC},
+    {Campo::Cidade, {33, 45}, {33, 45}, ImpF16, Regra::DoRelatorio, SemMetodoC},
+    {Campo::Dia, {33, 86}, {33, 86}, ImpF16, Regra::Hoje, SemMetodoC},
+    {Campo::Mes, {33, 96}, {33, 96}, ImpF16, Regra::Hoje, SemMetodoC},
+    {Campo::Ano, {34, 125}, {34, 125}, ImpF16, Regra::Hoje, SemMetodoC},
+};
+
 // --- ImprimeQuadroGuiaReduzido (a) and ImprimeQuadroGuiaCarvel (b) -----------------------------------------------
 
-const std::vector<Linha>& quadroGuiaReduzido()
-{
-    static const std::vector<Linha> tabela{
-        {{22, 25}, {27, 26}, ImpF64, notas, layout::SeparadorNotas},
-        {{22, 49}, {27, 53}, ImpF64, serie},
-        {{22, 71}, {27, 80}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); }},
-        {{22, 92}, {27, 101}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return layout::Quantidade(c.form.TotalQuantidade, 9); }},
-        {{22, 107}, {27, 116}, ImpF64, temperatura, layout::SeparadorGrau},
-        {{25, 31}, {29, 40}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"PONTO_EMBARQUE"); }},
-        {{25, 95}, {29, 104}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"REMETENTE"); }},
-        {{26, 31}, {}, fixo(ImpF64), [](const FrameContext&, const Posicao&) -> Texto { return QStringLiteral("MURIVA"); }},
-        {{}, {30, 40}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return transferencia(c, c.form.edtMarca(), u"MARCA"); }},
-        {{26, 95}, {30, 104}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return consignatario(c); }},
-        {{28, 31}, {31, 40}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto {
-             const QString origem = relatorio(c, u"ESTABELECIMENTO_ORIGEM");
-             return se(!origem.isEmpty(), [&] { return origem; });
-         }},
-        {{28, 31}, {}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return se(relatorio(c, u"ESTABELECIMENTO_ORIGEM").isEmpty(),
-                       [&] { return QStringLiteral("MURIVA - S.I.F ") + relatorio(c, u"SIF"); });
-         },
-         layout::SeparadorSif},
-        {{}, {31, 40}, ImpF64,
-         [](const FrameContext& c, const Posicao&) {
-             return se(relatorio(c, u"ESTABELECIMENTO_ORIGEM").isEmpty(),
-                       [&] { return QStringLiteral(" - S.I.F ") + relatorio(c, u"SIF"); });
-         }},
-        {{28, 95}, {31, 104}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"EMBARCADOR"); }},
-        {{29, 30}, {32, 39}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"MEIO_TRANSPORTE"); },
-         layout::SeparadorPlaca},
-        {{29, 95}, {32, 104}, ImpF64, [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); }},
-        {{30, 40}, {}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, u"HORA_LACRE"); }},
-        // The Carvel frame prints the typed seal time at the place of the report's departure time: that time
-        // prints only when no seal time does, so that the two never print over one another.
-        {{}, {33, 49}, ImpF64,
-         [](const FrameContext& c, const Posicao& p) -> Texto {
-             if (horaLacre(c, p))
-                 return std::nullopt;
-             return relatorio(c, u"HORA_LACRE");
-         }},
-        {{31, 40}, {33, 49}, ImpF64, horaLacre},
-        {{31, 96}, {33, 105}, ImpF64,
-         [](const FrameContext& c, const Posicao&) -> Texto {
-             return relatorio(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + relatorio(c, u"SIF");
-         },
-         layout::SeparadorLacre},
-        {{33, 71}, {34, 89}, ImpF64,
-         [](const FrameContext& c, const Posicao&) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {{36, 48}, {40, 49}, ImpF16, cidadeRelatorio},
-        {{36, 92}, {40, 99}, ImpF16,
-         [](const FrameContext&, const Posicao&) -> Texto { return layout::Dia(layout::Hoje()); }},
-        {{36, 104}, {40, 113}, ImpF16,
-         [](const FrameContext&, const Posicao&) -> Texto { return layout::Mes(layout::Hoje()); }},
-        {{36, 134}, {40, 143}, ImpF16,
-         [](const FrameContext&, const Posicao&) -> Texto { return layout::AnoDe(layout::Hoje(), layout::Ano::Dois); }},
-    };
-    return tabela;
-}
+const std::vector<Dupla> QuadroGuiaReduzido = {
+    {Campo::Notas, {22, 25}, {27, 26}},
+    {Campo::Serie, {22, 49}, {27, 53}},
+    {Campo::PesoTotal, {22, 71}, {27, 80}, ImpF64, Regra::DoFormulario},
+    {.campo = Campo::QuantidadeTotal, .a = {22, 92}, .b = {27, 101}, .regra = Regra::DoFormulario, .largura = 9},
+    {Campo::Temperatura, {22, 107}, {27, 116}, ImpF64, Regra::Sempre},
+    {Campo::PontoEmbarque, {25, 31}, {29, 40}, ImpF64, Regra::DoRelatorio},
+    {Campo::Remetente, {25, 95}, {29, 104}, ImpF64, Regra::DoRelatorio},
+    {.campo = Campo::Texto, .a = {26, 31}, .texto = "MURIVA"},
+    {Campo::Marca, {}, {30, 40}},
+    {Campo::Consignatario, {26, 95}, {30, 104}, ImpF64, Regra::DoFormulario},
+    {Campo::Origem, {28, 31}, {31, 40}, ImpF64, Regra::SeNaoVazio},
+    {.campo = Campo::Origem, .a = {28, 31}, .regra = Regra::MarcaSifSeVazio, .texto = "MURIVA"},
+    {.campo = Campo::Sif, .b = {31, 40}, .regra = Regra::SeOrigemVazia, .texto = " - S.I.F "},
+    {Campo::Embarcador, {28, 95}, {31, 104}, ImpF64, Regra::DoRelatorio},
+    {Campo::Veiculo, {29, 30}, {32, 39}, ImpF64, Regra::MeioTransporte},
+    {Campo::Destino, {29, 95}, {32, 104}},
+    {Campo::HoraLacre, {30, 40}, {}, ImpF64, Regra::DoRelatorio},
+    // The Carvel frame prints the typed seal time at the place of the report's departure time.
+    {Campo::HoraLacre, {}, {33, 49}, ImpF64, Regra::DoRelatorioSemLacre},
+    {Campo::HoraLacre, {31, 40}, {33, 49}},
+    {Campo::NumeroLacre, {31, 96}, {33, 105}, ImpF64, Regra::ComSif},
+    {Campo::Vias, {33, 71}, {34, 89}, ImpF64, Regra::Sempre},
+    {Campo::Cidade, {36, 48}, {40, 49}, ImpF16, Regra::DoRelatorio},
+    {Campo::Dia, {36, 92}, {40, 99}, ImpF16, Regra::Hoje},
+    {Campo::Mes, {36, 104}, {40, 113}, ImpF16, Regra::Hoje},
+    {Campo::AnoDoisDigitos, {36, 134}, {40, 143}, ImpF16, Regra::Hoje},
+};
 
-// --- ImprimeQuadroCertificadoMuriva ---------------------------------------------------------------------------
-// M: METODO_C; D: the company's IMPRIME_DADOS_CERTIFICADO is 1.
+// --- ImprimeQuadroCertificadoMuriva -----------------------------------------------------------------------------
+// The rows by METODO_C and by the company's IMPRIME_DADOS_CERTIFICADO (Dados).
 
-QDateTime dataRodape(const FrameContext& c)
-{
-    return layout::DataEmissao(c.form, [&] { return layout::Data(c.form.Q_RelatorioFrig(), u"DATA_EMISSAO"); });
-}
+constexpr quadro::Quando MetodoCComDados = ComMetodoC & ComDados;
+constexpr quadro::Quando MetodoCSemDados = ComMetodoC & SemDados;
+constexpr quadro::Quando DadosSemMetodoC = SemMetodoC & ComDados;
+constexpr quadro::Quando NemDadosNemMetodoC = SemMetodoC & SemDados;
 
-QString empresa(const FrameContext& c, QStringView coluna)
-{
-    return layout::Texto(c.form.Q_Empresa(), coluna);
-}
-
-// Sender under METODO_C: the transfer edit with CheckBox2 ticked, else edit_remetente when not empty, else the
-// report's REMETENTE.
-QString remetenteMetodoC(const FrameContext& c)
-{
-    if (c.form.CheckBox2().checked())
-        return c.form.edtRemetente().text();
-    const QString edit = c.form.edit_remetente().text();
-    return edit.isEmpty() ? relatorio(c, u"REMETENTE") : edit;
-}
-
-const std::vector<Linha>& quadroCertificadoMuriva()
-{
-    using P = Posicao;
-    const auto m = [](const FrameContext&) { return MetodoC(); };
-    const auto naoM = [](const FrameContext&) { return !MetodoC(); };
-    const auto d = [](const FrameContext& c) { return imprimeDados(c.form); };
-    // A row printed when its test holds.
-    const auto quando = [](auto teste, auto texto) -> TextoLinha {
-        return [teste, texto](const FrameContext& c, const Posicao& p) -> Texto {
-            return teste(c) ? Texto(texto(c, p)) : std::nullopt;
-        };
-    };
-    const auto texto = [](QString t) { return [t](const FrameContext&, const Posicao&) -> Texto { return t; }; };
-    const auto coluna = [](const char16_t* nome) {
-        return [nome](const FrameContext& c, const Posicao&) -> Texto { return relatorio(c, nome); };
-    };
-    const auto rodape = [](QString (*parte)(const QDateTime&)) {
-        return [parte](const FrameContext& c, const Posicao&) -> Texto { return parte(dataRodape(c)); };
-    };
-    const auto ano = [](const FrameContext& c, const Posicao&) -> Texto { return layout::AnoDe(dataRodape(c)); };
-    const auto peso = [](const FrameContext& c, const Posicao&) -> Texto { return layout::Peso(c.form.TotalPeso, 15); };
-    const auto quantidade = [](int largura) {
-        return [largura](const FrameContext& c, const Posicao&) -> Texto {
-            return layout::Quantidade(c.form.TotalQuantidade, largura);
-        };
-    };
-    const auto obsGeral = [](const FrameContext& c, const Posicao&) -> Texto { return c.form.edObsGeral().text(); };
-    const auto cons = [](const FrameContext& c, const Posicao&) -> Texto { return consignatario(c); };
-    const auto dest = [](const FrameContext& c, const Posicao&) -> Texto { return destino(c); };
-    const auto cidadeEmpresa = [](const FrameContext& c, const Posicao&) -> Texto { return empresa(c, u"CIDADE"); };
-    const auto nomeEmpresa = [](const FrameContext& c, const Posicao&) -> Texto { return empresa(c, u"NOME_EMPRESA"); };
-    // The SIF list stops where the next field of its line begins: the shipper (27, 93) under METODO_C, the
+const std::vector<quadro::Posicao> QuadroCertificadoMuriva = {
+    // Totals and heading.
+    {.campo = Campo::Texto, .linha = 22, .coluna = 80, .quando = ComMetodoC, .texto = "Totais"},
+    {Campo::PesoTotal, 22, 88, ImpF64, Regra::DoFormulario, ComMetodoC},
+    {Campo::QuantidadeTotal, 22, 107, ImpF64, Regra::DoFormulario, ComMetodoC, {}, 12},
+    {Campo::Notas, 23, 25, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::Serie, 23, 75, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::Temperatura, 23, 129, ImpF64, Regra::Sempre, ComMetodoC},
+    {Campo::ObservacaoGeral, 24, 5, ImpF8, Regra::Padrao, ComMetodoC},
+    {Campo::PontoEmbarque, 25, 28, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::Remetente, 25, 92, ImpF64, Regra::EditOuRelatorio, ComMetodoC},
+    {Campo::Notas, 23, 30, ImpF64, Regra::Padrao, SemMetodoC},
+    {Campo::Serie, 23, 60, ImpF64, Regra::Padrao, SemMetodoC},
+    {Campo::PesoTotal, 23, 77, ImpF64, Regra::DoFormulario, SemMetodoC},
+    {Campo::QuantidadeTotal, 23, 97, ImpF64, Regra::DoFormulario, SemMetodoC, {}, 10},
+    {Campo::Temperatura, 23, 113, ImpF64, Regra::Sempre, SemMetodoC},
+    {Campo::ObservacaoGeral, 25, 15, ImpF8, Regra::Padrao, SemMetodoC},
+    // Company city and name.
+    {Campo::Cidade, 26, 37, ImpF64, Regra::ComoEsta, ComDados},
+    {Campo::NomeEmpresa, 26, 103, ImpF64, Regra::Padrao, DadosSemMetodoC},
+    // Brand and consignee.
+    {Campo::Marca, 26, 27, ImpF64, Regra::Padrao, ComMetodoC, "MURIVA"},
+    {Campo::Consignatario, 26, 96, ImpF64, Regra::DoFormulario, ComMetodoC},
+    {Campo::Origem, 27, 36, ImpF64, Regra::TransferenciaDoRelatorio, ComMetodoC},
+    {Campo::Embarcador, 27, 93, ImpF64, Regra::TransferenciaDoRelatorio, ComMetodoC},
+    {Campo::Marca, 27, 33, ImpF64, Regra::Padrao, SemMetodoC},
+    {Campo::Consignatario, 27, 103, ImpF64, Regra::DoFormulario, SemMetodoC},
+    // SIF and company name.
+    {Campo::Sif, 28, 47, ImpF64, Regra::Padrao, ComDados, "S.I.F. "},
+    {Campo::NomeEmpresa, 28, 103, ImpF64, Regra::Padrao, DadosSemMetodoC},
+    // SIF list: it stops where the next field of its line begins, the shipper (27, 93) under METODO_C, the
     // company's name (28, 103) otherwise.
-    const auto lista = [](int limite) {
-        return [limite](const FrameContext& c, const Posicao& p) -> Texto {
-            layout::ListaSif(c.form, p.linha, p.coluna, QStringLiteral(" "), c.form.DeslocamentoColuna, limite);
-            return std::nullopt;
-        };
-    };
-    const auto vias = [](const FrameContext& c, const Posicao&) {
-        return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero);
-    };
-    const auto eM = [](const FrameContext& c) { return MetodoC() && imprimeDados(c.form); };
-    const auto naoDM = [](const FrameContext& c) { return MetodoC() && !imprimeDados(c.form); };
-    const auto dNaoM = [](const FrameContext& c) { return !MetodoC() && imprimeDados(c.form); };
-    const auto nemDNemM = [](const FrameContext& c) { return !MetodoC() && !imprimeDados(c.form); };
-
-    static const std::vector<Linha> tabela{
-        // Totals and heading.
-        {P{22, 80}, {}, fixo(ImpF64), quando(m, texto(QStringLiteral("Totais")))},
-        {P{22, 88}, {}, ImpF64, quando(m, peso)},
-        {P{22, 107}, {}, ImpF64, quando(m, quantidade(12))},
-        {P{23, 25}, {}, ImpF64, quando(m, notas), layout::SeparadorNotas},
-        {P{23, 75}, {}, ImpF64, quando(m, serie)},
-        {P{23, 129}, {}, ImpF64, [m](const FrameContext& c, const Posicao& p) { return m(c) ? temperatura(c, p) : std::nullopt; },
-         layout::SeparadorGrau},
-        {P{24, 5}, {}, ImpF8, quando(m, obsGeral)},
-        {P{25, 28}, {}, ImpF64,
-         quando(m, [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtPontoEmbarque(), u"PONTO_EMBARQUE");
-         })},
-        {P{25, 92}, {}, ImpF64,
-         quando(m, [](const FrameContext& c, const Posicao&) -> Texto { return remetenteMetodoC(c); })},
-        {P{23, 30}, {}, ImpF64, quando(naoM, notas), layout::SeparadorNotas},
-        {P{23, 60}, {}, ImpF64, quando(naoM, serie)},
-        {P{23, 77}, {}, ImpF64, quando(naoM, peso)},
-        {P{23, 97}, {}, ImpF64, quando(naoM, quantidade(10))},
-        {P{23, 113}, {}, ImpF64,
-         [naoM](const FrameContext& c, const Posicao& p) { return naoM(c) ? temperatura(c, p) : std::nullopt; },
-         layout::SeparadorGrau},
-        {P{25, 15}, {}, ImpF8, quando(naoM, obsGeral)},
-        // Company city and name.
-        {P{26, 37}, {}, ImpF64, quando(d, cidadeEmpresa)},
-        {P{26, 103}, {}, ImpF64, quando(dNaoM, nomeEmpresa)},
-        // Brand and consignee.
-        {P{26, 27}, {}, ImpF64,
-         quando(m, [](const FrameContext& c, const Posicao&) -> Texto {
-             return c.form.CheckBox2().checked() ? c.form.edtMarca().text() : QStringLiteral("MURIVA");
-         })},
-        {P{26, 96}, {}, ImpF64, quando(m, cons)},
-        {P{27, 36}, {}, ImpF64,
-         quando(m, [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtEstabelecimentoOrigem(), u"ESTABELECIMENTO_ORIGEM");
-         })},
-        {P{27, 93}, {}, ImpF64,
-         quando(m, [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtEmbarcador(), u"EMBARCADOR");
-         })},
-        {P{27, 33}, {}, ImpF64,
-         quando(naoM, [](const FrameContext& c, const Posicao&) -> Texto {
-             return transferencia(c, c.form.edtMarca(), u"MARCA");
-         })},
-        {P{27, 103}, {}, ImpF64, quando(naoM, cons)},
-        // SIF and company name.
-        {P{28, 47}, {}, ImpF64,
-         quando(d, [](const FrameContext& c, const Posicao&) -> Texto {
-             return QStringLiteral("S.I.F. ") + relatorio(c, u"SIF");
-         })},
-        {P{28, 103}, {}, ImpF64, quando(dNaoM, nomeEmpresa)},
-        // SIF list.
-        {P{27, 52}, {}, fixo(ImpF64), quando(m, texto(QStringLiteral("S.I.F.")))},
-        {P{27, 58}, {}, ImpF64, quando(m, lista(93))},
-        {P{28, 52}, {}, ImpF64, quando(naoM, lista(103))},
-        // Transport.
-        {P{28, 27}, {}, ImpF64, quando(m, coluna(u"MEIO_TRANSPORTE")), layout::SeparadorPlaca},
-        {P{29, 35}, {}, ImpF64, quando(nemDNemM, coluna(u"MEIO_TRANSPORTE")), layout::SeparadorPlaca},
-        {P{29, 39}, {}, ImpF64,
-         quando(dNaoM, [](const FrameContext& c, const Posicao&) -> Texto {
-             return QStringLiteral("Rodoviário - ") + relatorio(c, u"MEIO_TRANSPORTE");
-         }),
-         layout::SeparadorPlaca},
-        // Destination.
-        {P{28, 88}, {}, ImpF64, quando(m, dest)},
-        {P{29, 96}, {}, ImpF64, quando(naoM, dest)},
-        // The order's observation.
-        {P{29, 74}, {}, ImpF64,
-         [m](const FrameContext& c, const Posicao&) {
-             return m(c) ? layout::ObservacaoPedido(c.form).primeira : std::nullopt;
-         }},
-        {P{30, 74}, {}, ImpF64,
-         [m](const FrameContext& c, const Posicao&) {
-             return m(c) ? layout::ObservacaoPedido(c.form).segunda : std::nullopt;
-         }},
-        // Seal, seal number and copies.
-        {P{29, 39}, {}, ImpF64, [m](const FrameContext& c, const Posicao& p) { return m(c) ? horaLacre(c, p) : std::nullopt; }},
-        {P{30, 20}, {}, ImpF64, quando(m, coluna(u"NUMERO_LACRE"))},
-        {P{31, 93}, {}, ImpF64, [m, vias](const FrameContext& c, const Posicao& p) { return m(c) ? vias(c, p) : std::nullopt; }},
-        {P{30, 47}, {}, ImpF64,
-         [naoM](const FrameContext& c, const Posicao& p) { return naoM(c) ? horaLacre(c, p) : std::nullopt; }},
-        {P{30, 100}, {}, ImpF64, quando(naoM, coluna(u"NUMERO_LACRE"))},
-        {P{31, 87}, {}, ImpF64,
-         [naoM, vias](const FrameContext& c, const Posicao& p) { return naoM(c) ? vias(c, p) : std::nullopt; }},
-        // Footer.
-        {P{34, 55}, {}, ImpF16, quando(nemDNemM, cidadeEmpresa)},
-        {P{34, 94}, {}, ImpF16, quando(naoM, rodape(layout::Dia))},
-        {P{34, 106}, {}, ImpF16, quando(naoM, rodape(layout::Mes))},
-        {P{34, 135}, {}, ImpF16, quando(naoM, ano)},
-        {P{33, 71}, {}, ImpF16, quando(naoDM, cidadeEmpresa)},
-        {P{33, 109}, {}, ImpF16, quando(naoDM, rodape(layout::Dia))},
-        {P{33, 121}, {}, ImpF16, quando(naoDM, rodape(layout::Mes))},
-        {P{33, 150}, {}, ImpF16, quando(naoDM, ano)},
-        {P{34, 84}, {}, ImpF16, quando(eM, rodape(layout::Dia))},
-        {P{34, 96}, {}, ImpF16, quando(eM, rodape(layout::Mes))},
-        {P{34, 125}, {}, ImpF16, quando(eM, ano)},
-    };
-    return tabela;
-}
+    {Campo::Texto, 27, 52, ImpF64, Regra::Padrao, ComMetodoC, "S.I.F."},
+    {Campo::ListaSif, 27, 58, ImpF64, Regra::Padrao, ComMetodoC, " ", 93},
+    {Campo::ListaSif, 28, 52, ImpF64, Regra::Padrao, SemMetodoC, " ", 103},
+    // Transport.
+    {Campo::Veiculo, 28, 27, ImpF64, Regra::MeioTransporte, ComMetodoC},
+    {Campo::Veiculo, 29, 35, ImpF64, Regra::MeioTransporte, NemDadosNemMetodoC},
+    {Campo::Veiculo, 29, 39, ImpF64, Regra::RodoviarioMeioTransporte, DadosSemMetodoC},
+    // Destination.
+    {Campo::Destino, 28, 88, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::Destino, 29, 96, ImpF64, Regra::Padrao, SemMetodoC},
+    // The order's observation.
+    {Campo::ObservacaoPedido1, 29, 74, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::ObservacaoPedido2, 30, 74, ImpF64, Regra::Padrao, ComMetodoC},
+    // Seal, seal number and copies.
+    {Campo::HoraLacre, 29, 39, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::NumeroLacre, 30, 20, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::Vias, 31, 93, ImpF64, Regra::Padrao, ComMetodoC},
+    {Campo::HoraLacre, 30, 47, ImpF64, Regra::Padrao, SemMetodoC},
+    {Campo::NumeroLacre, 30, 100, ImpF64, Regra::Padrao, SemMetodoC},
+    {Campo::Vias, 31, 87, ImpF64, Regra::Padrao, SemMetodoC},
+    // Footer.
+    {Campo::Cidade, 34, 55, ImpF16, Regra::ComoEsta, NemDadosNemMetodoC},
+    {Campo::Dia, 34, 94, ImpF16, Regra::EmissaoOuRelatorio, SemMetodoC},
+    {Campo::Mes, 34, 106, ImpF16, Regra::EmissaoOuRelatorio, SemMetodoC},
+    {Campo::Ano, 34, 135, ImpF16, Regra::EmissaoOuRelatorio, SemMetodoC},
+    {Campo::Cidade, 33, 71, ImpF16, Regra::ComoEsta, MetodoCSemDados},
+    {Campo::Dia, 33, 109, ImpF16, Regra::EmissaoOuRelatorio, MetodoCSemDados},
+    {Campo::Mes, 33, 121, ImpF16, Regra::EmissaoOuRelatorio, MetodoCSemDados},
+    {Campo::Ano, 33, 150, ImpF16, Regra::EmissaoOuRelatorio, MetodoCSemDados},
+    {Campo::Dia, 34, 84, ImpF16, Regra::EmissaoOuRelatorio, MetodoCComDados},
+    {Campo::Mes, 34, 96, ImpF16, Regra::EmissaoOuRelatorio, MetodoCComDados},
+    {Campo::Ano, 34, 125, ImpF16, Regra::EmissaoOuRelatorio, MetodoCComDados},
+};
 
 }  // namespace
 
-void TF_CertificadoInspecao::ImprimeQuadroGuiaLintro()
+void ImprimeQuadroGuiaLintro(TF_CertificadoInspecao& form)
 {
-    totaisDaPagina(*this);
-    imprime(*this, linhasDe(quadroGuiaCompleto(), false));
+    totaisDaPagina(form);
+    static const std::vector<quadro::Posicao> linhas = doQuadro(QuadroGuiaCompleto, false);
+    imprime(form, linhas);
 }
 
-void TF_CertificadoInspecao::ImprimeQuadroGuiaMuriva()
+void ImprimeQuadroGuiaMuriva(TF_CertificadoInspecao& form)
 {
-    totaisDaPagina(*this);
-    imprime(*this, linhasDe(quadroGuiaCompleto(), true));
+    totaisDaPagina(form);
+    static const std::vector<quadro::Posicao> linhas = doQuadro(QuadroGuiaCompleto, true);
+    imprime(form, linhas);
 }
 
-void TF_CertificadoInspecao::ImprimeQuadroGuiaReduzido()
+void ImprimeQuadroGuiaReduzido(TF_CertificadoInspecao& form)
 {
-    imprime(*this, linhasDe(quadroGuiaReduzido(), false));
+    static const std::vector<quadro::Posicao> linhas = doQuadro(QuadroGuiaReduzido, false);
+    imprime(form, linhas);
 }
 
-void TF_CertificadoInspecao::ImprimeQuadroGuiaCarvel()
+void ImprimeQuadroGuiaCarvel(TF_CertificadoInspecao& form)
 {
-    imprime(*this, linhasDe(quadroGuiaReduzido(), true));
+    static const std::vector<quadro::Posicao> linhas = doQuadro(QuadroGuiaReduzido, true);
+    imprime(form, linhas);
 }
 
-void TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva()
+void ImprimeQuadroCertificadoMuriva(TF_CertificadoInspecao& form)
 {
-    totaisDaPagina(*this);
-    imprime(*this, linhasDe(quadroCertificadoMuriva(), false));
+    totaisDaPagina(form);
+    imprime(form, QuadroCertificadoMuriva);
 }
 
-}  // namespace zorla
+}  // namespace zorla::formframe

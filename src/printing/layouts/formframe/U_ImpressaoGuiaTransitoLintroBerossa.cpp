@@ -9,126 +9,67 @@ namespace zorla {
 
 namespace U_ImpressaoGuiaTransitoLintroBerossa {
 
-namespace {
+using quadro::Campo;
+using quadro::ComMetodoC;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
+using quadro::SemMetodoC;
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
-
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-// The SIF list at its place; its shift is the layout's own, back to its value afterwards. It stops before the
-// shipper at column 84 of its line.
-Texto listaSif(const FrameContext& c, int linha, int col, const QString& prefixo)
-{
-    qint32 deslocamento = 0;
-    layout::ListaSif(c.form, linha, col, prefixo, deslocamento, 84);
-    return std::nullopt;
-}
-
-}  // namespace
-
-Cabecalho LeCabecalho(TF_CertificadoInspecao& form)
+quadro::Valores LeCabecalho(TF_CertificadoInspecao& form)
 {
     db::Query& relatorio = form.Q_RelatorioFrig();
     relatorio.first();
-    Cabecalho h;
+    quadro::Valores h;
     h.consignatario = layout::Cabecalho(form.edit_consignatario(), relatorio, u"CONSIGNATARIO");
     h.remetente = layout::Cabecalho(form.edit_remetente(), relatorio, u"REMETENTE");
     h.embarcador = layout::Cabecalho(form.edit_embarcador(), relatorio, u"EMBARCADOR");
-    h.dataEmissao = layout::DataEmissao(form, [] { return layout::Hoje(); });
-    h.destino = layout::Texto(relatorio, u"DESTINO");
+    h.data = layout::DataEmissao(form, [] { return layout::Hoje(); });
     return h;
 }
 
-std::vector<FrameRow> ImprimeQuadroGuia(const Cabecalho& h)
+const std::vector<quadro::Posicao>& ImprimeQuadroGuia()
 {
-    const auto m = [](auto texto) {
-        return [texto](const FrameContext& c) -> Texto { return MetodoC() ? texto(c) : std::nullopt; };
-    };
-    const auto naoM = [](auto texto) {
-        return [texto](const FrameContext& c) -> Texto { return MetodoC() ? std::nullopt : texto(c); };
-    };
-    const auto cidade = [](const FrameContext& c) -> Texto { return layout::Cidade(coluna(c, u"CIDADE"), 24); };
-    const auto dia = [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); };
-    const auto mes = [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); };
-    const auto vias = [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero); };
-    return {
-        {24, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
-         layout::SeparadorNotas},
-        {24, 50, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 68, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina, 15); }},
-        {24, 91, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
-        {24, 107, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {26, 21, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-         }},
-        {26, 84, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {27, 20, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
-         }},
-        {27, 85, ImpF64,
-         [k = h.consignatario](const FrameContext& c) -> Texto {
-             return layout::ComDiversos(c.form, c.form.edit_consignatario(), k);
-         }},
-        {28, 22, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             if (!c.form.CheckBox2().checked())
-                 return std::nullopt;
-             return c.form.edtEstabelecimentoOrigem().text();
-         }},
-        {28, 22, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             if (c.form.CheckBox2().checked() || !MetodoC())
-                 return std::nullopt;
-             const QString origem = coluna(c, u"ESTABELECIMENTO_ORIGEM");
-             if (!origem.isEmpty())
-                 return origem;
-             return coluna(c, u"MARCA") + QStringLiteral(" - S.I.F ") + coluna(c, u"SIF");
-         },
-         {},
-         layout::SeparadorSif},
-        // The label takes columns 28 to 33, where its list starts: a fixed text, it stays whole and the page printer
+    // The SIF lists stop before the shipper at column 84 of their line.
+    constexpr int ColunaEmbarcador = 84;
+    static const std::vector<quadro::Posicao> linhas = {
+        {Campo::Notas, 24, 20},
+        {Campo::Serie, 24, 50},
+        {Campo::PesoTotal, 24, 68},
+        {.campo = Campo::QuantidadeTotal, .linha = 24, .coluna = 91, .largura = 9},
+        {Campo::Temperatura, 24, 107, ImpF64, Regra::Sempre},
+        {Campo::PontoEmbarque, 26, 21},
+        {Campo::Remetente, 26, 84},
+        {Campo::Marca, 27, 20},
+        {Campo::Consignatario, 27, 85},
+        {Campo::Origem, 28, 22, ImpF64, Regra::SoTransferencia},
+        {Campo::Origem, 28, 22, ImpF64, Regra::ComMarca, quadro::SemTransferencia & ComMetodoC},
+        // The label takes columns 28 to 33, where its list starts: a label, it stays whole and the page printer
         // moves the list one column right, one blank after it.
-        {28, 28, layout::fixo(ImpF64), naoM([](const FrameContext&) -> Texto { return QStringLiteral("S.I.F."); })},
-        {28, 33, ImpF64, naoM([](const FrameContext& c) { return listaSif(c, 28, 33, QStringLiteral(" ")); })},
-        {28, 47, ImpF64, m([](const FrameContext& c) { return listaSif(c, 28, 47, QStringLiteral(",")); })},
-        {28, 84, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {29, 20, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
-        {29, 79, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::ComDiversos(c.form, c.form.edit_destino(), coluna(c, u"DESTINO"));
-         }},
-        {30, 83, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {30, 31, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
-        {31, 55, ImpF64, m(vias)},
-        {31, 59, ImpF64, naoM(vias)},
-        {32, 10, ImpF64, m([](const FrameContext& c) { return layout::ObservacaoPedido(c.form).primeira; })},
-        {33, 10, ImpF64, m([](const FrameContext& c) { return layout::ObservacaoPedido(c.form).segunda; })},
-        {34, 20, ImpF16, m(cidade)},
-        {34, 70, ImpF16, m(dia)},
-        {34, 90, ImpF16, m(mes)},
-        {34, 115, ImpF16,
-         m([d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Dois); })},
-        {35, 40, ImpF16, naoM(cidade)},
-        {35, 81, ImpF16, naoM(dia)},
-        {35, 91, ImpF16, naoM(mes)},
-        {36, 120, ImpF16, naoM([d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d); })},
+        {.campo = Campo::Texto, .linha = 28, .coluna = 28, .quando = SemMetodoC, .texto = "S.I.F."},
+        {.campo = Campo::ListaSif, .linha = 28, .coluna = 33, .quando = SemMetodoC, .texto = " ",
+         .largura = ColunaEmbarcador},
+        {.campo = Campo::ListaSif, .linha = 28, .coluna = 47, .quando = ComMetodoC, .texto = ",",
+         .largura = ColunaEmbarcador},
+        {Campo::Embarcador, 28, 84},
+        {Campo::Veiculo, 29, 20, ImpF64, Regra::MeioTransporte},
+        {Campo::Destino, 29, 79},
+        {Campo::NumeroLacre, 30, 83},
+        {Campo::HoraLacre, 30, 31},
+        {Campo::Vias, 31, 55, ImpF64, Regra::Padrao, ComMetodoC},
+        {Campo::Vias, 31, 59, ImpF64, Regra::Padrao, SemMetodoC},
+        {Campo::ObservacaoPedido1, 32, 10, ImpF64, Regra::Padrao, ComMetodoC},
+        {Campo::ObservacaoPedido2, 33, 10, ImpF64, Regra::Padrao, ComMetodoC},
+        {Campo::Cidade, 34, 20, ImpF16, Regra::DoRelatorio, ComMetodoC},
+        {Campo::Dia, 34, 70, ImpF16, Regra::Padrao, ComMetodoC},
+        {Campo::Mes, 34, 90, ImpF16, Regra::Padrao, ComMetodoC},
+        {Campo::AnoDoisDigitos, 34, 115, ImpF16, Regra::Padrao, ComMetodoC},
+        {Campo::Cidade, 35, 40, ImpF16, Regra::DoRelatorio, SemMetodoC},
+        {Campo::Dia, 35, 81, ImpF16, Regra::Padrao, SemMetodoC},
+        {Campo::Mes, 35, 91, ImpF16, Regra::Padrao, SemMetodoC},
+        {Campo::Ano, 36, 120, ImpF16, Regra::Padrao, SemMetodoC},
     };
+    return linhas;
 }
 
 const pageloop::Pagina& Pagina()
@@ -150,14 +91,14 @@ void impressao_guia_transito_lintro_berossa(TF_CertificadoInspecao* form)
     namespace U = U_ImpressaoGuiaTransitoLintroBerossa;
     if (!form)
         throw Error(QStringLiteral("O formulário do certificado não foi informado."));
-    const U::Cabecalho h = U::LeCabecalho(*form);
-    const std::vector<layout::FrameRow> quadro = U::ImprimeQuadroGuia(h);
+    const quadro::Valores h = U::LeCabecalho(*form);
     formframe::Membro membro{
         .pagina = U::Pagina(),
         .consignatario = formframe::Consignatario::Edit,
         .quadro =
-            [&quadro](TF_CertificadoInspecao& f, const pageloop::Totais& t) {
-                layout::printFrame(f.RDprint1(), quadro, {f, layout::FrameOccasion::LastFrame, 0, t.peso, t.quantidade});
+            [&h](TF_CertificadoInspecao& f, const pageloop::Totais& t) {
+                quadro::imprime(f.RDprint1(), U::ImprimeQuadroGuia(), {f, layout::FrameOccasion::LastFrame, 0,
+                                                                       t.peso, t.quantidade}, h);
             },
     };
     formframe::run(form, membro);

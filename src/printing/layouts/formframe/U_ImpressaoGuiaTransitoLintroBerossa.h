@@ -5,9 +5,8 @@
 // from their override edits when not blank (else the report's), the issue date from edit_data_emissao (else
 // today). Every text fits the 136 columns of the form's resource.
 
+#include "printing/engine/Quadro.h"
 #include "printing/layouts/formframe/FormFrameGuide.h"
-
-#include <QDateTime>
 
 namespace zorla {
 
@@ -15,15 +14,12 @@ void impressao_guia_transito_lintro_berossa(TF_CertificadoInspecao* form);
 
 namespace U_ImpressaoGuiaTransitoLintroBerossa {
 
-// Header values, kept on the report's first row.
-struct Cabecalho {
-    QString consignatario, remetente, embarcador, destino;
-    QDateTime dataEmissao;
-};
-Cabecalho LeCabecalho(TF_CertificadoInspecao& form);
+// The header values the frame prints, kept on the report's first row: consignee, sender and shipper, the issue
+// date.
+quadro::Valores LeCabecalho(TF_CertificadoInspecao& form);
 
-// The frame's rows over the kept values; the totals are the page's sums of the context.
-std::vector<layout::FrameRow> ImprimeQuadroGuia(const Cabecalho& h);
+// The frame's rows; the totals are the page's sums.
+const std::vector<quadro::Posicao>& ImprimeQuadroGuia();
 
 const pageloop::Pagina& Pagina();
 

@@ -8,10 +8,10 @@ namespace zorla::memoguide {
 
 namespace {
 
-Cabecalho leCabecalho(TF_CertificadoInspecao& form, const Membro& m)
+quadro::Valores leCabecalho(TF_CertificadoInspecao& form, const Membro& m)
 {
     db::Query& relatorio = form.Q_RelatorioFrig();
-    Cabecalho h;
+    quadro::Valores h;
     if (m.cabecalhos == Membro::Cabecalhos::Edits) {
         h.consignatario = layout::Cabecalho(form.edit_consignatario(), relatorio, u"CONSIGNATARIO");
         h.remetente = layout::Cabecalho(form.edit_remetente(), relatorio, u"REMETENTE");
@@ -41,7 +41,7 @@ QDateTime data(TF_CertificadoInspecao& form, Membro::Data regra)
     return faturamento();
 }
 
-void imprime(TF_CertificadoInspecao& f, const Membro& m, Cabecalho& h)
+void imprime(TF_CertificadoInspecao& f, const Membro& m, quadro::Valores& h)
 {
     db::Query& relatorio = f.Q_RelatorioFrig();
     host::MemoControl& memo = f.Memo1();
@@ -67,11 +67,7 @@ void imprime(TF_CertificadoInspecao& f, const Membro& m, Cabecalho& h)
 
     // Steps 5 to 8.
     textprint::TextPagePrinter& impressora = f.RDprint2();
-    const std::vector<layout::FrameRow> quadro = m.quadro(h);
-    pageloop::Loop loop(m.pagina, {relatorio, impressora,
-                                   [&](layout::FrameOccasion o, const pageloop::Totais& t) {
-                                       layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
-                                   },
+    pageloop::Loop loop(m.pagina, {relatorio, impressora, quadro::porPagina(impressora, m.quadro, f, h),
                                    layout::VerificaDiversosPrimeiraLinha(f)});
     pageloop::LinhasComRotulo observacao(linhas, m.observacao);
     loop.executa(memoComLinha, observacao);
@@ -124,7 +120,7 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
     // Steps 1 and 2.
     pageloop::ajusta(f.RDprint2(), m.ajuste);
     f.Q_RelatorioFrig().first();
-    Cabecalho h = leCabecalho(f, m);
+    quadro::Valores h = leCabecalho(f, m);
     host::MemoControl& memo = f.Memo1();
     const QString guardado = memo.text();
     const QString devolvido = m.memoAparado ? layout::Trim(guardado) : guardado;

@@ -24,6 +24,7 @@
 // not written, and the closing line of step 6 asks whether Memo1 itself has a line.
 
 #include "printing/engine/PageLoop.h"
+#include "printing/engine/Quadro.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
 #include <QDateTime>
@@ -51,11 +52,6 @@ MemoPreenchido preenche(const host::MemoControl& memo, const Enchimento& enchime
 // its line break included; the whole text when it has no more than n lines.
 QString textoDasLinhas(const QString& texto, const QStringList& linhas, int n);
 
-struct Cabecalho {
-    QString consignatario, remetente, embarcador;
-    QDateTime data;
-};
-
 struct Membro {
     pageloop::Ajuste ajuste;
     pageloop::Pagina pagina;
@@ -76,7 +72,8 @@ struct Membro {
     bool juncaoAparada = true;
     bool memoAparado = false;     // Memo1 gets its kept text back trimmed
     bool limpaDiversos = false;   // step 9
-    std::vector<layout::FrameRow> (*quadro)(const Cabecalho&) = nullptr;
+    // The page frame, with the header values and the document date (quadro::Valores).
+    std::vector<quadro::Posicao> quadro;
 };
 
 // Runs the flow. A null form raises zorla::Error.

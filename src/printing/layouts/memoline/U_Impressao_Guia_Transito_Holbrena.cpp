@@ -1,6 +1,5 @@
 #include "printing/layouts/memoline/U_Impressao_Guia_Transito_Holbrena.h"
 
-#include "platform/format/Text.h"
 
 // The tables name only the fields that differ from the rows' defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -9,51 +8,37 @@ namespace zorla {
 
 namespace U_Impressao_Guia_Transito_Holbrena {
 
-using layout::FrameContext;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
 namespace {
 
-constexpr layout::Write ImpF128{layout::Write::ImpF, 128};
+constexpr quadro::Write ImpF128{quadro::Write::ImpF, 128};
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
-{
-    return {
-        {39, 19, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
-        {39, 56, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {39, 73, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {39, 95, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {42, 23, ImpF128, [](const FrameContext& c) -> Texto { return coluna(c, u"PONTO_EMBARQUE"); }},
-        {42, 84, ImpF128, [r = h.remetente](const FrameContext&) -> Texto { return r; }},
-        {44, 23, layout::fixo(ImpF128), [](const FrameContext&) -> Texto { return QStringLiteral("HOLBRENA"); }},
-        {44, 88, ImpF128, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {46, 33, layout::fixo(ImpF128), [](const FrameContext&) -> Texto { return QStringLiteral("S.I.F.: 4417"); }},
-        {46, 88, ImpF128, [e = h.embarcador](const FrameContext&) -> Texto { return e; }},
-        {48, 26, ImpF128, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
-        {48, 84, ImpF128, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {50, 23, ImpF128, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
-        {50, 84, ImpF128,
-         [](const FrameContext& c) -> Texto {
-             const QString lacre = coluna(c, u"NUMERO_LACRE");
-             if (lacre.isEmpty())
-                 return std::nullopt;
-             return lacre + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         },
-         {},
-         layout::SeparadorLacre},
-        {51, 71, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {54, 66, ImpF64, [](const FrameContext& c) -> Texto { return fmt::leftChars(coluna(c, u"CIDADE"), 20); }},
-        {54, 97, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {54, 107, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {54, 127, ImpF64, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d); }},
-    };
-}
+// The frame, with the header values and the document date.
+const std::vector<quadro::Posicao> Quadro = {
+    {Campo::Notas, 39, 19, ImpF64, Regra::DoRelatorio},
+    {Campo::Serie, 39, 56},
+    {Campo::PesoTotal, 39, 73},
+    {Campo::QuantidadeTotal, 39, 95},
+    {Campo::PontoEmbarque, 42, 23, ImpF128, Regra::DoRelatorio},
+    {Campo::Remetente, 42, 84, ImpF128, Regra::DoCabecalho},
+    {.campo = Campo::Texto, .linha = 44, .coluna = 23, .write = ImpF128, .texto = "HOLBRENA"},
+    {Campo::Consignatario, 44, 88, ImpF128, Regra::DoCabecalho},
+    {.campo = Campo::Texto, .linha = 46, .coluna = 33, .write = ImpF128, .texto = "S.I.F.: 4417"},
+    {Campo::Embarcador, 46, 88, ImpF128, Regra::DoCabecalho},
+    {Campo::Veiculo, 48, 26, ImpF128, Regra::MeioTransporte},
+    {Campo::Destino, 48, 84, ImpF128, Regra::DoRelatorio},
+    {Campo::HoraLacre, 50, 23, ImpF128},
+    {Campo::NumeroLacre, 50, 84, ImpF128, Regra::ComSifSeNaoVazio},
+    {Campo::Vias, 51, 71, ImpF64, Regra::Sempre},
+    {.campo = Campo::Cidade, .linha = 54, .coluna = 66, .regra = Regra::DoRelatorioComoEsta, .largura = 20},
+    {Campo::Dia, 54, 97},
+    {Campo::Mes, 54, 107},
+    {Campo::Ano, 54, 127},
+};
 
 }  // namespace
 
@@ -86,7 +71,7 @@ const memoguide::Membro& Membro()
         .juncaoAparada = false,
         .memoAparado = true,
         .limpaDiversos = true,
-        .quadro = quadro,
+        .quadro = Quadro,
     };
     return membro;
 }

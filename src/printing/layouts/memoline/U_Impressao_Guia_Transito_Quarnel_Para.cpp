@@ -7,64 +7,36 @@ namespace zorla {
 
 namespace U_Impressao_Guia_Transito_Quarnel_Para {
 
-using layout::FrameContext;
-using layout::FrameOccasion;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::FrameOccasion;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
 namespace {
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-// With CheckBox2 ticked the transfer edit's text (even empty), else the frame's own value.
-template <typename Valor>
-QString transferencia(const FrameContext& c, host::EditControl& edit, Valor valor)
-{
-    return c.form.CheckBox2().checked() ? edit.text() : valor();
-}
-
-std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
-{
-    return {
-        {30, 23, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); },
-         {{FrameOccasion::ObservationPageEnd, {}, 27}}, layout::SeparadorNotas},
-        {30, 53, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); },
-         {{FrameOccasion::ObservationPageEnd, {}, 50}}},
-        {30, 108, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return QStringLiteral("Temp.: ") + *layout::Temperatura(c.form, layout::Grau::Sempre);
-         },
-         {},
-         layout::SeparadorGrau},
-        {30, 66, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {30, 85, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 10); }},
-        {32, 88, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return transferencia(c, c.form.edtRemetente(),
-                                  [&] { return coluna(c, u"SIF_EMPRESA") + QStringLiteral(" - ") + r; });
-         }},
-        {33, 88, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {34, 90, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return transferencia(c, c.form.edtEmbarcador(),
-                                  [&] { return coluna(c, u"SIF_EMPRESA") + QStringLiteral(" - ") + e; });
-         }},
-        {35, 50, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"PLACA_VEICULO"); }},
-        {35, 88, ImpF64, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {36, 35, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
-        {36, 88, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }, {}, layout::SeparadorLacre},
-        {40, 75, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {40, 98, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {40, 125, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d); }},
-    };
-}
+// The frame, with the header values and the document date.
+const std::vector<quadro::Posicao> Quadro = {
+    {.campo = Campo::Notas,
+     .linha = 30,
+     .coluna = 23,
+     .regra = Regra::DoRelatorio,
+     .colunas = {{FrameOccasion::ObservationPageEnd, {}, 27}}},
+    {.campo = Campo::Serie, .linha = 30, .coluna = 53, .colunas = {{FrameOccasion::ObservationPageEnd, {}, 50}}},
+    {.campo = Campo::Temperatura, .linha = 30, .coluna = 108, .regra = Regra::Sempre, .texto = "Temp.: "},
+    {Campo::PesoTotal, 30, 66},
+    {Campo::QuantidadeTotal, 30, 85},
+    {Campo::Remetente, 32, 88, ImpF64, Regra::SifEmpresa},
+    {Campo::Consignatario, 33, 88, ImpF64, Regra::DoCabecalho},
+    {Campo::Embarcador, 34, 90, ImpF64, Regra::SifEmpresa},
+    {Campo::Veiculo, 35, 50, ImpF64, Regra::Placa},
+    {Campo::Destino, 35, 88, ImpF64, Regra::DoRelatorio},
+    {Campo::HoraLacre, 36, 35},
+    {Campo::NumeroLacre, 36, 88, ImpF64, Regra::ComSif},
+    {Campo::Dia, 40, 75, ImpF16},
+    {Campo::Mes, 40, 98, ImpF16},
+    {Campo::Ano, 40, 125, ImpF16},
+};
 
 }  // namespace
 
@@ -94,7 +66,7 @@ const memoguide::Membro& Membro()
         .cabecalhos = memoguide::Membro::Cabecalhos::Edits,
         .data = memoguide::Membro::Data::EditOuEmissao,
         .memoAparado = true,
-        .quadro = quadro,
+        .quadro = Quadro,
     };
     return membro;
 }

@@ -7,51 +7,39 @@ namespace zorla {
 
 namespace U_Impressao_Guia_Transito_SarvonaNorte {
 
-using layout::FrameContext;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::FrameOccasion;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
 namespace {
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<layout::FrameRow> quadro(const memoguide::Cabecalho& h)
-{
-    return {
-        {24, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
-        {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {24, 96, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {26, 86, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"REMETENTE"); }},
-        {27, 86, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        // The establishment moves left on the frames that end a page of items.
-        {28, 30, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             const QString origem = coluna(c, u"ESTABELECIMENTO_ORIGEM");
-             return origem.isEmpty() ? std::nullopt : Texto(origem);
-         },
-         {{layout::FrameOccasion::ItemPageEnd, std::nullopt, 24}}},
-        {28, 86, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"EMBARCADOR"); }},
-        {29, 28, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
-        {29, 86, ImpF64,
-         [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},
-        {30, 86, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }, {}, layout::SeparadorLacre},
-        {31, 61, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {34, 78, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {34, 88, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {34, 128, ImpF16, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Dois); }},
-    };
-}
+// The frame, with the report's consignee and today's date.
+const std::vector<quadro::Posicao> Quadro = {
+    {Campo::Notas, 24, 22, ImpF64, Regra::DoRelatorio},
+    {Campo::Serie, 24, 52},
+    {Campo::Temperatura, 24, 116, ImpF64, Regra::Sempre},
+    {Campo::PesoTotal, 24, 76},
+    {Campo::QuantidadeTotal, 24, 96},
+    {Campo::Remetente, 26, 86, ImpF64, Regra::DoRelatorio},
+    {Campo::Consignatario, 27, 86, ImpF64, Regra::DoCabecalho},
+    // The establishment moves left on the frames that end a page of items.
+    {.campo = Campo::Origem,
+     .linha = 28,
+     .coluna = 30,
+     .regra = Regra::SeNaoVazio,
+     .colunas = {{FrameOccasion::ItemPageEnd, std::nullopt, 24}}},
+    {Campo::Embarcador, 28, 86, ImpF64, Regra::DoRelatorio},
+    {Campo::Veiculo, 29, 28, ImpF64, Regra::MeioTransporte},
+    {Campo::Destino, 29, 86, ImpF64, Regra::DoRelatorio},
+    {Campo::HoraLacre, 30, 30, ImpF64, Regra::Sempre},
+    {Campo::NumeroLacre, 30, 86, ImpF64, Regra::ComSif},
+    {Campo::Vias, 31, 61, ImpF64, Regra::Sempre},
+    {Campo::Dia, 34, 78, ImpF16},
+    {Campo::Mes, 34, 88, ImpF16},
+    {Campo::AnoDoisDigitos, 34, 128, ImpF16},
+};
 
 }  // namespace
 
@@ -81,7 +69,7 @@ const memoguide::Membro& Membro()
         .cabecalhos = memoguide::Membro::Cabecalhos::SoConsignatario,
         .data = memoguide::Membro::Data::Hoje,
         .enchimento = memoguide::Enchimento{QStringLiteral(" X"), 584, 8},
-        .quadro = quadro,
+        .quadro = Quadro,
     };
     return membro;
 }

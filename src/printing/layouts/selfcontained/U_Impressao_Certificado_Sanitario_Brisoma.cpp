@@ -4,62 +4,41 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "platform/Error.h"
-#include "platform/format/Text.h"
+#include "printing/engine/Quadro.h"
 #include "printing/engine/U_RotinasImpressao.h"
 
 namespace zorla {
 
 namespace U_Impressao_Certificado_Sanitario_Brisoma {
 
-using layout::FrameContext;
 using layout::ImpDefault;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::Regra;
 
 namespace {
 
-struct Cabecalho {
-    QString remetente, consignatario, observacao;
-    QDateTime data;
+// The page frame, with the header's sender, consignee and issue date; written with the page printer's default
+// font but the shipping point's.
+const std::vector<quadro::Posicao> Quadro = {
+    {Campo::Notas, 24, 12, ImpDefault, Regra::DoRelatorio},
+    {Campo::Serie, 24, 45, ImpDefault},
+    {Campo::Temperatura, 24, 75, ImpDefault, Regra::Sempre},
+    {Campo::Remetente, 26, 18, ImpDefault, Regra::DoCabecalho},
+    {Campo::Consignatario, 26, 56, ImpDefault, Regra::DoCabecalho},
+    {.campo = Campo::Sif, .linha = 27, .coluna = 17, .write = ImpDefault, .texto = "BRISOMA - SIF "},
+    {.campo = Campo::Texto, .linha = 28, .coluna = 23, .write = ImpDefault, .texto = "BRISOMA"},
+    {Campo::NomeEmpresa, 28, 56, ImpDefault},
+    {Campo::Veiculo, 29, 18, ImpDefault, Regra::Placa},
+    {Campo::Destino, 29, 53, ImpDefault, Regra::DoRelatorio},
+    {Campo::HoraLacre, 30, 24, ImpDefault},
+    {Campo::NumeroLacre, 31, 13, ImpDefault},
+    {Campo::Vias, 32, 55, ImpDefault, Regra::TextoSeMaiorQueZero},
+    {.campo = Campo::PontoEmbarque, .linha = 34, .coluna = 47, .regra = Regra::DoRelatorio, .largura = 21},
+    {Campo::Dia, 34, 66, ImpDefault},
+    {Campo::Mes, 34, 71, ImpDefault},
+    {Campo::AnoDoisDigitos, 34, 89, ImpDefault},
 };
-
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<layout::FrameRow> quadro(const Cabecalho& h)
-{
-    const auto imp = [](int linha, int col, std::function<Texto(const FrameContext&)> texto,
-                        layout::Separador separador = {}) {
-        return layout::FrameRow{linha, col, ImpDefault, std::move(texto), {}, std::move(separador)};
-    };
-    return {
-        imp(24, 12, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, layout::SeparadorNotas),
-        imp(24, 45, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }),
-        imp(24, 75, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); },
-            layout::SeparadorGrau),
-        imp(26, 18, [r = h.remetente](const FrameContext&) -> Texto { return r; }),
-        imp(26, 56, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }),
-        imp(27, 17, [](const FrameContext& c) -> Texto { return QStringLiteral("BRISOMA - SIF ") + coluna(c, u"SIF"); }),
-        {28, 23, layout::fixo(ImpDefault), [](const FrameContext&) -> Texto { return QStringLiteral("BRISOMA"); }},
-        imp(28, 56, [](const FrameContext& c) -> Texto { return layout::Texto(c.form.Q_Empresa(), u"NOME_EMPRESA"); }),
-        imp(29, 18, [](const FrameContext& c) -> Texto { return coluna(c, u"PLACA_VEICULO"); }),
-        imp(29, 53, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }),
-        imp(30, 24, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }),
-        imp(31, 13, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }),
-        imp(32, 55,
-            [](const FrameContext& c) -> Texto {
-                if (!(c.form.edVias().value() > 0))
-                    return std::nullopt;
-                return c.form.edVias().text();
-            }),
-        {34, 47, ImpF64, [](const FrameContext& c) -> Texto { return fmt::leftChars(coluna(c, u"PONTO_EMBARQUE"), 21); }},
-        imp(34, 66, [d = h.data](const FrameContext&) -> Texto { return layout::Dia(d); }),
-        imp(34, 71, [d = h.data](const FrameContext&) -> Texto { return layout::Mes(d); }),
-        imp(34, 89, [d = h.data](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Dois); }),
-    };
-}
 
 }  // namespace
 
@@ -91,23 +70,19 @@ void impressao_certificado_sanitario_brisoma(TF_CertificadoInspecao* form)
     db::Query& relatorio = f.Q_RelatorioFrig();
     relatorio.first();
 
-    U::Cabecalho h;
+    quadro::Valores h;
     h.data = layout::DataEmissao(f, [&relatorio] {
         return DataFaturamento(relatorio.field(u"CODIGO_EMPRESA").value());
     });
-    h.observacao = layout::Trim(f.Memo1().text() + QLatin1Char(' ') +
-                                layout::Texto(f.Q_Pedidos(), u"OBSERVACAO_CERTIFICADO"));
+    const QString observacao = layout::Trim(f.Memo1().text() + QLatin1Char(' ') +
+                                            layout::Texto(f.Q_Pedidos(), u"OBSERVACAO_CERTIFICADO"));
     h.remetente = layout::Cabecalho(f.edit_remetente(), relatorio, u"REMETENTE");
     h.consignatario = layout::Cabecalho(f.edit_consignatario(), relatorio, u"CONSIGNATARIO");
 
-    const std::vector<layout::FrameRow> quadro = U::quadro(h);
-    pageloop::Loop loop(U::Pagina(), {relatorio, impressora,
-                                      [&](layout::FrameOccasion o, const pageloop::Totais&) {
-                                          layout::printFrame(impressora, quadro, {f, o});
-                                      },
+    pageloop::Loop loop(U::Pagina(), {relatorio, impressora, quadro::porPagina(impressora, U::Quadro, f, h),
                                       layout::VerificaDiversosPrimeiraLinha(f)});
-    pageloop::FatiasFixas fatias(h.observacao, {U::LarguraFatia, 4, layout::ImpDefault, 3});
-    loop.executa(!h.observacao.isEmpty(), fatias);
+    pageloop::FatiasFixas fatias(observacao, {U::LarguraFatia, 4, layout::ImpDefault, 3});
+    loop.executa(!observacao.isEmpty(), fatias);
 }
 
 }  // namespace zorla

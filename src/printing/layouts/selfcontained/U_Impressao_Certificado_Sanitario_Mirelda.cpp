@@ -6,18 +6,17 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "printing/engine/PorNota.h"
+#include "printing/engine/Quadro.h"
 #include "printing/engine/U_RotinasImpressao.h"
 
 namespace zorla {
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameOccasion;
-using layout::FrameRow;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::Regra;
 
 constexpr int LarguraBloco = 126;
 constexpr int ColunaBloco = 9;
@@ -35,45 +34,33 @@ const pageloop::Pagina& Pagina()
     return pagina;
 }
 
+// What one print holds besides the frame's values.
 struct Estado {
-    const pornota::ItensPorNota* itens = nullptr;
-    QString consignatario, remetente, embarcador;
-    QDateTime dataEmissao;
     QString bloco;   // the observation still to print
     int linhasBloco = 0;
     int itensNota = 0;
 };
 
-std::vector<FrameRow> Quadro(const Estado& e)
-{
-    const auto coluna = [](const FrameContext& c, QStringView nome) { return layout::Texto(c.form.Q_RelatorioFrig(), nome); };
-    return {
-        {24, 22, ImpF64,
-         [&e](const FrameContext& c) -> Texto {
-             return pornota::NotasDoQuadro(c.occasion, e.itens->notaEmCurso(), c.form.Q_RelatorioFrig());
-         }},
-        {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {24, 97, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {26, 86, ImpF64, [&e](const FrameContext&) -> Texto { return e.remetente; }},
-        {27, 86, ImpF64, [&e](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, e.consignatario); }},
-        {28, 86, ImpF64, [&e](const FrameContext&) -> Texto { return e.embarcador; }},
-        // The transport text stops one blank before the destination at column 86, the plate whole.
-        {29, 29, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
-         layout::SeparadorPlaca},
-        {29, 86, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},
-        {30, 86, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {31, 61, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {34, 76, ImpF16, [&e](const FrameContext&) -> Texto { return layout::Dia(e.dataEmissao); }},
-        {34, 86, ImpF16, [&e](const FrameContext&) -> Texto { return layout::Mes(e.dataEmissao); }},
-        {34, 126, ImpF16, [&e](const FrameContext&) -> Texto { return layout::AnoDe(e.dataEmissao, layout::Ano::Dois); }},
-    };
-}
+// The page frame: the invoice of the frame, the invoice's consignee, the run's sender and shipper, the issue date.
+const std::vector<quadro::Posicao> Quadro = {
+    {Campo::Notas, 24, 22, ImpF64, Regra::DaNota},
+    {Campo::Serie, 24, 52},
+    {Campo::PesoTotal, 24, 76},
+    {Campo::QuantidadeTotal, 24, 97},
+    {Campo::Temperatura, 24, 116, ImpF64, Regra::Sempre},
+    {Campo::Remetente, 26, 86, ImpF64, Regra::DoCabecalho},
+    {Campo::Consignatario, 27, 86, ImpF64, Regra::DoCabecalho},
+    {Campo::Embarcador, 28, 86, ImpF64, Regra::DoCabecalho},
+    // The transport text stops one blank before the destination at column 86, the plate whole.
+    {Campo::Veiculo, 29, 29, ImpF64, Regra::MeioTransporte},
+    {Campo::Destino, 29, 86, ImpF64, Regra::DoRelatorio},
+    {Campo::HoraLacre, 30, 30, ImpF64, Regra::Sempre},
+    {Campo::NumeroLacre, 30, 86},
+    {Campo::Vias, 31, 61, ImpF64, Regra::Sempre},
+    {Campo::Dia, 34, 76, ImpF16},
+    {Campo::Mes, 34, 86, ImpF16},
+    {Campo::AnoDoisDigitos, 34, 126, ImpF16},
+};
 
 // Memo1 and the order's observation of the current row.
 QString Observacao(TF_CertificadoInspecao& form)
@@ -94,26 +81,22 @@ void impressao_certificado_sanitario_mirelda(TF_CertificadoInspecao* form)
     pornota::TrocaSqlPorNota(relatorio, pornota::Forma::ComObservacao);
 
     Estado e;
+    quadro::Valores valores;
     // Each invoice: its own order's observation and its own consignee.
     const auto inicioNota = [&] {
         const QString obs = Observacao(f);
         e.bloco = pageloop::textoBloco(obs, LarguraBloco);
         e.linhasBloco = pageloop::linhasBloco(obs, LarguraBloco);
-        e.consignatario = layout::Cabecalho(f.edit_consignatario(), relatorio, u"CONSIGNATARIO");
+        valores.consignatario = layout::Cabecalho(f.edit_consignatario(), relatorio, u"CONSIGNATARIO");
         e.itensNota = 0;
     };
     inicioNota();
     const RemetenteEmbarcador cabecalho = RemetenteEmbarcadorDoCabecalho(f);
-    e.remetente = cabecalho.remetente;
-    e.embarcador = cabecalho.embarcador;
-    e.dataEmissao = layout::DataEmissao(f, [] { return DataHoraServidor(); });
+    valores.remetente = cabecalho.remetente;
+    valores.embarcador = cabecalho.embarcador;
+    valores.data = layout::DataEmissao(f, [] { return DataHoraServidor(); });
 
-    const std::vector<FrameRow> quadro = Quadro(e);
-    pageloop::Loop loop(Pagina(), {relatorio, impressora,
-                                   [&](FrameOccasion o, const pageloop::Totais& t) {
-                                       layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
-                                   },
-                                   {}});
+    pageloop::Loop loop(Pagina(), {relatorio, impressora, quadro::porPagina(impressora, Quadro, f, valores), {}});
     const pageloop::Bloco bloco{LarguraBloco, ColunaBloco, ImpF64};
     const auto aposLinhaItem = [&] {
         ++e.itensNota;
@@ -127,7 +110,7 @@ void impressao_certificado_sanitario_mirelda(TF_CertificadoInspecao* form)
         }
     };
     pornota::ItensPorNota itens(loop, relatorio, {inicioNota, aposLinhaItem, layout::VerificaDiversosPrimeiraLinha(f)});
-    e.itens = &itens;
+    valores.itens = &itens;
     itens.executa();
 
     // Without any observation, a line of "*" closes the last invoice when the page has room.

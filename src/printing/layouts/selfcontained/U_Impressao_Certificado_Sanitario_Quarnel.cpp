@@ -4,7 +4,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "platform/Error.h"
-#include "platform/format/Text.h"
 
 namespace zorla {
 
@@ -17,11 +16,11 @@ Cabecalho leCabecalho(TF_CertificadoInspecao& form)
     db::Query& relatorio = form.Q_RelatorioFrig();
     const QString sif = layout::Texto(relatorio, u"SIF_EMPRESA") + QStringLiteral(" - ");
     Cabecalho h;
-    h.remetente = sif + layout::Cabecalho(form.edit_remetente(), relatorio, u"REMETENTE");
+    h.valores.remetente = sif + layout::Cabecalho(form.edit_remetente(), relatorio, u"REMETENTE");
     const QString consignatario = layout::Trim(form.edit_consignatario().text());
-    h.consignatario = consignatario.isEmpty() ? layout::Texto(relatorio, u"CONSIGNATARIO") : consignatario;
-    h.embarcador = sif + layout::Cabecalho(form.edit_embarcador(), relatorio, u"EMBARCADOR");
-    h.dataEmissao = layout::DataEmissao(form, [&relatorio] { return layout::Data(relatorio, u"data_emissao"); });
+    h.valores.consignatario = consignatario.isEmpty() ? layout::Texto(relatorio, u"CONSIGNATARIO") : consignatario;
+    h.valores.embarcador = sif + layout::Cabecalho(form.edit_embarcador(), relatorio, u"EMBARCADOR");
+    h.valores.data = layout::DataEmissao(form, [&relatorio] { return layout::Data(relatorio, u"data_emissao"); });
     h.observacao = layout::Trim(form.Memo1().text() + QLatin1Char(' ') +
                                 layout::Texto(form.Q_Pedidos(), u"OBSERVACAO_CERTIFICADO"));
     return h;
@@ -45,12 +44,9 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
     f.Q_RelatorioFrig().first();
 
     const Cabecalho h = leCabecalho(f);
-    const std::vector<layout::FrameRow> quadro = m.quadro(h);
-    pageloop::Loop loop(m.pagina, {f.Q_RelatorioFrig(), impressora,
-                                   [&](layout::FrameOccasion o, const pageloop::Totais& t) {
-                                       layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
-                                   },
-                                   layout::VerificaDiversosPrimeiraLinha(f)});
+    pageloop::Loop loop(m.pagina,
+                        {f.Q_RelatorioFrig(), impressora, quadro::porPagina(impressora, m.quadro, f, h.valores),
+                         layout::VerificaDiversosPrimeiraLinha(f)});
     const bool teste =
         m.teste == Membro::Teste::LinhaNoMemo ? f.Memo1().lineCount() > 0 : !h.observacao.isEmpty();
     const std::vector<pageloop::LinhaSemTeste> temperaturaFinal{
@@ -72,65 +68,10 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
 
 namespace U_Impressao_Certificado_Sanitario_Quarnel {
 
-using layout::FrameContext;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
-
-namespace {
-
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
-{
-    return {
-        {25, 22, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
-        {25, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {25, 68, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {25, 92, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {27, 90, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {28, 28, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtMarca(),
-                                          coluna(c, u"NOME_FANTASIA") + QStringLiteral(" - S.I.F.: ") +
-                                              coluna(c, u"SIF_EMPRESA"));
-         },
-         {},
-         layout::SeparadorSif},
-        {28, 90, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {29, 35, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEstabelecimentoOrigem(),
-                                          coluna(c, u"ESTABELECIMENTO_ORIGEM"));
-         }},
-        {29, 90, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {30, 52, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"PLACA_VEICULO"); }},
-        {30, 90, ImpF64, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {31, 35, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
-        {31, 90, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {33, 71, layout::ImpDefault, [](const FrameContext& c) { return layout::NumeroVias(c.form); }},
-        {35, 54, ImpF16,
-         [](const FrameContext& c) -> Texto {
-             return fmt::leftChars(layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE")), 21);
-         }},
-        {35, 92, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {35, 102, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {35, 132, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto {
-             return layout::AnoDe(d, layout::Ano::Dois);
-         }},
-    };
-}
-
-}  // namespace
+using quadro::Campo;
+using quadro::Regra;
 
 const quarnel::Membro& Membro()
 {
@@ -148,7 +89,27 @@ const quarnel::Membro& Membro()
         .teste = quarnel::Membro::Teste::LinhaNoMemo,
         .maximoFatias = 0,
         .coluna = 6,
-        .quadro = quadro,
+        .quadro =
+            {
+                {Campo::Notas, 25, 22, ImpF64, Regra::DoRelatorio},
+                {Campo::Serie, 25, 52},
+                {Campo::PesoTotal, 25, 68},
+                {Campo::QuantidadeTotal, 25, 92},
+                {Campo::Remetente, 27, 90},
+                {Campo::Marca, 28, 28, ImpF64, Regra::NomeFantasiaSif},
+                {Campo::Consignatario, 28, 90, ImpF64, Regra::DoCabecalho},
+                {Campo::Origem, 29, 35, ImpF64, Regra::TransferenciaDoRelatorio},
+                {Campo::Embarcador, 29, 90},
+                {Campo::Veiculo, 30, 52, ImpF64, Regra::Placa},
+                {Campo::Destino, 30, 90, ImpF64, Regra::DoRelatorio},
+                {Campo::HoraLacre, 31, 35},
+                {Campo::NumeroLacre, 31, 90},
+                {Campo::Vias, 33, 71, layout::ImpDefault},
+                {.campo = Campo::PontoEmbarque, .linha = 35, .coluna = 54, .write = ImpF16, .largura = 21},
+                {Campo::Dia, 35, 92, ImpF16},
+                {Campo::Mes, 35, 102, ImpF16},
+                {Campo::AnoDoisDigitos, 35, 132, ImpF16},
+            },
     };
     return membro;
 }

@@ -15,6 +15,7 @@
 //                                                                temperature line after the third
 
 #include "printing/engine/PageLoop.h"
+#include "printing/engine/Quadro.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
 #include <QDateTime>
@@ -25,9 +26,9 @@ void impressao_certificado_sanitario_quarnel(TF_CertificadoInspecao* form);
 
 namespace quarnel {
 
+// The header values the frame prints, and the observation.
 struct Cabecalho {
-    QString remetente, consignatario, embarcador;
-    QDateTime dataEmissao;
+    quadro::Valores valores;
     QString observacao;
 };
 
@@ -38,7 +39,8 @@ struct Membro {
     // 0: the whole text; else at most this many slices and the bare temperature line after the last.
     int maximoFatias = 0;
     int coluna = 0;  // of the closing line, the slices and the temperature lines
-    std::vector<layout::FrameRow> (*quadro)(const Cabecalho&) = nullptr;
+    // The page frame, with the header's values and issue date.
+    std::vector<quadro::Posicao> quadro;
 };
 
 inline constexpr int LarguraFatia = 126;

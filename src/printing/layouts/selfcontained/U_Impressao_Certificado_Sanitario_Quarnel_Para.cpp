@@ -7,50 +7,10 @@ namespace zorla {
 
 namespace U_Impressao_Certificado_Sanitario_Quarnel_Para {
 
-using layout::FrameContext;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
-
-namespace {
-
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<layout::FrameRow> quadro(const quarnel::Cabecalho& h)
-{
-    return {
-        {30, 23, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {}, layout::SeparadorNotas},
-        {30, 53, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {30, 66, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {30, 85, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {32, 88, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {33, 88, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {34, 36, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEstabelecimentoOrigem(),
-                                          coluna(c, u"ESTABELECIMENTO_ORIGEM"));
-         }},
-        {34, 88, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {35, 50, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"PLACA_VEICULO"); }},
-        {35, 88, ImpF64, [](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {36, 35, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::SeNaoZero); }},
-        {36, 88, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {40, 75, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {40, 98, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {40, 125, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d); }},
-    };
-}
-
-}  // namespace
+using quadro::Campo;
+using quadro::Regra;
 
 const quarnel::Membro& Membro()
 {
@@ -68,7 +28,24 @@ const quarnel::Membro& Membro()
         .teste = quarnel::Membro::Teste::TextoNaoVazio,
         .maximoFatias = 3,
         .coluna = 4,
-        .quadro = quadro,
+        .quadro =
+            {
+                {Campo::Notas, 30, 23, ImpF64, Regra::DoRelatorio},
+                {Campo::Serie, 30, 53},
+                {Campo::PesoTotal, 30, 66},
+                {Campo::QuantidadeTotal, 30, 85},
+                {Campo::Remetente, 32, 88},
+                {Campo::Consignatario, 33, 88, ImpF64, Regra::DoCabecalho},
+                {Campo::Origem, 34, 36, ImpF64, Regra::TransferenciaDoRelatorio},
+                {Campo::Embarcador, 34, 88},
+                {Campo::Veiculo, 35, 50, ImpF64, Regra::Placa},
+                {Campo::Destino, 35, 88, ImpF64, Regra::DoRelatorio},
+                {Campo::HoraLacre, 36, 35},
+                {Campo::NumeroLacre, 36, 88},
+                {Campo::Dia, 40, 75, ImpF16},
+                {Campo::Mes, 40, 98, ImpF16},
+                {Campo::Ano, 40, 125, ImpF16},
+            },
     };
     return membro;
 }

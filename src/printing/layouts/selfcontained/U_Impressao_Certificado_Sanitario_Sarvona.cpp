@@ -10,17 +10,16 @@ namespace zorla {
 
 namespace U_Impressao_Certificado_Sanitario_Sarvona {
 
-using layout::FrameContext;
-using layout::FrameRow;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::Regra;
 
-Cabecalho LeCabecalho(TF_CertificadoInspecao& form)
+quadro::Valores LeCabecalho(TF_CertificadoInspecao& form)
 {
     db::Query& relatorio = form.Q_RelatorioFrig();
     relatorio.first();
-    Cabecalho h;
+    quadro::Valores h;
     h.consignatario = layout::Texto(relatorio, u"CONSIGNATARIO");
     if (const auto empresa3 = RemetenteEmpresa3(layout::Texto(relatorio, u"REMETENTE"))) {
         h.remetente = empresa3->remetente;
@@ -45,37 +44,27 @@ const pageloop::Pagina& Pagina()
     return pagina;
 }
 
-std::vector<FrameRow> Quadro(const Cabecalho& h)
+const std::vector<quadro::Posicao>& Quadro()
 {
-    const auto coluna = [](const FrameContext& c, QStringView nome) { return layout::Texto(c.form.Q_RelatorioFrig(), nome); };
-    return {
-        {24, 22, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {},
-         layout::SeparadorNotas},
-        {24, 52, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {24, 97, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina); }},
-        {24, 116, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {26, 86, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {27, 86, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {28, 86, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {29, 29, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
-         layout::SeparadorPlaca},
-        {29, 86, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, coluna(c, u"DESTINO")); }},
-        {30, 30, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},
-        {30, 86, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {31, 61, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {34, 76, ImpF16, [](const FrameContext&) -> Texto { return layout::Dia(layout::Hoje()); }},
-        {34, 86, ImpF16, [](const FrameContext&) -> Texto { return layout::Mes(layout::Hoje()); }},
-        {34, 126, ImpF16, [](const FrameContext&) -> Texto { return layout::AnoDe(layout::Hoje(), layout::Ano::Dois); }},
+    static const std::vector<quadro::Posicao> linhas = {
+        {Campo::Notas, 24, 22, ImpF64, Regra::DoRelatorio},
+        {Campo::Serie, 24, 52},
+        {Campo::PesoTotal, 24, 76},
+        {Campo::QuantidadeTotal, 24, 97},
+        {Campo::Temperatura, 24, 116, ImpF64, Regra::Sempre},
+        {Campo::Remetente, 26, 86},
+        {Campo::Consignatario, 27, 86, ImpF64, Regra::DoCabecalho},
+        {Campo::Embarcador, 28, 86},
+        {Campo::Veiculo, 29, 29, ImpF64, Regra::MeioTransporte},
+        {Campo::Destino, 29, 86, ImpF64, Regra::DoRelatorio},
+        {Campo::HoraLacre, 30, 30, ImpF64, Regra::Sempre},
+        {Campo::NumeroLacre, 30, 86},
+        {Campo::Vias, 31, 61, ImpF64, Regra::Sempre},
+        {Campo::Dia, 34, 76, ImpF16, Regra::Hoje},
+        {Campo::Mes, 34, 86, ImpF16, Regra::Hoje},
+        {Campo::AnoDoisDigitos, 34, 126, ImpF16, Regra::Hoje},
     };
+    return linhas;
 }
 
 }  // namespace U_Impressao_Certificado_Sanitario_Sarvona
@@ -88,13 +77,8 @@ void impressao_certificado_sanitario_sarvona(TF_CertificadoInspecao* form)
     TF_CertificadoInspecao& f = *form;
     textprint::TextPagePrinter& impressora = f.RDprint2();
 
-    const U::Cabecalho h = U::LeCabecalho(f);
-    const std::vector<layout::FrameRow> quadro = U::Quadro(h);
-    pageloop::Loop loop(U::Pagina(), {f.Q_RelatorioFrig(), impressora,
-                                      [&](layout::FrameOccasion o, const pageloop::Totais& t) {
-                                          layout::printFrame(impressora, quadro,
-                                                             {f, o, 0, t.peso, t.quantidade});
-                                      },
+    const quadro::Valores h = U::LeCabecalho(f);
+    pageloop::Loop loop(U::Pagina(), {f.Q_RelatorioFrig(), impressora, quadro::porPagina(impressora, U::Quadro(), f, h),
                                       layout::VerificaDiversosPrimeiraLinha(f)});
     pageloop::FatiasFixas fatias(f.Memo1().text(), {U::LarguraFatia, U::ColunaFatia, layout::ImpF64, U::MaximoFatias});
     loop.executa(f.Memo1().lineCount() > 0, fatias);

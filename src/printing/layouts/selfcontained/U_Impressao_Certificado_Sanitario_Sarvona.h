@@ -7,6 +7,7 @@
 // on to column 134, so the host gives RDprint2 at least 126 columns.
 
 #include "printing/engine/PageLoop.h"
+#include "printing/engine/Quadro.h"
 #include "printing/form/TF_CertificadoInspecao.h"
 
 namespace zorla {
@@ -15,15 +16,12 @@ void impressao_certificado_sanitario_sarvona(TF_CertificadoInspecao* form);
 
 namespace U_Impressao_Certificado_Sanitario_Sarvona {
 
-// Header values, chosen once on the report's first row.
-struct Cabecalho {
-    QString consignatario, remetente, embarcador;
-};
-Cabecalho LeCabecalho(TF_CertificadoInspecao& form);
+// Header values, chosen once on the report's first row: consignee, sender and shipper.
+quadro::Valores LeCabecalho(TF_CertificadoInspecao& form);
 
 const pageloop::Pagina& Pagina();
 // The page frame over the header values; the date is today's.
-std::vector<layout::FrameRow> Quadro(const Cabecalho& h);
+const std::vector<quadro::Posicao>& Quadro();
 
 inline constexpr int LarguraFatia = 126;
 inline constexpr int ColunaFatia = 9;

@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "printing/engine/PageLoop.h"
+#include "printing/engine/Quadro.h"
 #include "printing/engine/PorNota.h"
 #include "printing/engine/U_RotinasImpressao.h"
 
@@ -128,79 +129,41 @@ const pageloop::Pagina& Pagina()
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameOccasion;
-using layout::FrameRow;
 using layout::ImpF16;
 using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::Regra;
 
 constexpr int LarguraBloco = 126;
 constexpr int ColunaBloco = 5;
 constexpr int LinhasItens = 15;
 
-struct Cabecalho {
-    QString consignatario, remetente, embarcador;
-    QDateTime dataEmissao;
+// The page frame over the header values and the issue date.
+const std::vector<quadro::Posicao> Quadro = {
+    {Campo::Notas, 27, 18, ImpF64, Regra::DoRelatorio},
+    {Campo::Serie, 27, 58},
+    {Campo::Temperatura, 27, 122, ImpF64, Regra::Sempre},
+    {Campo::PesoTotal, 27, 76},
+    {.campo = Campo::QuantidadeTotal, .linha = 27, .coluna = 96, .largura = 9},
+    {Campo::PontoEmbarque, 29, 28},
+    {Campo::Remetente, 29, 84},
+    {.campo = Campo::Texto, .linha = 31, .coluna = 28, .texto = "CARIMBO OFICIAL"},
+    {Campo::Consignatario, 31, 84, ImpF64, Regra::DoCabecalho},
+    {Campo::Origem, 32, 35, ImpF64, Regra::TransferenciaRelatorioOuSif},
+    {Campo::Embarcador, 32, 86},
+    // The transport text stops one blank before the destination at column 84, the plate whole.
+    {Campo::Veiculo, 34, 33, ImpF64, Regra::MeioTransporte},
+    // "DIVERSOS" starts two columns to the right of the destination.
+    {Campo::Destino, 34, 86, ImpF64, Regra::SoDiversos},
+    {Campo::Destino, 34, 84, ImpF64, Regra::SemDiversos},
+    {Campo::HoraLacre, 35, 35, ImpF64, Regra::Sempre},
+    {Campo::NumeroLacre, 35, 84, ImpF64, Regra::ComSif},
+    {Campo::Vias, 37, 74},
+    {Campo::Cidade, 39, 72, ImpF64, Regra::DoRelatorioComoEsta},
+    {Campo::Dia, 39, 98, ImpF16},
+    {Campo::Mes, 39, 110, ImpF16},
+    {Campo::Ano, 39, 128, ImpF16},
 };
-
-std::vector<FrameRow> Quadro(const Cabecalho& h)
-{
-    const auto coluna = [](const FrameContext& c, QStringView nome) { return layout::Texto(c.form.Q_RelatorioFrig(), nome); };
-    return {
-        {27, 18, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"NOTAS"); }, {},
-         layout::SeparadorNotas},
-        {27, 58, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {27, 122, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {27, 76, ImpF64, [](const FrameContext& c) -> Texto { return layout::Peso(c.pesoPagina); }},
-        {27, 96, ImpF64, [](const FrameContext& c) -> Texto { return layout::Quantidade(c.quantidadePagina, 9); }},
-        {29, 28, ImpF64,
-         [coluna](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-         }},
-        {29, 84, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {31, 28, layout::fixo(ImpF64), [](const FrameContext&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
-        {31, 84, ImpF64, [k = h.consignatario](const FrameContext& c) -> Texto { return layout::OuDiversos(c.form, k); }},
-        {32, 35, ImpF64,
-         [coluna](const FrameContext& c) -> Texto {
-             if (c.form.CheckBox2().checked())
-                 return c.form.edtEstabelecimentoOrigem().text();
-             const QString origem = coluna(c, u"ESTABELECIMENTO_ORIGEM");
-             return origem.isEmpty() ? QStringLiteral("S.I.F ") + coluna(c, u"SIF") : origem;
-         }},
-        {32, 86, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        // The transport text stops one blank before the destination at column 84, the plate whole.
-        {34, 33, ImpF64,
-         [coluna](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {},
-         layout::SeparadorPlaca},
-        // "DIVERSOS" starts two columns to the right of the destination.
-        {34, 86, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return c.form.ImprimeDiversos ? Texto(layout::TextoDiversos) : std::nullopt;
-         }},
-        {34, 84, ImpF64,
-         [coluna](const FrameContext& c) -> Texto {
-             return c.form.ImprimeDiversos ? std::nullopt : Texto(coluna(c, u"DESTINO"));
-         }},
-        {35, 35, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form, layout::Lacre::Sempre); }},
-        {35, 84, ImpF64,
-         [coluna](const FrameContext& c) -> Texto {
-             return coluna(c, u"NUMERO_LACRE") + QStringLiteral(" / S.I.F ") + coluna(c, u"SIF");
-         }, {}, layout::SeparadorLacre},
-        {37, 74, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::SeMaiorQueZero); }},
-        {39, 72, ImpF64, [coluna](const FrameContext& c) -> Texto { return coluna(c, u"CIDADE"); }},
-        {39, 98, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {39, 110, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {39, 128, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Quatro); }},
-    };
-}
 
 }  // namespace
 
@@ -218,23 +181,19 @@ void impressao_guia_transito_sarvona(TF_CertificadoInspecao* form)
     U::TrocaSQLRelatorio(relatorio);
     relatorio.first();
 
-    Cabecalho h;
+    quadro::Valores h;
     h.consignatario = layout::Cabecalho(f.edit_consignatario(), relatorio, u"CONSIGNATARIO");
-    h.dataEmissao = layout::DataEmissao(f, [] { return layout::Hoje(); });
+    h.data = layout::DataEmissao(f, [] { return layout::Hoje(); });
     const RemetenteEmbarcador cabecalho = RemetenteEmbarcadorDoCabecalho(f);
     h.remetente = cabecalho.remetente;
     h.embarcador = cabecalho.embarcador;
 
-    const std::vector<FrameRow> quadro = Quadro(h);
     const pageloop::Bloco bloco{LarguraBloco, ColunaBloco, ImpF64};
     // Whether the page ends with the observation printed after its last item.
     bool blocoNoPe = false;
     std::optional<pageloop::Loop> loop;
     const std::function<void()> verificaDiversos = layout::VerificaDiversosPrimeiraLinha(f);
-    loop.emplace(U::Pagina(), pageloop::Ligacoes{relatorio, impressora,
-                                              [&](FrameOccasion o, const pageloop::Totais& t) {
-                                                  layout::printFrame(impressora, quadro, {f, o, 0, t.peso, t.quantidade});
-                                              },
+    loop.emplace(U::Pagina(), pageloop::Ligacoes{relatorio, impressora, quadro::porPagina(impressora, Quadro, f, h),
                                               [&] {
                                                   blocoNoPe = false;
                                                   // A page with exactly as many free lines as the observation

@@ -12,17 +12,6 @@ using layout::FrameOccasion;
 
 namespace {
 
-// An edit read through its first `corte` characters.
-class EditCortado : public host::EditControl {
-public:
-    EditCortado(const host::EditControl& edit, int corte) : edit_(edit), corte_(corte) {}
-    QString text() const override { return corte_ > 0 ? fmt::leftChars(edit_.text(), corte_) : edit_.text(); }
-
-private:
-    const host::EditControl& edit_;
-    int corte_;
-};
-
 // One print: the working values and the steps that use them.
 class Impressao {
 public:
@@ -55,14 +44,12 @@ public:
 
         // Step 3.
         relatorio_.first();
-        Contexto ctx;
-        ctx.comestivel = comestivel;
-        ctx.cabecalho = leCabecalho();
-        cabecalho_ = ctx.cabecalho;
+        cabecalho_ = leCabecalho();
+        valores_ = {cabecalho_.consignatario, cabecalho_.remetente, cabecalho_.embarcador, cabecalho_.dataEmissao};
         avancoAntes_ = p_->avancaSoComZero && comestivel != 0 ? 0 : p_->avancaAntes;
-        quadro_ = p_->quadro(ctx);
-        for (layout::FrameRow& row : quadro_)
-            row.line += avancoAntes_ - p_->avancaAntes;
+        quadro_ = p_->quadro;
+        for (quadro::Posicao& p : quadro_)
+            p.linha += avancoAntes_ - p_->avancaAntes;
 
         // Step 4.
         if (!relatorio_.isEmpty())
@@ -169,7 +156,7 @@ private:
 
     void imprimeQuadro(FrameOccasion ocasiao)
     {
-        layout::printFrame(impressora_, quadro_, {form_, ocasiao, 0, peso_, quantidade_}, m_.deslocamento);
+        quadro::imprime(impressora_, quadro_, {form_, ocasiao, 0, peso_, quantidade_}, valores_, m_.deslocamento);
     }
 
     void quebra(FrameOccasion ocasiao)
@@ -193,7 +180,8 @@ private:
     textprint::TextPagePrinter& impressora_;
     const Pagina* p_ = nullptr;
     Cabecalho cabecalho_;
-    std::vector<layout::FrameRow> quadro_;
+    std::vector<quadro::Posicao> quadro_;
+    quadro::Valores valores_;
     int avancoAntes_ = 0;
     int linha_ = 0;
     std::optional<int> ultimaImpressa_;
@@ -207,48 +195,6 @@ void run(TF_CertificadoInspecao* form, const Membro& membro)
     if (!form)
         throw Error(QStringLiteral("O formulário do certificado não foi informado."));
     Impressao(*form, membro).executa();
-}
-
-QString Origem(TF_CertificadoInspecao& form)
-{
-    if (form.CheckBox2().checked())
-        return form.edtEstabelecimentoOrigem().text();
-    db::Query& relatorio = form.Q_RelatorioFrig();
-    const QString origem = layout::Texto(relatorio, u"ESTABELECIMENTO_ORIGEM");
-    if (!origem.isEmpty())
-        return origem;
-    return layout::Texto(relatorio, u"MARCA") + QStringLiteral(" - S.I.F ") + layout::Texto(relatorio, u"SIF");
-}
-
-QString Consignatario(TF_CertificadoInspecao& form, const QString& consignatario, int corte)
-{
-    return layout::ComDiversos(form, EditCortado(form.edit_consignatario(), corte), consignatario);
-}
-
-QString Destino(TF_CertificadoInspecao& form)
-{
-    return layout::ComDiversos(form, form.edit_destino(), layout::Texto(form.Q_RelatorioFrig(), u"DESTINO"));
-}
-
-QString PesoPagina(double peso)
-{
-    return layout::Peso(peso, 15);
-}
-
-QString QuantidadePagina(double quantidade)
-{
-    return layout::Peso(quantidade, 9);
-}
-
-layout::FrameRow ReabreSif()
-{
-    return {0, 0, layout::ImpF64, [](const layout::FrameContext& c) -> std::optional<QString> {
-                db::Query& sif = c.form.Q_SIF();
-                sif.close();
-                sif.open();
-                return std::nullopt;
-            },
-            {}};
 }
 
 }  // namespace zorla::smallfamily

@@ -5,11 +5,11 @@
 // W "*" down to the end of the item area and the last frame.
 //
 // A member is its Membro table (one value per row, per page layout where it has two) and the frame tables
-// of its unit; every member runs run() and repeats no step of it. One print:
+// of its unit (quadro::Posicao rows); every member runs run() and repeats no step of it. One print:
 //   1. the edible check of the orders under key 0, when the member runs one: no product shows "Não há
 //      produtos para imprimir!" and stops silently; its value may choose the page layout;
 //   2. the page layout: the only one, or the one the edible value or QuadroAlternativo chooses;
-//   3. the report's first row and the header values;
+//   3. the report's first row and the header values, which the frames read (quadro::Valores);
 //   4. the entry lots of the printed orders stamped once, when the report is not empty;
 //   5. the items: a page break when the area is full, the item line (and its validity line), the page sums,
 //      the next row, then ConsignatarioInicial, DestinoInicial, SomaQuantidade and SomaPeso of the form and
@@ -29,8 +29,8 @@
 // Nothing is caught: the silent stop of the edible check, a database error and a missing report column reach
 // the caller with the pages and stamps made so far.
 
-#include "printing/engine/LayoutToolkit.h"
 #include "printing/engine/PageLoop.h"
+#include "printing/engine/Quadro.h"
 
 #include <QDateTime>
 #include <QString>
@@ -51,12 +51,6 @@ struct Cabecalho {
     QString remetente;      // override edit or REMETENTE (members that read the edits)
     QString embarcador;     // override edit or EMBARCADOR (idem)
     QDateTime dataEmissao;  // edit_data_emissao, else today (idem)
-};
-
-// The values a frame's rows read besides the form and the page sums.
-struct Contexto {
-    Cabecalho cabecalho;
-    int comestivel = 0;  // the edible check's value; 0 when the member runs none
 };
 
 // The validity line under an item, when CheckBox1 is ticked and the trimmed producao_validade_produto is not
@@ -88,7 +82,7 @@ struct Pagina {
     // stand avancaAntes lines higher.
     bool avancaSoComZero = false;
     // The frame's rows, in printing order, with the lines it takes when it moves on as avancaAntes says.
-    std::function<std::vector<layout::FrameRow>(const Contexto&)> quadro;
+    std::vector<quadro::Posicao> quadro;
 };
 
 enum class Verificacao {
@@ -126,25 +120,5 @@ struct Membro {
 
 // Runs the flow on the form's first page printer. A null form raises zorla::Error.
 void run(TF_CertificadoInspecao* form, const Membro& membro);
-
-// --- Rules of the family's frames ---------------------------------------------------------------------------
-
-// Origin: edtEstabelecimentoOrigem with CheckBox2 ticked; else the current row's ESTABELECIMENTO_ORIGEM when
-// not empty; else MARCA + " - S.I.F " + SIF.
-QString Origem(TF_CertificadoInspecao& form);
-
-// The consignee rule: edit_consignatario when not empty (untrimmed test; cut to `corte` characters first
-// when corte > 0), else "DIVERSOS" under the DIVERSOS rule, else the held consignee.
-QString Consignatario(TF_CertificadoInspecao& form, const QString& consignatario, int corte = 0);
-// The destination rule: edit_destino when not empty, else "DIVERSOS" under the DIVERSOS rule, else the
-// current row's DESTINO.
-QString Destino(TF_CertificadoInspecao& form);
-
-// Page sums: the weight ",0.000" in 15, the quantity ",0.000" (three decimals) in 9.
-QString PesoPagina(double peso);
-QString QuantidadePagina(double quantidade);
-
-// A row that prints nothing and closes and reopens the form's Q_SIF where it stands in the frame.
-layout::FrameRow ReabreSif();
 
 }  // namespace zorla::smallfamily

@@ -9,87 +9,55 @@ namespace U_ImpressaoCertificadoSanitarioDaskor {
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-// ImprimeQuadroCertificado. Columns before the column shift of -1.
-std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx, bool comestivel)
+// ImprimeQuadroCertificado. Columns before the column shift of -1; the consignee is the first row's.
+std::vector<quadro::Posicao> ImprimeQuadroCertificado(bool comestivel)
 {
     const int d = comestivel ? DeltaComestivel : 0;
-    const QString consignatario = ctx.cabecalho.consignatario;
-    std::vector<FrameRow> rows = {
-        {25, 23, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
-         layout::SeparadorNotas},
-        {25, 56, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {25, 77 + d, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
-        {25, 97 + d, ImpF64,
-         [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {25, 114 + d, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
+    std::vector<quadro::Posicao> linhas = {
+        {Campo::Notas, 25, 23},
+        {Campo::Serie, 25, 56},
+        {Campo::PesoTotal, 25, 77 + d},
+        {Campo::QuantidadeTotal, 25, 97 + d, ImpF64, Regra::TresDecimais},
+        {Campo::Temperatura, 25, 114 + d, ImpF64, Regra::Sempre},
     };
     if (comestivel) {
-        rows.insert(rows.end(), {
-            {27, 34, ImpF64,
-             [](const FrameContext& c) -> Texto {
-                 return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-             }},
-            {28, 34, ImpF64,
-             [](const FrameContext& c) -> Texto {
-                 return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
-             }},
-            {29, 34, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
-         layout::SeparadorSif},
-            {30, 34, ImpF64,
-             [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); },
-         {},
-         layout::SeparadorRotulo},
+        linhas.insert(linhas.end(), {
+            {Campo::PontoEmbarque, 27, 34},
+            {Campo::Marca, 28, 34},
+            {Campo::Origem, 29, 34, ImpF64, Regra::ComMarca},
+            {.campo = Campo::Veiculo, .linha = 30, .coluna = 34, .regra = Regra::Rotulo, .texto = "placa_veiculo"},
         });
     }
-    rows.insert(rows.end(), {
-        {31, 34, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
-        {31, 90, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {27, 90, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), coluna(c, u"REMETENTE"));
-         }},
-        {28, 90, ImpF64,
-         [consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, consignatario); }},
-        smallfamily::ReabreSif(),
-        {29, 90, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), coluna(c, u"EMBARCADOR"));
-         }},
-        {30, 90, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
+    linhas.insert(linhas.end(), {
+        {Campo::HoraLacre, 31, 34},
+        {Campo::NumeroLacre, 31, 90},
+        {Campo::Remetente, 27, 90, ImpF64, Regra::TransferenciaDoRelatorio},
+        {Campo::Consignatario, 28, 90},
+        {Campo::ReabreSif},
+        {Campo::Embarcador, 29, 90, ImpF64, Regra::TransferenciaDoRelatorio},
+        {Campo::Destino, 30, 90},
     });
     if (comestivel) {
-        rows.insert(rows.end(), {
-            {33, 72, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-            {35, 63, ImpF64,
-             [](const FrameContext& c) -> Texto {
-                 return layout::Cidade(layout::Texto(c.form.Q_Empresa(), u"CIDADE") + QLatin1Char(','), 30);
-             }},
-            {35, 95, ImpF16, [](const FrameContext&) -> Texto { return layout::Dia(layout::Hoje()); }},
-            {35, 108, ImpF16, [](const FrameContext&) -> Texto { return layout::Mes(layout::Hoje()); }},
-            {35, 131, ImpF16,
-             [](const FrameContext&) -> Texto { return layout::AnoDe(layout::Hoje(), layout::Ano::Dois); }},
+        linhas.insert(linhas.end(), {
+            {Campo::Vias, 33, 72, ImpF64, Regra::Sempre},
+            {.campo = Campo::Cidade, .linha = 35, .coluna = 63, .texto = ","},
+            {Campo::Dia, 35, 95, ImpF16, Regra::Hoje},
+            {Campo::Mes, 35, 108, ImpF16, Regra::Hoje},
+            {Campo::AnoDoisDigitos, 35, 131, ImpF16, Regra::Hoje},
         });
     } else {
-        rows.insert(rows.end(), {
-            {35, 76, ImpF16, [](const FrameContext&) -> Texto { return layout::Dia(layout::Hoje()); }},
-            {35, 104, ImpF16, [](const FrameContext&) -> Texto { return layout::Mes(layout::Hoje()); }},
-            {35, 122, ImpF16,
-             [](const FrameContext&) -> Texto { return layout::AnoDe(layout::Hoje(), layout::Ano::Dois); }},
+        linhas.insert(linhas.end(), {
+            {Campo::Dia, 35, 76, ImpF16, Regra::Hoje},
+            {Campo::Mes, 35, 104, ImpF16, Regra::Hoje},
+            {Campo::AnoDoisDigitos, 35, 122, ImpF16, Regra::Hoje},
         });
     }
-    return rows;
+    return linhas;
 }
 
 smallfamily::Pagina pagina(bool comestivel)
@@ -107,7 +75,7 @@ smallfamily::Pagina pagina(bool comestivel)
         // and there only for an edible value of 0.
         .avancaAntes = comestivel ? 0 : 1,
         .avancaSoComZero = !comestivel,
-        .quadro = [comestivel](const smallfamily::Contexto& ctx) { return ImprimeQuadroCertificado(ctx, comestivel); },
+        .quadro = ImprimeQuadroCertificado(comestivel),
     };
 }
 

@@ -9,61 +9,33 @@ namespace U_ImpressaoCertificadoSanitarioDrancoBeef {
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
-{
-    const smallfamily::Cabecalho h = ctx.cabecalho;
-    return {
-        {24, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
-         layout::SeparadorNotas},
-        {24, 54, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 78, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
-        {24, 95, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {24, 111, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {26, 25, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-         }},
-        {26, 93, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {27, 24, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
-         }},
-        {27, 94, ImpF64,
-         [k = h.consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, k); }},
-        {28, 28, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
-         layout::SeparadorSif},
-        {28, 93, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {29, 25, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); },
-         {},
-         layout::SeparadorRotulo},
-        {29, 92, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
-        {30, 29, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
-        {30, 93, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {31, 61, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form); }},
-        {33, 95, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {33, 105, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {33, 134, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Dois); }},
-    };
-}
+// ImprimeQuadroCertificado, with the header's consignee, sender, shipper and issue date.
+const std::vector<quadro::Posicao> ImprimeQuadroCertificado = {
+    {Campo::Notas, 24, 20},
+    {Campo::Serie, 24, 54},
+    {Campo::PesoTotal, 24, 78},
+    {Campo::QuantidadeTotal, 24, 95, ImpF64, Regra::TresDecimais},
+    {Campo::Temperatura, 24, 111, ImpF64, Regra::Sempre},
+    {Campo::PontoEmbarque, 26, 25},
+    {Campo::Remetente, 26, 93},
+    {Campo::Marca, 27, 24},
+    {Campo::Consignatario, 27, 94},
+    {Campo::Origem, 28, 28, ImpF64, Regra::ComMarca},
+    {Campo::Embarcador, 28, 93},
+    {.campo = Campo::Veiculo, .linha = 29, .coluna = 25, .regra = Regra::Rotulo, .texto = "placa_veiculo"},
+    {Campo::Destino, 29, 92},
+    {Campo::HoraLacre, 30, 29},
+    {Campo::NumeroLacre, 30, 93},
+    {Campo::Vias, 31, 61},
+    {Campo::Dia, 33, 95, ImpF16},
+    {Campo::Mes, 33, 105, ImpF16},
+    {Campo::AnoDoisDigitos, 33, 134, ImpF16},
+};
 
 }  // namespace
 

@@ -9,64 +9,34 @@ namespace U_ImpressaoCertificadoSanitarioKelvorAlimentos {
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
-{
-    const smallfamily::Cabecalho h = ctx.cabecalho;
-    return {
-        {24, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
-         layout::SeparadorNotas},
-        {24, 55, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {24, 75, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
-        {24, 95, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {24, 120, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {26, 25, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-         }},
-        {26, 87, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {27, 23, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
-         }},
-        // The edit is cut as the held consignee already is.
-        {27, 89, ImpF64,
-         [k = h.consignatario](const FrameContext& c) -> Texto {
-             return smallfamily::Consignatario(c.form, k, CorteConsignatario);
-         }},
-        {28, 32, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
-         layout::SeparadorSif},
-        {28, 88, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {29, 25, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"placa_veiculo"); },
-         {},
-         layout::SeparadorRotulo},
-        {29, 84, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
-        {30, 32, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
-        {30, 87, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {31, 64, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form); }},
-        {34, 87, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {34, 95, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {34, 132, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d, layout::Ano::Dois); }},
-    };
-}
+// ImprimeQuadroCertificado, with the header's values. The consignee's edit is cut as the held consignee
+// already is.
+const std::vector<quadro::Posicao> ImprimeQuadroCertificado = {
+    {Campo::Notas, 24, 25},
+    {Campo::Serie, 24, 55},
+    {Campo::PesoTotal, 24, 75},
+    {Campo::QuantidadeTotal, 24, 95, ImpF64, Regra::TresDecimais},
+    {Campo::Temperatura, 24, 120, ImpF64, Regra::Sempre},
+    {Campo::PontoEmbarque, 26, 25},
+    {Campo::Remetente, 26, 87},
+    {Campo::Marca, 27, 23},
+    {.campo = Campo::Consignatario, .linha = 27, .coluna = 89, .largura = CorteConsignatario},
+    {Campo::Origem, 28, 32, ImpF64, Regra::ComMarca},
+    {Campo::Embarcador, 28, 88},
+    {.campo = Campo::Veiculo, .linha = 29, .coluna = 25, .regra = Regra::Rotulo, .texto = "placa_veiculo"},
+    {Campo::Destino, 29, 84},
+    {Campo::HoraLacre, 30, 32},
+    {Campo::NumeroLacre, 30, 87},
+    {Campo::Vias, 31, 64},
+    {Campo::Dia, 34, 87, ImpF16},
+    {Campo::Mes, 34, 95, ImpF16},
+    {Campo::AnoDoisDigitos, 34, 132, ImpF16},
+};
 
 }  // namespace
 

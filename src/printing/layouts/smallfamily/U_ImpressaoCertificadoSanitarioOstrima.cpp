@@ -7,71 +7,36 @@ namespace zorla {
 
 namespace U_ImpressaoCertificadoSanitarioOstrima {
 
-namespace {
+using quadro::Campo;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
-
-QString coluna(const FrameContext& c, QStringView nome)
+const std::vector<quadro::Posicao>& ImprimeQuadroCertificado()
 {
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-}  // namespace
-
-// ImprimeQuadroCertificado, on fixed lines. Columns before the column shift of -5.
-std::vector<FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx)
-{
-    const smallfamily::Cabecalho h = ctx.cabecalho;
-    return {
-        {38, 25, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
-         layout::SeparadorNotas},
-        {38, 83, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {38, 98, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
-        {38, 135, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {41, 34, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-         }},
-        {41, 101, ImpF64,
-         [r = h.remetente](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), r);
-         }},
-        {42, 33, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
-         }},
-        {42, 103, ImpF64,
-         [k = h.consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, k); }},
+    static const std::vector<quadro::Posicao> linhas = {
+        {Campo::Notas, 38, 25},
+        {Campo::Serie, 38, 83},
+        {Campo::PesoTotal, 38, 98},
+        {Campo::Temperatura, 38, 135, ImpF64, Regra::Sempre},
+        {Campo::PontoEmbarque, 41, 34},
+        {Campo::Remetente, 41, 101},
+        {Campo::Marca, 42, 33},
+        {Campo::Consignatario, 42, 103},
         // The origin, left blank under METODO_C (the configuration is read at every frame).
-        {LinhaOrigem, ColunaOrigem, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             if (c.form.CheckBox2().checked())
-                 return c.form.edtEstabelecimentoOrigem().text();
-             if (MetodoC())
-                 return std::nullopt;
-             return smallfamily::Origem(c.form);
-         },
-         {},
-         layout::SeparadorSif},
-        {43, 100, ImpF64,
-         [e = h.embarcador](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), e);
-         }},
-        {44, 33, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"MEIO_TRANSPORTE"); }, {}, layout::SeparadorPlaca},
-        {44, 98, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
-        {46, 30, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {45, 48, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
-        {47, 99, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form); }},
-        {51, 72, ImpF16, [](const FrameContext& c) -> Texto { return layout::Cidade(coluna(c, u"CIDADE"), 24); }},
-        {51, 120, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Dia(d); }},
-        {51, 129, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::Mes(d); }},
-        {51, 157, ImpF16, [d = h.dataEmissao](const FrameContext&) -> Texto { return layout::AnoDe(d); }},
+        {Campo::Origem, 43, 40, ImpF64, Regra::ComMarcaForaDoMetodoC},
+        {Campo::Embarcador, 43, 100},
+        {Campo::Veiculo, 44, 33, ImpF64, Regra::MeioTransporte},
+        {Campo::Destino, 44, 98},
+        {Campo::NumeroLacre, 46, 30},
+        {Campo::HoraLacre, 45, 48},
+        {Campo::Vias, 47, 99},
+        {Campo::Cidade, 51, 72, ImpF16, Regra::DoRelatorio},
+        {Campo::Dia, 51, 120, ImpF16},
+        {Campo::Mes, 51, 129, ImpF16},
+        {Campo::Ano, 51, 157, ImpF16},
     };
+    return linhas;
 }
 
 const smallfamily::Membro& Membro()
@@ -93,7 +58,7 @@ const smallfamily::Membro& Membro()
                 .colunaObservacao = 12,
                 .colunaContinua = 140,
                 .continuaNaUltimaImpressa = true,
-                .quadro = ImprimeQuadroCertificado,
+                .quadro = ImprimeQuadroCertificado(),
             },
     };
     return membro;

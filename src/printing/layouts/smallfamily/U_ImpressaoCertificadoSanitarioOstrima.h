@@ -16,11 +16,9 @@ void impressao_certificado_sanitario_ostrima(TF_CertificadoInspecao* form);
 
 namespace U_ImpressaoCertificadoSanitarioOstrima {
 const smallfamily::Membro& Membro();
-// The frame of lines 38 to 51 (columns before the shift of -5); the Ostrima transit guide prints it too.
-std::vector<layout::FrameRow> ImprimeQuadroCertificado(const smallfamily::Contexto& ctx);
-// The frame's origin cell, before the shift.
-inline constexpr int LinhaOrigem = 43;
-inline constexpr int ColunaOrigem = 40;
+// The frame of lines 38 to 51 (columns before the shift of -5), with the header's values; the Ostrima transit
+// guide prints it too.
+const std::vector<quadro::Posicao>& ImprimeQuadroCertificado();
 }
 
 }  // namespace zorla

@@ -9,64 +9,35 @@ namespace U_ImpressaoGuiaTransitoDaskor {
 
 namespace {
 
-using layout::FrameContext;
-using layout::FrameRow;
-using layout::ImpF16;
-using layout::ImpF64;
-using Texto = std::optional<QString>;
+using quadro::Campo;
+using quadro::ImpF16;
+using quadro::ImpF64;
+using quadro::Regra;
 
-QString coluna(const FrameContext& c, QStringView nome)
-{
-    return layout::Texto(c.form.Q_RelatorioFrig(), nome);
-}
-
-// ImprimeQuadroGuia: the lines it takes after moving the current line on by one.
-std::vector<FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
-{
-    const QString consignatario = ctx.cabecalho.consignatario;
-    return {
-        {26, 20, ImpF64, [](const FrameContext& c) -> Texto { return layout::Notas(c.form); }, {},
-         layout::SeparadorNotas},
-        {26, 53, ImpF64, [](const FrameContext& c) -> Texto { return c.form.edSerie().text(); }},
-        {26, 77, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::PesoPagina(c.pesoPagina); }},
-        {26, 97, ImpF64,
-         [](const FrameContext& c) -> Texto { return smallfamily::QuantidadePagina(c.quantidadePagina); }},
-        {26, 114, ImpF64, [](const FrameContext& c) { return layout::Temperatura(c.form, layout::Grau::Sempre); }, {},
-         layout::SeparadorGrau},
-        {28, 34, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtPontoEmbarque(), coluna(c, u"PONTO_EMBARQUE"));
-         }},
-        {29, 34, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtMarca(), coluna(c, u"MARCA"));
-         }},
-        {30, 34, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Origem(c.form); }, {},
-         layout::SeparadorSif},
-        {31, 34, ImpF64,
-         [](const FrameContext& c) -> Texto { return QStringLiteral("RODOVIARIO - ") + coluna(c, u"PLACA_VEICULO"); },
-         {},
-         layout::SeparadorRotulo},
-        {32, 34, ImpF64, [](const FrameContext& c) { return layout::HoraLacre(c.form); }},
-        {32, 90, ImpF64, [](const FrameContext& c) -> Texto { return coluna(c, u"NUMERO_LACRE"); }},
-        {28, 90, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtRemetente(), coluna(c, u"REMETENTE"));
-         }},
-        {29, 90, ImpF64,
-         [consignatario](const FrameContext& c) -> Texto { return smallfamily::Consignatario(c.form, consignatario); }},
-        smallfamily::ReabreSif(),
-        {30, 90, ImpF64,
-         [](const FrameContext& c) -> Texto {
-             return layout::Transferencia(c.form, c.form.edtEmbarcador(), coluna(c, u"EMBARCADOR"));
-         }},
-        {31, 90, ImpF64, [](const FrameContext& c) -> Texto { return smallfamily::Destino(c.form); }},
-        {34, 70, ImpF64, [](const FrameContext& c) { return layout::NumeroVias(c.form, layout::Vias::Sempre); }},
-        {36, 95, ImpF16, [](const FrameContext&) -> Texto { return layout::Dia(layout::Hoje()); }},
-        {36, 108, ImpF16, [](const FrameContext&) -> Texto { return layout::Mes(layout::Hoje()); }},
-        {36, 131, ImpF16, [](const FrameContext&) -> Texto { return layout::AnoDe(layout::Hoje(), layout::Ano::Dois); }},
-    };
-}
+// ImprimeQuadroGuia: the lines it takes after moving the current line on by one. The consignee is the first
+// row's.
+const std::vector<quadro::Posicao> ImprimeQuadroGuia = {
+    {Campo::Notas, 26, 20},
+    {Campo::Serie, 26, 53},
+    {Campo::PesoTotal, 26, 77},
+    {Campo::QuantidadeTotal, 26, 97, ImpF64, Regra::TresDecimais},
+    {Campo::Temperatura, 26, 114, ImpF64, Regra::Sempre},
+    {Campo::PontoEmbarque, 28, 34},
+    {Campo::Marca, 29, 34},
+    {Campo::Origem, 30, 34, ImpF64, Regra::ComMarca},
+    {Campo::Veiculo, 31, 34, ImpF64, Regra::Rotulo},
+    {Campo::HoraLacre, 32, 34},
+    {Campo::NumeroLacre, 32, 90},
+    {Campo::Remetente, 28, 90, ImpF64, Regra::TransferenciaDoRelatorio},
+    {Campo::Consignatario, 29, 90},
+    {Campo::ReabreSif},
+    {Campo::Embarcador, 30, 90, ImpF64, Regra::TransferenciaDoRelatorio},
+    {Campo::Destino, 31, 90},
+    {Campo::Vias, 34, 70, ImpF64, Regra::Sempre},
+    {Campo::Dia, 36, 95, ImpF16, Regra::Hoje},
+    {Campo::Mes, 36, 108, ImpF16, Regra::Hoje},
+    {Campo::AnoDoisDigitos, 36, 131, ImpF16, Regra::Hoje},
+};
 
 }  // namespace
 

@@ -16,14 +16,13 @@ namespace {
 namespace certificado = U_ImpressaoCertificadoSanitarioOstrima;
 
 // ImprimeQuadroGuia: the certificate's frame, with Q_SIF closed and reopened right after the origin.
-std::vector<layout::FrameRow> ImprimeQuadroGuia(const smallfamily::Contexto& ctx)
+std::vector<quadro::Posicao> ImprimeQuadroGuia()
 {
-    std::vector<layout::FrameRow> rows = certificado::ImprimeQuadroCertificado(ctx);
-    const auto origem = std::find_if(rows.begin(), rows.end(), [](const layout::FrameRow& r) {
-        return r.line == certificado::LinhaOrigem && r.column == certificado::ColunaOrigem;
-    });
-    rows.insert(origem == rows.end() ? rows.end() : origem + 1, smallfamily::ReabreSif());
-    return rows;
+    std::vector<quadro::Posicao> linhas = certificado::ImprimeQuadroCertificado();
+    const auto origem = std::find_if(linhas.begin(), linhas.end(),
+                                     [](const quadro::Posicao& p) { return p.campo == quadro::Campo::Origem; });
+    linhas.insert(origem == linhas.end() ? linhas.end() : origem + 1, {quadro::Campo::ReabreSif});
+    return linhas;
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ const smallfamily::Membro& Membro()
         // The item loop breaks one line earlier than the area's end, leaving line 36 to "CONTINUA...".
         p.folgaItens = 1;
         p.continuaNaUltimaImpressa = false;
-        p.quadro = ImprimeQuadroGuia;
+        p.quadro = ImprimeQuadroGuia();
         return m;
     }();
     return membro;

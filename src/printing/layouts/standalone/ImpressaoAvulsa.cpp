@@ -4,26 +4,6 @@
 
 namespace zorla::avulso {
 
-Texto Temperatura(const layout::FrameContextAvulsa& c)
-{
-    return c.form.Edit10().text() + QStringLiteral(" ") + c.form.Edit11().text();
-}
-
-Texto Lacre(const layout::FrameContextAvulsa& c)
-{
-    return c.form.Edit6().text() + QStringLiteral(" / ") + c.form.Edit14().text();
-}
-
-Texto PesoPagina(const layout::FrameContextAvulsa& c)
-{
-    return layout::Peso(c.pesoPagina);
-}
-
-Texto VolumePagina(const layout::FrameContextAvulsa& c, int largura)
-{
-    return layout::Quantidade(c.quantidadePagina, largura);
-}
-
 QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro)
 {
     const QString memo = layout::Trim(form.Memo1().text());
@@ -41,8 +21,8 @@ void imprime(TF_CertificadoInspecaoAvulsa* form, const Membro& membro)
     pageloop::Loop loop(membro.pagina,
                         {f.Q_Certificado_Avulsa(), impressora,
                          [&](layout::FrameOccasion o, const pageloop::Totais& t) {
-                             layout::printFrame(impressora, membro.quadro,
-                                                layout::FrameContextAvulsa{f, o, 0, t.peso, t.quantidade});
+                             quadro::imprime(impressora, membro.quadro,
+                                             layout::FrameContextAvulsa{f, o, 0, t.peso, t.quantidade});
                          },
                          {}});
     loop.itens();

@@ -15,8 +15,8 @@
 // Every page ends with the same frame: the page's sums, the edits as typed, "CARIMBO OFICIAL" and today's
 // date. No query of its own, no DIVERSOS rule, no lot marking; the form's page printer keeps its settings.
 
-#include "printing/engine/LayoutToolkit.h"
 #include "printing/engine/PageLoop.h"
+#include "printing/engine/Quadro.h"
 #include "printing/form/TF_CertificadoInspecaoAvulsa.h"
 
 #include <QString>
@@ -31,23 +31,11 @@ struct Membro {
     int linhasObservacao = 0;       // rows of the observation area a page
     int colunaObservacao = 0;
     QString prefixoObservacao;      // in front of the memo's trimmed text, when that is not empty
-    std::vector<layout::FrameRowAvulsa> quadro;
+    // The page frame: each field the edit the user typed it in (quadro::Campo), the date today's.
+    std::vector<quadro::Posicao> quadro;
 };
 
 inline constexpr int LarguraObservacao = 126;
-
-// Frame texts both members print.
-using Texto = std::optional<QString>;
-// An edit's text as typed.
-template <host::EditControl& (TF_CertificadoInspecaoAvulsa::*Edit)()>
-Texto Digitado(const layout::FrameContextAvulsa& c)
-{
-    return (c.form.*Edit)().text();
-}
-Texto Temperatura(const layout::FrameContextAvulsa& c);  // Edit10, a blank, Edit11
-Texto Lacre(const layout::FrameContextAvulsa& c);        // Edit6, " / ", Edit14
-Texto PesoPagina(const layout::FrameContextAvulsa& c);
-Texto VolumePagina(const layout::FrameContextAvulsa& c, int largura);
 
 // The observation still to print at the start: the prefix and Memo1's trimmed text, or nothing.
 QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro);

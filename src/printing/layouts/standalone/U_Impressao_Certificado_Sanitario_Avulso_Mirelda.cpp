@@ -9,15 +9,12 @@ namespace zorla {
 
 namespace {
 
-using avulso::Digitado;
-using avulso::Texto;
-using layout::FrameContextAvulsa;
 using layout::ImpF16;
 using layout::ImpF64;
+using quadro::Campo;
 
 const avulso::Membro& Certificado()
 {
-    using F = TF_CertificadoInspecaoAvulsa;
     static const avulso::Membro membro{
         .pagina =
             {
@@ -35,24 +32,23 @@ const avulso::Membro& Certificado()
         .prefixoObservacao = {},
         .quadro =
             {
-                {24, 22, ImpF64, Digitado<&F::Edit8>},
-                {24, 52, ImpF64, Digitado<&F::Edit9>},
-                {24, 76, ImpF64, avulso::PesoPagina},
-                {24, 97, ImpF64, [](const FrameContextAvulsa& c) { return avulso::VolumePagina(c, 10); }},
-                {24, 116, ImpF64, avulso::Temperatura},
-                {26, 86, ImpF64, Digitado<&F::Edit13>},
-                {27, 86, ImpF64, Digitado<&F::Edit2>},
-                {28, 36, ImpF64, Digitado<&F::Edit14>},
-                {28, 86, ImpF64, Digitado<&F::Edit15>},
-                {29, 29, ImpF64, Digitado<&F::Edit3>},
-                {29, 86, ImpF64, Digitado<&F::Edit4>},
-                {30, 30, ImpF64, Digitado<&F::Edit5>},
-                {30, 86, ImpF64, avulso::Lacre, {}, layout::SeparadorLacre},
-                {31, 61, ImpF64, Digitado<&F::Edit7>},
-                {34, 76, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Dia(layout::Hoje()); }},
-                {34, 86, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Mes(layout::Hoje()); }},
-                {34, 126, ImpF16,
-                 [](const FrameContextAvulsa&) -> Texto { return layout::AnoDe(layout::Hoje(), layout::Ano::Dois); }},
+                {Campo::Notas, 24, 22},
+                {Campo::Serie, 24, 52},
+                {Campo::PesoTotal, 24, 76},
+                {.campo = Campo::QuantidadeTotal, .linha = 24, .coluna = 97, .largura = 10},
+                {Campo::Temperatura, 24, 116},
+                {Campo::Remetente, 26, 86},
+                {Campo::Consignatario, 27, 86},
+                {Campo::Origem, 28, 36},
+                {Campo::Embarcador, 28, 86},
+                {Campo::Veiculo, 29, 29},
+                {Campo::Destino, 29, 86},
+                {Campo::HoraLacre, 30, 30},
+                {Campo::NumeroLacre, 30, 86},
+                {Campo::Vias, 31, 61},
+                {Campo::Dia, 34, 76, ImpF16},
+                {Campo::Mes, 34, 86, ImpF16},
+                {Campo::AnoDoisDigitos, 34, 126, ImpF16},
             },
     };
     return membro;

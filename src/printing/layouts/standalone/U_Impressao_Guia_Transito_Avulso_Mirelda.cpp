@@ -9,15 +9,12 @@ namespace zorla {
 
 namespace {
 
-using avulso::Digitado;
-using avulso::Texto;
-using layout::FrameContextAvulsa;
 using layout::ImpF16;
 using layout::ImpF64;
+using quadro::Campo;
 
 const avulso::Membro& Guia()
 {
-    using F = TF_CertificadoInspecaoAvulsa;
     static const avulso::Membro membro{
         .pagina =
             {
@@ -35,30 +32,26 @@ const avulso::Membro& Guia()
         .prefixoObservacao = QStringLiteral("OBS:"),
         .quadro =
             {
-                {27, 18, ImpF64, Digitado<&F::Edit8>},
-                {27, 58, ImpF64, Digitado<&F::Edit9>},
-                {27, 122, ImpF64, avulso::Temperatura},
-                {27, 76, ImpF64, avulso::PesoPagina},
-                {27, 96, ImpF64, [](const FrameContextAvulsa& c) { return avulso::VolumePagina(c, 9); }},
-                {29, 28, ImpF64, Digitado<&F::Edit12>},
-                {29, 84, ImpF64, Digitado<&F::Edit13>},
-                {31, 28, layout::fixo(ImpF64),
-                 [](const FrameContextAvulsa&) -> Texto { return QStringLiteral("CARIMBO OFICIAL"); }},
-                {31, 84, ImpF64, Digitado<&F::Edit2>},
-                {32, 35, ImpF64, Digitado<&F::Edit14>},
-                {32, 86, ImpF64, Digitado<&F::Edit15>},
-                {34, 33, ImpF64, Digitado<&F::Edit3>},
-                {34, 84, ImpF64, Digitado<&F::Edit4>},
-                {35, 35, ImpF64, Digitado<&F::Edit5>},
-                {35, 84, ImpF64, avulso::Lacre, {}, layout::SeparadorLacre},
-                {37, 74, ImpF64, Digitado<&F::Edit7>},
-                {39, 72, ImpF64,
-                 [](const FrameContextAvulsa& c) -> Texto {
-                     return layout::Texto(c.form.Q_Empresa(), u"DESCRICAO_CIDADE");
-                 }},
-                {39, 98, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Dia(layout::Hoje()); }},
-                {39, 110, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::Mes(layout::Hoje()); }},
-                {39, 128, ImpF16, [](const FrameContextAvulsa&) -> Texto { return layout::AnoDe(layout::Hoje()); }},
+                {Campo::Notas, 27, 18},
+                {Campo::Serie, 27, 58},
+                {Campo::Temperatura, 27, 122},
+                {Campo::PesoTotal, 27, 76},
+                {.campo = Campo::QuantidadeTotal, .linha = 27, .coluna = 96, .largura = 9},
+                {Campo::PontoEmbarque, 29, 28},
+                {Campo::Remetente, 29, 84},
+                {.campo = Campo::Texto, .linha = 31, .coluna = 28, .texto = "CARIMBO OFICIAL"},
+                {Campo::Consignatario, 31, 84},
+                {Campo::Origem, 32, 35},
+                {Campo::Embarcador, 32, 86},
+                {Campo::Veiculo, 34, 33},
+                {Campo::Destino, 34, 84},
+                {Campo::HoraLacre, 35, 35},
+                {Campo::NumeroLacre, 35, 84},
+                {Campo::Vias, 37, 74},
+                {Campo::Cidade, 39, 72},
+                {Campo::Dia, 39, 98, ImpF16},
+                {Campo::Mes, 39, 110, ImpF16},
+                {Campo::Ano, 39, 128, ImpF16},
             },
     };
     return membro;

@@ -2,8 +2,9 @@
 
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
-#include "platform/format/Text.h"
 #include "printing/engine/U_RotinasImpressao.h"
+
+#include <algorithm>
 
 namespace zorla::twobranch {
 
@@ -14,165 +15,14 @@ namespace {
 
 constexpr int MaxLinhasObservacao = 8;
 
-// The header values, read once from the first row.
-struct Cabecalho {
-    QString consignatario, remetente, embarcador;
-    QDateTime dataEmissao;
-};
-
-// The footer's date on one frame: the issue date, or today's by the branch and the occasion.
-std::function<QDateTime(const FrameContext&)> dataDoQuadro(Regra regra, const QDateTime& emissao)
+// The frame of one variant: the member's table, its vehicle rows on the member's plate column.
+std::vector<Posicao> montaQuadro(const Variante& v, const MemberTable& m)
 {
-    return [regra, emissao](const FrameContext& c) {
-        const bool emissaoNoRamo = c.imprimeDados == 1 ||
-                                   (regra == Regra::HojeForaDoRamoUmEmPaginaCheia &&
-                                    c.occasion == FrameOccasion::LastFrame);
-        if ((regra == Regra::HojeForaDoRamoUm || regra == Regra::HojeForaDoRamoUmEmPaginaCheia) && !emissaoNoRamo)
-            return layout::Hoje();
-        return emissao;
-    };
-}
-
-// The first `corte` characters of the text (0: all of it).
-QString corta(const QString& texto, int corte)
-{
-    return corte > 0 ? fmt::leftChars(texto, corte) : texto;
-}
-
-// Whether a row split by the text's source prints: SoDoEdit when the edit holds a text, SemEdit when not.
-bool porOrigem(Regra regra, const host::EditControl& edit)
-{
-    if (regra == Regra::SoDoEdit)
-        return !edit.text().isEmpty();
-    if (regra == Regra::SemEdit)
-        return edit.text().isEmpty();
-    return true;
-}
-
-// Whether the rule reads the footer branch.
-bool leRamo(Regra regra)
-{
-    return regra == Regra::HojeForaDoRamoUm || regra == Regra::HojeForaDoRamoUmEmPaginaCheia;
-}
-
-// The frame of one variant as a table of rows over the shared value rules.
-std::vector<layout::FrameRow> montaQuadro(const Variante& v, const MemberTable& m, const Cabecalho& h)
-{
-    std::vector<layout::FrameRow> rows;
-    rows.reserve(v.quadro.size());
-    for (const Posicao& p : v.quadro) {
-        layout::FrameRow row{p.linha, p.coluna, layout::ImpF64, {}, p.colunas};
-        const auto texto = [&row](auto f) { row.text = f; };
-        switch (p.campo) {
-        case Campo::Notas:
-            texto([](const FrameContext& c) -> std::optional<QString> { return layout::Notas(c.form); });
-            row.separador = layout::SeparadorNotas;
-            break;
-        case Campo::Serie:
-            texto([](const FrameContext& c) -> std::optional<QString> { return c.form.edSerie().text(); });
-            break;
-        case Campo::PesoTotal:
-            texto([](const FrameContext& c) -> std::optional<QString> { return layout::Peso(c.pesoPagina); });
-            break;
-        case Campo::QuantidadeTotal:
-            texto([](const FrameContext& c) -> std::optional<QString> {
-                return layout::Quantidade(c.quantidadePagina);
-            });
-            break;
-        case Campo::Temperatura:
-            texto([](const FrameContext& c) { return layout::Temperatura(c.form); });
-            row.separador = layout::SeparadorGrau;
-            break;
-        case Campo::PontoEmbarque:
-            texto([](const FrameContext& c) -> std::optional<QString> {
-                return layout::Transferencia(c.form, c.form.edtPontoEmbarque(),
-                                             layout::Texto(c.form.Q_RelatorioFrig(), u"PONTO_EMBARQUE"));
-            });
-            break;
-        case Campo::Remetente:
-            texto([remetente = h.remetente](const FrameContext& c) -> std::optional<QString> {
-                return layout::Transferencia(c.form, c.form.edtRemetente(), remetente);
-            });
-            break;
-        case Campo::Marca:
-            texto([](const FrameContext& c) -> std::optional<QString> {
-                return layout::Transferencia(c.form, c.form.edtMarca(),
-                                             layout::Texto(c.form.Q_RelatorioFrig(), u"MARCA"));
-            });
-            break;
-        case Campo::Consignatario:
-            texto([consignatario = corta(h.consignatario, p.corte), regra = p.regra,
-                   corte = p.corte](const FrameContext& c) -> std::optional<QString> {
-                const host::EditControl& edit = c.form.edit_consignatario();
-                if (!porOrigem(regra, edit))
-                    return std::nullopt;
-                if (regra == Regra::SoDoEdit)
-                    return corta(edit.text(), corte);
-                return layout::ComDiversos(c.form, edit, consignatario);
-            });
-            break;
-        case Campo::Origem:
-            texto([sif = p.regra == Regra::SemEdtSif ? layout::ComEdtSif::Nao : layout::ComEdtSif::Sim](
-                      const FrameContext& c) -> std::optional<QString> { return layout::Origem(c.form, sif); });
-            break;
-        case Campo::Embarcador:
-            texto([embarcador = h.embarcador](const FrameContext& c) -> std::optional<QString> {
-                return layout::Transferencia(c.form, c.form.edtEmbarcador(), embarcador);
-            });
-            break;
-        case Campo::Veiculo:
-            texto([placa = m.colunaPlaca](const FrameContext& c) -> std::optional<QString> {
-                return QStringLiteral("ROD: ") + layout::Texto(c.form.Q_RelatorioFrig(), placa);
-            });
-            row.separador = layout::SeparadorRod;
-            break;
-        case Campo::Destino:
-            texto([regra = p.regra](const FrameContext& c) -> std::optional<QString> {
-                if (!porOrigem(regra, c.form.edit_destino()))
-                    return std::nullopt;
-                return layout::ComDiversos(c.form, c.form.edit_destino(),
-                                           layout::Texto(c.form.Q_RelatorioFrig(), u"DESTINO"));
-            });
-            break;
-        case Campo::HoraLacre:
-            texto([regra = p.regra](const FrameContext& c) {
-                if (regra == Regra::LacreXXXXXX)
-                    return layout::HoraLacre(c.form, layout::Lacre::Substituto, QStringLiteral("XXXXXX"));
-                return layout::HoraLacre(c.form);
-            });
-            break;
-        case Campo::NumeroLacre:
-            texto([](const FrameContext& c) -> std::optional<QString> {
-                return layout::Texto(c.form.Q_RelatorioFrig(), u"NUMERO_LACRE");
-            });
-            break;
-        case Campo::Vias:
-            texto([](const FrameContext& c) { return layout::NumeroVias(c.form); });
-            break;
-        case Campo::Cidade:
-            texto([](const FrameContext& c) -> std::optional<QString> {
-                return layout::Cidade(layout::Texto(c.form.Q_Empresa(), u"CIDADE"));
-            });
-            break;
-        case Campo::Dia:
-            texto([data = dataDoQuadro(p.regra, h.dataEmissao)](const FrameContext& c) -> std::optional<QString> {
-                return layout::Dia(data(c));
-            });
-            break;
-        case Campo::Mes:
-            texto([data = dataDoQuadro(p.regra, h.dataEmissao)](const FrameContext& c) -> std::optional<QString> {
-                return layout::Mes(data(c));
-            });
-            break;
-        case Campo::Ano:
-            texto([data = dataDoQuadro(p.regra, h.dataEmissao),
-                   digitos = p.regra == Regra::AnoDoisDigitos ? layout::Ano::Dois : layout::Ano::Quatro](
-                      const FrameContext& c) -> std::optional<QString> { return layout::AnoDe(data(c), digitos); });
-            break;
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    std::vector<Posicao> linhas = v.quadro;
+    for (Posicao& p : linhas)
+        if (p.campo == Campo::Veiculo && p.texto.isEmpty())
+            p.texto = m.colunaPlaca;
+    return linhas;
 }
 
 void ajustaPagina(textprint::TextPagePrinter& impressora, const TamanhoPagina& t)
@@ -210,23 +60,17 @@ public:
         // Step 3.
         consignatarioPrimeira_ = layout::Texto(relatorio_, u"CONSIGNATARIO");
         destinoPrimeira_ = layout::Texto(relatorio_, u"DESTINO");
-        Cabecalho h;
-        h.consignatario = layout::Cabecalho(form_.edit_consignatario(), relatorio_, u"CONSIGNATARIO");
-        h.remetente = m_.remetenteFixo.isEmpty()
-                          ? layout::Cabecalho(form_.edit_remetente(), relatorio_, u"REMETENTE")
-                          : m_.remetenteFixo;
-        h.embarcador = embarcadorCabecalho(comestivel);
+        valores_.consignatario = layout::Cabecalho(form_.edit_consignatario(), relatorio_, u"CONSIGNATARIO");
+        valores_.remetente = m_.remetenteFixo.isEmpty()
+                                 ? layout::Cabecalho(form_.edit_remetente(), relatorio_, u"REMETENTE")
+                                 : m_.remetenteFixo;
+        valores_.embarcador = embarcadorCabecalho(comestivel);
         const DataPadrao fonte = comestivel ? m_.dataComestivel : m_.dataOutra;
-        h.dataEmissao = layout::DataEmissao(form_, [this, fonte] {
+        valores_.data = layout::DataEmissao(form_, [this, fonte] {
             return fonte == DataPadrao::Hoje ? layout::Hoje() : layout::Data(relatorio_, u"DATA_EMISSAO");
         });
-        quadro_ = montaQuadro(v, m_, h);
-        for (const layout::FrameRow& row : quadro_)
-            if (row.dependsOnBranch())
-                leRamo_ = true;
-        for (const Posicao& p : v.quadro)
-            if (leRamo(p.regra))
-                leRamo_ = true;
+        quadro_ = montaQuadro(v, m_);
+        leRamo_ = std::any_of(quadro_.begin(), quadro_.end(), [](const Posicao& p) { return quadro::leRamo(p); });
 
         // Step 4.
         observacao_ = observacao();
@@ -329,7 +173,7 @@ private:
     {
         const int ramo = leRamo_ ? int(layout::Numero(form_.Q_Verifica_Imprime_Dados(), u"IMPRIME_DADOS_CERTIFICADO")) : 0;
         const FrameContext ctx{form_, ocasiao, ramo, peso_, quantidade_};
-        layout::printFrame(impressora_, quadro_, ctx, m_.deslocamento);
+        quadro::imprime(impressora_, quadro_, ctx, valores_, m_.deslocamento);
     }
 
     void novaPagina(FrameOccasion ocasiao)
@@ -346,7 +190,8 @@ private:
     db::Query& relatorio_;
     textprint::TextPagePrinter& impressora_;
     const Variante* v_ = nullptr;
-    std::vector<layout::FrameRow> quadro_;
+    std::vector<Posicao> quadro_;
+    quadro::Valores valores_;
     bool leRamo_ = false;
     QString observacao_;
     QString consignatarioPrimeira_, destinoPrimeira_;

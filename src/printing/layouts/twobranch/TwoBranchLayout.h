@@ -22,7 +22,7 @@
 // Nothing is caught: the silent stop of the edible check, a database error and a missing report column
 // reach the caller with the pages and stamps made so far.
 
-#include "printing/engine/LayoutToolkit.h"
+#include "printing/engine/Quadro.h"
 
 #include "platform/textprint/Geometry.h"
 
@@ -33,61 +33,11 @@
 
 namespace zorla::twobranch {
 
-// The fields of the page frame, in the order it prints them.
-enum class Campo {
-    Notas,           // edit_notas, else NOTAS
-    Serie,           // edSerie
-    PesoTotal,       // the page's weight sum
-    QuantidadeTotal, // the page's quantity sum
-    Temperatura,     // edGrau1 + " " + edGrau2, unless edGrau1 is "0"
-    PontoEmbarque,   // transfer pair with PONTO_EMBARQUE
-    Remetente,       // transfer pair with the header sender
-    Marca,           // transfer pair with MARCA
-    Consignatario,   // edit_consignatario, else "DIVERSOS", else the header consignee
-    Origem,          // the origin rule
-    Embarcador,      // transfer pair with the header shipper
-    Veiculo,         // "ROD: " and the member's plate column
-    Destino,         // edit_destino, else "DIVERSOS", else DESTINO
-    HoraLacre,       // the seal time, unless 0
-    NumeroLacre,     // NUMERO_LACRE
-    Vias,            // edVias "00", when above 0
-    Cidade,          // footer: CIDADE of Q_Empresa right-aligned in 30
-    Dia,             // footer: the date's day "DD"
-    Mes,             // footer: the month's name
-    Ano,             // footer: the year "YYYY"
-};
-
-// A field's rule where a member departs from the field's own.
-enum class Regra {
-    Padrao,
-    // Dia, Mes, Ano: the issue date in the footer branch IMPRIME_DADOS_CERTIFICADO = 1, else today's date,
-    // read when the frame prints.
-    HojeForaDoRamoUm,
-    // Dia, Mes, Ano: as HojeForaDoRamoUm on the frames of full pages; the last page's frame prints the
-    // issue date in both branches.
-    HojeForaDoRamoUmEmPaginaCheia,
-    // Origem: without the EdtSIF step.
-    SemEdtSif,
-    // Consignatario, Destino: only the override edit's text, when it is not empty ...
-    SoDoEdit,
-    // ... or only "DIVERSOS" or the value, when the edit is empty: a field whose column depends on where
-    // its text came from is two rows.
-    SemEdit,
-    // HoraLacre: "XXXXXX" when the seal time is 0.
-    LacreXXXXXX,
-    // Ano: two digits, "YY".
-    AnoDoisDigitos,
-};
-
-// One row of a frame table: the field, its line and column, the columns it takes elsewhere and its rule.
-struct Posicao {
-    Campo campo;
-    int linha = 0;
-    int coluna = 0;
-    std::vector<layout::ColumnAt> colunas = {};
-    Regra regra = Regra::Padrao;
-    int corte = 0;  // Consignatario: its edit's text and its value cut to this many characters (0: whole)
-};
+// A frame row: the field, its line and column, the columns it takes elsewhere, its rule (quadro::Campo says what
+// each field prints and which rules it takes). The Veiculo rows read the member's plate column.
+using quadro::Campo;
+using quadro::Posicao;
+using quadro::Regra;
 
 // A fixed header shipper for the first report row's CODIGO_EMPRESA.
 struct EmbarcadorDaEmpresa {

@@ -39,7 +39,7 @@ twobranch::Variante variante(std::vector<layout::ColumnAt> colunasAno)
                 {Campo::Cidade, 50, 64},
                 {Campo::Dia, 50, 101},
                 {Campo::Mes, 50, 115},
-                {Campo::Ano, 50, 150, std::move(colunasAno)},
+                {.campo = Campo::Ano, .linha = 50, .coluna = 150, .colunas = std::move(colunasAno)},
             },
     };
 }

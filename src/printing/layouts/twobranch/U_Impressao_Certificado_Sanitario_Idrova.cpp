@@ -7,6 +7,7 @@ namespace zorla {
 
 namespace U_Impressao_Certificado_Sanitario_Idrova {
 
+using quadro::ImpF64;
 using twobranch::Campo;
 using twobranch::Regra;
 
@@ -40,7 +41,7 @@ const twobranch::MemberTable& Membro()
                         {Campo::Remetente, 40, 106},
                         {Campo::Marca, 41, 37},
                         {Campo::Consignatario, 41, 110},
-                        {Campo::Origem, 43, 49, {}, Regra::SemEdtSif},
+                        {Campo::Origem, 43, 49, ImpF64, Regra::SemEdtSif},
                         {Campo::Embarcador, 43, 110},
                         // Vehicle, seal time and destination share a line.
                         {Campo::Veiculo, 44, 36},
@@ -49,9 +50,9 @@ const twobranch::MemberTable& Membro()
                         {Campo::NumeroLacre, 45, 106},
                         {Campo::Vias, 47, 88},
                         {Campo::Cidade, 53, 64},
-                        {Campo::Dia, 53, 101, {}, Regra::HojeForaDoRamoUmEmPaginaCheia},
-                        {Campo::Mes, 53, 115, {}, Regra::HojeForaDoRamoUmEmPaginaCheia},
-                        {Campo::Ano, 53, 150, {}, Regra::HojeForaDoRamoUmEmPaginaCheia},
+                        {Campo::Dia, 53, 101, ImpF64, Regra::HojeForaDoRamoUmEmPaginaCheia},
+                        {Campo::Mes, 53, 115, ImpF64, Regra::HojeForaDoRamoUmEmPaginaCheia},
+                        {Campo::Ano, 53, 150, ImpF64, Regra::HojeForaDoRamoUmEmPaginaCheia},
                     },
             },
         .outra =
@@ -72,7 +73,7 @@ const twobranch::MemberTable& Membro()
                         {Campo::Remetente, 39, 106},
                         {Campo::Marca, 41, 37},
                         {Campo::Consignatario, 41, 106},
-                        {Campo::Origem, 43, 49, {}, Regra::SemEdtSif},
+                        {Campo::Origem, 43, 49, ImpF64, Regra::SemEdtSif},
                         {Campo::Embarcador, 43, 106},
                         {Campo::Veiculo, 45, 36},
                         {Campo::Destino, 45, 106},

@@ -7,6 +7,7 @@ namespace zorla {
 
 namespace U_Impressao_Certificado_Sanitario_Kalmere {
 
+using quadro::ImpF64;
 using twobranch::Campo;
 using twobranch::Regra;
 
@@ -43,9 +44,9 @@ const twobranch::MemberTable& Membro()
                         {Campo::NumeroLacre, 45, 106},
                         {Campo::Vias, 47, 99},
                         {Campo::Cidade, 49, 53},
-                        {Campo::Dia, 49, 92, {}, Regra::HojeForaDoRamoUm},
-                        {Campo::Mes, 49, 108, {}, Regra::HojeForaDoRamoUm},
-                        {Campo::Ano, 49, 142, {}, Regra::HojeForaDoRamoUm},
+                        {Campo::Dia, 49, 92, ImpF64, Regra::HojeForaDoRamoUm},
+                        {Campo::Mes, 49, 108, ImpF64, Regra::HojeForaDoRamoUm},
+                        {Campo::Ano, 49, 142, ImpF64, Regra::HojeForaDoRamoUm},
                     },
             },
         .outra =
@@ -73,9 +74,9 @@ const twobranch::MemberTable& Membro()
                         {Campo::NumeroLacre, 45, 106},
                         {Campo::Vias, 47, 95},
                         {Campo::Cidade, 49, 62},
-                        {Campo::Dia, 49, 101, {}, Regra::HojeForaDoRamoUm},
-                        {Campo::Mes, 49, 115, {}, Regra::HojeForaDoRamoUm},
-                        {Campo::Ano, 49, 150, {}, Regra::HojeForaDoRamoUm},
+                        {Campo::Dia, 49, 101, ImpF64, Regra::HojeForaDoRamoUm},
+                        {Campo::Mes, 49, 115, ImpF64, Regra::HojeForaDoRamoUm},
+                        {Campo::Ano, 49, 150, ImpF64, Regra::HojeForaDoRamoUm},
                     },
             },
         .embarcadorOutra =

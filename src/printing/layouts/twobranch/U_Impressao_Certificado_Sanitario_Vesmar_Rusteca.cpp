@@ -9,6 +9,7 @@ namespace U_Impressao_Certificado_Sanitario_Vesmar_Rusteca {
 
 using layout::ColumnAt;
 using layout::FrameOccasion;
+using quadro::ImpF64;
 using twobranch::Campo;
 using twobranch::Regra;
 
@@ -40,21 +41,30 @@ twobranch::Variante variante(int colunaTemperatura, int colunaCidade, const Move
                 {Campo::Remetente, 40, 110},
                 {Campo::Marca, 42, 37},
                 // The override edit always prints at 112; "DIVERSOS" or the header value by occasion.
-                {Campo::Consignatario, 42, 112, {}, Regra::SoDoEdit, CorteConsignatario},
-                {Campo::Consignatario, 42, consignatario.coluna, consignatario.colunas, Regra::SemEdit,
-                 CorteConsignatario},
+                {.campo = Campo::Consignatario, .linha = 42, .coluna = 112, .regra = Regra::SoDoEdit,
+                 .largura = CorteConsignatario},
+                {.campo = Campo::Consignatario,
+                 .linha = 42,
+                 .coluna = consignatario.coluna,
+                 .regra = Regra::SemEdit,
+                 .largura = CorteConsignatario,
+                 .colunas = consignatario.colunas},
                 {Campo::Origem, 44, 40},
                 {Campo::Embarcador, 44, 112},
                 {Campo::Veiculo, 46, 34},
-                {Campo::Destino, 46, 112, {}, Regra::SoDoEdit},
-                {Campo::Destino, 46, destino.coluna, destino.colunas, Regra::SemEdit},
-                {Campo::HoraLacre, 48, 49, {}, Regra::LacreXXXXXX},
-                {Campo::NumeroLacre, 48, lacre.coluna, lacre.colunas},
+                {Campo::Destino, 46, 112, ImpF64, Regra::SoDoEdit},
+                {.campo = Campo::Destino,
+                 .linha = 46,
+                 .coluna = destino.coluna,
+                 .regra = Regra::SemEdit,
+                 .colunas = destino.colunas},
+                {Campo::HoraLacre, 48, 49, ImpF64, Regra::LacreXXXXXX},
+                {.campo = Campo::NumeroLacre, .linha = 48, .coluna = lacre.coluna, .colunas = lacre.colunas},
                 {Campo::Vias, 50, 90},
                 {Campo::Cidade, 53, colunaCidade},
                 {Campo::Dia, 53, 101},
                 {Campo::Mes, 53, 117},
-                {Campo::Ano, 53, 150, {}, Regra::AnoDoisDigitos},
+                {Campo::AnoDoisDigitos, 53, 150},
             },
     };
 }

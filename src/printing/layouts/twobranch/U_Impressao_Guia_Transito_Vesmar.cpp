@@ -42,7 +42,10 @@ const twobranch::MemberTable& Membro()
                         {Campo::Cidade, 51, 64},
                         {Campo::Dia, 51, 101},
                         {Campo::Mes, 51, 115},
-                        {Campo::Ano, 51, 150, {{FrameOccasion::LastFrame, true, 148}}},
+                        {.campo = Campo::Ano,
+                         .linha = 51,
+                         .coluna = 150,
+                         .colunas = {{FrameOccasion::LastFrame, true, 148}}},
                     },
             },
         .outra =

@@ -39,7 +39,7 @@ twobranch::Variante variante(int colunaVeiculo, std::vector<layout::ColumnAt> co
                 {Campo::Cidade, 47, 64},
                 {Campo::Dia, 47, 101},
                 {Campo::Mes, 47, 117},
-                {Campo::Ano, 47, 150, std::move(colunasAno)},
+                {.campo = Campo::Ano, .linha = 47, .coluna = 150, .colunas = std::move(colunasAno)},
             },
     };
 }
