@@ -12,6 +12,17 @@ bool QuadroReduzido(TF_CertificadoInspecao& form)
         && layout::Numero(verifica, u"SOMA_FRETE_NOTA") == 0;
 }
 
+std::function<void(TF_CertificadoInspecao&, const pageloop::Totais&)>
+ReduzidoOuCompleto(void (TF_CertificadoInspecao::*completo)())
+{
+    return [completo](TF_CertificadoInspecao& form, const pageloop::Totais&) {
+        if (QuadroReduzido(form))
+            form.ImprimeQuadroGuiaReduzido();
+        else
+            (form.*completo)();
+    };
+}
+
 QStringList LinhasObservacao(TF_CertificadoInspecao& form, Observacao observacao)
 {
     host::MemoControl& memo = form.Memo1();

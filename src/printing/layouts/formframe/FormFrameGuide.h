@@ -65,6 +65,9 @@ void run(TF_CertificadoInspecao* form, const Membro& membro);
 // The Lintro and Muriva guides' choice, made each time a frame is due: the reduced frame when the company's
 // IMPRIME_DADOS_CERTIFICADO is 1 and its SOMA_FRETE_NOTA is 0 (Q_Verifica_Imprime_Dados), else the full one.
 bool QuadroReduzido(TF_CertificadoInspecao& form);
+// The frame of those guides: the reduced frame when QuadroReduzido holds, else the guide's full frame.
+std::function<void(TF_CertificadoInspecao&, const pageloop::Totais&)>
+ReduzidoOuCompleto(void (TF_CertificadoInspecao::*completo)());
 
 // The observation lines of a print, by the member's rule, read on the report's current row.
 QStringList LinhasObservacao(TF_CertificadoInspecao& form, Observacao observacao);

@@ -21,13 +21,7 @@ const formframe::Membro& Membro()
         .consignatario = formframe::Consignatario::PrimeiraLinha,
         // Items on lines 11 to 21 under the reduced frame, whose totals take line 22.
         .linhasItensQuadroReduzido = 11,
-        .quadro =
-            [](TF_CertificadoInspecao& form, const pageloop::Totais&) {
-                if (formframe::QuadroReduzido(form))
-                    form.ImprimeQuadroGuiaReduzido();
-                else
-                    form.ImprimeQuadroGuiaLintro();
-            },
+        .quadro = formframe::ReduzidoOuCompleto(&TF_CertificadoInspecao::ImprimeQuadroGuiaLintro),
     };
     return membro;
 }

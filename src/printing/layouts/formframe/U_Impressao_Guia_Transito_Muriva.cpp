@@ -19,13 +19,7 @@ const formframe::Membro& Membro()
                 .fechamento = {73, 8, layout::ImpF16},
             },
         .consignatario = formframe::Consignatario::Edit,
-        .quadro =
-            [](TF_CertificadoInspecao& form, const pageloop::Totais&) {
-                if (formframe::QuadroReduzido(form))
-                    form.ImprimeQuadroGuiaReduzido();
-                else
-                    form.ImprimeQuadroGuiaMuriva();
-            },
+        .quadro = formframe::ReduzidoOuCompleto(&TF_CertificadoInspecao::ImprimeQuadroGuiaMuriva),
     };
     return membro;
 }
