@@ -380,64 +380,9 @@ Texto textoAvulso(const Posicao& p, const FrameContextAvulsa& c)
     }
 }
 
-// A text of two values of the row, whose second is the one to read: the separator before it. Each rule that
-// joins two values says here how they part when the text does not fit.
-layout::Separador separador(const Posicao& p, Formulario formulario)
-{
-    if (formulario == Formulario::Avulso)
-        return p.campo == Campo::NumeroLacre ? layout::SeparadorLacre : layout::Separador{};
-    switch (p.campo) {
-    case Campo::Notas:
-        return p.regra == Regra::DaNota ? layout::Separador{} : layout::SeparadorNotas;
-    case Campo::Temperatura:
-        return layout::SeparadorGrau;
-    case Campo::Marca:
-        return p.regra == Regra::NomeFantasiaSif ? layout::SeparadorSif : layout::Separador{};
-    case Campo::Origem:
-        switch (p.regra) {
-        case Regra::ComMarca:
-        case Regra::ComMarcaForaDoMetodoC:
-        case Regra::MarcaSifSeVazio:
-            return layout::SeparadorSif;
-        default:
-            return {};
-        }
-    case Campo::Veiculo:
-        switch (p.regra) {
-        case Regra::Rotulo:
-            return layout::SeparadorRotulo;
-        case Regra::MeioTransporte:
-        case Regra::RodoviarioMeioTransporte:
-            return layout::SeparadorPlaca;
-        case Regra::Placa:
-            return {};
-        default:
-            return layout::SeparadorRod;
-        }
-    case Campo::NumeroLacre:
-        return p.regra == Regra::Padrao ? layout::Separador{} : layout::SeparadorLacre;
-    default:
-        return {};
-    }
-}
-
-}  // namespace
-
-QString parteData(Campo campo, const QDateTime& data)
-{
-    switch (campo) {
-    case Campo::Dia:
-        return layout::Dia(data);
-    case Campo::Mes:
-        return layout::Mes(data);
-    case Campo::AnoDoisDigitos:
-        return layout::AnoDe(data, layout::Ano::Dois);
-    default:
-        return layout::AnoDe(data, layout::Ano::Quatro);
-    }
-}
-
-std::optional<QString> texto(const Posicao& p, const FrameContext& c, const Valores& v, int deslocamento)
+// The text a row prints now on the certificate form; nothing when its condition or its rule says so. The SIF
+// list and Q_SIF's reopening do their work here.
+Texto texto(const Posicao& p, const FrameContext& c, const Valores& v, int deslocamento)
 {
     if (!vale(p.quando, c, v))
         return std::nullopt;
@@ -454,7 +399,9 @@ std::optional<QString> texto(const Posicao& p, const FrameContext& c, const Valo
     case Campo::Temperatura: {
         const Texto grau =
             layout::Temperatura(f, p.regra == Regra::Sempre ? layout::Grau::Sempre : layout::Grau::SeNaoZero);
-        return grau ? Texto(p.texto + *grau) : std::nullopt;
+        if (!grau || p.texto.isEmpty())
+            return grau;
+        return p.texto + *grau;
     }
     case Campo::PontoEmbarque: {
         const auto coluna = [&c] { return relatorio(c, u"PONTO_EMBARQUE"); };
@@ -519,6 +466,63 @@ std::optional<QString> texto(const Posicao& p, const FrameContext& c, const Valo
     }
     }
     return std::nullopt;
+}
+
+// A text of two values of the row, whose second is the one to read: the separator before it. Each rule that
+// joins two values says here how they part when the text does not fit.
+layout::Separador separador(const Posicao& p, Formulario formulario)
+{
+    if (formulario == Formulario::Avulso)
+        return p.campo == Campo::NumeroLacre ? layout::SeparadorLacre : layout::Separador{};
+    switch (p.campo) {
+    case Campo::Notas:
+        return p.regra == Regra::DaNota ? layout::Separador{} : layout::SeparadorNotas;
+    case Campo::Temperatura:
+        return layout::SeparadorGrau;
+    case Campo::Marca:
+        return p.regra == Regra::NomeFantasiaSif ? layout::SeparadorSif : layout::Separador{};
+    case Campo::Origem:
+        switch (p.regra) {
+        case Regra::ComMarca:
+        case Regra::ComMarcaForaDoMetodoC:
+        case Regra::MarcaSifSeVazio:
+            return layout::SeparadorSif;
+        default:
+            return {};
+        }
+    case Campo::Veiculo:
+        switch (p.regra) {
+        case Regra::Rotulo:
+            return layout::SeparadorRotulo;
+        case Regra::MeioTransporte:
+        case Regra::RodoviarioMeioTransporte:
+            return layout::SeparadorPlaca;
+        case Regra::Placa:
+            return {};
+        default:
+            return layout::SeparadorRod;
+        }
+    case Campo::NumeroLacre:
+        return p.regra == Regra::Padrao ? layout::Separador{} : layout::SeparadorLacre;
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QString parteData(Campo campo, const QDateTime& data)
+{
+    switch (campo) {
+    case Campo::Dia:
+        return layout::Dia(data);
+    case Campo::Mes:
+        return layout::Mes(data);
+    case Campo::AnoDoisDigitos:
+        return layout::AnoDe(data, layout::Ano::Dois);
+    default:
+        return layout::AnoDe(data, layout::Ano::Quatro);
+    }
 }
 
 textprint::CutRule corte(const Posicao& p, const QString& texto, Formulario formulario)

@@ -190,10 +190,11 @@ enum class Regra {
 // When a row prints: each condition given must hold (an empty one holds always). They are read when the frame
 // prints, in this order, and the first that fails ends the test.
 struct Quando {
-    std::optional<bool> transferencia;       // CheckBox2 ticked
-    std::optional<bool> quebraDoFechamento;  // the frame closes the page the closing line's step broke (Valores::loop)
-    std::optional<bool> metodoC;             // the configuration's METODO_C (MetodoC)
-    std::optional<bool> dados;               // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
+    std::optional<bool> transferencia = {};  // CheckBox2 ticked
+    // The frame closes the page that the closing line's step broke (Valores::loop).
+    std::optional<bool> quebraDoFechamento = {};
+    std::optional<bool> metodoC = {};        // the configuration's METODO_C (MetodoC)
+    std::optional<bool> dados = {};          // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
 };
 // Both conditions.
 constexpr Quando operator&(Quando a, const Quando& b)
@@ -250,11 +251,6 @@ std::function<void(FrameOccasion, const pageloop::Totais&)> porPagina(textprint:
                                                                        const std::vector<Posicao>& tabela,
                                                                        TF_CertificadoInspecao& form,
                                                                        const Valores& valores);
-
-// The text a row prints now on the certificate form; nothing when its condition or its rule says so. The SIF
-// list and Q_SIF's reopening do their work here.
-std::optional<QString> texto(const Posicao& p, const FrameContext& ctx, const Valores& valores,
-                             int deslocamento = 0);
 
 // The date part of a date field (Dia, Mes, Ano, AnoDoisDigitos): the one routine every frame prints its date by.
 QString parteData(Campo campo, const QDateTime& data);
