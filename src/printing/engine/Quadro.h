@@ -209,7 +209,6 @@ constexpr Quando operator&(Quando a, const Quando& b)
         a.dados = b.dados;
     return a;
 }
-inline constexpr Quando Sempre{};
 inline constexpr Quando ComTransferencia{.transferencia = true};
 inline constexpr Quando SemTransferencia{.transferencia = false};
 inline constexpr Quando NaQuebraDoFechamento{.quebraDoFechamento = true};
