@@ -4,9 +4,9 @@
 // volumes of "CAIXA". The clock is fixed at 07/03/2025 14:30; RDprint1 keeps the form's 136 columns.
 #include "../PrintTest.h"
 
-#include "printing/ImpressaoAvulsa.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Avulso_Mirelda.h"
-#include "printing/U_Impressao_Guia_Transito_Avulso_Mirelda.h"
+#include "printing/layouts/standalone/ImpressaoAvulsa.h"
+#include "printing/layouts/standalone/U_Impressao_Certificado_Sanitario_Avulso_Mirelda.h"
+#include "printing/layouts/standalone/U_Impressao_Guia_Transito_Avulso_Mirelda.h"
 
 #include "support/Golden.h"
 #include "support/Overprint.h"

@@ -3,9 +3,9 @@
 
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
-#include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/layouts/twobranch/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
 #include <QLoggingCategory>
 
@@ -278,6 +278,25 @@ TEST_F(FrameTest, MissingReportColumnReachesTheHost)
                                    zorla::test::relatorioPadraoSql() + ") R"});
     EXPECT_THROW(impressao_certificado_sanitario_vesmar_tolvane(form.get()), zorla::Error);
     EXPECT_EQ(textAt(1, 17, 8), "ITEM 02");
+}
+
+// A typed transfer value prints in place of its report column without reading it: a report without
+// PONTO_EMBARQUE and MARCA prints with CheckBox2 ticked, the typed values at their places.
+TEST_F(FrameTest, TransferValueReadsNoReportColumn)
+{
+    pedido(1, 1);
+    form->ctl.CheckBox2.value = true;
+    form->ctl.edtPontoEmbarque.value = "PONTO DIGITADO";
+    form->ctl.edtMarca.value = "MARCA DIGITADA";
+    form->prepara({.pedidos = {pedido(2, 1)},
+                   .relatorioSql = "SELECT R.SEQUENCIAL_PEDIDO, R.SEQUENCIAL_PRODUTO, R.DESCRICAO, R.PESO,"
+                                   " R.QUANTIDADE, R.NATUREZA_VOLUME, R.CONSIGNATARIO, R.REMETENTE, R.EMBARCADOR,"
+                                   " R.OBSERVACAO_CERTIFICADO, R.NOTAS, R.ESTABELECIMENTO_ORIGEM, R.SIF, R.DESTINO,"
+                                   " R.NUMERO_LACRE, R.PLACA_VEICULO FROM (" +
+                                   zorla::test::relatorioPadraoSql() + ") R"});
+    EXPECT_NO_THROW(impressao_certificado_sanitario_vesmar_tolvane(form.get()));
+    EXPECT_EQ(textAt(1, 33, 37), "PONTO DIGITADO");
+    EXPECT_EQ(textAt(1, 35, 37), "MARCA DIGITADA");
 }
 
 // Every printed row stamps its own lots of the company's SIF with the document kind and number.
