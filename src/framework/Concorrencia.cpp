@@ -31,7 +31,10 @@ EsperaTravas::EsperaTravas(db::Database& banco) : banco_(banco)
 
 EsperaTravas::~EsperaTravas()
 {
-    if (!banco_.connected() || !banco_.inTransaction() || banco_.transactionGeneration() != geracao_)
+    // Only in the transaction it was set in, and only while that one takes statements: a failed transaction (a
+    // statement timeout, a lock wait past its time) refuses all but its rollback, which puts the setting back.
+    if (!banco_.connected() || !banco_.inTransaction() || banco_.transactionGeneration() != geracao_
+        || banco_.transactionAborted())
         return;
     try {
         db::Query q(&banco_);

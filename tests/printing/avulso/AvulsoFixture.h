@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
-        exec("truncate zorla_ven.temp_certificado_avulsa_rows");
+        testDb->execAsSuperuser("truncate zorla_ven.temp_certificado_avulsa_rows");
         zorla::ui::LibraryApp::instance().setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 30)));
         seed->empresa({.codigo = 1, .cidade = "CUIABA", .uf = "MT"});
         avulso = std::make_unique<zorla::test::FakeCertificadoInspecaoAvulsa>(*db);

@@ -323,14 +323,14 @@ TEST_F(FrameTest, EntryLotsOfEveryPrintedRow)
 TEST_F(FrameTest, FailedMarkingStopsAfterTheRowsPrinted)
 {
     const qint64 p = pedido(1, 5);
-    exec("create or replace function public.falha_lote() returns trigger language plpgsql as $$ begin"
-         " raise exception 'lote bloqueado'; end $$");
-    exec("create trigger falha before update on zorla_pcp.lote_entrada for each row when (old.id_lote_entrada = " +
-         std::to_string(lotes[3]) + ") execute function public.falha_lote()");
+    testDb->execAsSuperuser("create or replace function public.falha_lote() returns trigger language plpgsql as $$ begin"
+                            " raise exception 'lote bloqueado'; end $$");
+    testDb->execAsSuperuser("create trigger falha before update on zorla_pcp.lote_entrada for each row when (old.id_lote_entrada = " +
+                            std::to_string(lotes[3]) + ") execute function public.falha_lote()");
     form->RDprint1().setTamanhoQteColunas(153);
     form->prepara({.pedidos = {p}, .numeroDocumento = 9});
     EXPECT_THROW(impressao_certificado_sanitario_vesmar(form.get()), zorla::db::DbError);
-    exec("drop trigger falha on zorla_pcp.lote_entrada");
+    testDb->execAsSuperuser("drop trigger falha on zorla_pcp.lote_entrada");
     EXPECT_EQ(textAt(1, 16, 8), "ITEM 01");
     EXPECT_EQ(textAt(1, 17, 8), "ITEM 02");
     EXPECT_EQ(textAt(1, 18, 8), std::nullopt);
