@@ -87,7 +87,7 @@ bool TbkCobranca::LerRetorno()
     Titulos.Clear();
     if (!QFileInfo::exists(NomeArquivo))
         throw Error(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
-    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(NomeArquivo));
+    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(NomeArquivo, files::Kind::ReturnFile));
     if (retorno.size() < 3)
         return false;
 

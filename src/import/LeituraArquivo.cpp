@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
+#include "platform/files/ReadFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
@@ -156,29 +157,18 @@ bool EmPartes(qint64 tamanho)
 
 QByteArray BytesDoArquivo(const QString& caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
+    const files::FileForReading arquivo(caminho, files::Kind::File);
     // A part that comes short or fails reads the whole file again in one go, where the file's error, if any, is
     // the one shown.
-    const qint64 tamanho = arquivo.size();
-    const int descritor = arquivo.handle();
-    if (EmPartes(tamanho) && descritor >= 0) {
-        QByteArray bytes(qsizetype(tamanho), Qt::Uninitialized);
+    if (EmPartes(arquivo.size())) {
+        QByteArray bytes(qsizetype(arquivo.size()), Qt::Uninitialized);
         // Whatever was added to the file after its size was taken follows, as a reading to its end finds it.
-        if (LeEmPartes(descritor, bytes.data(), bytes.size()) && arquivo.seek(tamanho)) {
-            bytes += arquivo.readAll();
-            if (arquivo.error() == QFileDevice::NoError)
-                return bytes;
+        if (LeEmPartes(arquivo.descriptor(), bytes.data(), bytes.size())) {
+            bytes += arquivo.readFrom(bytes.size());
+            return bytes;
         }
-        bytes = QByteArray();
-        if (!arquivo.seek(0))
-            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
     }
-    QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
-    return bytes;
+    return arquivo.readAll();
 }
 
 namespace {

@@ -18,7 +18,6 @@
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/OverrideCursor.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -126,8 +125,8 @@ void TF_OrdemRecebimentoDetalhe::Btn_ImportaExcelClick()
     }
     // 7. and 8.: a stop or a failure of the reading skips the storing of the file.
     const double id = ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
-    ImportaPlanilha(nomeArquivo, id);
-    GravaArquivoRastreados(nomeArquivo, id);
+    const QByteArray arquivo = ImportaPlanilha(nomeArquivo, id);
+    GravaArquivoRastreados(nomeArquivo, arquivo, id);
 }
 
 // ---- B. The office suite ----
@@ -139,7 +138,7 @@ QString TF_OrdemRecebimentoDetalhe::VerificaAplicativoPlanilha()
 
 // ---- C. to F. ----
 
-void TF_OrdemRecebimentoDetalhe::ImportaPlanilha(const QString& nomeArquivo, double idRecepcao)
+QByteArray TF_OrdemRecebimentoDetalhe::ImportaPlanilha(const QString& nomeArquivo, double idRecepcao)
 {
     // C.1: the question here; the deletion, when agreed, inside the import's transaction.
     bool substitui = false;
@@ -149,13 +148,17 @@ void TF_OrdemRecebimentoDetalhe::ImportaPlanilha(const QString& nomeArquivo, dou
             throw SilentAbort();
         substitui = true;
     }
-    // C.2: the whole sheet read before anything is written.
+    // C.2: the file read once, its whole sheet read from those bytes before anything is written; the same
+    // bytes are the ones stored.
+    QByteArray arquivo;
     sheet::Grid grade;
     {
         ui::OverrideCursor ampulheta;
-        grade = sheet::OfficeSheetReader().readFirstSheet(nomeArquivo);
+        arquivo = sheet::readWorkbook(nomeArquivo);
+        grade = sheet::OfficeSheetReader().readFirstSheetOf(arquivo, nomeArquivo);
     }
     ExecutaNaOrdem([&] { ImportaGrade(nomeArquivo, grade, idRecepcao, substitui); });
+    return arquivo;
 }
 
 void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao,
@@ -298,13 +301,8 @@ void TF_OrdemRecebimentoDetalhe::ImportaGrade(const QString& nomeArquivo, const 
     Q_Transacao.close();
 }
 
-void TF_OrdemRecebimentoDetalhe::GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao)
+void TF_OrdemRecebimentoDetalhe::GravaArquivoRastreados(const QString&, const QByteArray& conteudo, double idRecepcao)
 {
-    QFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\" para guardá-lo com a recepção: %2.")
-                        .arg(nomeArquivo, arquivo.errorString()));
-    const QByteArray conteudo = arquivo.readAll();
     db::Query q;
     q.setSql(QStringLiteral("UPDATE ZORLA_VEN.RECEPCAO_PRODUTO\n"
                             "   SET ARQUIVO_RASTREADOS = :ARQUIVO,\n"

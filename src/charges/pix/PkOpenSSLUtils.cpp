@@ -2,8 +2,8 @@
 
 #include "charges/pix/PixCDPSP.h"
 #include "charges/pix/SegredoEmbaralhado.h"
+#include "platform/files/ReadFile.h"
 
-#include <QFile>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -78,10 +78,12 @@ bool TPkOpenSSLUtils::PrivateKeyIsLoaded() const
 
 void TPkOpenSSLUtils::LoadPrivateKeyFromFile(const QString& arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EPkPSPException(QStringLiteral("Não foi possível abrir o arquivo da chave privada: %1").arg(arquivo));
-    QByteArray conteudo = f.readAll();
+    QByteArray conteudo;
+    try {
+        conteudo = files::readFile(arquivo, files::Kind::PrivateKey);
+    } catch (const files::ReadError& e) {
+        throw EPkPSPException(e.message());
+    }
     try {
         usar(lerChave(conteudo));
     } catch (...) {

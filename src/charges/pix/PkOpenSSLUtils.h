@@ -20,7 +20,8 @@ public:
     ~TPkOpenSSLUtils() override;
 
     // Loads the key from a file or from its content (PEM text or DER bytes); the former key is kept when
-    // loading fails.
+    // loading fails. The file is read as platform/files reads every named file (a FIFO, a device or a file past
+    // a key's size limit refused at once, the message naming the file).
     void LoadPrivateKeyFromFile(const QString& arquivo);
     void LoadPrivateKeyFromString(const QByteArray& conteudo);
     bool PrivateKeyIsLoaded() const;

@@ -28,9 +28,11 @@ int criarNovo(const QString& nome)
     return fd;
 }
 
-// The existing file at the name, when it is a regular file of this user's: never through a link, never a
-// FIFO or device (opened without waiting, then checked). -1 with errno set otherwise; EPERM for a file that
-// is not the user's own regular file.
+// The existing file at the name, when it is a regular file of this user's with no other name: never through a
+// link, never a FIFO or device (opened without waiting, then checked), never a file a hard link gives a second
+// name (whose other name would receive what is written). It is made private (0600) before anything is written.
+// -1 with errno set otherwise: EPERM for a file that is not the user's own regular file, EMLINK for one with
+// another name.
 int abrirProprio(const QString& nome, bool acrescentar)
 {
     const int fd = ::open(QFile::encodeName(nome).constData(),
@@ -44,6 +46,12 @@ int abrirProprio(const QString& nome, bool acrescentar)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         ::close(fd);
         errno = EPERM;
+        return -1;
+    }
+    if (st.st_nlink > 1 || ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
+        const int e = st.st_nlink > 1 ? EMLINK : errno;
+        ::close(fd);
+        errno = e;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -99,7 +107,9 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
     }
     if (fd < 0) {
         const int e = errno;
-        return falha(e == EPERM ? platformText(PlatformMsg::FileNotOwnRegular) : razao(e));
+        return falha(e == EPERM    ? platformText(PlatformMsg::FileNotOwnRegular)
+                     : e == EMLINK ? platformText(PlatformMsg::FileHasOtherNames)
+                                   : razao(e));
     }
     file.setFileName(nome);
     if (!file.open(fd, ifExists == IfExists::AppendOwn ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,

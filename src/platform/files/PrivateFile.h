@@ -11,9 +11,12 @@
 //               "name-" and six random letters and digits.
 //   ReplaceOwn  the user chose the name in a save dialog that asked before replacing it: the file is emptied
 //               and written only when it is a regular file of the user's own (not a link, not another
-//               account's); anything else is refused and left as it is.
-//   AppendOwn   a log the caller names: appended to only when it is a regular file of the user's own; anything
-//               else is refused.
+//               account's) with no other name (a hard link's second name would receive it too); anything else
+//               is refused and left as it is.
+//   AppendOwn   a log the caller names: appended to only when it is such a file; anything else is refused.
+//
+// A file replaced or appended to is made private (0600) before a byte is written, whatever mode it had: what
+// the library writes (a payer's name and document in the PIX log) is never left readable by other accounts.
 //
 // The file opens write-only (AppendOwn: for appending) on the descriptor created here; QFile closes it.
 
@@ -31,8 +34,9 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
 // Writes bytes as the whole file at a path the user chose, all or nothing, by the rule of ReplaceOwn: into a new
 // private file beside it (openForWriting, Suffix, on the name followed by ".tmp"), on disk, then renamed over
 // the name, which must hold nothing or a regular file of the user's own (a link, a folder, a FIFO or another
-// account's file there is refused and left as it is). On a failure the name holds what it held, nothing is left
-// beside it, and the answer is false with the reason in error (the user's language).
+// account's file there is refused and left as it is). The name then holds a new private file; a hard link's other
+// name keeps the former bytes, untouched. On a failure the name holds what it held, nothing is left beside it,
+// and the answer is false with the reason in error (the user's language).
 bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace zorla::files

@@ -1,6 +1,8 @@
 #include "platform/http/Client.h"
 
-#include <QFile>
+#include "platform/files/ReadFile.h"
+
+#include <QList>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -180,6 +182,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 struct ResponseHead {
     QString reason;
     QStringList lines;
+    bool ended = false;  // the blank line after the last header line came
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -191,11 +194,14 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     if (line.startsWith("HTTP/")) {
         // A new status line (after an interim 1xx answer, say) starts the head afresh.
         head->lines.clear();
+        head->ended = false;
         const QList<QByteArray> parts = line.split(' ');
         head->reason = parts.size() > 2 ? QString::fromLatin1(line.mid(parts[0].size() + parts[1].size() + 2))
                                         : QString();
     } else if (!line.isEmpty()) {
         head->lines << QString::fromLatin1(line);
+    } else {
+        head->ended = true;
     }
     return size * count;
 }
@@ -212,6 +218,38 @@ CURLcode onSslContext(CURL*, void* context, void* user)
     return CURLE_OK;
 }
 
+// The PEM blocks of a text, each from its "-----BEGIN <label>-----" line to its "-----END <label>-----" line
+// (the headers of a traditionally encrypted key included), with their labels.
+struct PemBlock {
+    QByteArray label;
+    QByteArray text;
+};
+
+QList<PemBlock> pemBlocks(const QByteArray& bytes)
+{
+    QList<PemBlock> blocks;
+    static const QByteArray begin = "-----BEGIN ";
+    static const QByteArray dashes = "-----";
+    for (qsizetype at = bytes.indexOf(begin); at >= 0; at = bytes.indexOf(begin, at + 1)) {
+        const qsizetype labelStart = at + begin.size();
+        const qsizetype labelEnd = bytes.indexOf(dashes, labelStart);
+        if (labelEnd < 0)
+            break;
+        const QByteArray label = bytes.mid(labelStart, labelEnd - labelStart);
+        const QByteArray end = "-----END " + label + dashes;
+        const qsizetype endAt = bytes.indexOf(end, labelEnd);
+        if (endAt < 0)
+            continue;
+        blocks.append({label, bytes.mid(at, endAt + end.size() - at) + '\n'});
+    }
+    return blocks;
+}
+
+bool isKeyLabel(const QByteArray& label)
+{
+    return label.endsWith("PRIVATE KEY");
+}
+
 X509* readCertificate(const QByteArray& bytes, STACK_OF(X509)** chain)
 {
     BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
@@ -219,6 +257,7 @@ X509* readCertificate(const QByteArray& bytes, STACK_OF(X509)** chain)
         return nullptr;
     X509* certificate = nullptr;
     if (isPem(bytes)) {
+        // Blocks of other kinds (a key before the certificate, as some tools write them) are skipped.
         certificate = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
         // Further certificates in the same text form the chain sent after the client's own.
         while (certificate) {
@@ -241,7 +280,7 @@ X509* readCertificate(const QByteArray& bytes, STACK_OF(X509)** chain)
 }
 
 // A private key in PEM or DER, traditional or PKCS#8, encrypted or not.
-EVP_PKEY* readPrivateKey(const QByteArray& bytes, const std::string& password)
+EVP_PKEY* decodePrivateKey(const QByteArray& bytes, const std::string& password)
 {
     EVP_PKEY* key = nullptr;
     OSSL_DECODER_CTX* decoder =
@@ -259,6 +298,38 @@ EVP_PKEY* readPrivateKey(const QByteArray& bytes, const std::string& password)
     }
     OSSL_DECODER_CTX_free(decoder);
     return key;
+}
+
+// What became of reading a private key.
+enum class KeyRead { Read, NoKey, Encrypted, Unreadable };
+
+// The private key of a PEM text, wherever it stands among its blocks (a certificate before it, as `openssl
+// pkcs12 -nodes` writes them, or after), or of DER bytes. Encrypted: a key protected by a password that was
+// not given or does not open it.
+KeyRead readPrivateKey(const QByteArray& bytes, const std::string& password, EVP_PKEY** key)
+{
+    if (isPem(bytes)) {
+        bool any = false;
+        bool encrypted = false;
+        for (PemBlock& block : pemBlocks(bytes)) {
+            if (!isKeyLabel(block.label))
+                continue;
+            any = true;
+            encrypted = encrypted || block.label.startsWith("ENCRYPTED") || block.text.contains("ENCRYPTED");
+            *key = decodePrivateKey(block.text, password);
+            OPENSSL_cleanse(block.text.data(), size_t(block.text.size()));
+            if (*key)
+                return KeyRead::Read;
+        }
+        return !any ? KeyRead::NoKey : encrypted ? KeyRead::Encrypted : KeyRead::Unreadable;
+    }
+    if ((*key = decodePrivateKey(bytes, password)))
+        return KeyRead::Read;
+    // A PKCS#8 EncryptedPrivateKeyInfo: a key, encrypted.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    X509_SIG* sealed = d2i_X509_SIG(nullptr, &data, long(bytes.size()));
+    X509_SIG_free(sealed);
+    return sealed ? KeyRead::Encrypted : KeyRead::Unreadable;
 }
 
 }  // namespace
@@ -357,13 +428,17 @@ bool Client::fail(int code, const QString& text)
 
 namespace {
 
-bool readFile(const QString& path, QByteArray& bytes)
+// The bytes of a file named for the client's identity or the trusted CAs, read as platform/files reads every
+// named file (a FIFO, a device or an oversized file refused at once); false with the reason in error.
+bool readMaterial(const QString& path, files::Kind kind, QByteArray& bytes, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        bytes = files::readFile(path, kind);
+        return true;
+    } catch (const files::ReadError& e) {
+        error = e.message();
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
 }
 
 }  // namespace
@@ -371,10 +446,11 @@ bool readFile(const QString& path, QByteArray& bytes)
 bool Client::loadIdentity(Identity& identity)
 {
     ERR_clear_error();
+    QString error;
     if (!pfx_.isEmpty() || !pfxFile_.isEmpty()) {
         QByteArray bytes = pfx_;
-        if (pfx_.isEmpty() && !readFile(pfxFile_, bytes))
-            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("Não foi possível ler o arquivo PFX %1").arg(pfxFile_));
+        if (pfx_.isEmpty() && !readMaterial(pfxFile_, files::Kind::Pfx, bytes, error))
+            return fail(CURLE_SSL_CERTPROBLEM, error);
         loadLegacyProvider();
         BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
         PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
@@ -398,31 +474,73 @@ bool Client::loadIdentity(Identity& identity)
     if (certificate_.isEmpty() && certificateFile_.isEmpty() && privateKey_.isEmpty() && privateKeyFile_.isEmpty())
         return true;
 
+    // Where each part came from, as the messages name it: " no arquivo do certificado "<name>"", nothing for
+    // content the caller gave.
+    const bool certificateFromFile = certificate_.isEmpty() && !certificateFile_.isEmpty();
+    const QString certificateSource =
+        certificateFromFile ? QStringLiteral(" no arquivo do certificado \"%1\"").arg(certificateFile_) : QString();
     QByteArray certificateBytes = certificate_;
-    if (certificate_.isEmpty() && !certificateFile_.isEmpty() && !readFile(certificateFile_, certificateBytes))
-        return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("Não foi possível ler o arquivo do certificado %1").arg(certificateFile_));
+    if (certificateFromFile && !readMaterial(certificateFile_, files::Kind::Certificate, certificateBytes, error))
+        return fail(CURLE_SSL_CERTPROBLEM, error);
     if (certificateBytes.isEmpty())
-        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("A chave privada foi informada sem o certificado"));
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    certificateFromFile ? QStringLiteral("O arquivo do certificado \"%1\" está vazio").arg(certificateFile_)
+                                        : QStringLiteral("A chave privada foi informada sem o certificado"));
     identity.certificate = readCertificate(certificateBytes, &identity.chain);
-    if (!identity.certificate)
-        return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("O certificado não é um certificado X.509 em PEM ou DER (%1)").arg(opensslErrors()));
+    if (!identity.certificate) {
+        bool anyCertificate = !isPem(certificateBytes);
+        for (const PemBlock& block : pemBlocks(certificateBytes))
+            anyCertificate = anyCertificate || block.label == "CERTIFICATE";
+        wipe(certificateBytes);
+        if (!anyCertificate)
+            return fail(CURLE_SSL_CERTPROBLEM,
+                        QStringLiteral("Não há certificado%1: o texto PEM não tem um bloco CERTIFICATE").arg(certificateSource));
+        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O certificado%1 não é um certificado X.509 em PEM ou DER (%2)")
+                                               .arg(certificateSource, opensslErrors()));
+    }
 
+    const bool keyGiven = !privateKey_.isEmpty() || !privateKeyFile_.isEmpty();
+    const bool keyFromFile = privateKey_.isEmpty() && !privateKeyFile_.isEmpty();
+    QString keySource = keyFromFile ? QStringLiteral(" no arquivo da chave privada \"%1\"").arg(privateKeyFile_) : QString();
     QByteArray keyBytes = privateKey_;
-    if (privateKey_.isEmpty() && !privateKeyFile_.isEmpty() && !readFile(privateKeyFile_, keyBytes))
-        return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("Não foi possível ler o arquivo da chave privada %1").arg(privateKeyFile_));
-    if (keyBytes.isEmpty() && isPem(certificateBytes))
-        keyBytes = certificateBytes;  // a PEM file may carry the key beside the certificate
+    if (keyFromFile && !readMaterial(privateKeyFile_, files::Kind::PrivateKey, keyBytes, error)) {
+        wipe(certificateBytes);
+        return fail(CURLE_SSL_CERTPROBLEM, error);
+    }
+    if (keyFromFile && keyBytes.isEmpty()) {
+        wipe(certificateBytes);
+        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O arquivo da chave privada \"%1\" está vazio").arg(privateKeyFile_));
+    }
+    if (!keyGiven && isPem(certificateBytes)) {
+        keyBytes = certificateBytes;  // a PEM file may carry the key beside the certificate, before or after it
+        keySource = certificateFromFile ? certificateSource : QStringLiteral(" no texto do certificado");
+    }
+    wipe(certificateBytes);
     if (keyBytes.isEmpty())
         return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O certificado foi informado sem a chave privada"));
-    identity.key = readPrivateKey(keyBytes, keyPassword_);
+    const KeyRead read = readPrivateKey(keyBytes, keyPassword_, &identity.key);
     wipe(keyBytes);
-    if (!identity.key)
+    switch (read) {
+    case KeyRead::Read:
+        break;
+    case KeyRead::NoKey:
         return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("Não foi possível ler a chave privada: senha incorreta ou formato não suportado (%1)")
-                        .arg(opensslErrors()));
+                    keyGiven ? QStringLiteral("Não há chave privada%1: o texto PEM não tem um bloco PRIVATE KEY").arg(keySource)
+                             : QStringLiteral("O certificado foi informado sem a chave privada: não há chave%1, e nenhuma "
+                                              "outra foi informada")
+                                   .arg(keySource));
+    case KeyRead::Encrypted:
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    keyPassword_.empty()
+                        ? QStringLiteral("A chave privada%1 é protegida por senha, e a senha não foi informada").arg(keySource)
+                        : QStringLiteral("Não foi possível abrir a chave privada%1: senha incorreta (%2)")
+                              .arg(keySource, opensslErrors()));
+    case KeyRead::Unreadable:
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler a chave privada%1: não é uma chave privada em PEM ou DER que se "
+                                   "possa ler (%2)")
+                        .arg(keySource, opensslErrors()));
+    }
     if (X509_check_private_key(identity.certificate, identity.key) != 1)
         return fail(CURLE_SSL_CERTPROBLEM,
                     QStringLiteral("A chave privada não corresponde ao certificado (%1)").arg(opensslErrors()));
@@ -465,6 +583,13 @@ bool Client::method(const QString& verb, const QString& url)
     Identity identity;
     if (!loadIdentity(identity))
         return false;
+    // The trusted CAs, read here as every named file is, and handed to libcurl as they were read.
+    QByteArray caCertificates;
+    if (!caFile_.isEmpty()) {
+        QString error;
+        if (!readMaterial(caFile_, files::Kind::CaCertificates, caCertificates, error))
+            return fail(CURLE_SSL_CACERT_BADFILE, error);
+    }
 
     const bool sendsBody = verbBytes != "GET" && verbBytes != "HEAD";
     SList requestLines;
@@ -500,7 +625,6 @@ bool Client::method(const QString& verb, const QString& url)
     curl_->error[0] = '\0';
     ResponseHead head;
     const QByteArray urlBytes = url.toUtf8();  // as the caller wrote it: its encoding is the caller's
-    const QByteArray caFileBytes = caFile_.toLocal8Bit();
 
     curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
@@ -515,8 +639,9 @@ bool Client::method(const QString& verb, const QString& url)
     curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_blob caBlob{caCertificates.data(), size_t(caCertificates.size()), CURL_BLOB_NOCOPY};
     if (!caFile_.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFileBytes.constData());
+        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &caBlob);  // in place of the system's bundle
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
@@ -573,6 +698,13 @@ bool Client::method(const QString& verb, const QString& url)
         responseBody_.clear();
         return fail(BodyTooLargeError, tooLargeText(maxBodySize_));
     }
+    // libcurl refuses a header line past CURL_MAX_HTTP_HEADER as "out of memory": while the head is still
+    // arriving, that is what happened.
+    if (rc == CURLE_OUT_OF_MEMORY && !head.ended)
+        return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): a resposta do servidor tem uma linha de "
+                                            "cabeçalho longa demais (o limite é de %2 bytes)")
+                                 .arg(int(rc))
+                                 .arg(CURL_MAX_HTTP_HEADER));
     if (rc != CURLE_OK)
         return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): %2").arg(int(rc)).arg(detail));
     resultCode_ = int(status);

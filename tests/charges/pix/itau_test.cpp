@@ -4,7 +4,9 @@
 #include "PspTeste.h"
 
 #include "charges/pix/PixCDPSPItau.h"
+#include "charges/pix/PkOpenSSLUtils.h"
 #include "framework/DeploymentSettings.h"
+#include "support/PlantedNames.h"
 
 #include <gtest/gtest.h>
 
@@ -552,4 +554,28 @@ TEST(TPixCDPSPItau, HostsFromTheSettingsFileUnlessTheEnvironmentNamesThem)
     c.psp.Autenticar();
     ASSERT_EQ(bank.requests().size(), 1u);
     EXPECT_EQ(bank.requests()[0].requestLine, "POST /api/jwt HTTP/1.1");
+}
+
+// The private key of the certificate request, read from its file as every named file is read: a FIFO, a link to
+// /dev/zero, a sparse file of 2 GB or a folder at the name is refused at once, naming the key's file, and the
+// key held before stays. Before, the FIFO hung the request and the other two took gigabytes of memory.
+TEST(TPkOpenSSLUtils, AKeyFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+{
+    const test::PlantedNames plantados(QStringLiteral(".pem"));
+    TPkOpenSSLUtils openSSL;
+    openSSL.LoadPrivateKeyFromString(pki().clientPem.key);
+    const QByteArray antes = openSSL.PrivateKeyAsString();
+    for (const test::PlantedNames::Name& nome : plantados.names()) {
+        SCOPED_TRACE(nome.path.toStdString());
+        try {
+            openSSL.LoadPrivateKeyFromFile(nome.path);
+            ADD_FAILURE() << "read";
+        } catch (const EPkPSPException& e) {
+            EXPECT_TRUE(e.message().startsWith(test::PlantedNames::message(QStringLiteral("o arquivo da chave privada"), nome)))
+                << qPrintable(e.message());
+        }
+        EXPECT_EQ(openSSL.PrivateKeyAsString(), antes);
+    }
+    openSSL.LoadPrivateKeyFromFile(pki().clientKeyFile);
+    EXPECT_TRUE(openSSL.PrivateKeyIsLoaded());
 }

@@ -170,7 +170,7 @@ TEST(PrivateFile, TheUsersOwnFileIsReplacedOrAppendedNothingElse)
         f.write("novo");
     }
     EXPECT_EQ(conteudo(proprio), QByteArray("novo"));
-    EXPECT_EQ(modo(proprio), 0640);  // the user's own file keeps what the user gave it
+    EXPECT_EQ(modo(proprio), 0600);  // made private: what the library writes is the user's alone
 
     const QString link = p.nome("link.pdf");
     p.plantarLink(link);
@@ -229,7 +229,7 @@ TEST(PrivateFile, PdfsSavedFromAPreview)
         gravar(novo, "antigo", 0644);
         escrever(novo);
         EXPECT_TRUE(conteudo(novo).startsWith("%PDF"));
-        EXPECT_EQ(modo(novo), 0644);
+        EXPECT_EQ(modo(novo), 0600);
     }
     p.conferirIntactos({link, alheio});
 }
@@ -294,4 +294,70 @@ TEST(PrivateFile, ThePixLog)
     EXPECT_EQ(modo(p.nome("pix.log")), 0600);
     const QByteArray log = conteudo(p.nome("pix.log"));
     EXPECT_TRUE(log.contains(" - primeira\r\n") && log.contains(" - segunda\r\n")) << log.constData();
+}
+
+// The user's own file at a name the library writes, with a second name (a hard link) or open to everyone (0666):
+// a file with another name is refused at each writer, the other name keeping its bytes; a file open to everyone
+// is written and made private, the PIX log appended to as well. Before, the PDF or the payer's line went
+// through the second name into the other file, and the file written stayed readable by every account.
+TEST(PrivateFile, AHardLinkIsRefusedAndAnOpenFileMadePrivateAtEachWriter)
+{
+    PastaCompartilhada p;
+    report::Document doc;
+    doc.pages().emplace_back();
+    textprint::TextPagePrinter formulario;
+    formulario.open();
+    formulario.ImpF(1, 1, QStringLiteral("GUIA DE TRÂNSITO"), 0);
+    const auto imprimir = [&](const QString& nome, bool relatorio) {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(nome);
+        relatorio ? report::print(doc, impressora) : textprint::printOn(formulario, impressora);
+    };
+    struct Escritor {
+        const char* nome;
+        std::function<void(const QString&)> escrever;
+        const char* escrito;  // the start of what it writes
+    } escritores[] = {
+        {"report PDF", [&](const QString& n) { report::writePdf(doc, n, QStringLiteral("Relatório")); }, "%PDF"},
+        {"pre-printed form PDF", [&](const QString& n) { textprint::writePdf(formulario, n); }, "%PDF"},
+        {"report printed to a file", [&](const QString& n) { imprimir(n, true); }, "%PDF"},
+        {"form printed to a file", [&](const QString& n) { imprimir(n, false); }, "%PDF"},
+        {"PIX log",
+         [&](const QString& n) {
+             TPixCDLoc pix;
+             pix.setArqLOG(n);
+             pix.RegistrarLog(QStringLiteral("CriarCobrancaImediata( 11222333000181 Açougue Boa Carne )"), 1);
+         },
+         "antigo"},
+    };
+    for (const Escritor& e : escritores) {
+        SCOPED_TRACE(e.nome);
+        // A second name of the user's own file.
+        const QString duplo = p.nome("duplo.pdf");
+        QFile::remove(duplo);
+        ASSERT_EQ(::link(QFile::encodeName(p.vitima).constData(), QFile::encodeName(duplo).constData()), 0);
+        if (QByteArray(e.nome) == "PIX log") {
+            e.escrever(duplo);  // the log's failures are ignored: nothing is written
+        } else {
+            EXPECT_THROW(e.escrever(duplo), Error);
+        }
+        EXPECT_EQ(conteudo(duplo), QByteArray("o arquivo do usuário"));
+        p.conferirIntactos({});
+        QFile f;
+        QString erro;
+        for (const IfExists modoAbertura : {IfExists::ReplaceOwn, IfExists::AppendOwn}) {
+            EXPECT_EQ(abrir(f, duplo, modoAbertura, &erro), QString());
+            EXPECT_EQ(erro, platformText(PlatformMsg::FileHasOtherNames));
+        }
+        // The user's own file open to everyone.
+        const QString aberto = p.nome("aberto.pdf");
+        gravar(aberto, "antigo", 0666);
+        e.escrever(aberto);
+        EXPECT_TRUE(conteudo(aberto).startsWith(e.escrito)) << conteudo(aberto).left(40).constData();
+        EXPECT_EQ(modo(aberto), 0600);
+        QFile::remove(duplo);
+        QFile::remove(aberto);
+    }
+    EXPECT_EQ(modo(p.vitima), 0600);
 }

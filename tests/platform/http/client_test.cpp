@@ -8,9 +8,11 @@
 #include "loopback/LoopbackBank.h"
 #include "loopback/Socket.h"
 #include "loopback/TestPki.h"
+#include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -616,4 +618,171 @@ TEST(HttpClient, NoSecretLeavesThroughItsErrorsOrTheProcessOutput)
     EXPECT_FALSE(output.contains(proxyCredentials));
     EXPECT_FALSE(errors.join('\n').contains(QLatin1String(proxyCredentials)));
     EXPECT_TRUE(errors.join('\n').contains(QLatin1String("PFX")));  // the failures were told, without the secrets
+}
+
+// Each file a request reads by name is opened without waiting and checked before a byte is read: a FIFO, a
+// device, a 2 GB file or a folder fails the request at once, before it connects, naming the file and what it
+// is. Before, a FIFO hung the request for good and /dev/zero or the sparse file took gigabytes of memory.
+TEST(HttpClient, AFileThatIsNoRegularFileOrTooLargeFailsTheRequestAtOnce)
+{
+    const test::PlantedNames plantados(QStringLiteral(".pem"));
+    struct Leitura {
+        const char* nome;
+        const char* oQue;  // how the message names the file
+        int codigo;
+        std::function<void(Client&, const QString&)> dar;
+    } leituras[] = {
+        {"certificate file", "o arquivo do certificado", 58,
+         [](Client& c, const QString& f) { c.setCertificateFile(f); c.setPrivateKey(pki().clientPem.key); }},
+        {"key file", "o arquivo da chave privada", 58,
+         [](Client& c, const QString& f) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(f); }},
+        {"PFX file", "o arquivo PFX", 58, [](Client& c, const QString& f) { c.setPfxFile(f); }},
+        {"CA file", "o arquivo das autoridades certificadoras (CA)", 77,
+         [](Client& c, const QString& f) { c.setCaFile(f); }},
+    };
+    for (const Leitura& l : leituras) {
+        for (const test::PlantedNames::Name& plantado : plantados.names()) {
+            SCOPED_TRACE(std::string(l.nome) + " " + plantado.path.toStdString());
+            LoopbackBank bank({{200, "OK", {}, "ok"}});
+            Client client;
+            trustTestCa(client);
+            l.dar(client, plantado.path);
+            EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+            EXPECT_EQ(client.lastErrorCode(), l.codigo);
+            EXPECT_TRUE(client.lastError().startsWith(test::PlantedNames::message(QString::fromUtf8(l.oQue), plantado)))
+                << client.lastError().toStdString();
+            EXPECT_EQ(bank.connections(), 0);
+        }
+    }
+}
+
+// A PEM file holding the client's certificate and its key is read whichever comes first: the certificate
+// first is the order `openssl pkcs12 -nodes` writes, which was refused with a message blaming the password.
+TEST(HttpClient, APemFileWithTheCertificateAndItsKeyInEitherOrderIsPresented)
+{
+    QTemporaryDir dir;
+    const auto escreve = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    const QByteArray atributos = "Bag Attributes\n    localKeyID: 01 02 03 04\nsubject=/CN=cliente-pem\n";
+    struct Caso {
+        const char* nome;
+        QByteArray pem;
+        bool senha;
+    } casos[] = {
+        {"certificate then key", atributos + pki().clientPem.certificate + "Key Attributes: <No Attributes>\n" + pki().clientPem.key,
+         false},
+        {"key then certificate", pki().clientPem.key + pki().clientPem.certificate, false},
+        {"certificate then encrypted key", pki().clientPem.certificate + pki().clientEncryptedKeyPem, true},
+        {"certificate, CA, then key", pki().clientPem.certificate + pki().caPem + pki().clientPem.key, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = escreve(c.nome, c.pem);
+        for (const bool comoArquivo : {true, false}) {
+            LoopbackBank bank({{200, "OK", {}, "ok"}});
+            Client client;
+            trustTestCa(client);
+            if (comoArquivo)
+                client.setCertificateFile(arquivo);
+            else
+                client.setCertificate(c.pem);
+            if (c.senha)
+                client.setKeyPassword(QString::fromLatin1(TestPki::keyPassword));
+            ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+            ASSERT_EQ(bank.requests().size(), 1u);
+            EXPECT_EQ(bank.requests()[0].clientSubject, "CN=cliente-pem");
+        }
+    }
+}
+
+// An identity that cannot be used says what is missing or wrong, naming the file: an empty certificate file is
+// not "a key without a certificate", a PEM without the key does not blame the password, and a wrong password
+// does.
+TEST(HttpClient, AnUnusableIdentitySaysWhatIsMissingOrWrong)
+{
+    QTemporaryDir dir;
+    const auto escreve = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    const QString vazio = escreve("vazio.pem", {});
+    const QString soCertificado = escreve("so-certificado.pem", pki().clientPem.certificate);
+    const QString soChave = escreve("so-chave.pem", pki().clientPem.key);
+    const QString lixo = escreve("lixo.key", "isto não é uma chave");
+    const QString cifrada = escreve("cifrada.pem", pki().clientPem.certificate + pki().clientEncryptedKeyPem);
+    struct Caso {
+        const char* nome;
+        std::function<void(Client&)> dar;
+        QString texto;  // the message's start
+    } casos[] = {
+        {"an empty certificate file", [&](Client& c) { c.setCertificateFile(vazio); },
+         QStringLiteral("O arquivo do certificado \"%1\" está vazio").arg(vazio)},
+        {"an empty key file",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(vazio); },
+         QStringLiteral("O arquivo da chave privada \"%1\" está vazio").arg(vazio)},
+        {"a key without a certificate", [&](Client& c) { c.setPrivateKey(pki().clientPem.key); },
+         QStringLiteral("A chave privada foi informada sem o certificado")},
+        {"a PEM certificate file without its key", [&](Client& c) { c.setCertificateFile(soCertificado); },
+         QStringLiteral("O certificado foi informado sem a chave privada: não há chave no arquivo do certificado \"%1\", e "
+                        "nenhuma outra foi informada")
+             .arg(soCertificado)},
+        {"a DER certificate without a key", [&](Client& c) { c.setCertificate(pki().clientCertificateDer); },
+         QStringLiteral("O certificado foi informado sem a chave privada")},
+        {"a key file as the certificate file", [&](Client& c) { c.setCertificateFile(soChave); },
+         QStringLiteral("Não há certificado no arquivo do certificado \"%1\": o texto PEM não tem um bloco CERTIFICATE")
+             .arg(soChave)},
+        {"a certificate file as the key file",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(soCertificado); },
+         QStringLiteral("Não há chave privada no arquivo da chave privada \"%1\": o texto PEM não tem um bloco PRIVATE KEY").arg(soCertificado)},
+        {"a key file of something else",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(lixo); },
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": não é uma chave privada")
+             .arg(lixo)},
+        {"an encrypted key without its password", [&](Client& c) { c.setCertificateFile(cifrada); },
+         QStringLiteral("A chave privada no arquivo do certificado \"%1\" é protegida por senha, e a senha não foi informada")
+             .arg(cifrada)},
+        {"an encrypted DER key without its password",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKey(pki().clientEncryptedKeyDer); },
+         QStringLiteral("A chave privada é protegida por senha, e a senha não foi informada")},
+        {"an encrypted key with a wrong password",
+         [&](Client& c) { c.setCertificateFile(cifrada); c.setKeyPassword("Errada-Pfx#0097"); },
+         QStringLiteral("Não foi possível abrir a chave privada no arquivo do certificado \"%1\": senha incorreta")
+             .arg(cifrada)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        c.dar(client);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 58);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto)) << client.lastError().toStdString();
+        EXPECT_FALSE(client.lastError().contains(QLatin1String("Errada-Pfx#0097")));
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+// A header line longer than libcurl takes (100 KB) fails the call saying so, not "Out of memory".
+TEST(HttpClient, AHeaderLineTooLongIsToldForWhatItIs)
+{
+    LoopbackBank bank({{200, "OK", {"X-Grande: " + QByteArray(1 << 20, 'a')}, "ok"}});
+    Client client;
+    trustTestCa(client);
+    EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+    EXPECT_EQ(client.resultCode(), 0);
+    EXPECT_EQ(client.lastError(), QStringLiteral("Falha de transporte (libcurl 27): a resposta do servidor tem uma linha "
+                                                 "de cabeçalho longa demais (o limite é de 102400 bytes)"));
+    // A long header line that fits is taken.
+    LoopbackBank cabe({{200, "OK", {"X-Grande: " + QByteArray(90 * 1024, 'a')}, "ok"}});
+    ASSERT_TRUE(client.method("GET", cabe.url("/loc"))) << client.lastError().toStdString();
+    EXPECT_TRUE(client.responseHeaders().contains(QStringLiteral("X-Grande: ") + QString(90 * 1024, u'a')));
 }
