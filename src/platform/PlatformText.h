@@ -44,6 +44,8 @@ enum class PlatformMsg {
     FileCannotReadKind,     // %1 what the file is, %2 path, %3 reason
     FileReasonMissing,
     FileReasonNotAllowed,
+    FileReasonLinkLoop,
+    FileReasonNameTooLong,
     FileReasonNotRegular,   // %1 what it is instead (FileType*)
     FileReasonTooLarge,     // %1 its size, %2 the limit
     FileReasonGrew,         // %1 the limit

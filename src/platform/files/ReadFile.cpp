@@ -97,6 +97,12 @@ QString sistema(int erro)
     if (erro == EACCES || erro == EPERM)
         recusa(ReadError::Why::NotAllowed, PlatformMsg::FileCannotOpenKind, kind, path,
                platformText(PlatformMsg::FileReasonNotAllowed));
+    if (erro == ELOOP)
+        recusa(ReadError::Why::CannotOpen, PlatformMsg::FileCannotOpenKind, kind, path,
+               platformText(PlatformMsg::FileReasonLinkLoop));
+    if (erro == ENAMETOOLONG)
+        recusa(ReadError::Why::CannotOpen, PlatformMsg::FileCannotOpenKind, kind, path,
+               platformText(PlatformMsg::FileReasonNameTooLong));
     recusa(ReadError::Why::CannotOpen, PlatformMsg::FileCannotOpenKind, kind, path, sistema(erro));
 }
 

@@ -76,8 +76,8 @@ TEST(ReadFile, WhatIsNoRegularFileOrPastItsLimitIsRefusedAtOnce)
                   .arg(plantados.sparse));
 }
 
-// A name with nothing, a folder missing on the way, a file the user may not read, a socket: what the opening
-// says, as the file's kind names it; "o arquivo" for a file of no kind, as the platform's other messages.
+// A name with nothing, a folder missing on the way, a file the user may not read, a socket, a link to itself, a
+// name too long: what the opening says, as the file's kind names it; "o arquivo" for a file of no kind, as the platform's other messages.
 TEST(ReadFile, WhatCannotBeOpenedSaysWhy)
 {
     QTemporaryDir dir;
@@ -94,6 +94,9 @@ TEST(ReadFile, WhatCannotBeOpenedSaysWhy)
     ASSERT_LT(size_t(nomeSocket.size()), sizeof endereco.sun_path);
     std::memcpy(endereco.sun_path, nomeSocket.constData(), size_t(nomeSocket.size()));
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    const QString laco = dir.filePath(QStringLiteral("laco.ret"));
+    ASSERT_TRUE(QFile::link(laco, laco));
+    const QString longo = dir.filePath(QString(300, u'n'));
     struct Caso {
         QString caminho;
         Why why;
@@ -110,6 +113,12 @@ TEST(ReadFile, WhatCannotBeOpenedSaysWhy)
         {socket, Why::NotRegular,
          QStringLiteral("Não foi possível ler o arquivo de retorno \"%1\". Não é um arquivo comum, e sim um socket.").arg(socket)},
         {QString(), Why::NotFound, QStringLiteral("Não foi possível abrir o arquivo de retorno \"\". Não há arquivo com esse nome.")},
+        {laco, Why::CannotOpen,
+         QStringLiteral("Não foi possível abrir o arquivo de retorno \"%1\". O caminho passa por links demais (um link que "
+                        "leva de volta a si mesmo).")
+             .arg(laco)},
+        {longo, Why::CannotOpen,
+         QStringLiteral("Não foi possível abrir o arquivo de retorno \"%1\". O nome é longo demais.").arg(longo)},
     };
     if (::geteuid() != 0) {  // root reads any file
         const QString fechado = dir.filePath(QStringLiteral("fechado.ret"));
