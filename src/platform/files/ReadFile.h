@@ -1,5 +1,5 @@
 #pragma once
-// Every file the library reads by its name is opened here, so that no name can hang a reading, fill the
+// The files the library reads by their names are opened here, so that no name can hang a reading, fill the
 // memory, or make the bytes checked differ from the bytes used.
 //
 // The name is opened once, read-only and without waiting (O_NONBLOCK: a FIFO with no writer, or a device,

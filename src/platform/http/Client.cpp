@@ -182,7 +182,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 struct ResponseHead {
     QString reason;
     QStringList lines;
-    bool ended = false;  // the blank line after the last header line came
+    bool started = false;  // a status line came
+    bool ended = false;    // the blank line after the last header line came
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -194,6 +195,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     if (line.startsWith("HTTP/")) {
         // A new status line (after an interim 1xx answer, say) starts the head afresh.
         head->lines.clear();
+        head->started = true;
         head->ended = false;
         const QList<QByteArray> parts = line.split(' ');
         head->reason = parts.size() > 2 ? QString::fromLatin1(line.mid(parts[0].size() + parts[1].size() + 2))
@@ -698,9 +700,9 @@ bool Client::method(const QString& verb, const QString& url)
         responseBody_.clear();
         return fail(BodyTooLargeError, tooLargeText(maxBodySize_));
     }
-    // libcurl refuses a header line past CURL_MAX_HTTP_HEADER as "out of memory": while the head is still
-    // arriving, that is what happened.
-    if (rc == CURLE_OUT_OF_MEMORY && !head.ended)
+    // libcurl refuses a header line past CURL_MAX_HTTP_HEADER as "out of memory": between the status line and
+    // the head's end, that is what happened.
+    if (rc == CURLE_OUT_OF_MEMORY && head.started && !head.ended)
         return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): a resposta do servidor tem uma linha de "
                                             "cabeçalho longa demais (o limite é de %2 bytes)")
                                  .arg(int(rc))
