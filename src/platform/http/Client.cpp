@@ -232,17 +232,23 @@ QList<PemBlock> pemBlocks(const QByteArray& bytes)
     QList<PemBlock> blocks;
     static const QByteArray begin = "-----BEGIN ";
     static const QByteArray dashes = "-----";
-    for (qsizetype at = bytes.indexOf(begin); at >= 0; at = bytes.indexOf(begin, at + 1)) {
-        const qsizetype labelStart = at + begin.size();
-        const qsizetype labelEnd = bytes.indexOf(dashes, labelStart);
-        if (labelEnd < 0)
-            break;
-        const QByteArray label = bytes.mid(labelStart, labelEnd - labelStart);
-        const QByteArray end = "-----END " + label + dashes;
-        const qsizetype endAt = bytes.indexOf(end, labelEnd);
-        if (endAt < 0)
-            continue;
-        blocks.append({label, bytes.mid(at, endAt + end.size() - at) + '\n'});
+    // Blocks do not nest: a block's END line comes before the next BEGIN line, or it has none. Each stretch of
+    // the text between two BEGIN lines is looked through once, so a text of unclosed blocks takes no longer
+    // than one of closed ones.
+    qsizetype at = bytes.indexOf(begin);
+    while (at >= 0) {
+        const qsizetype next = bytes.indexOf(begin, at + begin.size());
+        const QByteArrayView stretch = QByteArrayView(bytes).sliced(at, (next < 0 ? bytes.size() : next) - at);
+        const qsizetype labelEnd = stretch.indexOf(dashes, begin.size());
+        const qsizetype lineEnd = stretch.indexOf('\n');
+        if (labelEnd >= 0 && (lineEnd < 0 || labelEnd < lineEnd)) {
+            const QByteArray label = stretch.sliced(begin.size(), labelEnd - begin.size()).toByteArray();
+            const QByteArray end = "-----END " + label + dashes;
+            const qsizetype endAt = stretch.indexOf(end, labelEnd);
+            if (endAt >= 0)
+                blocks.append({label, stretch.first(endAt + end.size()).toByteArray() + '\n'});
+        }
+        at = next;
     }
     return blocks;
 }
@@ -252,33 +258,31 @@ bool isKeyLabel(const QByteArray& label)
     return label.endsWith("PRIVATE KEY");
 }
 
-X509* readCertificate(const QByteArray& bytes, STACK_OF(X509)** chain)
+// The certificates of a PEM text in their order (blocks of other kinds skipped), or the one of DER bytes.
+QList<X509*> readCertificates(const QByteArray& bytes)
 {
-    BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
-    if (!bio)
-        return nullptr;
-    X509* certificate = nullptr;
+    QList<X509*> certificates;
     if (isPem(bytes)) {
-        // Blocks of other kinds (a key before the certificate, as some tools write them) are skipped.
-        certificate = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
-        // Further certificates in the same text form the chain sent after the client's own.
-        while (certificate) {
-            X509* next = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
-            if (!next)
-                break;
-            if (!*chain)
-                *chain = sk_X509_new_null();
-            if (!*chain || !sk_X509_push(*chain, next)) {
-                X509_free(next);
-                break;
+        for (const PemBlock& block : pemBlocks(bytes)) {
+            if (block.label != "CERTIFICATE" && block.label != "X509 CERTIFICATE")
+                continue;
+            BIO* bio = BIO_new_mem_buf(block.text.constData(), int(block.text.size()));
+            X509* certificate = bio ? PEM_read_bio_X509(bio, nullptr, noPassword, nullptr) : nullptr;
+            BIO_free(bio);
+            if (!certificate) {
+                // One certificate that cannot be read makes the whole text unusable, as OpenSSL's reading did.
+                for (X509* c : certificates)
+                    X509_free(c);
+                return {};
             }
+            certificates.append(certificate);
         }
-        ERR_clear_error();  // the end of the text reads as "no start line"
     } else {
-        certificate = d2i_X509_bio(bio, nullptr);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        if (X509* certificate = d2i_X509(nullptr, &data, long(bytes.size())))
+            certificates.append(certificate);
     }
-    BIO_free(bio);
-    return certificate;
+    return certificates;
 }
 
 // A private key in PEM or DER, traditional or PKCS#8, encrypted or not.
@@ -302,36 +306,106 @@ EVP_PKEY* decodePrivateKey(const QByteArray& bytes, const std::string& password)
     return key;
 }
 
-// What became of reading a private key.
-enum class KeyRead { Read, NoKey, Encrypted, Unreadable };
+// What became of reading a private key: read; no key at all; a protected key whose password was not given or
+// does not open it; a protected key whose sealed form is itself broken (cut, altered), which no password opens;
+// anything else that is no key.
+enum class KeyRead { Read, NoKey, Encrypted, Damaged, Unreadable };
 
-// The private key of a PEM text, wherever it stands among its blocks (a certificate before it, as `openssl
-// pkcs12 -nodes` writes them, or after), or of DER bytes. Encrypted: a key protected by a password that was
-// not given or does not open it.
-KeyRead readPrivateKey(const QByteArray& bytes, const std::string& password, EVP_PKEY** key)
+// Whether OpenSSL's queue, emptied here, holds a decryption that failed at its end (the padding of the last block
+// wrong): what a wrong password gives, where a sealed key that was cut or altered fails before or after the
+// decryption instead. Its reasons, as opensslErrors() gives them, go to detail.
+bool failedDecryption(QString& detail)
 {
+    bool failed = false;
+    unsigned long e = 0;
+    QStringList reasons;
+    while ((e = ERR_get_error()) != 0) {
+        const int lib = ERR_GET_LIB(e);
+        const int reason = ERR_GET_REASON(e);
+        failed = failed || ((lib == ERR_LIB_PROV || lib == ERR_LIB_EVP) && reason == EVP_R_BAD_DECRYPT)
+                 || (lib == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
+                 || (lib == ERR_LIB_PKCS12 && reason == PKCS12_R_PKCS12_CIPHERFINAL_ERROR);
+        char text[256];
+        ERR_error_string_n(e, text, sizeof text);
+        if (!reasons.contains(QString::fromLatin1(text)))
+            reasons << QString::fromLatin1(text);
+    }
+    detail = reasons.isEmpty() ? QStringLiteral("sem detalhe") : reasons.join(QStringLiteral("; "));
+    return failed;
+}
+
+// Why a key that could not be read failed: an encrypted one is blamed on its password only when none was given
+// or its decryption failed as a wrong password makes it fail.
+KeyRead whyUnread(bool encrypted, const std::string& password, QString& detail)
+{
+    const bool decryption = failedDecryption(detail);
+    if (!encrypted)
+        return KeyRead::Unreadable;
+    return password.empty() || decryption ? KeyRead::Encrypted : KeyRead::Damaged;
+}
+
+// The private keys of a PEM text, wherever they stand among its blocks (a certificate before them, as `openssl
+// pkcs12 -nodes` writes them, or after), in their order, or the key of DER bytes. When none can be read, the
+// answer says why for the first key that could not be read, OpenSSL's reasons in detail.
+KeyRead readPrivateKeys(const QByteArray& bytes, const std::string& password, QList<EVP_PKEY*>& keys, QString& detail)
+{
+    ERR_clear_error();
     if (isPem(bytes)) {
-        bool any = false;
-        bool encrypted = false;
+        KeyRead why = KeyRead::NoKey;
         for (PemBlock& block : pemBlocks(bytes)) {
             if (!isKeyLabel(block.label))
                 continue;
-            any = true;
-            encrypted = encrypted || block.label.startsWith("ENCRYPTED") || block.text.contains("ENCRYPTED");
-            *key = decodePrivateKey(block.text, password);
+            if (EVP_PKEY* key = decodePrivateKey(block.text, password)) {
+                keys.append(key);
+            } else if (why == KeyRead::NoKey) {
+                // PKCS#8's "ENCRYPTED PRIVATE KEY", or a traditional key's "Proc-Type: 4,ENCRYPTED" header.
+                why = whyUnread(block.label.startsWith("ENCRYPTED") || block.text.contains("ENCRYPTED"), password, detail);
+            }
+            ERR_clear_error();
             OPENSSL_cleanse(block.text.data(), size_t(block.text.size()));
-            if (*key)
-                return KeyRead::Read;
         }
-        return !any ? KeyRead::NoKey : encrypted ? KeyRead::Encrypted : KeyRead::Unreadable;
+        return keys.isEmpty() ? why : KeyRead::Read;
     }
-    if ((*key = decodePrivateKey(bytes, password)))
+    if (EVP_PKEY* key = decodePrivateKey(bytes, password)) {
+        keys.append(key);
         return KeyRead::Read;
+    }
     // A PKCS#8 EncryptedPrivateKeyInfo: a key, encrypted.
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     X509_SIG* sealed = d2i_X509_SIG(nullptr, &data, long(bytes.size()));
     X509_SIG_free(sealed);
-    return sealed ? KeyRead::Encrypted : KeyRead::Unreadable;
+    return whyUnread(sealed != nullptr, password, detail);
+}
+
+// Whether a PFX opens with the password: its integrity code checked as PKCS12_parse checks it (an empty
+// password tried as none and as an empty one). A PFX without that code opens with any password.
+bool pfxPasswordOpens(PKCS12* p12, const std::string& password)
+{
+    if (!PKCS12_mac_present(p12))
+        return true;
+    const bool opens = password.empty()
+                           ? PKCS12_verify_mac(p12, nullptr, 0) == 1 || PKCS12_verify_mac(p12, "", 0) == 1
+                           : PKCS12_verify_mac(p12, password.c_str(), int(password.size())) == 1;
+    if (!opens)
+        ERR_clear_error();
+    return opens;
+}
+
+// How many certificates a PEM text of trusted CAs holds, read as libcurl reads them.
+int caCertificateCount(const QByteArray& bytes)
+{
+    BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+    if (!bio)
+        return 0;
+    STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(bio, nullptr, noPassword, nullptr);
+    BIO_free(bio);
+    int count = 0;
+    for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i)
+        if (sk_X509_INFO_value(infos, i)->x509)
+            ++count;
+    sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    ERR_clear_error();
+    return count;
 }
 
 }  // namespace
@@ -450,9 +524,15 @@ bool Client::loadIdentity(Identity& identity)
     ERR_clear_error();
     QString error;
     if (!pfx_.isEmpty() || !pfxFile_.isEmpty()) {
+        // How the messages name it: the file, or the content the caller gave.
+        const bool pfxFromFile = pfx_.isEmpty();
+        const QString pfxName = pfxFromFile ? QStringLiteral("o arquivo PFX \"%1\"").arg(pfxFile_) : QStringLiteral("o PFX");
+        const QString PfxName = u'O' + pfxName.mid(1);
         QByteArray bytes = pfx_;
-        if (pfx_.isEmpty() && !readMaterial(pfxFile_, files::Kind::Pfx, bytes, error))
+        if (pfxFromFile && !readMaterial(pfxFile_, files::Kind::Pfx, bytes, error))
             return fail(CURLE_SSL_CERTPROBLEM, error);
+        if (bytes.isEmpty())
+            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("%1 está vazio").arg(PfxName));
         loadLegacyProvider();
         BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
         PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
@@ -460,16 +540,26 @@ bool Client::loadIdentity(Identity& identity)
         wipe(bytes);
         if (!p12)
             return fail(CURLE_SSL_CERTPROBLEM,
-                        QStringLiteral("O PFX não é um arquivo PKCS#12 válido (%1)").arg(opensslErrors()));
+                        QStringLiteral("%1 não é um arquivo PKCS#12 válido (%2)").arg(PfxName, opensslErrors()));
+        // The password is blamed only when the PFX's integrity code says it does not open it; a PFX that it
+        // opens and that still cannot be read is damaged or uses a cipher this system does not have.
+        if (!pfxPasswordOpens(p12, keyPassword_)) {
+            PKCS12_free(p12);
+            return fail(CURLE_SSL_CERTPROBLEM,
+                        keyPassword_.empty()
+                            ? QStringLiteral("%1 é protegido por senha, e a senha não foi informada").arg(PfxName)
+                            : QStringLiteral("Não foi possível abrir %1: senha incorreta").arg(pfxName));
+        }
         const bool parsed = PKCS12_parse(p12, keyPassword_.c_str(), &identity.key, &identity.certificate,
                                          &identity.chain) == 1;
         PKCS12_free(p12);
         if (!parsed)
             return fail(CURLE_SSL_CERTPROBLEM,
-                        QStringLiteral("Não foi possível abrir o PFX: senha incorreta ou cifra não suportada (%1)")
-                            .arg(opensslErrors()));
+                        QStringLiteral("Não foi possível abrir %1: o conteúdo está danificado ou usa uma cifra não "
+                                       "suportada (%2)")
+                            .arg(pfxName, opensslErrors()));
         if (!identity.certificate || !identity.key)
-            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O PFX não traz certificado e chave privada"));
+            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("%1 não traz certificado e chave privada").arg(PfxName));
         return true;
     }
 
@@ -488,11 +578,19 @@ bool Client::loadIdentity(Identity& identity)
         return fail(CURLE_SSL_CERTPROBLEM,
                     certificateFromFile ? QStringLiteral("O arquivo do certificado \"%1\" está vazio").arg(certificateFile_)
                                         : QStringLiteral("A chave privada foi informada sem o certificado"));
-    identity.certificate = readCertificate(certificateBytes, &identity.chain);
-    if (!identity.certificate) {
+    // The certificates, freed here unless they become the identity's.
+    struct Certificates {
+        QList<X509*> list;
+        ~Certificates()
+        {
+            for (X509* c : list)
+                X509_free(c);
+        }
+    } certificates{readCertificates(certificateBytes)};
+    if (certificates.list.isEmpty()) {
         bool anyCertificate = !isPem(certificateBytes);
         for (const PemBlock& block : pemBlocks(certificateBytes))
-            anyCertificate = anyCertificate || block.label == "CERTIFICATE";
+            anyCertificate = anyCertificate || block.label == "CERTIFICATE" || block.label == "X509 CERTIFICATE";
         wipe(certificateBytes);
         if (!anyCertificate)
             return fail(CURLE_SSL_CERTPROBLEM,
@@ -520,7 +618,16 @@ bool Client::loadIdentity(Identity& identity)
     wipe(certificateBytes);
     if (keyBytes.isEmpty())
         return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O certificado foi informado sem a chave privada"));
-    const KeyRead read = readPrivateKey(keyBytes, keyPassword_, &identity.key);
+    struct Keys {
+        QList<EVP_PKEY*> list;
+        ~Keys()
+        {
+            for (EVP_PKEY* k : list)
+                EVP_PKEY_free(k);
+        }
+    } keys;
+    QString detail;
+    const KeyRead read = readPrivateKeys(keyBytes, keyPassword_, keys.list, detail);
     wipe(keyBytes);
     switch (read) {
     case KeyRead::Read:
@@ -536,16 +643,42 @@ bool Client::loadIdentity(Identity& identity)
                     keyPassword_.empty()
                         ? QStringLiteral("A chave privada%1 é protegida por senha, e a senha não foi informada").arg(keySource)
                         : QStringLiteral("Não foi possível abrir a chave privada%1: senha incorreta (%2)")
-                              .arg(keySource, opensslErrors()));
+                              .arg(keySource, detail));
+    case KeyRead::Damaged:
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler a chave privada%1: a chave protegida por senha está danificada ou "
+                                   "incompleta (%2)")
+                        .arg(keySource, detail));
     case KeyRead::Unreadable:
         return fail(CURLE_SSL_CERTPROBLEM,
                     QStringLiteral("Não foi possível ler a chave privada%1: não é uma chave privada em PEM ou DER que se "
                                    "possa ler (%2)")
-                        .arg(keySource, opensslErrors()));
+                        .arg(keySource, detail));
     }
-    if (X509_check_private_key(identity.certificate, identity.key) != 1)
+    // The client's certificate is the one the key belongs to, wherever it stands; the others are its chain, in
+    // their order. Of several keys, the first that belongs to one of the certificates.
+    ERR_clear_error();
+    for (qsizetype k = 0; k < keys.list.size() && !identity.key; ++k)
+        for (qsizetype c = 0; c < certificates.list.size(); ++c)
+            if (X509_check_private_key(certificates.list[c], keys.list[k]) == 1) {
+                identity.key = keys.list.takeAt(k);
+                identity.certificate = certificates.list.takeAt(c);
+                break;
+            }
+    if (!identity.key) {
+        const QString why = opensslErrors();
         return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("A chave privada não corresponde ao certificado (%1)").arg(opensslErrors()));
+                    QStringLiteral("A chave privada%1 não corresponde ao certificado%2 (%3)")
+                        .arg(keySource == certificateSource ? QString() : keySource, certificateSource, why));
+    }
+    ERR_clear_error();
+    for (X509* c : std::as_const(certificates.list)) {
+        if (!identity.chain)
+            identity.chain = sk_X509_new_null();
+        if (!identity.chain || !sk_X509_push(identity.chain, c))
+            X509_free(c);
+    }
+    certificates.list.clear();
     return true;
 }
 
@@ -591,6 +724,15 @@ bool Client::method(const QString& verb, const QString& url)
         QString error;
         if (!readMaterial(caFile_, files::Kind::CaCertificates, caCertificates, error))
             return fail(CURLE_SSL_CACERT_BADFILE, error);
+        // Told here with the file's name: libcurl would only say "error importing CA certificate blob".
+        if (caCertificates.isEmpty())
+            return fail(CURLE_SSL_CACERT_BADFILE,
+                        QStringLiteral("O arquivo das autoridades certificadoras (CA) \"%1\" está vazio").arg(caFile_));
+        if (caCertificateCount(caCertificates) == 0)
+            return fail(CURLE_SSL_CACERT_BADFILE,
+                        QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\": o texto "
+                                       "não tem um bloco CERTIFICATE em PEM que se possa ler")
+                            .arg(caFile_));
     }
 
     const bool sendsBody = verbBytes != "GET" && verbBytes != "HEAD";

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -785,4 +789,238 @@ TEST(HttpClient, AHeaderLineTooLongIsToldForWhatItIs)
     LoopbackBank cabe({{200, "OK", {"X-Grande: " + QByteArray(90 * 1024, 'a')}, "ok"}});
     ASSERT_TRUE(client.method("GET", cabe.url("/loc"))) << client.lastError().toStdString();
     EXPECT_TRUE(client.responseHeaders().contains(QStringLiteral("X-Grande: ") + QString(90 * 1024, u'a')));
+}
+
+namespace {
+
+// The test client's key, written as the traditional PEM form encrypted with the key password ("Proc-Type:
+// 4,ENCRYPTED" and "DEK-Info" headers), as `openssl rsa -aes256` writes it.
+QByteArray traditionallyEncryptedKey()
+{
+    BIO* in = BIO_new_mem_buf(pki().clientPem.key.constData(), int(pki().clientPem.key.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    BIO* out = BIO_new(BIO_s_mem());
+    const char* password = TestPki::keyPassword;
+    PEM_write_bio_PrivateKey_traditional(out, key, EVP_aes_256_cbc(), reinterpret_cast<const unsigned char*>(password),
+                                         int(std::strlen(password)), nullptr, nullptr);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(out, &data);
+    const QByteArray pem(data, qsizetype(n));
+    BIO_free(out);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
+// A PEM text with the lines of its base64 body from `from` to `to` (counted from 0 after the BEGIN line and its
+// headers) left out: a key cut in the middle by a careless copy.
+QByteArray withoutLines(const QByteArray& pem, int from, int to)
+{
+    QList<QByteArray> lines = pem.split('\n');
+    int body = 1;
+    while (body < lines.size() && (lines[body].contains(':') || lines[body].isEmpty()))
+        ++body;
+    lines.remove(body + from, to - from);
+    return lines.join('\n');
+}
+
+QString written(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+// The client's own certificate is the one its key belongs to, wherever it stands among the certificates of
+// the file (a CA first, as a bundle pasted before the certificate is), and the key the one that belongs to a
+// certificate, wherever it stands among the keys; the other certificates go as the chain. Before, the first
+// certificate and the first key that could be read were taken, and a file in any other order was refused as
+// "A chave privada não corresponde ao certificado".
+TEST(HttpClient, TheCertificateIsTheOneItsKeyBelongsToWhereverItStands)
+{
+    QTemporaryDir dir;
+    const loopback::Pem& client = pki().clientPem;
+    struct Caso {
+        const char* nome;
+        QByteArray certificado;
+        QByteArray chave;  // empty: beside the certificates
+    } casos[] = {
+        {"CA, key, certificate", pki().caPem + client.key + client.certificate, {}},
+        {"CA, certificate, key", pki().caPem + client.certificate + client.key, {}},
+        {"another key, the certificate, its key", pki().server.key + client.certificate + client.key, {}},
+        {"CA then certificate, the key apart", pki().caPem + client.certificate, client.key},
+        {"another CA's certificates around it, the key apart",
+         pki().otherServer.certificate + client.certificate + pki().otherCaPem, client.key},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString certificado = written(dir, "cert.pem", c.certificado);
+        const QString chave = written(dir, "key.pem", c.chave);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setCertificateFile(certificado);
+        if (!c.chave.isEmpty())
+            client.setPrivateKeyFile(chave);
+        ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+        ASSERT_EQ(bank.requests().size(), 1u);
+        EXPECT_EQ(bank.requests()[0].clientSubject, "CN=cliente-pem");
+    }
+    // A key that belongs to none of them still says so, naming both files.
+    const QString certificado = written(dir, "cert.pem", pki().caPem + client.certificate);
+    const QString chave = written(dir, "key.pem", pki().server.key);
+    LoopbackBank bank({{200, "OK", {}, "ok"}});
+    Client outro;
+    trustTestCa(outro);
+    outro.setCertificateFile(certificado);
+    outro.setPrivateKeyFile(chave);
+    EXPECT_FALSE(outro.method("GET", bank.url("/loc")));
+    EXPECT_TRUE(outro.lastError().startsWith(
+        QStringLiteral("A chave privada no arquivo da chave privada \"%1\" não corresponde ao certificado no arquivo do "
+                       "certificado \"%2\"")
+            .arg(chave, certificado)))
+        << outro.lastError().toStdString();
+    EXPECT_EQ(bank.connections(), 0);
+}
+
+// A password-protected key cut short (lines lost in a copy) is told as damaged whatever password is given: the
+// password is blamed only where it is what fails, and is asked for where none was given. Before, a cut key read
+// with its right password said "senha incorreta".
+TEST(HttpClient, ADamagedProtectedKeyIsNotBlamedOnThePassword)
+{
+    QTemporaryDir dir;
+    const QByteArray pkcs8 = pki().clientEncryptedKeyPem;
+    const QByteArray tradicional = traditionallyEncryptedKey();
+    const QString certo = QString::fromLatin1(TestPki::keyPassword);
+    const QString errado = QStringLiteral("Errada-Chave#0097");
+    struct Caso {
+        const char* nome;
+        QByteArray chave;
+        QString senha;
+        QString texto;  // the message's start, %1 the key file
+        bool culpaSenha;
+    } casos[] = {
+        {"PKCS#8 cut, its password", withoutLines(pkcs8, 3, 6), certo,
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": a chave protegida por "
+                        "senha está danificada ou incompleta"),
+         false},
+        {"PKCS#8 cut, a wrong password", withoutLines(pkcs8, 3, 6), errado,
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": a chave protegida por "
+                        "senha está danificada ou incompleta"),
+         false},
+        {"traditional cut, its password", withoutLines(tradicional, 3, 6), certo,
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": a chave protegida por "
+                        "senha está danificada ou incompleta"),
+         false},
+        {"PKCS#8 cut, no password", withoutLines(pkcs8, 3, 6), {},
+         QStringLiteral("A chave privada no arquivo da chave privada \"%1\" é protegida por senha, e a senha não foi "
+                        "informada"),
+         true},
+        {"PKCS#8 whole, a wrong password", pkcs8, errado,
+         QStringLiteral("Não foi possível abrir a chave privada no arquivo da chave privada \"%1\": senha incorreta"), true},
+        {"traditional whole, a wrong password", tradicional, errado,
+         QStringLiteral("Não foi possível abrir a chave privada no arquivo da chave privada \"%1\": senha incorreta"), true},
+    };
+    // The traditional form whole, with its password, is read.
+    {
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setCertificate(pki().clientPem.certificate);
+        client.setPrivateKeyFile(written(dir, "tradicional.pem", tradicional));
+        client.setKeyPassword(certo);
+        ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+        EXPECT_EQ(bank.requests()[0].clientSubject, "CN=cliente-pem");
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString chave = written(dir, "chave.pem", c.chave);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setCertificate(pki().clientPem.certificate);
+        client.setPrivateKeyFile(chave);
+        if (!c.senha.isEmpty())
+            client.setKeyPassword(c.senha);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 58);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto.arg(chave))) << client.lastError().toStdString();
+        EXPECT_EQ(client.lastError().contains(QLatin1String("senha incorreta")), c.culpaSenha && !c.senha.isEmpty());
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+// A PFX that cannot be used names its file and says what is wrong: empty, not a PKCS#12 file, a password asked
+// for and not given, a wrong one. Before, none named the file, an empty file said "(sem detalhe)" and a PFX
+// opened without its password said "senha incorreta ou cifra não suportada".
+TEST(HttpClient, AnUnusablePfxNamesItsFileAndWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString vazio = written(dir, "vazio.pfx", {});
+    const QString pem = written(dir, "texto.pfx", pki().clientPem.certificate + pki().clientPem.key);
+    const QString pfx = pki().pfxFile;
+    struct Caso {
+        const char* nome;
+        QString arquivo;
+        QString senha;
+        QString texto;
+    } casos[] = {
+        {"an empty file", vazio, QString::fromLatin1(TestPki::pfxPassword),
+         QStringLiteral("O arquivo PFX \"%1\" está vazio").arg(vazio)},
+        {"a PEM text", pem, QString::fromLatin1(TestPki::pfxPassword),
+         QStringLiteral("O arquivo PFX \"%1\" não é um arquivo PKCS#12 válido").arg(pem)},
+        {"no password given", pfx, {},
+         QStringLiteral("O arquivo PFX \"%1\" é protegido por senha, e a senha não foi informada").arg(pfx)},
+        {"a wrong password", pfx, QStringLiteral("Errada-Pfx#0097"),
+         QStringLiteral("Não foi possível abrir o arquivo PFX \"%1\": senha incorreta").arg(pfx)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setPfxFile(c.arquivo);
+        if (!c.senha.isEmpty())
+            client.setKeyPassword(c.senha);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 58);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto)) << client.lastError().toStdString();
+        EXPECT_FALSE(client.lastError().contains(QLatin1String("Errada-Pfx#0097")));
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+// A CA file that holds no certificate names the file and says so, before anything is sent. Before, it read
+// "error importing CA certificate blob", with no file named.
+TEST(HttpClient, ACaFileWithoutCertificatesSaysSo)
+{
+    QTemporaryDir dir;
+    const QString vazio = written(dir, "vazio.pem", {});
+    const QString chave = written(dir, "chave.pem", pki().clientPem.key);
+    const QString texto = written(dir, "texto.pem", "não é um certificado\n");
+    const QString cortado = written(dir, "cortado.pem", pki().caPem.left(pki().caPem.size() / 2));
+    const struct {
+        QString arquivo;
+        QString texto;
+    } casos[] = {
+        {vazio, QStringLiteral("O arquivo das autoridades certificadoras (CA) \"%1\" está vazio").arg(vazio)},
+        {chave, QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\"").arg(chave)},
+        {texto, QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\"").arg(texto)},
+        {cortado, QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\"").arg(cortado)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        client.setTimeout(20000);
+        client.setCaFile(c.arquivo);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 77);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto)) << client.lastError().toStdString();
+        EXPECT_EQ(bank.connections(), 0);
+    }
 }
