@@ -579,3 +579,51 @@ TEST(TPkOpenSSLUtils, AKeyFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
     openSSL.LoadPrivateKeyFromFile(pki().clientKeyFile);
     EXPECT_TRUE(openSSL.PrivateKeyIsLoaded());
 }
+
+// A key file the certificate request cannot use says why, naming the file: empty, no key in it, a key protected
+// by a password (the request takes none), something that is no key. The key held before stays. Before, each
+// gave only OpenSSL's codes ("DECODER routines::unsupported", "unable to get passphrase"), no file named.
+TEST(TPkOpenSSLUtils, AKeyFileItCannotUseSaysWhyNamingTheFile)
+{
+    QTemporaryDir dir;
+    const auto escreve = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    const QString vazio = escreve("vazio.pem", {});
+    const QString certificado = escreve("certificado.pem", pki().clientPem.certificate);
+    const QString cifrada = pki().clientEncryptedKeyFile;
+    const QString cifradaDer = escreve("cifrada.der", pki().clientEncryptedKeyDer);
+    const QString lixo = escreve("lixo.key", "isto não é uma chave");
+    const struct {
+        QString arquivo;
+        QString texto;  // after "Não foi possível ler a chave privada: "
+    } casos[] = {
+        {vazio, QStringLiteral("o arquivo \"%1\" está vazio").arg(vazio)},
+        {certificado, QStringLiteral("não há chave no arquivo \"%1\": o texto PEM não tem um bloco PRIVATE KEY").arg(certificado)},
+        {cifrada, QStringLiteral("a chave no arquivo \"%1\" é protegida por senha, e a requisição de certificado não "
+                                 "recebe senha: informe a chave sem senha")
+                      .arg(cifrada)},
+        {cifradaDer, QStringLiteral("a chave no arquivo \"%1\" é protegida por senha, e a requisição de certificado não "
+                                    "recebe senha: informe a chave sem senha")
+                         .arg(cifradaDer)},
+        {lixo, QStringLiteral("o arquivo \"%1\" não traz uma chave privada em PEM ou DER que se possa ler").arg(lixo)},
+    };
+    TPkOpenSSLUtils openSSL;
+    openSSL.LoadPrivateKeyFromString(pki().clientPem.key);
+    const QByteArray antes = openSSL.PrivateKeyAsString();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        EXPECT_TRUE(mensagemDe([&] { openSSL.LoadPrivateKeyFromFile(c.arquivo); })
+                        .startsWith(QStringLiteral("EPkPSPException: Não foi possível ler a chave privada: ") + c.texto))
+            << qPrintable(mensagemDe([&] { openSSL.LoadPrivateKeyFromFile(c.arquivo); }));
+        EXPECT_EQ(openSSL.PrivateKeyAsString(), antes);
+    }
+    // The same text without a file says what it is without a name.
+    EXPECT_EQ(mensagemDe([&] { openSSL.LoadPrivateKeyFromString(pki().clientPem.certificate); }),
+              QStringLiteral("EPkPSPException: Não foi possível ler a chave privada: não há chave no texto informado: o "
+                             "texto PEM não tem um bloco PRIVATE KEY"));
+}
