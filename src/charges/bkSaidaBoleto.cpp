@@ -325,7 +325,7 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
     if (criado.isEmpty())
         throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nome, motivo));
     try {
-        report::writePdf(documento, arquivo, f->Relatorio.title);
+        report::writePdf(documento, arquivo, f->Relatorio.title, criado);
     } catch (...) {
         QFile::remove(criado);
         throw;

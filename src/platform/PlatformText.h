@@ -40,6 +40,16 @@ enum class PlatformMsg {
     CannotWriteFileReason,  // %1 path, %2 reason
     FileNotOwnRegular,      // the reason: a name that is a link or another account's file
     FileHasOtherNames,      // the reason: a file that has another name too (a hard link)
+    FileFailNoFolder,       // the reasons of a write the system refused, by its error: ENOENT, ENOTDIR
+    FileFailNotAllowed,     // EACCES, EPERM
+    FileFailIsFolder,       // EISDIR
+    FileFailDiskFull,       // ENOSPC
+    FileFailQuota,          // EDQUOT
+    FileFailTooBig,         // EFBIG
+    FileFailReadOnly,       // EROFS
+    FileFailNameTooLong,    // ENAMETOOLONG
+    FileFailLinkLoop,       // ELOOP
+    FileFailDisk,           // EIO
     FileCannotOpenKind,     // %1 what the file is (FileKind*), %2 path, %3 reason (FileReason*)
     FileCannotReadKind,     // %1 what the file is, %2 path, %3 reason
     FileReasonMissing,

@@ -17,7 +17,7 @@ namespace {
 
 QString razao(int erro)
 {
-    return QString::fromLocal8Bit(std::strerror(erro));
+    return failureReason(erro);
 }
 
 int criarNovo(const QString& nome)
@@ -120,6 +120,76 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
     return nome;
 }
 
+QString failureReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return platformText(PlatformMsg::FileFailNoFolder);
+    case EACCES:
+    case EPERM: return platformText(PlatformMsg::FileFailNotAllowed);
+    case EISDIR: return platformText(PlatformMsg::FileFailIsFolder);
+    case ENOSPC: return platformText(PlatformMsg::FileFailDiskFull);
+    case EDQUOT: return platformText(PlatformMsg::FileFailQuota);
+    case EFBIG: return platformText(PlatformMsg::FileFailTooBig);
+    case EROFS: return platformText(PlatformMsg::FileFailReadOnly);
+    case ENAMETOOLONG: return platformText(PlatformMsg::FileFailNameTooLong);
+    case ELOOP: return platformText(PlatformMsg::FileFailLinkLoop);
+    case EIO: return platformText(PlatformMsg::FileFailDisk);
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+bool writeAll(int descriptor, const char* data, qint64 size, int& error)
+{
+    qint64 escritos = 0;
+    while (escritos < size) {
+        const ssize_t n = ::write(descriptor, data + escritos, size_t(size - escritos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            return false;
+        }
+        escritos += n;
+    }
+    return true;
+}
+
+DescriptorWriter::DescriptorWriter(int descriptor) : descriptor_(descriptor)
+{
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+DescriptorWriter::~DescriptorWriter()
+{
+    DescriptorWriter::close();
+}
+
+qint64 DescriptorWriter::writeData(const char* data, qint64 size)
+{
+    if (error_ != 0)
+        return -1;
+    buffer_.append(data, qsizetype(size));
+    if (buffer_.size() >= 64 * 1024 && !flushBuffer())
+        return -1;
+    return size;
+}
+
+bool DescriptorWriter::flushBuffer()
+{
+    if (error_ == 0 && !writeAll(descriptor_, buffer_.constData(), buffer_.size(), error_))
+        setErrorString(reason());
+    buffer_.clear();
+    return error_ == 0;
+}
+
+void DescriptorWriter::close()
+{
+    if (isOpen())
+        flushBuffer();
+    QIODevice::close();
+}
+
 bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     const auto falha = [&](const QString& motivo) {
@@ -136,8 +206,10 @@ bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error)
         ::unlink(QFile::encodeName(temporario).constData());
         return falha(motivo);
     };
-    if (novo.write(bytes) != bytes.size() || !novo.flush())
-        return desfazer(novo.errorString());
+    // Through the descriptor, so that a write cut short (a full disk, a size limit) tells why.
+    int erro = 0;
+    if (!writeAll(novo.handle(), bytes.constData(), bytes.size(), erro))
+        return desfazer(razao(erro));
     if (::fsync(novo.handle()) != 0)
         return desfazer(razao(errno));
     // A write cut short (a full disk, a size limit) may not report itself: what reached the disk is measured.

@@ -21,6 +21,7 @@
 // The file opens write-only (AppendOwn: for appending) on the descriptor created here; QFile closes it.
 
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 namespace zorla::files {
@@ -38,5 +39,39 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
 // name keeps the former bytes, untouched. On a failure the name holds what it held, nothing is left beside it,
 // and the answer is false with the reason in error (the user's language).
 bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Why an operation on a file failed, from the system's error number, in the user's language ("o disco está
+// cheio"); the system's own text for an error it does not name.
+QString failureReason(int error);
+
+// Writes every byte to the descriptor; false with the system's error number in error when a write fails (a write
+// cut short is tried again for the rest, which tells why).
+bool writeAll(int descriptor, const char* data, qint64 size, int& error);
+
+// A device that writes into a file opened by openForWriting (its QFile's handle()), for writers that take a
+// QIODevice (QPdfWriter), keeping the system's error of the first write that fails: QFile keeps none when a write
+// is cut short, as a full disk cuts it. Buffered; close() writes the rest. The descriptor stays its QFile's.
+class DescriptorWriter : public QIODevice {
+public:
+    explicit DescriptorWriter(int descriptor);
+    ~DescriptorWriter() override;
+
+    bool isSequential() const override { return true; }
+    void close() override;
+    // Whether a write failed, and why (failureReason); nothing is written after the first failure.
+    bool failed() const { return error_ != 0; }
+    QString reason() const { return failureReason(error_); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool flushBuffer();
+
+    int descriptor_;
+    QByteArray buffer_;
+    int error_ = 0;
+};
 
 }  // namespace zorla::files

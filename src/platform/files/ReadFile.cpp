@@ -1,6 +1,7 @@
 #include "platform/files/ReadFile.h"
 
 #include "platform/PlatformText.h"
+#include "platform/files/PrivateFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -70,9 +71,12 @@ QString tipo(mode_t modo)
     return platformText(PlatformMsg::FileTypeOther);
 }
 
+// The system's error as a sentence: "Houve uma falha do disco."
 QString sistema(int erro)
 {
-    QString texto = QString::fromLocal8Bit(std::strerror(erro));
+    QString texto = failureReason(erro);
+    if (!texto.isEmpty())
+        texto[0] = texto[0].toUpper();
     if (!texto.endsWith(u'.'))
         texto += u'.';
     return texto;

@@ -197,9 +197,12 @@ Grid OfficeSheetReader::readFirstSheetOf(const QByteArray& workbook, const QStri
         QFile arquivo;
         QString motivo;
         copia = files::openForWriting(arquivo, copia, files::IfExists::Suffix, &motivo);
-        if (copia.isEmpty() || arquivo.write(workbook) != workbook.size() || !arquivo.flush())
+        int erro = 0;
+        if (!copia.isEmpty() && !files::writeAll(arquivo.handle(), workbook.constData(), workbook.size(), erro))
+            motivo = files::failureReason(erro);
+        if (copia.isEmpty() || erro != 0)
             throw SheetError(QStringLiteral("Não foi possível copiar a planilha \"%1\" para a pasta temporária: %2.")
-                                 .arg(path, copia.isEmpty() ? motivo : arquivo.errorString()));
+                                 .arg(path, motivo));
     }
 
     QProcess soffice;

@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -360,4 +362,95 @@ TEST(PrivateFile, AHardLinkIsRefusedAndAnOpenFileMadePrivateAtEachWriter)
         QFile::remove(aberto);
     }
     EXPECT_EQ(modo(p.vitima), 0600);
+}
+
+namespace {
+
+// The file size limit of the process set to a kilobyte while it lives (SIGXFSZ ignored): a write past it fails
+// as a full disk would, with the system's EFBIG.
+struct LimiteDeTamanho {
+    struct rlimit antes;
+    void (*sinal)(int);
+    LimiteDeTamanho()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &antes);
+        sinal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite = antes;
+        limite.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteDeTamanho()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::signal(SIGXFSZ, sinal);
+    }
+};
+
+}  // namespace
+
+// A write that fails names the file the user chose and says why in the user's words: no such folder, a folder
+// at the name, a file the system would not let grow (as a full disk). Before, the report's PDF and the report
+// printed to a file named no file at all ("Não foi possível gravar o arquivo """), the remittance file said
+// "Unknown error", and every reason came as the system's English text ("No such file or directory", "Is a
+// directory", "File too large").
+TEST(PrivateFile, AFailedWriteNamesTheFileAndSaysWhyInTheUsersWords)
+{
+    QTemporaryDir dir;
+    report::Document doc;
+    for (int i = 0; i < 40; ++i)
+        doc.pages().emplace_back();
+    textprint::TextPagePrinter formulario;
+    formulario.open();
+    for (int i = 1; i <= 60; ++i)
+        formulario.ImpF(i, 1, QStringLiteral("GUIA DE TRÂNSITO ANIMAL %1 - ORIGEM E DESTINO DA CARGA").arg(i), 0);
+    const auto imprimir = [&](const QString& nome) {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(nome);
+        report::print(doc, impressora);
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> escritores[] = {
+        {"report PDF", [&](const QString& n) { report::writePdf(doc, n, QStringLiteral("Relatório")); }},
+        {"pre-printed form PDF", [&](const QString& n) { textprint::writePdf(formulario, n); }},
+        {"report printed to a file", imprimir},
+        {"a file replaced whole",
+         [&](const QString& n) {
+             QString erro;
+             if (!files::replaceWhole(n, QByteArray(64 * 1024, 'R'), &erro))
+                 throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(n, erro));
+         }},
+    };
+    const QString semPasta = dir.filePath(QStringLiteral("nao-existe/arquivo.pdf"));
+    const QString pasta = dir.filePath(QStringLiteral("pasta.pdf"));
+    QDir().mkpath(pasta);
+    const QString grande = dir.filePath(QStringLiteral("grande.pdf"));
+    for (const auto& [nome, escrever] : escritores) {
+        SCOPED_TRACE(nome);
+        const auto mensagem = [&](const QString& caminho) {
+            try {
+                escrever(caminho);
+            } catch (const Error& e) {
+                return e.message();
+            }
+            return QStringLiteral("(gravado)");
+        };
+        EXPECT_EQ(mensagem(semPasta), QStringLiteral("Não foi possível gravar o arquivo \"%1\": a pasta onde ele seria "
+                                                     "gravado não existe")
+                                          .arg(semPasta));
+        const QString naPasta = mensagem(pasta);
+        EXPECT_TRUE(naPasta == QStringLiteral("Não foi possível gravar o arquivo \"%1\": o nome é de uma pasta").arg(pasta)
+                    || naPasta == QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                      .arg(pasta, platformText(PlatformMsg::FileNotOwnRegular)))
+            << qPrintable(naPasta);
+        QString cheio;
+        {
+            const LimiteDeTamanho limite;
+            cheio = mensagem(grande);
+        }
+        EXPECT_EQ(cheio, QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo passou do tamanho que o "
+                                        "sistema permite")
+                             .arg(grande));
+        QFile::remove(grande);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());  // nothing left beside
+    }
 }
