@@ -106,9 +106,17 @@ qint64 SegundosRetryAfter(const QString& valor)
     // An HTTP date ends with "GMT", which the reader of RFC 2822 dates wants as "+0000".
     if (texto.endsWith(QLatin1String(" GMT"), Qt::CaseInsensitive))
         texto = texto.chopped(3) + QStringLiteral("+0000");
-    const QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
+    // A leap second (":60", which an HTTP date may hold) is read as the second after :59.
+    static const QRegularExpression segundoBissexto(QStringLiteral(R"((\d{2}:\d{2}):60(\s))"));
+    qint64 bissexto = 0;
+    if (const QRegularExpressionMatch m = segundoBissexto.match(texto); m.hasMatch()) {
+        texto.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QStringLiteral(":59") + m.captured(2));
+        bissexto = 1;
+    }
+    QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
     if (!data.isValid())
         return -1;
+    data = data.addSecs(bissexto);
     // The date is an instant; the clock is read on the workstation's own zone.
     return std::clamp<qint64>(ui::LibraryApp::instance().now().secsTo(localReading(data.toMSecsSinceEpoch())), 0,
                               kMaximoRetryAfter);

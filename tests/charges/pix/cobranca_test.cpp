@@ -838,6 +838,10 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
          true, 2},
         {"503 with a Retry-After of two days", {{503, "Service Unavailable", {"Retry-After: 172800"}, {}}}, 503,
          "Service Unavailable", "", 86400, true, 2},
+        // A leap second, which an HTTP date may hold (23:59:60): one second past :59 (before, no Retry-After).
+        {"429 with Retry-After as a date at a leap second",
+         {{429, "Too Many Requests", {"Retry-After: Wed, 21 Oct 2026 07:27:60 GMT"}, {}}}, 429, "Too Many Requests", "",
+         120, true, 2},
         {"429 with Retry-After as a date years ahead",
          {{429, "Too Many Requests", {"Retry-After: Sun, 21 Oct 2035 07:26:00 GMT"}, {}}}, 429, "Too Many Requests", "",
          86400, true, 2},
