@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
+#include <openssl/proverr.h>
 #include <openssl/provider.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -270,7 +271,7 @@ QList<X509*> readCertificates(const QByteArray& bytes)
             X509* certificate = bio ? PEM_read_bio_X509(bio, nullptr, noPassword, nullptr) : nullptr;
             BIO_free(bio);
             if (!certificate) {
-                // One certificate that cannot be read makes the whole text unusable, as OpenSSL's reading did.
+                // A certificate block that cannot be read is told, rather than left out of the chain.
                 for (X509* c : certificates)
                     X509_free(c);
                 return {};
@@ -322,8 +323,8 @@ bool failedDecryption(QString& detail)
     while ((e = ERR_get_error()) != 0) {
         const int lib = ERR_GET_LIB(e);
         const int reason = ERR_GET_REASON(e);
-        failed = failed || ((lib == ERR_LIB_PROV || lib == ERR_LIB_EVP) && reason == EVP_R_BAD_DECRYPT)
-                 || (lib == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
+        failed = failed || (lib == ERR_LIB_PROV && reason == PROV_R_BAD_DECRYPT)
+                 || (lib == ERR_LIB_EVP && reason == EVP_R_BAD_DECRYPT) || (lib == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
                  || (lib == ERR_LIB_PKCS12 && reason == PKCS12_R_PKCS12_CIPHERFINAL_ERROR);
         char text[256];
         ERR_error_string_n(e, text, sizeof text);
