@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
+#include "platform/files/FailureReason.h"
 #include "platform/files/ReadFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
@@ -250,12 +251,12 @@ ArquivoAberto::ArquivoAberto(const QString& caminho, qint64 maximo) : caminho_(c
         descritor_ = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (descritor_ < 0 && errno == EINTR);
     if (descritor_ < 0)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, files::readFailureReason(errno)));
     struct stat info;
     if (::fstat(descritor_, &info) != 0) {
         const int erro = errno;
         ::close(descritor_);
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, files::readFailureReason(erro)));
     }
     if (const QString tipo = TipoNaoArquivo(info.st_mode); !tipo.isEmpty()) {
         ::close(descritor_);
@@ -282,7 +283,7 @@ QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, QString::fromLocal8Bit(std::strerror(errno))));
+            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, files::readFailureReason(errno)));
         if (n == 0)
             break;
         lidos += n;

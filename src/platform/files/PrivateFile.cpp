@@ -1,6 +1,7 @@
 #include "platform/files/PrivateFile.h"
 
 #include "platform/PlatformText.h"
+#include "platform/files/FailureReason.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -118,25 +119,6 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
         return falha(file.errorString());
     }
     return nome;
-}
-
-QString failureReason(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return platformText(PlatformMsg::FileFailNoFolder);
-    case EACCES:
-    case EPERM: return platformText(PlatformMsg::FileFailNotAllowed);
-    case EISDIR: return platformText(PlatformMsg::FileFailIsFolder);
-    case ENOSPC: return platformText(PlatformMsg::FileFailDiskFull);
-    case EDQUOT: return platformText(PlatformMsg::FileFailQuota);
-    case EFBIG: return platformText(PlatformMsg::FileFailTooBig);
-    case EROFS: return platformText(PlatformMsg::FileFailReadOnly);
-    case ENAMETOOLONG: return platformText(PlatformMsg::FileFailNameTooLong);
-    case ELOOP: return platformText(PlatformMsg::FileFailLinkLoop);
-    case EIO: return platformText(PlatformMsg::FileFailDisk);
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
 }
 
 bool writeAll(int descriptor, const char* data, qint64 size, int& error)

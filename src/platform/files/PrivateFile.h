@@ -20,6 +20,8 @@
 //
 // The file opens write-only (AppendOwn: for appending) on the descriptor created here; QFile closes it.
 
+#include "platform/files/FailureReason.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QString>
@@ -39,10 +41,6 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
 // name keeps the former bytes, untouched. On a failure the name holds what it held, nothing is left beside it,
 // and the answer is false with the reason in error (the user's language).
 bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
-// Why an operation on a file failed, from the system's error number, in the user's language ("o disco está
-// cheio"); the system's own text for an error it does not name.
-QString failureReason(int error);
 
 // Writes every byte to the descriptor; false with the system's error number in error when a write fails (a write
 // cut short is tried again for the rest, which tells why).

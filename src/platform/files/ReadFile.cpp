@@ -1,7 +1,7 @@
 #include "platform/files/ReadFile.h"
 
 #include "platform/PlatformText.h"
-#include "platform/files/PrivateFile.h"
+#include "platform/files/FailureReason.h"
 
 #include <QFile>
 #include <QLocale>
@@ -71,17 +71,6 @@ QString tipo(mode_t modo)
     return platformText(PlatformMsg::FileTypeOther);
 }
 
-// The system's error as a sentence: "Houve uma falha do disco."
-QString sistema(int erro)
-{
-    QString texto = failureReason(erro);
-    if (!texto.isEmpty())
-        texto[0] = texto[0].toUpper();
-    if (!texto.endsWith(u'.'))
-        texto += u'.';
-    return texto;
-}
-
 [[noreturn]] void recusa(ReadError::Why why, PlatformMsg modelo, Kind kind, const QString& path, const QString& motivo)
 {
     throw ReadError(why, platformText(modelo).arg(kindText(kind), path, motivo), motivo);
@@ -95,19 +84,10 @@ QString sistema(int erro)
         && !tipo(info.st_mode).isEmpty())
         recusa(ReadError::Why::NotRegular, PlatformMsg::FileCannotReadKind, kind, path,
                platformText(PlatformMsg::FileReasonNotRegular).arg(tipo(info.st_mode)));
-    if (erro == ENOENT || erro == ENOTDIR)
-        recusa(ReadError::Why::NotFound, PlatformMsg::FileCannotOpenKind, kind, path,
-               platformText(PlatformMsg::FileReasonMissing));
-    if (erro == EACCES || erro == EPERM)
-        recusa(ReadError::Why::NotAllowed, PlatformMsg::FileCannotOpenKind, kind, path,
-               platformText(PlatformMsg::FileReasonNotAllowed));
-    if (erro == ELOOP)
-        recusa(ReadError::Why::CannotOpen, PlatformMsg::FileCannotOpenKind, kind, path,
-               platformText(PlatformMsg::FileReasonLinkLoop));
-    if (erro == ENAMETOOLONG)
-        recusa(ReadError::Why::CannotOpen, PlatformMsg::FileCannotOpenKind, kind, path,
-               platformText(PlatformMsg::FileReasonNameTooLong));
-    recusa(ReadError::Why::CannotOpen, PlatformMsg::FileCannotOpenKind, kind, path, sistema(erro));
+    const ReadError::Why why = erro == ENOENT || erro == ENOTDIR ? ReadError::Why::NotFound
+                               : erro == EACCES || erro == EPERM   ? ReadError::Why::NotAllowed
+                                                                   : ReadError::Why::CannotOpen;
+    recusa(why, PlatformMsg::FileCannotOpenKind, kind, path, readFailureReason(erro));
 }
 
 // Throws away a buffer that may hold a secret.
@@ -152,7 +132,7 @@ FileForReading::FileForReading(const QString& path, Kind kind) : path_(path), ki
     if (::fstat(descriptor_, &info) != 0) {
         const int erro = errno;
         ::close(descriptor_);
-        recusa(ReadError::Why::ReadFailed, PlatformMsg::FileCannotReadKind, kind, path, sistema(erro));
+        recusa(ReadError::Why::ReadFailed, PlatformMsg::FileCannotReadKind, kind, path, readFailureReason(erro));
     }
     if (const QString outro = tipo(info.st_mode); !outro.isEmpty()) {
         ::close(descriptor_);
@@ -195,7 +175,7 @@ QByteArray FileForReading::readFrom(qint64 offset) const
         if (n < 0) {
             const int erro = errno;
             apaga(bytes);
-            recusa(ReadError::Why::ReadFailed, PlatformMsg::FileCannotReadKind, kind_, path_, sistema(erro));
+            recusa(ReadError::Why::ReadFailed, PlatformMsg::FileCannotReadKind, kind_, path_, readFailureReason(erro));
         }
         if (n == 0)
             break;
