@@ -855,6 +855,9 @@ TEST(HttpClient, TheCertificateIsTheOneItsKeyBelongsToWhereverItStands)
         {"CA then certificate, the key apart", pki().caPem + client.certificate, client.key},
         {"another CA's certificates around it, the key apart",
          pki().otherServer.certificate + client.certificate + pki().otherCaPem, client.key},
+        {"CA, key, certificate, with CR LF line ends",
+         QByteArray(pki().caPem + client.key + client.certificate).replace("\n", "\r\n"), {}},
+        {"key then certificate after a byte-order mark", "\xEF\xBB\xBF" + client.key + client.certificate, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
