@@ -434,7 +434,7 @@ TEST_F(PlanilhaTest, ASpreadsheetThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
         for (const test::PlantedNames::Name& nome : plantados.names()) {
             SCOPED_TRACE(nome.path.toStdString());
             try {
-                d.ImportaPlanilha(nome.path, 236);
+                d.Planilha.ImportaPlanilha(nome.path, 236);
                 ADD_FAILURE() << "imported";
             } catch (const sheet::SheetError& e) {
                 EXPECT_TRUE(e.message().startsWith(test::PlantedNames::message(QStringLiteral("a planilha"), nome)))
