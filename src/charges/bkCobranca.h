@@ -604,8 +604,10 @@ public:
     QStringList Relatorio() const { return GerarRelatorio(); }
 };
 
-// The lines of a text file as the return reader takes them: split at LF, a CR before the LF removed, no
-// empty line after a final line break.
+// The lines of a text file as the return reader takes them: split at its line breaks, CR LF, LF or CR (one
+// kind per file), with no empty line after a final break; a final 0x1A (the old end-of-file mark) is dropped
+// wherever it stands, at the end of the last line or after the last break. A file with a CR alone and an
+// LF (alone or after a CR) has breaks that cannot be told apart: raises zorla::Error saying so.
 QStringList linhasDoArquivo(const QString& texto);
 
 }  // namespace zorla

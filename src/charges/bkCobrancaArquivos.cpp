@@ -14,17 +14,42 @@ namespace zorla {
 
 QStringList linhasDoArquivo(const QString& texto)
 {
+    // The old end-of-file mark goes first, at the very end or after the last line breaks.
+    qsizetype n = texto.size();
+    qsizetype fimDoTexto = n;
+    while (fimDoTexto > 0 && (texto.at(fimDoTexto - 1) == u'\r' || texto.at(fimDoTexto - 1) == u'\n'))
+        --fimDoTexto;
+    qsizetype marca = fimDoTexto;
+    while (marca > 0 && texto.at(marca - 1) == QChar(0x1A))
+        --marca;
+    const QString semMarca = marca == fimDoTexto ? texto : texto.left(marca) + texto.mid(fimDoTexto);
+    n = semMarca.size();
+
+    // One kind of line break per file: CR LF, LF or CR. A CR alone beside LFs could be a break or a byte of
+    // a record.
+    qsizetype crSozinho = 0, lf = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = semMarca.at(i);
+        if (c == u'\n')
+            ++lf;
+        else if (c == u'\r' && (i + 1 == n || semMarca.at(i + 1) != u'\n'))
+            ++crSozinho;
+    }
+    if (crSozinho > 0 && lf > 0)
+        throw Error(QStringLiteral("As quebras de linha do arquivo não se distinguem: ele tem CR sozinho e também LF "
+                                   "(ou CR LF), e não é possível separar seus registros"));
+    const QChar quebra = crSozinho > 0 ? u'\r' : u'\n';
+
     QStringList linhas;
-    const qsizetype n = texto.size();
     qsizetype inicio = 0;
     while (inicio < n) {
-        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        const qsizetype fim = semMarca.indexOf(quebra, inicio);
         if (fim < 0) {
-            linhas.append(texto.mid(inicio));
+            linhas.append(semMarca.mid(inicio));
             break;
         }
-        const qsizetype corte = fim > inicio && texto.at(fim - 1) == QLatin1Char('\r') ? fim - 1 : fim;
-        linhas.append(texto.mid(inicio, corte - inicio));
+        const qsizetype corte = quebra == u'\n' && fim > inicio && semMarca.at(fim - 1) == u'\r' ? fim - 1 : fim;
+        linhas.append(semMarca.mid(inicio, corte - inicio));
         inicio = fim + 1;
     }
     return linhas;

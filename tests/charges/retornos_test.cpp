@@ -9,6 +9,7 @@
 #include "platform/format/FormatSettings.h"
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace zorla;
@@ -235,4 +236,96 @@ TEST_F(Retornos, CreditoPeloValorPagoEmCadaBanco)
     EXPECT_EQ(creditosDoArquivo("retorno-104.ret", cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, caixa)),
               esperado);
     EXPECT_EQ(creditosDoArquivo("retorno-341.ret", cnab::retorno341(QDate(2026, 3, 13), 9, itau)), esperado);
+}
+
+// Each bank's return as it may come: lines ended by CR LF, LF or CR, and the old end-of-file mark 0x1A at
+// the end, right after the trailer or after its line break. Every form reads to the same titles and report
+// as the CR LF file; a file whose breaks mix a CR alone with LFs is refused saying so, with no title read.
+TEST_F(Retornos, QuebrasDeLinhaEMarcaDeFimEmCadaBanco)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    cnab::Detalhe104 caixa;
+    caixa.nossoNumero = QStringLiteral("14000000000004201");
+    caixa.movimento = QStringLiteral("06");
+    caixa.vencimento = QDate(2026, 3, 10);
+    caixa.valor = 10000;
+    caixa.pago = 10000;
+    caixa.tarifa = 250;
+    caixa.ocorrencia = QDate(2026, 3, 12);
+    caixa.credito = QDate(2026, 3, 13);
+    caixa.sacado = QStringLiteral("PAGADOR");
+    cnab::Detalhe341 itau;
+    itau.nossoNumero = cnab::num(4201, 8);
+    itau.ocorrencia = QStringLiteral("06");
+    itau.vencimento = QDate(2026, 3, 10);
+    itau.valor = 10000;
+    itau.principal = 10000;
+    itau.tarifa = 250;
+    itau.dataOcorrencia = QDate(2026, 3, 12);
+    itau.credito = QDate(2026, 3, 13);
+    itau.sacado = QStringLiteral("PAGADOR");
+    const struct {
+        const char* banco;
+        QStringList linhas;
+    } arquivos[] = {
+        {"104", cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, {caixa, caixa})},
+        {"341", cnab::retorno341(QDate(2026, 3, 13), 9, {itau, itau})},
+    };
+    const QString arquivo = dir_.filePath("retorno.ret");
+    const auto bytes = [](const QStringList& linhas, const QByteArray& fim) {
+        QByteArray b;
+        for (const QString& l : linhas)
+            b += l.toLatin1() + fim;
+        return b;
+    };
+    const auto gravarBytes = [&](const QByteArray& b) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(b), b.size());
+    };
+    const auto relatorio = [&](TbkCobranca& k) { return k.GerarRelatorio().mid(1).join(u'\n'); };
+
+    for (const auto& a : arquivos) {
+        SCOPED_TRACE(a.banco);
+        gravarBytes(bytes(a.linhas, "\r\n"));
+        TbkCobranca referencia;
+        referencia.NomeArquivo = arquivo;
+        ASSERT_TRUE(referencia.LerRetorno());
+        ASSERT_EQ(referencia.Titulos.Count(), 2);
+        const QString esperado = relatorio(referencia);
+
+        for (const QByteArray fim : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+            const QByteArray corpo = bytes(a.linhas, fim);
+            const struct {
+                const char* forma;
+                QByteArray conteudo;
+            } formas[] = {
+                {"sem marca", corpo},
+                {"sem a última quebra", corpo.chopped(fim.size())},
+                {"0x1A colado ao trailer", corpo.chopped(fim.size()) + "\x1A"},
+                {"0x1A após a última quebra", corpo + "\x1A"},
+                {"0x1A em linha própria", corpo + "\x1A" + fim},
+            };
+            for (const auto& f : formas) {
+                SCOPED_TRACE(fim.toHex().toStdString() + ' ' + f.forma);
+                gravarBytes(f.conteudo);
+                TbkCobranca k;
+                k.NomeArquivo = arquivo;
+                ASSERT_TRUE(k.LerRetorno());
+                EXPECT_EQ(relatorio(k), esperado);
+            }
+        }
+
+        // A CR alone beside the file's CR LF breaks: which one ends a record cannot be told.
+        QByteArray misturado = bytes(a.linhas, "\r\n");
+        misturado.replace(misturado.indexOf("\r\n"), 2, "\r");
+        gravarBytes(misturado);
+        TbkCobranca k;
+        k.NomeArquivo = arquivo;
+        k.Titulos.Add(TbkTitulo());
+        EXPECT_EQ(mensagemDe([&] { k.LerRetorno(); }),
+                  u("As quebras de linha do arquivo não se distinguem: ele tem CR sozinho e também LF (ou CR LF), "
+                    "e não é possível separar seus registros"));
+        EXPECT_EQ(k.Titulos.Count(), 0);
+    }
 }
