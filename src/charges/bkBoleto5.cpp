@@ -880,19 +880,23 @@ const QString kMascaraCPF = QStringLiteral("!000\\.000\\.000\\-00;0; ");
 const QString kMascaraCNPJ = QStringLiteral("!00\\.000\\.000\\/0000\\-00;0; ");
 const QString kMascaraCEP = QStringLiteral("00000-000;0; ");
 
-// "CPF: " or "CNPJ: " with the number's digits through its mask (the dots, slash, hyphens and blanks it
-// was typed with dropped, so that the mask puts each separator once), or the number as stored for tiOutro.
-QString documento(const TbkPessoa& p)
+// "CPF: " or "CNPJ: " with the number through its mask, the number as the remittance files it (inscricaoDoTipo:
+// the separators it was typed with dropped, zero-filled to its kind's 11 or 14, an alphanumeric CNPJ in upper
+// case), or the number as stored for tiOutro. A CPF or CNPJ that is no valid number of its kind is refused
+// naming the title and the field, before anything is written to the form: the mask would print over
+// characters that are not there.
+QString documento(const TbkTitulo& t, const TbkPessoa& p, const char* campo)
 {
-    switch (p.TipoInscricao) {
-    case tiPessoaFisica:
-        return QStringLiteral("CPF: ") + AplicarMascara(kMascaraCPF, semSeparadores(p.NumeroCPFCGC));
-    case tiPessoaJuridica:
-        return QStringLiteral("CNPJ: ") + AplicarMascara(kMascaraCNPJ, semSeparadores(p.NumeroCPFCGC));
-    case tiOutro:
-        break;
-    }
-    return p.NumeroCPFCGC;
+    if (p.TipoInscricao == tiOutro)
+        return p.NumeroCPFCGC;
+    const bool cpf = p.TipoInscricao == tiPessoaFisica;
+    const QString numero = inscricaoDoTipo(p.TipoInscricao, p.NumeroCPFCGC);
+    if (numero.isEmpty())
+        throw Error(QStringLiteral("Título (nosso número \"%1\", seu número \"%2\"): o campo %3 não é um %4 válido (\"%5\")")
+                        .arg(t.NossoNumero, t.SeuNumero, QLatin1String(campo),
+                             cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), p.NumeroCPFCGC));
+    return cpf ? QStringLiteral("CPF: ") + AplicarMascara(kMascaraCPF, numero)
+               : QStringLiteral("CNPJ: ") + AplicarMascara(kMascaraCNPJ, numero);
 }
 
 // What the fill does differently per form.
@@ -992,6 +996,7 @@ private:
     QString banco_, correspondente_, nomeBanco_;
     const TextosBanco* textosBanco_ = nullptr;
     QString agenciaCodigo_, nossoNumero_, carteira_, especie_, usoBanco_, cip_;
+    QString documentoSacado_, documentoAvalista_;
     QStringList instrucoes_;
 };
 
@@ -1009,6 +1014,9 @@ void Preenchimento::executar()
                          : conta.CodigoAgencia + QLatin1Char('/') + t_.Cedente.CodigoCedente;
     if (t_.NossoNumero.isEmpty() || fmt::strToFloat(t_.NossoNumero) == 0)
         throw Error(QStringLiteral("Nosso Número em branco ou Inválido (") + t_.NossoNumero + QStringLiteral(")!"));
+    documentoSacado_ = documento(t_, t_.Sacado, "Sacado.NumeroCPFCGC");
+    if (!t_.SacadoAvalista.Nome.isEmpty())
+        documentoAvalista_ = documento(t_, t_.SacadoAvalista, "SacadoAvalista.NumeroCPFCGC");
     nossoNumero_ = r_.digitoNossoNumero && conta.ImprimirDigitoBoleto == 1
                        ? t_.NossoNumero + QLatin1Char('-') + t_.DigitoNossoNumero()
                        : t_.NossoNumero;
@@ -1358,7 +1366,7 @@ void Preenchimento::sacado()
     texto(QStringLiteral("txtSacadoNome"), maiusculas(s.Nome));
     if (banda_ == Entrega)
         return;
-    texto(QStringLiteral("txtSacadoCPFCGC"), documento(s));
+    texto(QStringLiteral("txtSacadoCPFCGC"), documentoSacado_);
     const TbkEndereco& e = s.Endereco;
     texto(QStringLiteral("txtSacadoRuaNumeroComplemento"),
           maiusculas(e.Rua + QStringLiteral(", ") + e.Numero + QStringLiteral("   ") + e.Complemento));
@@ -1374,7 +1382,7 @@ void Preenchimento::avalista()
     const TbkPessoa& a = t_.SacadoAvalista;
     if (!a.Nome.isEmpty()) {
         texto(QStringLiteral("txtSacadoAvalistaNome"), maiusculas(a.Nome));
-        texto(QStringLiteral("txtSacadoAvalistaCPFCGC"), documento(a));
+        texto(QStringLiteral("txtSacadoAvalistaCPFCGC"), documentoAvalista_);
     } else {
         texto(QStringLiteral("lblSacadoAvalista"), {});
         texto(QStringLiteral("txtSacadoAvalistaNome"), {});

@@ -146,6 +146,17 @@ enum TTipoOcorrencia {
 // "MS"); every other character stays.
 QString semSeparadores(const QString& texto);
 
+// A CPF (tiPessoaFisica) or CNPJ (tiPessoaJuridica) as typed, in the form the banks' files and the printed
+// boleto take it: the separators of its spelling dropped (semSeparadores), letters in upper case, the zeros
+// typed before it dropped and the number zero-filled on the left to its kind's length, 11 or 14
+// ("1234567890" is the CPF "01234567890"). A CNPJ may be alphanumeric, its first twelve characters digits or
+// letters ("12.abc.345/01de-35" is "12ABC34501DE35"; CNPJValido). Empty when that is no number of its kind:
+// nothing typed, another character, more characters than the kind takes, all zeros, a CPF of eleven equal
+// digits, check digits that fail; and always for tiOutro.
+QString inscricaoDoTipo(TTipoInscricao tipo, const QString& numero);
+// Whether a CNPJ so written holds a letter (the alphanumeric CNPJ the Receita Federal issues from July 2026).
+bool inscricaoAlfanumerica(const QString& inscricao);
+
 // A code that keeps at most N characters: the separators a user types in it are dropped (semSeparadores),
 // then a longer text keeps its first N.
 template <int N>

@@ -3,6 +3,7 @@
 #include "charges/pix/BrCode.h"
 #include "charges/pix/JsonError.h"
 #include "charges/pix/LogPix.h"
+#include "charges/pix/ValidadorDocumento.h"
 #include "platform/Error.h"
 
 #include <openssl/rand.h>
@@ -63,23 +64,35 @@ TPkPixCDAmbienteLoc ambiente(qint32 codigo)
     }
 }
 
-QString soDigitos(const QString& texto)
+// The digits of a typed document; with letras, its ASCII letters too, in upper case.
+QString digitosDe(const QString& texto, bool letras)
 {
     QString r;
-    for (const QChar c : texto)
+    for (const QChar c : texto) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             r += c;
+        else if (letras && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            r += c.toUpper();
+    }
     return r;
 }
 
-// The payer of a new charge: none without a name; with one, a CPF (up to 11 digits) or a CNPJ.
+// The payer of a new charge: none without a name; with one, a CPF (up to 11 digits) or a CNPJ (more digits).
+// Fourteen digits and letters are an alphanumeric CNPJ when they are one, or when their digits alone are no
+// CPF's eleven (a label such as "CPF 529.982.247-25" keeps its CPF).
 void preencherDevedor(TPkPIXDevedor& devedor, const TCobranca& cobranca)
 {
     const QString nome = cobranca.CompradorNome.trimmed();
     if (nome.isEmpty())
         return;
     devedor.setNome(nome);
-    const QString documento = soDigitos(cobranca.CompradorDocumento);
+    const QString documento = digitosDe(cobranca.CompradorDocumento, false);
+    const QString alfanumerico = digitosDe(cobranca.CompradorDocumento, true);
+    if (alfanumerico.size() == 14 && alfanumerico != documento
+        && (CNPJValido(alfanumerico) || documento.size() != 11)) {
+        devedor.setCnpj(alfanumerico);
+        return;
+    }
     if (documento.isEmpty())
         throw EPkPixException(QStringLiteral("Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"));
     if (documento.size() > 11)

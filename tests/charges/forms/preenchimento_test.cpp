@@ -30,6 +30,7 @@ TEST_F(BoletoTeste, TituloPadraoImprimeSoReciboEFichaDeCompensacao)
     TbkTitulo t;
     t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("999"));
     t.NossoNumero = QStringLiteral("0012");
+    t.Sacado.NumeroCPFCGC = QStringLiteral("12345678909");  // a boleto without the payer's CPF is refused
     TBoleto b;
     t.PrepararBoleto(b);
     EXPECT_FALSE(b.QRBandComprovanteEntrega.enabled);
@@ -109,7 +110,7 @@ TEST_F(BoletoTeste, CamposDoTituloEmCadaBanda)
         EXPECT_EQ(txt("txtValorMoraMultaB"), QString()) << "a negative amount is not printed";
         EXPECT_EQ(txt("txtValorDescontoAbatimentoB"), QString());
         EXPECT_EQ(txt("txtValorMoraMulta"), QString());
-        EXPECT_EQ(txt("txtSacadoCPFCGC"), QStringLiteral("CNPJ: 98.765.432/0001-10"));
+        EXPECT_EQ(txt("txtSacadoCPFCGC"), QStringLiteral("CNPJ: 98.765.432/0001-98"));
         EXPECT_EQ(txt("txtSacadoRuaNumeroComplemento"), QStringLiteral("RUA DAS ACÁCIAS, 150   SALA 2"));
         EXPECT_EQ(txt("txtSacadoCEPBairroCidadeEstado"), QStringLiteral("79800-000    CENTRO    DOURADOS    MS"));
         EXPECT_EQ(txt("txtCodigoBaixa"), QStringLiteral("0012-5|M"));
@@ -509,7 +510,7 @@ TEST_F(BoletoTeste, DocumentoDoPagadorPeloTipoDeInscricao)
         const char* impresso;
     };
     for (const Caso& c : {Caso{tiPessoaFisica, "12345678909", "CPF: 123.456.789-09"},
-                          Caso{tiPessoaJuridica, "98765432000110", "CNPJ: 98.765.432/0001-10"},
+                          Caso{tiPessoaJuridica, "98765432000198", "CNPJ: 98.765.432/0001-98"},
                           Caso{tiOutro, "EX-991", "EX-991"}}) {
         TbkTitulo t;
         preencherTitulo(t);

@@ -181,6 +181,11 @@ TEST(UQrCode, TheImmediateChargeRequestAndThePayer)
         {"João da Silva", "123.456.789-00", "!", "EPkPixException: CPF inválido: 12345678900"},
         {"João da Silva", " - ", "!",
          "EPkPixException: Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"},
+        // The Receita Federal's alphanumeric CNPJ, in upper case as the API's pattern [0-9A-Z]{14} takes it.
+        {"Empresa Nova Ltda", "12.ABC.345/01DE-35", R"({"cnpj":"12ABC34501DE35","nome":"Empresa Nova Ltda"})", nullptr},
+        {"Empresa Nova Ltda", "12.abc.345/01de-35", R"({"cnpj":"12ABC34501DE35","nome":"Empresa Nova Ltda"})", nullptr},
+        {"Empresa Nova Ltda", "12.ABC.345/01DE-36", "!", "EPkPixException: CNPJ inválido: 12ABC34501DE36"},
+        {"João da Silva", "CPF 123.456.789-09", R"({"cpf":"12345678909","nome":"João da Silva"})", nullptr},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.documento);
