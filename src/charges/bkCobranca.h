@@ -478,6 +478,12 @@ public:
     // names the title and says why. Every other exception goes through (the payer rule, an invalid key, a
     // token request refused); what they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
     //
+    // A charge whose creation failed without telling whether the PSP made it (its answer lost, cut short or
+    // unreadable, or the service failing: EPkPixProblemaException::TxIdIncerto) is remembered by the title: the
+    // next creation of the same kind asks the PSP for it before it makes another and, when the PSP does not
+    // have it, creates it under the same txid (QR_TXID_INCERTO of the routines), so that a retry never leaves
+    // two charges for one title.
+    //
     // An immediate charge; EmissaoQrCode.TXID is emptied (the routine may reuse that charge while it is
     // active) and so is QRCodePix.QrCode.
     TQrCodePIX& GerarCobrancaImediataPix();
@@ -504,6 +510,16 @@ public:
 private:
     friend class TbkTituloList;
     TbkTituloList* lista_ = nullptr;  // the list that owns the title, if any
+
+    // The txids of the PIX charges, immediate and with a due date, whose creation last failed without telling
+    // whether the PSP made them (no answer, an answer cut short, a failure of the service): the next creation
+    // of that kind asks the PSP for it before it makes another, so that a title never holds two charges
+    // (TituloPix.cpp).
+    struct CobrancasIncertas {
+        QString imediata;
+        QString vencimento;
+    };
+    CobrancasIncertas cobrancasIncertas_;
 };
 
 // A list that owns its titles: it frees a title when it is removed, replaced or cleared, and when the list

@@ -144,10 +144,10 @@ QString EPkPixProblemaException::Mensagem(const QString& Operacao, const TPkPIXP
     const QString titulo = Problema.title.simplified();
     if (!titulo.isEmpty())
         m += u' ' + titulo;
-    // A detail that is the answer's body itself, a JSON text (a problem object without "detail") or a page
-    // of HTML or XML (a gateway's), says nothing the title and status do not.
+    // A detail that is the answer's body itself (a problem object without "detail", a gateway's page, a text
+    // cut short) is data of the answer, never the PSP's words about the fault: it stays out.
     QString detalhe = Problema.detail.simplified();
-    const bool corpo = detalhe.startsWith(u'{') || detalhe.startsWith(u'[') || detalhe.startsWith(u'<');
+    const bool corpo = Problema.DetalheEhCorpo;
     if (!detalhe.isEmpty() && detalhe != titulo && !corpo) {
         if (detalhe.size() > kMaximoDetalhe)
             detalhe = detalhe.left(kMaximoDetalhe) + QStringLiteral("...");
@@ -676,8 +676,10 @@ void TPixCDPSP::CompletarProblema(TPkPIXProblema& Problema)
         Problema.status = http_->resultCode();
     if (Problema.title.isEmpty())
         Problema.title = http_->resultCode() == 0 ? http_->lastError() : http_->resultString();
-    if (Problema.detail.isEmpty())
+    if (Problema.detail.isEmpty()) {
         Problema.detail = QString::fromUtf8(respostaLida_);
+        Problema.DetalheEhCorpo = !Problema.detail.isEmpty();
+    }
 }
 
 // ---- hooks and events ----

@@ -314,12 +314,18 @@ TEST(UQrCode, ACreationAnsweredWithoutALocationIsAFailure)
         const QString semLocation = QStringLiteral(
             ": o PSP respondeu 201 Resposta sem location: O PSP respondeu 201 sem a location da cobrança (loc.location) e sem "
             "pixCopiaECola.");
-        EXPECT_EQ(mensagemDe([] { CriarCobrancaImediataPix(configuracao(), cobranca()); }),
-                  QStringLiteral("EPkPixProblemaException: Criar cobrança imediata") + semLocation);
+        // The PSP made a charge it gave no location for: the next try asks for it by its txid.
+        const QString criada = QStringLiteral(" A cobrança %1 pode ter sido criada: a próxima tentativa a consulta antes "
+                                              "de criar outra.");
+        const auto ultimoTxid = [&] { return txidDe(b.pedidos().back()); };
+        const QString imediata = mensagemDe([] { CriarCobrancaImediataPix(configuracao(), cobranca()); });
+        EXPECT_EQ(imediata, QStringLiteral("EPkPixProblemaException: Criar cobrança imediata") + semLocation
+                                + criada.arg(ultimoTxid()));
         TCobranca comVencimento = cobranca();
         comVencimento.Vencimento = paraTDateTime(QDate(2025, 3, 10));
-        EXPECT_EQ(mensagemDe([&] { CriarCobrancaVencimentoPix(configuracao(), comVencimento); }),
-                  QStringLiteral("EPkPixProblemaException: Criar cobrança com vencimento") + semLocation);
+        const QString vencimento = mensagemDe([&] { CriarCobrancaVencimentoPix(configuracao(), comVencimento); });
+        EXPECT_EQ(vencimento, QStringLiteral("EPkPixProblemaException: Criar cobrança com vencimento") + semLocation
+                                  + criada.arg(ultimoTxid()));
         EXPECT_TRUE(mensagemDe([] { CriarQrCodeLocation(configuracao(), cobranca()); })
                         .startsWith(QStringLiteral("EPkPixProblemaException: Criar location: o PSP respondeu 201 Resposta sem location")));
         EXPECT_EQ(b.pedidos().size(), 6u);
