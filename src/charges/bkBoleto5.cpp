@@ -20,6 +20,7 @@
 #include <iterator>
 #include <limits>
 #include <span>
+#include <tuple>
 
 namespace zorla {
 
@@ -1223,13 +1224,62 @@ void Preenchimento::logos()
             nomeado(QString::fromLatin1(f.imagens[banda_])).enabled = false;
 }
 
+// The white in the instructions' row that the PIX QR symbol takes, in units from the copy's own row (as the
+// grid places it before a copy's shift): between the memo's right edge (376 while the code shows) and the
+// right-hand column's rule (510), and between the rule and label over the row (136) and the rule under it
+// (251).
+constexpr int kQrEsquerda = 377, kQrDireita = 509, kQrTopo = 137, kQrBase = 250;
+constexpr int kQrLado = std::min(kQrDireita - kQrEsquerda, kQrBase - kQrTopo);
+
+// The symbol of a text as the boleto draws it: the picture (a pixel a module, its quiet zone in its margin)
+// and the whole units (pixels of a screen at 100 %) each module takes.
+struct SimboloQr {
+    QImage imagem;
+    int unidades = 0;
+};
+
+// The symbol with the largest modules the white holds, in whole units, so that a screen at 100 % shows each
+// module as whole pixels: at level M or, when it gets larger modules, the smallest symbol of the same text
+// (level L, digits and capitals in their denser modes; qr::paintCompactSymbol), which the reader reads as the
+// same text; modules equal, level M, then the widest quiet zone (one to four modules) that still fits.
+SimboloQr simboloQr(const QByteArray& texto)
+{
+    SimboloQr melhor;
+    int melhorNivel = 0, melhorMargem = 0;
+    for (const int nivel : {1, 0}) {  // 1: level M, 0: the compact symbol at level L
+        const QImage sem = nivel ? qr::paintSymbol(texto, 0) : qr::paintCompactSymbol(texto, 0);
+        for (int margem = 4; margem >= 1; --margem) {
+            const int unidades = kQrLado / (sem.width() + 2 * margem);
+            if (std::tuple(unidades, nivel, margem) > std::tuple(melhor.unidades, melhorNivel, melhorMargem)) {
+                melhor.unidades = unidades;
+                melhorNivel = nivel;
+                melhorMargem = margem;
+            }
+        }
+    }
+    melhor.imagem = melhorNivel ? qr::paintSymbol(texto, melhorMargem) : qr::paintCompactSymbol(texto, melhorMargem);
+    melhor.unidades = std::max(1, melhor.unidades);
+    return melhor;
+}
+
 void Preenchimento::qrPix()
 {
     Element& qr = c(QStringLiteral("ImgQRCode"));
     Element& memo = c(QStringLiteral("txtInstrucoes"));
     const bool mostra = t_.EmissaoQrCode.Gerar == 1 && !t_.QRCodePix.QrCode.isEmpty();
-    if (mostra)
-        qr.image = qr::paintSymbol(t_.QRCodePix.QrCode.toUtf8());
+    if (mostra) {
+        // Square modules of vector in the PDF and on paper (not a picture stretched to the design's 123 x 97
+        // box, whose modules no screen at 100 % could read), each of whole units at a whole unit of the page, their
+        // quiet zone inside the square, the square centred in its white.
+        const SimboloQr simbolo = simboloQr(t_.QRCodePix.QrCode.toUtf8());
+        qr.image = simbolo.imagem;
+        qr.modules = true;
+        const int desvio = qRound(unidadesDeMm(qr.rectMm.top())) - 140;  // the copy's shift
+        const int lado = simbolo.imagem.width() * simbolo.unidades;
+        qr.rectMm = QRectF(mmDeUnidades(kQrEsquerda + (kQrDireita - kQrEsquerda - lado) / 2),
+                           mmDeUnidades(kQrTopo + desvio + (kQrBase - kQrTopo - lado) / 2), mmDeUnidades(lado),
+                           mmDeUnidades(lado));
+    }
     qr.enabled = mostra;
     memo.rectMm.setWidth(mmDeUnidades(mostra ? 368 : 502));
     memo.font.pointSize = mostra ? 6 : 7;
