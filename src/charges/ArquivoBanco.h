@@ -185,9 +185,12 @@ inline QString logradouro(const TbkEndereco& e, int largura, const char* pessoa,
         return juntar({ruaENumero, complemento});
     // The longest beginning of the complement that ends where a word (a run of letters and digits) ends, the
     // signs after it dropped: "CONJUNTO 1203, BLOCO B" in 13 is "CONJUNTO 1203", never "CONJUNTO 120".
-    const auto letraOuDigito = [](QChar c) { return c.isLetterOrNumber(); };
+    const auto fimDePalavra = [&](qsizetype fim) {
+        return complemento.at(fim - 1).isLetterOrNumber()
+            && (fim == complemento.size() || !complemento.at(fim).isLetterOrNumber());
+    };
     for (qsizetype fim = std::min(espaco, complemento.size()); fim > 0; --fim)
-        if (letraOuDigito(complemento.at(fim - 1)) && (fim == complemento.size() || !letraOuDigito(complemento.at(fim))))
+        if (fimDePalavra(fim))
             return juntar({ruaENumero, complemento.left(fim)});
     if (ruaENumero.size() <= largura)
         return ruaENumero;

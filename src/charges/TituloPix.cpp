@@ -234,7 +234,8 @@ TQrCodePIX& TbkTitulo::GerarLocationPix()
     if (aparado(p.Cobranca.QR_IDLOCATION).isEmpty()) {
         EmissaoQrCode.TXID.clear();
         QString semCobranca;  // a location is no charge
-        tomar(QRCodePix, resposta(*this, semCobranca, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
+        tomar(QRCodePix,
+              resposta(*this, semCobranca, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
         return QRCodePix;
     }
     // The stored location's QR text, built here; the txid of the answer only when it has one.
