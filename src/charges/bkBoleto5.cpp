@@ -1232,7 +1232,8 @@ constexpr int kQrEsquerda = 377, kQrDireita = 509, kQrTopo = 137, kQrBase = 250;
 constexpr int kQrLado = std::min(kQrDireita - kQrEsquerda, kQrBase - kQrTopo);
 
 // The symbol of a text as the boleto draws it: the picture (a pixel a module, its quiet zone in its margin)
-// and the whole units (pixels of a screen at 100 %) each module takes.
+// and the whole units (pixels of a screen at 100 %) each module takes; 0 when the symbol takes the whole white
+// with modules of a fraction of a unit (see simboloQr).
 struct SimboloQr {
     QImage imagem;
     int unidades = 0;
@@ -1257,8 +1258,16 @@ SimboloQr simboloQr(const QByteArray& texto)
             }
         }
     }
+    if (melhor.unidades < 2) {
+        // A module of one unit is one pixel on a screen at 100 % and one and a half at 150 dots per inch: no
+        // reader finds it. The smallest symbol with the least quiet zone then takes the whole white, its modules
+        // a fraction of a unit larger (some 1.9 units for a text of 254 bytes), read from 150 dots per inch on,
+        // and never past the white however long the text.
+        melhor.imagem = qr::paintCompactSymbol(texto, 1);
+        melhor.unidades = 0;
+        return melhor;
+    }
     melhor.imagem = melhorNivel ? qr::paintSymbol(texto, melhorMargem) : qr::paintCompactSymbol(texto, melhorMargem);
-    melhor.unidades = std::max(1, melhor.unidades);
     return melhor;
 }
 
@@ -1275,7 +1284,7 @@ void Preenchimento::qrPix()
         qr.image = simbolo.imagem;
         qr.modules = true;
         const int desvio = qRound(unidadesDeMm(qr.rectMm.top())) - 140;  // the copy's shift
-        const int lado = simbolo.imagem.width() * simbolo.unidades;
+        const int lado = simbolo.unidades ? simbolo.imagem.width() * simbolo.unidades : kQrLado;
         qr.rectMm = QRectF(mmDeUnidades(kQrEsquerda + (kQrDireita - kQrEsquerda - lado) / 2),
                            mmDeUnidades(kQrTopo + desvio + (kQrBase - kQrTopo - lado) / 2), mmDeUnidades(lado),
                            mmDeUnidades(lado));

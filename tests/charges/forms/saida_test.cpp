@@ -6,6 +6,7 @@
 #include "charges/bkBoleto104.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkSaidaBoleto.h"
+#include "charges/pix/BrCode.h"
 #include "charges/pix/PixCDLoc.h"
 #include "platform/qr/QrPainter.h"
 #include "platform/Error.h"
@@ -416,6 +417,39 @@ TEST_F(SaidaTeste, QrCodePixLidoNoPdfNaTela)
             }
             QFile::remove(pdf);
         }
+}
+
+// A text whose symbol the white could hold only at one unit a module (254 characters none of which the denser
+// modes take: a PSP's copy-and-paste text may carry templates of its own in small letters): one pixel a module
+// on a screen at 100 %, one and a half at 150 dots per inch, which no reader finds. The smallest symbol then
+// takes the whole white, and the page rendered at 150 dots per inch reads.
+TEST_F(SaidaTeste, QrCodePixDeModulosMenoresQueDuasUnidadesLidoA150Dpi)
+{
+    QString codigo = QStringLiteral("00020101021226");
+    for (int i = 0; codigo.size() < 246; ++i)
+        codigo += QChar(u'a' + (i * 7) % 26);
+    codigo += QStringLiteral("6304");
+    codigo += CRC16CCITTHex(codigo);
+    ASSERT_EQ(codigo.size(), 254);
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.EmissaoQrCode.Gerar = 1;
+    t.QRCodePix.QrCode = codigo;
+    QStringList mensagem;
+    const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+    const QString prefixo = QDir(pasta.path()).filePath(QStringLiteral("tela"));
+    test::poppler::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), pdf, prefixo});
+    const QByteArray esperado = codigo.toUtf8();
+    EXPECT_EQ(zbar(prefixo + QStringLiteral(".png"), "qrcode"), esperado + '\n' + esperado);
+    // Inside the white of its row, whatever its modules.
+    TBoleto b;
+    t.PrepararBoleto(b);
+    const QRectF qr = b.Componente(QStringLiteral("ImgQRCode")).rectMm;
+    EXPECT_GE(unidadesDeMm(qr.left()), 377 - 1e-6);
+    EXPECT_LE(unidadesDeMm(qr.right()), 509 + 1e-6);
+    EXPECT_LE(unidadesDeMm(qr.height()), 113 + 1e-6);
+    QFile::remove(pdf);
 }
 
 // Each form as a PDF: A4 pages, its text findable, its bar code readable on a rendered page.
