@@ -56,6 +56,21 @@ std::optional<TPkPIXProblema> semLocation(const Lida& lida)
     return p;
 }
 
+// A charge read back by its txid whose answer does not say what became of it (a 200 without a status this
+// routine knows, an empty one included): the PSP's failure, so that the charge stays in doubt rather than be
+// taken for one the PSP removed and made again under another txid.
+template <class Lida>
+std::optional<TPkPIXProblema> semStatus(const Lida& lida)
+{
+    if (lida.status != stcNENHUM)
+        return std::nullopt;
+    TPkPIXProblema p;
+    p.status = 200;
+    p.title = QStringLiteral("Resposta sem status");
+    p.detail = QStringLiteral("O PSP respondeu 200 sem um status conhecido da cobrança (status)");
+    return p;
+}
+
 const QString kIlegivel = QStringLiteral("Resposta ilegível");
 
 // A success answer that does not hold what the caller needs: a failure of the PSP as any other.
@@ -227,6 +242,8 @@ TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranc
             if (p->status != 404)
                 falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
             txid = Cobranca.QR_TXID;  // not made: made now, under the txid already sent
+        } else if (const auto p = semStatus(ep.CobCompleta())) {
+            falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
         } else if (ep.CobCompleta().status == stcATIVA || ep.CobCompleta().status == stcCONCLUIDA) {
             if (const auto p = semLocation(ep.CobCompleta()))
                 falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
@@ -296,6 +313,8 @@ TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobra
             if (p->status != 404)
                 falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
             txid = Cobranca.QR_TXID;  // not made: made now, under the txid already sent
+        } else if (const auto p = semStatus(ep.CobVGerada())) {
+            falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
         } else if (ep.CobVGerada().status == stcATIVA || ep.CobVGerada().status == stcCONCLUIDA) {
             if (const auto p = semLocation(ep.CobVGerada()))
                 falhaDoPSP(operacao, *p, Cobranca.QR_TXID);

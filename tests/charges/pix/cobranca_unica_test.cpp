@@ -172,6 +172,11 @@ TEST(CobrancaUnica, UmaTentativaAposUmDesfechoIncertoDeixaUmaCobranca)
         {"201 cortado, a leitura falha", {{Estrago::Cortar, 0, 60}}, {{Estrago::Status, 500}}, 2, 1},
         {"201 vazio", {{Estrago::Cortar, 0, 0}}, {}, 2, 1},
         {"201 vazio, a consulta falha uma vez", {{Estrago::Cortar, 0, 0}}, {{Estrago::Status, 504}}, 3, 1},
+        // A read-back answered 200 without a charge's status says nothing of it: still in doubt, never taken
+        // for a charge the PSP removed.
+        {"201 vazio, a consulta responde 200 vazio", {{Estrago::Cortar, 0, 0}}, {{Estrago::Cortar, 0, 0}}, 3, 1},
+        {"500 com a cobrança feita, a consulta responde 200 vazio", {{Estrago::Status, 500, 0, true}},
+         {{Estrago::Cortar, 0, 0}, {Estrago::Cortar, 0, 0}}, 4, 1},
         {"500 com a cobrança feita", {{Estrago::Status, 500, 0, true}}, {}, 2, 1},
         {"504 sem a cobrança", {{Estrago::Status, 504, 0, false}}, {}, 2, 2},
         {"502, a consulta falha uma vez", {{Estrago::Status, 502, 0, true}}, {{Estrago::Status, 503}}, 3, 1},
