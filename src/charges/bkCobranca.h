@@ -614,7 +614,9 @@ public:
     bool GerarRemessa();
 
     // Reads the return file NomeArquivo into Titulos, which is emptied first. The bytes are decoded by
-    // fmt::decodeText; lines end at LF, a CR before it removed, and a final line break adds no empty line.
+    // fmt::decodeText and split into lines by linhasDoArquivo (below). Anything but a regular file (a folder,
+    // a FIFO, a device) is refused at once, never waited on: "<name> não é um arquivo, e sim <what>: não pode ser
+    // lido como arquivo de retorno".
     // False for a file of fewer than three lines. The first line tells the layout (LayoutArquivo is set
     // before the test, so a refused file leaves the layout tried, or laOutro): 240 characters with "2" at
     // position 143 is CNAB 240 with the bank at 1-3; 400 characters beginning "02RETORNO01COBRANCA" is
@@ -632,7 +634,8 @@ public:
 };
 
 // The lines of a text file as the return reader takes them: split at its line breaks, CR LF, LF or CR (one
-// kind per file), with no empty line after a final break; a final 0x1A (the old end-of-file mark) is dropped
+// kind per file; the CRs right before an LF are all part of its break, so CR CR LF is CR LF), with no empty
+// line after a final break; a final 0x1A (the old end-of-file mark) is dropped
 // wherever it stands, at the end of the last line or after the last break. A file with a CR alone and an
 // LF (alone or after a CR) has breaks that cannot be told apart: raises zorla::Error saying so.
 QStringList linhasDoArquivo(const QString& texto);

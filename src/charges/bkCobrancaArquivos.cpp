@@ -8,9 +8,70 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zorla {
+
+namespace {
+
+// What a path that is no regular file names, for the message; empty for a regular file.
+QString naoArquivo(mode_t modo)
+{
+    if (S_ISREG(modo))
+        return {};
+    if (S_ISDIR(modo))
+        return QStringLiteral("uma pasta");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("um pipe nomeado (FIFO)");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("um dispositivo");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("um socket");
+    return QStringLiteral("um objeto especial do sistema");
+}
+
+// The bytes of the return file. It is opened without waiting (the opening of a FIFO waits for a writer) and
+// read only when it is a regular file: a FIFO or a device would hold the reading forever or never end, a
+// folder holds no file. The platform's message when it cannot be opened or read.
+QByteArray bytesDoRetorno(const QString& nome)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(nome).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(nome, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int erro = errno;
+        ::close(fd);
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(nome, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+    if (const QString tipo = naoArquivo(info.st_mode); !tipo.isEmpty()) {
+        ::close(fd);
+        throw Error(QStringLiteral("%1 não é um arquivo, e sim %2: não pode ser lido como arquivo de retorno").arg(nome, tipo));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile arquivo;
+    if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(nome, arquivo.errorString()));
+    }
+    QByteArray bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(nome, arquivo.errorString()));
+    return bytes;
+}
+
+}  // namespace
 
 QStringList linhasDoArquivo(const QString& texto)
 {
@@ -25,15 +86,25 @@ QStringList linhasDoArquivo(const QString& texto)
     const QString semMarca = marca == fimDoTexto ? texto : texto.left(marca) + texto.mid(fimDoTexto);
     n = semMarca.size();
 
-    // One kind of line break per file: CR LF, LF or CR. A CR alone beside LFs could be a break or a byte of
-    // a record.
+    // One kind of line break per file: CR LF, LF or CR. The CRs right before an LF belong to its break: CR CR LF
+    // is the CR LF of a file that a transfer in text mode gave one CR more per line. A CR alone beside LFs could
+    // be a break or a byte of a record.
     qsizetype crSozinho = 0, lf = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < n;) {
         const QChar c = semMarca.at(i);
-        if (c == u'\n')
+        if (c == u'\n') {
             ++lf;
-        else if (c == u'\r' && (i + 1 == n || semMarca.at(i + 1) != u'\n'))
-            ++crSozinho;
+            ++i;
+        } else if (c == u'\r') {
+            qsizetype fim = i;
+            while (fim < n && semMarca.at(fim) == u'\r')
+                ++fim;
+            if (fim == n || semMarca.at(fim) != u'\n')
+                crSozinho += fim - i;
+            i = fim;
+        } else {
+            ++i;
+        }
     }
     if (crSozinho > 0 && lf > 0)
         throw Error(QStringLiteral("As quebras de linha do arquivo não se distinguem: ele tem CR sozinho e também LF "
@@ -48,7 +119,9 @@ QStringList linhasDoArquivo(const QString& texto)
             linhas.append(semMarca.mid(inicio));
             break;
         }
-        const qsizetype corte = quebra == u'\n' && fim > inicio && semMarca.at(fim - 1) == u'\r' ? fim - 1 : fim;
+        qsizetype corte = fim;
+        while (quebra == u'\n' && corte > inicio && semMarca.at(corte - 1) == u'\r')
+            --corte;
         linhas.append(semMarca.mid(inicio, corte - inicio));
         inicio = fim + 1;
     }
@@ -112,7 +185,7 @@ bool TbkCobranca::LerRetorno()
     Titulos.Clear();
     if (!QFileInfo::exists(NomeArquivo))
         throw Error(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
-    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(NomeArquivo));
+    const QStringList retorno = linhasDoArquivo(fmt::decodeText(bytesDoRetorno(NomeArquivo)));
     if (retorno.size() < 3)
         return false;
 

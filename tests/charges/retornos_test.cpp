@@ -12,6 +12,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zorla;
 using namespace cnabteste;
 
@@ -327,5 +335,89 @@ TEST_F(Retornos, QuebrasDeLinhaEMarcaDeFimEmCadaBanco)
                   u("As quebras de linha do arquivo não se distinguem: ele tem CR sozinho e também LF (ou CR LF), "
                     "e não é possível separar seus registros"));
         EXPECT_EQ(k.Titulos.Count(), 0);
+    }
+}
+
+// A CR LF file that a transfer in text mode gave one CR more per line (CR CR LF), wholly or from some line on:
+// the CRs right before an LF are its break, and the file reads as its CR LF form.
+TEST_F(Retornos, QuebraCrCrLfLidaComoCrLf)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    cnab::Detalhe104 caixa;
+    caixa.nossoNumero = QStringLiteral("14000000000004201");
+    caixa.vencimento = QDate(2026, 3, 10);
+    caixa.valor = 10000;
+    caixa.sacado = QStringLiteral("PAGADOR");
+    cnab::Detalhe341 itau;
+    itau.nossoNumero = cnab::num(4201, 8);
+    itau.vencimento = QDate(2026, 3, 10);
+    itau.valor = 10000;
+    itau.sacado = QStringLiteral("PAGADOR");
+    const QStringList arquivos[] = {cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, {caixa, caixa}),
+                                    cnab::retorno341(QDate(2026, 3, 13), 9, {itau, itau})};
+    const QString arquivo = dir_.filePath("retorno.ret");
+    const auto ler = [&](const QByteArray& conteudo) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(f.write(conteudo), conteudo.size());
+        f.close();
+        TbkCobranca k;
+        k.NomeArquivo = arquivo;
+        EXPECT_TRUE(k.LerRetorno());
+        return k.GerarRelatorio().mid(1).join(u'\n');
+    };
+    for (const QStringList& linhas : arquivos) {
+        SCOPED_TRACE(linhas.first().left(3).toStdString());
+        const QByteArray crlf = linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+        const QString esperado = ler(crlf);
+        ASSERT_TRUE(esperado.contains(QStringLiteral("Nosso número")));
+        QByteArray crcrlf = crlf;
+        crcrlf.replace("\r\n", "\r\r\n");
+        EXPECT_EQ(ler(crcrlf), esperado);
+        EXPECT_EQ(ler(crcrlf + "\x1A"), esperado);
+        // From the second line on only.
+        QByteArray parte = crlf;
+        parte.replace(parte.indexOf("\r\n") + 2, parte.size(), crcrlf.mid(crcrlf.indexOf("\r\r\n") + 3));
+        EXPECT_EQ(ler(parte), esperado);
+    }
+}
+
+// A path that names no regular file: a FIFO is refused at once (never waited on until a writer comes), and so
+// are a folder and a device, each saying what it is; no title is read.
+TEST_F(Retornos, CaminhoQueNaoEArquivoRecusadoSemEsperar)
+{
+    const QString fifo = dir_.filePath("retorno.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString caminho;
+        const char* tipo;
+    } casos[] = {{fifo, "um pipe nomeado (FIFO)"}, {dir_.path(), "uma pasta"}, {QStringLiteral("/dev/null"), "um dispositivo"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho.toStdString());
+        // Should the reading wait on the FIFO, a writer comes after ten seconds and the test fails rather than hangs.
+        std::atomic<bool> lido{false};
+        std::thread escritor;
+        if (c.caminho == fifo)
+            escritor = std::thread([&] {
+                for (int i = 0; i < 100 && !lido; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!lido) {
+                    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+        TbkCobranca k;
+        k.NomeArquivo = c.caminho;
+        k.Titulos.Add(TbkTitulo());
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_EQ(mensagemDe([&] { k.LerRetorno(); }),
+                  c.caminho + QStringLiteral(" não é um arquivo, e sim ") + u(c.tipo)
+                      + QStringLiteral(": não pode ser lido como arquivo de retorno"));
+        lido = true;
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+        EXPECT_EQ(k.Titulos.Count(), 0);
+        if (escritor.joinable())
+            escritor.join();
     }
 }
