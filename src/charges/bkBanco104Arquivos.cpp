@@ -422,7 +422,7 @@ void segmentos(QStringList& linhas, const TbkTitulo& t, const ContaCaixa& c, int
     q.porTexto(137, 15, e.Cidade);
     q.porTexto(152, 2, e.Estado);
     const TbkPessoa& avalista = t.SacadoAvalista;
-    if (avalista.Nome.trimmed().isEmpty() && avalista.NumeroCPFCGC.trimmed().isEmpty()) {
+    if (!temAvalista(avalista)) {
         q.porNumero(154, 16, 0);
     } else {
         // A guarantor is named with its CPF or CNPJ: without one, kind 1 or 2 would go with zeros.

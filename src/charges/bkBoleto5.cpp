@@ -1016,7 +1016,7 @@ void Preenchimento::executar()
     if (t_.NossoNumero.isEmpty() || fmt::strToFloat(t_.NossoNumero) == 0)
         throw Error(QStringLiteral("Nosso Número em branco ou Inválido (") + t_.NossoNumero + QStringLiteral(")!"));
     documentoSacado_ = documento(t_, t_.Sacado, "Sacado.NumeroCPFCGC");
-    if (!t_.SacadoAvalista.Nome.isEmpty())
+    if (temAvalista(t_.SacadoAvalista))
         documentoAvalista_ = documento(t_, t_.SacadoAvalista, "SacadoAvalista.NumeroCPFCGC");
     nossoNumero_ = r_.digitoNossoNumero && conta.ImprimirDigitoBoleto == 1
                        ? t_.NossoNumero + QLatin1Char('-') + t_.DigitoNossoNumero()
@@ -1435,11 +1435,12 @@ void Preenchimento::sacado()
                      + e.Estado.texto()));
 }
 
-// The guarantor's name and document, the document by the kind of its number as for the payer.
+// The guarantor's name and document, the document by the kind of its number as for the payer; shown when the
+// title has a guarantor as the remittance takes it (temAvalista: a name of blanks is none).
 void Preenchimento::avalista()
 {
     const TbkPessoa& a = t_.SacadoAvalista;
-    if (!a.Nome.isEmpty()) {
+    if (temAvalista(a)) {
         texto(QStringLiteral("txtSacadoAvalistaNome"), maiusculas(a.Nome));
         texto(QStringLiteral("txtSacadoAvalistaCPFCGC"), documentoAvalista_);
     } else {

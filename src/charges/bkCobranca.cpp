@@ -254,6 +254,11 @@ bool inscricaoAlfanumerica(const QString& inscricao)
     return false;
 }
 
+bool temAvalista(const TbkPessoa& avalista)
+{
+    return !avalista.Nome.trimmed().isEmpty();
+}
+
 void TbkEndereco::Assign(const TbkEndereco& AEndereco)
 {
     Rua = AEndereco.Rua;

@@ -157,6 +157,12 @@ QString inscricaoDoTipo(TTipoInscricao tipo, const QString& numero);
 // Whether a CNPJ so written holds a letter (the alphanumeric CNPJ the Receita Federal issues from July 2026).
 bool inscricaoAlfanumerica(const QString& inscricao);
 
+class TbkPessoa;
+// Whether a title's guarantor (SacadoAvalista) is there, for the printed boleto and the remittance alike: its
+// name holds more than blanks. A name of blanks is none, and a CPF/CNPJ without a name belongs to no guarantor:
+// neither the boleto shows it nor the remittance files it, nor is it checked.
+bool temAvalista(const TbkPessoa& avalista);
+
 // A code that keeps at most N characters: the separators a user types in it are dropped (semSeparadores),
 // then a longer text keeps its first N.
 template <int N>

@@ -244,3 +244,67 @@ TEST_F(Documentos, CNPJAlfanumericoNaRemessaENoRetorno)
     EXPECT_EQ(r.Titulos.Items(0)->Sacado.TipoInscricao, tiPessoaJuridica);
     EXPECT_EQ(r.Titulos.Items(0)->Sacado.NumeroCPFCGC, "12ABC34501DE35");
 }
+
+// Whether the title has a guarantor is one rule for the boleto and the remittance: its name. A name of blanks
+// is none (the boleto was refused for the guarantor's missing document while the remittance filed no
+// guarantor), and a CPF or CNPJ typed without a name belongs to none (the boleto showed no guarantor while
+// 104's remittance filed that document, or refused the title for it).
+TEST_F(Documentos, AvalistaNoBoletoComoNaRemessa)
+{
+    const struct {
+        const char* caso;
+        const char* nome;
+        const char* digitado;
+        const char* impresso;  // the document on the boleto, nullptr: no guarantor; "": refused
+        const char* naRemessa;  // 104's segment Q, 154-169
+    } casos[] = {
+        {"nome em branco, sem documento", "   ", "", nullptr, "0000000000000000"},
+        {"documento sem nome", "", "11.222.333/0001-81", nullptr, "0000000000000000"},
+        {"documento inválido sem nome", "", "123", nullptr, "0000000000000000"},
+        {"nome e documento", " Cooperativa ", "11.222.333/0001-81", "CNPJ: 11.222.333/0001-81", "2011222333000181"},
+        {"nome e documento inválido", "Cooperativa", "123", "", nullptr},
+    };
+    for (const char* banco : {"341", "104"})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(banco) + " " + c.caso);
+            TbkTitulo t;
+            tituloDoBanco(t, banco);
+            t.Sacado.TipoInscricao = tiPessoaFisica;
+            t.Sacado.NumeroCPFCGC = "529.982.247-25";
+            t.SacadoAvalista.Nome = u(c.nome);
+            t.SacadoAvalista.TipoInscricao = tiPessoaJuridica;
+            t.SacadoAvalista.NumeroCPFCGC = u(c.digitado);
+
+            QStringList mensagem;
+            if (c.impresso && !*c.impresso) {
+                EXPECT_EQ(mensagemDe([&] { t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem); }),
+                          u("Título (nosso número \"%1\", seu número \"PED-4821\"): o campo "
+                            "SacadoAvalista.NumeroCPFCGC não é um CNPJ válido (\"%2\")")
+                              .arg(t.NossoNumero, u(c.digitado)));
+            } else {
+                const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+                ASSERT_FALSE(pdf.isEmpty());
+                const QString texto = poppler::layoutText(pdf);
+                QFile::remove(pdf);
+                EXPECT_EQ(texto.count(QStringLiteral("Sacador / Avalista")), c.impresso ? 2 : 0) << texto.toStdString();
+                if (c.impresso)
+                    EXPECT_EQ(texto.count(u(c.impresso)), 2) << texto.toStdString();
+            }
+
+            TbkCobranca k;
+            k.NomeArquivo = dir_.filePath(QStringLiteral("remessa-%1.txt").arg(QLatin1String(banco)));
+            k.Titulos.Add(t);
+            // 341's remittance carries no guarantor's document.
+            if (QLatin1String(banco) == QLatin1String("341"))
+                continue;
+            if (!c.naRemessa) {
+                EXPECT_TRUE(mensagemDe([&] { k.GerarRemessa(); })
+                                .endsWith(u("O campo SacadoAvalista.NumeroCPFCGC do título não é válido para o banco 104 (%1)")
+                                              .arg(u(c.digitado))));
+                continue;
+            }
+            ASSERT_TRUE(k.GerarRemessa());
+            const QStringList linhas = linhasDoArquivo(QString::fromLatin1(conteudo(k.NomeArquivo)));
+            EXPECT_EQ(cnab::campo(linhas.at(3), 154, 16), u(c.naRemessa));
+        }
+}
