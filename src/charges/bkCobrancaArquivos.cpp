@@ -303,17 +303,20 @@ bool preenchido(const QString& texto)
 // The lines of a beneficiary (cedente non-null) or payer.
 void linhasPessoa(QStringList& r, const TbkPessoa& p, const TbkCedente* cedente)
 {
-    // A CPF or CNPJ typed with its dots, slash and hyphen goes to its mask as its digits.
+    // A CPF or CNPJ goes to its mask as the boleto prints it and the remittance files it (inscricaoDoTipo:
+    // zero-filled to its kind's length, an alphanumeric CNPJ in upper case); one that is no valid number of its
+    // kind, as its characters typed without the dots, slash and hyphen.
+    const QString inscricao = inscricaoDoTipo(p.TipoInscricao, p.NumeroCPFCGC);
+    const QString numero = inscricao.isEmpty() ? semSeparadores(p.NumeroCPFCGC) : inscricao;
     switch (p.TipoInscricao) {
     case tiPessoaFisica:
         // Eleven places: "123.456.789-01".
         r << QStringLiteral(" Nome / CPF      : ") + p.Nome + QStringLiteral(" / ")
-                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), semSeparadores(p.NumeroCPFCGC));
+                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), numero);
         break;
     case tiPessoaJuridica:
         r << QStringLiteral(" Nome / CNPJ     : ") + p.Nome + QStringLiteral(" / ")
-                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "),
-                                 semSeparadores(p.NumeroCPFCGC));
+                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "), numero);
         break;
     case tiOutro:
         r << QStringLiteral(" Nome / Inscrição: ") + p.Nome + QStringLiteral(" / ") + p.NumeroCPFCGC;

@@ -308,3 +308,32 @@ TEST_F(Documentos, AvalistaNoBoletoComoNaRemessa)
             EXPECT_EQ(cnab::campo(linhas.at(3), 154, 16), u(c.naRemessa));
         }
 }
+
+// The report shows each person's document as the boleto prints it and the remittance files it: a CPF typed
+// without its leading zero zero-filled, an alphanumeric CNPJ in upper case; a number that is no valid one of
+// its kind (a bank's return may carry anything) under its mask as it stands.
+TEST_F(Documentos, RelatorioMostraODocumentoComoARemessaArquiva)
+{
+    const struct {
+        TTipoInscricao tipo;
+        const char* digitado;
+        const char* linha;
+    } casos[] = {
+        {tiPessoaFisica, "1234567890", " Nome / CPF      : Açougue Boa Carne Ltda / 012.345.678-90"},
+        {tiPessoaJuridica, "12.abc.345/01de-35", " Nome / CNPJ     : Açougue Boa Carne Ltda / 12.ABC.345/01DE-35"},
+        {tiPessoaJuridica, "1222333000128", " Nome / CNPJ     : Açougue Boa Carne Ltda / 01.222.333/0001-28"},
+        {tiPessoaFisica, "529.982.247-26", " Nome / CPF      : Açougue Boa Carne Ltda / 529.982.247-26"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        TbkTitulo t;
+        tituloDoBanco(t, "341");
+        t.Sacado.TipoInscricao = c.tipo;
+        t.Sacado.NumeroCPFCGC = u(c.digitado);
+        TbkCobranca k;
+        k.TipoMovimento = tmRemessa;
+        k.Titulos.Add(t);
+        const QStringList relatorio = k.GerarRelatorio();
+        EXPECT_TRUE(relatorio.contains(u(c.linha))) << relatorio.join(u'\n').toStdString();
+    }
+}
