@@ -137,22 +137,24 @@ bool EPkPixProblemaException::Temporaria() const
 
 QString EPkPixProblemaException::Mensagem(const QString& Operacao, const TPkPIXProblema& Problema)
 {
+    // The PSP's words are kept whole in the problem; the message (and the log line it becomes) takes the first
+    // 300 characters of the title and of the detail, whatever size a PSP's answer runs to.
     constexpr qsizetype kMaximoDetalhe = 300;
+    const auto cortado = [](const QString& texto) {
+        return texto.size() > kMaximoDetalhe ? texto.left(kMaximoDetalhe) + QStringLiteral("...") : texto;
+    };
     if (Problema.status == 0)
-        return Operacao + QStringLiteral(": o PSP não respondeu: ") + Problema.title.simplified();
+        return Operacao + QStringLiteral(": o PSP não respondeu: ") + cortado(Problema.title.simplified());
     QString m = Operacao + QStringLiteral(": o PSP respondeu ") + QString::number(Problema.status);
     const QString titulo = Problema.title.simplified();
     if (!titulo.isEmpty())
-        m += u' ' + titulo;
+        m += u' ' + cortado(titulo);
     // A detail that is the answer's body itself (a problem object without "detail", a gateway's page, a text
     // cut short) is data of the answer, never the PSP's words about the fault: it stays out.
-    QString detalhe = Problema.detail.simplified();
+    const QString detalhe = Problema.detail.simplified();
     const bool corpo = Problema.DetalheEhCorpo;
-    if (!detalhe.isEmpty() && detalhe != titulo && !corpo) {
-        if (detalhe.size() > kMaximoDetalhe)
-            detalhe = detalhe.left(kMaximoDetalhe) + QStringLiteral("...");
-        m += QStringLiteral(": ") + detalhe;
-    }
+    if (!detalhe.isEmpty() && detalhe != titulo && !corpo)
+        m += QStringLiteral(": ") + cortado(detalhe);
     if (!m.endsWith(u'.'))
         m += u'.';
     if (Problema.RetryAfter >= 0)

@@ -991,3 +991,23 @@ TEST(UQrCode, ASuccessAnswerTheRoutineCannotReadIsAFailure)
         EXPECT_EQ(b.pedidos().size(), 5u);
     }
 }
+
+// A PSP whose problem's title and detail run to a megabyte each: the caller gets both whole in the problem, and
+// the message and its log line keep the first 300 characters of each.
+TEST(UQrCode, AHugeProblemIsCutInTheMessageAndTheLog)
+{
+    const QByteArray titulo = "Cobranca invalida " + QByteArray(1 << 20, 'T');
+    const QByteArray detalhe = "Detalhe " + QByteArray(1 << 20, 'D');
+    Banco341 b({token("tok-1"), json(400, "Bad Request", R"({"title":")" + titulo + R"(","status":400,"detail":")" + detalhe + R"("})")});
+    LogPix log;
+    try {
+        CriarCobrancaImediataPix(configuracao(), cobranca());
+        ADD_FAILURE() << "nothing raised";
+    } catch (const EPkPixProblemaException& e) {
+        EXPECT_EQ(e.Problema().title, QString::fromLatin1(titulo));
+        EXPECT_EQ(e.Problema().detail, QString::fromLatin1(detalhe));
+        EXPECT_EQ(e.message(), u("Criar cobrança imediata: o PSP respondeu 400 ") + QString::fromLatin1(titulo.left(300))
+                                   + u("...: ") + QString::fromLatin1(detalhe.left(300)) + u("..."));
+        EXPECT_EQ(log.linhas(), QStringList(QStringLiteral("warning: ") + e.message()));
+    }
+}
