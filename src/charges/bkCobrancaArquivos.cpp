@@ -57,7 +57,8 @@ QByteArray bytesDoRetorno(const QString& nome)
     }
     if (const QString tipo = naoArquivo(info.st_mode); !tipo.isEmpty()) {
         ::close(fd);
-        throw Error(QStringLiteral("%1 não é um arquivo, e sim %2: não pode ser lido como arquivo de retorno").arg(nome, tipo));
+        throw Error(
+            QStringLiteral("%1 não é um arquivo, e sim %2: não pode ser lido como arquivo de retorno").arg(nome, tipo));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QFile arquivo;

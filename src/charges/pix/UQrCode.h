@@ -70,8 +70,9 @@ struct TCobranca {
     QString QR_LOCATION;    // URL of an earlier location
     // QR_TXID is the txid of a charge of this kind whose creation failed without telling whether the PSP made
     // it (EPkPixProblemaException::TxIdIncerto): the routine asks the PSP for it first (GET) and creates nothing
-    // else while it cannot tell; the PSP holding it active (or paid), that charge is the answer; not holding
-    // it, the charge is created under that txid (one txid, one charge: the API's PUT is idempotent).
+    // else while it cannot tell (a failure, an answer it cannot read, a 200 without a status it knows); the PSP
+    // holding it active (or paid), that charge is the answer; removed, a new one is made under a new txid; not
+    // holding it, the charge is created under that txid (one txid, one charge: the API's PUT is idempotent).
     bool QR_TXID_INCERTO = false;
 };
 
