@@ -563,6 +563,35 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
     MostraEstadoOrdem();
 }
 
+void TF_OrdemRecebimentoDetalhe::ReleOrdem(const QVariant& id)
+{
+    db::Query& o = ordem();
+    if (o.active()) {
+        if (o.editing())
+            o.cancel();
+        o.cancelUpdates();
+    } else {
+        // Kept in the list whatever its status boxes select, as AtualizaRecepcao keeps it.
+        Lista.IdRecepcaoMantida = id;
+        const auto esquece = qScopeGuard([this] { Lista.IdRecepcaoMantida = QVariant(); });
+        o.open();
+        if (!o.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+            fechaSemOrdem();
+            throw Error(TF_OrdemRecebimento::MensagemOrdemExcluida(db::variantToFloat(id)));
+        }
+    }
+    // What the screen shows beside the order, as FormShow reads it.
+    for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_ModeloPallet, &Q_TipoPallet,
+                         &Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
+        if (!q->active())
+            reabre(*q);
+    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::CancelamentoNFe)
+        for (db::Query* q : {&Q_ConsistenciaLeitura, &Q_RastreabilidadeAbate})
+            if (!q->active())
+                reabre(*q);
+    ReleOrdemEVisoes();
+}
+
 void TF_OrdemRecebimentoDetalhe::GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao)
 {
     try {
