@@ -1,10 +1,12 @@
 #include "receipt/RastreabilidadeRecepcao.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
@@ -578,6 +580,10 @@ void RastreabilidadeRecepcao::gravaPecasPostadas()
                 throw;
             } catch (const db::RowGoneError&) {
                 semPeca = true;
+            } catch (const std::exception& e) {
+                // The commit's answer lost: stored or not, unknown; nothing is written again, and the pieces show
+                // what the database holds once a connection is back.
+                semPeca = db::connectionLossOf(e) == db::DbError::Loss::CommitUnanswered;
             } catch (...) {
             }
             if (semPeca)
@@ -713,6 +719,7 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
             throw SilentAbort();
         }
     }
+    bool removeu = false;
     if (app().messages().ask(QStringLiteral("Deseja remover o(s) registro(s) selecionado(s) ?"),
                              ui::Button::Yes | ui::Button::No) == ui::Button::Yes) {
         db::Query exclui;
@@ -741,10 +748,19 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
                 throw;
             }
         });
+        removeu = true;
     }
-    Detalhe.reabre(q);
-    LimpaClausulaIn(chave);
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    const auto rele = [this, &q] {
+        Detalhe.reabre(q);
+        LimpaClausulaIn(chave);
+        ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    };
+    // After the deletion's commit a lost connection is told as the pieces removed.
+    if (removeu)
+        ReleAposGravacao(q.database(), Detalhe, rele,
+                         [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { Detalhe.ReleOrdem(id); });
+    else
+        rele();
 }
 
 // ---- Marks ----

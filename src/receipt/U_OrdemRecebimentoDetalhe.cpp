@@ -2,8 +2,10 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -1118,8 +1120,16 @@ bool TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(const std::exception& e)
 
 void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gravacao)
 {
+    const QVariant id = ordem().active() ? ordem().field(u"ID_RECEPCAO_PRODUTO").value() : QVariant();
     try {
         gravacao();
+    } catch (const db::DbError& e) {
+        // The connection went: the order is read again once a connection is back; the loss passes on as it came.
+        if (!ReleSePerdida(e, ordem().database(), *this, [this, id] { ReleOrdem(id); }) && ConflitoConcorrencia(e)) {
+            mostraOrdemAtual();
+            throw Error(MensagemConcorrencia);
+        }
+        throw;
     } catch (const OrdemAlterada&) {
         mostraOrdemAtual();
         throw;
@@ -1291,14 +1301,25 @@ void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
         Grava();
         ordem().edit();
     }
-    // 4. Whatever the window did, the items are read again and the buttons follow them.
-    const auto depois = qScopeGuard([this] {
-        app().guard([this] {
-            reabre(Q_RecepcaoItemProgramado);
-            ItensProgramados.botoesItensProgramados();
+    // 4. Whatever the window did, the items are read again and the buttons follow them; once its items were
+    // committed, a lost connection there is told as the items stored, and the order is read again once a
+    // connection is back.
+    bool gerou = false;
+    const auto depois = qScopeGuard([this, &gerou] {
+        app().guard([this, gerou] {
+            const auto rele = [this] {
+                reabre(Q_RecepcaoItemProgramado);
+                ItensProgramados.botoesItensProgramados();
+            };
+            if (gerou)
+                ReleAposGravacao(ordem().database(), *this, rele,
+                                 [this, id = ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { ReleOrdem(id); });
+            else
+                rele();
         });
     });
     auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);
+    const auto anota = qScopeGuard([&gerou, &janela] { gerou = janela->Gerou; });
     janela->showModal();
 }
 

@@ -1,6 +1,7 @@
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/format/Text.h"
 #include "platform/printers/Printers.h"
@@ -255,7 +256,14 @@ void TF_OrdemRecebimentoDetalhePallet::btnGerarClick()
             for (qint64 i = 0; i < pallets; ++i) {
                 const double id = GeraPallet(estacao);
                 ++gerados;
-                ImprimeEtiquetaPallet(comoTexto(id), idLayout, impressora);
+                try {
+                    ImprimeEtiquetaPallet(comoTexto(id), idLayout, impressora);
+                } catch (const db::DbError& e) {
+                    // The pallet is stored already: a lost connection at its label says so.
+                    if (e.lostConnection())
+                        throw e.lostAt(db::DbError::Loss::AfterCommit);
+                    throw;
+                }
             }
         }
         if (gerados == 0) {
