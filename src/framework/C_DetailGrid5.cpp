@@ -271,6 +271,7 @@ void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bo
         if (OnCommit)
             OnCommit(exclusao);
         transacao->commit();
+        Gravou = true;
     } catch (...) {
         // Rolled back before the form is put back: the rows the save applied are then due again.
         transacao.reset();

@@ -447,7 +447,15 @@ void RastreabilidadeRecepcao::InsereItemRastreado(const TItemRastreado& item)
     };
     for (const auto& [nome, valor] : valores)
         Q_ImportaItens.paramByName(nome).setValue(nulo(*valor) ? QVariant() : *valor);
-    Q_ImportaItens.execSQL();
+    const bool emTransacao = Q_ImportaItens.database().inTransaction();
+    try {
+        Q_ImportaItens.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the insert is its own commit: its answer lost, the piece may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 }
 
 // ---- B. The query's events ----
@@ -632,8 +640,17 @@ void RastreabilidadeRecepcao::abreEditorPeca(bool novo)
     // Also after a failure: copies written are read, the tab follows the pieces.
     const auto depois = qScopeGuard([&] {
         app().guard([&] {
-            if (form->DBEdt_GerarCopia->Value() > 0)
-                Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
+            if (form->DBEdt_GerarCopia->Value() <= 0)
+                return;
+            const auto rele = [this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); };
+            // Once the piece was committed, a lost connection there is told as the piece stored.
+            if (form->Gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, rele,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                rele();
         });
         form.reset();
         app().guard([this] { ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked()); });

@@ -5,6 +5,7 @@
 #include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -1311,9 +1312,14 @@ void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
                 reabre(Q_RecepcaoItemProgramado);
                 ItensProgramados.botoesItensProgramados();
             };
+            db::Database& banco = ordem().database();
+            const auto releOrdem = [this, id = ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { ReleOrdem(id); };
             if (gerou)
-                ReleAposGravacao(ordem().database(), *this, rele,
-                                 [this, id = ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { ReleOrdem(id); });
+                ReleAposGravacao(banco, *this, rele, releOrdem);
+            else if (banco.connectionLost())
+                // The run met the loss (its failure tells where): the order as the database holds it once a
+                // connection is back.
+                ReleQuandoVoltar(banco, *this, releOrdem);
             else
                 rele();
         });

@@ -726,9 +726,13 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& 
     ImportaArquivo(caminho, layout);
     // A file stored: a lost connection as the boxes are read again is told as the file stored, and the screen reads
     // the import again once a connection is back.
+    db::Database& banco = MainTable->database();
     if (leituraGravada_)
-        ReleAposGravacao(MainTable->database(), *this, [this] { ReabreItens(); },
-                         [this, id = idImportacao()] { releImportacao(id); });
+        ReleAposGravacao(banco, *this, [this] { ReabreItens(); }, [this, id = idImportacao()] { releImportacao(id); });
+    else if (banco.connectionLost())
+        // The reading met the loss (its box told where): the import as the database holds it once a connection is
+        // back, stored or not when the commit's answer was lost.
+        ReleQuandoVoltar(banco, *this, [this, id = idImportacao()] { releImportacao(id); });
     else
         ReabreItens();
 }
