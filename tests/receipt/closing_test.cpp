@@ -1887,18 +1887,33 @@ protected:
     }
 
     // Clicks the button with the session ended at the moment chosen: as the order's row is written (the operation's
-    // last writes), inside the COMMIT, or at the first statement after it (the screen's re-read of the order).
-    void clica(QToolButton* botao, Momento momento)
+    // last writes: for the closing and its undo another session's hold on the table, for the release and its undo,
+    // which save the order first, a trigger of the release's own columns), inside the COMMIT, or at the first
+    // statement after it (the screen's re-read of the order).
+    void clica(QToolButton* botao, Momento momento, bool liberacao = false)
     {
         switch (momento) {
-        case Momento::AntesDoCommit: {
-            CorteNaEspera corte(*testDb, host.get(), "zorla_ven.recepcao_produto", "share");
-            botao->click();
-            EXPECT_TRUE(corte.Visto()) << "the session was ended as it wrote the order's row";
+        case Momento::AntesDoCommit:
+            if (liberacao) {
+                testDb->execAsSuperuser("create trigger termina before update on zorla_ven.recepcao_produto for each row "
+                                        "when (new.liberada_recepcao is distinct from old.liberada_recepcao) "
+                                        "execute function teste.termina_sessao()");
+                botao->click();
+                testDb->execAsSuperuser("drop trigger termina on zorla_ven.recepcao_produto");
+            } else {
+                CorteNaEspera corte(*testDb, host.get(), "zorla_ven.recepcao_produto", "share");
+                botao->click();
+                EXPECT_TRUE(corte.Visto()) << "the session was ended as it wrote the order's row";
+            }
             break;
-        }
         case Momento::NoCommit:
-            testDb->execAsSuperuser(kTerminaNoCommit);
+            // The release and its undo save the order before their question: the commit ended is the one of the
+            // release's own columns.
+            testDb->execAsSuperuser(liberacao ? std::string(kTerminaNoCommit).replace(
+                                                    std::string(kTerminaNoCommit).find("for each row"), 12,
+                                                    "for each row when (new.liberada_recepcao is distinct from "
+                                                    "old.liberada_recepcao)")
+                                              : std::string(kTerminaNoCommit));
             botao->click();
             testDb->execAsSuperuser("drop trigger termina_no_commit on zorla_ven.recepcao_produto");
             break;
@@ -1963,13 +1978,15 @@ TEST_F(PerdaMomentoTest, TheMessageSaysWhatTheLossLeftRightBeforeInsideAndRightA
             prepara(id, op.encerramento, op.desfaz);
             const std::string antes = estado();
             const std::string linhaAntes = linhaOrdem(id);
+            const qsizetype registroAntes = messages.log().size();
             const QStringList ditos = dito([&] {
                 auto f = lista();
                 ASSERT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", id));
                 modal.enqueue([&](QDialog& d) {
                     auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
                     messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(op.pergunta));
-                    clica(op.encerramento ? detalhe.B_EncerrarRecepcao : detalhe.B_LiberarRecepcao, m.momento);
+                    clica(op.encerramento ? detalhe.B_EncerrarRecepcao : detalhe.B_LiberarRecepcao, m.momento,
+                          !op.encerramento);
                     d.close();
                 });
                 f->B_Altera->click();
@@ -1978,6 +1995,12 @@ TEST_F(PerdaMomentoTest, TheMessageSaysWhatTheLossLeftRightBeforeInsideAndRightA
             reconecta();
             if (HasFatalFailure())
                 return;
+            // The session was ended inside the operation, after its question, not in a save before it.
+            const QList<ui::ScriptedMessageService::Entry> registro = messages.log().mid(registroAntes);
+            EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const auto& e) {
+                return e.type == ui::ScriptedMessageService::Entry::Type::Question
+                       && e.text.contains(QString::fromUtf8(op.pergunta)) && e.answer == ui::Button::Yes;
+            })) << "the operation's question was asked";
             switch (m.momento) {
             case Momento::AntesDoCommit:
                 EXPECT_EQ(ditos, QStringList{nada});
@@ -2016,6 +2039,7 @@ TEST_F(PerdaMomentoTest, TheOpenDetailReadsTheOrderAgainOnceTheHostHandsAConnect
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         prepara(392, true, false);
+        const std::string antes = linhaOrdem(392);
         naOrdem(392, [&](TF_OrdemRecebimentoDetalhe& d) {
             const QStringList ditos = dito([&] {
                 messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento"));
@@ -2034,6 +2058,9 @@ TEST_F(PerdaMomentoTest, TheOpenDetailReadsTheOrderAgainOnceTheHostHandsAConnect
             EXPECT_EQ(d.Q_RecepcaoItemProgramado.recordCount(), 3);
             EXPECT_TRUE(d.isVisible());
         });
-        EXPECT_EQ(linhaOrdem(392).substr(0, 1), c.momento == Momento::DepoisDoCommit ? "1" : "0");
+        if (c.momento == Momento::DepoisDoCommit)
+            EXPECT_EQ(linhaOrdem(392).substr(0, 4), "1|t|");
+        else
+            EXPECT_EQ(linhaOrdem(392), antes);
     }
 }
