@@ -451,34 +451,45 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
               "I|OUTRO");
 }
 
-// The server ends the session inside the commit of the generation and of its undo (a deferred trigger of the
-// import's row), and right after it (at the receipt's view read again): the one box says the outcome is unknown
-// (here the server rolled the commit back: the import is as it was) or that the work is stored (the import's
-// boxes and status are in the database).
-TEST_F(ConsistenciaTest, ALossInsideOrRightAfterTheCommitIsToldAsWhatTheDatabaseHolds)
+// The server ends the session as the generation and its undo write the import's status (right before the commit),
+// inside the commit (a deferred trigger of the import's row), and right after it (at the receipt's view read again):
+// the one box says nothing was stored, that the outcome is unknown (here the server rolled the commit back: the
+// import is as it was) or that the work is stored (the import's boxes and status are in the database).
+TEST_F(ConsistenciaTest, ALossRightBeforeInsideOrRightAfterTheCommitIsToldAsWhatTheDatabaseHolds)
 {
     seed->execAsSuperuser(QStringLiteral(
         "create or replace function zorla_ven.termina_no_commit() returns trigger language plpgsql as "
         "$$ begin perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); return new; end $$"));
+    enum class Momento { Antes, NoCommit, Depois };
+    const QString nada = platformText(PlatformMsg::ConnectionLost);
     const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
     const QString gravado = platformText(PlatformMsg::ConnectionLostAfterCommit);
     for (const bool desfaz : {false, true})
-        for (const bool noCommit : {true, false}) {
-            SCOPED_TRACE(std::string(desfaz ? "undo" : "generation") + (noCommit ? ", inside the commit" : ", after it"));
+        for (const Momento momento : {Momento::Antes, Momento::NoCommit, Momento::Depois}) {
+            SCOPED_TRACE(std::string(desfaz ? "undo" : "generation")
+                         + (momento == Momento::Antes      ? ", right before the commit"
+                            : momento == Momento::NoCommit ? ", inside the commit"
+                                                           : ", after it"));
             const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "MC-1"}, {.numero = "MC-2"}});
             if (desfaz)
                 ASSERT_TRUE(importar(imp).isEmpty());
             const std::string antes = retrato(imp);
-            if (noCommit)
+            // The operation's own write of the status (a save of the row before it leaves the status as it is).
+            if (momento == Momento::Antes)
+                seed->execAsSuperuser(QStringLiteral(
+                    "create trigger termina_no_commit after update on zorla_ven.importacao_produto for each row "
+                    "when (new.status is distinct from old.status) execute function zorla_ven.termina_no_commit()"));
+            else if (momento == Momento::NoCommit)
                 seed->execAsSuperuser(QStringLiteral(
                     "create constraint trigger termina_no_commit after update on zorla_ven.importacao_produto "
-                    "deferrable initially deferred for each row execute function zorla_ven.termina_no_commit()"));
+                    "deferrable initially deferred for each row when (new.status is distinct from old.status) "
+                    "execute function zorla_ven.termina_no_commit()"));
             messages.clear();
             QStringList dialogos;
             altera(imp, [&](Detalhe& d) {
                 d.ReabreConsistenciaRecepcao = [&] {
                     // The receipt's view, the first statement after the commit.
-                    if (!noCommit)
+                    if (momento == Momento::Depois)
                         testDb->terminateSession(host.get());
                     db::Query q(&banco());
                     q.setSql(QStringLiteral("select 1"));
@@ -493,13 +504,14 @@ TEST_F(ConsistenciaTest, ALossInsideOrRightAfterTheCommitIsToldAsWhatTheDatabase
                 zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
                 d.Cancela();
             });
-            if (noCommit)
+            if (momento != Momento::Depois)
                 seed->execAsSuperuser(QStringLiteral("drop trigger termina_no_commit on zorla_ven.importacao_produto"));
-            EXPECT_EQ(messages.messages() + dialogos, QStringList{noCommit ? incerto : gravado});
-            if (noCommit)
-                EXPECT_EQ(retrato(imp), antes) << "the server rolled the commit back";
-            else
+            EXPECT_EQ(messages.messages() + dialogos,
+                      QStringList{momento == Momento::Antes ? nada : momento == Momento::NoCommit ? incerto : gravado});
+            if (momento == Momento::Depois)
                 EXPECT_EQ(status(imp), desfaz ? "P" : "I") << "the operation is stored";
+            else
+                EXPECT_EQ(retrato(imp), antes) << "nothing of the operation stayed";
         }
 }
 
