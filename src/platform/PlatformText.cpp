@@ -80,6 +80,22 @@ constexpr Row kTexts[] = {
      {"A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.",
       "Se perdió la conexión con la base de datos: nada de lo que estaba en curso fue grabado.",
       "The connection to the database was lost: nothing of the work in progress was stored."}},
+    {M::ConnectionLostCommitUnknown,
+     {"A conexão com o banco de dados foi perdida enquanto a gravação era confirmada: não é possível saber se o que "
+      "foi feito está gravado. A tela será lida novamente quando a conexão voltar; confira-a antes de repetir a "
+      "operação.",
+      "Se perdió la conexión con la base de datos mientras se confirmaba la grabación: no es posible saber si lo que se "
+      "hizo está grabado. La pantalla se leerá de nuevo cuando vuelva la conexión; revísela antes de repetir la "
+      "operación.",
+      "The connection to the database was lost while the work was being committed: whether it was stored cannot be "
+      "known. The screen will be read again once the connection is back; check it before repeating the operation."}},
+    {M::ConnectionLostAfterCommit,
+     {"A conexão com o banco de dados foi perdida depois da gravação: o que foi feito está gravado. A tela será lida "
+      "novamente quando a conexão voltar.",
+      "Se perdió la conexión con la base de datos después de la grabación: lo que se hizo está grabado. La pantalla "
+      "se leerá de nuevo cuando vuelva la conexión.",
+      "The connection to the database was lost after the work was stored: what was done is stored. The screen will "
+      "be read again once the connection is back."}},
     {M::CannotOpenFile,
      {"Não foi possível abrir o arquivo \"%1\". %2", "No se pudo abrir el archivo \"%1\". %2",
       "Cannot open file \"%1\". %2"}},

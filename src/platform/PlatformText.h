@@ -34,6 +34,8 @@ enum class PlatformMsg {
     ParamsWhileConnected,   // %1 database name
     TransactionRolledBack,
     ConnectionLost,         // the user's text; libpq's own goes to the log
+    ConnectionLostCommitUnknown,  // the loss met the commit itself: stored or not, unknown
+    ConnectionLostAfterCommit,    // the loss came after the commit, in the screen's re-read
     // files, printing and output
     CannotOpenFile,         // %1 path, %2 reason
     CannotWriteFile,        // %1 path

@@ -1,9 +1,11 @@
 #include "receipt/EncerramentoRecepcao.h"
 
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
@@ -268,6 +270,9 @@ void EncerramentoRecepcao::B_LiberarRecepcaoClick()
         }
     }
     db::Query& o = Detalhe.ordem();
+    const QVariant id = o.field(u"ID_RECEPCAO_PRODUTO").value();
+    // Whether the release or its undo was committed: the order is then read again.
+    bool gravou = false;
     // 2. Release, or undo the release.
     if (!desativa) {
         // 3. A release needs the supplier.
@@ -316,7 +321,7 @@ void EncerramentoRecepcao::B_LiberarRecepcaoClick()
             // 11. The button offers the undo, "Paletizar" is locked, and the order is read again.
             Detalhe.B_LiberarRecepcao->setText(LegendaDesativar);
             Detalhe.DBCkBPaletizar->setEnabled(false);
-            releLiberacao();
+            gravou = true;
         }
     } else {
         // 12. Undo of the release, asked, on the order held for it.
@@ -337,11 +342,15 @@ void EncerramentoRecepcao::B_LiberarRecepcaoClick()
             // 16. The button offers the release again, "Paletizar" is free, and the order is read again.
             Detalhe.B_LiberarRecepcao->setText(LegendaLiberar);
             Detalhe.DBCkBPaletizar->setEnabled(true);
-            releLiberacao();
+            gravou = true;
         }
     }
-    // 17-19. Whether released or not, the controls and the traced-piece buttons follow the order.
-    aposLiberacao();
+    // 17-19. Whether released or not, the controls and the traced-piece buttons follow the order; read again after
+    // the commit, a lost connection is told as the operation stored.
+    if (gravou)
+        ReleAposGravacao(o.database(), Detalhe, [this, id] { releLiberacao(id); });
+    else
+        aposLiberacao();
 }
 
 void EncerramentoRecepcao::exigeItens()
@@ -389,6 +398,7 @@ void EncerramentoRecepcao::gravaLiberacao(bool libera)
 void EncerramentoRecepcao::emTransacaoDaOrdem(const std::function<void()>& operacao)
 {
     db::Query& o = Detalhe.ordem();
+    const QVariant id = o.field(u"ID_RECEPCAO_PRODUTO").value();
     // A transaction the host already holds is joined: the lock and the row's update go with it.
     try {
         EmTransacaoComEspera(o.database(), operacao);
@@ -397,17 +407,24 @@ void EncerramentoRecepcao::emTransacaoDaOrdem(const std::function<void()>& opera
             Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
+        // The connection went: the row shows what it showed before, and the order is read again once a
+        // connection is back (stored or not, when the commit's answer was lost).
+        if (db::isConnectionLost(e)) {
+            o.cancelUpdates();
+            ReleSePerdida(e, o.database(), Detalhe, [this, id] { releLiberacao(id); });
+        }
         throw;
     }
     o.commitUpdates();
     o.edit();
 }
 
-void EncerramentoRecepcao::releLiberacao()
+void EncerramentoRecepcao::releLiberacao(const QVariant& id)
 {
     // The state the list derives from the release columns, read again; the row goes back into edit.
-    Detalhe.ReleOrdemEVisoes();
+    Detalhe.ReleOrdem(id);
     Detalhe.ordem().edit();
+    aposLiberacao();
 }
 
 void EncerramentoRecepcao::aposLiberacao()
@@ -700,6 +717,7 @@ void EncerramentoRecepcao::encerra()
     // The closing ends the transaction it finds open (the host's) as its own.
     std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
     db::Query& o = Detalhe.ordem();
+    const QVariant idOrdem = o.field(u"ID_RECEPCAO_PRODUTO").value();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
@@ -865,10 +883,16 @@ void EncerramentoRecepcao::encerra()
             Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
+        // A lost connection keeps its failure (where it met the work, and the one message per action); the order
+        // is read again once a connection is back.
+        if (ReleSePerdida(e, banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); }))
+            throw;
         throw Error(e.message());
     }
-    // 9. The state's panel, the views and what may be changed follow the row and the items read again.
-    Detalhe.ReleOrdemEVisoes();
+    // 9. The state's panel, the views and what may be changed follow the row and the items read again; a lost
+    // connection there is told as the closing stored.
+    Detalhe.B_EncerrarRecepcao->setText(LegendaDesfazer);
+    ReleAposGravacao(banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); });
     Detalhe.B_EncerrarRecepcao->setText(LegendaDesfazer);
 }
 
@@ -884,6 +908,7 @@ void EncerramentoRecepcao::desfazEncerramento()
     db::Database& banco = Detalhe.Q_Transacao.database();
     std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
     db::Query& o = Detalhe.ordem();
+    const QVariant idOrdem = o.field(u"ID_RECEPCAO_PRODUTO").value();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
@@ -940,10 +965,15 @@ void EncerramentoRecepcao::desfazEncerramento()
             Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
+        // A lost connection keeps its failure (where it met the work, and the one message per action); the order
+        // is read again once a connection is back.
+        if (ReleSePerdida(e, banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); }))
+            throw;
         throw Error(e.message());
     }
-    // 15. The order, its views and its controls as they now are.
-    Detalhe.ReleOrdemEVisoes();
+    // 15. The order, its views and its controls as they now are; a lost connection there is told as the undo stored.
+    Detalhe.B_EncerrarRecepcao->setText(LegendaEncerrar);
+    ReleAposGravacao(banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); });
     Detalhe.B_EncerrarRecepcao->setText(LegendaEncerrar);
 }
 

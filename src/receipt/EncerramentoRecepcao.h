@@ -62,8 +62,9 @@ private:
     // locked row, only where the condition (the state the operation starts from) holds: refused when the
     // row does not.
     void gravaSituacaoOrdem(const QString& condicao, bool encerramento);
-    // After a release or its undo: the row read again (back in edit), its state panel and the views.
-    void releLiberacao();
+    // After a release or its undo: the row read again (back in edit), its state panel and the views, the controls
+    // and the traced-piece buttons (aposLiberacao).
+    void releLiberacao(const QVariant& id);
     // After a release, its undo or a No: the controls and the traced-piece buttons.
     void aposLiberacao();
     void encerra();

@@ -1,5 +1,6 @@
 #include "receipt/ItensProgramadosRecepcao.h"
 
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -303,13 +304,25 @@ void ItensProgramadosRecepcao::Btn_AdicionaItensProgramadosClick()
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(Detalhe, &Detalhe);
     F_ItemProgramado = form.get();
     const auto depois = qScopeGuard([&] {
+        const bool gravou = form->Gravou;
         form.reset();
-        app().guard([this] {
-            botoesItensProgramados();
-            if (Detalhe.ordem().state() == db::DsState::Edit) {
-                Detalhe.Grava();
-                Detalhe.ordem().edit();
-            }
+        app().guard([this, gravou] {
+            const auto segue = [this] {
+                botoesItensProgramados();
+                if (Detalhe.ordem().state() == db::DsState::Edit) {
+                    Detalhe.Grava();
+                    Detalhe.ordem().edit();
+                }
+            };
+            // Once the item was committed, a lost connection in what follows is told as the item stored, and the
+            // order is read again once a connection is back.
+            if (gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, segue,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                segue();
         });
     });
     form->NovoRegistro(Detalhe.Q_RecepcaoItemProgramado);

@@ -1,10 +1,12 @@
 #include "receipt/RastreabilidadeRecepcao.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
@@ -445,7 +447,15 @@ void RastreabilidadeRecepcao::InsereItemRastreado(const TItemRastreado& item)
     };
     for (const auto& [nome, valor] : valores)
         Q_ImportaItens.paramByName(nome).setValue(nulo(*valor) ? QVariant() : *valor);
-    Q_ImportaItens.execSQL();
+    const bool emTransacao = Q_ImportaItens.database().inTransaction();
+    try {
+        Q_ImportaItens.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the insert is its own commit: its answer lost, the piece may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 }
 
 // ---- B. The query's events ----
@@ -578,6 +588,10 @@ void RastreabilidadeRecepcao::gravaPecasPostadas()
                 throw;
             } catch (const db::RowGoneError&) {
                 semPeca = true;
+            } catch (const std::exception& e) {
+                // The commit's answer lost: stored or not, unknown; nothing is written again, and the pieces show
+                // what the database holds once a connection is back.
+                semPeca = db::connectionLossOf(e) == db::DbError::Loss::CommitUnanswered;
             } catch (...) {
             }
             if (semPeca)
@@ -626,8 +640,17 @@ void RastreabilidadeRecepcao::abreEditorPeca(bool novo)
     // Also after a failure: copies written are read, the tab follows the pieces.
     const auto depois = qScopeGuard([&] {
         app().guard([&] {
-            if (form->DBEdt_GerarCopia->Value() > 0)
-                Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
+            if (form->DBEdt_GerarCopia->Value() <= 0)
+                return;
+            const auto rele = [this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); };
+            // Once the piece was committed, a lost connection there is told as the piece stored.
+            if (form->Gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, rele,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                rele();
         });
         form.reset();
         app().guard([this] { ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked()); });
@@ -713,6 +736,7 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
             throw SilentAbort();
         }
     }
+    bool removeu = false;
     if (app().messages().ask(QStringLiteral("Deseja remover o(s) registro(s) selecionado(s) ?"),
                              ui::Button::Yes | ui::Button::No) == ui::Button::Yes) {
         db::Query exclui;
@@ -741,10 +765,19 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
                 throw;
             }
         });
+        removeu = true;
     }
-    Detalhe.reabre(q);
-    LimpaClausulaIn(chave);
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    const auto rele = [this, &q] {
+        Detalhe.reabre(q);
+        LimpaClausulaIn(chave);
+        ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    };
+    // After the deletion's commit a lost connection is told as the pieces removed.
+    if (removeu)
+        ReleAposGravacao(q.database(), Detalhe, rele,
+                         [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { Detalhe.ReleOrdem(id); });
+    else
+        rele();
 }
 
 // ---- Marks ----

@@ -2,6 +2,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -403,9 +404,18 @@ void TF_OrdemRecebimento::executaDetalhe(Passo&& passo, bool voltaAoRegistro)
     auto encerra = [&] {
         detalhe.reset();
         F_OrdemRecebimentoDetalhe = nullptr;
-        B_LocalizaClick();
-        if (voltaAoRegistro && id.isValid())
-            MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id);
+        const auto relista = [this, volta = voltaAoRegistro ? id : QVariant()] {
+            B_LocalizaClick();
+            if (volta.isValid())
+                MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), volta);
+        };
+        try {
+            relista();
+        } catch (const std::exception& e) {
+            // The list reads its orders again once a connection is back.
+            ReleSePerdida(e, MainTable.database(), *this, relista);
+            throw;
+        }
     };
     try {
         if (MainTable.editing())

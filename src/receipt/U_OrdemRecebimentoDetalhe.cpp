@@ -2,8 +2,11 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -563,6 +566,35 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
     MostraEstadoOrdem();
 }
 
+void TF_OrdemRecebimentoDetalhe::ReleOrdem(const QVariant& id)
+{
+    db::Query& o = ordem();
+    if (o.active()) {
+        if (o.editing())
+            o.cancel();
+        o.cancelUpdates();
+    } else {
+        // Kept in the list whatever its status boxes select, as AtualizaRecepcao keeps it.
+        Lista.IdRecepcaoMantida = id;
+        const auto esquece = qScopeGuard([this] { Lista.IdRecepcaoMantida = QVariant(); });
+        o.open();
+        if (!o.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+            fechaSemOrdem();
+            throw Error(TF_OrdemRecebimento::MensagemOrdemExcluida(db::variantToFloat(id)));
+        }
+    }
+    // What the screen shows beside the order, as FormShow reads it.
+    for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_ModeloPallet, &Q_TipoPallet,
+                         &Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
+        if (!q->active())
+            reabre(*q);
+    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::CancelamentoNFe)
+        for (db::Query* q : {&Q_ConsistenciaLeitura, &Q_RastreabilidadeAbate})
+            if (!q->active())
+                reabre(*q);
+    ReleOrdemEVisoes();
+}
+
 void TF_OrdemRecebimentoDetalhe::GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao)
 {
     try {
@@ -1089,8 +1121,16 @@ bool TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(const std::exception& e)
 
 void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gravacao)
 {
+    const QVariant id = ordem().active() ? ordem().field(u"ID_RECEPCAO_PRODUTO").value() : QVariant();
     try {
         gravacao();
+    } catch (const db::DbError& e) {
+        // The connection went: the order is read again once a connection is back; the loss passes on as it came.
+        if (!ReleSePerdida(e, ordem().database(), *this, [this, id] { ReleOrdem(id); }) && ConflitoConcorrencia(e)) {
+            mostraOrdemAtual();
+            throw Error(MensagemConcorrencia);
+        }
+        throw;
     } catch (const OrdemAlterada&) {
         mostraOrdemAtual();
         throw;
@@ -1262,14 +1302,30 @@ void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
         Grava();
         ordem().edit();
     }
-    // 4. Whatever the window did, the items are read again and the buttons follow them.
-    const auto depois = qScopeGuard([this] {
-        app().guard([this] {
-            reabre(Q_RecepcaoItemProgramado);
-            ItensProgramados.botoesItensProgramados();
+    // 4. Whatever the window did, the items are read again and the buttons follow them; once its items were
+    // committed, a lost connection there is told as the items stored, and the order is read again once a
+    // connection is back.
+    bool gerou = false;
+    const auto depois = qScopeGuard([this, &gerou] {
+        app().guard([this, gerou] {
+            const auto rele = [this] {
+                reabre(Q_RecepcaoItemProgramado);
+                ItensProgramados.botoesItensProgramados();
+            };
+            db::Database& banco = ordem().database();
+            const auto releOrdem = [this, id = ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { ReleOrdem(id); };
+            if (gerou)
+                ReleAposGravacao(banco, *this, rele, releOrdem);
+            else if (banco.connectionLost())
+                // The run met the loss (its failure tells where): the order as the database holds it once a
+                // connection is back.
+                ReleQuandoVoltar(banco, *this, releOrdem);
+            else
+                rele();
         });
     });
     auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);
+    const auto anota = qScopeGuard([&gerou, &janela] { gerou = janela->Gerou; });
     janela->showModal();
 }
 

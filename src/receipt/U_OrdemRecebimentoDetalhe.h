@@ -379,6 +379,10 @@ public:
     // programmed, traced pieces with what was received for each), and the controls and state panel as the
     // order now is (MostraEstadoOrdem).
     void ReleOrdemEVisoes();
+    // The same for the order of that key, what the screen had pending dropped, where a lost connection may have
+    // cut the screen's reading short: a new session handed over (DBSync) closed the list's query and the grids,
+    // which are read again, the list's query staying on the order.
+    void ReleOrdem(const QVariant& id);
     // The save of an item form (programmed item, product not programmed, traced piece) on its grid's dataset,
     // through ExecutaNaOrdem; refused for another user's work with the row being typed dropped (the order no
     // longer open), the form closes, leaving the grid as the database holds it.

@@ -1,6 +1,7 @@
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/format/Text.h"
 #include "platform/printers/Printers.h"
@@ -253,9 +254,17 @@ void TF_OrdemRecebimentoDetalhePallet::btnGerarClick()
                 continue;
             const qint64 pallets = q.field(u"QUANTIDADE_IMPRESSAO").asInteger();
             for (qint64 i = 0; i < pallets; ++i) {
-                const double id = GeraPallet(estacao);
-                ++gerados;
-                ImprimeEtiquetaPallet(comoTexto(id), idLayout, impressora);
+                try {
+                    const double id = GeraPallet(estacao);
+                    ++gerados;
+                    ImprimeEtiquetaPallet(comoTexto(id), idLayout, impressora);
+                } catch (const db::DbError& e) {
+                    // Each pallet is stored as it is inserted: a connection lost after the first is told as the
+                    // pallets made stored, unless an insert's own answer was lost (stored or not, unknown).
+                    if (e.loss() == db::DbError::Loss::BeforeCommit && gerados > 0)
+                        throw e.lostAt(db::DbError::Loss::AfterCommit);
+                    throw;
+                }
             }
         }
         if (gerados == 0) {
@@ -308,11 +317,19 @@ double TF_OrdemRecebimentoDetalhePallet::GeraPallet(const QString& nomeEstacao)
     q.paramByName(u"ID_LAYOUT_EXP_PALLET").setValue(nuloSeZero(doModelo("ID_LAYOUT_PALLET")));
     q.paramByName(u"ID_LAYOUT_EXP_CAIXA").setValue(nuloSeZero(doModelo("ID_LAYOUT_CAIXA")));
     q.paramByName(u"CODIGO_ALMOXARIFADO").setValue(Q_ProdutosPallet.field(u"CODIGO_ALMOXARIFADO").value());
-    q.execSQL();
+    db::Database& banco = q.database();
+    const bool emTransacao = banco.inTransaction();
+    try {
+        q.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the insert is its own commit: its answer lost, the pallet may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
     // Each pallet is final the moment it is inserted, whatever transaction the session has open: that one is
     // taken over and committed with it.
-    db::Database& banco = q.database();
-    if (banco.inTransaction()) {
+    if (emTransacao) {
         db::Transaction sessao(banco, db::Transaction::TakeOver);
         sessao.commit();
     }

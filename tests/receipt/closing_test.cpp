@@ -1834,3 +1834,233 @@ TEST_F(PerdaConexaoTest, AStatementTimeoutInsideTheLockWaitSendsNothingIntoTheFa
         EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
     }
 }
+
+// ---- What the clerk reads after a lost connection ----
+
+namespace {
+
+// Ends the session as the order's row is committed: a deferred trigger of the row's update runs inside the COMMIT,
+// which then never answers (nothing stored).
+const char* kTerminaNoCommit =
+    "create constraint trigger termina_no_commit after update on zorla_ven.recepcao_produto "
+    "deferrable initially deferred for each row execute function teste.termina_sessao()";
+
+enum class Momento { AntesDoCommit, NoCommit, DepoisDoCommit };
+
+}  // namespace
+
+class PerdaMomentoTest : public PerdaConexaoTest {
+protected:
+    void TearDown() override
+    {
+        testDb->execAsSuperuser("set client_min_messages = warning; "
+                                "drop trigger if exists termina_no_commit on zorla_ven.recepcao_produto");
+        PerdaConexaoTest::TearDown();
+    }
+
+    // The order of the case: a closing's (form 4, three boxes) or a release's (form 2, a programmed item); closed or
+    // released first when the operation is the undo.
+    void prepara(int id, bool encerramento, bool desfaz)
+    {
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao; delete from zorla.log_leitura_etiqueta; "
+             "delete from zorla_ven.item_recepcao_produto");
+        if (encerramento) {
+            ordemFechamento(id, F4);
+            caixa(1, 501, "M1");
+            caixa(2, 502, "M2");
+            caixa(3, 501, "M3");
+            if (desfaz)
+                naOrdem(id, [&](TF_OrdemRecebimentoDetalhe& d) {
+                    messages.expectQuestion(ui::Button::Yes);
+                    ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+                });
+        } else {
+            ordem(id, 1,
+                  std::string("numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1, liberada_recepcao = ")
+                      + (desfaz ? "1, data_liberacao_recepcao = now(), usuario_liberacao_recepcao = 'OUTRO'" : "0"),
+                  1, entidade(F3), "C", "B");
+            exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                 "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (" + std::to_string(id * 10 + 1)
+                 + ", " + std::to_string(id) + ", 501, 'B', 9001)");
+        }
+    }
+
+    // Clicks the button with the session ended at the moment chosen: as the order's row is written (the operation's
+    // last writes: for the closing and its undo another session's hold on the table, for the release and its undo,
+    // which save the order first, a trigger of the release's own columns), inside the COMMIT, or at the first
+    // statement after it (the screen's re-read of the order).
+    void clica(QToolButton* botao, Momento momento, bool liberacao = false)
+    {
+        switch (momento) {
+        case Momento::AntesDoCommit:
+            if (liberacao) {
+                testDb->execAsSuperuser("create trigger termina before update on zorla_ven.recepcao_produto for each row "
+                                        "when (new.liberada_recepcao is distinct from old.liberada_recepcao) "
+                                        "execute function teste.termina_sessao()");
+                botao->click();
+                testDb->execAsSuperuser("drop trigger termina on zorla_ven.recepcao_produto");
+            } else {
+                CorteNaEspera corte(*testDb, host.get(), "zorla_ven.recepcao_produto", "share");
+                botao->click();
+                EXPECT_TRUE(corte.Visto()) << "the session was ended as it wrote the order's row";
+            }
+            break;
+        case Momento::NoCommit:
+            // The release and its undo save the order before their question: the commit ended is the one of the
+            // release's own columns.
+            testDb->execAsSuperuser(liberacao ? std::string(kTerminaNoCommit).replace(
+                                                    std::string(kTerminaNoCommit).find("for each row"), 12,
+                                                    "for each row when (new.liberada_recepcao is distinct from "
+                                                    "old.liberada_recepcao)")
+                                              : std::string(kTerminaNoCommit));
+            botao->click();
+            testDb->execAsSuperuser("drop trigger termina_no_commit on zorla_ven.recepcao_produto");
+            break;
+        case Momento::DepoisDoCommit: {
+            CorteNaEspera corte(*testDb, host.get(), "zorla_mat.nota_entrada_parametros");
+            botao->click();
+            EXPECT_TRUE(corte.Visto()) << "the session was ended as the screen read the order again";
+            break;
+        }
+        }
+    }
+
+    // Everything the clerk is told while the action runs, boxes and error dialogs in order.
+    QStringList dito(const std::function<void()>& acao)
+    {
+        auto& app = ui::LibraryApp::instance();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        const qsizetype antes = messages.messages().size();
+        acao();
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        return messages.messages().mid(antes) + dialogos;
+    }
+};
+
+// The server ends the clerk's session right before each operation's commit, inside it, and right after it: the one
+// message the clerk reads says what the database holds, in SQL: nothing of the operation before the commit, the
+// outcome unknown when the commit's answer was lost (here the server rolled it back), and the operation stored
+// when only the screen's re-read after the commit failed.
+TEST_F(PerdaMomentoTest, TheMessageSaysWhatTheLossLeftRightBeforeInsideAndRightAfterEachCommit)
+{
+    const QString nada = platformText(PlatformMsg::ConnectionLost);
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    const QString gravado = platformText(PlatformMsg::ConnectionLostAfterCommit);
+    EXPECT_NE(incerto, nada);
+    EXPECT_NE(gravado, nada);
+    const std::string usuario = scalar("select current_user");
+    struct Operacao {
+        const char* nome;
+        bool encerramento;
+        bool desfaz;
+        const char* pergunta;
+        std::string depois;  // the order's row once the operation is stored (linhaOrdem)
+        const char* itens;   // the order's received items once it is stored
+    };
+    const Operacao operacoes[] = {
+        {"closing", true, false, "Confirma o Encerramento", "1|t|" + usuario + "|t|" + usuario, "3"},
+        {"undo of the closing", true, true, "desfazer", "0|f||f|", "0"},
+        {"release", false, false, "Confirma a Liberação", "1|t|" + usuario + "|f|", "0"},
+        {"undo of the release", false, true, "Confirma o cancelamento", "0|f||f|", "0"},
+    };
+    const struct {
+        const char* nome;
+        Momento momento;
+    } momentos[] = {{"right before the commit", Momento::AntesDoCommit},
+                    {"inside the commit", Momento::NoCommit},
+                    {"right after the commit", Momento::DepoisDoCommit}};
+    for (const Operacao& op : operacoes)
+        for (const auto& m : momentos) {
+            SCOPED_TRACE(std::string(op.nome) + ", " + m.nome);
+            const int id = 391;
+            prepara(id, op.encerramento, op.desfaz);
+            const std::string antes = estado();
+            const std::string linhaAntes = linhaOrdem(id);
+            const qsizetype registroAntes = messages.log().size();
+            const QStringList ditos = dito([&] {
+                auto f = lista();
+                ASSERT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", id));
+                modal.enqueue([&](QDialog& d) {
+                    auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
+                    messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(op.pergunta));
+                    clica(op.encerramento ? detalhe.B_EncerrarRecepcao : detalhe.B_LiberarRecepcao, m.momento,
+                          !op.encerramento);
+                    d.close();
+                });
+                f->B_Altera->click();
+                QCoreApplication::processEvents();
+            });
+            reconecta();
+            if (HasFatalFailure())
+                return;
+            // The session was ended inside the operation, after its question, not in a save before it.
+            const QList<ui::ScriptedMessageService::Entry> registro = messages.log().mid(registroAntes);
+            EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const auto& e) {
+                return e.type == ui::ScriptedMessageService::Entry::Type::Question
+                       && e.text.contains(QString::fromUtf8(op.pergunta)) && e.answer == ui::Button::Yes;
+            })) << "the operation's question was asked";
+            switch (m.momento) {
+            case Momento::AntesDoCommit:
+                EXPECT_EQ(ditos, QStringList{nada});
+                EXPECT_EQ(estado(), antes) << "nothing of the operation stayed";
+                break;
+            case Momento::NoCommit:
+                EXPECT_EQ(ditos, QStringList{incerto});
+                EXPECT_EQ(estado(), antes) << "the server rolled the commit back";
+                break;
+            case Momento::DepoisDoCommit:
+                EXPECT_EQ(ditos, QStringList{gravado});
+                EXPECT_EQ(linhaOrdem(id), op.depois) << "the operation is stored";
+                EXPECT_NE(linhaOrdem(id), linhaAntes);
+                EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = "
+                                 + std::to_string(id)),
+                          op.itens);
+                break;
+            }
+        }
+}
+
+// The clerk keeps the detail open; the host hands a new connection over (DBSync closes every dataset of the
+// screens): the detail reads the order again by itself, as the database holds it, and the buttons follow it.
+TEST_F(PerdaMomentoTest, TheOpenDetailReadsTheOrderAgainOnceTheHostHandsAConnectionOver)
+{
+    const struct {
+        const char* nome;
+        Momento momento;
+        const char* situacao;  // what the detail then shows
+        const char* legenda;   // the closing button's caption
+    } casos[] = {
+        {"the closing stored, the re-read cut short", Momento::DepoisDoCommit, "Encerrada", "&Desfazer Encerramento"},
+        {"the closing's commit unanswered (rolled back)", Momento::NoCommit, "Aberta", "&Encerrar Recepção"},
+        {"the closing lost before its commit", Momento::AntesDoCommit, "Aberta", "&Encerrar Recepção"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        prepara(392, true, false);
+        const std::string antes = linhaOrdem(392);
+        naOrdem(392, [&](TF_OrdemRecebimentoDetalhe& d) {
+            const QStringList ditos = dito([&] {
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento"));
+                clica(d.B_EncerrarRecepcao, c.momento);
+            });
+            ASSERT_EQ(ditos.size(), 1) << ditos.join(u'|').toStdString();
+            reconecta();
+            // The re-read runs from the event loop once the handover has returned.
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d.Lista.MainTable.active());
+            EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asInteger(), 392);
+            EXPECT_EQ(d.Lista.MainTable.field(u"SITUACAO").asString(), QString::fromUtf8(c.situacao));
+            EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), QString::fromUtf8(c.situacao));
+            EXPECT_EQ(d.B_EncerrarRecepcao->text(), QString::fromUtf8(c.legenda));
+            EXPECT_TRUE(d.Q_RecepcaoItemProgramado.active());
+            EXPECT_EQ(d.Q_RecepcaoItemProgramado.recordCount(), 3);
+            EXPECT_TRUE(d.isVisible());
+        });
+        if (c.momento == Momento::DepoisDoCommit)
+            EXPECT_EQ(linhaOrdem(392).substr(0, 4), "1|t|");
+        else
+            EXPECT_EQ(linhaOrdem(392), antes);
+    }
+}

@@ -4,9 +4,11 @@
 #include "ReceiptFixture.h"
 
 #include "framework/U_Erro.h"
+#include "platform/PlatformText.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DbGrid.h"
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
+#include "support/CorteNaEspera.h"
 #include "support/LabelCapture.h"
 
 #include <QComboBox>
@@ -409,6 +411,77 @@ TEST_F(PalletTest, ANameOfAnotherCaseOrNoServerFallsBack)
     EXPECT_TRUE(semServidor.isEmpty());
     EXPECT_EQ(messages.messages(), QStringList{"Erro Problemas ao abrir a porta da impressora !"});
     EXPECT_EQ(pallets(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each pallet is committed as it is inserted (a statement outside any transaction), then its label printed. The
+// server ends the clerk's session before the first pallet, inside the insert's commit (its answer never comes: the
+// server rolled it back) and right after it (at its label's template): the one message says what the database
+// holds, in SQL.
+TEST_F(PalletTest, ALostConnectionIsToldAsWhatThePalletsMadeLeft)
+{
+    PRECISA_IMPRESSORAS();
+    testDb->execAsSuperuser(
+        "create schema if not exists teste_corte; "
+        "create or replace function teste_corte.termina() returns trigger language plpgsql as $$ begin "
+        "perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); return null; end $$");
+    const QString nada = platformText(PlatformMsg::ConnectionLost);
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    const QString gravado = platformText(PlatformMsg::ConnectionLostAfterCommit);
+    enum class Corte { AntesDoPrimeiro, NoCommitDoPrimeiro, NaEtiquetaDoPrimeiro };
+    const struct {
+        const char* nome;
+        Corte corte;
+        QString mensagem;
+        int pallets;
+    } casos[] = {
+        {"before the first pallet", Corte::AntesDoPrimeiro, nada, 0},
+        {"inside the first pallet's commit", Corte::NoCommitDoPrimeiro, incerto, 0},
+        {"after the first pallet's commit, at its label", Corte::NaEtiquetaDoPrimeiro, gravado, 1},
+    };
+    pedido(92, {12});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_pcp.pallet");
+        messages.clear();
+        auto f = lista();
+        naJanela(*f, 92, [&](Janela& w) {
+            marca(w, 3002, 2);
+            messages.expectQuestion(ui::Button::Yes,
+                                    QStringLiteral("Deseja gerar os pallets para os produtos selecionados?"));
+            switch (c.corte) {
+            case Corte::AntesDoPrimeiro:
+                testDb->terminateSession(host.get());
+                w.btnGerar->click();
+                break;
+            case Corte::NoCommitDoPrimeiro:
+                testDb->execAsSuperuser("create constraint trigger zorla_teste_corte after insert on zorla_pcp.pallet "
+                                        "deferrable initially deferred for each row execute function teste_corte.termina()");
+                w.btnGerar->click();
+                testDb->execAsSuperuser("drop trigger zorla_teste_corte on zorla_pcp.pallet");
+                break;
+            case Corte::NaEtiquetaDoPrimeiro: {
+                CorteNaEspera corte(*testDb, host.get(), "zorla_ven.layout_exp");
+                w.btnGerar->click();
+                EXPECT_TRUE(corte.Visto()) << "the session was ended as the label's template was read";
+                break;
+            }
+            }
+            w.close();
+        });
+        ASSERT_FALSE(messages.messages().isEmpty());
+        EXPECT_EQ(messages.messages().constFirst(), QStringLiteral("Erro ") + c.mensagem);
+        EXPECT_EQ(messages.messages().size(), 1) << messages.messages().join(u'|').toStdString();
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        exec("select pkg_zorla.set_empresa(1)");
+        exec("select pkg_zorla.set_direitos(0, 0, 0)");
+        host::DBSync(nullptr, host.get(), nullptr);
+        EXPECT_EQ(pallets(), c.pallets);
+    }
 }
 
 }  // namespace

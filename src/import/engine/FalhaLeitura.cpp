@@ -134,27 +134,21 @@ void ConfereImportacaoLeitura(db::Database& banco, double idImportacao)
         throw ImportacaoAlteradaLeitura(TextoImportacaoAlterada(idImportacao, status));
 }
 
-void ConfereImportacaoRecusada(db::Database& banco, double idImportacao)
+void ConfereImportacaoRecusada(db::Database& banco, std::optional<db::Transaction>& leitura, double idImportacao)
 {
-    if (banco.inTransaction())
-        banco.rollback();
+    leitura.reset();
     // Read in a transaction of its own, which waits for another user's hold on the import's row (a generation
     // under way, an edit) no longer than the lock wait: past it the import is that user's, and the refusal is
-    // the reading's own, told as such.
-    banco.startTransaction();
+    // the reading's own, told as such. It writes nothing: its end rolls it back.
+    const db::Transaction confere(banco);
     try {
         const EsperaTravas espera(banco);
         ConfereImportacaoLeitura(banco, idImportacao);
     } catch (const std::exception& e) {
-        if (db::isConnectionLost(e))
-            throw;
-        if (banco.inTransaction())
-            banco.rollback();
-        if (ConflitoConcorrencia(e))
+        if (!db::isConnectionLost(e) && ConflitoConcorrencia(e))
             return;
         throw;
     }
-    banco.rollback();
 }
 
 }  // namespace zorla

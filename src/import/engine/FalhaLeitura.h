@@ -4,6 +4,7 @@
 // and the import changed by another user meanwhile (the reading's own check of the import it adds its file to).
 
 #include "platform/Error.h"
+#include "platform/db/Transaction.h"
 
 #include <QString>
 
@@ -28,10 +29,10 @@ public:
 };
 void ConfereImportacaoLeitura(db::Database& banco, double idImportacao);
 // The same where the server refused the file row (another user may have removed the import, and its key then
-// has nothing to point to): the reading's transaction rolled back first, the import read as it now stands, so
-// that a removed or changed import is said as such ("excluída" for one removed) instead of the server's text.
-// Another user's hold on the import past the lock wait leaves the refusal the reading's own.
-void ConfereImportacaoRecusada(db::Database& banco, double idImportacao);
+// has nothing to point to): the reading's transaction (`leitura`) rolled back first, the import read as it now
+// stands, so that a removed or changed import is said as such ("excluída" for one removed) instead of the server's
+// text. Another user's hold on the import past the lock wait leaves the refusal the reading's own.
+void ConfereImportacaoRecusada(db::Database& banco, std::optional<db::Transaction>& leitura, double idImportacao);
 
 // The row of a copy that the server refused, as the context of its message names it ("COPY t, line 5000,
 // column c"): the row counted from the copy's first (1), the column in upper case (empty when none is named)

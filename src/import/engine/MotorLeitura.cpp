@@ -128,8 +128,9 @@ struct MotorLeitura::Falha {
 // transaction is committed or rolled back) stops what runs beside the reading: the format's conversions, the
 // claims' deletion, the text's sending.
 struct MotorLeitura::Execucao : PassoLeitura {
-    Execucao(MotorLeitura& motor, FormatoLeitura& formato, const QString& nome, db::Database& banco)
-        : motor(motor), formato(formato), nome(nome), banco(banco)
+    Execucao(MotorLeitura& motor, FormatoLeitura& formato, const QString& nome,
+             std::optional<db::Transaction>& transacao)
+        : motor(motor), formato(formato), nome(nome), transacao(transacao), banco(transacao->database())
     {
     }
     ~Execucao() override
@@ -160,12 +161,7 @@ struct MotorLeitura::Execucao : PassoLeitura {
         // logged: the failure path finds the connection as it is.
         if (envio)
             envio->Abandona();
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (const std::exception& e) {
-            qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
-        }
+        transacao.reset();
         motor.mensagens_.show(ui::MsgKind::Error, texto);
         throw SilentAbort();
     }
@@ -185,6 +181,8 @@ struct MotorLeitura::Execucao : PassoLeitura {
     MotorLeitura& motor;
     FormatoLeitura& formato;
     const QString nome;
+    // The reading's transaction, ended here before a stop's box.
+    std::optional<db::Transaction>& transacao;
     db::Database& banco;
     std::shared_ptr<const ArquivoAberto> arquivo;
     // The file row and its text, going to the server while this thread checks the file, meanwhile running no
@@ -231,8 +229,8 @@ void MotorLeitura::Le(const QString& caminho, FormatoLeitura& formato)
         malloc_trim(0);
 #endif
     }};
-    const std::optional<Falha> falha = Transacao(formato, [&](db::Database& banco) {
-        Execucao x(*this, formato, nome, banco);
+    const std::optional<Falha> falha = Transacao(formato, [&](std::optional<db::Transaction>& transacao) {
+        Execucao x(*this, formato, nome, transacao);
         Abre(x, caminho);
         Varre(x);
         Carrega(x);
@@ -247,26 +245,30 @@ void MotorLeitura::Le(const QString& caminho, FormatoLeitura& formato)
     // Concluded: the bar full, as the status says.
     progresso_.DefinePosicao(tempos_.linhas);
     progresso_.MostraStatus(QStringLiteral("Importação do Arquivo Concluída!"));
+    if (tela_.Gravada)
+        tela_.Gravada();
 }
 
-std::optional<MotorLeitura::Falha> MotorLeitura::Transacao(FormatoLeitura& formato,
-                                                           const std::function<void(db::Database&)>& passos)
+std::optional<MotorLeitura::Falha> MotorLeitura::Transacao(
+    FormatoLeitura& formato, const std::function<void(std::optional<db::Transaction>&)>& passos)
 {
     // Begun before any check, committed after the storing; every failure rolls the reading back whole, so its
-    // statements need no savepoint each. The passes' state is let go before the commit or the rollback.
+    // statements need no savepoint each. The passes' state is let go before the commit or the rollback. A
+    // transaction the host holds is the reading's own, committed or rolled back with it.
     db::Database* banco = nullptr;
+    std::optional<db::Transaction> transacao;
     Falha falha;
     try {
         formato.Prepara();
         Q_Transacao.open();
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
-        banco->startTransaction();
+        transacao.emplace(*banco, db::Transaction::TakeOver);
         const db::WholeTransaction inteira(*banco);
-        passos(*banco);
+        passos(transacao);
         QElapsedTimer relogio;
         relogio.start();
-        banco->commit();
+        transacao->commit();
         tempos_.confirmacao = relogio.elapsed();
         return std::nullopt;
     } catch (const SilentAbort&) {
@@ -277,19 +279,11 @@ std::optional<MotorLeitura::Falha> MotorLeitura::Transacao(FormatoLeitura& forma
         falha.perdida = db::isConnectionLost(e);
         falha.alterada = dynamic_cast<const ImportacaoAlteradaLeitura*>(&e) != nullptr;
     }
-    try {
-        if (banco && banco->inTransaction())
-            banco->rollback();
-    } catch (const std::exception& e) {
-        qCWarning(lcLeitura) << "rollback failed:" << e.what();
-        // The connection went while the checks ran (they send nothing) and a check then refused the file:
-        // the loss is the reading's failure, as at any other statement.
-        if (!falha.perdida && db::isConnectionLost(e)) {
-            falha.perdida = true;
-            falha.texto = textoDe(e);
-        }
-    }
-    // The same, where libpq has closed the connection already (the text's sending met the loss, and the stop
+    // Rolled back; a rollback that fails is logged. The connection may have gone while the checks ran (they send
+    // nothing) and a check then refused the file: the rollback finds it gone, and the loss is the reading's
+    // failure, as at any other statement.
+    transacao.reset();
+    // The same, where libpq had closed the connection already (the text's sending met the loss, and the stop
     // that followed gave the sending up): no rollback was tried.
     if (!falha.perdida && banco && banco->connectionLost()) {
         falha.perdida = true;
@@ -439,7 +433,7 @@ void MotorLeitura::ConcluiEnvio(Execucao& x)
     } catch (const std::exception& e) {
         if (db::isConnectionLost(e) || ConflitoConcorrencia(e))
             throw;
-        ConfereImportacaoRecusada(x.banco, cabecalho_.idImportacao);
+        ConfereImportacaoRecusada(x.banco, x.transacao, cabecalho_.idImportacao);
         Refusa();
         throw Error(TextoGravacao(QStringLiteral("Falha ao gravar o arquivo."), textoDe(e)));
     }

@@ -8,8 +8,8 @@
 // The passes, in order, each a function of its own (MotorLeitura.cpp):
 //
 //   Transacao  what the format reads first (the user layouts' field list); Q_Transacao opened and the
-//              transaction begun before any check, committed after the storing, rolled back whole on any
-//              failure: its statements need no savepoint each.
+//              transaction (a db::Transaction, the host's taken over) begun before any check, committed after the
+//              storing, rolled back whole on any failure: its statements need no savepoint each.
 //   Abre       the extension ("Extensão de arquivo inválida!" in a box of its own); the file opened once
 //              (refused at once when it is no regular file or too large to be a supplier's).
 //   Varre      the format's rule of a line over the file read piece by piece before it is loaded (a line far
@@ -45,6 +45,7 @@
 #include "import/engine/TextoEmPartes.h"
 #include "import/readers/LayoutLeitura.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,7 @@ struct TelaLeitura {
     std::function<void()> SelecionaCaminho;        // select all the text of the path edit
     std::function<void()> HabilitaInconsistencia;  // enable the inconsistency button
     std::function<void()> ClicaInconsistencia;     // its click: the report when the button is enabled
+    std::function<void()> Gravada;                 // the file stored: the reading's transaction committed
 };
 
 // How long each stage of the last reading took, in milliseconds, and how many lines it had.
@@ -126,7 +128,8 @@ private:
     struct Execucao;  // one reading's state: what the passes share, let go before the transaction ends
     struct Falha;     // what the failure path says
 
-    std::optional<Falha> Transacao(FormatoLeitura& formato, const std::function<void(db::Database&)>& passos);
+    std::optional<Falha> Transacao(FormatoLeitura& formato,
+                                   const std::function<void(std::optional<db::Transaction>&)>& passos);
     void Abre(Execucao& x, const QString& caminho);
     void Varre(Execucao& x);
     void Carrega(Execucao& x);

@@ -1,6 +1,7 @@
 #include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "import/boxes/ConsistenciaImportacao.h"
 #include "import/engine/MotorLeitura.h"
@@ -384,9 +385,12 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
         MainTable.cancelUpdates();
         // Another user's hold past the lock wait reads as every lock wait does (TextoFalhaImportacao).
         mensagens.show(ui::MsgKind::Error, TextoFalhaImportacao(e), QStringLiteral("Erro"));
+        // A lost connection: the list reads its imports again once a connection is back.
+        ReleSePerdida(e, MainTable.database(), *this, [this, id] { releNaImportacao(id); });
         return;
     }
-    releNaImportacao(id);
+    // After the commit a lost connection is told as the cancel stored.
+    ReleAposGravacao(MainTable.database(), *this, [this, id] { releNaImportacao(id); });
 }
 
 // ---- Rules ----

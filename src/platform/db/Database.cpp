@@ -175,7 +175,18 @@ void Database::adopt(PGconn* handle)
     closeConnection();
     conn_ = handle;
     adopted_ = true;
+    const quint64 before = session_;
     follow(handle);
+    if (session_ != before)
+        QMetaObject::invokeMethod(this, &Database::sessionStarted, Qt::QueuedConnection);
+}
+
+void Database::transactionLost(bool commitSent)
+{
+    ++txGeneration_;
+    own_ = false;
+    if (!commitSent)
+        emit transactionEnded(false);
 }
 
 void Database::follow(PGconn* c)
@@ -256,7 +267,10 @@ void Database::open()
     }
     conn_ = c;
     adopted_ = false;
+    const quint64 before = session_;
     follow(c);
+    if (session_ != before)
+        QMetaObject::invokeMethod(this, &Database::sessionStarted, Qt::QueuedConnection);
     qCDebug(lcDb) << "opened a connection of its own for" << name_;
     if (afterConnect) {
         try {
