@@ -285,11 +285,6 @@ QString RastreabilidadeRecepcao::tipoRastreabilidade()
     return Detalhe.ordem().field(u"TIPO_RASTREABILIDADE").asString().trimmed();
 }
 
-bool RastreabilidadeRecepcao::naoLiberada()
-{
-    return Detalhe.B_LiberarRecepcao->text() == QStringLiteral("&Liberar Recepção");
-}
-
 QString RastreabilidadeRecepcao::origemPecaAtual()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
@@ -302,22 +297,6 @@ QString RastreabilidadeRecepcao::origemPecaAtual()
 
 void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
 {
-    const bool pecas = Detalhe.possuiPecasRastreadas();
-    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(utiliza);
-    Detalhe.btnRefresh->setEnabled(utiliza);
-    Detalhe.ViewRastreabilidade->setReadOnly(!utiliza);
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(utiliza);
-    const bool painel = Detalhe.Pnl_UtilizaRastreabilidade->isEnabled();
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(painel && pecas);
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(painel && pecas);
-    for (QWidget* w :
-         {static_cast<QWidget*>(Detalhe.Btn_ImportaExcel), static_cast<QWidget*>(Detalhe.DBEdt_Habilitacao),
-          static_cast<QWidget*>(Detalhe.Btn_Habilitacao)})
-        w->setEnabled(painel);
-    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, utiliza);
-    Detalhe.cmbTipoRastreabilidade->setEnabled(painel && !pecas);
-    Detalhe.DBCkBIdentificaSeqBanda->setEnabled(painel && !pecas);
-
     const QString tipo = tipoRastreabilidade();
     const bool abate = tipo == QLatin1String("A");
     for (QWidget* w :
@@ -325,6 +304,7 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
           static_cast<QWidget*>(Detalhe.Btn_Layout), static_cast<QWidget*>(Detalhe.ViewRastreabilidade)})
         w->setVisible(abate);
     Detalhe.grdRastreabProdutoAcabado->setVisible(tipo == QLatin1String("P"));
+    habilitaControles(utiliza);
 
     ui::DbColumn& data
         = Detalhe.ViewRastreabilidade->column(Detalhe.ViewRastreabilidade->columnOfField(QStringLiteral("DATA_ABATE")));
@@ -335,7 +315,12 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
     }
     data.caption = QStringLiteral("Data Produção");
     Detalhe.ViewRastreabilidade->applyColumns();
-    // Written only where they differ: a finished-product receipt that already is so is not put in edit.
+    ExibeColunasSeqBanda(false);
+    // A finished-product order has no habilitação and no Seq/Banda identification: set while it may be changed;
+    // a released or closed order keeps what it was released or closed with. Written only where they differ: an
+    // order that already is so is not put in edit.
+    if (!Detalhe.editavel())
+        return;
     db::Field& seqBanda = Detalhe.ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA");
     const bool muda = !Detalhe.ordem().field(u"ID_DESTINO_ABATE").isNull()
         || !Detalhe.ordem().field(u"PROCEDENCIA").isNull() || seqBanda.isNull() || seqBanda.asFloat() != 0;
@@ -348,7 +333,33 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
         if (seqBanda.isNull() || seqBanda.asFloat() != 0)
             seqBanda.setAsFloat(0);
     }
-    ExibeColunasSeqBanda(false);
+}
+
+void RastreabilidadeRecepcao::habilitaControles(bool utiliza)
+{
+    // The pieces are typed, changed, deleted and imported only on an order that may still be changed and traces
+    // its pieces; typed only while the first piece is not imported and imported only while it is not typed; the
+    // type and the Seq/Banda identification change only while the order has no piece.
+    const bool ativa = utiliza && Detalhe.editavel();
+    const bool pecas = Detalhe.possuiPecasRastreadas();
+    const QString origem = origemPecaAtual();
+    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(ativa);
+    Detalhe.btnRefresh->setEnabled(utiliza);
+    Detalhe.ViewRastreabilidade->setReadOnly(!ativa);
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(ativa && origem != QLatin1String("I"));
+    Detalhe.Btn_ModificaRasteabilidade->setEnabled(ativa && pecas);
+    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(ativa && pecas);
+    Detalhe.Btn_ImportaExcel->setEnabled(ativa && origem != QLatin1String("M"));
+    Detalhe.DBEdt_Habilitacao->setEnabled(ativa);
+    Detalhe.Btn_Habilitacao->setEnabled(ativa);
+    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, ativa);
+    Detalhe.cmbTipoRastreabilidade->setEnabled(ativa && !pecas);
+    HabilitaSeqBanda(ativa && !pecas);
+}
+
+bool RastreabilidadeRecepcao::utiliza()
+{
+    return Detalhe.ChkUtilizaRastreabilidade->isChecked();
 }
 
 void RastreabilidadeRecepcao::ExibeColunasSeqBanda(bool exibe)
@@ -459,15 +470,7 @@ void RastreabilidadeRecepcao::Q_RastreabilidadeAbateBeforeOpen()
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterOpen()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    HabilitaSeqBanda(q.isEmpty());
-    const QString origem = origemPecaAtual();
-    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    const bool aberta = naoLiberada();
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && aberta);
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty() && aberta);
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty() && aberta);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && Detalhe.Pnl_UtilizaRastreabilidade->isEnabled()
-                                         && utiliza && aberta);
+    habilitaControles(utiliza());
     for (const char16_t* campo : {u"PESO_RECEBIDO", u"PESO"})
         q.field(campo).displayFormat = QStringLiteral(",0.000");
     for (const char16_t* campo : {u"QUANTIDADE", u"VOLUME_RECEBIDO"})
@@ -593,19 +596,12 @@ void RastreabilidadeRecepcao::gravaPecasPostadas()
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterPost()
 {
     gravaPecasPostadas();
-    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    HabilitaSeqBanda(q.isEmpty());
-    const QString origem = origemPecaAtual();
-    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty());
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty());
+    habilitaControles(utiliza());
 }
 
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterDelete()
 {
-    HabilitaSeqBanda(Detalhe.Q_RastreabilidadeAbate.isEmpty());
+    habilitaControles(utiliza());
 }
 
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterScroll()
@@ -630,7 +626,7 @@ void RastreabilidadeRecepcao::abreEditorPeca(bool novo)
                 Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
         });
         form.reset();
-        app().guard([this] { ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked()); });
+        app().guard([this] { ConfiguraTipoRastreabilidade(utiliza()); });
     });
     if (novo)
         form->NovoRegistro(Detalhe.Q_RastreabilidadeAbate);
@@ -661,17 +657,17 @@ void RastreabilidadeRecepcao::grdRastreabProdutoAcabadoDblClick()
 
 void RastreabilidadeRecepcao::ChkUtilizaRastreabilidadeClick()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::cmbTipoRastreabilidadeCloseUp()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::cmbTipoRastreabilidadeExit()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::DBCkBIdentificaSeqBandaClick()
@@ -744,7 +740,7 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
     }
     Detalhe.reabre(q);
     LimpaClausulaIn(chave);
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 // ---- Marks ----
