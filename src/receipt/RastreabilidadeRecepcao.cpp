@@ -288,9 +288,22 @@ QString RastreabilidadeRecepcao::tipoRastreabilidade()
 QString RastreabilidadeRecepcao::origemPecaAtual()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    if (!q.active() || q.isEmpty())
+    if (q.active())
+        return q.isEmpty() ? QString() : q.field(u"ORIGEM").asString();
+    // The pieces not read (a cancelled sale's tab is never shown): the first as the grid would list them.
+    const db::Field& id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO");
+    if (id.isNull())
         return QString();
-    return q.field(u"ORIGEM").asString();
+    db::Query primeira(&Detalhe.ordem().database());
+    primeira.setSql(QStringLiteral("SELECT item.origem\n"
+                                   "  FROM zorla_pcp.recepcao_item_rastreado item\n"
+                                   "  LEFT JOIN zorla_ven.produto produto ON produto.sequencial_produto = item.sequencial_produto\n"
+                                   " WHERE item.id_recepcao_produto = :id_recepcao_produto\n"
+                                   " ORDER BY item.sequencia_abate, item.banda, produto.codigo_produto\n"
+                                   " LIMIT 1"));
+    primeira.paramByName(u"id_recepcao_produto").setAsFloat(id.asFloat());
+    primeira.open();
+    return primeira.isEmpty() ? QString() : primeira.field(u"ORIGEM").asString();
 }
 
 // ---- A. The tab ----

@@ -49,6 +49,8 @@ DataNulaEdit::DataNulaEdit(QWidget* parent) : QDateEdit(parent)
 
 QDate DataNulaEdit::valor() const
 {
+    // A date still being typed is settled first (a refused one leaves the date before it).
+    ui::finishDateTyping(const_cast<DataNulaEdit*>(this));
     return date() == minimumDate() ? QDate() : date();
 }
 
