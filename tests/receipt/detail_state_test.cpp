@@ -18,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QApplication>
+#include <QTest>
+#include <QMap>
 
 #include <functional>
 #include <ostream>
@@ -342,6 +345,107 @@ TEST_F(DetailStateTest, NoSavePathWritesAColumnOfAReleasedOrClosedOrder)
         });
         EXPECT_EQ(situacao(), s.desfaz ? "0|f" : s.operacao == Operacao::Encerramento ? "1|t" : "1|f");
         EXPECT_EQ(colunasDaTela(), antes);
+        EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(u'\n').toStdString();
+        messages.clear();
+    }
+}
+
+// The letter of a caption's mnemonic ("Ge&rar" gives R), or none ("&&" is a "&" shown).
+QChar mnemonico(const QString& texto)
+{
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i) {
+        if (texto.at(i) != u'&')
+            continue;
+        if (texto.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return texto.at(i + 1).toUpper();
+    }
+    return {};
+}
+
+// No two controls shown at once share a mnemonic: Alt and the letter reach one control only. Each page of the detail
+// is looked at on orders open, released and closed (the tool bar's captions change with the state).
+TEST_F(DetailStateTest, NoTwoControlsShownAtOnceShareAMnemonic)
+{
+    const struct {
+        const char* nome;
+        const char* estado;
+    } estados[] = {{"open", "liberada_recepcao = 0"},
+                   {"released", "liberada_recepcao = 1"},
+                   {"closed", "liberada_recepcao = 1, data_encerramento = current_date"}};
+    for (const auto& e : estados) {
+        SCOPED_TRACE(e.nome);
+        limpa();
+        // A supplier that sends its labels' file: the closing is offered too.
+        ordem(700, 1, std::string("codigo_almoxarifado = 12, ") + e.estado, 1, 1470, "C", "L");
+        naOrdem([&](TF_OrdemRecebimentoDetalhe& d) {
+            EXPECT_TRUE(d.B_EncerrarRecepcao->isVisible());
+            EXPECT_TRUE(d.B_LiberarRecepcao->isVisible());
+            for (int pagina = 0; pagina < d.PageControl1->count(); ++pagina) {
+                if (!d.PageControl1->isTabVisible(pagina))
+                    continue;
+                d.PageControl1->setCurrentIndex(pagina);
+                QMap<QChar, QStringList> donos;
+                for (QWidget* w : d.findChildren<QWidget*>()) {
+                    if (!w->isVisible())
+                        continue;
+                    QString texto;
+                    if (auto* b = qobject_cast<QAbstractButton*>(w))
+                        texto = b->text();
+                    else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+                        texto = l->text();
+                    else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable())
+                        texto = g->title();
+                    if (const QChar letra = mnemonico(texto); !letra.isNull())
+                        donos[letra] << w->objectName() + QStringLiteral(" \"") + texto + u'"';
+                }
+                for (auto i = donos.cbegin(); i != donos.cend(); ++i)
+                    EXPECT_EQ(i.value().size(), 1) << d.PageControl1->tabText(pagina).toStdString() << ": Alt+"
+                                                   << QString(i.key()).toStdString() << " for "
+                                                   << i.value().join(QStringLiteral(", ")).toStdString();
+            }
+        });
+        EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(u'\n').toStdString();
+        messages.clear();
+    }
+}
+
+// "Data Recepção" typed as the clerk types it: with or without slashes, left with one Tab and saved. A date that does
+// not exist is refused with a message naming it, and the order keeps its date, on the screen and in the row: never
+// another date (31/02/2025 became 31/01/2026).
+TEST_F(DetailStateTest, TheReceiptDateIsSavedAsTypedAndAnImpossibleOneIsRefused)
+{
+    const struct {
+        const char* digitado;
+        const char* gravado;
+        const char* mensagem;
+    } casos[] = {
+        {"31/02/2025", "2026-12-01", "'31/02/2025' não é uma data válida."},
+        {"31022025", "2026-12-01", "'31/02/2025' não é uma data válida."},
+        {"29022025", "2026-12-01", "'29/02/2025' não é uma data válida."},
+        {"28022025", "2025-02-28", nullptr},
+        {"15/3/2025", "2025-03-15", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        limpa();
+        ordem(700, 1, "codigo_almoxarifado = 12, data_recepcao = date '2026-12-01'", 1, 1471, "C", "B");
+        naOrdem([&](TF_OrdemRecebimentoDetalhe& d) {
+            messages.clear();
+            d.DBEdt_DataRecepcao->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), d.DBEdt_DataRecepcao);
+            QTest::keyClicks(d.DBEdt_DataRecepcao, QString::fromLatin1(c.digitado));
+            QTest::keyClick(d.DBEdt_DataRecepcao, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), d.DBEdt_DataRecepcao) << "one Tab leaves the date";
+            EXPECT_EQ(d.DBEdt_DataRecepcao->value(), QDate::fromString(QString::fromLatin1(c.gravado), Qt::ISODate))
+                << "the box shows the date kept";
+            d.B_GravaClick();
+            EXPECT_EQ(messages.messages(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+        });
+        EXPECT_EQ(scalar("select data_recepcao::date from zorla_ven.recepcao_produto where id_recepcao_produto = 700"),
+                  c.gravado);
         EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(u'\n').toStdString();
         messages.clear();
     }
