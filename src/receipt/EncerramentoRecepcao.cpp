@@ -429,20 +429,11 @@ void EncerramentoRecepcao::releLiberacao(const QVariant& id)
 
 void EncerramentoRecepcao::aposLiberacao()
 {
-    db::Query& o = Detalhe.ordem();
+    // A purchase's traced pieces read again (the first piece's origin decides what may be added), then the
+    // screen as opening the order now shows it.
+    if (Detalhe.ordem().field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::Compra)
+        Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
     Detalhe.MostraEstadoOrdem();
-    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
-        return;
-    Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
-    QString origem;
-    if (Detalhe.Q_RastreabilidadeAbate.active() && !Detalhe.Q_RastreabilidadeAbate.isEmpty()) {
-        Detalhe.Q_RastreabilidadeAbate.first();
-        origem = Detalhe.Q_RastreabilidadeAbate.field(u"ORIGEM").asString();
-    }
-    const bool utiliza = o.field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    const bool liberar = Detalhe.B_LiberarRecepcao->text() == LegendaLiberar;
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && liberar);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza && liberar);
 }
 
 void EncerramentoRecepcao::VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor)
@@ -573,12 +564,14 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
     // order's items left without a box fall away at the product, which they lack); the product, the
     // traced piece and the parameters are then looked up row by row by their keys, each in a sub-select
     // that OFFSET 0 keeps apart from the joins, and the links, the return batch included, by the item's key.
+    // The traceability code takes the traced piece's SIF and slaughter date, else those the received item
+    // holds (its slaughter date, else its production date): a box without a traced piece still has its own.
     return QStringLiteral(
         "SELECT cir.*, p.codigo_produto,\n"
         "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
-        "            THEN trim(concat(to_char(rastreado.sif, '0000'), to_char(rastreado.data_abate, 'DDMMYY'), 'ØØØØ'))\n"
-        "            ELSE pkg_parametros.formata_cod_rastreabilidade(cir.codigo_empresa_destino, rastreado.sif,\n"
-        "                                                            rastreado.data_abate, 0)\n"
+        "            THEN trim(concat(to_char(codigo.sif, '0000'), to_char(codigo.data, 'DDMMYY'), 'ØØØØ'))\n"
+        "            ELSE pkg_parametros.formata_cod_rastreabilidade(cir.codigo_empresa_destino, codigo.sif,\n"
+        "                                                            codigo.data, 0)\n"
         "       END rastreabilidade,\n"
         "       irp.id_item_recepcao_produto id_item_recebido,\n"
         "       CASE WHEN :tipo_recepcao = 'D'\n"
@@ -597,7 +590,7 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "         WHERE numero_documento = :numero_documento\n"
         "           AND serie = :serie) cir\n"
         "  FULL JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
-        "                    i.id_recepcao_item_rastreado\n"
+        "                    i.id_recepcao_item_rastreado, i.sif, i.data_abate, i.data_producao\n"
         "               FROM zorla_ven.item_recepcao_produto i\n"
         "              WHERE i.id_recepcao_produto = :id_recepcao_produto\n"
         "              ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp ON irp.numero_caixa = cir.numero_caixa\n"
@@ -605,6 +598,9 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "                 WHERE p.sequencial_produto = cir.sequencial_produto OFFSET 0) p ON true\n"
         "  LEFT JOIN LATERAL (SELECT r.sif, r.data_abate FROM zorla_pcp.recepcao_item_rastreado r\n"
         "                      WHERE r.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado OFFSET 0) rastreado ON true\n"
+        "  CROSS JOIN LATERAL (SELECT coalesce(rastreado.sif,\n"
+        "                                      CASE WHEN btrim(irp.sif) ~ '^[0-9]+$' THEN CAST(btrim(irp.sif) AS numeric) END) sif,\n"
+        "                             coalesce(rastreado.data_abate, irp.data_abate, irp.data_producao) data) codigo\n"
         "  LEFT JOIN LATERAL (SELECT pa.mascara_codigo_rastreabilidade FROM zorla_pcp.parametros pa\n"
         "                      WHERE pa.codigo_empresa = cir.codigo_empresa_destino OFFSET 0) parametros ON true\n"
         " ORDER BY cir.sequencial_produto, cir.numero_caixa");
@@ -889,11 +885,10 @@ void EncerramentoRecepcao::encerra()
             throw;
         throw Error(e.message());
     }
-    // 9. The state's panel, the views and what may be changed follow the row and the items read again; a lost
-    // connection there is told as the closing stored.
+    // 9. The state's panel, the views and what may be changed follow the row and the items read again, as
+    // opening the order shows them; a lost connection there is told as the closing stored.
     Detalhe.B_EncerrarRecepcao->setText(LegendaDesfazer);
     ReleAposGravacao(banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); });
-    Detalhe.B_EncerrarRecepcao->setText(LegendaDesfazer);
 }
 
 void EncerramentoRecepcao::desfazEncerramento()
@@ -971,10 +966,10 @@ void EncerramentoRecepcao::desfazEncerramento()
             throw;
         throw Error(e.message());
     }
-    // 15. The order, its views and its controls as they now are; a lost connection there is told as the undo stored.
+    // 15. The order, its views and its controls as opening it shows them; a lost connection there is told as
+    // the undo stored.
     Detalhe.B_EncerrarRecepcao->setText(LegendaEncerrar);
     ReleAposGravacao(banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); });
-    Detalhe.B_EncerrarRecepcao->setText(LegendaEncerrar);
 }
 
 }  // namespace zorla

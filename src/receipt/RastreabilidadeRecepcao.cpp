@@ -287,39 +287,31 @@ QString RastreabilidadeRecepcao::tipoRastreabilidade()
     return Detalhe.ordem().field(u"TIPO_RASTREABILIDADE").asString().trimmed();
 }
 
-bool RastreabilidadeRecepcao::naoLiberada()
-{
-    return Detalhe.B_LiberarRecepcao->text() == QStringLiteral("&Liberar Recepção");
-}
-
 QString RastreabilidadeRecepcao::origemPecaAtual()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    if (!q.active() || q.isEmpty())
+    if (q.active())
+        return q.isEmpty() ? QString() : q.field(u"ORIGEM").asString();
+    // The pieces not read (a cancelled sale's tab is never shown): the first as the grid would list them.
+    const db::Field& id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO");
+    if (id.isNull())
         return QString();
-    return q.field(u"ORIGEM").asString();
+    db::Query primeira(&Detalhe.ordem().database());
+    primeira.setSql(QStringLiteral("SELECT item.origem\n"
+                                   "  FROM zorla_pcp.recepcao_item_rastreado item\n"
+                                   "  LEFT JOIN zorla_ven.produto produto ON produto.sequencial_produto = item.sequencial_produto\n"
+                                   " WHERE item.id_recepcao_produto = :id_recepcao_produto\n"
+                                   " ORDER BY item.sequencia_abate, item.banda, produto.codigo_produto\n"
+                                   " LIMIT 1"));
+    primeira.paramByName(u"id_recepcao_produto").setAsFloat(id.asFloat());
+    primeira.open();
+    return primeira.isEmpty() ? QString() : primeira.field(u"ORIGEM").asString();
 }
 
 // ---- A. The tab ----
 
 void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
 {
-    const bool pecas = Detalhe.possuiPecasRastreadas();
-    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(utiliza);
-    Detalhe.btnRefresh->setEnabled(utiliza);
-    Detalhe.ViewRastreabilidade->setReadOnly(!utiliza);
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(utiliza);
-    const bool painel = Detalhe.Pnl_UtilizaRastreabilidade->isEnabled();
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(painel && pecas);
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(painel && pecas);
-    for (QWidget* w :
-         {static_cast<QWidget*>(Detalhe.Btn_ImportaExcel), static_cast<QWidget*>(Detalhe.DBEdt_Habilitacao),
-          static_cast<QWidget*>(Detalhe.Btn_Habilitacao)})
-        w->setEnabled(painel);
-    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, utiliza);
-    Detalhe.cmbTipoRastreabilidade->setEnabled(painel && !pecas);
-    Detalhe.DBCkBIdentificaSeqBanda->setEnabled(painel && !pecas);
-
     const QString tipo = tipoRastreabilidade();
     const bool abate = tipo == QLatin1String("A");
     for (QWidget* w :
@@ -327,6 +319,7 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
           static_cast<QWidget*>(Detalhe.Btn_Layout), static_cast<QWidget*>(Detalhe.ViewRastreabilidade)})
         w->setVisible(abate);
     Detalhe.grdRastreabProdutoAcabado->setVisible(tipo == QLatin1String("P"));
+    habilitaControles(utiliza);
 
     ui::DbColumn& data
         = Detalhe.ViewRastreabilidade->column(Detalhe.ViewRastreabilidade->columnOfField(QStringLiteral("DATA_ABATE")));
@@ -337,7 +330,12 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
     }
     data.caption = QStringLiteral("Data Produção");
     Detalhe.ViewRastreabilidade->applyColumns();
-    // Written only where they differ: a finished-product receipt that already is so is not put in edit.
+    ExibeColunasSeqBanda(false);
+    // A finished-product order has no habilitação and no Seq/Banda identification: set while it may be changed;
+    // a released or closed order keeps what it was released or closed with. Written only where they differ: an
+    // order that already is so is not put in edit.
+    if (!Detalhe.editavel())
+        return;
     db::Field& seqBanda = Detalhe.ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA");
     const bool muda = !Detalhe.ordem().field(u"ID_DESTINO_ABATE").isNull()
         || !Detalhe.ordem().field(u"PROCEDENCIA").isNull() || seqBanda.isNull() || seqBanda.asFloat() != 0;
@@ -350,7 +348,33 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
         if (seqBanda.isNull() || seqBanda.asFloat() != 0)
             seqBanda.setAsFloat(0);
     }
-    ExibeColunasSeqBanda(false);
+}
+
+void RastreabilidadeRecepcao::habilitaControles(bool utiliza)
+{
+    // The pieces are typed, changed, deleted and imported only on an order that may still be changed and traces
+    // its pieces; typed only while the first piece is not imported and imported only while it is not typed; the
+    // type and the Seq/Banda identification change only while the order has no piece.
+    const bool ativa = utiliza && Detalhe.editavel();
+    const bool pecas = Detalhe.possuiPecasRastreadas();
+    const QString origem = origemPecaAtual();
+    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(ativa);
+    Detalhe.btnRefresh->setEnabled(utiliza);
+    Detalhe.ViewRastreabilidade->setReadOnly(!ativa);
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(ativa && origem != QLatin1String("I"));
+    Detalhe.Btn_ModificaRasteabilidade->setEnabled(ativa && pecas);
+    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(ativa && pecas);
+    Detalhe.Btn_ImportaExcel->setEnabled(ativa && origem != QLatin1String("M"));
+    Detalhe.DBEdt_Habilitacao->setEnabled(ativa);
+    Detalhe.Btn_Habilitacao->setEnabled(ativa);
+    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, ativa);
+    Detalhe.cmbTipoRastreabilidade->setEnabled(ativa && !pecas);
+    HabilitaSeqBanda(ativa && !pecas);
+}
+
+bool RastreabilidadeRecepcao::utiliza()
+{
+    return Detalhe.ChkUtilizaRastreabilidade->isChecked();
 }
 
 void RastreabilidadeRecepcao::ExibeColunasSeqBanda(bool exibe)
@@ -469,15 +493,7 @@ void RastreabilidadeRecepcao::Q_RastreabilidadeAbateBeforeOpen()
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterOpen()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    HabilitaSeqBanda(q.isEmpty());
-    const QString origem = origemPecaAtual();
-    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    const bool aberta = naoLiberada();
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && aberta);
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty() && aberta);
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty() && aberta);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && Detalhe.Pnl_UtilizaRastreabilidade->isEnabled()
-                                         && utiliza && aberta);
+    habilitaControles(utiliza());
     for (const char16_t* campo : {u"PESO_RECEBIDO", u"PESO"})
         q.field(campo).displayFormat = QStringLiteral(",0.000");
     for (const char16_t* campo : {u"QUANTIDADE", u"VOLUME_RECEBIDO"})
@@ -607,19 +623,12 @@ void RastreabilidadeRecepcao::gravaPecasPostadas()
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterPost()
 {
     gravaPecasPostadas();
-    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    HabilitaSeqBanda(q.isEmpty());
-    const QString origem = origemPecaAtual();
-    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty());
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty());
+    habilitaControles(utiliza());
 }
 
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterDelete()
 {
-    HabilitaSeqBanda(Detalhe.Q_RastreabilidadeAbate.isEmpty());
+    habilitaControles(utiliza());
 }
 
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterScroll()
@@ -653,7 +662,7 @@ void RastreabilidadeRecepcao::abreEditorPeca(bool novo)
                 rele();
         });
         form.reset();
-        app().guard([this] { ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked()); });
+        app().guard([this] { ConfiguraTipoRastreabilidade(utiliza()); });
     });
     if (novo)
         form->NovoRegistro(Detalhe.Q_RastreabilidadeAbate);
@@ -684,17 +693,17 @@ void RastreabilidadeRecepcao::grdRastreabProdutoAcabadoDblClick()
 
 void RastreabilidadeRecepcao::ChkUtilizaRastreabilidadeClick()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::cmbTipoRastreabilidadeCloseUp()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::cmbTipoRastreabilidadeExit()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::DBCkBIdentificaSeqBandaClick()
@@ -770,7 +779,7 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
     const auto rele = [this, &q] {
         Detalhe.reabre(q);
         LimpaClausulaIn(chave);
-        ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+        ConfiguraTipoRastreabilidade(utiliza());
     };
     // After the deletion's commit a lost connection is told as the pieces removed.
     if (removeu)

@@ -191,9 +191,7 @@ void TF_OrdemRecebimentoDetalhe::FormCreate()
         }
     };
     PageControl1->setCurrentWidget(TbS_ItensReceber);
-    const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
-    pnlAlmoxarifado->setEnabled(!travado);
-    Btn_AlmoxarifadoPadrao->setEnabled(!travado);
+    pnlAlmoxarifado->setEnabled(!Lista.UtilizaAlmoxPadraoRecepcao());
     GrpItensNaoProgramados->setVisible(false);
 }
 
@@ -219,21 +217,10 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
         reabre(Q_ConsistenciaLeitura);
         reabre(Q_RastreabilidadeAbate);
     }
-    // Warehouse.
-    const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
-    for (QWidget* w : {static_cast<QWidget*>(DBEdt_AlmoxarifadoPadrao), static_cast<QWidget*>(DBEdt_AlmoxarifadoPadraoDev)})
-        w->setEnabled(!travado);
-    Btn_AlmoxarifadoPadrao->setEnabled(!travado);
-    Btn_AlmoxarifadoPadraoDev->setEnabled(!travado);
-    pinta(DBEdt_AlmoxarifadoPadrao, !travado);
-    pinta(DBEdt_AlmoxarifadoPadraoDev, !travado);
-    const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
-    ConfiguraTipoRecepcao(tipo);
-    Rastreabilidade.ConfiguraTipoRastreabilidade(ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1);
+    // The type's tabs, the warehouse, release, the supplier's form, traceability: what may be changed.
     Rastreabilidade.ExibeColunasSeqBanda(ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1);
-    HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
-    // Release, the supplier's form, what may be changed.
     MostraEstadoOrdem();
+    const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
     Q_TipoRastreabilidade.close();
     Q_TipoRastreabilidade.open();
     Devolucao.ConfiguraPaineisDevolucao(tipo);
@@ -264,12 +251,17 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
     chavePreenchida_ = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
     const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
     B_LiberarRecepcao->setText(liberada ? QStringLiteral("&Desativar Recepção") : QStringLiteral("&Liberar Recepção"));
-    DBCkBPaletizar->setEnabled(!liberada);
+    ConfiguraTipoRecepcao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
+    HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
     if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
+    // The traceability tab for the order's type (its own step writes what a finished-product order may not
+    // keep, only while the order may be changed).
+    Rastreabilidade.ConfiguraTipoRastreabilidade(Rastreabilidade.utiliza());
     // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
     ItensProgramados.botoesItensProgramados();
+    pnlPalletizar->setVisible(DBCkBPaletizar->isChecked());
     ExibeSituacao();
 }
 
@@ -347,17 +339,20 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
         bool habilitado;
         bool pintado;  // white when enabled, grey otherwise
     };
+    // The warehouse: fixed by the company's parameter, else as the order.
+    const bool almoxarifado = habilita && !Lista.UtilizaAlmoxPadraoRecepcao();
+
     const Regra regras[] = {
         {{DBLookupComboBox1, DBEdt_DataRecepcao, Btn_AdicionaItensProgramados, Btn_AdicionaItensProgramadosDev,
           ChkRecepcaoFormaEntrada, ChkRecepcaoFormaEntradaDev, Btn_Transportadora, ChkUtilizaRastreabilidade,
-          Btn_Habilitacao, cmbTipoRastreabilidade, Btn_AdicionaRastreabilidade, Btn_ModificaRasteabilidade,
-          Btn_ExcluirRastreabilidade, Btn_ImportaExcel, B_Grava, edtDevolucaoData, edtDevolucaoBO,
-          edtDevolucaoMotorista, edtDevolucaoTranspontadora, edtDevolucaoVeiculo, edtDevolucaoPlaca, btnDevolucaoBO,
-          btnDevolucaoMotorista, btnDevolucaoTransportadora, btnDevolucaoVeiculo, DBCkBPaletizar, cmbTipoPallet,
-          cmbModeloPallet, btn_importar, btn_layoutExp},
+          DBCmb_TipoCertificado, B_Grava, edtDevolucaoData, edtDevolucaoBO, edtDevolucaoMotorista,
+          edtDevolucaoTranspontadora, edtDevolucaoVeiculo, edtDevolucaoPlaca, btnDevolucaoBO, btnDevolucaoMotorista,
+          btnDevolucaoTransportadora, btnDevolucaoVeiculo, DBCkBPaletizar, cmbTipoPallet, cmbModeloPallet, btn_importar,
+          btn_layoutExp},
          habilita, false},
-        {{DBEdt_Transportadora, DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario, DBEdt_Habilitacao},
-         habilita, true},
+        {{DBEdt_Transportadora, DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario}, habilita, true},
+        {{DBEdt_AlmoxarifadoPadrao, DBEdt_AlmoxarifadoPadraoDev}, almoxarifado, true},
+        {{Btn_AlmoxarifadoPadrao, Btn_AlmoxarifadoPadraoDev}, almoxarifado, false},
         // The supplier's reception form may have locked the entry mode; the return panel's selector
         // follows the receipt's.
         {{rgFormaEntrada, rgFormaEntradaDev}, habilita && !formaEntradaTravada_, false},
@@ -368,7 +363,6 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
         {{Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev, Btn_ExcluirItensNaoProgramados,
           Btn_ExcluirItensNaoProgramadosDev},
          habilita && naoProgramados, false},
-        {{DBCkBIdentificaSeqBanda}, habilita && !possuiPecasRastreadas(), false},
     };
     for (const Regra& r : regras)
         for (QWidget* w : r.controles) {
@@ -376,7 +370,8 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
             if (r.pintado)
                 pinta(w, r.habilitado);
         }
-    ViewRastreabilidade->setReadOnly(!habilita);
+    // The traced pieces: by the order's state, its switch "Utilizar Rastreabilidade" and the pieces.
+    Rastreabilidade.habilitaControles(Rastreabilidade.utiliza());
     habilitaLiberacaoEncerramento();
     HabilitaChaveAcesso();
 }
@@ -436,8 +431,11 @@ void TF_OrdemRecebimentoDetalhe::HabilitaChaveAcesso()
 
 void TF_OrdemRecebimentoDetalhe::HabilitaItensNaoProgramados(bool habilita)
 {
-    for (QWidget* w : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev, Btn_ModificaItensNaoProgramados,
-                       Btn_ModificaItensNaoProgramadosDev, Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+    // Added and deleted only while the order may be changed (HabilitaControlesRecepcao's rule); looked at always.
+    for (QWidget* w : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev,
+                       Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+        w->setEnabled(habilita && editavel());
+    for (QWidget* w : {Btn_ModificaItensNaoProgramados, Btn_ModificaItensNaoProgramadosDev})
         w->setEnabled(habilita);
 }
 
@@ -466,13 +464,9 @@ void TF_OrdemRecebimentoDetalhe::PageControl1Change()
 {
     if (PageControl1->currentWidget() == TbSConsultaFechamento)
         reabre(Q_ConferenciaFechamento);
-    if (PageControl1->currentWidget() == TbSRastreabilidade && editavel()) {
-        const bool utiliza = ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-        Rastreabilidade.ConfiguraTipoRastreabilidade(utiliza);
-        const QString origem = Rastreabilidade.origemPecaAtual();
-        Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
-        Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
-    }
+    // The tab as the order is (the same rule as opening it).
+    if (PageControl1->currentWidget() == TbSRastreabilidade && editavel())
+        Rastreabilidade.ConfiguraTipoRastreabilidade(Rastreabilidade.utiliza());
 }
 
 void TF_OrdemRecebimentoDetalhe::reabre(db::Query& q)

@@ -350,7 +350,7 @@ public:
     void ExibeSituacao();
     // The screen as the order now is (the row as read): the release button's caption and "Paletizar", the
     // supplier's reception form, what may be changed (HabilitaControlesRecepcao with the order neither released
-    // nor closed, which also captions the closing button), "Importar Itens" of both pages and "G&erar Pallets",
+    // nor closed, which also captions the closing button), "Importar Itens" of both pages and "Ge&rar Pallets",
     // and the state panel. Opening the order runs it, and so does every operation and every refusal once the
     // order is read again (ReleOrdemEVisoes).
     void MostraEstadoOrdem();

@@ -1,6 +1,7 @@
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/format/Text.h"
@@ -208,7 +209,45 @@ void TF_OrdemRecebimentoDetalhePallet::CarregaProdutosPallet()
     Q_ProdutosPallet.paramByName(u"ID_MODELO_PALLET").setValue(Q_Modelo.field(u"ID_MODELO_PALLET").value());
     Q_ProdutosPallet.paramByName(u"CHAVE_ACESSO_NFE").setAsString(ordem().field(u"CHAVE_ACESSO_NFE").asString());
     Q_ProdutosPallet.paramByName(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
-    Q_ProdutosPallet.open();
+    try {
+        Q_ProdutosPallet.open();
+    } catch (const db::DbError& e) {
+        // The volumes and pallets divide by a value of a register the user keeps: told by its name and value.
+        if (e.lostConnection() || e.sqlState() != QLatin1String("22012"))
+            throw;
+        throw Error(TextoDivisorZero());
+    }
+}
+
+QString TF_OrdemRecebimentoDetalhePallet::TextoDivisorZero()
+{
+    const db::Field& padrao = Q_Modelo.field(u"QUANTIDADE_PADRAO");
+    if (!padrao.isNull() && padrao.asFloat() == 0)
+        return QStringLiteral("Atenção! O Modelo de Pallet \"%1\" está com a Quantidade Padrão igual a 0: não é possível "
+                              "calcular os pallets sugeridos. Por favor, verifique o cadastro do Modelo de Pallet!")
+            .arg(Q_Modelo.field(u"DESCRICAO").asString());
+    // A product invoiced in kilograms whose net weight per volume is 0.
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT P.CODIGO_PRODUTO, P.DESCRICAO\n"
+                            "  FROM ZORLA_VEN.RECEPCAO_ITEM_PROGRAMADO RIP\n"
+                            "  JOIN ZORLA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = RIP.SEQUENCIAL_PRODUTO\n"
+                            "  JOIN ZORLA_MAT.ITEM_ENTRADA IE ON IE.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+                            "  JOIN ZORLA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = IE.SEQUENCIAL_NOTA_ENTRADA\n"
+                            " WHERE RIP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+                            "   AND NE.CHAVE_ACESSO_NFE = :CHAVE_ACESSO_NFE\n"
+                            "   AND IE.CODIGO_UNIDADE_MEDIDA = 'KG'\n"
+                            "   AND P.PESO_LIQUIDO = 0\n"
+                            " ORDER BY P.CODIGO_PRODUTO\n"
+                            " LIMIT 1"));
+    q.paramByName(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+    q.paramByName(u"CHAVE_ACESSO_NFE").setAsString(ordem().field(u"CHAVE_ACESSO_NFE").asString());
+    q.open();
+    if (!q.isEmpty())
+        return QStringLiteral("Atenção! O Produto %1 - %2 está com o Peso Líquido igual a 0: não é possível calcular os "
+                              "volumes da nota, que vem em KG. Por favor, verifique o cadastro do Produto!")
+            .arg(q.field(u"CODIGO_PRODUTO").asString(), q.field(u"DESCRICAO").asString());
+    return QStringLiteral("Atenção! Um valor igual a 0 no cadastro do Modelo de Pallet ou dos Produtos impede o cálculo dos "
+                          "volumes e pallets. Por favor, verifique!");
 }
 
 void TF_OrdemRecebimentoDetalhePallet::MarcaProdutosPallet(int valor)

@@ -906,6 +906,106 @@ TEST_F(ImportConcurrencyTest, TwoImportsOfFilesSharingBoxesAcrossSuppliersTakeTu
     EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0") << "no claim outlives its reading";
 }
 
+// A pending import deleted from a list read before another user read a file into it: the delete is refused, the
+// reading stays (import, files, boxes), and the order linked to it keeps its import. The list read again after the
+// reading deletes the import with its reading, and the order is left without an import rather than naming one
+// that is gone.
+TEST_F(ImportConcurrencyTest, AnImportDeletedFromAListReadBeforeAnotherUsersReadingKeepsTheReading)
+{
+    const qint64 f = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i = seed->importacao({.fornecedor = f, .layout = 1});
+    testDb->exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_importacao_produto) "
+                 "values (99001, 1, " + n(i) + ")");
+    const auto guarda = qScopeGuard([] { testDb->exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 99001"); });
+    // import | its files | their boxes | orders naming an import that does not exist | the order's import
+    const auto contagem = [&] {
+        return scalar("select concat_ws('|', (select count(*) from zorla_ven.importacao_produto where id_importacao_produto = "
+                      + n(i) + "), (select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                      + n(i) + "), (select count(*) from zorla_ven.importacao_produto_item it join "
+                      "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                      "a.id_importacao_produto = " + n(i) + "), (select count(*) from zorla_ven.recepcao_produto r where "
+                      "r.id_importacao_produto is not null and not exists (select 1 from zorla_ven.importacao_produto p "
+                      "where p.id_importacao_produto = r.id_importacao_produto)), (select coalesce(id_importacao_produto::text, "
+                      "'none') from zorla_ven.recepcao_produto where id_recepcao_produto = 99001))");
+    };
+    Usuario lista(testDb->conninfo(), QStringLiteral("lista"),
+                  {QStringLiteral("excluir-importacao"), q(f), q(i), QStringLiteral("1")});
+    ASSERT_TRUE(lista.pronto());
+    Usuario leitura(testDb->conninfo(), QStringLiteral("leitura"),
+                    {QStringLiteral("ler"), q(f), q(i), arquivo(QStringLiteral("LEITURA.TXT"), {"7700000011", "7700000012", "7700000013"})});
+    ASSERT_TRUE(leitura.pronto());
+    leitura.vai();
+    ASSERT_EQ(leitura.resultado(), "ok");
+    EXPECT_EQ(contagem(), "1|1|3|0|" + n(i));
+    lista.vai();
+    EXPECT_EQ(lista.resultado().toStdString(),
+              "erro|A Importação " + n(i) + " foi alterada por outro usuário (situação atual: Pendente). Operação cancelada.");
+    EXPECT_EQ(contagem(), "1|1|3|0|" + n(i)) << "the reading stays";
+
+    Usuario relida(testDb->conninfo(), QStringLiteral("relida"),
+                   {QStringLiteral("excluir-importacao-relida"), q(f), q(i), QStringLiteral("1")});
+    ASSERT_TRUE(relida.pronto());
+    relida.vai();
+    EXPECT_EQ(relida.resultado(), "ok");
+    EXPECT_EQ(contagem(), "0|0|0|0|none");
+}
+
+// A layout another user named in a supplier's register after the list was read, or that an import names, is not
+// deleted: the refusal names them, and the layout keeps its fields. One that nobody names is deleted.
+TEST_F(ImportConcurrencyTest, ALayoutNamedByASupplierOrAnImportIsNotDeleted)
+{
+    const qint64 l = seed->layout({.descricao = "LAYOUT A EXCLUIR", .formato = u'F',
+                                   .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"PESO", "999.999"}}});
+    const qint64 f = seed->fornecedor({.razaoSocial = QStringLiteral("FORNECEDOR DO LAYOUT")});
+    const auto contagem = [&] {
+        return scalar("select concat_ws('|', (select count(*) from zorla_ven.layout_arquivo_exp_rec where "
+                      "id_layout_arquivo_exp_rec = " + n(l) + "), (select count(*) from zorla_ven.layout_exp_rec_campos where "
+                      "id_layout_arquivo_exp_rec = " + n(l) + "))");
+    };
+    const std::string fornecedor = scalar("select concat(f.codigo_fornecedor, ' - ', coalesce(e.nome, f.razao_social)) "
+                                          "from zorla_mat.fornecedor f left join zorla_ven.entidade e using (id_entidade) "
+                                          "where f.codigo_fornecedor = " + n(f));
+    {
+        Usuario lista(testDb->conninfo(), QStringLiteral("lista"), {QStringLiteral("excluir-layout"), q(l)});
+        ASSERT_TRUE(lista.pronto());
+        testDb->exec("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = " + n(l) + " where codigo_fornecedor = " + n(f));
+        lista.vai();
+        EXPECT_EQ(lista.resultado().toStdString(), "erro|Atenção! O Layout " + n(l)
+                                                        + " não pode ser excluído: está configurado no cadastro do(s) "
+                                                          "fornecedor(es) " + fornecedor + ". Por favor, verifique!");
+        EXPECT_EQ(contagem(), "1|2");
+    }
+    testDb->exec("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = null where codigo_fornecedor = " + n(f));
+    const qint64 i = seed->importacao({.fornecedor = f, .layout = l});
+    {
+        Usuario lista(testDb->conninfo(), QStringLiteral("lista"), {QStringLiteral("excluir-layout"), q(l)});
+        ASSERT_TRUE(lista.pronto());
+        lista.vai();
+        EXPECT_EQ(lista.resultado().toStdString(), "erro|Atenção! O Layout " + n(l)
+                                                        + " não pode ser excluído: foi usado na(s) importação(ões) " + n(i)
+                                                        + ". Por favor, verifique!");
+        EXPECT_EQ(contagem(), "1|2");
+    }
+    testDb->exec("delete from zorla_ven.importacao_produto where id_importacao_produto = " + n(i));
+    {
+        // Renamed by another user since the list was read: refused, as it now is.
+        Usuario lista(testDb->conninfo(), QStringLiteral("lista"), {QStringLiteral("excluir-layout"), q(l)});
+        ASSERT_TRUE(lista.pronto());
+        testDb->exec("update zorla_ven.layout_arquivo_exp_rec set descricao = 'OUTRO NOME' where id_layout_arquivo_exp_rec = "
+                     + n(l));
+        lista.vai();
+        EXPECT_EQ(lista.resultado().toStdString(),
+                  "erro|O Layout " + n(l) + " foi alterado por outro usuário. Operação cancelada.");
+        EXPECT_EQ(contagem(), "1|2");
+    }
+    Usuario relida(testDb->conninfo(), QStringLiteral("relida"), {QStringLiteral("excluir-layout-relida"), q(l)});
+    ASSERT_TRUE(relida.pronto());
+    relida.vai();
+    EXPECT_EQ(relida.resultado(), "ok");
+    EXPECT_EQ(contagem(), "0|0");
+}
+
 // Two large files of distinct boxes: while one reading waits for a box the test claims, the other reads and
 // commits; the waiting reading holds a handful of locks, not one per box or per group of boxes.
 TEST_F(ImportConcurrencyTest, ReadingsOfDistinctBoxesDoNotWaitForEachOther)

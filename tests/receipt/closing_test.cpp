@@ -1068,6 +1068,38 @@ TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
     });
 }
 
+// A box without a traced piece takes the code from what its received item holds: the SIF, and the slaughter date
+// or, without one, the production date. Read from the box query once the order is closed.
+TEST_F(ClosingTest, ABoxWithoutATracedPieceTakesItsCodeFromItsReceivedItem)
+{
+    ordemFechamento(321, F4);
+    caixa(1, 501, "S1", "10", "1", "data_abate = '2026-11-30'");
+    caixa(2, 501, "S2", "10", "1", "data_abate = null");
+    caixa(3, 502, "S3", "10", "1", "codigo_sif = null, data_abate = '2026-11-30'");
+    exec("update zorla_ven.consistencia_item_recepcao set codigo_empresa_destino = 1");
+    const auto codigos = [&] {
+        db::Query q;
+        q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
+        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(321);
+        q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
+        q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
+        q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
+        return out.join(u',');
+    };
+    naOrdem(321, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(codigos(), QString::fromUtf8("S1:0045301126ØØØØ,S2:0045011226ØØØØ,S3:301126ØØØØ"));
+        exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
+        EXPECT_EQ(codigos(), "S1:20261130-0045,S2:20261201-0045,S3:20261130-0000");
+        exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1");
+    });
+}
+
 // ---- Release ----
 
 enum class Import { Nenhuma, P, D, C, I };

@@ -691,9 +691,11 @@ TEST_F(DetalheTest, ReReadingKeepsTheDetailOnItsOrderWhenTheStatusBoxesNoLongerL
     EXPECT_EQ(id, "60");
     EXPECT_EQ(exibido, "60");
     EXPECT_EQ(situacao, "Encerrada");
+    // The save goes to the order shown, closed now: it writes none of its screen's columns, and nothing of another
+    // order.
     EXPECT_EQ(scalar("select string_agg(id_recepcao_produto || ':' || observacao, ',' order by id_recepcao_produto) "
                      "from zorla_ven.recepcao_produto"),
-              "60:relida,61:sessenta e um");
+              "60:sessenta,61:sessenta e um");
     EXPECT_EQ(ids(f->MainTable), std::vector<int>{61}) << "the next Localiza lists by the status boxes again";
 }
 

@@ -370,17 +370,44 @@ TEST_F(PalletTest, AFailingTemplateQueryIsReportedAndItsPalletStays)
     EXPECT_EQ(pallets(), 1) << "the first pallet was committed before its label failed; no second one";
 }
 
-TEST_F(PalletTest, AStandardQuantityOfZeroReachesTheErrorDialog)
+// A value of 0 the volumes or pallets divide by reaches the error dialog in Portuguese, naming the register and the
+// value: the model's standard quantity, or the net weight of a product invoiced in kilograms; at each choice of
+// the model, and the grid stays empty.
+TEST_F(PalletTest, AStandardQuantityOrANetWeightOfZeroIsNamedInTheErrorDialog)
 {
-    pedido(92, {11});
-    auto f = lista();
-    QString erro;
-    naJanela(*f, 92, [&](Janela& w) {
-        modal.enqueue([&](QDialog& d) { erro = dynamic_cast<TF_Erro&>(d).Memo1->toPlainText(); });
-        escolheModelo(w, QStringLiteral("PADRAO ZERO"));
-        w.close();
-    });
-    EXPECT_TRUE(erro.contains("division by zero")) << erro.toStdString();
+    struct Caso {
+        int produtoPesoZero;  // a programmed item added once the window is open (0: none)
+        const char* modelo;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {0, "PADRAO ZERO",
+         "Atenção! O Modelo de Pallet \"PADRAO ZERO\" está com a Quantidade Padrão igual a 0: não é possível calcular os "
+         "pallets sugeridos. Por favor, verifique o cadastro do Modelo de Pallet!"},
+        {16, "PALLET 40",
+         "Atenção! O Produto 3006 - PESO ZERO está com o Peso Líquido igual a 0: não é possível calcular os volumes da "
+         "nota, que vem em KG. Por favor, verifique o cadastro do Produto!"},
+    };
+    int id = 92;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        pedido(++id, {11});
+        auto f = lista();
+        QStringList erros;
+        naJanela(*f, id, [&](Janela& w) {
+            if (c.produtoPesoZero)
+                exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                     "sequencial_produto, codigo_almoxarifado, forma_entrada) values (9999" + std::to_string(id) + ", "
+                     + std::to_string(id) + ", " + std::to_string(c.produtoPesoZero) + ", 1, 'L')");
+            for (int vez = 0; vez < 2; ++vez) {
+                modal.enqueue([&](QDialog& d) { erros << dynamic_cast<TF_Erro&>(d).Memo1->toPlainText(); });
+                escolheModelo(w, QString::fromLatin1(c.modelo));
+                EXPECT_TRUE(!w.Q_ProdutosPallet.active() || w.Q_ProdutosPallet.isEmpty());
+            }
+            w.close();
+        });
+        EXPECT_EQ(erros, QStringList({QString::fromUtf8(c.texto), QString::fromUtf8(c.texto)}));
+    }
 }
 
 TEST_F(PalletTest, ANameOfAnotherCaseOrNoServerFallsBack)

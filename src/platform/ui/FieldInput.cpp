@@ -1,6 +1,8 @@
 #include "platform/ui/FieldInput.h"
 
+#include "platform/PlatformText.h"
 #include "platform/db/Field.h"
+#include "platform/format/ConversionError.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -75,6 +77,28 @@ QString keepWithinLimit(const QString& before, const QString& after, int limit)
     if (kept.size() <= limit)
         return kept;
     return kept.left(limit - (kept.at(limit - 1).isHighSurrogate() ? 1 : 0));
+}
+
+QString invalidFieldText(const db::Field& field, const QString& text)
+{
+    switch (field.type()) {
+    case db::FieldType::Date: return platformText(PlatformMsg::InvalidDate).arg(text);
+    case db::FieldType::Time: return platformText(PlatformMsg::InvalidTime).arg(text);
+    case db::FieldType::DateTime: return platformText(PlatformMsg::InvalidDateTime).arg(text);
+    default: return {};
+    }
+}
+
+void setFieldText(db::Field& field, const QString& text)
+{
+    try {
+        field.setAsString(text);
+    } catch (const fmt::ConversionError&) {
+        const QString recusa = invalidFieldText(field, text);
+        if (recusa.isEmpty())
+            throw;
+        throw Error(recusa);
+    }
 }
 
 FieldInputGuard::FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field)

@@ -8,6 +8,8 @@
 //   zorla_sessao_teste CONNINFO excluir|excluir-relida ID_RECEPCAO
 //   zorla_sessao_teste CONNINFO ler FORNECEDOR ID_IMPORTACAO ARQUIVO      (the built-in 447 layout)
 //   zorla_sessao_teste CONNINFO gerar|cancelar|gravar-importacao FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO excluir-importacao|excluir-importacao-relida FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO excluir-layout|excluir-layout-relida LAYOUT
 //   zorla_sessao_teste CONNINFO mascara LAYOUT ID_CAMPO MASCARA | mover LAYOUT ID_CAMPO acima|abaixo
 //   zorla_sessao_teste CONNINFO adicionar LAYOUT CAMPO | descricao LAYOUT TEXTO
 //   zorla_sessao_teste CONNINFO remover LAYOUT ID_CAMPO | remover-todos LAYOUT ID_CAMPO
@@ -21,7 +23,8 @@
 // list as it was read before the go, "excluir-relida" on the list read again after it. The layout operations
 // open the layout editor on the layout (its field ID_CAMPO the current row) and, on the go, type the mask into
 // the field, move it up or down, remove it ("<") or every field ("<<"), add the available field CAMPO, or type
-// the layout's description and press "&Grava".
+// the layout's description and press "&Grava". "excluir-importacao" and "excluir-layout" press "&Exclui" on the
+// import list or the layout list as it was read before the go ("-relida": read again after it).
 #include "framework/C_Global_Form5.h"
 #include "host/LibraryEntry.h"
 #include "import/readers/Leitura447.h"
@@ -283,7 +286,23 @@ int main(int argc, char** argv)
         db::MemDataSet& q = inconsistencias.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())
             respostas.mensagens << q.field(u"ERRO").asString();
-    } else if ((operacao == u"gerar" || operacao == u"cancelar" || operacao == u"gravar-importacao")
+    } else if (operacao.startsWith(u"excluir-layout")) {
+        const double id = args[3].toDouble();
+        auto lista = TF_Global_Form5::create<TF_LayoutArquivoExpedicaoRecepcao>(app.ownerWindow());
+        lista->show();
+        if (lista->MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), id)) {
+            aguardaSinal();
+            executou = true;
+            executa(respostas, [&] {
+                if (operacao.endsWith(u"-relida")) {
+                    lista->RDG_ControleClick();
+                    lista->MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), id);
+                }
+                lista->B_ExcluiClick();
+            });
+        }
+    } else if ((operacao == u"gerar" || operacao == u"cancelar" || operacao == u"gravar-importacao"
+                || operacao.startsWith(u"excluir-importacao"))
                && args.size() >= 6) {
         const double fornecedor = args[3].toDouble();
         const double importacao = args[4].toDouble();
@@ -305,7 +324,19 @@ int main(int argc, char** argv)
                                       .serie = 3};
         detalhe.montaCabecalhoArquivo();
         lista->B_LocalizaClick();
-        if (operacao == u"cancelar") {
+        if (operacao.startsWith(u"excluir-importacao")) {
+            if (lista->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), importacao)) {
+                aguardaSinal();
+                executou = true;
+                executa(respostas, [&] {
+                    if (operacao.endsWith(u"-relida")) {
+                        lista->B_LocalizaClick();
+                        lista->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), importacao);
+                    }
+                    lista->B_ExcluiClick();
+                });
+            }
+        } else if (operacao == u"cancelar") {
             aguardaSinal();
             executou = true;
             executa(respostas, [&] { lista->B_FiltroClick(); });
