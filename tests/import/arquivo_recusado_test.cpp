@@ -62,7 +62,7 @@ TEST_F(ArquivoRecusadoTest, APathThatIsNoRegularFileOrIsTooLargeIsRefusedAtOnceS
                    .arg(fifo)},
         {dispositivo,
          C("O caminho \"%1\" não é um arquivo, e sim um dispositivo: não pode ser importado. Por favor verifique.").arg(dispositivo)},
-        {grande, C("O arquivo tem 0,0 MB (2.000 bytes), acima do limite de 0,0 MB (1.500 bytes) para um arquivo de fornecedor: "
+        {grande, C("O arquivo tem 2,0 KB (2.000 bytes), acima do limite de 1,5 KB (1.500 bytes) para um arquivo de fornecedor: "
                    "nada foi lido. Por favor verifique se é o arquivo certo.")},
     };
     const qint64 idLayout = caixaSexo(u'J');
@@ -254,7 +254,8 @@ TEST_F(ArquivoRecusadoTest, ALineShorterThanItsLayoutStopsTheReadingNamingTheFir
          {C("0|CODIGO_SIF||") + texto.arg(2).arg(C("CODIGO_SIF")).arg(4)}},
         {"a missing REAL field", {{C("SEXO"), C("X")}, {C("PESO"), C("999,99")}}, "M\r\n",
          {C("0|PESO||") + texto.arg(1).arg(C("PESO")).arg(2)}},
-        {"a blank line", {{C("DATA_ABATE"), C("DDMMYYYY")}}, "\r\n", {C("0|DATA_ABATE||") + texto.arg(0).arg(C("DATA_ABATE")).arg(1)}},
+        {"a blank line", {{C("DATA_ABATE"), C("DDMMYYYY")}}, "01012026\r\n\r\n",
+         {C("1|DATA_ABATE||") + texto.arg(0).arg(C("DATA_ABATE")).arg(1)}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -289,7 +290,15 @@ TEST_F(ArquivoRecusadoTest, AServerFailureWhileStoringReadsInPortugueseByItsClas
                    "(statement_timeout).") + depois + C("canceling statement due to statement timeout") + semLinha},
         {"disk full", "disk_full", "could not extend file \"base/16384/16426\": No space left on device",
          itens + C("O disco do servidor do banco de dados está cheio.") + depois
-             + C("could not extend file \"base/16384/16426\": No space left on device") + semLinha},
+             + C("could not extend file: No space left on device") + semLinha},
+        {"disk full on a tablespace", "disk_full",
+         "could not extend file \"pg_tblspc/19147/PG_15_202209061/16384/16426.1\": No space left on device",
+         itens + C("O disco do servidor do banco de dados está cheio.") + depois
+             + C("could not extend file: No space left on device") + semLinha},
+        {"a page of the server's own files damaged", "data_corrupted",
+         "invalid page in block 7 of relation base/16384/16426",
+         itens + C("O servidor do banco de dados teve uma falha interna.") + depois
+             + C("invalid page in block 7 of relation") + semLinha},
         {"out of memory", "out_of_memory", "out of memory",
          itens + C("O servidor do banco de dados ficou sem memória.") + depois + C("out of memory") + semLinha},
         {"permission", "insufficient_privilege", "permission denied for table importacao_produto_item",

@@ -281,9 +281,10 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
 }
 
 // More rows before the stop than the scan keeps, and the file rewritten (its stopping line mended) before they are
-// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read, its
-// rows written once (not again by a whole reading of the new text).
-TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithItsRowsOnce)
+// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read
+// (not read again whole, which would write its rows a second time), and the rows that reading of a text no longer
+// the file's had written are taken off the list.
+TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedAndTheAbandonedRowsCleared)
 {
     QByteArray longas;
     for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
@@ -300,9 +301,7 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithIt
     ASSERT_TRUE(reescrito);
     EXPECT_EQ(r.mensagens,
               QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
-    const QStringList& linhas = r.linhas;
-    EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
-    EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
 }
 
 // A file below the size limit when it is opened that grows past it while it is read (a file still being written) is

@@ -57,6 +57,7 @@ public:
     qsizetype Carrega(const std::shared_ptr<const ArquivoAberto>& arquivo, PassoLeitura& passo,
                       qint64& carregados) override;
     void Estrutura(PassoLeitura& passo) override;
+    qsizetype Registros() const override;
     PartesTexto PartesDoTexto(qsizetype parte) override;
     ColetaConteudo Coleta(PassoLeitura& passo) override;
     void RecusaDaConsulta(const std::exception& e, ConsultaChave consulta, const QStringList& valores,
