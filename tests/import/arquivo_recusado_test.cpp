@@ -233,6 +233,35 @@ TEST_F(ArquivoRecusadoTest, AFileHoldingACharacterTheDatabasesEncodingLacksIsRef
     ui::LibraryApp::instance().setMessageService(&messages);
 }
 
+// A size reads in the largest unit it reaches, with its bytes; the plant's limit may be written with its unit, and the
+// refusal of a small file under a small limit shows both in a unit that tells them apart.
+TEST_F(ArquivoRecusadoTest, SizesReadInTheUnitTheyReachAndTheLimitTakesAUnit)
+{
+    struct Caso {
+        qint64 bytes;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {0, "0 bytes"},
+        {512, "512 bytes"},
+        {1024, "1,0 KB (1.024 bytes)"},
+        {2730, "2,7 KB (2.730 bytes)"},
+        {qint64(1) << 20, "1,0 MB (1.048.576 bytes)"},
+        {qint64(512) << 20, "512,0 MB (536.870.912 bytes)"},
+        {qint64(1) << 31, "2,0 GB (2.147.483.648 bytes)"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoTamanho(c.bytes), C(c.texto)) << c.bytes;
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", C("1 KB"));
+    const qint64 id = importacao();
+    const Resultado r = le(escreve(C("pequeno.json"), QByteArray(2730, ' ')), id, caixaSexo(u'J'), u'J');
+    EXPECT_EQ(r.mensagens, QStringList{C("O arquivo tem 2,7 KB (2.730 bytes), acima do limite de 1,0 KB (1.024 bytes) "
+                                         "para um arquivo de fornecedor: nada foi lido. Por favor verifique se é o "
+                                         "arquivo certo.")});
+    EXPECT_EQ(arquivos(id), "0");
+}
+
 // A fixed-width line that ends before a field whose value is stored is a fault of the file's structure: the reading
 // stops at the first such line, naming the field in its row and its box, instead of storing a value the file does
 // not hold ("0") or failing on it; a field the layout drops may be missing at the end.
