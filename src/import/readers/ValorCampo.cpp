@@ -1,6 +1,5 @@
 #include "import/readers/ValorCampo.h"
 
-#include "import/readers/LeituraArquivo.h"
 #include "platform/DateTime.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
@@ -34,6 +33,12 @@ bool letraOuDigito(QChar c)
 bool digito(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// Nothing but characters up to the blank (none at all included): a value the file does not inform.
+bool emBranco(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() <= u' '; });
 }
 
 // The mask as its elements; nothing for an element the reader does not know.
@@ -208,13 +213,13 @@ ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, con
     if (tipoFormato == NomeTipo(kTipoData)) {
         r.tipo = ValorConvertido::Tipo::Data;
         // An empty (or blank) text is no date, as the server's TO_DATE gives none for it: not informed.
-        if (!Apara(valor).isEmpty())
+        if (!emBranco(valor))
             r.data = ConverteData(valor, mascara);
         return r;
     }
     if (tipoFormato == NomeTipo(kTipoReal)) {
         // An empty (or blank) text is no number: not informed, an empty text, never 0.
-        if (Apara(valor).isEmpty())
+        if (emBranco(valor))
             return r;
         if (!mascara.contains(u'.')) {
             r.tipo = ValorConvertido::Tipo::Numero;
