@@ -7,7 +7,7 @@
 // beside "comandos_puros".
 // The server is the one the PG* variables name; the database is made from the template that bench/run
 // builds out of erpdb/schema (ZORLA_BENCH_TEMPLATE).
-#include "printing/U_Impressao_Guia_Transito_Vesmar.h"
+#include "printing/layouts/twobranch/U_Impressao_Guia_Transito_Vesmar.h"
 #include "support/PrintFixture.h"
 
 #include "platform/db/Database.h"

@@ -1,6 +1,10 @@
 -- What the ZORLA_USER role (enabled by a connection the library opens itself) may use: the ERP's
 -- schemas, their tables, views and sequences, including those created by later files.
 
+-- The one-row view of "select ... from dual", which the library's statements read everywhere (its error texts'
+-- lookup among them).
+grant select on public.dual to zorla_user;
+
 -- Schemas of packages that later files fill.
 create schema if not exists pkg_erro;
 create schema if not exists pkg_inconsistencia_contabil;

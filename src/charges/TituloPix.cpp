@@ -166,101 +166,103 @@ TrocaRotinasPix::~TrocaRotinasPix()
     tabelaInstalada() = anterior_;
 }
 
-TQrCodePIX& TbkTitulo::GerarCobrancaImediataPix()
+namespace TituloPix {
+
+TQrCodePIX& GerarCobrancaImediataPix(TbkTitulo& t)
 {
-    if (EmissaoQrCode.Gerar != 1) {
-        QRCodePix = TQrCodePIX();
-        return QRCodePix;
+    if (t.EmissaoQrCode.Gerar != 1) {
+        t.QRCodePix = TQrCodePIX();
+        return t.QRCodePix;
     }
-    const Pedido p = pedido(EmissaoQrCode);
-    QRCodePix.QrCode.clear();
-    EmissaoQrCode.TXID.clear();  // the request holds the former txid, which the routine may reuse
-    tomar(QRCodePix, resposta(*this, [&] { return rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca); }));
-    return QRCodePix;
+    const Pedido p = pedido(t.EmissaoQrCode);
+    t.QRCodePix.QrCode.clear();
+    t.EmissaoQrCode.TXID.clear();  // the request holds the former txid, which the routine may reuse
+    tomar(t.QRCodePix, resposta(t, [&] { return rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca); }));
+    return t.QRCodePix;
 }
 
-TQrCodePIX& TbkTitulo::GerarCobrancaPix()
+TQrCodePIX& GerarCobrancaPix(TbkTitulo& t)
 {
-    if (EmissaoQrCode.Gerar != 1) {
-        QRCodePix = TQrCodePIX();
-        return QRCodePix;
+    if (t.EmissaoQrCode.Gerar != 1) {
+        t.QRCodePix = TQrCodePIX();
+        return t.QRCodePix;
     }
-    const Pedido p = pedido(EmissaoQrCode, true);
+    const Pedido p = pedido(t.EmissaoQrCode, true);
     if (!p.Cobranca.QR_TXID.isEmpty()) {
         // The former due-date charge goes first; whether the bank took it or not, the new one is made.
         try {
             rotinasPix().CancelarCobrancaVencimento(p.Config, p.Cobranca);
         } catch (...) {
-            leituraFalhou(*this, "cancelling the due-date charge");
+            leituraFalhou(t, "cancelling the due-date charge");
         }
     }
-    EmissaoQrCode.TXID.clear();
-    tomar(QRCodePix, resposta(*this, [&] { return rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca); }));
-    return QRCodePix;
+    t.EmissaoQrCode.TXID.clear();
+    tomar(t.QRCodePix, resposta(t, [&] { return rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca); }));
+    return t.QRCodePix;
 }
 
-TQrCodePIX& TbkTitulo::GerarLocationPix()
+TQrCodePIX& GerarLocationPix(TbkTitulo& t)
 {
-    if (EmissaoQrCode.Gerar != 1) {
-        QRCodePix = TQrCodePIX();
-        return QRCodePix;
+    if (t.EmissaoQrCode.Gerar != 1) {
+        t.QRCodePix = TQrCodePIX();
+        return t.QRCodePix;
     }
-    const Pedido p = pedido(EmissaoQrCode);
-    QRCodePix.IdTX = p.Cobranca.QR_TXID;
+    const Pedido p = pedido(t.EmissaoQrCode);
+    t.QRCodePix.IdTX = p.Cobranca.QR_TXID;
     if (aparado(p.Cobranca.QR_IDLOCATION).isEmpty()) {
-        EmissaoQrCode.TXID.clear();
-        tomar(QRCodePix, resposta(*this, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
-        return QRCodePix;
+        t.EmissaoQrCode.TXID.clear();
+        tomar(t.QRCodePix, resposta(t, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
+        return t.QRCodePix;
     }
     // The stored location's QR text, built here; the txid of the answer only when it has one.
     const TDadosQrCode r = rotinasPix().MontarQrCodeDinamico(p.Config, p.Cobranca);
-    QRCodePix.QrCode = r.QrCode;
-    QRCodePix.idLocation = r.idLocation;
-    QRCodePix.Location = r.Location;
+    t.QRCodePix.QrCode = r.QrCode;
+    t.QRCodePix.idLocation = r.idLocation;
+    t.QRCodePix.Location = r.Location;
     if (!aparado(r.IdTX).isEmpty())
-        QRCodePix.IdTX = r.IdTX;
-    return QRCodePix;
+        t.QRCodePix.IdTX = r.IdTX;
+    return t.QRCodePix;
 }
 
-TQrCodePIX& TbkTitulo::ConsultarLocation()
+TQrCodePIX& ConsultarLocation(TbkTitulo& t)
 {
-    if (EmissaoQrCode.Gerar != 1)
-        return QRCodePix;
+    if (t.EmissaoQrCode.Gerar != 1)
+        return t.QRCodePix;
     try {
-        const Pedido p = pedido(EmissaoQrCode);
-        QRCodePix.QrCode.clear();
+        const Pedido p = pedido(t.EmissaoQrCode);
+        t.QRCodePix.QrCode.clear();
         if (locationGuardada(p.Cobranca)) {
-            EmissaoQrCode.TXID.clear();
-            tomar(QRCodePix, rotinasPix().ConsultarQrCodeLocation(p.Config, p.Cobranca));
+            t.EmissaoQrCode.TXID.clear();
+            tomar(t.QRCodePix, rotinasPix().ConsultarQrCodeLocation(p.Config, p.Cobranca));
         }
     } catch (...) {
         // A reading answers with what the title holds.
-        leituraFalhou(*this, "reading the location");
+        leituraFalhou(t, "reading the location");
     }
-    return QRCodePix;
+    return t.QRCodePix;
 }
 
-std::unique_ptr<TConsultaImediata> TbkTitulo::ConsultarCobrancaImediataTXId()
+std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId(TbkTitulo& t)
 {
     auto consulta = std::make_unique<TConsultaImediata>();
-    if (EmissaoQrCode.Gerar != 1)
+    if (t.EmissaoQrCode.Gerar != 1)
         return consulta;
     try {
-        Pedido p = pedido(EmissaoQrCode);
-        QRCodePix.QrCode.clear();
+        Pedido p = pedido(t.EmissaoQrCode);
+        t.QRCodePix.QrCode.clear();
         QString txidDaLocation;
         if (locationGuardada(p.Cobranca)) {
-            EmissaoQrCode.TXID.clear();
+            t.EmissaoQrCode.TXID.clear();
             const TDadosQrCode r = rotinasPix().ConsultarQrCodeLocation(p.Config, p.Cobranca);
-            tomar(QRCodePix, r);
+            tomar(t.QRCodePix, r);
             txidDaLocation = r.IdTX;
         }
-        consulta->QrCodePIX = QRCodePix;
+        consulta->QrCodePIX = t.QRCodePix;
         consulta->ConsultaJson = txidDaLocation;
 
-        if (!QRCodePix.IdTX.isEmpty()) {
-            p.Cobranca.QR_TXID = QRCodePix.IdTX;
-            EmissaoQrCode.TXID = QRCodePix.IdTX;
+        if (!t.QRCodePix.IdTX.isEmpty()) {
+            p.Cobranca.QR_TXID = t.QRCodePix.IdTX;
+            t.EmissaoQrCode.TXID = t.QRCodePix.IdTX;
             TDadosPagamento pagamento;
             rotinasPix().ConsultarPagamentoPix(p.Config, p.Cobranca, consulta->CobCompleta, pagamento);
             consulta->RetornoJson = consulta->CobCompleta.AsJSON();
@@ -273,9 +275,11 @@ std::unique_ptr<TConsultaImediata> TbkTitulo::ConsultarCobrancaImediataTXId()
         }
     } catch (...) {
         // The result holds what was filled before the failure.
-        leituraFalhou(*this, "reading the immediate charge");
+        leituraFalhou(t, "reading the immediate charge");
     }
     return consulta;
 }
+
+}  // namespace TituloPix
 
 }  // namespace zorla

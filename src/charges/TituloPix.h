@@ -1,5 +1,6 @@
 #pragma once
-// The PIX routines as a boleto title reaches them (TbkTitulo's PIX methods, TituloPix.cpp).
+// The PIX routines as a boleto title reaches them: TbkTitulo's PIX methods hand over to namespace TituloPix
+// (declared with the title in bkCobranca.h, defined in TituloPix.cpp).
 //
 // The title calls the routines of UQrCode only through one table of functions. The table in place holds
 // the real routines; a test puts its own in place for a scope (TrocaRotinasPix) to see the records the

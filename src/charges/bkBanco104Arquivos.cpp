@@ -524,7 +524,9 @@ QChar tipoDe(const QString& linha)
 
 }  // namespace
 
-bool TbkBanco104::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const
+namespace bkBanco104Arquivos {
+
+bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa)
 {
     const TbkTituloList& titulos = ACobranca.Titulos;
     if (titulos.Count() == 0)
@@ -582,7 +584,7 @@ bool TbkBanco104::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
     return true;
 }
 
-bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const
+bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
 {
     const QString& arquivo = ACobranca.NomeArquivo;
     if (ACobranca.LayoutArquivo != laCNAB240)
@@ -702,5 +704,7 @@ bool TbkBanco104::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
         ACobranca.Titulos.Add(*t);
     return true;
 }
+
+}  // namespace bkBanco104Arquivos
 
 }  // namespace zorla

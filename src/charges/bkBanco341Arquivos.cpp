@@ -402,7 +402,9 @@ QString NomeTipoOcorrencia(TTipoOcorrencia tipo)
     return QString::fromLatin1(kNomesOcorrencia[i]);
 }
 
-bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const
+namespace bkBanco341Arquivos {
+
+bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa)
 {
     const TbkTituloList& titulos = ACobranca.Titulos;
     if (titulos.Count() == 0)
@@ -430,7 +432,7 @@ bool TbkBanco341::GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) con
     return true;
 }
 
-bool TbkBanco341::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const
+bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
 {
     const QString& arquivo = ACobranca.NomeArquivo;
     if (ACobranca.LayoutArquivo != laCNAB400)
@@ -481,5 +483,7 @@ bool TbkBanco341::LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
         ACobranca.Titulos.Add(*t);
     return true;
 }
+
+}  // namespace bkBanco341Arquivos
 
 }  // namespace zorla

@@ -19,6 +19,17 @@ namespace zorla {
 
 class TbkCobranca;
 
+// The remittance and return files of banks 104 (CNAB 240) and 341 (CNAB 400), each in the file its namespace
+// names; the banks' GerarRemessa and LerRetorno below hand over to them.
+namespace bkBanco104Arquivos {
+bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa);
+bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno);
+}  // namespace bkBanco104Arquivos
+namespace bkBanco341Arquivos {
+bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa);
+bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno);
+}  // namespace bkBanco341Arquivos
+
 // A bank whose remittance and return files this library neither writes nor reads.
 class TbkBancoSemArquivos {
 public:
@@ -96,7 +107,10 @@ public:
     // banco 104 (<value>)"), and a beneficiary under Cedente7posicoes, whose layout is not known here.
     // NumeroArquivo is the file's sequence number; DataArquivo its date and time, or the application's clock
     // when it is 0 (then written back to DataArquivo).
-    bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const;
+    bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const
+    {
+        return bkBanco104Arquivos::GerarRemessa(ACobranca, Remessa);
+    }
 
     // Reads a CNAB 240 return file: DataArquivo and NumeroArquivo from the file header, then every batch,
     // one title per segment T joined with the segment U right after it, up to the file trailer; the other
@@ -104,7 +118,10 @@ public:
     // and 4) are passed over and counted. Bad input raises "Linha <n> do arquivo <name>: <what is wrong>"
     // and adds nothing; so does a file of CAIXA's layout 107 (beneficiary codes of 7 digits), whose
     // positions are not known here.
-    bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
+    bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const
+    {
+        return bkBanco104Arquivos::LerRetorno(ACobranca, Retorno);
+    }
 };
 
 // Itaú: the standard layout and that of the special portfolios; CNAB 400 remittance and return files
@@ -124,7 +141,10 @@ public:
     // código de remessa no banco 341") and a value that does not fit its field or a CPF or CNPJ the bank
     // would refuse (the modules' "O campo <field> do título não é válido para o banco 341 (<value>)"). The
     // header's date is DataArquivo, or today when it is 0 (then written back to DataArquivo).
-    bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const;
+    bool GerarRemessa(TbkCobranca& ACobranca, QStringList& Remessa) const
+    {
+        return bkBanco341Arquivos::GerarRemessa(ACobranca, Remessa);
+    }
 
     // Reads a CNAB 400 return file: DataArquivo and NumeroArquivo from the header, one title per detail
     // record (type 1, added through TbkTituloList::Add), up to the trailer; the other records a bank may add
@@ -132,7 +152,10 @@ public:
     // adds nothing: a record of another length, a sequence number that is not its line's (a record lost or
     // added), an unknown record type, a non-digit in a numeric field, a date that does not exist, no
     // trailer, records after the trailer, a CNAB 240 file.
-    bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const;
+    bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno) const
+    {
+        return bkBanco341Arquivos::LerRetorno(ACobranca, Retorno);
+    }
 };
 
 // The occurrence's name as the code spells it ("toRemessaRegistrar").

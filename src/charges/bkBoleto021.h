@@ -9,7 +9,7 @@ namespace zorla {
 
 class TBoleto021 : public TBoleto {
 public:
-    TBoleto021();
+    TBoleto021() : TBoleto(Modelo::Banco021) {}
 };
 
 }  // namespace zorla

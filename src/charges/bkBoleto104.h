@@ -10,7 +10,7 @@ namespace zorla {
 
 class TBoleto104 : public TBoleto {
 public:
-    TBoleto104();
+    TBoleto104() : TBoleto(Modelo::Banco104) {}
 };
 
 }  // namespace zorla

@@ -709,10 +709,6 @@ void TBoleto::bandDetalheBeforePrint(Band& banda, bool&)
         barras->image = FiguraCodigoBarras;
 }
 
-TBoleto021::TBoleto021() : TBoleto(Modelo::Banco021) {}
-TBoletoSemRegistro::TBoletoSemRegistro() : TBoleto(Modelo::SemRegistro) {}
-TBoleto104::TBoleto104() : TBoleto(Modelo::Banco104) {}
-
 Element& TBoleto::Componente(const QString& nome)
 {
     if (Element* e = Relatorio.element(nome))
@@ -1384,24 +1380,28 @@ void Preenchimento::avalista()
 
 }  // namespace
 
-void TbkTitulo::PrepararBoleto(TBoleto& ABoleto)
+namespace bkBoleto5 {
+
+void PrepararBoleto(TbkTitulo& titulo, TBoleto& ABoleto)
 {
-    Preenchimento(*this, ABoleto).executar();
+    Preenchimento(titulo, ABoleto).executar();
 }
 
-void TbkTitulo::PrepararBoleto021(TBoleto021& ABoleto)
+void PrepararBoleto021(TbkTitulo& titulo, TBoleto021& ABoleto)
 {
-    Preenchimento(*this, ABoleto).executar();
+    Preenchimento(titulo, ABoleto).executar();
 }
 
-void TbkTitulo::PrepararBoletoSemRegistro(TBoletoSemRegistro& ABoleto)
+void PrepararBoletoSemRegistro(TbkTitulo& titulo, TBoletoSemRegistro& ABoleto)
 {
-    Preenchimento(*this, ABoleto).executar();
+    Preenchimento(titulo, ABoleto).executar();
 }
 
-void TbkTitulo::PrepararBoleto104(TBoleto104& ABoleto)
+void PrepararBoleto104(TbkTitulo& titulo, TBoleto104& ABoleto)
 {
-    Preenchimento(*this, ABoleto).executar();
+    Preenchimento(titulo, ABoleto).executar();
 }
+
+}  // namespace bkBoleto5
 
 }  // namespace zorla

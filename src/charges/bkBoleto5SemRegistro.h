@@ -11,7 +11,7 @@ namespace zorla {
 
 class TBoletoSemRegistro : public TBoleto {
 public:
-    TBoletoSemRegistro();
+    TBoletoSemRegistro() : TBoleto(Modelo::SemRegistro) {}
 };
 
 }  // namespace zorla

@@ -23,6 +23,7 @@
 // to bank goes to the bank's module, found by name at each use (ModuloBanco.h).
 
 #include "charges/RegistrosPix.h"
+#include "charges/bkBoleto5.h"
 #include "charges/Valores.h"
 #include "platform/format/Text.h"
 
@@ -319,10 +320,42 @@ public:
 };
 
 class TbkTituloList;
-class TBoleto;
 class TBoleto021;
 class TBoleto104;
 class TBoletoSemRegistro;
+class TbkCobranca;
+class TbkTitulo;
+
+// What a title and a file do in the files that hold the work, each in the file its namespace names: the
+// fill of the printed boleto, the boleto's outputs, the title's PIX calls and the remittance, return and
+// report of a file. The methods of TbkTitulo and TbkCobranca below hand over to them, and say what they do.
+namespace bkBoleto5 {
+void PrepararBoleto(TbkTitulo& titulo, TBoleto& boleto);
+void PrepararBoleto021(TbkTitulo& titulo, TBoleto021& boleto);
+void PrepararBoletoSemRegistro(TbkTitulo& titulo, TBoletoSemRegistro& boleto);
+void PrepararBoleto104(TbkTitulo& titulo, TBoleto104& boleto);
+}  // namespace bkBoleto5
+namespace bkSaidaBoleto {
+std::unique_ptr<TBoleto> CriarBoleto(TbkTitulo& titulo);
+void Visualizar(TbkTitulo& titulo);
+void Imprimir(TbkTitulo& titulo);
+QString GerarPDF(TbkTitulo& titulo, const QString& Operacao, const QString& OrigemGeracao,
+                 QStringList& MensagemInstrucao);
+QImage ImagemBoleto(TbkTitulo& titulo);
+QImage ImagemFichaCompensacao(TbkTitulo& titulo);
+}  // namespace bkSaidaBoleto
+namespace TituloPix {
+TQrCodePIX& GerarCobrancaImediataPix(TbkTitulo& t);
+TQrCodePIX& GerarCobrancaPix(TbkTitulo& t);
+TQrCodePIX& GerarLocationPix(TbkTitulo& t);
+TQrCodePIX& ConsultarLocation(TbkTitulo& t);
+std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId(TbkTitulo& t);
+}  // namespace TituloPix
+namespace bkCobrancaArquivos {
+bool GerarRemessa(TbkCobranca& c);
+bool LerRetorno(TbkCobranca& c);
+QStringList GerarRelatorio(const TbkCobranca& c);
+}  // namespace bkCobrancaArquivos
 
 class TbkTitulo : public QObject {
     Q_OBJECT
@@ -413,27 +446,30 @@ public:
     // QRCodePix, TipoImpressaoBoleto, Name, Tag and the owner stay as they are.
     void Assign(const TbkTitulo& ATitulo);
 
-    // Fills the printed boleto TBoleto from the title (bkBoleto5.cpp); the boleto outputs create the form,
+    // Fills the printed boleto TBoleto from the title (bkBoleto5); the boleto outputs create the form,
     // call it and free the form. Raises before the first write to the form when NossoNumero is empty, zero
     // or no number, when the check digit or the bank's name cannot be had; a bar-code failure raises from
     // the payer's receipt or the compensation copy and leaves the form partly filled.
-    void PrepararBoleto(TBoleto& ABoleto);
+    void PrepararBoleto(TBoleto& ABoleto) { bkBoleto5::PrepararBoleto(*this, ABoleto); }
     // The same fill for the forms of bank 021, of bank 399's unregistered titles and of bank 104, with
     // their own rules (bkBoleto5.cpp). 021's key lines always show this title's key: the bar code is read
     // before they are written.
-    void PrepararBoleto021(TBoleto021& ABoleto);
-    void PrepararBoletoSemRegistro(TBoletoSemRegistro& ABoleto);
-    void PrepararBoleto104(TBoleto104& ABoleto);
+    void PrepararBoleto021(TBoleto021& ABoleto) { bkBoleto5::PrepararBoleto021(*this, ABoleto); }
+    void PrepararBoletoSemRegistro(TBoletoSemRegistro& ABoleto)
+    {
+        bkBoleto5::PrepararBoletoSemRegistro(*this, ABoleto);
+    }
+    void PrepararBoleto104(TBoleto104& ABoleto) { bkBoleto5::PrepararBoleto104(*this, ABoleto); }
 
     // ---- The boleto's outputs (bkSaidaBoleto.cpp) ----
     // Each creates the form the title's bank calls for, fills it and frees it on every path: "399" with
     // CobrancaRegistrada 0 TBoletoSemRegistro, "104" TBoleto104, "021" TBoleto021, any other TBoleto.
     // The chosen form, created and filled; the caller owns it.
-    std::unique_ptr<TBoleto> CriarBoleto();
+    std::unique_ptr<TBoleto> CriarBoleto() { return bkSaidaBoleto::CriarBoleto(*this); }
     // The report's preview, modal; the form is freed when it closes.
-    void Visualizar();
+    void Visualizar() { bkSaidaBoleto::Visualizar(*this); }
     // Prints on the form's printer.
-    void Imprimir();
+    void Imprimir() { bkSaidaBoleto::Imprimir(*this); }
     // Writes the boleto as a PDF file in the temporary folder (QDir::tempPath(), which honours TMPDIR) named
     // "Tit" + NossoNumero + NumeroDocumento + the digits of now + ".pdf", and returns its full name. In the
     // two fields every "/", "\" and control character becomes "_", so the file stays in that folder. The
@@ -442,15 +478,18 @@ public:
     // instruction lines printed replace MensagemInstrucao's. Operacao "I" also prints, "V" also previews.
     // Unless OrigemGeracao is "A", the form's printer becomes the first installed printer whose name
     // contains "PDF" (any case). On a failure the result is empty and the failure goes on.
-    QString GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao);
+    QString GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao)
+    {
+        return bkSaidaBoleto::GerarPDF(*this, Operacao, OrigemGeracao, MensagemInstrucao);
+    }
     // Page 1 of the standard form TBoleto, whatever the bank, at 96 dots per inch, one bit per pixel (a
     // threshold, no dithering). The reader owns the image. Each PIX QR symbol is drawn centred on its box,
     // every module a square of whole pixels, as large as the white space around the box holds with a quiet
     // zone (charges/bkSaidaBoleto.cpp, desenharQR).
-    QImage ImagemBoleto();
+    QImage ImagemBoleto() { return bkSaidaBoleto::ImagemBoleto(*this); }
     // The compensation copy: the rectangle (35, 720) to (762, H) of the page that holds it stretched into
     // W x (H - 719); its bars and its QR symbol are drawn after the stretch, at whole pixels per module.
-    QImage ImagemFichaCompensacao();
+    QImage ImagemFichaCompensacao() { return bkSaidaBoleto::ImagemFichaCompensacao(*this); }
 
     // ---- PIX (TituloPix.cpp) ----
     // Each method that runs (EmissaoQrCode.Gerar 1) copies EmissaoQrCode into fresh records of the PIX
@@ -469,26 +508,29 @@ public:
     //
     // An immediate charge; EmissaoQrCode.TXID is emptied (the routine may reuse that charge while it is
     // active) and so is QRCodePix.QrCode.
-    TQrCodePIX& GerarCobrancaImediataPix();
+    TQrCodePIX& GerarCobrancaImediataPix() { return TituloPix::GerarCobrancaImediataPix(*this); }
     // A due-date charge, without the immediate charge's expiry and amount change and without the stored
     // location. A stored TXID's charge is cancelled first (its failure or refusal is ignored), so a failed
     // creation leaves the title with no live due-date charge. EmissaoQrCode.TXID is emptied.
-    TQrCodePIX& GerarCobrancaPix();
+    TQrCodePIX& GerarCobrancaPix() { return TituloPix::GerarCobrancaPix(*this); }
     // Without a stored idLocation (blank once trimmed): a new location at the bank, and EmissaoQrCode.TXID
     // is emptied. With one: the stored location's QR text built here (any bank, no request); QRCodePix.IdTX
     // keeps the stored TXID unless the answer brings a txid.
-    TQrCodePIX& GerarLocationPix();
+    TQrCodePIX& GerarLocationPix() { return TituloPix::GerarLocationPix(*this); }
     // The QR text of the stored location, read from the bank when idLocation is a number above 0 (the
     // process's number format; EmissaoQrCode.TXID is then emptied). QRCodePix.QrCode is emptied first. Every
     // exception is swallowed, a text that is no number included: the result is what QRCodePix holds. A PIX
     // failure is logged (zorla.pix), here and in ConsultarCobrancaImediataTXId.
-    TQrCodePIX& ConsultarLocation();
+    TQrCodePIX& ConsultarLocation() { return TituloPix::ConsultarLocation(*this); }
     // The payment state of an immediate charge: the location read as ConsultarLocation does (ConsultaJson
     // gets the txid it answered), then, when QRCodePix.IdTX holds a txid, that charge read (it goes to
     // EmissaoQrCode.TXID too): CobCompleta, its JSON in RetornoJson, its status and first payment in
     // DadosPagamento. Every exception is swallowed; the result then holds what was filled before. The
     // caller owns the result.
-    std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId();
+    std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId()
+    {
+        return TituloPix::ConsultarCobrancaImediataTXId(*this);
+    }
 
 private:
     friend class TbkTituloList;
@@ -584,7 +626,7 @@ public:
     // leaves the former file as it was. The new file is readable by its owner alone; a link, a folder or
     // another account's file at the name is refused and left untouched (platform/files/PrivateFile.h,
     // replaceWhole). Returns the module's answer.
-    bool GerarRemessa();
+    bool GerarRemessa() { return bkCobrancaArquivos::GerarRemessa(*this); }
 
     // Reads the return file NomeArquivo into Titulos, which is emptied first. The bytes are decoded by
     // fmt::decodeText; lines end at LF, a CR before it removed, and a final line break adds no empty line.
@@ -595,12 +637,12 @@ public:
     // three characters as read, reads the lines; returns the module's answer. Raises "O arquivo <name> não
     // foi localizado", "<name> não é um arquivo de retorno de cobrança com layout CNAB240" (CNAB400,
     // "CNAB240 ou CNAB400"), the core's messages for a bank without module, or the module's own.
-    bool LerRetorno();
+    bool LerRetorno() { return bkCobrancaArquivos::LerRetorno(*this); }
 
     // The plain-text report of the file data and the titles, one entry per line; each call builds a new
     // one. Reads the name of every bank shown and, where the account asks for it, the nosso número's check
     // digit from the bank modules: a bank without module raises their message and no report is returned.
-    QStringList GerarRelatorio() const;
+    QStringList GerarRelatorio() const { return bkCobrancaArquivos::GerarRelatorio(*this); }
     QStringList Relatorio() const { return GerarRelatorio(); }
 };
 

@@ -66,51 +66,62 @@ void gravarLinhas(const QString& nomeArquivo, const QStringList& linhas)
 
 }  // namespace
 
-bool TbkCobranca::GerarRemessa()
+namespace bkCobrancaArquivos {
+
+bool GerarRemessa(TbkCobranca& c)
 {
-    if (Titulos.Count() == 0)
-        throw Error(QStringLiteral("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
+    if (c.Titulos.Count() == 0)
+        throw Error(
+            QStringLiteral("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
     QStringList remessa;
-    if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste)
-        TipoMovimento = tmRemessa;
-    const QString banco = Titulos.Items(0)->Cedente.ContaBancaria.Banco.Codigo();
-    const bool gerou = ChamadaBanco::gerarRemessa(banco, *this, remessa);
+    if (c.TipoMovimento != tmRemessa && c.TipoMovimento != tmRemessaTeste)
+        c.TipoMovimento = tmRemessa;
+    const QString banco = c.Titulos.Items(0)->Cedente.ContaBancaria.Banco.Codigo();
+    const bool gerou = ChamadaBanco::gerarRemessa(banco, c, remessa);
     if (gerou)
-        gravarLinhas(NomeArquivo, remessa);
+        gravarLinhas(c.NomeArquivo, remessa);
     return gerou;
 }
 
+}  // namespace bkCobrancaArquivos
+
 // ---- Return ------------------------------------------------------------------------------------------------
 
-bool TbkCobranca::LerRetorno()
+namespace bkCobrancaArquivos {
+
+bool LerRetorno(TbkCobranca& c)
 {
-    Titulos.Clear();
-    if (!QFileInfo::exists(NomeArquivo))
-        throw Error(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
-    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(NomeArquivo));
+    c.Titulos.Clear();
+    if (!QFileInfo::exists(c.NomeArquivo))
+        throw Error(QStringLiteral("O arquivo %1 não foi localizado").arg(c.NomeArquivo));
+    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(c.NomeArquivo));
     if (retorno.size() < 3)
         return false;
 
     const QString& cabecalho = retorno.first();
     QString banco;
     if (cabecalho.size() == 240) {
-        LayoutArquivo = laCNAB240;
+        c.LayoutArquivo = laCNAB240;
         if (cabecalho.at(142) != QLatin1Char('2'))
-            throw Error(NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
+            throw Error(c.NomeArquivo
+                        + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
         banco = cabecalho.left(3);
     } else if (cabecalho.size() == 400) {
-        LayoutArquivo = laCNAB400;
+        c.LayoutArquivo = laCNAB400;
         if (!cabecalho.startsWith(QLatin1String("02RETORNO01COBRANCA")))
-            throw Error(NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
+            throw Error(c.NomeArquivo
+                        + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
         banco = cabecalho.mid(76, 3);
     } else {
-        LayoutArquivo = laOutro;
-        throw Error(NomeArquivo
+        c.LayoutArquivo = laOutro;
+        throw Error(c.NomeArquivo
                     + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
     }
-    TipoMovimento = tmRetorno;
-    return ChamadaBanco::lerRetorno(banco, *this, retorno);
+    c.TipoMovimento = tmRetorno;
+    return ChamadaBanco::lerRetorno(banco, c, retorno);
 }
+
+}  // namespace bkCobrancaArquivos
 
 // ---- Report ------------------------------------------------------------------------------------------------
 
@@ -320,7 +331,9 @@ void linhasTitulo(QStringList& r, TbkTitulo& t)
 
 }  // namespace
 
-QStringList TbkCobranca::GerarRelatorio() const
+namespace bkCobrancaArquivos {
+
+QStringList GerarRelatorio(const TbkCobranca& c)
 {
     static const char* const kLayouts[] = {"Layout do arquivo: CNAB240", "Layout do arquivo: CNAB400",
                                            "Layout do arquivo: Outro"};
@@ -328,14 +341,16 @@ QStringList TbkCobranca::GerarRelatorio() const
                                               "Tipo de movimento: Remessa - Teste",
                                               "Tipo de movimento: Retorno - Teste", "Tipo de movimento: Outro"};
     QStringList r;
-    r << QString(80, u'=') << QString() << QStringLiteral("Nome do arquivo  : ") + NomeArquivo
-      << QStringLiteral("Número do arquivo: ") + QString::number(NumeroArquivo)
-      << QStringLiteral("Data do arquivo  : ") + fmt::formatDateTime(QStringLiteral("c"), leituraDe(DataArquivo))
-      << QString::fromUtf8(kLayouts[LayoutArquivo]) << QString::fromUtf8(kMovimentos[TipoMovimento]) << QString()
+    r << QString(80, u'=') << QString() << QStringLiteral("Nome do arquivo  : ") + c.NomeArquivo
+      << QStringLiteral("Número do arquivo: ") + QString::number(c.NumeroArquivo)
+      << QStringLiteral("Data do arquivo  : ") + fmt::formatDateTime(QStringLiteral("c"), leituraDe(c.DataArquivo))
+      << QString::fromUtf8(kLayouts[c.LayoutArquivo]) << QString::fromUtf8(kMovimentos[c.TipoMovimento]) << QString()
       << QString(80, u'=');
-    for (int i = 0; i < Titulos.Count(); ++i)
-        linhasTitulo(r, *Titulos.Items(i));
+    for (int i = 0; i < c.Titulos.Count(); ++i)
+        linhasTitulo(r, *c.Titulos.Items(i));
     return r;
 }
+
+}  // namespace bkCobrancaArquivos
 
 }  // namespace zorla

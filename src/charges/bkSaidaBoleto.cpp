@@ -222,7 +222,7 @@ QString impressoraDe(const TBoleto& f)
     return f.Impressora.isEmpty() ? ImpressorasBoleto::servico().atual() : f.Impressora;
 }
 
-void preview(const report::Document& documento, const QString& titulo)
+void visualiza(const report::Document& documento, const QString& titulo)
 {
     // Over the window that asked for it, at its own size; the caption without the layout's blanks.
     QWidget* dono = ui::LibraryApp::instance().ownerWindow();
@@ -260,50 +260,54 @@ void ImpressorasBoleto::definirServico(ImpressorasBoleto* servico)
     servicoInstalado() = servico;
 }
 
-std::unique_ptr<TBoleto> TbkTitulo::CriarBoleto()
+namespace bkSaidaBoleto {
+
+std::unique_ptr<TBoleto> CriarBoleto(TbkTitulo& titulo)
 {
-    const QString banco = Cedente.ContaBancaria.Banco.Codigo();
+    const QString banco = titulo.Cedente.ContaBancaria.Banco.Codigo();
     std::unique_ptr<TBoleto> f;
-    if (banco == QLatin1String("399") && CobrancaRegistrada == 0) {
+    if (banco == QLatin1String("399") && titulo.CobrancaRegistrada == 0) {
         auto b = std::make_unique<TBoletoSemRegistro>();
-        PrepararBoletoSemRegistro(*b);
+        titulo.PrepararBoletoSemRegistro(*b);
         f = std::move(b);
     } else if (banco == QLatin1String("104")) {
         auto b = std::make_unique<TBoleto104>();
-        PrepararBoleto104(*b);
+        titulo.PrepararBoleto104(*b);
         f = std::move(b);
     } else if (banco == QLatin1String("021")) {
         auto b = std::make_unique<TBoleto021>();
-        PrepararBoleto021(*b);
+        titulo.PrepararBoleto021(*b);
         f = std::move(b);
     } else {
         f = std::make_unique<TBoleto>();
-        PrepararBoleto(*f);
+        titulo.PrepararBoleto(*f);
     }
     return f;
 }
 
-void TbkTitulo::Visualizar()
+void Visualizar(TbkTitulo& titulo)
 {
-    const std::unique_ptr<TBoleto> f = CriarBoleto();
-    preview(f->Preparar(), f->Relatorio.title);
+    const std::unique_ptr<TBoleto> f = CriarBoleto(titulo);
+    visualiza(f->Preparar(), f->Relatorio.title);
 }
 
-void TbkTitulo::Imprimir()
+void Imprimir(TbkTitulo& titulo)
 {
-    const std::unique_ptr<TBoleto> f = CriarBoleto();
+    const std::unique_ptr<TBoleto> f = CriarBoleto(titulo);
     ImpressorasBoleto::servico().imprimir(f->Preparar(), impressoraDe(*f), f->Relatorio.title);
 }
 
-QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeracao, QStringList& MensagemInstrucao)
+QString GerarPDF(TbkTitulo& titulo, const QString& Operacao, const QString& OrigemGeracao,
+                 QStringList& MensagemInstrucao)
 {
     QString pasta = QDir::tempPath();
     if (!pasta.endsWith(u'/'))
         pasta += u'/';
-    const QString nome = pasta + QStringLiteral("Tit") + paraNomeArquivo(NossoNumero) + paraNomeArquivo(NumeroDocumento)
+    const QString nome = pasta + QStringLiteral("Tit") + paraNomeArquivo(titulo.NossoNumero)
+                         + paraNomeArquivo(titulo.NumeroDocumento)
                          + digitosAgora() + QStringLiteral(".pdf");
 
-    const std::unique_ptr<TBoleto> f = CriarBoleto();
+    const std::unique_ptr<TBoleto> f = CriarBoleto(titulo);
     MensagemInstrucao.clear();
     const QString instrucoes = f->Componente(QStringLiteral("txtInstrucoes")).text;
     if (!instrucoes.isEmpty())
@@ -334,21 +338,21 @@ QString TbkTitulo::GerarPDF(const QString& Operacao, const QString& OrigemGeraca
     if (Operacao.startsWith(u'I'))
         ImpressorasBoleto::servico().imprimir(documento, impressoraDe(*f), f->Relatorio.title);
     else if (Operacao.startsWith(u'V'))
-        preview(documento, f->Relatorio.title);
+        visualiza(documento, f->Relatorio.title);
     return criado;
 }
 
-QImage TbkTitulo::ImagemBoleto()
+QImage ImagemBoleto(TbkTitulo& titulo)
 {
-    PaginaBoleto pagina = paginaDoBoleto(*this, false);
+    PaginaBoleto pagina = paginaDoBoleto(titulo, false);
     for (const QRectF& caixa : pagina.caixasQR)
-        desenharQR(pagina.imagem, caixa, QRCodePix.QrCode.toUtf8());
+        desenharQR(pagina.imagem, caixa, titulo.QRCodePix.QrCode.toUtf8());
     return emPretoEBranco(pagina.imagem);
 }
 
-QImage TbkTitulo::ImagemFichaCompensacao()
+QImage ImagemFichaCompensacao(TbkTitulo& titulo)
 {
-    const PaginaBoleto pagina = paginaDoBoleto(*this, true);
+    const PaginaBoleto pagina = paginaDoBoleto(titulo, true);
     const QImage boleto = emPretoEBranco(pagina.imagem);
     const int w = boleto.width(), h = boleto.height();
     const QRect recorte(35, 720, 762 - 35, h - 720);
@@ -356,7 +360,7 @@ QImage TbkTitulo::ImagemFichaCompensacao()
                        .convertToFormat(QImage::Format_RGB32)
                        .scaled(w, h - 719, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // The bars go back unstretched where the stretch put them (see ImagemBoleto), so that they stay readable.
-    const QImage barras = CodigoBarra()->Imagem();
+    const QImage barras = titulo.CodigoBarra()->Imagem();
     if (!barras.isNull() && h > 720 + 316 + barras.height()) {
         const int topo = 316;
         QPainter p(&ficha);
@@ -370,8 +374,10 @@ QImage TbkTitulo::ImagemFichaCompensacao()
         if (QRectF(recorte).contains(q.center()))
             desenharQR(ficha,
                        QRectF((q.x() - recorte.x()) * sx, (q.y() - recorte.y()) * sy, q.width() * sx, q.height() * sy),
-                       QRCodePix.QrCode.toUtf8());
+                       titulo.QRCodePix.QrCode.toUtf8());
     return emPretoEBranco(ficha);
 }
+
+}  // namespace bkSaidaBoleto
 
 }  // namespace zorla

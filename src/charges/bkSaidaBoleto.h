@@ -1,4 +1,8 @@
 #pragma once
+// bkSaidaBoleto.cpp holds the boleto's outputs that TbkTitulo's CriarBoleto, Visualizar, Imprimir, GerarPDF,
+// ImagemBoleto and ImagemFichaCompensacao hand over to (namespace bkSaidaBoleto, declared with the title in
+// bkCobranca.h).
+//
 // The printers the boleto's outputs know: the installed printers' names in order, the current one (the
 // form's printer when a form is created) and the print itself. In production the system's printers
 // (QPrinterInfo) and report::printOn; tests install a service of their own (the machines that run them

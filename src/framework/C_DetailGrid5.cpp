@@ -4,6 +4,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -24,6 +25,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorla {
 
@@ -34,13 +36,13 @@ ui::LibraryApp& app()
     return ui::LibraryApp::instance();
 }
 
-bool canTakeFocus(const QWidget* w)
+bool podeTerFoco(const QWidget* w)
 {
     return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
 
 // A tool button of the screen (not one that a composite control such as a tab bar makes for itself).
-bool isCommandButton(const QObject* o)
+bool ehBotaoDeComando(const QObject* o)
 {
     if (o->metaObject() != &QToolButton::staticMetaObject)
         return false;
@@ -48,30 +50,30 @@ bool isCommandButton(const QObject* o)
 }
 
 // An item of one of the screen's menus.
-bool isMenuItem(const QObject* o)
+bool ehItemDeMenu(const QObject* o)
 {
-    const auto* action = qobject_cast<const QAction*>(o);
-    if (!action || qobject_cast<const QWidgetAction*>(action))
+    const auto* acao = qobject_cast<const QAction*>(o);
+    if (!acao || qobject_cast<const QWidgetAction*>(acao))
         return false;
-    const QList<QObject*> places = action->associatedObjects();
-    return std::any_of(places.begin(), places.end(), [](QObject* p) { return qobject_cast<QMenu*>(p) != nullptr; });
+    const QList<QObject*> lugares = acao->associatedObjects();
+    return std::any_of(lugares.begin(), lugares.end(), [](QObject* p) { return qobject_cast<QMenu*>(p) != nullptr; });
 }
 
-bool isStandardGrid(const QObject* o)
+bool ehGradePadrao(const QObject* o)
 {
-    const auto* grid = qobject_cast<const ui::DbGrid*>(o);
-    return grid && ui::DbGrid::isStandard(grid);
+    const auto* grade = qobject_cast<const ui::DbGrid*>(o);
+    return grade && ui::DbGrid::isStandard(grade);
 }
 
-void setCommandEnabled(QObject* o, bool on)
+void habilitaComando(QObject* o, bool habilitado)
 {
     if (auto* w = qobject_cast<QWidget*>(o))
-        w->setEnabled(on);
+        w->setEnabled(habilitado);
     else if (auto* a = qobject_cast<QAction*>(o))
-        a->setEnabled(on);
+        a->setEnabled(habilitado);
 }
 
-bool commandEnabled(const QObject* o)
+bool comandoHabilitado(const QObject* o)
 {
     // A widget's own setting, not the one it takes from a disabled parent.
     if (const auto* w = qobject_cast<const QWidget*>(o))
@@ -172,26 +174,26 @@ void TF_DetailGrid5::LeDireitos()
 }
 
 template <class F>
-void TF_DetailGrid5::showModalFor(F&& afterwards)
+void TF_DetailGrid5::mostraModal(F&& depois)
 {
     try {
         showModal();
     } catch (...) {
-        afterwards();
+        depois();
         throw;
     }
-    afterwards();
+    depois();
 }
 
 void TF_DetailGrid5::NovoRegistro(db::Query& Query)
 {
     MainTable = &Query;
     LeDireitos();
-    leaveReadOnlyMode();
+    saiSomenteLeitura();
     SaveObjectsNow = false;
     somenteLeitura_ = false;
     Novo();
-    showModalFor([this] {
+    mostraModal([this] {
         if (MainTable && MainTable->editing())
             MainTable->cancel();
     });
@@ -206,7 +208,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query& Query)
     SaveObjectsNow = NO_Update;
     somenteLeitura_ = NO_Update;
     Altera();
-    showModalFor([this] {
+    mostraModal([this] {
         if (MainTable && MainTable->editing())
             MainTable->cancel();
     });
@@ -215,15 +217,15 @@ void TF_DetailGrid5::AlteraRegistro(db::Query& Query)
 void TF_DetailGrid5::ConsultaRegistro(db::Query& Query)
 {
     MainTable = &Query;
-    QObject* const commands[] = {B_Grava, B_Novo, Grava1, Novo1};
-    bool kept[4];
+    QObject* const comandos[] = {B_Grava, B_Novo, Grava1, Novo1};
+    bool guardado[4];
     for (int i = 0; i < 4; ++i) {
-        kept[i] = commandEnabled(commands[i]);
-        setCommandEnabled(commands[i], false);
+        guardado[i] = comandoHabilitado(comandos[i]);
+        habilitaComando(comandos[i], false);
     }
-    showModalFor([&] {
+    mostraModal([&] {
         for (int i = 0; i < 4; ++i)
-            setCommandEnabled(commands[i], kept[i]);
+            habilitaComando(comandos[i], guardado[i]);
     });
 }
 
@@ -254,29 +256,23 @@ void TF_DetailGrid5::Grava()
     gravaEmTransacao([this] { MainTable->post(); }, false, [this] { Altera(); });
 }
 
-// The save pattern shared by saving and deleting: a transaction unless one is open, the change, the cached
-// updates applied, the form's commit step, the commit, then the updates marked applied; on failure roll back,
-// put the form back as it was (undo) and re-raise.
+// The save pattern shared by saving and deleting: a transaction, the change, the cached updates applied, the
+// form's commit step, the commit, then the updates marked applied; on failure roll back, put the form back as
+// it was (undo) and re-raise. A transaction already open (a caller's) is the save's: committed with it.
 void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bool exclusao,
                                       const std::function<void()>& desfaz)
 {
-    db::Database& database = MainTable->database();
-    if (!database.inTransaction())
-        database.startTransaction();
+    // Begun before the form can change: a begin that fails leaves the form as it was.
+    std::optional<db::Transaction> transacao(std::in_place, MainTable->database(), db::Transaction::TakeOver);
     try {
         alteracao();
         MainTable->applyUpdates();
         if (OnCommit)
             OnCommit(exclusao);
-        if (database.inTransaction())
-            database.commit();
+        transacao->commit();
     } catch (...) {
-        try {
-            if (database.inTransaction())
-                database.rollback();
-        } catch (...) {
-            // The failure that stopped the save is the one to report.
-        }
+        // Rolled back before the form is put back: the rows the save applied are then due again.
+        transacao.reset();
         // The edited row itself is gone (another user deleted it since the form read it): nothing typed into it
         // can ever be saved, and the form closes without keeping it. Any other failure leaves the form as it was.
         bool semLinha = false;
@@ -305,126 +301,127 @@ void TF_DetailGrid5::Cancela()
 
 void TF_DetailGrid5::ExecutaOnExit()
 {
-    QPointer<QWidget> focused = focusWidget();
-    ui::DbControlLink* link = focused ? dynamic_cast<ui::DbControlLink*>(focused.data()) : nullptr;
-    std::function<void()> kept;
-    if (link) {
-        kept = std::move(link->onExit);
-        link->onExit = nullptr;
+    QPointer<QWidget> focado = focusWidget();
+    ui::DbControlLink* controle = focado ? dynamic_cast<ui::DbControlLink*>(focado.data()) : nullptr;
+    std::function<void()> guardado;
+    if (controle) {
+        guardado = std::move(controle->onExit);
+        controle->onExit = nullptr;
     }
     // Gives the control its exit handler and the focus back, also when the text or the handler fails.
-    struct Restore {
-        QPointer<QWidget>& focused;
-        ui::DbControlLink* link;
-        std::function<void()>& kept;
-        ~Restore()
+    struct Devolve {
+        QPointer<QWidget>& focado;
+        ui::DbControlLink* controle;
+        std::function<void()>& guardado;
+        ~Devolve()
         {
-            if (!focused)
+            if (!focado)
                 return;
-            if (link)
-                link->onExit = kept;
-            if (canTakeFocus(focused))
-                focused->setFocus(Qt::OtherFocusReason);
+            if (controle)
+                controle->onExit = guardado;
+            if (podeTerFoco(focado))
+                focado->setFocus(Qt::OtherFocusReason);
         }
-    } restore{focused, link, kept};
+    } devolve{focado, controle, guardado};
 
     // The control's pending text goes into its field here, where a refused value reaches the caller; the
     // focus change that follows then has nothing left to write.
-    if (link && link->dataSource())
-        link->dataSource()->updateRecord();
-    if (focused)
-        focused->clearFocus();
-    if (kept)
-        kept();
+    if (controle && controle->dataSource())
+        controle->dataSource()->updateRecord();
+    if (focado)
+        focado->clearFocus();
+    if (guardado)
+        guardado();
 }
 
-void TF_DetailGrid5::CliqueTitulo(ui::DbGrid& grid, int column)
+void TF_DetailGrid5::CliqueTitulo(ui::DbGrid& grade, int coluna)
 {
-    ui::OverrideCursor hourglass;
-    db::Field* field = grid.datasetModel() ? grid.datasetModel()->fieldOfColumn(column) : nullptr;
-    auto* query = grid.dataSource() ? qobject_cast<db::Query*>(grid.dataSource()->dataSet()) : nullptr;
-    if (!field || !query)
+    ui::OverrideCursor ampulheta;
+    db::Field* campo = grade.datasetModel() ? grade.datasetModel()->fieldOfColumn(coluna) : nullptr;
+    auto* consulta = grade.dataSource() ? qobject_cast<db::Query*>(grade.dataSource()->dataSet()) : nullptr;
+    if (!campo || !consulta)
         return;
-    const QString name = field->name();
-    db::SqlText& sql = query->sql();
-    const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
-    const QString orderMarker = QStringLiteral("/* Clausula ORDER BY */");
-    const bool hasWhere = sql.indexContaining(whereMarker) >= 0;
-    const int order = sql.lastIndexContaining(orderMarker);
-    if (order > 0)
-        sql.removeFrom(order);
-    if (!hasWhere)
-        sql.add(whereMarker);
-    sql.add(orderMarker);
-    sql.add(QStringLiteral("ORDER BY \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
-    query->open();
+    const QString nome = campo->name();
+    db::SqlText& sql = consulta->sql();
+    const QString marcaWhere = QStringLiteral("/* Clausula WHERE */");
+    const QString marcaOrder = QStringLiteral("/* Clausula ORDER BY */");
+    const bool temWhere = sql.indexContaining(marcaWhere) >= 0;
+    const int posicaoOrder = sql.lastIndexContaining(marcaOrder);
+    if (posicaoOrder > 0)
+        sql.removeFrom(posicaoOrder);
+    if (!temWhere)
+        sql.add(marcaWhere);
+    sql.add(marcaOrder);
+    sql.add(QStringLiteral("ORDER BY \"%1\"").arg(QString(nome).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    consulta->open();
 }
 
-void TF_DetailGrid5::usePopupMenu2(QWidget* grid)
+void TF_DetailGrid5::usePopupMenu2(QWidget* grade)
 {
-    grid->addActions({Adiciona1, Modifica1, Exclui1});
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& pos) { PopupMenu2->popup(grid->mapToGlobal(pos)); });
-    if (popupGrids_.isEmpty()) {
+    grade->addActions({Adiciona1, Modifica1, Exclui1});
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade, &QWidget::customContextMenuRequested, this,
+            [this, grade](const QPoint& pos) { PopupMenu2->popup(grade->mapToGlobal(pos)); });
+    if (gradesMenu2_.isEmpty()) {
         // Insert is both the form's Novo1 and the grid's Adiciona1: in the grid, the grid's menu answers, as
         // the menu of the focused control came first in the original. Two live shortcuts would cancel out.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            const bool inGrid = std::any_of(popupGrids_.begin(), popupGrids_.end(), [now](const QPointer<QWidget>& g) {
-                return g && now && (g == now || g->isAncestorOf(now));
-            });
-            Novo1->setShortcut(inGrid ? QKeySequence() : QKeySequence(Qt::Key_Insert));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+            const bool naGrade =
+                std::any_of(gradesMenu2_.begin(), gradesMenu2_.end(), [agora](const QPointer<QWidget>& g) {
+                    return g && agora && (g == agora || g->isAncestorOf(agora));
+                });
+            Novo1->setShortcut(naGrade ? QKeySequence() : QKeySequence(Qt::Key_Insert));
         });
     }
-    popupGrids_.append(grid);
+    gradesMenu2_.append(grade);
 }
 
 // ---- Read-only mode ----
 
-void TF_DetailGrid5::enterReadOnlyMode()
+void TF_DetailGrid5::entraSomenteLeitura()
 {
     raise();
     activateWindow();
     // Entering again (a second change without the right) keeps the states from before the first time.
-    const bool again = !SavedObjects_.empty();
-    if (!again) {
-        TSavedObject form;
-        form.SavedObject = this;
-        form.SavedClass = QString::fromLatin1(metaObject()->className());
-        form.OnShow = OnShow;
-        SavedObjects_.push_back(std::move(form));
+    const bool deNovo = !SavedObjects_.empty();
+    if (!deNovo) {
+        TSavedObject formulario;
+        formulario.SavedObject = this;
+        formulario.SavedClass = QString::fromLatin1(metaObject()->className());
+        formulario.OnShow = OnShow;
+        SavedObjects_.push_back(std::move(formulario));
     }
     OnShow = nullptr;
-    const auto known = [this](QObject* o) {
+    const auto conhecido = [this](QObject* o) {
         return std::any_of(SavedObjects_.begin(), SavedObjects_.end(),
                            [o](const TSavedObject& s) { return s.SavedObject == o; });
     };
     // findChildren lists the components in creation order, each before its own children.
-    const QList<QObject*> components = findChildren<QObject*>();
-    for (QObject* o : components) {
-        const bool command = (isCommandButton(o) && o != B_Sair) || (isMenuItem(o) && o != Sair1);
-        const bool grid = isStandardGrid(o);
-        if (!command && !grid)
+    const QList<QObject*> componentes = findChildren<QObject*>();
+    for (QObject* o : componentes) {
+        const bool comando = (ehBotaoDeComando(o) && o != B_Sair) || (ehItemDeMenu(o) && o != Sair1);
+        const bool grade = ehGradePadrao(o);
+        if (!comando && !grade)
             continue;
-        if (!known(o)) {
-            TSavedObject entry;
-            entry.SavedObject = o;
-            entry.SavedClass = QString::fromLatin1(o->metaObject()->className());
-            if (command)
-                entry.Enabled = commandEnabled(o);
+        if (!conhecido(o)) {
+            TSavedObject item;
+            item.SavedObject = o;
+            item.SavedClass = QString::fromLatin1(o->metaObject()->className());
+            if (comando)
+                item.Enabled = comandoHabilitado(o);
             else
-                entry.ReadOnly = static_cast<ui::DbGrid*>(o)->isReadOnly();
-            SavedObjects_.push_back(std::move(entry));
+                item.ReadOnly = static_cast<ui::DbGrid*>(o)->isReadOnly();
+            SavedObjects_.push_back(std::move(item));
         }
-        if (command)
-            setCommandEnabled(o, false);
+        if (comando)
+            habilitaComando(o, false);
         else
             static_cast<ui::DbGrid*>(o)->setReadOnly(true);
     }
     SaveObjectsNow = false;
 }
 
-void TF_DetailGrid5::leaveReadOnlyMode()
+void TF_DetailGrid5::saiSomenteLeitura()
 {
     for (size_t i = 0; i < SavedObjects_.size(); ++i) {
         const TSavedObject& s = SavedObjects_[i];
@@ -434,10 +431,10 @@ void TF_DetailGrid5::leaveReadOnlyMode()
         }
         if (!s.SavedObject)
             continue;
-        if (auto* grid = qobject_cast<ui::DbGrid*>(s.SavedObject.data()))
-            grid->setReadOnly(s.ReadOnly);
+        if (auto* grade = qobject_cast<ui::DbGrid*>(s.SavedObject.data()))
+            grade->setReadOnly(s.ReadOnly);
         else
-            setCommandEnabled(s.SavedObject, s.Enabled);
+            habilitaComando(s.SavedObject, s.Enabled);
     }
     SavedObjects_.clear();
 }
@@ -453,14 +450,14 @@ void TF_DetailGrid5::FormCreate()
 
 void TF_DetailGrid5::FormShow()
 {
-    if (canTakeFocus(FirstTabField))
+    if (podeTerFoco(FirstTabField))
         FirstTabField->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DetailGrid5::FormActivate()
 {
     if (SaveObjectsNow)
-        enterReadOnlyMode();
+        entraSomenteLeitura();
 }
 
 void TF_DetailGrid5::FormClose(QCloseEvent& event)
@@ -529,17 +526,17 @@ void TF_DetailGrid5::showEvent(QShowEvent* event)
     // As the frame's own showing, but through the show handler, which the read-only mode takes away.
     QDialog::showEvent(event);
     if (!testAttribute(Qt::WA_Moved)) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+        if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+            QRect moldura = frameGeometry();
+            moldura.moveCenter(tela->availableGeometry().center());
+            move(moldura.topLeft());
         }
     }
     if (OnShow)
         app().guard([this] { OnShow(); });
     // The read-only mode must not wait for the window manager to activate the window.
     if (SaveObjectsNow)
-        app().guard([this] { enterReadOnlyMode(); });
+        app().guard([this] { entraSomenteLeitura(); });
 }
 
 void TF_DetailGrid5::closeEvent(QCloseEvent* event)

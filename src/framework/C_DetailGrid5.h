@@ -134,10 +134,10 @@ public:
     // handler once, so that a failure of either reaches the caller; the focus then returns to the control.
     void ExecutaOnExit();
     // Sorts the grid's query by the field of the clicked column (the grid's titleClicked); no screen binds it.
-    void CliqueTitulo(ui::DbGrid& grid, int column);
+    void CliqueTitulo(ui::DbGrid& grade, int coluna);
 
     // Makes PopupMenu2 the pop-up menu of a descendant's grid; its shortcuts act while the grid has the focus.
-    void usePopupMenu2(QWidget* grid);
+    void usePopupMenu2(QWidget* grade);
 
     // The Enter handling of the form (FormKeyPress).
     ui::EnterAsTab* enterAsTab() const { return FormKeyPress_; }
@@ -173,15 +173,15 @@ protected:
 private:
     void gravaEmTransacao(const std::function<void()>& alteracao, bool exclusao, const std::function<void()>& desfaz);
     void LeDireitos();
-    void enterReadOnlyMode();
-    void leaveReadOnlyMode();
+    void entraSomenteLeitura();
+    void saiSomenteLeitura();
     template <class F>
-    void showModalFor(F&& afterwards);
+    void mostraModal(F&& depois);
 
     std::vector<TSavedObject> SavedObjects_;
     // This opening is a change without the update right (AlteraRegistro); closing asks nothing then.
     bool somenteLeitura_ = false;
-    QList<QPointer<QWidget>> popupGrids_;
+    QList<QPointer<QWidget>> gradesMenu2_;
     ui::EnterAsTab* FormKeyPress_;
 };
 

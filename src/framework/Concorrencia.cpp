@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace zorla {
 
@@ -30,7 +31,10 @@ EsperaTravas::EsperaTravas(db::Database& banco) : banco_(banco)
 
 EsperaTravas::~EsperaTravas()
 {
-    if (!banco_.connected() || !banco_.inTransaction() || banco_.transactionGeneration() != geracao_)
+    // Only in the transaction it was set in, and only while that one takes statements: a failed transaction (a
+    // statement timeout, a lock wait past its time) refuses all but its rollback, which puts the setting back.
+    if (!banco_.connected() || !banco_.inTransaction() || banco_.transactionGeneration() != geracao_
+        || banco_.transactionAborted())
         return;
     try {
         db::Query q(&banco_);
@@ -44,27 +48,12 @@ EsperaTravas::~EsperaTravas()
 
 void EmTransacaoComEspera(db::Database& banco, const std::function<void()>& passo)
 {
-    const bool propria = !banco.inTransaction();
-    if (propria)
-        banco.startTransaction();
-    try {
-        {
-            const EsperaTravas espera(banco);
-            passo();
-        }
-        if (propria)
-            banco.commit();
-    } catch (...) {
-        if (propria) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-                // The failure that stopped the step is the one reported.
-            }
-        }
-        throw;
+    db::Transaction transacao(banco);
+    {
+        const EsperaTravas espera(banco);
+        passo();
     }
+    transacao.commit();
 }
 
 bool ConflitoConcorrencia(const std::exception& e)

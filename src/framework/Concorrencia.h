@@ -25,10 +25,11 @@ int TempoEsperaTravas();
 
 // While it lives, waits for locks in the current transaction end after TempoEsperaTravas(). The setting is
 // the transaction's own (never the session's): when the object goes, a transaction that is still open gets
-// its earlier value back, so that a host's transaction joined by the operation keeps its own.
+// its earlier value back, so that a host's transaction joined by the operation keeps its own; a transaction
+// that has failed gets nothing (the server would refuse it), its rollback puts the value back.
 class EsperaTravas {
 public:
-    explicit EsperaTravas(db::Database& banco);
+    [[nodiscard]] explicit EsperaTravas(db::Database& banco);
     ~EsperaTravas();
     EsperaTravas(const EsperaTravas&) = delete;
     EsperaTravas& operator=(const EsperaTravas&) = delete;

@@ -96,8 +96,12 @@ void TF_Erro::Translate(const std::exception& E)
         return;
     }
     sMensagemTecnica = mensagem;
-    // A lost connection has its own text, and no statement could look another one up.
-    if (db::isConnectionLost(E)) {
+    // A lost connection has its own text, and no statement could look another one up; nor could one in a
+    // failed transaction, which the server refuses whole until its rollback: the message is then shown as
+    // it is, as when the lookup fails.
+    const db::Database* banco = db::Database::find(u"Data_Base");
+    if (db::isConnectionLost(E) || db::isConnectionLostText(mensagem)
+        || (banco && (banco->connectionLost() || banco->transactionAborted()))) {
         MostraMensagem(mensagem);
         return;
     }

@@ -3,7 +3,8 @@
 // exception a library screen lets escape (installed by the session handover, removed by LibExit).
 //
 // Translate shows the user's text for the exception: the database function pkg_erro.mensagem_erro turns the
-// technical message into it. When that lookup itself fails the dialog shows the technical message. The
+// technical message into it. When that lookup itself fails, or cannot run (the connection lost, the session's
+// transaction failed and refusing every statement), the dialog shows the technical message. The
 // technical message stays in the dialog for "Copiar informações técnicas", which puts both texts on the
 // clipboard.
 //

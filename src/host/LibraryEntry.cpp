@@ -137,6 +137,8 @@ void DBSync(void*, PGconn* handle, void*)
         falhaDaPassagem(ui::LibraryApp::technicalText(e), g_attached);
     }
     g_attached = true;
+    // A connection lost before is told again if this one is lost too.
+    app.forgetLossTold();
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageFromParam(db.param(u"LANGUAGE")));
 }
 

@@ -33,7 +33,7 @@ enum class PlatformMsg {
     ConnectionNotOpen,      // %1 the connection's state
     ParamsWhileConnected,   // %1 database name
     TransactionRolledBack,
-    ConnectionLost,         // %1 libpq's message
+    ConnectionLost,         // the user's text; libpq's own goes to the log
     // files, printing and output
     CannotOpenFile,         // %1 path, %2 reason
     CannotWriteFile,        // %1 path

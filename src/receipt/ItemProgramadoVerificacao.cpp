@@ -76,7 +76,7 @@ std::optional<RecusaItem> VerificaItemProgramado(const ItemProgramado& item, con
                                                  const FormularioDoItem& formulario, const ConsultasDoItem& consultas)
 {
     const QString ordemProducao = QStringLiteral("O campo Ordem Produção deve ser informado. Por favor, verifique!");
-    // 1.
+    // 1. Product, required.
     if (nulo(item.sequencialProduto))
         return erro(QStringLiteral("O campo Produto é obrigatório. Por favor, verifique!"));
     // 2. The standard-weight rules, for a new product only.
@@ -94,14 +94,14 @@ std::optional<RecusaItem> VerificaItemProgramado(const ItemProgramado& item, con
                                              "Informações Complementares no Cadastro do Produto. Por favor, verifique!"),
                               false};
     }
-    // 3 to 5.
+    // 3 to 5. Warehouse and destination required, and a production order for a production destination.
     if (nulo(item.codigoAlmoxarifado))
         return erro(QStringLiteral("O campo Almoxarifado é obrigatório. Por favor, verifique!"));
     if (nulo(item.codigoDestino))
         return erro(QStringLiteral("O campo Destino é obrigatório. Por favor, verifique!"));
     if (item.tipoEstoque == QLatin1String("P") && nulo(item.idTabelaPcp))
         return erro(ordemProducao);
-    // 6.
+    // 6. A programmed quantity: given, above zero, with its production order.
     if (item.programaQuantidade > 0) {
         if (nulo(item.quantidadeProgramada))
             return erro(QStringLiteral("O campo Quantidade Programada deve ser informado. Por favor, verifique!"));
@@ -110,14 +110,14 @@ std::optional<RecusaItem> VerificaItemProgramado(const ItemProgramado& item, con
         if (nulo(item.idTabelaPcp))
             return erro(ordemProducao);
     }
-    // 7.
+    // 7. Hooks: their quantity given and above zero.
     if (item.gancheira > 0) {
         if (nulo(item.quantidadeGancheira))
             return erro(QStringLiteral("O campo Quantidade Gancheira deve ser informado. Por favor, verifique!"));
         if (numero(item.quantidadeGancheira) <= 0)
             return erro(QStringLiteral("O campo Quantidade Gancheira deve ser maior que 0 (Zero). Por favor, verifique!"));
     }
-    // 8.
+    // 8. Reception date, required.
     if (semData(item.dataRecepcao))
         return erro(QStringLiteral("O campo Data Recepção é obrigatório. Por favor, verifique!"));
     // 9 and 10: the product's receiving form.

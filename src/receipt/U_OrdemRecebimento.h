@@ -164,7 +164,7 @@ public:
     // The same with "%1" for the order's key.
     static QString TextoOrdemExcluida();
 
-    // The return batch (U_OrdemRecebimentoDevolucao.cpp).
+    // The return batch of a type "D" order.
     // Closes Q_DevolucaoFisica and opens it again on the batch of the current order.
     void AbreDevolucaoFisica();
     void Q_DevolucaoFisicaAfterOpen();

@@ -1,14 +1,20 @@
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/Concorrencia.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/LibraryApp.h"
-#include "receipt/U_OrdemRecebimentoDetalheItemProgramado.h"
-
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/LibraryApp.h"
+#include "platform/ui/SearchKey.h"
+#include "receipt/OrdemAlterada.h"
+#include "receipt/OrdemRecebimentoCodigos.h"
+#include "receipt/TelaOrdemRecebimentoDetalhe.h"
+#include "receipt/U_OrdemRecebimentoDetalheGerarItens.h"
+#include "receipt/U_OrdemRecebimentoDetalhePallet.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -29,27 +35,45 @@ bool vazio(const db::Field& f)
     return f.isNull() || f.asString().trimmed().isEmpty();
 }
 
+ui::LibraryApp& app()
+{
+    return ui::LibraryApp::instance();
+}
+
 void erro(const QString& texto)
 {
-    ui::LibraryApp::instance().messages().show(ui::MsgKind::Error, texto);
+    app().messages().show(ui::MsgKind::Error, texto);
+}
+
+bool conflito(const std::exception& e)
+{
+    return dynamic_cast<const OrdemAlterada*>(&e) || dynamic_cast<const db::RowGoneError*>(&e)
+           || ConflitoConcorrencia(e);
 }
 
 }  // namespace
 
 TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TF_OrdemRecebimento& lista, QWidget* owner)
-    : TF_DetailGrid5(owner), Lista(lista)
+    : TF_DetailGrid5(owner), Lista(lista), ItensProgramados(*this), FormasEntrada(*this), PreRecebimento(*this),
+      Rastreabilidade(*this), Encerramento(*this), Conferencia(*this), Importacao(*this), Planilha(*this),
+      Devolucao(*this)
 {
-    constroiTela();
-    preparaItensProgramados();
-    preparaFormasEntrada();
+    ConstroiTelaOrdemRecebimentoDetalhe(*this);
+    ligaCabecalho();
+    ItensProgramados.prepara();
+    FormasEntrada.prepara();
     preparaGerarItens();
-    preparaRelatorio();
-    preparaRastreabilidade();
+    PreRecebimento.prepara();
+    Rastreabilidade.prepara();
     preparaPaletizar();
-    preparaEncerramento();
-    preparaConsistencia();
-    preparaImportacao();
-    preparaPlanilha();
+    Q_Transacao.setObjectName(QStringLiteral("Q_Transacao"));
+    Q_Transacao.setSql(QStringLiteral("select 1 from dual"));
+    Encerramento.prepara();
+    Conferencia.prepara();
+    Importacao.prepara();
+    Planilha.prepara();
+    Devolucao.prepara();
+    DBLookupComboBox1->setFocus();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
@@ -59,7 +83,7 @@ TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe()
     for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_RecepcaoItemProgramado,
                          &Q_RecepcaoFormaEntrada, &Q_ConsistenciaLeitura, &Q_ConferenciaFechamento,
                          &Q_RastreabilidadeAbate, &Q_TipoPallet, &Q_ModeloPallet, &Q_BuscaItens, &Q_Relatorio,
-                         &Q_Item_Recepcao, &Q_DestinoRecepcao, &Q_Transacao})
+                         &Q_Transacao})
         q->close();
 }
 
@@ -69,6 +93,60 @@ void TF_OrdemRecebimentoDetalhe::pinta(QWidget* w, bool habilitado)
     p.setColor(QPalette::Base, habilitado ? palette().color(QPalette::Active, QPalette::Base)
                                           : palette().color(QPalette::Active, QPalette::Button));
     w->setPalette(p);
+}
+
+void TF_OrdemRecebimentoDetalhe::ligaCabecalho()
+{
+    DBLookupComboBox1->onCloseUp = [this] { DBLookupComboBox1CloseUp(); };
+    auto clique = [this](QAbstractButton* botao, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
+        connect(botao, &QAbstractButton::clicked, this,
+                [this, handler] { ui::LibraryApp::instance().guard([this, handler] { (this->*handler)(); }); });
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int) { ui::LibraryApp::instance().guard([this] { PageControl1Change(); }); });
+    clique(b_modifica, &TF_OrdemRecebimentoDetalhe::b_modificaClick);
+    clique(btnRefresh, &TF_OrdemRecebimentoDetalhe::btnRefreshClick);
+    // The return panel's closing tab is read again when it comes up, as the receipt panel's.
+    connect(pgDevolucao, &QTabWidget::currentChanged, this, [this](int) {
+        ui::LibraryApp::instance().guard([this] {
+            if (pgDevolucao->currentWidget() == TbSFechamentoDev)
+                reabre(Q_ConferenciaFechamento);
+        });
+    });
+
+    // Exits, searches and F3 of the header (the return panel's are DevolucaoRecepcao's).
+    auto saida = [this](ui::DbControlLink* control, void (TF_OrdemRecebimentoDetalhe::*handler)()) {
+        control->onExit = [this, handler] { (this->*handler)(); };
+    };
+    saida(DBEdt_Entidade, &TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeExit);
+    saida(DBEdt_Transportadora, &TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraExit);
+    saida(DBEdt_AlmoxarifadoPadrao, &TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit);
+    saida(DBEdt_AlmoxarifadoPadraoDev, &TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit);
+    saida(DBEdt_Habilitacao, &TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit);
+    saida(DBEdt_ChaveAcessoNFe, &TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit);
+    clique(Btn_Entidade, &TF_OrdemRecebimentoDetalhe::Btn_EntidadeClick);
+    clique(Btn_Transportadora, &TF_OrdemRecebimentoDetalhe::Btn_TransportadoraClick);
+    clique(Btn_AlmoxarifadoPadrao, &TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick);
+    clique(Btn_AlmoxarifadoPadraoDev, &TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick);
+    clique(Btn_Habilitacao, &TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick);
+    clique(Btn_OrdemCompra, &TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick);
+
+    const std::pair<QWidget*, QAbstractButton*> pesquisas[] = {
+        {DBEdt_Entidade, Btn_Entidade},
+        {DBEdt_Transportadora, Btn_Transportadora},
+        {DBEdt_AlmoxarifadoPadrao, Btn_AlmoxarifadoPadrao},
+        {DBEdt_AlmoxarifadoPadraoDev, Btn_AlmoxarifadoPadraoDev},
+        {DBEdt_Habilitacao, Btn_Habilitacao},
+        {DBEdt_OrdemCompraAno, Btn_OrdemCompra},
+        {DBEdt_OrdemCompra, Btn_OrdemCompra},
+        {edtDevolucaoBO, btnDevolucaoBO},
+        {edtDevolucaoMotorista, btnDevolucaoMotorista},
+        {edtDevolucaoTranspontadora, btnDevolucaoTransportadora},
+        {edtDevolucaoVeiculo, btnDevolucaoVeiculo},
+    };
+    teclaPesquisa_ = new ui::SearchKey(this);
+    for (const auto& [campo, botao] : pesquisas)
+        teclaPesquisa_->bind(campo, botao);
 }
 
 // ---- IDetalheOrdemRecebimento ----
@@ -148,14 +226,14 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
     pinta(DBEdt_AlmoxarifadoPadraoDev, !travado);
     const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
     ConfiguraTipoRecepcao(tipo);
-    ConfiguraTipoRastreabilidade(ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1);
-    ExibeColunasSeqBanda(ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1);
+    Rastreabilidade.ConfiguraTipoRastreabilidade(ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1);
+    Rastreabilidade.ExibeColunasSeqBanda(ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1);
     HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
     // Release, the supplier's form, what may be changed.
     MostraEstadoOrdem();
     Q_TipoRastreabilidade.close();
     Q_TipoRastreabilidade.open();
-    ConfiguraPaineisDevolucao(tipo);
+    Devolucao.ConfiguraPaineisDevolucao(tipo);
     reabre(Q_ModeloPallet);
     reabre(Q_TipoPallet);
     acompanhaTipoPallet();
@@ -188,7 +266,7 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
     // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
-    botoesItensProgramados();
+    ItensProgramados.botoesItensProgramados();
     ExibeSituacao();
 }
 
@@ -376,7 +454,7 @@ void TF_OrdemRecebimentoDetalhe::ConfiguraTipoRecepcao(const QString& tipo)
 void TF_OrdemRecebimentoDetalhe::DBLookupComboBox1CloseUp()
 {
     const QString tipo = DBLookupComboBox1->keyValue().toString().trimmed();
-    ConfiguraPaineisDevolucao(tipo);
+    Devolucao.ConfiguraPaineisDevolucao(tipo);
     ConfiguraTipoRecepcao(tipo);
     HabilitaControlesRecepcao(editavel());
 }
@@ -387,8 +465,8 @@ void TF_OrdemRecebimentoDetalhe::PageControl1Change()
         reabre(Q_ConferenciaFechamento);
     if (PageControl1->currentWidget() == TbSRastreabilidade && editavel()) {
         const bool utiliza = ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-        ConfiguraTipoRastreabilidade(utiliza);
-        const QString origem = origemPecaAtual();
+        Rastreabilidade.ConfiguraTipoRastreabilidade(utiliza);
+        const QString origem = Rastreabilidade.origemPecaAtual();
         Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
         Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
     }
@@ -500,7 +578,7 @@ void TF_OrdemRecebimentoDetalhe::GravaItem(QDialog& formulario, db::Query& itens
 // ---- Searches ----
 
 void TF_OrdemRecebimentoDetalhe::pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador,
-                                           const char* nomeCampo, void (TF_OrdemRecebimentoDetalhe::*saida)(),
+                                           const char* nomeCampo, const std::function<void()>& saida,
                                            db::DataSource* fonte)
 {
     if (!fonte)
@@ -515,7 +593,7 @@ void TF_OrdemRecebimentoDetalhe::pesquisa(QWidget* campo, const QString& sql, in
         return;
     ds->field(QString::fromLatin1(nomeCampo)).setValue(valor);
     if (saida)
-        (this->*saida)();
+        saida();
 }
 
 QString TF_OrdemRecebimentoDetalhe::SqlPesquisaEntidade()
@@ -577,13 +655,13 @@ QString TF_OrdemRecebimentoDetalhe::SqlPesquisaOrdemCompra() const
 
 void TF_OrdemRecebimentoDetalhe::Btn_EntidadeClick()
 {
-    pesquisa(DBEdt_Entidade, SqlPesquisaEntidade(), 2, 1, 3, "CODIGO_ENTIDADE", &TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeExit);
+    pesquisa(DBEdt_Entidade, SqlPesquisaEntidade(), 2, 1, 3, "CODIGO_ENTIDADE", [this] { DBEdt_EntidadeExit(); });
 }
 
 void TF_OrdemRecebimentoDetalhe::Btn_TransportadoraClick()
 {
     pesquisa(DBEdt_Transportadora, SqlPesquisaTransportadora(), 2, 1, 1, "SEQUENCIAL_TRANSPORTADORA",
-             &TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraExit);
+             [this] { DBEdt_TransportadoraExit(); });
 }
 
 void TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick()
@@ -591,13 +669,13 @@ void TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick()
     QWidget* campo = pnlDevolucao->isVisible() ? static_cast<QWidget*>(DBEdt_AlmoxarifadoPadraoDev)
                                                : static_cast<QWidget*>(DBEdt_AlmoxarifadoPadrao);
     pesquisa(campo, SqlPesquisaAlmoxarifado(), 2, 1, 1, "CODIGO_ALMOXARIFADO",
-             &TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit);
+             [this] { DBEdt_AlmoxarifadoPadraoExit(); });
 }
 
 void TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick()
 {
     pesquisa(DBEdt_Habilitacao, SqlPesquisaHabilitacao(), 2, 1, 1, "ID_DESTINO_ABATE",
-             &TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit);
+             [this] { DBEdt_HabilitacaoExit(); });
 }
 
 void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick()
@@ -940,6 +1018,259 @@ void TF_OrdemRecebimentoDetalhe::PreencheDadosChaveAcessoCancelamento(const QStr
     ordem().field(u"NUMERO_NOTA_ENTRADA").setValue(numero);
     ordem().field(u"DOCUMENTO").setValue(numero);
     ordem().field(u"SERIE").setValue(q.field(u"SERIE").value());
+}
+
+// ---- The save, and what another user changed ----
+
+TF_OrdemRecebimentoDetalhe::OrdemTravada TF_OrdemRecebimentoDetalhe::travaOrdem()
+{
+    const double id = ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
+    const std::optional<OrdemTravada> travada = Lista.TravaOrdem(id);
+    if (!travada)
+        throw OrdemAlterada(TF_OrdemRecebimento::MensagemOrdemExcluida(id));
+    return *travada;
+}
+
+void TF_OrdemRecebimentoDetalhe::recusaAlterada(const OrdemTravada& travada)
+{
+    throw OrdemAlterada(
+        TF_OrdemRecebimento::MensagemOrdemAlterada(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(), travada.situacao),
+        travada.encerrada);
+}
+
+void TF_OrdemRecebimentoDetalhe::exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes)
+{
+    if (situacoes.contains(travada.situacao) || travada.situacao == ordem().field(u"SITUACAO").asString())
+        return;
+    recusaAlterada(travada);
+}
+
+void TF_OrdemRecebimentoDetalhe::confereSituacaoGravada()
+{
+    db::Query& o = ordem();
+    const bool encerrada = !o.field(u"DATA_ENCERRAMENTO").isNull();
+    const bool liberada = o.field(u"LIBERADA_RECEPCAO").asFloat() == 1;
+    const OrdemTravada travada = travaOrdem();
+    const bool mesma = travada.encerrada ? encerrada
+                                         : !encerrada && liberada == (travada.situacao == rec::situacao::Liberada);
+    if (!mesma)
+        recusaAlterada(travada);
+}
+
+void TF_OrdemRecebimentoDetalhe::confereOrdemAberta()
+{
+    const OrdemTravada travada = travaOrdem();
+    if (!travada.encerrada && travada.situacao == rec::situacao::Aberta)
+        return;
+    if (editavel())
+        recusaAlterada(travada);
+    // The screen shows the order as it is: no item goes into it.
+    throw OrdemAlterada(QStringLiteral("Atenção! Recepção encontra-se %1, não é permitido incluir, alterar ou excluir "
+                                       "itens. Por favor, verifique!")
+                            .arg(travada.situacao),
+                        travada.encerrada);
+}
+
+void TF_OrdemRecebimentoDetalhe::confereSemItensProgramados()
+{
+    if (possuiLinhasNaBase(QStringLiteral("zorla_ven.recepcao_item_programado")))
+        recusaAlterada(travaOrdem());
+}
+
+void TF_OrdemRecebimentoDetalhe::Grava()
+{
+    ExecutaNaOrdem([this] { TF_DetailGrid5::Grava(); });
+}
+
+bool TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(const std::exception& e)
+{
+    return conflito(e);
+}
+
+void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gravacao)
+{
+    try {
+        gravacao();
+    } catch (const OrdemAlterada&) {
+        mostraOrdemAtual();
+        throw;
+    } catch (const db::RowGoneError& e) {
+        // A row the screen read (the order, an item, a piece, the return batch) another user deleted since: the
+        // order, the grids of its items and its return batch as the database holds them (a deleted order closes
+        // the detail).
+        mostraOrdemAtual();
+        if (!isVisible())
+            throw;
+        if (e.dataSet() == &lote())
+            Devolucao.ConfiguraPaineisDevolucao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
+        throw;
+    } catch (const std::exception& e) {
+        if (!ConflitoConcorrencia(e))
+            throw;
+        mostraOrdemAtual();
+        throw Error(MensagemConcorrencia);
+    }
+}
+
+void TF_OrdemRecebimentoDetalhe::mostraOrdemAtual()
+{
+    db::Query& o = ordem();
+    try {
+        if (o.editing())
+            o.cancel();
+        o.cancelUpdates();
+        ReleOrdemEVisoes();
+    } catch (...) {
+        // The refusal is what the user must see; the screen shows what it could read.
+    }
+}
+
+db::Query& TF_OrdemRecebimentoDetalhe::lote()
+{
+    return Lista.Q_DevolucaoFisica;
+}
+
+void TF_OrdemRecebimentoDetalhe::focaSePuder(QWidget* w)
+{
+    if (w->isEnabled() && w->isVisibleTo(this))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- The "Paletizar" panel: the pallet type and model of the order, and the pallet window ----
+
+void TF_OrdemRecebimentoDetalhe::preparaPaletizar()
+{
+    Q_TipoPallet.setSql(QStringLiteral("SELECT 'M' codigo, 'Gerar Pallet conforme Modelo' descricao FROM dual\n"
+                                       "UNION ALL\n"
+                                       "SELECT 'E', 'Exigir Leitura de Etiqueta Pallet' FROM dual"));
+    Q_ModeloPallet.setSql(QStringLiteral("SELECT id_modelo_pallet, descricao FROM zorla_pcp.modelo_pallet"));
+    Q_TipoPallet.afterScroll = [this](db::DataSet&) { Q_TipoPalletAfterScroll(); };
+    DBCkBPaletizar->onClick = [this] { DBCkBPaletizarClick(); };
+    cmbTipoPallet->onCloseUp = [this] { acompanhaTipoPallet(); };
+    connect(btnGerarPallets, &QPushButton::clicked, this,
+            [this] { ui::LibraryApp::instance().guard([this] { btnGerarPalletsClick(); }); });
+}
+
+void TF_OrdemRecebimentoDetalhe::acompanhaTipoPallet()
+{
+    const db::Field& tipo = ordem().field(u"TIPO_PALLET");
+    if (Q_TipoPallet.active() && !tipo.isNull())
+        Q_TipoPallet.locate(QStringLiteral("CODIGO"), tipo.value());
+}
+
+void TF_OrdemRecebimentoDetalhe::DBCkBPaletizarClick()
+{
+    const bool paletizar = DBCkBPaletizar->isChecked();
+    pnlPalletizar->setVisible(paletizar);
+    if (!paletizar || !Q_TipoPallet.active() || Q_TipoPallet.isEmpty())
+        return;
+    const QVariant tipo = Q_TipoPallet.field(u"CODIGO").value();
+    for (int i = 0; i < cmbTipoPallet->count(); ++i)
+        if (cmbTipoPallet->keyAt(i) == tipo)
+            cmbTipoPallet->setCurrentIndex(i);
+    // A released or closed order keeps what it was released or closed with.
+    if (editando() && editavel() && ordem().field(u"TIPO_PALLET").value() != tipo)
+        ordem().field(u"TIPO_PALLET").setValue(tipo);
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_TipoPalletAfterScroll()
+{
+    cmbModeloPallet->setVisible(Q_TipoPallet.field(u"CODIGO").asString() == rec::tipo_pallet::Modelo);
+}
+
+void TF_OrdemRecebimentoDetalhe::btnGerarPalletsClick()
+{
+    if (editando()) {
+        Grava();
+        Altera();
+    }
+    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalhePallet>(*this, this);
+    janela->showModal();
+}
+
+// ---- Items generated from the document: the document's items and the window ----
+
+QString TF_OrdemRecebimentoDetalhe::SqlBuscaItens()
+{
+    // One value for every occurrence of :chave and of :tipo; the bulletin's id is compared as text.
+    return QStringLiteral(
+        "SELECT ie.quantidade, ie.codigo_unidade_medida, ie.codigo_material, p.codigo_produto, p.sequencial_produto\n"
+        "  FROM zorla_mat.nota_entrada ne\n"
+        "  JOIN zorla_mat.item_entrada ie ON ie.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"
+        "  JOIN zorla_ven.produto p ON p.codigo_material = ie.codigo_material\n"
+        " WHERE :tipo = 'N'\n"
+        "   AND ne.chave_acesso_nfe = :chave\n"
+        "UNION ALL\n"
+        "SELECT sum(CASE WHEN i.codigo_unidade_medida = 'KG' THEN i.peso ELSE i.quantidade END) quantidade,\n"
+        "       i.codigo_unidade_medida, p.codigo_material, p.codigo_produto, p.sequencial_produto\n"
+        "  FROM zorla_ven.boletim_ocorrencia_dev b\n"
+        "  JOIN zorla_ven.boletim_ocorrencia_dev_item i ON i.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev\n"
+        "  JOIN zorla_ven.produto p ON p.sequencial_produto = i.sequencial_produto\n"
+        " WHERE :tipo = 'D'\n"
+        "   AND CAST(b.id_boletim_ocorrencia_dev AS varchar) = :chave\n"
+        " GROUP BY i.codigo_unidade_medida, p.codigo_material, p.codigo_produto, p.sequencial_produto\n"
+        "UNION ALL\n"
+        "SELECT isp.quantidade, isp.codigo_unidade_medida, p.codigo_material, p.codigo_produto, p.sequencial_produto\n"
+        "  FROM zorla_mat.nota_saida ns\n"
+        "  JOIN zorla_ven.item_saida_produto isp ON isp.sequencial_nota_saida = ns.sequencial_nota_saida\n"
+        "  JOIN zorla_ven.produto p ON p.sequencial_produto = isp.sequencial_produto\n"
+        " WHERE :tipo = 'N'\n"
+        "   AND ns.chave_acesso_nfe = :chave\n"
+        "   AND NOT EXISTS (SELECT 1 FROM zorla_mat.nota_entrada ne2 WHERE ne2.chave_acesso_nfe = :chave)");
+}
+
+void TF_OrdemRecebimentoDetalhe::preparaGerarItens()
+{
+    Q_BuscaItens.setObjectName(QStringLiteral("Q_BuscaItens"));
+    Q_BuscaItens.setSql(SqlBuscaItens());
+    for (QPushButton* b : {btnImportarItens, btnImportarItensDev}) {
+        b->setToolTip(QStringLiteral("Gerar os itens programados conforme Nota Fiscal"));
+        connect(b, &QPushButton::clicked, this, [this] { app().guard([this] { btnImportarItensClick(); }); });
+    }
+}
+
+void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
+{
+    const auto aviso = [](const QString& texto) {
+        app().messages().show(ui::MsgKind::Warning, texto);
+        throw SilentAbort();
+    };
+    const auto busca = [this](const QString& chave, const QString& tipo) {
+        Q_BuscaItens.close();
+        Q_BuscaItens.paramByName(u"chave").setAsString(chave);
+        Q_BuscaItens.paramByName(u"tipo").setAsString(tipo);
+        Q_BuscaItens.open();
+        return !Q_BuscaItens.isEmpty();
+    };
+    if (ordem().field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Devolucao) {
+        // 1. Blanks pass this test and find no invoice.
+        const db::Field& chave = ordem().field(u"CHAVE_ACESSO_NFE");
+        if (chave.isNull() || chave.asString().isEmpty())
+            aviso(QStringLiteral("Atenção! É Necessário informar a chave de acesso! "));
+        if (!busca(chave.asString(), QStringLiteral("N")))
+            aviso(QStringLiteral("Atenção! Não foi encontrado a NF para essa chave de Acesso! "));
+    } else {
+        // 2. A return: the items of the batch's bulletin.
+        const db::Query& l = lote();
+        const db::Field* boletim = l.active() ? l.findField(u"ID_BOLETIM_OCORRENCIA_DEV") : nullptr;
+        const QString chave = boletim && !boletim->isNull() ? QString::number(boletim->asFloat(), 'f', 0) : QString();
+        if (!busca(chave, QStringLiteral("D")))
+            aviso(QStringLiteral("Atenção! Não foi encontrado itens para o Boletim de Ocorrência informado! "));
+    }
+    // 3. The order saved when in edit.
+    if (editando()) {
+        Grava();
+        ordem().edit();
+    }
+    // 4. Whatever the window did, the items are read again and the buttons follow them.
+    const auto depois = qScopeGuard([this] {
+        app().guard([this] {
+            reabre(Q_RecepcaoItemProgramado);
+            ItensProgramados.botoesItensProgramados();
+        });
+    });
+    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);
+    janela->showModal();
 }
 
 }  // namespace zorla

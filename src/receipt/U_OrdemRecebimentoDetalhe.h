@@ -11,11 +11,24 @@
 // remarks), "Consistência Leitura", "Rastreabilidade" (sanitary data, certificate, traceability,
 // habilitação) and "Fechamento". An order of type "D" shows the return panel instead of the receipt panel.
 //
-// The grids and buttons of programmed items, products not programmed, pallets, reading consistency,
-// import, traced pieces and closing are placed here and take part in the editable state; their queries
-// and commands belong to the forms that edit them.
+// The form holds what the screen shows: its controls (laid out by ConstroiTelaOrdemRecebimentoDetalhe), the
+// datasets of its grids with their update objects, its reports, the header's searches and exits, what may be
+// changed (HabilitaControlesRecepcao: one table of controls and the rule each follows), and the save with its
+// checks against another user's work on the order. The work behind each group of controls is a part of its
+// own, holding its own state, each in its header:
 //
-// What may be changed (HabilitaControlesRecepcao) is one table of controls and the rule each follows.
+//   ItensProgramados  programmed items                     ItensProgramadosRecepcao.h
+//   FormasEntrada     products not programmed              FormasEntradaRecepcao.h
+//   Rastreabilidade   traced pieces and the slaughter grid RastreabilidadeRecepcao.h
+//   Planilha          the traced-pieces spreadsheet        PlanilhaRastreados.h
+//   Encerramento      release, closing and their undo      EncerramentoRecepcao.h
+//   Conferencia       reading consistency, closing check   U_OrdemRecebimentoDetalheConsistencia.h
+//   Importacao        the supplier-file import's doors     ImportacaoRecepcao.h
+//   Devolucao         the return panel                     DevolucaoRecepcao.h
+//   PreRecebimento    the pre-receipt report               RelatorioPreRecebimento.h
+//
+// The parts connect their controls' handlers; the handlers that other code runs on the form (the tool bar's
+// operations, a grid's buttons) keep their names here and hand over to their part.
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/db/DataSource.h"
@@ -23,12 +36,18 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/report/BandReport.h"
 #include "platform/sheet/Sheet.h"
+#include "receipt/DevolucaoRecepcao.h"
+#include "receipt/EncerramentoRecepcao.h"
+#include "receipt/FormasEntradaRecepcao.h"
+#include "receipt/ImportacaoRecepcao.h"
+#include "receipt/ItensProgramadosRecepcao.h"
+#include "receipt/PlanilhaRastreados.h"
+#include "receipt/RastreabilidadeRecepcao.h"
+#include "receipt/RelatorioPreRecebimento.h"
 #include "receipt/U_OrdemRecebimento.h"
-
-#include <QPointer>
+#include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
 
 #include <functional>
-
 
 class QAbstractButton;
 class QGroupBox;
@@ -38,9 +57,6 @@ class QTabWidget;
 class QToolButton;
 
 namespace zorla {
-
-class TF_OrdemRecebimentoDetalheItemProgramado;
-class TF_OrdemRecebimentoDetalheRastreabilidadeAbate;
 
 namespace ui {
 class DbCheckBox;
@@ -53,12 +69,6 @@ class DbMemo;
 class DbRadioGroup;
 class SearchKey;
 }  // namespace ui
-
-// One traced piece written by Q_ImportaItens (copies and imported pieces); null QVariants are SQL nulls.
-struct TItemRastreado {
-    QVariant idRecepcaoItemRastreado, idRecepcaoProduto, sif, dataAbate, sequenciaAbate, idEspecie, sexo, idIdade,
-        maturacaoSanitaria, sequencialProduto, dia, banda, idRaca, motivoDesclassificacao, valorPh, origem;
-};
 
 class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5, public IDetalheOrdemRecebimento {
     Q_OBJECT
@@ -228,178 +238,62 @@ public:
     db::Query Q_ModeloPallet;
     db::DataSource DS_ModeloPallet;
 
-    // Programmed items: Q_RecepcaoItemProgramado's statement, update object and events, the buttons of both
-    // tabs (the Dev twins on the same handlers) and the double click of both grids.
+    // The grids' update objects: the item forms and the pieces' editor post into the grids' datasets.
     db::UpdateSql Upd_RecepcaoItemProgramado;
-    static QString SqlItensProgramados();
-    void Btn_AdicionaItensProgramadosClick();
-    void Btn_ModificaItensProgramadosClick();
-    void Btn_ExcluirItensProgramadosClick();
-    void View_ItensProgramadosDblClick() { Btn_ModificaItensProgramadosClick(); }
-    void Q_RecepcaoItemProgramadoBeforeOpen();
-    void Q_RecepcaoItemProgramadoAfterOpen();
-    void Q_RecepcaoItemProgramadoBeforeInsert();
-    void Q_RecepcaoItemProgramadoAfterInsert();
-    void Q_RecepcaoItemProgramadoBeforePost();
-    void Q_RecepcaoItemProgramadoAfterPost();
-    // The product (by code) has an automatic standard weight (PERMITE_PESO_PADRAO 1, TIPO_PESO_PADRAO 'A').
-    bool ValidaProdutoPesoPadraoAutomatico(const QString& codigo);
-    // No product of that code has an automatic standard weight.
-    bool VerificaFormaEntradaPesoPadrao(const QString& codigo);
-    // The programmed-item form while it is open (its label box takes part in the checks before a post).
-    QPointer<TF_OrdemRecebimentoDetalheItemProgramado> F_ItemProgramado;
-
-    // Products not programmed (U_OrdemRecebimentoDetalheFormasEntrada.cpp): Q_RecepcaoFormaEntrada's
-    // statement, update object and events, the buttons of both tabs (the Dev twins on the same handlers),
-    // the double click of both grids and the two check boxes.
     db::UpdateSql Upd_RecepcaoFormaEntrada;
-    static QString SqlFormasEntrada();
-    void Btn_AdicionaItensNaoProgramadosClick();
-    void Btn_ModificaItensNaoProgramadosClick();
-    void Btn_ExcluirItensNaoProgramadosClick();
-    void View_ItensNaoProgramadosDblClick() { Btn_ModificaItensNaoProgramadosClick(); }
-    void ChkRecepcaoFormaEntradaClick();
-    void ChkRecepcaoFormaEntradaDevClick();
-    void Q_RecepcaoFormaEntradaBeforeOpen();
-    void Q_RecepcaoFormaEntradaAfterOpen();
-    void Q_RecepcaoFormaEntradaBeforeInsert();
-    void Q_RecepcaoFormaEntradaAfterInsert();
-    void Q_RecepcaoFormaEntradaBeforePost();
-    void Q_RecepcaoFormaEntradaAfterPost();
-
-    // Items generated from the document (U_OrdemRecebimentoDetalheGerarItens.cpp): the items of the
-    // invoice whose access key the receipt holds (tipo 'N') or of the return's bulletin (tipo 'D').
+    db::UpdateSql Upd_RastreabilidadeAbate;
+    // The items of the invoice whose access key the receipt holds (tipo 'N') or of the return's bulletin (tipo
+    // 'D'), read by "&Importar Itens" for the window that generates the programmed items from them.
     db::Query Q_BuscaItens;
-    static QString SqlBuscaItens();
-    void btnImportarItensClick();
-
-    // The pre-receipt report (U_OrdemRecebimentoDetalhePreRecebimento.cpp): one A4 page per order listing
-    // its programmed products with empty "Quantidade" and "Temperatura" cells, shown in the preview. The
-    // company logo is loaded once per detail.
+    // The pre-receipt report (laid out by PreRecebimento) and the fixed description of the traced-pieces
+    // spreadsheet (laid out by Importacao), both shown in the preview.
     db::Query Q_Relatorio;
     report::BandReport Relatorio;
-    static QString SqlRelatorio();
-    void B_PreRecebimentoClick();
-    void RelatorioBeforePrint();
+    report::BandReport ppLayout;
+    // The transaction of the closing, its undo and the spreadsheet's import.
+    db::Query Q_Transacao;
 
-    // Traced pieces (U_OrdemRecebimentoDetalheRastreabilidade.cpp): Q_RastreabilidadeAbate's statement,
-    // update object and events, the tab's configuration, the piece buttons, the marks, the slaughter grid's
-    // searches and the direct insert of copies and imported pieces. A posted piece is written at once: in
-    // the poster's transaction when one is open (the piece editor's save), else in a short one of its own.
-    db::UpdateSql Upd_RastreabilidadeAbate;
-    db::Query Q_ImportaItens;
-    static QString SqlRastreabilidadeAbate();
-    void ConfiguraTipoRastreabilidade(bool utiliza);
-    void ExibeColunasSeqBanda(bool exibe);
-    void HabilitaSeqBanda(bool habilita);
-    double RetornaUltimoSequenciaRastreabilidade(double idRecepcao);
-    void ExcluiItensRastreados(double idRecepcao);
-    // Before a delete of traced pieces (those of the order matching the condition on the piece's columns, alias
-    // R): refused when a box received on the floor names one of them, which would lose its piece.
-    void conferePecasRecebidas(double idRecepcao, const QString& condicao);
-    bool RetornaQtdeItensImportados(double idRecepcao);
-    // Executes Q_ImportaItens with every value of the piece bound.
-    void InsereItemRastreado(const TItemRastreado& item);
-    void Q_RastreabilidadeAbateBeforeOpen();
-    void Q_RastreabilidadeAbateAfterOpen();
-    void Q_RastreabilidadeAbateAfterInsert();
-    void Q_RastreabilidadeAbateBeforePost();
-    void Q_RastreabilidadeAbateAfterPost();
-    void Q_RastreabilidadeAbateAfterDelete();
-    void Q_RastreabilidadeAbateAfterScroll();
-    void Btn_AdicionaRastreabilidadeClick();
-    void Btn_ModificaRasteabilidadeClick();
-    void Btn_ExcluirRastreabilidadeClick();
-    void grdRastreabProdutoAcabadoDblClick();
-    void ChkUtilizaRastreabilidadeClick();
-    void cmbTipoRastreabilidadeCloseUp();
-    void cmbTipoRastreabilidadeExit();
-    void DBCkBIdentificaSeqBandaClick();
-    // SELECIONA of every row of lista: 1 for valor 1, 0 for 0, the inverse for 2; the current row kept.
-    void MarcaSelecao(int valor, db::DataSet& lista);
-    void b_SelecionarTodosClick();
-    void b_DesmarcarTodosClick();
-    void b_InverterSelecaoClick();
-    // The button cells of the slaughter grid.
-    void ViewRastreabilidadeProdutoClick();
-    void ViewRastreabilidadeEspecieClick();
-    void ViewRastreabilidadeIdadeClick();
-    void ViewRastreabilidadeRacaClick();
-    void ViewRastreabilidadeDesclassificacaoClick();
-    // The searches of the pieces (fixed statements; the product's filtered to 'CCO' for slaughter).
-    static QString SqlPesquisaProdutoRastreado(bool abate);
-    static QString SqlPesquisaEspecie();
-    static QString SqlPesquisaIdade();
-    static QString SqlPesquisaRaca();
-    static QString SqlPesquisaDesclassificacao();
-    // The type of traceability of the receipt ("A" or "P").
-    QString tipoRastreabilidade();
-    // The release button still offers the release.
-    bool naoLiberada();
+    // The parts (see above). Made after the components they use and gone before them.
+    ItensProgramadosRecepcao ItensProgramados;
+    FormasEntradaRecepcao FormasEntrada;
+    RelatorioPreRecebimento PreRecebimento;
+    RastreabilidadeRecepcao Rastreabilidade;
+    EncerramentoRecepcao Encerramento;
+    ConferenciaRecepcao Conferencia;
+    ImportacaoRecepcao Importacao;
+    PlanilhaRastreados Planilha;
+    DevolucaoRecepcao Devolucao;
+
+    // Handlers and routines other code runs on the detail, under their names; each part's own.
+    void B_PreRecebimentoClick() { PreRecebimento.B_PreRecebimentoClick(); }
+    void B_LiberarRecepcaoClick() { Encerramento.B_LiberarRecepcaoClick(); }
+    void B_EncerrarRecepcaoClick() { Encerramento.B_EncerrarRecepcaoClick(); }
+    static QString SqlItemRecepcao() { return EncerramentoRecepcao::SqlItemRecepcao(); }
+    void Btn_AdicionaItensProgramadosClick() { ItensProgramados.Btn_AdicionaItensProgramadosClick(); }
+    void View_ItensNaoProgramadosDblClick() { FormasEntrada.View_ItensNaoProgramadosDblClick(); }
+    void Btn_ExcluirRastreabilidadeClick() { Rastreabilidade.Btn_ExcluirRastreabilidadeClick(); }
+    void b_SelecionarTodosClick() { Rastreabilidade.b_SelecionarTodosClick(); }
+    void b_InverterSelecaoClick() { Rastreabilidade.b_InverterSelecaoClick(); }
+    void ExibeColunasSeqBanda(bool exibe) { Rastreabilidade.ExibeColunasSeqBanda(exibe); }
+    QString VerificaAplicativoPlanilha() { return Planilha.VerificaAplicativoPlanilha(); }
+    void ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao, bool substitui)
+    {
+        Planilha.ImportaGrade(nomeArquivo, grade, idRecepcao, substitui);
+    }
+    void edtDevolucaoBOExit() { Devolucao.edtDevolucaoBOExit(); }
+    void edtDevolucaoMotoristaExit() { Devolucao.edtDevolucaoMotoristaExit(); }
+    void edtDevolucaoTranspontadoraExit() { Devolucao.edtDevolucaoTranspontadoraExit(); }
+    void edtDevolucaoVeiculoExit() { Devolucao.edtDevolucaoVeiculoExit(); }
+
     // Pallets: the "Paletizar" panel and the pallet window. The type list follows the type combo, as the
     // type's own list does when a row is chosen or the order shown.
     void DBCkBPaletizarClick();
     void Q_TipoPalletAfterScroll();
     void btnGerarPalletsClick();
 
-    // Release to the floor and closing (U_OrdemRecebimentoDetalheEncerramento.cpp). The release toggles
-    // LIBERADA_RECEPCAO after its checks; the closing (suppliers that send every box in a file) records
-    // the document's expected boxes as received items and closes the order in one transaction, and its
-    // undo reverses and deletes them. Q_Item_Recepcao: the expected boxes of the order's document.
-    db::Query Q_Item_Recepcao;
-    db::Query Q_DestinoRecepcao;
-    db::Query Q_Transacao;
-    static QString SqlItemRecepcao();
-    static QString SqlDestinoRecepcao();
-    void B_LiberarRecepcaoClick();
-    void VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor);
-    void ValidarConsistenciaEntradaCompra();
-    void B_EncerrarRecepcaoClick();
-    void GravaLogLeituraEtiqueta(const QString& chave, const QString& codbar, const QString& processo,
-                                 const QString& terminal);
-    void EstornaItemRecepcao(const QString& tipoRecepcao, double idItemRecepcaoProduto, double codigoEmpresa);
-
-    // The reading consistency and the closing check (U_OrdemRecebimentoDetalheConsistencia.cpp).
-    static QString SqlConsistenciaLeitura();
-    static QString SqlConferenciaFechamento();
-    void Q_ConsistenciaLeituraBeforeOpen();
-    void Q_ConsistenciaLeituraAfterOpen();
-    void Q_ConferenciaFechamentoBeforeOpen();
-    void Q_ConferenciaFechamentoAfterOpen();
-    void btnDetalhesConsistenciaLeituraClick();
-    void Btn_DetalheRecepcaoClick();
-
-    // The supplier-file import (U_OrdemRecebimentoDetalheImportacao.cpp): "Importar" opens the order's import
-    // through an import list created for the call (the first opening creates the import and links it to the
-    // order), "Layout" previews the description of the supplier's file layout, and the traceability tab's
-    // "Layout" previews ppLayout, the fixed description of the traced-pieces spreadsheet (A4, no data).
-    report::BandReport ppLayout;
-    void btn_importarClick();
-    void btn_layoutExpClick();
-    void Btn_LayoutClick();
-
-    // The traced-pieces spreadsheet (U_OrdemRecebimentoDetalhePlanilha.cpp): "Importar Planilha" reads the
-    // first sheet of the chosen workbook through the spreadsheet reader, writes one imported piece per data
-    // row in one transaction and then stores the file with the receipt.
-    void Btn_ImportaExcelClick();
-    // "LibreOffice" when the spreadsheet reader's office suite is installed, "NENHUM" otherwise.
-    QString VerificaAplicativoPlanilha();
-    // Asks before replacing the receipt's imported pieces (No: a silent stop), reads the sheet whole and
-    // imports it (ImportaGrade). A reader failure is a SheetError; nothing is written then.
-    void ImportaPlanilha(const QString& nomeArquivo, double idRecepcao);
-    // The header check (a silent stop after its message) and the data rows in one transaction, with the
-    // receipt's imported pieces deleted first when substitui. A row's failure is an Error naming the row.
-    void ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao, bool substitui);
-    // The file's bytes, the database user and the server's time on the receipt.
-    void GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao);
-    // Lookups by text (upper-cased by the database); 0 or empty when nothing matches.
-    double RetornaSequencialProduto(const QString& codigo);
-    double RetornaIdEspecie(const QString& descricao);
-    double RetornaIdIdade(const QString& descricao);
-    double RetornaIdRaca(const QString& descricao);
-    QString RetornaSiglaDesclassificacao(const QString& descricao);
-    // An imported piece of the receipt has that sequence (this transaction's rows included).
-    bool ExisteSequenciaAbate(double sequencia, double idRecepcao);
+    // Items generated from the document: the document's items read into Q_BuscaItens, then the window.
+    static QString SqlBuscaItens();
+    void btnImportarItensClick();
 
     // The supplier's FORMA_RECEPCAO_PROD_MAT when 0, 1 or 4; -1 otherwise; 0 until first read.
     int FformaRecepcaoFornecedor = 0;
@@ -463,27 +357,6 @@ public:
     void HabilitaControlesRecepcao(bool habilita);
     void HabilitaChaveAcesso();
     void ConfiguraTipoRecepcao(const QString& tipo);
-    // The panels of the type: the return panel for "D", with the order's return batch read again (its
-    // opening puts it into edit or insert) and the closing grid; the receipt panel otherwise, with the
-    // batch query closed.
-    void ConfiguraPaineisDevolucao(const QString& tipo);
-
-    // The return panel (U_OrdemRecebimentoDevolucao.cpp): the bulletin's exit (Q_Boletim: a bulletin of
-    // the order's company marked for physical reception and without another order's batch), the exits of
-    // driver, carrier and vehicle, and the four searches (F3 in each field clicks its button).
-    static QString SqlBoletim();
-    QString SqlPesquisaBoletim() const;
-    static QString SqlPesquisaMotorista();
-    static QString SqlPesquisaTransportadoraDevolucao();
-    static QString SqlPesquisaVeiculo();
-    void edtDevolucaoBOExit();
-    void edtDevolucaoMotoristaExit();
-    void edtDevolucaoTranspontadoraExit();
-    void edtDevolucaoVeiculoExit();
-    void btnDevolucaoBOClick();
-    void btnDevolucaoMotoristaClick();
-    void btnDevolucaoTransportadoraClick();
-    void btnDevolucaoVeiculoClick();
     // Add buttons of products not programmed by the flag; modify and delete follow them.
     void HabilitaItensNaoProgramados(bool habilita);
     bool VerificaFormaRecepcaoFornecedor();
@@ -531,8 +404,31 @@ public:
     static QString SqlPesquisaHabilitacao();
     QString SqlPesquisaOrdemCompra() const;
 
+    // The order's row as the database holds it, taken for the current transaction (the list's TravaOrdem, with
+    // the deployment's lock wait already set): release, closing and their undo check what they then find, so
+    // that two users acting on one order take turns and the second sees what the first wrote. Refused
+    // (OrdemAlterada) when another user deleted the order.
+    using OrdemTravada = TF_OrdemRecebimento::OrdemTravada;
+    OrdemTravada travaOrdem();
+    // Refuses (OrdemAlterada) when the state found is none of those the operation applies to and not the one
+    // the screen shows either: another user moved the order since the screen read it.
+    void exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes);
+    // The refusal of an operation or a save that finds the order moved by another user.
+    [[noreturn]] void recusaAlterada(const OrdemTravada& travada);
+
 private:
-    void constroiTela();
+    friend class ConferenciaRecepcao;
+    friend class DevolucaoRecepcao;
+    friend class EncerramentoRecepcao;
+    friend class FormasEntradaRecepcao;
+    friend class ImportacaoRecepcao;
+    friend class ItensProgramadosRecepcao;
+    friend class PlanilhaRastreados;
+    friend class RastreabilidadeRecepcao;
+    friend class RelatorioPreRecebimento;
+
+    // The header's handlers, searches and F3.
+    void ligaCabecalho();
     db::Query& ordem() { return Lista.MainTable; }
     bool editando() { return ordem().editing(); }
     bool editavel();
@@ -549,85 +445,19 @@ private:
     void pinta(QWidget* w, bool habilitado);
     void legendaEncerramento();
     void habilitaLiberacaoEncerramento();
-    // Opens the search dialog and, when a row was chosen, writes it into the field and runs the exit step.
     // The entity of the key's issuer; none: the message, number, series and entity cleared, a silent abort.
     QVariant entidadeDaChave(const QString& chave);
-    // The field is the order's, or that of the dataset of fonte (the return batch's).
+    // Opens the search dialog and, when a row was chosen, writes it into the field and runs the exit step. The
+    // field is the order's, or that of the dataset of fonte (the return batch's).
     void pesquisa(QWidget* campo, const QString& sql, int resultado, int padrao, int operador, const char* nomeCampo,
-                  void (TF_OrdemRecebimentoDetalhe::*saida)(), db::DataSource* fonte = nullptr);
+                  const std::function<void()>& saida, db::DataSource* fonte = nullptr);
     // The list's return batch.
     db::Query& lote();
     void focaSePuder(QWidget* w);
-
-    void preparaItensProgramados();
-    void preparaFormasEntrada();
     void preparaGerarItens();
-    void preparaRelatorio();
-    bool logotipoCarregado_ = false;
-    // The modify and delete buttons of products not programmed after an action.
-    // Modify follows the grid's rows; delete the rows, the order's flag and what may be changed (editavel).
-    void botoesFormasEntrada();
-    double proximaFormaEntrada_ = 0;
-    void preparaRastreabilidade();
-    // Step C: the receipt saved when in edit, the traced-piece editor on a new or the current piece.
-    void abreEditorPeca(bool novo);
-    // ORIGEM of the current piece; empty when there is none.
-    QString origemPecaAtual();
-    // Writes the pieces posted and not yet stored (see Upd_RastreabilidadeAbate).
-    void gravaPecasPostadas();
-    // The pieces' searches: the chosen code, invalid when cancelled.
-    QVariant pesquisaPeca(const QString& sql);
-    // Puts the current piece in edit for a search's result; false when it cannot be edited.
-    bool editaPeca();
-    // The piece being posted changes only its mark.
-    bool soMarcaPostada_ = false;
     void preparaPaletizar();
-    void preparaEncerramento();
-    void preparaConsistencia();
-    void preparaImportacao();
-    void preparaPlanilha();
-    // Release and its undo: the row posted and applied with the columns set, the release's columns written
-    // (gravaSituacaoOrdem); the caller commits.
-    void gravaLiberacao(bool libera);
-    // The order's row as the database holds it, taken for the current transaction (the list's TravaOrdem, with
-    // the deployment's lock wait already set): release, closing and their undo check what they then find, so
-    // that two users acting on one order take turns and the second sees what the first wrote. Refused
-    // (OrdemAlterada) when another user deleted the order.
-    using OrdemTravada = TF_OrdemRecebimento::OrdemTravada;
-    OrdemTravada travaOrdem();
-    // The release's refusal of an order without a programmed item or a product not programmed, counted in the
-    // database (never from the grids, which another user's delete leaves behind).
-    void exigeItens();
-    // Runs a release or its undo in a transaction (the host's when it holds one) with the deployment's lock
-    // wait; commits a transaction of its own. A failure rolls it back; a refusal of the kind above, a lock
-    // wait past the setting or a deadlock shows the order as it now is and fails with their message.
-    void emTransacaoDaOrdem(const std::function<void()>& operacao);
-    // Refuses (OrdemAlterada) when the state found is none of those the operation applies to and not the one
-    // the screen shows either: another user moved the order since the screen read it.
-    void exigeSituacao(const OrdemTravada& travada, const QStringList& situacoes);
-    // The state columns of the order written from the row's fields by the operation that owns them, on the
-    // locked row, only where the condition (the state the operation starts from) holds: refused when the
-    // row does not.
-    void gravaSituacaoOrdem(const QString& condicao, bool encerramento);
-    // The refusal of an operation or a save that finds the order moved by another user.
-    [[noreturn]] void recusaAlterada(const OrdemTravada& travada);
-    // After a release or its undo: the row read again (back in edit), its state panel and the views.
-    void releLiberacao();
-    // After a release, its undo or a No: the controls and the traced-piece buttons.
-    void aposLiberacao();
-    void encerra();
-    void desfazEncerramento();
-    // A failed closing or undo: the transaction rolled back, the row back to what the database holds and
-    // both captions as they were.
-    void desfazFalha(const QString& legendaLiberar, const QString& legendaEncerrar);
     // Moves the pallet-type list to the order's type, when it has one.
     void acompanhaTipoPallet();
-    // The buttons of the programmed items after an add or a delete.
-    // The programmed items' buttons as the grid (or the table, before the grid reads it) and the order now are:
-    // modify and "G&erar Pallets" with items; delete with items, "&Importar Itens" of both pages without, both
-    // only where the order may be changed (editavel).
-    void botoesItensProgramados();
-    double proximoItemProgramado_ = 0;
 
     // Closes the dataset and opens it again once its form has given it a statement.
     static void reabre(db::Query& q);

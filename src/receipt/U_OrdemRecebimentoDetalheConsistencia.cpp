@@ -1,6 +1,3 @@
-// The reading consistency (expected boxes of the document against the boxes read with the reader) and the
-// closing check (programmed against received, per product, entry mode and destination) of the receipt
-// detail, and their drill-down windows. Nothing here writes to the database.
 #include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
 
 #include "platform/Error.h"
@@ -54,9 +51,9 @@ ui::DbEdit* leitura(QWidget* pai, const char* nome, db::DataSource* ds, const ch
 
 }  // namespace
 
-// ---- The detail's views ----
+// ---- The detail's two views ----
 
-QString TF_OrdemRecebimentoDetalhe::SqlConsistenciaLeitura()
+QString ConferenciaRecepcao::SqlConsistenciaLeitura()
 {
     return QStringLiteral(
         "SELECT x.sequencial_produto, x.codigo_produto, x.descricao_faturamento,\n"
@@ -86,7 +83,7 @@ QString TF_OrdemRecebimentoDetalhe::SqlConsistenciaLeitura()
         " ORDER BY x.descricao_faturamento");
 }
 
-QString TF_OrdemRecebimentoDetalhe::SqlConferenciaFechamento()
+QString ConferenciaRecepcao::SqlConferenciaFechamento()
 {
     // The third set lists every programmed item, so that a programmed product with no expected box and
     // nothing received still shows. Its sums run over the order's return batches; without bulletin items a
@@ -199,21 +196,23 @@ QString TF_OrdemRecebimentoDetalhe::SqlConferenciaFechamento()
                " ORDER BY x.descricao_produto");
 }
 
-void TF_OrdemRecebimentoDetalhe::preparaConsistencia()
+ConferenciaRecepcao::ConferenciaRecepcao(TF_OrdemRecebimentoDetalhe& detalhe) : Detalhe(detalhe) {}
+
+void ConferenciaRecepcao::prepara()
 {
-    Q_ConsistenciaLeitura.setSql(SqlConsistenciaLeitura());
-    Q_ConsistenciaLeitura.beforeOpen = [this](db::DataSet&) { Q_ConsistenciaLeituraBeforeOpen(); };
-    Q_ConsistenciaLeitura.afterOpen = [this](db::DataSet&) { Q_ConsistenciaLeituraAfterOpen(); };
-    Q_ConferenciaFechamento.setSql(SqlConferenciaFechamento());
-    Q_ConferenciaFechamento.beforeOpen = [this](db::DataSet&) { Q_ConferenciaFechamentoBeforeOpen(); };
-    Q_ConferenciaFechamento.afterOpen = [this](db::DataSet&) { Q_ConferenciaFechamentoAfterOpen(); };
-    auto liga = [this](QPushButton* b, void (TF_OrdemRecebimentoDetalhe::*acao)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, acao] { ui::LibraryApp::instance().guard([this, acao] { (this->*acao)(); }); });
+    Detalhe.Q_ConsistenciaLeitura.setSql(SqlConsistenciaLeitura());
+    Detalhe.Q_ConsistenciaLeitura.beforeOpen = [this](db::DataSet&) { Q_ConsistenciaLeituraBeforeOpen(); };
+    Detalhe.Q_ConsistenciaLeitura.afterOpen = [this](db::DataSet&) { Q_ConsistenciaLeituraAfterOpen(); };
+    Detalhe.Q_ConferenciaFechamento.setSql(SqlConferenciaFechamento());
+    Detalhe.Q_ConferenciaFechamento.beforeOpen = [this](db::DataSet&) { Q_ConferenciaFechamentoBeforeOpen(); };
+    Detalhe.Q_ConferenciaFechamento.afterOpen = [this](db::DataSet&) { Q_ConferenciaFechamentoAfterOpen(); };
+    auto liga = [this](QPushButton* b, void (ConferenciaRecepcao::*acao)()) {
+        QObject::connect(b, &QPushButton::clicked, &Detalhe,
+                         [this, acao] { ui::LibraryApp::instance().guard([this, acao] { (this->*acao)(); }); });
     };
-    liga(btnDetalhesConsistenciaLeitura, &TF_OrdemRecebimentoDetalhe::btnDetalhesConsistenciaLeituraClick);
-    liga(Btn_DetalheRecepcao, &TF_OrdemRecebimentoDetalhe::Btn_DetalheRecepcaoClick);
-    liga(Btn_DetalheRecepcaoDev, &TF_OrdemRecebimentoDetalhe::Btn_DetalheRecepcaoClick);
+    liga(Detalhe.btnDetalhesConsistenciaLeitura, &ConferenciaRecepcao::btnDetalhesConsistenciaLeituraClick);
+    liga(Detalhe.Btn_DetalheRecepcao, &ConferenciaRecepcao::Btn_DetalheRecepcaoClick);
+    liga(Detalhe.Btn_DetalheRecepcaoDev, &ConferenciaRecepcao::Btn_DetalheRecepcaoClick);
 }
 
 namespace {
@@ -231,45 +230,49 @@ void parametrosDaOrdem(db::Query& q, db::Query& ordem)
 
 }  // namespace
 
-void TF_OrdemRecebimentoDetalhe::Q_ConsistenciaLeituraBeforeOpen()
+void ConferenciaRecepcao::Q_ConsistenciaLeituraBeforeOpen()
 {
-    parametrosDaOrdem(Q_ConsistenciaLeitura, ordem());
+    parametrosDaOrdem(Detalhe.Q_ConsistenciaLeitura, Detalhe.ordem());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_ConsistenciaLeituraAfterOpen()
+void ConferenciaRecepcao::Q_ConsistenciaLeituraAfterOpen()
 {
-    formata(Q_ConsistenciaLeitura, {"PESO_CONS", "PESO_REC"}, {"QUANTIDADE_CONS", "QUANTIDADE_REC"});
+    formata(Detalhe.Q_ConsistenciaLeitura, {"PESO_CONS", "PESO_REC"}, {"QUANTIDADE_CONS", "QUANTIDADE_REC"});
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_ConferenciaFechamentoBeforeOpen()
+void ConferenciaRecepcao::Q_ConferenciaFechamentoBeforeOpen()
 {
-    parametrosDaOrdem(Q_ConferenciaFechamento, ordem());
+    parametrosDaOrdem(Detalhe.Q_ConferenciaFechamento, Detalhe.ordem());
 }
 
-void TF_OrdemRecebimentoDetalhe::Q_ConferenciaFechamentoAfterOpen()
+void ConferenciaRecepcao::Q_ConferenciaFechamentoAfterOpen()
 {
-    formata(Q_ConferenciaFechamento, {"PESO_PROGRAMADO", "PESO", "PESO_ITEM"}, {"QUANTIDADE_PROGRAMADA", "QUANTIDADE"});
+    formata(Detalhe.Q_ConferenciaFechamento, {"PESO_PROGRAMADO", "PESO", "PESO_ITEM"},
+            {"QUANTIDADE_PROGRAMADA", "QUANTIDADE"});
 }
 
-void TF_OrdemRecebimentoDetalhe::btnDetalhesConsistenciaLeituraClick()
+void ConferenciaRecepcao::btnDetalhesConsistenciaLeituraClick()
 {
-    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheConsistenciaItem>(this);
-    const QVariant produto = Q_ConsistenciaLeitura.active() && !Q_ConsistenciaLeitura.isEmpty()
-        ? Q_ConsistenciaLeitura.field(u"SEQUENCIAL_PRODUTO").value()
+    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheConsistenciaItem>(&Detalhe);
+    const QVariant produto = Detalhe.Q_ConsistenciaLeitura.active() && !Detalhe.Q_ConsistenciaLeitura.isEmpty()
+        ? Detalhe.Q_ConsistenciaLeitura.field(u"SEQUENCIAL_PRODUTO").value()
         : QVariant();
-    janela->Abre(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(), ordem().field(u"SERIE").asString(),
-                 ordem().field(u"NUMERO_NOTA_ENTRADA").value(), produto);
+    db::Query& o = Detalhe.ordem();
+    janela->Abre(o.field(u"ID_RECEPCAO_PRODUTO").asFloat(), o.field(u"SERIE").asString(),
+                 o.field(u"NUMERO_NOTA_ENTRADA").value(), produto);
     janela->showModal();
 }
 
-void TF_OrdemRecebimentoDetalhe::Btn_DetalheRecepcaoClick()
+void ConferenciaRecepcao::Btn_DetalheRecepcaoClick()
 {
-    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFechamentoItem>(this);
-    janela->AbreParametros(Lista.EmpresaEscolhida(), ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
-    const bool linha = Q_ConferenciaFechamento.active() && !Q_ConferenciaFechamento.isEmpty();
-    janela->AbreItens(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
-                      linha ? Q_ConferenciaFechamento.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value() : QVariant(),
-                      linha ? Q_ConferenciaFechamento.field(u"SEQUENCIAL_PRODUTO").value() : QVariant());
+    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFechamentoItem>(&Detalhe);
+    janela->AbreParametros(Detalhe.Lista.EmpresaEscolhida(),
+                           Detalhe.ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
+    db::Query& fechamento = Detalhe.Q_ConferenciaFechamento;
+    const bool linha = fechamento.active() && !fechamento.isEmpty();
+    janela->AbreItens(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
+                      linha ? fechamento.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value() : QVariant(),
+                      linha ? fechamento.field(u"SEQUENCIAL_PRODUTO").value() : QVariant());
     janela->showModal();
 }
 

@@ -1,5 +1,12 @@
 #pragma once
-// The drill-down windows of the receipt detail's two read-only views.
+// The receipt-order detail's two read-only views and their drill-down windows. Nothing here writes to the
+// database.
+//
+// ConferenciaRecepcao: the views themselves, on the detail's grids. The reading consistency (tab "Consistência
+// Leitura", Q_ConsistenciaLeitura): the expected boxes of the order's document against the boxes read with the
+// reader. The closing check (tab "Fechamento", Q_ConferenciaFechamento): programmed against received, per
+// product, entry mode and destination. It gives both queries their statements and events and opens the windows
+// below from the tabs' detail buttons.
 //
 // TF_OrdemRecebimentoDetalheConsistenciaItem ("Detalhe Ordem de Recebimento Consistência Leitura"): one
 // product's expected boxes of the order's document, box by box, beside what was read for each.
@@ -15,10 +22,33 @@
 
 namespace zorla {
 
+class TF_OrdemRecebimentoDetalhe;
+
 namespace ui {
 class DbEdit;
 class DbGrid;
 }  // namespace ui
+
+class ConferenciaRecepcao {
+public:
+    explicit ConferenciaRecepcao(TF_OrdemRecebimentoDetalhe& detalhe);
+    ConferenciaRecepcao(const ConferenciaRecepcao&) = delete;
+    ConferenciaRecepcao& operator=(const ConferenciaRecepcao&) = delete;
+
+    TF_OrdemRecebimentoDetalhe& Detalhe;
+
+    static QString SqlConsistenciaLeitura();
+    static QString SqlConferenciaFechamento();
+    // The views' statements and events and the buttons' handlers; once the detail's controls exist.
+    void prepara();
+
+    void Q_ConsistenciaLeituraBeforeOpen();
+    void Q_ConsistenciaLeituraAfterOpen();
+    void Q_ConferenciaFechamentoBeforeOpen();
+    void Q_ConferenciaFechamentoAfterOpen();
+    void btnDetalhesConsistenciaLeituraClick();
+    void Btn_DetalheRecepcaoClick();
+};
 
 class TF_OrdemRecebimentoDetalheConsistenciaItem : public TF_Single_Form5 {
     Q_OBJECT

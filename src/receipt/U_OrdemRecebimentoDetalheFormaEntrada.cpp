@@ -74,11 +74,11 @@ void TF_OrdemRecebimentoDetalheFormaEntrada::FormShow()
 {
     ControlesItemRecepcao& c = Controles;
     db::Query& q = Detalhe.Q_RecepcaoFormaEntrada;
-    // 1.
+    // 1. The base form shows the row.
     TF_DetailGrid5::FormShow();
-    // 2.
+    // 2. The warehouse follows the list's parameter.
     c.HabilitaAlmoxarifado();
-    // 3.
+    // 3. A row being edited: the edits follow their boxes.
     if (q.state() != db::DsState::Browse) {
         // The boxes' handlers ran when the row was shown: the edits follow their boxes.
         c.HabilitaQuantidade(c.DBCkBQuantidadeProgramada->isChecked());
@@ -86,7 +86,7 @@ void TF_OrdemRecebimentoDetalheFormaEntrada::FormShow()
         c.ConfiguraFormaEntrada(q.field(u"FORMA_ENTRADA").asString());
         return;
     }
-    // 4.
+    // 4. Read-only: every control off.
     c.DesabilitaControles();
 }
 

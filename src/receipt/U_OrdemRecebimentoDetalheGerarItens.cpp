@@ -3,6 +3,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
 #include "receipt/LinhaDeControles.h"
@@ -14,6 +15,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace zorla {
 
@@ -118,18 +121,17 @@ void TF_OrdemRecebimentoDetalheGerarItens::FormShow()
 
 void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
 {
-    // 1.
+    // 1. Asked before the generation.
     const QString pergunta = devolucao()
         ? QStringLiteral("Deseja gerar os itens programados conforme o Boletim de Ocorrência?")
         : QStringLiteral("Deseja gerar os itens programados conforme a Nota?");
     if (app().messages().ask(pergunta, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
         return;
-    // 2.
+    // 2. The transaction of the whole run.
     Q_Transacao.close();
     Q_Transacao.open();
-    db::Database& banco = Q_Transacao.database();
-    if (!banco.inTransaction())
-        banco.startTransaction();
+    // The generation ends the transaction it finds open (the host's) as its own.
+    std::optional<db::Transaction> transacao(std::in_place, Q_Transacao.database(), db::Transaction::TakeOver);
     // Closes the window however the run ends.
     const auto fecha = qScopeGuard([this] { close(); });
     db::Query& item = Detalhe.Q_RecepcaoItemProgramado;
@@ -144,7 +146,7 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         Detalhe.confereSemItensProgramados();
         Valores v;
         int n = 0;
-        // 3.
+        // 3. One programmed item per document item, the first with what the user typed, the others with the same.
         for (documento.first(); !documento.eof(); documento.next()) {
             ++n;
             if (!item.editing())
@@ -197,9 +199,8 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
             item.post();
             item.applyUpdates();
         }
-        // 4.
-        if (banco.inTransaction())
-            banco.commit();
+        // 4. Commit every item of the run.
+        transacao->commit();
     } catch (...) {
         // 5. A silent stop has shown its own message.
         try {
@@ -210,12 +211,8 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         } catch (const std::exception& e) {
             app().messages().show(ui::MsgKind::Error, QStringLiteral("Erro: ") + QString::fromLocal8Bit(e.what()));
         }
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure that stopped the run is the one reported.
-        }
+        // Rolled back once the failure is told.
+        transacao.reset();
         // Refused for another user's work: the detail shows the order as it now is.
         try {
             throw;
@@ -225,91 +222,6 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         } catch (...) {
         }
     }
-}
-
-// ---- The detail's side: the document's items and the window ----
-
-QString TF_OrdemRecebimentoDetalhe::SqlBuscaItens()
-{
-    // One value for every occurrence of :chave and of :tipo; the bulletin's id is compared as text.
-    return QStringLiteral(
-        "SELECT ie.quantidade, ie.codigo_unidade_medida, ie.codigo_material, p.codigo_produto, p.sequencial_produto\n"
-        "  FROM zorla_mat.nota_entrada ne\n"
-        "  JOIN zorla_mat.item_entrada ie ON ie.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"
-        "  JOIN zorla_ven.produto p ON p.codigo_material = ie.codigo_material\n"
-        " WHERE :tipo = 'N'\n"
-        "   AND ne.chave_acesso_nfe = :chave\n"
-        "UNION ALL\n"
-        "SELECT sum(CASE WHEN i.codigo_unidade_medida = 'KG' THEN i.peso ELSE i.quantidade END) quantidade,\n"
-        "       i.codigo_unidade_medida, p.codigo_material, p.codigo_produto, p.sequencial_produto\n"
-        "  FROM zorla_ven.boletim_ocorrencia_dev b\n"
-        "  JOIN zorla_ven.boletim_ocorrencia_dev_item i ON i.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev\n"
-        "  JOIN zorla_ven.produto p ON p.sequencial_produto = i.sequencial_produto\n"
-        " WHERE :tipo = 'D'\n"
-        "   AND CAST(b.id_boletim_ocorrencia_dev AS varchar) = :chave\n"
-        " GROUP BY i.codigo_unidade_medida, p.codigo_material, p.codigo_produto, p.sequencial_produto\n"
-        "UNION ALL\n"
-        "SELECT isp.quantidade, isp.codigo_unidade_medida, p.codigo_material, p.codigo_produto, p.sequencial_produto\n"
-        "  FROM zorla_mat.nota_saida ns\n"
-        "  JOIN zorla_ven.item_saida_produto isp ON isp.sequencial_nota_saida = ns.sequencial_nota_saida\n"
-        "  JOIN zorla_ven.produto p ON p.sequencial_produto = isp.sequencial_produto\n"
-        " WHERE :tipo = 'N'\n"
-        "   AND ns.chave_acesso_nfe = :chave\n"
-        "   AND NOT EXISTS (SELECT 1 FROM zorla_mat.nota_entrada ne2 WHERE ne2.chave_acesso_nfe = :chave)");
-}
-
-void TF_OrdemRecebimentoDetalhe::preparaGerarItens()
-{
-    Q_BuscaItens.setObjectName(QStringLiteral("Q_BuscaItens"));
-    Q_BuscaItens.setSql(SqlBuscaItens());
-    for (QPushButton* b : {btnImportarItens, btnImportarItensDev}) {
-        b->setToolTip(QStringLiteral("Gerar os itens programados conforme Nota Fiscal"));
-        connect(b, &QPushButton::clicked, this, [this] { app().guard([this] { btnImportarItensClick(); }); });
-    }
-}
-
-void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
-{
-    const auto aviso = [](const QString& texto) {
-        app().messages().show(ui::MsgKind::Warning, texto);
-        throw SilentAbort();
-    };
-    const auto busca = [this](const QString& chave, const QString& tipo) {
-        Q_BuscaItens.close();
-        Q_BuscaItens.paramByName(u"chave").setAsString(chave);
-        Q_BuscaItens.paramByName(u"tipo").setAsString(tipo);
-        Q_BuscaItens.open();
-        return !Q_BuscaItens.isEmpty();
-    };
-    if (ordem().field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Devolucao) {
-        // 1. Blanks pass this test and find no invoice.
-        const db::Field& chave = ordem().field(u"CHAVE_ACESSO_NFE");
-        if (chave.isNull() || chave.asString().isEmpty())
-            aviso(QStringLiteral("Atenção! É Necessário informar a chave de acesso! "));
-        if (!busca(chave.asString(), QStringLiteral("N")))
-            aviso(QStringLiteral("Atenção! Não foi encontrado a NF para essa chave de Acesso! "));
-    } else {
-        // 2.
-        const db::Query& l = lote();
-        const db::Field* boletim = l.active() ? l.findField(u"ID_BOLETIM_OCORRENCIA_DEV") : nullptr;
-        const QString chave = boletim && !boletim->isNull() ? QString::number(boletim->asFloat(), 'f', 0) : QString();
-        if (!busca(chave, QStringLiteral("D")))
-            aviso(QStringLiteral("Atenção! Não foi encontrado itens para o Boletim de Ocorrência informado! "));
-    }
-    // 3.
-    if (editando()) {
-        Grava();
-        ordem().edit();
-    }
-    // 4. Whatever the window did, the items are read again and the buttons follow them.
-    const auto depois = qScopeGuard([this] {
-        app().guard([this] {
-            reabre(Q_RecepcaoItemProgramado);
-            botoesItensProgramados();
-        });
-    });
-    auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);
-    janela->showModal();
 }
 
 }  // namespace zorla

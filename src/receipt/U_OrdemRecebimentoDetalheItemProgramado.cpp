@@ -156,7 +156,7 @@ void TF_OrdemRecebimentoDetalheItemProgramado::Grava()
 void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()
 {
     ControlesItemRecepcao& c = Controles;
-    // 1.
+    // 1. The base form shows the row.
     TF_DetailGrid5::FormShow();
     const bool leitura = somenteLeitura();
     const bool compraBRC = tipoRecepcao() == rec::tipo::CompraBRC;
@@ -174,9 +174,9 @@ void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()
         c.DBEdt_QuantidadeGancheira->setEnabled(false);
         ControlesItemRecepcao::pinta(c.DBEdt_QuantidadeGancheira, false);
     }
-    // 3.
+    // 3. The warehouse follows the list's parameter.
     c.HabilitaAlmoxarifado();
-    // 4.
+    // 4. Read-only: every control off; otherwise the edits follow their boxes.
     if (leitura) {
         c.DesabilitaControles();
         for (QWidget* w : {static_cast<QWidget*>(DBEdt_DataRecepcao), static_cast<QWidget*>(DBEdt_CodigoProduto),
@@ -189,9 +189,9 @@ void TF_OrdemRecebimentoDetalheItemProgramado::FormShow()
         c.HabilitaOrdemProducao(item().field(u"TIPO_ESTOQUE").asString() == QLatin1String("P"));
         c.ConfiguraFormaEntrada(item().field(u"FORMA_ENTRADA").asString());
     }
-    // 5.
+    // 5. The product's code as shown, against which its exit tells a change.
     vCodigoProdutoOLD = item().field(u"CODIGO_PRODUTO").asString();
-    // 6.
+    // 6. "Ignorar Peso Padrão" by the product and the list's parameter.
     habilitaIgnorarPesoPadrao();
     chkIgnorarPesoPadrao->setVisible(Detalhe.Lista.PermiteRecProdPesoPadrao());
     // 7. The supplier's reception form may impose the reader. The selector is enabled again only where the
@@ -349,14 +349,14 @@ void TF_OrdemRecebimentoDetalheItemProgramado::DBEdt_CodigoProdutoExit()
     if (!item().editing())
         return;
     db::Field& codigo = item().field(u"CODIGO_PRODUTO");
-    // 1.
+    // 1. An empty code clears the product.
     if (codigo.isNull() || codigo.asString().trimmed().isEmpty()) {
         codigo.clear();
         const QString antigo = vCodigoProdutoOLD;
         reiniciaProduto();
         vCodigoProdutoOLD = antigo;
     }
-    // 2 to 4.
+    // 2 to 4. The product's configuration; nothing more when the code did not change.
     VerificaConfiguracaoProduto(codigo.asString());
     if (codigo.asString() == vCodigoProdutoOLD)
         return;
@@ -372,9 +372,9 @@ void TF_OrdemRecebimentoDetalheItemProgramado::DBEdt_CodigoProdutoExit()
         reiniciaProduto();
         DBEdt_CodigoProduto->setFocus(Qt::OtherFocusReason);
     };
-    // 5.
+    // 5. A purchase of an automatic standard-weight product only by standard weight or by hand.
     if (forma != rec::forma_entrada::PesoPadrao && forma != rec::forma_entrada::Manual && tipo == rec::tipo::Compra
-        && Detalhe.ValidaProdutoPesoPadraoAutomatico(texto)) {
+        && Detalhe.ItensProgramados.ValidaProdutoPesoPadraoAutomatico(texto)) {
         recusa(QStringLiteral("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a entrada "
                               "com uma forma diferente de Peso Padrão! Verifique as Informações Complementares do Produto. "
                               "Por favor, verifique!"));
@@ -382,8 +382,8 @@ void TF_OrdemRecebimentoDetalheItemProgramado::DBEdt_CodigoProdutoExit()
     }
     db::Query q;
     if (tipo != rec::tipo::CancelamentoNFe) {
-        // 6.
-        if (forma == rec::forma_entrada::PesoPadrao && Detalhe.VerificaFormaEntradaPesoPadrao(texto)) {
+        // 6. Standard weight only for an automatic standard-weight product.
+        if (forma == rec::forma_entrada::PesoPadrao && Detalhe.ItensProgramados.VerificaFormaEntradaPesoPadrao(texto)) {
             recusa(QStringLiteral("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
                                   "Complementares no Cadastro do Produto. Por favor, verifique!"));
             return;

@@ -1,6 +1,7 @@
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/db/Transaction.h"
 #include "platform/format/Text.h"
 #include "platform/printers/Printers.h"
 #include "platform/ui/DbGrid.h"
@@ -308,10 +309,13 @@ double TF_OrdemRecebimentoDetalhePallet::GeraPallet(const QString& nomeEstacao)
     q.paramByName(u"ID_LAYOUT_EXP_CAIXA").setValue(nuloSeZero(doModelo("ID_LAYOUT_CAIXA")));
     q.paramByName(u"CODIGO_ALMOXARIFADO").setValue(Q_ProdutosPallet.field(u"CODIGO_ALMOXARIFADO").value());
     q.execSQL();
-    // Each pallet is final the moment it is inserted, whatever transaction the session has open.
+    // Each pallet is final the moment it is inserted, whatever transaction the session has open: that one is
+    // taken over and committed with it.
     db::Database& banco = q.database();
-    if (banco.inTransaction())
-        banco.commit();
+    if (banco.inTransaction()) {
+        db::Transaction sessao(banco, db::Transaction::TakeOver);
+        sessao.commit();
+    }
     return id;
 }
 

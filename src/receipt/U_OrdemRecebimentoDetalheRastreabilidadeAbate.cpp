@@ -217,7 +217,7 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Grava()
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
 {
-    // 1.
+    // 1. Sequence, side and day only where the order identifies pieces so; a new piece takes the next sequence.
     const bool seqBanda = ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1;
     for (QWidget* w : {DBEdt_Sequencial, DBEdt_Banda, DBEdt_Dia})
         w->setEnabled(seqBanda);
@@ -227,16 +227,17 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
         DBEdt_GerarCopia->clear();
     } else {
         DBEdt_GerarCopia->setValue(0);
-        if (peca().state() == db::DsState::Insert)
-            peca().field(u"SEQUENCIA_ABATE").setAsFloat(
-                Detalhe.RetornaUltimoSequenciaRastreabilidade(ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat()));
+        if (peca().state() == db::DsState::Insert) {
+            const double id = ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
+            peca().field(u"SEQUENCIA_ABATE").setAsFloat(Detalhe.Rastreabilidade.RetornaUltimoSequenciaRastreabilidade(id));
+        }
     }
-    // 2.
+    // 2. Copies only of pieces with a sequence.
     Pnl_GeraCopias->setVisible(DBEdt_Sequencial->isEnabled());
-    // 3. and 4.
-    const bool produtoAcabado = Detalhe.tipoRastreabilidade() == QLatin1String("P");
-    pnlTop->setVisible(!produtoAcabado && Detalhe.tipoRastreabilidade() == QLatin1String("A"));
-    pnlRastreabAbate->setVisible(Detalhe.tipoRastreabilidade() == QLatin1String("A"));
+    // 3. and 4. The slaughter or the finished-product panel, by the order's traceability, the form's height with it.
+    const bool produtoAcabado = Detalhe.Rastreabilidade.tipoRastreabilidade() == QLatin1String("P");
+    pnlTop->setVisible(!produtoAcabado && Detalhe.Rastreabilidade.tipoRastreabilidade() == QLatin1String("A"));
+    pnlRastreabAbate->setVisible(Detalhe.Rastreabilidade.tipoRastreabilidade() == QLatin1String("A"));
     pnlRastreabProduto->setVisible(produtoAcabado);
     // The layout leaves the hidden panel out before the height is set.
     for (QLayout* l : {clientArea()->layout(), layout()})
@@ -251,7 +252,7 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::FormShow()
         resize(width(), 592 - pnlRastreabProduto->height());
         lblDataAbate->setText(QStringLiteral("Data Abate"));
     }
-    // 5.
+    // 5. The base form shows the row.
     TF_DetailGrid5::FormShow();
 }
 
@@ -289,7 +290,7 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::GravaCopiasRastreabilidade(
         item.idRecepcaoItemRastreado = ProximoSequencial(QStringLiteral("zorla_pcp.SQ_RECEPCAO_ITEM_RASTREADO"));
         item.idRecepcaoProduto = valor(u"ID_RECEPCAO_PRODUTO");
         item.origem = QStringLiteral("M");
-        Detalhe.InsereItemRastreado(item);
+        Detalhe.Rastreabilidade.InsereItemRastreado(item);
     }
 }
 
@@ -310,26 +311,26 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::pesquisa(ui::DbEdit* edit, 
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_ProdutoClick()
 {
-    pesquisa(DBEdt_CodigoProduto,
-             TF_OrdemRecebimentoDetalhe::SqlPesquisaProdutoRastreado(Detalhe.tipoRastreabilidade() == QLatin1String("A")),
-             u"CODIGO_PRODUTO", &TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_CodigoProdutoExit);
+    const bool abate = Detalhe.Rastreabilidade.tipoRastreabilidade() == QLatin1String("A");
+    pesquisa(DBEdt_CodigoProduto, RastreabilidadeRecepcao::SqlPesquisaProdutoRastreado(abate), u"CODIGO_PRODUTO",
+             &TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_CodigoProdutoExit);
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_EspecieClick()
 {
-    pesquisa(DBEdt_Especie, TF_OrdemRecebimentoDetalhe::SqlPesquisaEspecie(), u"ID_ESPECIE",
+    pesquisa(DBEdt_Especie, RastreabilidadeRecepcao::SqlPesquisaEspecie(), u"ID_ESPECIE",
              &TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_EspecieExit);
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_IdadeClick()
 {
-    pesquisa(DBEdt_Idade, TF_OrdemRecebimentoDetalhe::SqlPesquisaIdade(), u"CODIGO_IDADE",
+    pesquisa(DBEdt_Idade, RastreabilidadeRecepcao::SqlPesquisaIdade(), u"CODIGO_IDADE",
              &TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_IdadeExit);
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_RacaClick()
 {
-    pesquisa(DBEdt_Raca, TF_OrdemRecebimentoDetalhe::SqlPesquisaRaca(), u"CODIGO_RACA",
+    pesquisa(DBEdt_Raca, RastreabilidadeRecepcao::SqlPesquisaRaca(), u"CODIGO_RACA",
              &TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_RacaExit);
 }
 
@@ -355,8 +356,9 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_CodigoProdutoExit()
     const db::Field& codigo = q.field(u"CODIGO_PRODUTO");
     if (codigo.isNull())
         return;
-    const QString condicao = Detalhe.tipoRastreabilidade() == QLatin1String("A") ? QStringLiteral("TIPO_CLASSIFICACAO = 'CCO'")
-                                                                                 : QString();
+    const QString condicao = Detalhe.Rastreabilidade.tipoRastreabilidade() == QLatin1String("A")
+        ? QStringLiteral("TIPO_CLASSIFICACAO = 'CCO'")
+        : QString();
     const auto produto = BuscaRegistro(QStringLiteral("ZORLA_VEN.PRODUTO"),
                                        QStringLiteral("DESCRICAO, SEQUENCIAL_PRODUTO, CODIGO_UNIDADE_MEDIDA"),
                                        QStringLiteral("CODIGO_PRODUTO"), condicao, codigo.value());

@@ -978,8 +978,8 @@ TEST_F(ImportConcurrencyTest, ADeadlockTheServerBreaksEndsTheReadingWithTheMessa
     ASSERT_TRUE(a.pronto());
     // The test claims the higher box; the reading claims the lower and waits for the higher; the test then
     // claims the lower. The test's session checks for deadlocks only after ten seconds, so that the reading's
-    // session finds the cycle first and is the one the server stops.
-    const test::PgConnPtr teste = testDb->connect();
+    // session finds the cycle first and is the one the server stops. (The setting is the superuser's.)
+    const test::PgConnPtr teste = testDb->connectAsSuperuser();
     test::execOrThrow(teste.get(), "set deadlock_timeout = '10s'");
     test::execOrThrow(teste.get(), "begin");
     test::execOrThrow(teste.get(), reserva(maior));
@@ -1176,14 +1176,14 @@ TEST_F(ImportConcurrencyTest, AReadingPastItsClaimsHoldsAnotherOffUntilItCommits
         const QString arquivo1 = arquivo(um, {base + "01", base + "02"});
         const QString arquivo2 = arquivo(QStringLiteral("DOIS.TXT"), {base + "02", base + "03"});
         // The first reading's items wait for the test's advisory lock (and then fail, or go on).
-        testDb->exec("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
-                     "if exists (select 1 from zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo "
-                     "= new.id_importacao_produto_arquivo and a.id_importacao_produto = " + n(i1) + ") then "
-                     "perform pg_advisory_xact_lock(7171); "
-                     + (primeiroFalha ? std::string("raise exception 'gravacao recusada'; ") : std::string())
-                     + "end if; return new; end $$");
-        testDb->exec("drop trigger if exists segura on zorla_ven.importacao_produto_item; create trigger segura "
-                     "before insert on zorla_ven.importacao_produto_item for each row execute function segura_gravacao()");
+        testDb->execAsSuperuser("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
+                                "if exists (select 1 from zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo "
+                                "= new.id_importacao_produto_arquivo and a.id_importacao_produto = " + n(i1) + ") then "
+                                "perform pg_advisory_xact_lock(7171); "
+                                + (primeiroFalha ? std::string("raise exception 'gravacao recusada'; ") : std::string())
+                                + "end if; return new; end $$");
+        testDb->execAsSuperuser("drop trigger if exists segura on zorla_ven.importacao_produto_item; create trigger segura "
+                                "before insert on zorla_ven.importacao_produto_item for each row execute function segura_gravacao()");
         Usuario a(testDb->conninfo(), QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo1});
         Usuario b(testDb->conninfo(), QStringLiteral("b"), {QStringLiteral("ler"), q(f1), q(i2), arquivo2});
         ASSERT_TRUE(a.pronto());
@@ -1218,7 +1218,7 @@ TEST_F(ImportConcurrencyTest, AReadingPastItsClaimsHoldsAnotherOffUntilItCommits
         EXPECT_EQ(repetidas(), "0");
         EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
     }
-    testDb->exec("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
+    testDb->execAsSuperuser("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
 }
 
 // A host whose sessions run their transactions as repeatable read (or serializable) by default: a reading that
@@ -1236,12 +1236,12 @@ TEST_F(ImportConcurrencyTest, UnderTheHostsRepeatableReadAReadingThatWaitedSeesT
         const QString arquivo1 = arquivo(QStringLiteral("UM.TXT"), {base + "01", base + "02"});
         const QString arquivo2 = arquivo(QStringLiteral("DOIS.TXT"), {base + "02", base + "03"});
         // The first reading's items wait for the test's advisory lock, its claims already deleted.
-        testDb->exec("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
-                     "if exists (select 1 from zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo "
-                     "= new.id_importacao_produto_arquivo and a.id_importacao_produto = " + n(i1) + ") then "
-                     "perform pg_advisory_xact_lock(7172); end if; return new; end $$");
-        testDb->exec("drop trigger if exists segura on zorla_ven.importacao_produto_item; create trigger segura "
-                     "before insert on zorla_ven.importacao_produto_item for each row execute function segura_gravacao()");
+        testDb->execAsSuperuser("create or replace function segura_gravacao() returns trigger language plpgsql as $$ begin "
+                                "if exists (select 1 from zorla_ven.importacao_produto_arquivo a where a.id_importacao_produto_arquivo "
+                                "= new.id_importacao_produto_arquivo and a.id_importacao_produto = " + n(i1) + ") then "
+                                "perform pg_advisory_xact_lock(7172); end if; return new; end $$");
+        testDb->execAsSuperuser("drop trigger if exists segura on zorla_ven.importacao_produto_item; create trigger segura "
+                                "before insert on zorla_ven.importacao_produto_item for each row execute function segura_gravacao()");
         const std::string info = testDb->conninfo() + " options='-c default_transaction_isolation=" + isolamento + "'";
         Usuario a(info, QStringLiteral("a"), {QStringLiteral("ler"), q(f1), q(i1), arquivo1});
         Usuario b(info, QStringLiteral("b"), {QStringLiteral("ler"), q(f1), q(i2), arquivo2});
@@ -1264,7 +1264,7 @@ TEST_F(ImportConcurrencyTest, UnderTheHostsRepeatableReadAReadingThatWaitedSeesT
         EXPECT_EQ(repetidas(), "0");
         EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0");
     }
-    testDb->exec("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
+    testDb->execAsSuperuser("drop trigger segura on zorla_ven.importacao_produto_item; drop function segura_gravacao()");
 }
 
 // ---- Layouts ----
@@ -1326,14 +1326,14 @@ TEST_F(ImportConcurrencyTest, ALayoutEditorOpenedBeforeAnotherUsersMoveKeepsOneF
 
     // A move held between its two rows: another session reads the layout as it was.
     const qint64 l = seed->layout({.descricao = "LAYOUT LIDO NO MEIO", .formato = u'F', .campos = tres});
-    testDb->exec("create or replace function segura_ordem() returns trigger language plpgsql as $$ begin "
-                 "if new.campo = 'PESO' and new.id_layout_arquivo_exp_rec = " + n(l) + " then "
-                 "perform pg_advisory_xact_lock(7474); end if; return new; end $$");
-    testDb->exec("drop trigger if exists segura_ordem on zorla_ven.layout_exp_rec_campos; create trigger segura_ordem "
-                 "before update on zorla_ven.layout_exp_rec_campos for each row execute function segura_ordem()");
+    testDb->execAsSuperuser("create or replace function segura_ordem() returns trigger language plpgsql as $$ begin "
+                            "if new.campo = 'PESO' and new.id_layout_arquivo_exp_rec = " + n(l) + " then "
+                            "perform pg_advisory_xact_lock(7474); end if; return new; end $$");
+    testDb->execAsSuperuser("drop trigger if exists segura_ordem on zorla_ven.layout_exp_rec_campos; create trigger segura_ordem "
+                            "before update on zorla_ven.layout_exp_rec_campos for each row execute function segura_ordem()");
     const auto tiraTrigger = qScopeGuard([] {
-        testDb->exec("drop trigger if exists segura_ordem on zorla_ven.layout_exp_rec_campos; "
-                     "drop function if exists segura_ordem()");
+        testDb->execAsSuperuser("drop trigger if exists segura_ordem on zorla_ven.layout_exp_rec_campos; "
+                                "drop function if exists segura_ordem()");
     });
     const std::string antes = campos(l);
     {

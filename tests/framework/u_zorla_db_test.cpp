@@ -102,11 +102,13 @@ TEST_F(UZorlaTest, LogoOfTheCurrentCompanyOrNothing)
 
     // A failing statement answers nothing and leaves the host's transaction usable.
     exec("select pkg_zorla.set_empresa(1)");
+    // (The column's new name is the table owner's change, made and put back from outside.)
     exec("begin");
-    exec("alter table zorla_fis.empresa rename column logotipo to logo_x");
+    testDb->execAsSuperuser("alter table zorla_fis.empresa rename column logotipo to logo_x");
     EXPECT_FALSE(LogotipoEmpresa().has_value());
     EXPECT_EQ(scalar("select count(*) from zorla_fis.empresa"), "3");
     exec("rollback");
+    testDb->execAsSuperuser("alter table zorla_fis.empresa rename column logo_x to logotipo");
 
     db.reset();
     EXPECT_FALSE(LogotipoEmpresa().has_value());  // no database at all

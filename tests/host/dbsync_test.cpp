@@ -83,7 +83,8 @@ TEST_F(HostTest, TheHandoverRunsNoAfterConnectStep)
     q.setSql("select pkg_zorla.get_empresa() as empresa, current_user as usuario");
     q.open();
     EXPECT_EQ(q.field(u"empresa").asInteger(), 5);
-    EXPECT_EQ(q.field(u"usuario").asString(), "postgres");
+    // The host's login role, not the library's own role (no SET ROLE).
+    EXPECT_EQ(q.field(u"usuario").asString(), zorla::test::kPapelUsuario);
     EXPECT_EQ(scalar("select pkg_zorla.get_empresa()"), "5");
 }
 
@@ -153,7 +154,7 @@ TEST_F(HostTest, ASessionNotInUtf8IsRefusedNamingItsEncoding)
 TEST_F(HostTest, ASqlAsciiSessionOverADatabaseNotInUtf8IsRefused)
 {
     const std::string nome = "zorla_latin1_" + std::to_string(PQbackendPID(host.get()));
-    exec("create database " + nome + " encoding 'LATIN1' lc_collate 'C' lc_ctype 'C' template template0");
+    testDb->execAsSuperuser("create database " + nome + " encoding 'LATIN1' lc_collate 'C' lc_ctype 'C' template template0");
     {
         zorla::test::PgConnPtr latin1(PQconnectdb((testDb->conninfo() + " dbname=" + nome).c_str()));
         ASSERT_EQ(PQstatus(latin1.get()), CONNECTION_OK) << PQerrorMessage(latin1.get());
@@ -169,7 +170,7 @@ TEST_F(HostTest, ASqlAsciiSessionOverADatabaseNotInUtf8IsRefused)
         }
         EXPECT_FALSE(DataModule_Library->Database1.connected());
     }
-    exec("drop database " + nome);
+    testDb->execAsSuperuser("drop database " + nome);
 }
 
 TEST_F(HostTest, TheSessionRowsFollowTheHostsTransaction)

@@ -142,7 +142,7 @@ TEST_F(LoadedLibraryTest, HostLoadsHandsOverAndUnloads)
     EXPECT_EQ(scalar("select string_agg(name, ',') from zorla.zorla_session"), "HOST ROW");
     // The handover runs no after-connect step on the host's session.
     EXPECT_EQ(scalar("select pkg_zorla.get_empresa()"), "5");
-    EXPECT_EQ(scalar("select current_user"), "postgres");
+    EXPECT_EQ(scalar("select current_user"), zorla::test::kPapelUsuario);
 
     writeSession({{"*BDE*LANGUAGE", "2", 1}});
     dbSync(nullptr, host.get(), nullptr);

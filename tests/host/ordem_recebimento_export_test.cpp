@@ -121,10 +121,10 @@ TEST_F(OrdemRecebimentoExportTest, NonModalCallReturnsAtOnceWithTheListShown)
 
 TEST_F(OrdemRecebimentoExportTest, AFailureWhileTheListOpensReachesTheHost)
 {
-    exec("alter table zorla_ven.recepcao_produto rename to recepcao_produto_fora");
+    testDb->execAsSuperuser("alter table zorla_ven.recepcao_produto rename to recepcao_produto_fora");
     EXPECT_THROW(abre(nullptr, false), std::exception);
     EXPECT_EQ(listasVisiveis(), 0);
-    exec("alter table zorla_ven.recepcao_produto_fora rename to recepcao_produto");
+    testDb->execAsSuperuser("alter table zorla_ven.recepcao_produto_fora rename to recepcao_produto");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(PrintExportAvulsaTest, StandAloneGuideAndCertificateThroughTheLoadedLibra
             int primeiraLinha;
         } exports[] = {{guia, 12}, {certificado, 11}};
         for (const auto& [proc, primeiraLinha] : exports) {
-            exec("truncate zorla_ven.temp_certificado_avulsa_rows");
+            testDb->execAsSuperuser("truncate zorla_ven.temp_certificado_avulsa_rows");
             zorla::test::FakeCertificadoInspecaoAvulsa form(db);
             for (const char* d : {"ALCATRA", "CONTRA FILE", "PICANHA"})
                 form.adiciona(seed.produto({.descricao = d}), 125.5, 10, "CAIXA");

@@ -2,6 +2,7 @@
 // Per suite a test database with one company the user sees (1, with its production parameters); per test the
 // host's connection handed over through DBSync (company 1), the scripted messages and modal forms, and the
 // library shut down afterwards. The seed lays out each test's layouts, suppliers and imports.
+#include "support/CorteNaEspera.h"
 #include "support/ImportSeed.h"
 #include "support/TestDatabase.h"
 
@@ -62,54 +63,3 @@ protected:
     zorla::ui::ScriptedModalDriver modal;
 };
 
-// Ends a session from another while it waits in the middle of its work: the table is locked from a second
-// session, and once the watched session waits for that lock in a statement naming the table, a third ends it, as
-// an administrator would (after ten seconds without the wait it is ended anyway, so that a reading never hangs). The lock goes with the object.
-class CorteNaEspera {
-public:
-    CorteNaEspera(const zorla::test::TestDatabase& banco, PGconn* vigiada, const std::string& tabela)
-        : trava_(banco.connect())
-    {
-        zorla::test::execOrThrow(trava_.get(), "begin; lock table " + tabela + " in access exclusive mode");
-        const std::string pid = std::to_string(PQbackendPID(vigiada));
-        vigia_ = std::thread([this, &banco, pid, tabela] {
-            try {
-            const zorla::test::PgConnPtr adm = banco.connect();
-            visto_ = zorla::test::scalarOrThrow(
-                        adm.get(),
-                        "do $$ begin for i in 1..1000 loop perform pg_stat_clear_snapshot(); exit when exists "
-                        "(select 1 from pg_stat_activity where pid = " + pid
-                            + " and wait_event_type = 'Lock' and query ilike '%" + tabela
-                            + "%'); perform pg_sleep(0.01); end loop; end $$; "
-                              "select exists (select 1 from pg_stat_activity where pid = " + pid
-                            + " and wait_event_type = 'Lock' and query ilike '%" + tabela + "%')")
-                    == "t";
-            zorla::test::execOrThrow(adm.get(), "select pg_terminate_backend(" + pid + ")");
-            } catch (const std::exception& e) {
-                falha_ = e.what();
-            }
-        });
-    }
-    ~CorteNaEspera()
-    {
-        if (vigia_.joinable())
-            vigia_.join();
-        zorla::test::execOrThrow(trava_.get(), "rollback");
-    }
-    CorteNaEspera(const CorteNaEspera&) = delete;
-    CorteNaEspera& operator=(const CorteNaEspera&) = delete;
-    // Once the session was ended: whether the wait was met there (otherwise why not).
-    bool Visto()
-    {
-        if (vigia_.joinable())
-            vigia_.join();
-        EXPECT_EQ(falha_, std::string());
-        return visto_;
-    }
-
-private:
-    zorla::test::PgConnPtr trava_;
-    std::thread vigia_;
-    bool visto_ = false;
-    std::string falha_;
-};

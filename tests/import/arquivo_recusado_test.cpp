@@ -339,13 +339,13 @@ TEST_F(ArquivoRecusadoTest, AServerFailureWhileStoringReadsInPortugueseByItsClas
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const bool tempo = std::string(c.estado).empty();
-        seed->exec(tempo ? C("create or replace function zorla_ven.falha_teste() returns trigger language plpgsql as "
-                             "$$ begin perform pg_sleep(2); return null; end $$")
-                         : C("create or replace function zorla_ven.falha_teste() returns trigger language plpgsql as "
-                             "$$ begin raise exception using errcode = '%1', message = '%2', hint = 'Check it.'; end $$")
-                               .arg(QString::fromLatin1(c.estado), QString::fromUtf8(c.mensagem).replace(u'\'', C("''"))));
-        seed->exec(C("create trigger falha before insert on zorla_ven.importacao_produto_item "
-                     "for each statement execute function zorla_ven.falha_teste()"));
+        seed->execAsSuperuser(tempo ? C("create or replace function zorla_ven.falha_teste() returns trigger language plpgsql as "
+                                        "$$ begin perform pg_sleep(2); return null; end $$")
+                                    : C("create or replace function zorla_ven.falha_teste() returns trigger language plpgsql as "
+                                        "$$ begin raise exception using errcode = '%1', message = '%2', hint = 'Check it.'; end $$")
+                                          .arg(QString::fromLatin1(c.estado), QString::fromUtf8(c.mensagem).replace(u'\'', C("''"))));
+        seed->execAsSuperuser(C("create trigger falha before insert on zorla_ven.importacao_produto_item "
+                                "for each statement execute function zorla_ven.falha_teste()"));
         const qint64 id = importacao();
         const auto ajusta = [](const char* valor) {
             db::Query q(&banco());
@@ -357,7 +357,7 @@ TEST_F(ArquivoRecusadoTest, AServerFailureWhileStoringReadsInPortugueseByItsClas
         const Resultado r = le(escreve(C("servidor.txt"), C("%1;M\r\n").arg(caixa()).toUtf8()), id, idLayout);
         if (tempo)
             ajusta("0");
-        seed->exec(C("drop trigger falha on zorla_ven.importacao_produto_item"));
+        seed->execAsSuperuser(C("drop trigger falha on zorla_ven.importacao_produto_item"));
         EXPECT_EQ(r.mensagens, QStringList{c.esperada});
         EXPECT_FALSE(r.mensagens.join(QString()).contains(u'\n'));
         EXPECT_EQ(arquivos(id), "0");
@@ -382,16 +382,16 @@ TEST_F(ArquivoRecusadoTest, AFullDiskOfTheServerReadsAsSuchAndStoresNothing)
         ~Desmonta() { (void)std::system(("umount -l " + pasta).constData()); }
     } desmonta{pasta};
     const QString nome = C("pequeno_%1").arg(::getpid());
-    seed->exec(C("create tablespace %1 location '%2'").arg(nome, ponto.path()));
-    seed->exec(C("alter table zorla_ven.importacao_produto_item set tablespace %1").arg(nome));
+    seed->execAsSuperuser(C("create tablespace %1 location '%2'").arg(nome, ponto.path()));
+    seed->execAsSuperuser(C("alter table zorla_ven.importacao_produto_item set tablespace %1").arg(nome));
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DIA"), C("X")}});
     const qint64 id = importacao();
     QByteArray texto;
     for (int i = 0; i < 40000; ++i)
         texto += C("CHEIO%1;%2\r\n").arg(i).arg(QString(50, u'D')).toUtf8();
     const Resultado r = le(escreve(C("cheio.txt"), texto), id, idLayout);
-    seed->exec(C("alter table zorla_ven.importacao_produto_item set tablespace pg_default"));
-    seed->exec(C("drop tablespace %1").arg(nome));
+    seed->execAsSuperuser(C("alter table zorla_ven.importacao_produto_item set tablespace pg_default"));
+    seed->execAsSuperuser(C("drop tablespace %1").arg(nome));
     ASSERT_EQ(r.mensagens.size(), 1);
     EXPECT_TRUE(r.mensagens[0].startsWith(C("Falha ao gravar os itens do arquivo.\rErro: O disco do servidor do banco de "
                                             "dados está cheio. Nada foi gravado;")))

@@ -3,6 +3,7 @@
 // database holds it and the status line clear; the boxes are read again once the connection is back. The
 // record editor's save gets the same text in the error dialog.
 #include "ImportFixture.h"
+#include "support/RegistroLog.h"
 #include "support/Linha447.h"
 
 #include "framework/U_Erro.h"
@@ -23,7 +24,7 @@ using Detalhe = TF_OrdemRecebimentoImportarProdutoDetalhe;
 using Lista = TF_OrdemRecebimentoImportarProduto;
 
 const QString kPerdida = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
-                                        "foi gravado.\rDetalhe: ");
+                                        "foi gravado.");
 
 // The screen's own status line and bar, with a step run once when the storing has written its first chunk.
 class ProgressoInterrompido : public ProgressoImportacao {
@@ -131,17 +132,20 @@ TEST_F(ConexaoPerdidaTest, AReadingCutInTheMiddleShowsOneBoxAndTheImportAsTheDat
         d.TamanhoLoteLeitura = 2;
         d.edtCaminhoArquivo->setText(cortado);
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+        std::optional<zorla::test::RegistroLog> log(std::in_place, "zorla.db");
         d.btnAdicionaArquivo->click();
+        const QString registrado = log->texto();
+        log.reset();
         d.ProgressoLeitura = &d.Progresso;
         EXPECT_FALSE(progresso.noMeio) << "the session was ended while the boxes were stored";
 
         ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
         const QString texto = messages.messages().constFirst();
-        EXPECT_TRUE(texto.startsWith(kPerdida)) << texto.toStdString();
-        // libpq's text, whichever it found first: the server's farewell or the closed socket.
-        EXPECT_TRUE(texto.contains(QStringLiteral("terminating connection due to administrator command"))
-                    || texto.contains(QStringLiteral("server closed the connection unexpectedly")))
-            << texto.toStdString();
+        EXPECT_EQ(texto, kPerdida);
+        // libpq's text, whichever it found first (the server's farewell or the closed socket), in the log.
+        EXPECT_TRUE(registrado.contains(QStringLiteral("terminating connection due to administrator command"))
+                    || registrado.contains(QStringLiteral("server closed the connection unexpectedly")))
+            << registrado.toStdString();
         EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
         EXPECT_EQ(d.lblStatusImportacao->text(), QString());
         EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P")) << "what the database holds";
@@ -163,7 +167,7 @@ TEST_F(ConexaoPerdidaTest, AReadingCutInTheMiddleShowsOneBoxAndTheImportAsTheDat
         });
         l.MainTable.field(u"LAYOUT").setAsString(QStringLiteral("206"));
         d.B_Grava->click();
-        EXPECT_TRUE(dialogo.startsWith(QString(kPerdida).replace(u'\r', u'\n'))) << dialogo.toStdString();
+        EXPECT_EQ(dialogo, kPerdida);
         EXPECT_EQ(messages.messages().size(), 1) << "nothing but the error dialog";
         restauraSessao();
         d.Cancela();
@@ -238,7 +242,7 @@ TEST_F(ConexaoPerdidaTest, AFileRefusedByItsChecksAfterTheServerWentShowsOneBoxA
         EXPECT_FALSE(progresso.passo) << "the session was ended during the checks";
 
         ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
-        EXPECT_TRUE(messages.messages().constFirst().startsWith(kPerdida)) << messages.messages().constFirst().toStdString();
+        EXPECT_EQ(messages.messages().constFirst(), kPerdida);
         EXPECT_EQ(messages.log().constLast().title, QStringLiteral("Erro"));
         EXPECT_EQ(d.lblStatusImportacao->text(), QString());
         EXPECT_EQ(l.MainTable.field(u"STATUS").asString(), QStringLiteral("P")) << "what the database holds";

@@ -1,5 +1,5 @@
 // The user-layout readers when the server ends the library's session as the boxes are stored: one box saying
-// that the connection was lost and nothing was stored (libpq's text as the detail), the status line cleared,
+// that the connection was lost and nothing was stored (in Portuguese alone), the status line cleared,
 // the import not marked divergent, nothing of the file in the database.
 #include "LeituraUsuarioFixture.h"
 
@@ -91,10 +91,8 @@ TEST_F(ConexaoPerdidaUsuarioTest, EveryFormatShowsTheLostConnectionAndStoresNoth
         EXPECT_FALSE(progresso.aoGravar) << "the storing started";
         const QStringList mostradas = messages.messages().mid(antes);
         ASSERT_EQ(mostradas.size(), 1) << mostradas.join(u'\n').toStdString();
-        EXPECT_TRUE(mostradas.constFirst().startsWith(
-            QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\r"
-                           "Detalhe: ")))
-            << mostradas.constFirst().toStdString();
+        EXPECT_EQ(mostradas.constFirst(),
+                  QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
         EXPECT_EQ(progresso.status.constLast(), QString()) << "the status line is cleared";
         EXPECT_FALSE(divergente) << "nothing can be stored: the import stays as the database holds it";
         EXPECT_EQ(status(id), "P");
@@ -135,10 +133,8 @@ TEST_F(ConexaoPerdidaUsuarioTest, TheServerGoneAmidTheLookupsShowsOneBoxAndStore
         }
         const QStringList mostradas = messages.messages().mid(antes);
         ASSERT_EQ(mostradas.size(), 1) << mostradas.join(u'\n').toStdString();
-        EXPECT_TRUE(mostradas.constFirst().startsWith(
-            QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\r"
-                           "Detalhe: ")))
-            << mostradas.constFirst().toStdString();
+        EXPECT_EQ(mostradas.constFirst(),
+                  QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
         EXPECT_FALSE(progresso.status.contains(QStringLiteral("Importando Arquivo..."))) << "the storing started";
         EXPECT_EQ(progresso.status.constLast(), QString()) << "the status line is cleared";
         EXPECT_FALSE(divergente);

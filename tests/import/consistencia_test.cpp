@@ -303,9 +303,8 @@ TEST_F(ConsistenciaTest, AConnectionLostBeforeTheGenerationOrTheUndoShowsOneBoxA
             app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
             const QStringList caixas = messages.messages() + dialogos;
             ASSERT_EQ(caixas.size(), 1) << caixas.join(u'|').toStdString();
-            EXPECT_TRUE(caixas.constFirst().startsWith(QStringLiteral(
-                "A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
-                << caixas.constFirst().toStdString();
+            EXPECT_EQ(caixas.constFirst(), QStringLiteral(
+                "A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
             EXPECT_EQ(d.MainTable->field(u"STATUS").asString().toStdString(), antes) << "what the database holds";
             // The host gets its session back; the screen is left as it was shown.
             PQreset(host.get());
@@ -330,11 +329,11 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
     const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "ESP-1"}});
     // The expected box waits for the test's hold on an advisory lock, then is refused.
     const std::string chaveTrava = "94094";
-    seed->exec(QStringLiteral("create or replace function zorla_ven.recusa_lenta() returns trigger language plpgsql as "
-                              "$$ begin perform pg_advisory_xact_lock(%1); raise exception 'caixa recusada pelo teste'; end $$")
-                   .arg(QString::fromStdString(chaveTrava)));
-    seed->exec(QStringLiteral("create trigger recusa_lenta before insert on zorla_ven.consistencia_item_recepcao "
-                              "for each row execute function zorla_ven.recusa_lenta()"));
+    seed->execAsSuperuser(QStringLiteral("create or replace function zorla_ven.recusa_lenta() returns trigger language plpgsql as "
+                                         "$$ begin perform pg_advisory_xact_lock(%1); raise exception 'caixa recusada pelo teste'; end $$")
+                              .arg(QString::fromStdString(chaveTrava)));
+    seed->execAsSuperuser(QStringLiteral("create trigger recusa_lenta before insert on zorla_ven.consistencia_item_recepcao "
+                                         "for each row execute function zorla_ven.recusa_lenta()"));
     const zorla::test::PgConnPtr outro = testDb->connect();
     const zorla::test::PgConnPtr controle = testDb->connect();
     zorla::test::execOrThrow(controle.get(), "select pg_advisory_lock(" + chaveTrava + ")");
@@ -394,7 +393,7 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
     if (gera.joinable())
         gera.join();
     soltaTrava();
-    seed->exec(QStringLiteral("drop trigger recusa_lenta on zorla_ven.consistencia_item_recepcao"));
+    seed->execAsSuperuser(QStringLiteral("drop trigger recusa_lenta on zorla_ven.consistencia_item_recepcao"));
     EXPECT_EQ(falhas, std::vector<std::string>());
     EXPECT_EQ(scalar("select concat_ws('|', status, usuario_processamento) from zorla_ven.importacao_produto "
                      "where id_importacao_produto = " + chave),

@@ -31,7 +31,7 @@ const QString kInconsistencias =
 const std::string kCopiaDoArquivo = "%COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO%";
 const std::string kCopiaDesfeita = "DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO%";
 const QString kPerdida = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
-                                        "foi gravado.\rDetalhe: ");
+                                        "foi gravado.");
 
 // A progress that runs a step once, at the first value of the bar or at a status text.
 class ProgressoEspera : public ProgressoImportacao {
@@ -197,7 +197,7 @@ TEST_F(EnvioPartesTest, ABuiltInReadingWhosePiecesWentDuringItsChecksFailsLaterW
         {"the connection lost", {}, enviado, [&](const Caixa447&) { terminaSessao(); },
          [](const QStringList& m) {
              ASSERT_EQ(m.size(), 1);
-             EXPECT_TRUE(m[0].startsWith(kPerdida)) << m[0].toStdString();
+             EXPECT_EQ(m[0], kPerdida);
          },
          true},
     };
@@ -382,7 +382,7 @@ TEST_F(EnvioPartesTest, TheSessionEndedDuringTheChecksOfARefusedFileLeavesTheHea
         }
         ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
         if (caso.embutido)
-            EXPECT_TRUE(r.mensagens[0].startsWith(kPerdida)) << r.mensagens[0].toStdString();
+            EXPECT_EQ(r.mensagens[0], kPerdida);
         else
             EXPECT_EQ(r.mensagens[0], parada);
         EXPECT_FALSE(r.divergente) << "the header cannot be saved without the connection";
@@ -401,8 +401,8 @@ namespace {
 // Windows-1252 or UTF-8 with its mark, bound to the file row's insert, stored as the lines read with CR LF.
 TEST_F(EnvioPartesTest, ABuiltInReadingByARoleWithoutTemporaryTablesStoresTheTextAsRead)
 {
-    seed->exec(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
-    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    seed->execAsSuperuser(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
+    seed->execAsSuperuser(QStringLiteral("grant select on public.dual to zorla_user"));
     banco().execScript(QStringLiteral("SET ROLE zorla_user"));
     ASSERT_EQ(scalar("select has_database_privilege('zorla_user', current_database(), 'TEMPORARY')"), "f");
     for (const bool cp1252 : {true, false}) {
@@ -525,7 +525,7 @@ TEST_F(EnvioPartesTest, TheSessionEndedWhileTheClaimsWaitForAnotherReadingStores
     adm.join();
     EXPECT_TRUE(terminou) << "the session never waited for the other reading's claim";
     ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_TRUE(r.mensagens[0].startsWith(kPerdida)) << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.mensagens[0], kPerdida);
     restauraSessao();
     zorla::test::execOrThrow(outra.get(), "rollback");
     EXPECT_EQ(status(id), "P");
@@ -539,13 +539,13 @@ TEST_F(EnvioPartesTest, TheSessionEndedWhileTheClaimsWaitForAnotherReadingStores
 // compressed with LZ4 only where the session can see that the server offers it.
 TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
 {
-    seed->exec(QStringLiteral("create schema if not exists sem_lz4"));
-    seed->exec(QStringLiteral("create or replace view sem_lz4.pg_settings as select 'default_toast_compression'::text "
-                              "as name, array['pglz']::text[] as enumvals"));
-    seed->exec(QStringLiteral("grant usage on schema sem_lz4 to public"));
-    seed->exec(QStringLiteral("grant select on sem_lz4.pg_settings to public"));
+    seed->execAsSuperuser(QStringLiteral("create schema if not exists sem_lz4"));
+    seed->execAsSuperuser(QStringLiteral("create or replace view sem_lz4.pg_settings as select 'default_toast_compression'::text "
+                                         "as name, array['pglz']::text[] as enumvals"));
+    seed->execAsSuperuser(QStringLiteral("grant usage on schema sem_lz4 to public"));
+    seed->execAsSuperuser(QStringLiteral("grant select on sem_lz4.pg_settings to public"));
     // The reading's statements as the library's own role sends them (its sequences read through DUAL).
-    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    seed->execAsSuperuser(QStringLiteral("grant select on public.dual to zorla_user"));
     const QString caminho = QString::fromStdString(scalar("select current_setting('search_path')"));
     const std::string servidor =
         scalar("select case when 'lz4' = any(enumvals) then 'lz4' else 'pglz' end from pg_settings "
@@ -569,7 +569,7 @@ TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         if (caso.concede)
-            seed->exec(QString::fromUtf8(caso.concede));
+            seed->execAsSuperuser(QString::fromUtf8(caso.concede));
         if (!caso.antes.isEmpty())
             banco().execScript(caso.antes);
         QStringList linhas;
@@ -580,7 +580,7 @@ TEST_F(EnvioPartesTest, TheTextOfManyPiecesIsStoredAsReadWithOrWithoutLz4)
         if (!caso.depois.isEmpty())
             banco().execScript(caso.depois);
         if (caso.devolve)
-            seed->exec(QString::fromUtf8(caso.devolve));
+            seed->execAsSuperuser(QString::fromUtf8(caso.devolve));
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
         const std::string onde = " from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id);
         const QString esperado = linhas.join(C("\r\n")) + C("\r\n");

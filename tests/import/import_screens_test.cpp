@@ -137,10 +137,10 @@ protected:
     // event names (for example "before update on zorla_ven.importacao_produto"), which the server makes slow.
     static void comTempoEsgotado(const char* evento, const std::function<void()>& passo)
     {
-        seed->exec(QStringLiteral("create or replace function zorla_ven.lento_teste() returns trigger "
-                                  "language plpgsql as $$ begin perform pg_sleep(2); return null; end $$"));
-        seed->exec(QStringLiteral("create trigger lento %1 for each statement execute function zorla_ven.lento_teste()")
-                       .arg(QLatin1String(evento)));
+        seed->execAsSuperuser(QStringLiteral("create or replace function zorla_ven.lento_teste() returns trigger "
+                                             "language plpgsql as $$ begin perform pg_sleep(2); return null; end $$"));
+        seed->execAsSuperuser(QStringLiteral("create trigger lento %1 for each statement execute function zorla_ven.lento_teste()")
+                                  .arg(QLatin1String(evento)));
         const auto ajusta = [](const char* valor) {
             db::Query q(db::Database::find(u"Data_Base"));
             q.setSql(QStringLiteral("set statement_timeout = '%1'").arg(QLatin1String(valor)));
@@ -149,7 +149,7 @@ protected:
         ajusta("300ms");
         passo();
         ajusta("0");
-        seed->exec(QStringLiteral("drop trigger lento on %1").arg(QString::fromLatin1(evento).section(u' ', 3)));
+        seed->execAsSuperuser(QStringLiteral("drop trigger lento on %1").arg(QString::fromLatin1(evento).section(u' ', 3)));
     }
     static inline const QString kTempoEsgotado = QStringLiteral(
         "O servidor do banco de dados interrompeu um comando que passou do tempo máximo de execução permitido "
@@ -1094,12 +1094,12 @@ TEST_F(ImportScreensTest, ClosingWhileAnotherUserHoldsTheImportWaitsNoLongerThan
 TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndDivergentImports)
 {
     // A delete the server refuses: a file of that name cannot go.
-    seed->exec(QStringLiteral(
-        "create or replace function zorla_ven.recusa_remocao() returns trigger language plpgsql as $$ begin "
-        "if old.nome_arquivo = 'PRESO.TXT' then raise exception 'arquivo preso pela auditoria'; end if; return old; end $$"));
-    seed->exec(QStringLiteral("drop trigger if exists recusa_remocao on zorla_ven.importacao_produto_arquivo"));
-    seed->exec(QStringLiteral("create trigger recusa_remocao before delete on zorla_ven.importacao_produto_arquivo "
-                              "for each row execute function zorla_ven.recusa_remocao()"));
+    seed->execAsSuperuser(QStringLiteral(
+                   "create or replace function zorla_ven.recusa_remocao() returns trigger language plpgsql as $$ begin "
+                   "if old.nome_arquivo = 'PRESO.TXT' then raise exception 'arquivo preso pela auditoria'; end if; return old; end $$"));
+    seed->execAsSuperuser(QStringLiteral("drop trigger if exists recusa_remocao on zorla_ven.importacao_produto_arquivo"));
+    seed->execAsSuperuser(QStringLiteral("create trigger recusa_remocao before delete on zorla_ven.importacao_produto_arquivo "
+                                         "for each row execute function zorla_ven.recusa_remocao()"));
     struct Caso {
         const char* status;
         const char* nome;
@@ -1180,7 +1180,7 @@ TEST_F(ImportScreensTest, RemovingAFileDeletesItsBoxesAndItsRowOnlyInPendingAndD
             }
         }
     }
-    seed->exec(QStringLiteral("drop trigger recusa_remocao on zorla_ven.importacao_produto_arquivo"));
+    seed->execAsSuperuser(QStringLiteral("drop trigger recusa_remocao on zorla_ven.importacao_produto_arquivo"));
 }
 
 // The user picks a file to remove from a pending import; before the removal is confirmed another user

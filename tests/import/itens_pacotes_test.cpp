@@ -47,7 +47,7 @@ protected:
                      "id_importacao_produto_arquivo, numero_caixa, quantidade, peso_bruto, peso_liquido) "
                      "select " + std::to_string(kPrimeiraChave) + " + n * 2 + 1, 810003, 'OUTRA' || n, 100, 100, 100 "
                      "from generate_series(0, 999) n");
-        testDb->exec("analyze zorla_ven.importacao_produto_item");
+        testDb->execAsSuperuser("analyze zorla_ven.importacao_produto_item");
     }
     void TearDown() override
     {
@@ -192,9 +192,8 @@ TEST_F(ItensPacotesTest, APacketThatCannotBeReadWhileScrollingIsReportedOnceAndT
             ADD_FAILURE() << "the failure crossed the event handling: " << e.what();
         }
         ASSERT_EQ(dialogos.size(), 1);
-        EXPECT_TRUE(dialogos.constFirst().startsWith(
-            QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\n")))
-            << dialogos.constFirst().toStdString();
+        EXPECT_EQ(dialogos.constFirst(),
+                  QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
         EXPECT_EQ(q.recordCount(), Detalhe::kLinhasPorPacote) << "the rows read stay";
         EXPECT_EQ(grade.model()->rowCount(), Detalhe::kLinhasPorPacote);

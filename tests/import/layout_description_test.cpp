@@ -178,8 +178,8 @@ TEST_F(LayoutDescriptionTest, TheListIsCreatedAndFreedWithoutBeingShown)
 
 TEST_F(LayoutDescriptionTest, ADatabaseFailurePassesUpWithoutAPreview)
 {
-    testDb->exec("alter view zorla_ven.v_exp_expedicao_campos_disp rename to v_campos_fora");
+    testDb->execAsSuperuser("alter view zorla_ven.v_exp_expedicao_campos_disp rename to v_campos_fora");
     EXPECT_THROW(VisualizaLayoutArquivo(1, nullptr), db::DbError);
-    testDb->exec("alter view zorla_ven.v_campos_fora rename to v_exp_expedicao_campos_disp");
+    testDb->execAsSuperuser("alter view zorla_ven.v_campos_fora rename to v_exp_expedicao_campos_disp");
     EXPECT_TRUE(modal.shown().isEmpty()) << "no preview without its rows";
 }

@@ -165,12 +165,12 @@ protected:
     // aceitaArquivos.
     void recusaArquivos()
     {
-        seed->exec(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
-                                  "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
-        seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
-                                  "execute function recusa_arquivo_teste()"));
+        seed->execAsSuperuser(QStringLiteral("create or replace function recusa_arquivo_teste() returns trigger language plpgsql as $$ "
+                                             "begin raise exception 'arquivo recusado pelo servidor'; end $$"));
+        seed->execAsSuperuser(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo for each row "
+                                             "execute function recusa_arquivo_teste()"));
     }
-    void aceitaArquivos() { seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo")); }
+    void aceitaArquivos() { seed->execAsSuperuser(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_arquivo")); }
 };
 
 const QString Leitura447Test::kSucesso = QStringLiteral("Importação do Arquivo Concluída!");
@@ -589,9 +589,8 @@ TEST_F(Leitura447Test, AFileRefusedWhoseConnectionIsLostWhileItWaitsForTheImport
     aceitaArquivos();
     EXPECT_TRUE(cortou) << "the reading never waited for the import";
     ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_TRUE(r.mensagens[0].startsWith(
-        QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
-        << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.mensagens[0],
+              QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
     EXPECT_FALSE(r.divergente);
     EXPECT_EQ(status(id), "P");
     EXPECT_EQ(arquivos(id), "0");
@@ -927,15 +926,15 @@ TEST_F(Leitura447Test, ARowTheServerRefusesIsNamedByTheFilesLineNotTheCopysRow)
         caixas.push_back(caixa());
         linhas << caixas.back().linha();
     }
-    seed->exec(QStringLiteral(
-        "create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
-        "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
-                   .arg(caixas[4].caixa));
-    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
-                              "execute function recusa_caixa_teste()"));
+    seed->execAsSuperuser(QStringLiteral(
+                   "create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+                   "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+                              .arg(caixas[4].caixa));
+    seed->execAsSuperuser(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+                                         "execute function recusa_caixa_teste()"));
     const qint64 id = importacao();
     const Resultado r = le(arquivo(QStringLiteral("RECUSA.TXT"), linhas), id, 3);
-    seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_item"));
+    seed->execAsSuperuser(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_item"));
     ASSERT_EQ(r.mensagens.size(), 1);
     const QString& m = r.mensagens[0];
     EXPECT_TRUE(m.startsWith(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
@@ -962,16 +961,16 @@ TEST_F(Leitura447Test, ACopyStoppedByTheServerNotByARowNamesNoLine)
     const QString caminho = arquivo(QStringLiteral("PARADA.TXT"), linhas);
     for (const char* estado : {"query_canceled", "disk_full", "internal_error"}) {
         SCOPED_TRACE(estado);
-        seed->exec(QStringLiteral(
-            "create or replace function para_copia_teste() returns trigger language plpgsql as $$ begin "
-            "if new.numero_caixa = '%1' then raise exception 'copia parada pelo servidor' using errcode = '%2'; end if; "
-            "return new; end $$")
-                       .arg(caixas[2].caixa, QLatin1String(estado)));
-        seed->exec(QStringLiteral("create trigger para before insert on zorla_ven.importacao_produto_item for each row "
-                                  "execute function para_copia_teste()"));
+        seed->execAsSuperuser(QStringLiteral(
+                       "create or replace function para_copia_teste() returns trigger language plpgsql as $$ begin "
+                       "if new.numero_caixa = '%1' then raise exception 'copia parada pelo servidor' using errcode = '%2'; end if; "
+                       "return new; end $$")
+                                  .arg(caixas[2].caixa, QLatin1String(estado)));
+        seed->execAsSuperuser(QStringLiteral("create trigger para before insert on zorla_ven.importacao_produto_item for each row "
+                                             "execute function para_copia_teste()"));
         const qint64 id = importacao();
         const Resultado r = le(caminho, id, 2);
-        seed->exec(QStringLiteral("drop trigger para on zorla_ven.importacao_produto_item"));
+        seed->execAsSuperuser(QStringLiteral("drop trigger para on zorla_ven.importacao_produto_item"));
         ASSERT_EQ(r.mensagens.size(), 1);
         const QString& m = r.mensagens[0];
         EXPECT_TRUE(m.startsWith(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
@@ -993,10 +992,10 @@ TEST_F(Leitura447Test, WithoutTheItemsSequenceTheReadingSaysSoAndKeepsNothing)
     for (int i = 0; i < 5; ++i)
         linhas << caixa().linha();
     const QString caminho = arquivo(QStringLiteral("SEMSEQ.TXT"), linhas);
-    seed->exec(QStringLiteral("alter sequence zorla_ven.sq_importacao_produto_item rename to sq_importacao_produto_item_fora"));
+    seed->execAsSuperuser(QStringLiteral("alter sequence zorla_ven.sq_importacao_produto_item rename to sq_importacao_produto_item_fora"));
     const qint64 id = importacao();
     const Resultado r = le(caminho, id, 2);
-    seed->exec(QStringLiteral("alter sequence zorla_ven.sq_importacao_produto_item_fora rename to sq_importacao_produto_item"));
+    seed->execAsSuperuser(QStringLiteral("alter sequence zorla_ven.sq_importacao_produto_item_fora rename to sq_importacao_produto_item"));
     ASSERT_EQ(r.mensagens.size(), 1);
     EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("Sequence ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM não existe!")))
         << r.mensagens[0].toStdString();
@@ -1021,15 +1020,15 @@ TEST_F(Leitura447Test, ARowRefusedAtTheFirstMiddleOrLastLineOfTheCopyIsNamedAndN
     const QString caminho = arquivo(QStringLiteral("RECUSA7.TXT"), linhas);
     for (const int recusada : {1, 4, 7}) {
         SCOPED_TRACE(recusada);
-        seed->exec(QStringLiteral(
-            "create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
-            "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
-                       .arg(caixas[size_t(recusada - 1)].caixa));
-        seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
-                                  "execute function recusa_caixa_teste()"));
+        seed->execAsSuperuser(QStringLiteral(
+                       "create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+                       "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+                                  .arg(caixas[size_t(recusada - 1)].caixa));
+        seed->execAsSuperuser(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+                                             "execute function recusa_caixa_teste()"));
         const qint64 id = importacao();
         const Resultado r = le(caminho, id, 2);
-        seed->exec(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_item"));
+        seed->execAsSuperuser(QStringLiteral("drop trigger recusa on zorla_ven.importacao_produto_item"));
         ASSERT_EQ(r.mensagens.size(), 1);
         const QString& m = r.mensagens[0];
         EXPECT_TRUE(m.startsWith(QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
@@ -1105,10 +1104,8 @@ TEST_F(Leitura447Test, TheServerGoneAmidTheLookupsShowsOneBoxAndStoresNothing)
         EXPECT_TRUE(corte.Visto()) << "the session was ended as the products were looked up";
     }
     ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_TRUE(r.mensagens[0].startsWith(
-        QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\r"
-                       "Detalhe: ")))
-        << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.mensagens[0],
+              QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
     EXPECT_FALSE(r.divergente);
     EXPECT_EQ(status(id), "P");
     EXPECT_EQ(arquivos(id), "0");

@@ -364,11 +364,11 @@ TEST_F(LeituraDelimitadaTest, ARowTheServerRefusesIsNamedByItsLineAndField)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         for (const QString& sql : caso.cria)
-            seed->exec(sql);
+            seed->execAsSuperuser(sql);
         const qint64 id = importacao();
         const Resultado r = le(arquivo(C("recusa.txt"), linhas), id, idLayout, u';', 3);
         for (const QString& sql : caso.desfaz)
-            seed->exec(sql);
+            seed->execAsSuperuser(sql);
         ASSERT_EQ(r.mensagens.size(), 1);
         const QString& m = r.mensagens[0];
         EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
@@ -395,15 +395,15 @@ TEST_F(LeituraDelimitadaTest, ACopyStoppedByTheServerNotByARowNamesNoLine)
     const QString caminho = arquivo(C("parada.txt"), linhas);
     for (const char* estado : {"query_canceled", "disk_full", "internal_error"}) {
         SCOPED_TRACE(estado);
-        seed->exec(C("create or replace function para_copia_teste() returns trigger language plpgsql as $$ begin "
-                     "if new.numero_caixa = '%1' then raise exception 'copia parada pelo servidor' using errcode = '%2'; "
-                     "end if; return new; end $$")
-                       .arg(caixas[2], QLatin1String(estado)));
-        seed->exec(C("create trigger para before insert on zorla_ven.importacao_produto_item for each row "
-                     "execute function para_copia_teste()"));
+        seed->execAsSuperuser(C("create or replace function para_copia_teste() returns trigger language plpgsql as $$ begin "
+                                "if new.numero_caixa = '%1' then raise exception 'copia parada pelo servidor' using errcode = '%2'; "
+                                "end if; return new; end $$")
+                                  .arg(caixas[2], QLatin1String(estado)));
+        seed->execAsSuperuser(C("create trigger para before insert on zorla_ven.importacao_produto_item for each row "
+                                "execute function para_copia_teste()"));
         const qint64 id = importacao();
         const Resultado r = le(caminho, id, idLayout, u';', 2);
-        seed->exec(C("drop trigger para on zorla_ven.importacao_produto_item"));
+        seed->execAsSuperuser(C("drop trigger para on zorla_ven.importacao_produto_item"));
         ASSERT_EQ(r.mensagens.size(), 1);
         const QString& m = r.mensagens[0];
         EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();
@@ -430,10 +430,10 @@ TEST_F(LeituraDelimitadaTest, WithoutTheItemsSequenceTheReadingSaysSoAndKeepsNot
         linhas << caixas.back() + C(";A100;25/02/2022;1.5;100;1");
     }
     const QString caminho = arquivo(C("semseq.txt"), linhas);
-    seed->exec(C("alter sequence zorla_ven.sq_importacao_produto_item rename to sq_importacao_produto_item_fora"));
+    seed->execAsSuperuser(C("alter sequence zorla_ven.sq_importacao_produto_item rename to sq_importacao_produto_item_fora"));
     const qint64 id = importacao();
     const Resultado r = le(caminho, id, idLayout, u';', 2);
-    seed->exec(C("alter sequence zorla_ven.sq_importacao_produto_item_fora rename to sq_importacao_produto_item"));
+    seed->execAsSuperuser(C("alter sequence zorla_ven.sq_importacao_produto_item_fora rename to sq_importacao_produto_item"));
     ASSERT_EQ(r.mensagens.size(), 1);
     EXPECT_TRUE(r.mensagens[0].contains(C("Sequence ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ITEM não existe!")))
         << r.mensagens[0].toStdString();
@@ -460,14 +460,14 @@ TEST_F(LeituraDelimitadaTest, ARowRefusedAtTheFirstMiddleOrLastLineOfTheCopyIsNa
     const QString caminho = arquivo(C("recusa7.txt"), linhas);
     for (const int recusada : {0, 3, 6}) {
         SCOPED_TRACE(recusada);
-        seed->exec(C("create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
-                     "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
-                       .arg(caixas[recusada]));
-        seed->exec(C("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
-                     "execute function recusa_caixa_teste()"));
+        seed->execAsSuperuser(C("create or replace function recusa_caixa_teste() returns trigger language plpgsql as $$ begin "
+                                "if new.numero_caixa = '%1' then raise exception 'caixa recusada pelo servidor'; end if; return new; end $$")
+                                  .arg(caixas[recusada]));
+        seed->execAsSuperuser(C("create trigger recusa before insert on zorla_ven.importacao_produto_item for each row "
+                                "execute function recusa_caixa_teste()"));
         const qint64 id = importacao();
         const Resultado r = le(caminho, id, idLayout, u';', 2);
-        seed->exec(C("drop trigger recusa on zorla_ven.importacao_produto_item"));
+        seed->execAsSuperuser(C("drop trigger recusa on zorla_ven.importacao_produto_item"));
         ASSERT_EQ(r.mensagens.size(), 1);
         const QString& m = r.mensagens[0];
         EXPECT_TRUE(m.startsWith(C("Falha ao gravar os itens do arquivo.\rErro: "))) << m.toStdString();

@@ -264,10 +264,10 @@ TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)
 TEST_F(LeituraValoresTest, ARowARuleOfTheServerRefusesIsNamedByItsLineOrObject)
 {
     // Four boxes stored two at a time; the server refuses the third, the first of the second chunk.
-    seed->exec(C("create or replace function recusa_sexo_teste() returns trigger language plpgsql as $$ begin "
-                 "if new.sexo = 'Z' then raise exception 'sexo recusado pelo servidor'; end if; return new; end $$"));
-    seed->exec(C("create trigger recusa_sexo before insert on zorla_ven.importacao_produto_item for each row "
-                 "execute function recusa_sexo_teste()"));
+    seed->execAsSuperuser(C("create or replace function recusa_sexo_teste() returns trigger language plpgsql as $$ begin "
+                            "if new.sexo = 'Z' then raise exception 'sexo recusado pelo servidor'; end if; return new; end $$"));
+    seed->execAsSuperuser(C("create trigger recusa_sexo before insert on zorla_ven.importacao_produto_item for each row "
+                            "execute function recusa_sexo_teste()"));
     const Campos campos{{C("NUMERO_CAIXA"), C("XXXXXXX")}, {C("SEXO"), C("X")}};
     for (const QChar formato : {QChar(u';'), QChar(u','), QChar(u'F'), QChar(u'J')}) {
         SCOPED_TRACE(QString(formato).toStdString());
@@ -291,7 +291,7 @@ TEST_F(LeituraValoresTest, ARowARuleOfTheServerRefusesIsNamedByItsLineOrObject)
         EXPECT_EQ(status(id), "D");
         EXPECT_EQ(arquivos(id), "0");
     }
-    seed->exec(C("drop trigger recusa_sexo on zorla_ven.importacao_produto_item"));
+    seed->execAsSuperuser(C("drop trigger recusa_sexo on zorla_ven.importacao_produto_item"));
 }
 
 TEST_F(LeituraValoresTest, HundredthsOfANumberWithoutItsPointAreStoredExactlyUnderEitherSeparator)

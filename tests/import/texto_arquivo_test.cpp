@@ -87,16 +87,16 @@ TEST_F(TextoArquivoTest, AStatementRefusedAnywhereLeavesNothingAndTheSessionRead
 TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
 {
     // The file row ends the session that stores it.
-    seed->exec(QStringLiteral(
-        "create function public.corta_na_parte() returns trigger language plpgsql as $$\n"
-        "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$"), {});
-    seed->exec(QStringLiteral("create trigger corta before insert on zorla_ven.importacao_produto_arquivo "
-                              "for each row execute function public.corta_na_parte()"), {});
+    seed->execAsSuperuser(QStringLiteral(
+                   "create function public.corta_na_parte() returns trigger language plpgsql as $$\n"
+                   "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$"), {});
+    seed->execAsSuperuser(QStringLiteral("create trigger corta before insert on zorla_ven.importacao_produto_arquivo "
+                                         "for each row execute function public.corta_na_parte()"), {});
     struct Desarma {
         ~Desarma()
         {
-            testDb->exec("drop trigger corta on zorla_ven.importacao_produto_arquivo; "
-                         "drop function public.corta_na_parte()");
+            testDb->execAsSuperuser("drop trigger corta on zorla_ven.importacao_produto_arquivo; "
+                                    "drop function public.corta_na_parte()");
         }
     } desarma;
     const struct {
@@ -111,9 +111,8 @@ TEST_F(TextoArquivoTest, TheConnectionLostAmongThePiecesStoresNothing)
         const qint64 id = importacao();
         const Resultado r = le(arquivo(c.formato == u'J' ? C("CAIXAS.JSON") : C("CAIXAS.TXT"), linhas), id, idLayout, c.formato);
         ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
-        EXPECT_TRUE(r.mensagens.constFirst().startsWith(
-            C("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.\rDetalhe: ")))
-            << r.mensagens.constFirst().toStdString();
+        EXPECT_EQ(r.mensagens.constFirst(),
+                  C("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado."));
         EXPECT_EQ(r.status.constLast(), QString());
         EXPECT_FALSE(r.divergente);
         EXPECT_EQ(arquivos(id), "0");
@@ -187,9 +186,9 @@ TEST_F(TextoArquivoTest, TheImportDetailStoresTheTextOfEachFileAddedInTurn)
 // the whole text goes with the file row's insert, as stored through the pieces.
 TEST_F(TextoArquivoTest, ARoleWithoutTemporaryTablesStoresTheWholeText)
 {
-    seed->exec(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
+    seed->execAsSuperuser(QStringLiteral("revoke temporary on database \"%1\" from public").arg(QString::fromUtf8(scalar("select current_database()"))));
     // The reading's statements as the library's own role sends them (its sequences read through DUAL).
-    seed->exec(QStringLiteral("grant select on public.dual to zorla_user"));
+    seed->execAsSuperuser(QStringLiteral("grant select on public.dual to zorla_user"));
     banco().execScript(QStringLiteral("SET ROLE zorla_user"));
     ASSERT_EQ(scalar("select has_database_privilege('zorla_user', current_database(), 'TEMPORARY')"), "f");
     const struct {

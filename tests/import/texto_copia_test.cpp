@@ -374,24 +374,24 @@ TEST_F(TextoCopiaTest, AUserReadingWithANulInAMiddlePieceIsRefusedAndTheNextFile
 // the session reads the next file.
 TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes)
 {
-    seed->exec(QStringLiteral(
-        "create function public.recusa_texto() returns trigger language plpgsql as $$\n"
-        "begin\n"
-        "  case current_setting('teste.recusa', true)\n"
-        "    when 'excecao' then raise exception 'texto recusado';\n"
-        "    when 'tempo' then perform pg_sleep(5);\n"
-        "    when 'sessao' then perform pg_terminate_backend(pg_backend_pid());\n"
-        "    else null;\n"
-        "  end case;\n"
-        "  return new;\n"
-        "end $$"), {});
-    seed->exec(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo "
-                              "for each row execute function public.recusa_texto()"), {});
+    seed->execAsSuperuser(QStringLiteral(
+                   "create function public.recusa_texto() returns trigger language plpgsql as $$\n"
+                   "begin\n"
+                   "  case current_setting('teste.recusa', true)\n"
+                   "    when 'excecao' then raise exception 'texto recusado';\n"
+                   "    when 'tempo' then perform pg_sleep(5);\n"
+                   "    when 'sessao' then perform pg_terminate_backend(pg_backend_pid());\n"
+                   "    else null;\n"
+                   "  end case;\n"
+                   "  return new;\n"
+                   "end $$"), {});
+    seed->execAsSuperuser(QStringLiteral("create trigger recusa before insert on zorla_ven.importacao_produto_arquivo "
+                                         "for each row execute function public.recusa_texto()"), {});
     struct Desarma {
         ~Desarma()
         {
-            testDb->exec("drop trigger recusa on zorla_ven.importacao_produto_arquivo; "
-                         "drop function public.recusa_texto()");
+            testDb->execAsSuperuser("drop trigger recusa on zorla_ven.importacao_produto_arquivo; "
+                                    "drop function public.recusa_texto()");
         }
     } desarma;
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("DESCRICAO"), C("X")}});

@@ -36,10 +36,11 @@ protected:
     // Every test starts from empty ERP tables: the suite's database is shared by its tests.
     void limpaTabelas()
     {
-        exec("truncate zorla_fis.empresa, zorla_fin.cliente, zorla_fro.veiculo, zorla_ven.romaneio,"
-             " zorla_ven.produto, zorla_ven.composicao_certificado, zorla_ven.pedido, zorla_ven.item_pedido,"
-             " zorla_ven.item_pedido_lote, zorla_pcp.lote_entrada, zorla_mat.nota_saida,"
-             " zorla_ven.item_saida_produto, zorla_ven.parametros");
+        // (A truncate is the tables' owner's.)
+        testDb->execAsSuperuser("truncate zorla_fis.empresa, zorla_fin.cliente, zorla_fro.veiculo, zorla_ven.romaneio,"
+                                " zorla_ven.produto, zorla_ven.composicao_certificado, zorla_ven.pedido, zorla_ven.item_pedido,"
+                                " zorla_ven.item_pedido_lote, zorla_pcp.lote_entrada, zorla_mat.nota_saida,"
+                                " zorla_ven.item_saida_produto, zorla_ven.parametros");
         exec("update zorla.config_zorla set calculo_faturamento = 'METODO_A'");
     }
     void TearDown() override

@@ -4,7 +4,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
-#include "printing/U_RotinasImpressao.h"
+#include "printing/engine/U_RotinasImpressao.h"
 
 using zorla::test::PreparoImpressao;
 using zorla::test::PrintSeed;

@@ -6,7 +6,7 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/textprint/RecordLog.h"
-#include "printing/U_RotinasImpressao.h"
+#include "printing/engine/U_RotinasImpressao.h"
 #include "support/Golden.h"
 
 using namespace zorla;

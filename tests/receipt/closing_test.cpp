@@ -8,6 +8,9 @@
 #include "platform/Error.h"
 #include "platform/ui/DbGrid.h"
 #include "receipt/U_OrdemRecebimentoDetalheConsistencia.h"
+#include "platform/PlatformText.h"
+#include "support/CorteNaEspera.h"
+#include "support/RegistroLog.h"
 
 #include <algorithm>
 #include <map>
@@ -474,7 +477,7 @@ TEST_P(ClosingFailureTest, AFailureOnTheLastBoxLeavesNothingAndASaveAfterwardsCh
         });
     messages.clear();
     const std::string antes = estado();
-    exec(c.prepara);
+    testDb->execAsSuperuser(c.prepara);
     naOrdem(310, [&](TF_OrdemRecebimentoDetalhe& d) {
         const QString legenda = d.B_EncerrarRecepcao->text();
         const QString liberar = d.B_LiberarRecepcao->text();
@@ -485,7 +488,7 @@ TEST_P(ClosingFailureTest, AFailureOnTheLastBoxLeavesNothingAndASaveAfterwardsCh
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), legenda);
         EXPECT_EQ(d.B_LiberarRecepcao->text(), liberar);
         EXPECT_EQ(estado(), antes);
-        exec(c.limpa);
+        testDb->execAsSuperuser(c.limpa);
         // Nothing of the operation waits in the row for the next save.
         EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 310);
         EXPECT_EQ(roda([&] { d.B_GravaClick(); }), "");
@@ -549,30 +552,30 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
          "select n, 7001, '1', 501 + n % 3, 'C' || to_char(n, 'FM000000'), 10 + n % 7, 1, '2026-12-01 00:00', "
          "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
     exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
-    exec("create table if not exists teste.apagados (id numeric); delete from teste.apagados; "
-         "grant insert on teste.apagados to zorla_user; "
-         "create or replace function teste.anota_apagado() returns trigger language plpgsql as $$ "
-         "begin insert into teste.apagados values (old.id_item_recepcao_produto); return old; end $$; "
-         "create trigger anota after delete on zorla_ven.item_recepcao_produto for each row "
-         "execute function teste.anota_apagado()");
+    testDb->execAsSuperuser("create table if not exists teste.apagados (id numeric); delete from teste.apagados; "
+         "grant select, insert on teste.apagados to zorla_user; "
+                            "create or replace function teste.anota_apagado() returns trigger language plpgsql as $$ "
+                            "begin insert into teste.apagados values (old.id_item_recepcao_produto); return old; end $$; "
+                            "create trigger anota after delete on zorla_ven.item_recepcao_produto for each row "
+                            "execute function teste.anota_apagado()");
     // The session's plan compilation as each statement writing or deleting received items saw it.
-    exec("create table if not exists teste.jit_visto (jit text); delete from teste.jit_visto; "
-         "grant insert on teste.jit_visto to zorla_user; "
-         "create or replace function teste.anota_jit() returns trigger language plpgsql as $$ "
-         "begin insert into teste.jit_visto values (current_setting('jit')); return null; end $$; "
-         "create trigger jit after insert or delete on zorla_ven.item_recepcao_produto for each statement "
-         "execute function teste.anota_jit()");
+    testDb->execAsSuperuser("create table if not exists teste.jit_visto (jit text); delete from teste.jit_visto; "
+         "grant select, insert on teste.jit_visto to zorla_user; "
+                            "create or replace function teste.anota_jit() returns trigger language plpgsql as $$ "
+                            "begin insert into teste.jit_visto values (current_setting('jit')); return null; end $$; "
+                            "create trigger jit after insert or delete on zorla_ven.item_recepcao_produto for each statement "
+                            "execute function teste.anota_jit()");
     const std::string antes = estado();
     const std::string aberta = linhaOrdem(330);
-    exec("create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
-         "when (new.numero_caixa = 'C000300') execute function teste.falha()");
+    testDb->execAsSuperuser("create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
+                            "when (new.numero_caixa = 'C000300') execute function teste.falha()");
     naOrdem(330, [&](TF_OrdemRecebimentoDetalhe& d) {
         messages.expectQuestion(ui::Button::Yes);
         const QString erro = roda([&] { d.B_EncerrarRecepcaoClick(); });
         EXPECT_TRUE(erro.contains("falha de teste em item_recepcao_produto")) << erro.toStdString();
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
     });
-    exec("drop trigger t on zorla_ven.item_recepcao_produto");
+    testDb->execAsSuperuser("drop trigger t on zorla_ven.item_recepcao_produto");
     EXPECT_EQ(estado(), antes);
     EXPECT_EQ(linhaOrdem(330), aberta);
 
@@ -611,7 +614,7 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
     EXPECT_LT(idasDesfazer, quint64(kCaixas / 10)) << idasDesfazer;
     EXPECT_EQ(scalar("select concat(string_agg(distinct jit, ','), '|', count(*) > 1) from teste.jit_visto"), "off|t")
         << "the closing and the undo ran without compiled plans";
-    exec("drop trigger anota on zorla_ven.item_recepcao_produto; drop trigger jit on zorla_ven.item_recepcao_produto");
+    testDb->execAsSuperuser("drop trigger anota on zorla_ven.item_recepcao_produto; drop trigger jit on zorla_ven.item_recepcao_produto");
 }
 
 // What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
@@ -626,12 +629,12 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
          "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
          "select n, 7001, '1', 501 + n % 3, 'D' || to_char(n, 'FM000000'), 10, 1, '2026-12-01 00:00', "
          "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
-    exec("create table if not exists teste.empresa_vista (empresa text); delete from teste.empresa_vista; "
-         "grant insert on teste.empresa_vista to zorla_user; "
-         "create or replace function teste.anota_empresa() returns trigger language plpgsql as $$ "
-         "begin insert into teste.empresa_vista values (current_setting('pkg_zorla.empresa', true)); return old; end $$; "
-         "create trigger empresa after delete on zorla_ven.item_recepcao_produto for each row "
-         "execute function teste.anota_empresa()");
+    testDb->execAsSuperuser("create table if not exists teste.empresa_vista (empresa text); delete from teste.empresa_vista; "
+         "grant select, insert on teste.empresa_vista to zorla_user; "
+                            "create or replace function teste.anota_empresa() returns trigger language plpgsql as $$ "
+                            "begin insert into teste.empresa_vista values (current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+                            "create trigger empresa after delete on zorla_ven.item_recepcao_produto for each row "
+                            "execute function teste.anota_empresa()");
     struct Operacao {
         const char* nome;
         quint64 enviados = 0;
@@ -664,7 +667,7 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
     // The undo: the same handful whatever the number of boxes.
     EXPECT_LT(operacoes[1].enviados, quint64(50)) << operacoes[1].enviados;
     EXPECT_EQ(scalar("select count(*) from pkg_lote_entrada.estorno_consumo"), std::to_string(kCaixas));
-    exec("drop trigger empresa on zorla_ven.item_recepcao_produto");
+    testDb->execAsSuperuser("drop trigger empresa on zorla_ven.item_recepcao_produto");
 }
 
 // The undo of boxes sent for several companies, whose reversal sets the company of the box it reverses (as
@@ -680,22 +683,22 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
     caixa(4, 503, "E4", "13", "1", "codigo_empresa_destino = 2");
     const std::string funcao = scalar("select pg_get_functiondef('pkg_lote_entrada.estorna_consumo_oordem_cargmto"
                                       "(numeric)'::regprocedure)");
-    exec("create table if not exists teste.empresa_apagando (quem text, empresa text); "
-         "delete from teste.empresa_apagando; grant insert on teste.empresa_apagando to zorla_user; "
-         "create or replace function teste.anota_empresa_apagando() returns trigger language plpgsql as $$ "
-         "begin insert into teste.empresa_apagando values (old.numero_caixa, "
-         "current_setting('pkg_zorla.empresa', true)); return old; end $$; "
-         "create trigger empresa_apagando after delete on zorla_ven.item_recepcao_produto for each row "
-         "execute function teste.anota_empresa_apagando(); "
-         "create or replace function pkg_lote_entrada.estorna_consumo_oordem_cargmto(p_id_item_recepcao_produto numeric) returns void "
-         "language plpgsql volatile as $$ begin "
-         "  insert into teste.empresa_apagando select 'R' || numero_caixa, current_setting('pkg_zorla.empresa', true) "
-         "    from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = p_id_item_recepcao_produto; "
-         "  insert into pkg_lote_entrada.estorno_consumo (id_item_recepcao_produto) values (p_id_item_recepcao_produto); "
-         "  delete from zorla_pcp.lote_entrada where id_item_recepcao_produto = p_id_item_recepcao_produto; "
-         "  perform pkg_zorla.set_empresa((select c.codigo_empresa_destino from zorla_ven.consistencia_item_recepcao c "
-         "                                  where c.id_item_recepcao_produto = p_id_item_recepcao_produto)); "
-         "end $$");
+    testDb->execAsSuperuser("create table if not exists teste.empresa_apagando (quem text, empresa text); "
+         "delete from teste.empresa_apagando; grant select, insert on teste.empresa_apagando to zorla_user; "
+                            "create or replace function teste.anota_empresa_apagando() returns trigger language plpgsql as $$ "
+                            "begin insert into teste.empresa_apagando values (old.numero_caixa, "
+                            "current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+                            "create trigger empresa_apagando after delete on zorla_ven.item_recepcao_produto for each row "
+                            "execute function teste.anota_empresa_apagando(); "
+                            "create or replace function pkg_lote_entrada.estorna_consumo_oordem_cargmto(p_id_item_recepcao_produto numeric) returns void "
+                            "language plpgsql volatile as $$ begin "
+                            "  insert into teste.empresa_apagando select 'R' || numero_caixa, current_setting('pkg_zorla.empresa', true) "
+                            "    from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+                            "  insert into pkg_lote_entrada.estorno_consumo (id_item_recepcao_produto) values (p_id_item_recepcao_produto); "
+                            "  delete from zorla_pcp.lote_entrada where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+                            "  perform pkg_zorla.set_empresa((select c.codigo_empresa_destino from zorla_ven.consistencia_item_recepcao c "
+                            "                                  where c.id_item_recepcao_produto = p_id_item_recepcao_produto)); "
+                            "end $$");
     const std::string itens = "select concat_ws(' / ', "
                               "(select string_agg(concat(id_item_recepcao_produto, ':', numero_caixa), ',' "
                               "  order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto), "
@@ -712,7 +715,7 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
         messages.expectQuestion(ui::Button::Yes);
         ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
     });
-    exec("drop trigger empresa_apagando on zorla_ven.item_recepcao_produto; " + funcao);
+    testDb->execAsSuperuser("drop trigger empresa_apagando on zorla_ven.item_recepcao_produto; " + funcao);
     EXPECT_EQ(scalar("select string_agg(concat(quem, '@', empresa), ',' order by quem) from teste.empresa_apagando"),
               "E1@1,E2@1,E2@1,E4@1,RE1@1,RE2@1,RE2@1,RE4@1");
     EXPECT_EQ(scalar(itens), antes);
@@ -760,22 +763,23 @@ TEST_P(StaleStatisticsTest, TheBoxReadAfterTheClosingReadsTheOrdersItemsOnce)
     const char* const tabelas[] = {"zorla_ven.item_recepcao_produto", "zorla_pcp.lote_entrada",
                                    "zorla_ven.consistencia_item_recepcao"};
     for (const char* t : tabelas)
-        exec(std::string("alter table ") + t + " set (autovacuum_enabled = off)");
-    exec("create or replace function teste.linhas_descartadas(p_sql text) returns numeric language plpgsql "
-         "set jit = off as $$ declare plano jsonb; begin "
-         "execute 'explain (analyze, format json) ' || p_sql into plano; "
-         "return (select coalesce(sum((coalesce((n->>'Rows Removed by Filter')::numeric, 0) "
-         "  + coalesce((n->>'Rows Removed by Join Filter')::numeric, 0)) * (n->>'Actual Loops')::numeric), 0) "
-         "  from jsonb_path_query(plano, 'strict $.**') n where jsonb_typeof(n) = 'object' and n ? 'Actual Loops'); "
-         "end $$");
+        testDb->execAsSuperuser(std::string("alter table ") + t + " set (autovacuum_enabled = off)");
+    testDb->execAsSuperuser("create or replace function teste.linhas_descartadas(p_sql text) returns numeric language plpgsql "
+                            "set jit = off as $$ declare plano jsonb; begin "
+                            "execute 'explain (analyze, format json) ' || p_sql into plano; "
+                            "return (select coalesce(sum((coalesce((n->>'Rows Removed by Filter')::numeric, 0) "
+                            "  + coalesce((n->>'Rows Removed by Join Filter')::numeric, 0)) * (n->>'Actual Loops')::numeric), 0) "
+                            "  from jsonb_path_query(plano, 'strict $.**') n where jsonb_typeof(n) = 'object' and n ? 'Actual Loops'); "
+                            "end $$");
     ordemFechamento(340, F4);
+    // (The statistics are the tables' owner's to take.)
     if (!c.antesDasCaixas.empty())
-        exec(c.antesDasCaixas);
+        testDb->execAsSuperuser(c.antesDasCaixas);
     exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
          "sequencial_produto, numero_caixa, peso, quantidade, data_producao, data_validade, codigo_sif) "
          "select n, 7001, '1', 501 + n % 3, 'C' || to_char(n, 'FM000000'), 10, 1, '2026-12-01 00:00', "
          "'2027-03-01 00:00', '45' from generate_series(1, " + std::to_string(kCaixas) + ") n");
-    exec(c.antesDoEncerramento);
+    testDb->execAsSuperuser(c.antesDoEncerramento);
     naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
         messages.expectQuestion(ui::Button::Yes);
         ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
@@ -792,7 +796,7 @@ TEST_P(StaleStatisticsTest, TheBoxReadAfterTheClosingReadsTheOrdersItemsOnce)
     });
     EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
     for (const char* t : tabelas)
-        exec(std::string("alter table ") + t + " reset (autovacuum_enabled)");
+        testDb->execAsSuperuser(std::string("alter table ") + t + " reset (autovacuum_enabled)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -892,21 +896,31 @@ protected:
     void SetUp() override
     {
         ClosingTest::SetUp();
+        // The plans are read through auto_explain and the statistics set by hand, which only a superuser's session
+        // may do: this suite's host session is the superuser's (the other suites' sessions are the plant user's).
+        const test::PgConnPtr usuario = std::move(host);
+        host = testDb->connectAsSuperuser();
+        exec("insert into zorla.usuario_empresa (usuario, codigo_empresa) select current_user, c "
+             "from unnest(array[1, 2, 3]) c where not exists (select 1 from zorla.usuario_empresa u "
+             "where u.usuario = current_user and u.codigo_empresa = c)");
+        exec("select pkg_zorla.set_empresa(1)");
+        exec("select pkg_zorla.set_direitos(0, 0, 0)");
+        host::DBSync(nullptr, host.get(), nullptr);
         // Every case starts from tables of no pages and no statistics, whatever the cases before it left (an
         // analyze of a table without rows leaves its columns' figures as they were).
         std::string tabelas, nomes;
         for (const char* t : kTabelas) {
-            exec(std::string("alter table ") + t + " set (autovacuum_enabled = off)");
+            testDb->execAsSuperuser(std::string("alter table ") + t + " set (autovacuum_enabled = off)");
             tabelas += (tabelas.empty() ? "" : ", ") + std::string(t);
             nomes += (nomes.empty() ? "'" : ", '") + std::string(t) + "'";
         }
-        exec("truncate " + tabelas);
+        testDb->execAsSuperuser("truncate " + tabelas);
         exec("delete from pg_statistic where starelid = any(array[" + nomes + "]::regclass[])");
     }
     void TearDown() override
     {
         for (const char* t : kTabelas)
-            exec(std::string("alter table ") + t + " reset (autovacuum_enabled)");
+            testDb->execAsSuperuser(std::string("alter table ") + t + " reset (autovacuum_enabled)");
         ClosingTest::TearDown();
     }
 
@@ -1549,4 +1563,274 @@ TEST_F(ClosingTest, AProgrammedItemAnotherUserDeletedIsNotReportedAsSaved)
     EXPECT_EQ(scalar("select string_agg(id_recepcao_item_programado::text, ',' order by 1) "
                      "from zorla_ven.recepcao_item_programado where id_recepcao_produto = 397"),
               "3972,3973");
+}
+
+// ---- A lost connection ----
+
+namespace {
+
+// Ends the session that runs the trigger's statement, as an administrator ending it would, once the row matches:
+// the point of the operation chosen by the trigger's table and condition.
+const char* kTerminaSessao = R"SQL(
+create or replace function teste.termina_sessao() returns trigger language plpgsql as $$
+begin
+  perform pg_terminate_backend(pg_backend_pid());
+  perform pg_sleep(5);
+  return new;
+end $$;
+)SQL";
+
+}  // namespace
+
+class PerdaConexaoTest : public ClosingTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ClosingTest::SetUpTestSuite();
+        testDb->execAsSuperuser(kTerminaSessao);
+    }
+
+    void TearDown() override
+    {
+        testDb->execAsSuperuser("set client_min_messages = warning; "
+                                "drop trigger if exists termina on zorla_ven.recepcao_produto");
+        ClosingTest::TearDown();
+    }
+
+    // The host's session back, as a host hands it over again after a loss: reset and set up, then DBSync.
+    void reconecta()
+    {
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        exec("select pkg_zorla.set_empresa(1)");
+        exec("select pkg_zorla.set_direitos(0, 0, 0)");
+        host::DBSync(nullptr, host.get(), nullptr);
+    }
+
+    // Everything the clerk was told, by box or by the error dialog, in order.
+    QStringList ditos(const QStringList& dialogos, qsizetype antes) const
+    {
+        return messages.messages().mid(antes) + dialogos;
+    }
+
+    // Runs the operation on the order's detail as the clerk does (the button clicked), then closes the detail, so
+    // that the list reads its orders again, as the clerk's click on the list's button does; returns the texts of the
+    // error dialogs shown meanwhile, of which `dialogos` are expected (one more fails the test as unexpected).
+    QStringList naOrdemAteFechar(int id, int dialogos, const std::function<void(TF_OrdemRecebimentoDetalhe&)>& acao)
+    {
+        QStringList textos;
+        auto f = lista();
+        EXPECT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", id)) << "order " << id << " is listed";
+        modal.enqueue([&](QDialog& d) {
+            acao(dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d));
+            d.close();
+        });
+        for (int i = 0; i < dialogos; ++i)
+            modal.enqueue([&](QDialog& e) { textos << dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+        f->B_Altera->click();
+        QCoreApplication::processEvents();
+        return textos;
+    }
+};
+
+// The server ends the clerk's session before an operation, inside its batch of boxes, or as its row is written: the
+// clerk reads one message, in Portuguese, for the whole action (the operation, the detail closed, the list read
+// again), and libpq's English goes to the log. Nothing of the operation is in the database.
+TEST_F(PerdaConexaoTest, OneMessageInPortugueseForTheWholeActionAndLibpqsTextInTheLog)
+{
+    const QString perdida =
+        QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.");
+    struct Caso {
+        const char* nome;
+        Fornecedor fornecedor;
+        bool fechada;         // the order closed before (the undo)
+        const char* botao;    // "E" the closing button, "L" the release button
+        const char* pergunta;
+        const char* corte;    // the table whose writes the session waits for when it is ended, or ""
+        const char* gatilho;  // a condition on the order's row written that ends the session, or ""
+        int dialogos;         // the error dialog tells it (1), or the screen's own box (0)
+    };
+    const Caso casos[] = {
+        {"closing, the server gone before it", F4, false, "E", "Confirma o Encerramento", "", "", 1},
+        {"closing, the server gone inside its batch of boxes", F4, false, "E", "Confirma o Encerramento",
+         "zorla_ven.item_recepcao_produto", "", 1},
+        {"undo, the server gone inside its batch", F4, true, "E", "desfazer", "zorla_ven.item_lote_devolucao", "", 1},
+        // The release shows a failure to write the row in a box of its own, then raises it.
+        {"release, the server gone as the row is written", F3, false, "L", "Confirma a Liberação", "",
+         "new.liberada_recepcao = 1", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao; delete from zorla.log_leitura_etiqueta; "
+             "delete from zorla_ven.item_recepcao_produto");
+        exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+        if (std::string(c.botao) == "E") {
+            ordemFechamento(395, c.fornecedor);
+            caixa(1, 501, "P1");
+            caixa(2, 502, "P2");
+            caixa(3, 501, "P3");
+        } else {
+            ordem(395, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1, liberada_recepcao = 0", 1,
+                  entidade(c.fornecedor), "C", "B");
+            exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                 "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (3951, 395, 501, 'B', 9001)");
+        }
+        if (c.fechada)
+            naOrdem(395, [&](TF_OrdemRecebimentoDetalhe& d) {
+                messages.expectQuestion(ui::Button::Yes);
+                ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+            });
+        const std::string antes = estado();
+        if (*c.gatilho)
+            testDb->execAsSuperuser(std::string("create trigger termina before update on zorla_ven.recepcao_produto "
+                                                "for each row when (") + c.gatilho + ") execute function teste.termina_sessao()");
+        const qsizetype mensagensAntes = messages.messages().size();
+        const zorla::test::RegistroLog log("zorla.db");
+        const QStringList dialogos = naOrdemAteFechar(395, c.dialogos, [&](TF_OrdemRecebimentoDetalhe& d) {
+            if (*c.gatilho || *c.corte)
+                messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(c.pergunta));
+            QToolButton* botao = std::string(c.botao) == "E" ? d.B_EncerrarRecepcao : d.B_LiberarRecepcao;
+            if (*c.corte) {
+                CorteNaEspera corte(*testDb, host.get(), c.corte, "share");
+                botao->click();
+                EXPECT_TRUE(corte.Visto()) << "the session was ended as it waited in the operation";
+            } else {
+                if (!*c.gatilho)
+                    testDb->terminateSession(host.get());
+                botao->click();
+            }
+        });
+        testDb->execAsSuperuser("set client_min_messages = warning; "
+                                "drop trigger if exists termina on zorla_ven.recepcao_produto");
+        EXPECT_EQ(ditos(dialogos, mensagensAntes), QStringList{perdida});
+        const QString registrado = log.texto();
+        EXPECT_TRUE(registrado.contains(QStringLiteral("terminating connection due to administrator command"))
+                    || registrado.contains(QStringLiteral("server closed the connection unexpectedly")))
+            << registrado.toStdString();
+        EXPECT_FALSE(registrado.contains(QStringLiteral("pipeline"))) << registrado.toStdString();
+        reconecta();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(estado(), antes) << "nothing of the operation stayed";
+    }
+}
+
+// After the loss, the clerk's next action is told again: once, whatever it runs on the dead connection.
+TEST_F(PerdaConexaoTest, TheNextActionOfTheClerkIsToldAgainOnce)
+{
+    ordemFechamento(396, F4);
+    caixa(1, 501, "Q1");
+    const QString perdida = platformText(PlatformMsg::ConnectionLost);
+    const qsizetype mensagensAntes = messages.messages().size();
+    QStringList dialogos;
+    const QStringList fim = naOrdemAteFechar(396, 0, [&](TF_OrdemRecebimentoDetalhe& d) {
+        testDb->terminateSession(host.get());
+        for (int vez = 0; vez < 2; ++vez) {
+            modal.enqueue([&](QDialog& e) { dialogos << dynamic_cast<TF_Erro&>(e).Memo1->toPlainText(); });
+            // The clerk's click, as the mouse makes it.
+            QTest::mouseClick(d.B_EncerrarRecepcao, Qt::LeftButton);
+        }
+    });
+    EXPECT_EQ(ditos(dialogos + fim, mensagensAntes), QStringList({perdida, perdida}));
+    reconecta();
+}
+
+// The server ends the session inside the closing's batch of boxes (its statements prepared once each); the host
+// hands a new connection over and the clerk closes the order again: the closing is made once, and nothing of the
+// lost session reaches the new one (the server logs no statement it could not know).
+TEST_F(PerdaConexaoTest, ANewConnectionAfterALossInsideABatchGetsNothingOfTheOldSession)
+{
+    ordemFechamento(397, F4);
+    for (int i = 1; i <= 6; ++i)
+        caixa(i, 501 + i % 3, "R" + std::to_string(i));
+    exec("update zorla_ven.parametros set ativa_controle_log_etiqueta = 1 where codigo_empresa = 1");
+    const std::string antes = estado();
+    const QStringList dialogos = naOrdemAteFechar(397, 1, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        CorteNaEspera corte(*testDb, host.get(), "zorla_ven.item_recepcao_produto", "share");
+        d.B_EncerrarRecepcao->click();
+        EXPECT_TRUE(corte.Visto());
+    });
+    EXPECT_EQ(dialogos, QStringList{platformText(PlatformMsg::ConnectionLost)});
+
+    // Another connection, as a host makes one after the server went.
+    const zorla::test::PgConnPtr antiga = std::move(host);
+    host = testDb->connect();
+    exec("select pkg_zorla.set_empresa(1)");
+    exec("select pkg_zorla.set_direitos(0, 0, 0)");
+    host::DBSync(nullptr, host.get(), nullptr);
+    EXPECT_EQ(estado(), antes);
+    const std::size_t desde = testDb->serverLogSize();
+    naOrdem(397, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+    });
+    EXPECT_EQ(scalar("select concat(count(*), '|', count(distinct numero_caixa)) from zorla_ven.item_recepcao_produto "
+                     "where id_recepcao_produto = 397"),
+              "6|6");
+    EXPECT_EQ(linhaOrdem(397).substr(0, 4), "1|t|");
+    EXPECT_EQ(testDb->serverLogOf(PQbackendPID(host.get()), desde), "");
+}
+
+// A statement timeout while the operation waits for another user's hold on the order, inside the lock-wait guard:
+// the transaction has failed, and nothing more is sent into it (the server logs no statement refused for it); the
+// order stays as it was and the next operation runs.
+TEST_F(PerdaConexaoTest, AStatementTimeoutInsideTheLockWaitSendsNothingIntoTheFailedTransaction)
+{
+    struct Caso {
+        const char* nome;
+        bool fechada;
+        const char* botao;
+        const char* pergunta;
+    };
+    const Caso casos[] = {
+        {"closing", false, "E", "Confirma o Encerramento"},
+        {"undo", true, "E", "desfazer"},
+        {"release", false, "L", "Confirma a Liberação"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao; delete from zorla_ven.item_recepcao_produto");
+        if (std::string(c.botao) == "E") {
+            ordemFechamento(398, F4);
+            caixa(1, 501, "S1");
+        } else {
+            ordem(398, 1, "numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1, liberada_recepcao = 0", 1,
+                  entidade(F3), "C", "B");
+            exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                 "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (3981, 398, 501, 'B', 9001)");
+        }
+        if (c.fechada)
+            naOrdem(398, [&](TF_OrdemRecebimentoDetalhe& d) {
+                messages.expectQuestion(ui::Button::Yes);
+                ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+            });
+        const std::string antes = estado();
+        const std::size_t desde = testDb->serverLogSize();
+        QString falha;
+        naOrdem(398, [&](TF_OrdemRecebimentoDetalhe& d) {
+            // Another clerk holds the order; the clerk's session has its statements' time limited.
+            const zorla::test::PgConnPtr outro = testDb->connect();
+            zorla::test::execOrThrow(outro.get(), "begin; select 1 from zorla_ven.recepcao_produto "
+                                                  "where id_recepcao_produto = 398 for update");
+            exec("set statement_timeout = '300ms'");
+            messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(c.pergunta));
+            falha = roda([&] {
+                if (std::string(c.botao) == "E")
+                    d.B_EncerrarRecepcaoClick();
+                else
+                    d.B_LiberarRecepcaoClick();
+            });
+            exec("reset statement_timeout");
+            zorla::test::execOrThrow(outro.get(), "rollback");
+        });
+        EXPECT_TRUE(falha.contains(QStringLiteral("statement timeout"))) << falha.toStdString();
+        const std::string log = testDb->serverLogOf(PQbackendPID(host.get()), desde);
+        EXPECT_NE(log.find("statement timeout"), std::string::npos) << log;
+        EXPECT_EQ(log.find("current transaction is aborted"), std::string::npos) << log;
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
+    }
 }

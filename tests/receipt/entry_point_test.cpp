@@ -79,7 +79,7 @@ TEST_F(EntryPointTest, NonModalCallsLeaveTheirListsUntilLibExit)
 
 TEST_F(EntryPointTest, AFailureWhileTheListIsFirstShownReachesTheCallerWithNothingLeft)
 {
-    exec("alter table zorla_pcp.parametros rename to parametros_fora");
+    testDb->execAsSuperuser("alter table zorla_pcp.parametros rename to parametros_fora");
     for (bool modal_ : {false, true}) {
         SCOPED_TRACE(modal_);
         if (modal_)
@@ -88,7 +88,7 @@ TEST_F(EntryPointTest, AFailureWhileTheListIsFirstShownReachesTheCallerWithNothi
         EXPECT_TRUE(F_OrdemRecebimento.isNull());
         EXPECT_EQ(listasVivas(), 0);
     }
-    exec("alter table zorla_pcp.parametros_fora rename to parametros");
+    testDb->execAsSuperuser("alter table zorla_pcp.parametros_fora rename to parametros");
     EXPECT_TRUE(messages.log().isEmpty()) << "nothing shown by the library itself";
 }
 
@@ -103,10 +103,9 @@ TEST_F(EntryPointTest, AServerGoneReachesTheCallerAsTheLostConnection)
             ADD_FAILURE() << "the entry point went on without its server";
         } catch (const db::DbError& e) {
             EXPECT_TRUE(e.lostConnection());
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida: nada do que "
-                                                              "estava em andamento foi gravado.\rDetalhe: ")))
-                << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("connection"))) << "libpq's text as the detail";
+            // The user's text alone: libpq's English goes to the log.
+            EXPECT_EQ(e.message(), QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em "
+                                                  "andamento foi gravado."));
         }
         EXPECT_TRUE(F_OrdemRecebimento.isNull());
         EXPECT_EQ(listasVivas(), 0);

@@ -148,7 +148,7 @@ TEST_F(GenerateTest, ARefusedOrFailingItemLeavesNoItemOfTheRunAndTheWindowCloses
     EXPECT_EQ(itens(), 0);
 
     // The third item fails in the database: the first two go too.
-    exec("alter table zorla_ven.recepcao_item_programado add constraint teste_produto check (sequencial_produto <> 3)");
+    testDb->execAsSuperuser("alter table zorla_ven.recepcao_item_programado add constraint teste_produto check (sequencial_produto <> 3)");
     messages.clear();
     naOrdem(*f, 91, [&](TF_OrdemRecebimentoDetalhe& d) {
         naJanela([&](Janela& j) {
@@ -158,7 +158,7 @@ TEST_F(GenerateTest, ARefusedOrFailingItemLeavesNoItemOfTheRunAndTheWindowCloses
         });
         d.btnImportarItens->click();
     });
-    exec("alter table zorla_ven.recepcao_item_programado drop constraint teste_produto");
+    testDb->execAsSuperuser("alter table zorla_ven.recepcao_item_programado drop constraint teste_produto");
     ASSERT_EQ(messages.messages().size(), 1) << messages.messages().join(u'\n').toStdString();
     EXPECT_TRUE(messages.messages().front().startsWith("Erro: ")) << messages.messages().front().toStdString();
     EXPECT_TRUE(messages.messages().front().contains("teste_produto"));

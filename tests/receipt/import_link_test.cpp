@@ -358,10 +358,10 @@ TEST_F(ImportLinkTest, AFailureReachesTheErrorDialogWithTheListReleased)
                 listaLiberada = listaAberta() == nullptr;
             });
             if (c.antes)
-                testDb->exec(c.antes);
+                testDb->execAsSuperuser(c.antes);
             d.btn_importar->click();
             if (c.depois)
-                testDb->exec(c.depois);
+                testDb->execAsSuperuser(c.depois);
             EXPECT_TRUE(d.Lista.MainTable.field(u"ID_IMPORTACAO_PRODUTO").isNull());
             d.Lista.MainTable.cancel();
             d.close();

@@ -158,9 +158,9 @@ TEST_F(PreReceiptTest, AFailureShowsItsWarningAndTheDetailGoesOn)
     ASSERT_TRUE(f->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 98));
     bool aberto = false;
     noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
-        exec("alter table zorla_ven.produto rename to produto_fora");
+        testDb->execAsSuperuser("alter table zorla_ven.produto rename to produto_fora");
         d.B_PreRecebimento->click();
-        exec("alter table zorla_ven.produto_fora rename to produto");
+        testDb->execAsSuperuser("alter table zorla_ven.produto_fora rename to produto");
         aberto = d.isVisible();
     });
     f->B_Altera->click();

@@ -38,7 +38,7 @@ db::DataSet& lote(TF_OrdemRecebimentoDetalhe& d)
 
 TEST_F(ReturnTest, ANewReturnWritesItsBatchAndTheOrderInOneTransaction)
 {
-    exec("alter table zorla_ven.lote_devolucao add constraint teste_placa check (placa_veiculo <> 'XXX0000')");
+    testDb->execAsSuperuser("alter table zorla_ven.lote_devolucao add constraint teste_placa check (placa_veiculo <> 'XXX0000')");
     auto f = lista();
     QString erro;
     noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
@@ -65,7 +65,7 @@ TEST_F(ReturnTest, ANewReturnWritesItsBatchAndTheOrderInOneTransaction)
                      "from zorla_ven.recepcao_produto r join zorla_ven.lote_devolucao l "
                      "on l.id_recepcao_produto = r.id_recepcao_produto"),
               "D|1102|QBD1A23|102|t|t|7001");
-    exec("alter table zorla_ven.lote_devolucao drop constraint teste_placa");
+    testDb->execAsSuperuser("alter table zorla_ven.lote_devolucao drop constraint teste_placa");
 }
 
 TEST_F(ReturnTest, AnotherTypeDeletesTheBatchAndAClosedBatchRefusesThatSaveAndTheDelete)

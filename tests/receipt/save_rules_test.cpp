@@ -452,7 +452,7 @@ TEST_F(SaveRulesTest, KeyExitFillsDocumentSeriesAndEntity)
 
 TEST_F(SaveRulesTest, AFailedInsertRollsBackAndASecondSaveSucceeds)
 {
-    exec("alter table zorla_ven.recepcao_produto add constraint teste_placa check (placa_veiculo <> 'XXX0000')");
+    testDb->execAsSuperuser("alter table zorla_ven.recepcao_produto add constraint teste_placa check (placa_veiculo <> 'XXX0000')");
     auto f = lista();
     QString erro;
     noDetalhe([&](TF_OrdemRecebimentoDetalhe& d) {
@@ -471,7 +471,7 @@ TEST_F(SaveRulesTest, AFailedInsertRollsBackAndASecondSaveSucceeds)
     EXPECT_TRUE(erro.contains("teste_placa")) << erro.toStdString();
     EXPECT_EQ(testDb->scalar("select concat_ws('|', placa_veiculo, observacao) from zorla_ven.recepcao_produto"),
               "ABC1234|primeira tentativa");
-    exec("alter table zorla_ven.recepcao_produto drop constraint teste_placa");
+    testDb->execAsSuperuser("alter table zorla_ven.recepcao_produto drop constraint teste_placa");
 }
 
 TEST_F(SaveRulesTest, ExcluiAnsweredNoDeletesNothingAndYesDeletes)
@@ -490,11 +490,11 @@ TEST_F(SaveRulesTest, ExcluiAnsweredNoDeletesNothingAndYesDeletes)
 TEST_F(SaveRulesTest, AFailingSequenceStopsNovoBeforeTheDetailShows)
 {
     auto f = lista();
-    exec("alter sequence zorla_ven.sq_recepcao_produto rename to sq_recepcao_produto_fora");
+    testDb->execAsSuperuser("alter sequence zorla_ven.sq_recepcao_produto rename to sq_recepcao_produto_fora");
     QString erro;
     modal.enqueue([&](QDialog& d) { erro = dynamic_cast<TF_Erro&>(d).Memo1->toPlainText(); });
     f->B_Novo->click();
-    exec("alter sequence zorla_ven.sq_recepcao_produto_fora rename to sq_recepcao_produto");
+    testDb->execAsSuperuser("alter sequence zorla_ven.sq_recepcao_produto_fora rename to sq_recepcao_produto");
     EXPECT_EQ(erro, "Sequence ZORLA_VEN.SQ_RECEPCAO_PRODUTO não existe!");
     EXPECT_EQ(modal.shown(), QStringList({"zorla::TF_Erro"})) << "no detail was shown";
     EXPECT_EQ(f->MainTable.state(), db::DsState::Browse);

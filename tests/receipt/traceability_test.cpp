@@ -320,10 +320,10 @@ TEST_F(RastreioTest, AFailingDeletionReachesTheErrorDialogAndDeletesNothing)
     ordemRastreada(121);
     peca(1211, 121, "M", 1, 1);
     peca(1212, 121, "M", 1, 2);
-    exec("create or replace function zorla_pcp.recusa_exclusao() returns trigger language plpgsql as "
-         "$$ begin if old.id_recepcao_item_rastreado = 1212 then raise exception 'peca presa'; end if; return old; end $$");
-    exec("create trigger recusa_exclusao before delete on zorla_pcp.recepcao_item_rastreado "
-         "for each row execute function zorla_pcp.recusa_exclusao()");
+    testDb->execAsSuperuser("create or replace function zorla_pcp.recusa_exclusao() returns trigger language plpgsql as "
+                            "$$ begin if old.id_recepcao_item_rastreado = 1212 then raise exception 'peca presa'; end if; return old; end $$");
+    testDb->execAsSuperuser("create trigger recusa_exclusao before delete on zorla_pcp.recepcao_item_rastreado "
+                            "for each row execute function zorla_pcp.recusa_exclusao()");
     QString erro;
     naOrdem(121, [&](TF_OrdemRecebimentoDetalhe& d) {
         marca(d, {0, 1});
@@ -331,7 +331,7 @@ TEST_F(RastreioTest, AFailingDeletionReachesTheErrorDialogAndDeletesNothing)
         modal.enqueue([&](QDialog& dialogo) { erro = dynamic_cast<TF_Erro&>(dialogo).Memo1->toPlainText(); });
         d.Btn_ExcluirRastreabilidade->click();
     });
-    exec("drop trigger recusa_exclusao on zorla_pcp.recepcao_item_rastreado");
+    testDb->execAsSuperuser("drop trigger recusa_exclusao on zorla_pcp.recepcao_item_rastreado");
     EXPECT_TRUE(erro.contains(QStringLiteral("peca presa"))) << erro.toStdString();
     EXPECT_EQ(pecas(121), 2);
 }

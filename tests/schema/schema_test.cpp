@@ -104,3 +104,40 @@ TEST_F(SchemaTest, EverySequenceTheLibraryReadsExists)
     for (const auto& [s, proxima] : layouts)
         EXPECT_EQ(scalarOrThrow(c.get(), std::string("select nextval('") + s + "')"), scalarOrThrow(c.get(), proxima)) << s;
 }
+
+// What a host's session needs is the role zorla_user: every schema, table, view, sequence and function of the ERP's
+// database is granted to it (the one-row view dual among them), so that a session of a login role that is a member
+// of it, and not a superuser, reads and writes what the library does.
+TEST_F(SchemaTest, EveryObjectIsGrantedToZorlaUser)
+{
+    const std::string erp = "n.nspname not in ('pg_catalog', 'information_schema', 'pg_toast') "
+                            "and n.nspname not like 'pg_temp%' and n.nspname not like 'pg_toast_temp%'";
+    const struct {
+        const char* tipo;
+        std::string sql;
+    } consultas[] = {
+        {"schemas", "select string_agg(nspname, ', ' order by nspname) from pg_namespace n where " + erp
+                        + " and not has_schema_privilege('zorla_user', n.oid, 'USAGE')"},
+        {"tables and views", "select string_agg(n.nspname || '.' || c.relname, ', ' order by 1) from pg_class c "
+                             "join pg_namespace n on n.oid = c.relnamespace where " + erp
+                             + " and c.relkind in ('r', 'p', 'v', 'm') and not has_table_privilege('zorla_user', c.oid, "
+                               "case c.relkind when 'r' then 'SELECT, INSERT, UPDATE, DELETE' "
+                               "when 'p' then 'SELECT, INSERT, UPDATE, DELETE' else 'SELECT' end)"},
+        {"sequences", "select string_agg(n.nspname || '.' || c.relname, ', ' order by 1) from pg_class c "
+                      "join pg_namespace n on n.oid = c.relnamespace where " + erp
+                      + " and c.relkind = 'S' and not (case when c.relkind = 'S' "
+                        "then has_sequence_privilege('zorla_user', c.oid, 'USAGE, SELECT, UPDATE') end)"},
+        {"functions", "select string_agg(n.nspname || '.' || p.proname, ', ' order by 1) from pg_proc p "
+                      "join pg_namespace n on n.oid = p.pronamespace where " + erp
+                      + " and not has_function_privilege('zorla_user', p.oid, 'EXECUTE')"},
+    };
+    auto c = db->connectAsSuperuser();
+    for (const auto& q : consultas)
+        EXPECT_EQ(scalarOrThrow(c.get(), q.sql), "") << q.tipo << " not granted to zorla_user";
+    // The tests' sessions are such a role's.
+    auto usuario = db->connect();
+    EXPECT_EQ(scalarOrThrow(usuario.get(), "select concat(pg_has_role(current_user, 'zorla_user', 'USAGE'), '|', "
+                                           "(select rolsuper from pg_roles where rolname = current_user))"),
+              "t|f");
+    EXPECT_EQ(scalarOrThrow(usuario.get(), "select dummy from dual"), "X");
+}

@@ -31,9 +31,19 @@ std::optional<QByteArray> texto(const QVariant& v)
 
 }  // namespace
 
-ImportSeed::ImportSeed(const TestDatabase& db) : conn_(db.connect()) {}
+ImportSeed::ImportSeed(const TestDatabase& db) : conn_(db.connect()), superuser_(db.connectAsSuperuser()) {}
 
 QVariant ImportSeed::exec(const QString& sql, const QVariantList& params)
+{
+    return execOn(conn_.get(), sql, params);
+}
+
+QVariant ImportSeed::execAsSuperuser(const QString& sql, const QVariantList& params)
+{
+    return execOn(superuser_.get(), sql, params);
+}
+
+QVariant ImportSeed::execOn(PGconn* conn, const QString& sql, const QVariantList& params)
 {
     std::vector<std::optional<QByteArray>> textos;
     for (const QVariant& p : params)
@@ -42,7 +52,7 @@ QVariant ImportSeed::exec(const QString& sql, const QVariantList& params)
     for (const auto& t : textos)
         valores.push_back(t ? t->constData() : nullptr);
     const QByteArray comando = sql.toUtf8();
-    PGresult* r = PQexecParams(conn_.get(), comando.constData(), int(valores.size()), nullptr, valores.data(),
+    PGresult* r = PQexecParams(conn, comando.constData(), int(valores.size()), nullptr, valores.data(),
                                nullptr, nullptr, 0);
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {

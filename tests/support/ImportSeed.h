@@ -104,12 +104,17 @@ public:
     // Runs a statement with bound parameters (:1 style is not used: $1, $2, ... in order); the first column
     // of the first row, or an invalid QVariant. Throws std::runtime_error with the server's message.
     QVariant exec(const QString& sql, const QVariantList& params = {});
+    // The same as the superuser: for what a plant user may not do to the ERP's objects (a trigger, a change of
+    // their shape, a tablespace, a grant).
+    QVariant execAsSuperuser(const QString& sql, const QVariantList& params = {});
 
 private:
+    static QVariant execOn(PGconn* conn, const QString& sql, const QVariantList& params);
     qint64 next() { return ++key_; }
     qint64 nextval(const char* sequence);
 
     PgConnPtr conn_;
+    PgConnPtr superuser_;
     qint64 key_ = 90000;
 };
 

@@ -3,7 +3,7 @@
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/format/NumberFormat.h"
-#include "printing/U_RotinasImpressao.h"
+#include "printing/engine/U_RotinasImpressao.h"
 
 #include <stdexcept>
 

@@ -22,7 +22,8 @@ TestDatabase::TestDatabase(const std::string& codificacao) : codificacao_(codifi
     auto c = maintenanceConnection();
     execOrThrow(c.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE template0 ENCODING '" + codificacao
                              + "' LC_COLLATE 'C' LC_CTYPE 'C'");
-    auto banco = connect();
+    // The schema's objects are the superuser's, as the template's are.
+    auto banco = connectAsSuperuser();
     execOrThrow(banco.get(), "SET client_min_messages = warning");
     QStringList arquivos = QDir(sourceDir() + QStringLiteral("/erpdb/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files);
     arquivos.sort();
@@ -32,6 +33,8 @@ TestDatabase::TestDatabase(const std::string& codificacao) : codificacao_(codifi
             throw std::runtime_error("cannot read erpdb/schema/" + nome.toStdString());
         execOrThrow(banco.get(), arquivo.readAll().toStdString());
     }
+    ensurePlantUser();
+    allowOwnObjects();
 }
 
 }  // namespace zorla::test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 using namespace zorla;
@@ -116,4 +117,45 @@ TEST_F(LibraryAppTest, HostFolderIsTheProcessExecutablesFolderUnlessOverridden)
     EXPECT_EQ(app().hostFolder(), "/opt/erp");
     app().setHostFolder({});
     EXPECT_EQ(app().hostFolder(), QCoreApplication::applicationDirPath());
+}
+
+// A lost connection is told once per user action: the failure and whatever the same action meets after it on the
+// dead connection (a re-read's failure raised, a screen's own box holding the text), until the user presses a key
+// or a mouse button, or a new connection is handed over. Other failures are told every time.
+TEST_F(LibraryAppTest, ALostConnectionIsToldOncePerUserAction)
+{
+    QStringList dialogo;
+    app().setExceptionHandler([&](const std::exception& e) { dialogo << LibraryApp::technicalText(e); });
+    const QString perdida = db::DbError::connectionLost(QStringLiteral("server closed the connection unexpectedly"))
+                                .message();
+    const auto perde = [] { throw db::DbError::connectionLost(QStringLiteral("no connection to the server")); };
+    QWidget tela;
+    tela.show();
+
+    // The operation, its re-read and the list's after it: one dialog; a screen's box with the text, none more;
+    // another failure still shown.
+    app().guard(perde);
+    app().guard(perde);
+    app().guard([&] { throw Error(perdida); });
+    app().messages().show(MsgKind::Error, QStringLiteral("Erro: ") + perdida);
+    app().guard([] { throw Error(QStringLiteral("Registro não encontrado!")); });
+    EXPECT_EQ(dialogo, QStringList({perdida, "Registro não encontrado!"}));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(app().lossTold());
+
+    // The user acts again: the next loss is told, here by the screen's own box first.
+    QTest::keyClick(&tela, Qt::Key_F5);
+    EXPECT_FALSE(app().lossTold());
+    app().messages().show(MsgKind::Error, QStringLiteral("Erro: ") + perdida);
+    app().guard(perde);
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("Erro: ") + perdida});
+    EXPECT_EQ(dialogo.size(), 2);
+
+    // A mouse button too, and a new connection handed over.
+    QTest::mouseClick(&tela, Qt::LeftButton);
+    app().guard(perde);
+    app().forgetLossTold();
+    app().guard(perde);
+    EXPECT_EQ(dialogo, QStringList({perdida, "Registro não encontrado!", perdida, perdida}));
+    app().forgetLossTold();
 }

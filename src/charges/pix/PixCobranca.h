@@ -24,12 +24,11 @@
 // or a known member of another type or form, raises JsonError and leaves the object as it was; an empty text
 // (blanks only) empties it; unknown members are ignored.
 //
-// The payer (devedor): setNome keeps the first 200 characters; setCpf and setCnpj take digits and raise
-// EPkPixException "CPF inválido: %s" / "CNPJ inválido: %s" for a number whose check digits fail (an empty one
-// clears it); a payer holds a CPF or a CNPJ, never both. Reading an answer takes the bank's values as they are.
+// The payer (devedor) is TPkPIXDevedor (PixDevedor.h). Reading an answer takes the bank's values as they are.
 
 #include "charges/Valores.h"
 #include "charges/pix/JsonError.h"
+#include "charges/pix/PixDevedor.h"
 #include "charges/pix/PixLocation.h"
 #include "charges/pix/StatusCobranca.h"
 
@@ -46,26 +45,6 @@ namespace zorla {
 QString StatusCobrancaParaTexto(TPkPIXStatusCobranca status);
 // Money as the API writes it: "10.50", "-3.00".
 QString MoedaParaTexto(Currency valor);
-
-class TPkPIXDevedor {
-public:
-    QString nome() const { return nome_; }
-    void setNome(const QString& value);  // the first 200 characters
-    QString cpf() const { return cpf_; }
-    void setCpf(const QString& value);  // validated; empties cnpj
-    QString cnpj() const { return cnpj_; }
-    void setCnpj(const QString& value);  // validated; empties cpf
-
-    void Clear() { *this = TPkPIXDevedor(); }
-    bool IsEmpty() const { return nome_.isEmpty() && cpf_.isEmpty() && cnpj_.isEmpty(); }
-    bool operator==(const TPkPIXDevedor&) const = default;
-
-private:
-    friend struct LeitorCobranca;
-    QString nome_;
-    QString cpf_;
-    QString cnpj_;
-};
 
 struct TPkPIXCalendario {
     QDateTime criacao;                // answers only; a local reading, invalid: none

@@ -1,9 +1,7 @@
-// The payer's validating setters, apart from the schemas' reading (charges/pix/PixCobranca.cpp), which takes
-// a bank's answer as it is.
-#include "charges/pix/PixCobranca.h"
-#include "platform/format/Text.h"
+#include "charges/pix/PixDevedor.h"
 
 #include "charges/pix/ValidadorDocumento.h"
+#include "platform/format/Text.h"
 
 namespace zorla {
 

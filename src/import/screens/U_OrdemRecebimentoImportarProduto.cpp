@@ -6,6 +6,7 @@
 #include "import/engine/MotorLeitura.h"
 #include "platform/Error.h"
 #include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace zorla {
 
@@ -353,15 +355,14 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
     // The row and the delete of its shipping list are one transaction: a failure leaves both as they were.
     // The import's row is taken first and its status checked as the database then holds it, so that a
     // generation running at the same moment either finishes first (and the cancel is refused) or waits.
-    db::Database& banco = MainTable.database();
+    std::optional<db::Transaction> transacao;
     try {
-        if (!banco.inTransaction())
-            banco.startTransaction();
-        const EsperaTravas espera(banco);
+        transacao.emplace(MainTable.database(), db::Transaction::TakeOver);
+        const EsperaTravas espera(transacao->database());
         const std::optional<ImportacaoTravada> travada =
             TravaImportacao(MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
         if (!travada || (travada->status != QLatin1String("D") && travada->status != QLatin1String("P"))) {
-            banco.rollback();
+            transacao.reset();
             mensagens.show(ui::MsgKind::Warning, recusa);
             MainTable.cancelUpdates();
             releNaImportacao(id);
@@ -375,16 +376,11 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
         const QVariant romaneio = travada->romaneio;
         if (romaneio.isValid() && !romaneio.isNull())
             ExcluiRomaneio(romaneio);
-        banco.commit();
+        transacao->commit();
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure of the cancel is the one to report.
-        }
+        transacao.reset();
         MainTable.cancelUpdates();
         // Another user's hold past the lock wait reads as every lock wait does (TextoFalhaImportacao).
         mensagens.show(ui::MsgKind::Error, TextoFalhaImportacao(e), QStringLiteral("Erro"));

@@ -16,6 +16,7 @@
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -35,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace zorla {
 
@@ -536,21 +539,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
         q.paramByName(u"DATA_CRIACAO").clear();
     }
     q.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(db::variantToFloat(idImportacao));
-    const bool propria = !banco.inTransaction();
     try {
-        if (propria)
-            banco.startTransaction();
+        db::Transaction transacao(banco);
         const EsperaTravas espera(banco);
         q.execSQL();
-        if (propria)
-            banco.commit();
+        transacao.commit();
     } catch (const std::exception& e) {
-        try {
-            if (propria && banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure of the stamp is the one to report.
-        }
         if (!ConflitoConcorrencia(e))
             throw;
         qWarning("the import's creation stamp was left to another user's operation: %s", e.what());
@@ -560,19 +554,13 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::AtualizaDadosCriacao(const QStri
 void TF_OrdemRecebimentoImportarProdutoDetalhe::Grava()
 {
     db::Database& banco = MainTable->database();
-    const bool propria = !banco.inTransaction();
     try {
-        if (propria)
-            banco.startTransaction();
+        db::Transaction transacao(banco);
         const EsperaTravas espera(banco);
+        // The record editor's save takes the transaction over and commits it with the row.
         TF_DetailGrid5::Grava();
+        transacao.commit();
     } catch (const std::exception& e) {
-        try {
-            if (propria && banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure of the save is the one to report.
-        }
         if (ConflitoConcorrencia(e))
             throw Error(MensagemConcorrencia);
         throw;
@@ -619,25 +607,20 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
         // The mark goes only onto an import the database still holds pending or divergent, its row taken
         // first as the generation, its undo and the cancel take it: another user's generation or cancel since
         // the screen showed the import is not written over, and the screen shows it instead.
-        db::Database& banco = MainTable->database();
+        // The mark's transaction (the host's when it holds one) goes on into the save, which commits it.
+        std::optional<db::Transaction> transacao;
         try {
-            if (!banco.inTransaction())
-                banco.startTransaction();
-            const EsperaTravas espera(banco);
+            transacao.emplace(MainTable->database(), db::Transaction::TakeOver);
+            const EsperaTravas espera(transacao->database());
             const std::optional<ImportacaoTravada> travada =
                 TravaImportacao(MainTable->field(u"ID_IMPORTACAO_PRODUTO").asFloat());
             if (!travada || (travada->status != QLatin1String("P") && travada->status != QLatin1String("D"))) {
-                banco.rollback();
+                transacao.reset();
                 mostraImportacaoAtual();
                 return;
             }
         } catch (const std::exception& e) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-                // The failure of the mark is the one to report.
-            }
+            transacao.reset();
             // Another user holds the row past the lock wait: the reading has shown its own box, and the import
             // is left to that user's operation, as the database holds it.
             if (ConflitoConcorrencia(e)) {
@@ -650,6 +633,7 @@ CabecalhoLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::CabecalhoDaLeitura()
             MainTable->edit();
         MainTable->field(u"STATUS").setAsString(QStringLiteral("D"));
         Grava();
+        transacao->commit();
     };
     // A file refused for another user's generation, cancel or removal: the row and the controls that follow
     // it take what the database holds.
@@ -839,8 +823,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
                 db::Query q;
                 db::Database& banco = q.database();
                 try {
-                    if (!banco.inTransaction())
-                        banco.startTransaction();
+                    db::Transaction transacao(banco, db::Transaction::TakeOver);
                     // The import's row is held until the commit and its status read as the database holds it:
                     // a generation, undo, cancel or delete by another user since the screen showed the import
                     // finished first (and the file stays with what that user left) or waits for the removal.
@@ -854,15 +837,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnRemoveArquivoClick()
                                             " WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = :ID_IMPORTACAO_PRODUTO_ARQUIVO"));
                     q.paramByName(u"ID_IMPORTACAO_PRODUTO_ARQUIVO").setAsFloat(chave);
                     q.execSQL();
-                    banco.commit();
+                    transacao.commit();
                     ReabreItens();
                 } catch (const std::exception& e) {
-                    try {
-                        if (banco.inTransaction())
-                            banco.rollback();
-                    } catch (...) {
-                        // The failure of the delete is the one to report.
-                    }
                     if (dynamic_cast<const ImportacaoAlteradaLeitura*>(&e) || ConflitoConcorrencia(e)) {
                         // Another user's operation holds or changed the import: the row shows what the
                         // database holds, and the controls follow it.
@@ -977,8 +954,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
     db::Query& linha = *MainTable;
     db::Database& banco = linha.database();
     try {
-        if (!banco.inTransaction())
-            banco.startTransaction();
+        db::Transaction transacao(banco, db::Transaction::TakeOver);
         const EsperaTravas espera(banco);
         const ImportacaoTravada travada = travaImportacao({QStringLiteral("D"), QStringLiteral("P")});
         const QString status = travada.status;
@@ -1007,17 +983,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                                            {QStringLiteral("USUARIO_PROCESSAMENTO"), usuario},
                                            {QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio}};
         GravaColunasImportacao(dados.idImportacao, colunas);
-        banco.commit();
+        transacao.commit();
         MostraColunasImportacao(linha, colunas);
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure of the generation is the one to report.
-        }
         if (dynamic_cast<const ImportacaoAlterada*>(&e) || ConflitoConcorrencia(e)) {
             // Another user's operation holds or changed the import: nothing is written over it, the row
             // shows what the database holds.
@@ -1042,29 +1012,25 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
         const QString mostrado = linha.field(u"STATUS").asString();
         linha.cancelUpdates();
         const ColunasImportacao divergente = {{QStringLiteral("STATUS"), QStringLiteral("D")}};
+        std::optional<db::Transaction> marcacao;
         try {
-            if (!banco.inTransaction())
-                banco.startTransaction();
+            marcacao.emplace(banco, db::Transaction::TakeOver);
             const EsperaTravas espera(banco);
             const std::optional<ImportacaoTravada> travada =
                 TravaImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
             if (!travada
                 || (travada->status != QLatin1String("P") && travada->status != QLatin1String("D")
                     && travada->status != mostrado)) {
-                banco.rollback();
+                marcacao.reset();
                 mostraImportacaoAtual();
                 if (!linha.editing())
                     Altera();
                 return;
             }
             GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), divergente);
-            banco.commit();
+            marcacao->commit();
         } catch (const std::exception& marca) {
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-            }
+            marcacao.reset();
             if (ConflitoConcorrencia(marca)) {
                 mostraImportacaoAtual();
                 if (!linha.editing())
@@ -1075,11 +1041,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
             throw;
         } catch (...) {
             // The row shows what the database still holds.
-            try {
-                if (banco.inTransaction())
-                    banco.rollback();
-            } catch (...) {
-            }
+            marcacao.reset();
             Altera();
             throw;
         }
@@ -1094,8 +1056,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
     db::Query& linha = *MainTable;
     db::Database& banco = linha.database();
     try {
-        if (!banco.inTransaction())
-            banco.startTransaction();
+        db::Transaction transacao(banco, db::Transaction::TakeOver);
         const EsperaTravas espera(banco);
         const ImportacaoTravada travada = travaImportacao({QStringLiteral("I")});
         if (travada.status != QLatin1String("I"))
@@ -1116,7 +1077,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
                                                {QStringLiteral("DATA_IMPORTACAO"), QVariant()},
                                                {QStringLiteral("USUARIO_PROCESSAMENTO"), QVariant()}};
             GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), colunas);
-            banco.commit();
+            transacao.commit();
             MostraColunasImportacao(linha, colunas);
         } catch (const SilentAbort&) {
             throw;
@@ -1129,12 +1090,6 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
     } catch (const SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (...) {
-            // The failure of the undo is the one to report.
-        }
         // The import keeps its status and boxes: the row goes back to what the database holds.
         linha.cancelUpdates();
         if (dynamic_cast<const ImportacaoAlterada*>(&e) || ConflitoConcorrencia(e)) {
@@ -1159,8 +1114,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::B_InconsistenciaClick()
 {
     if (!B_Inconsistencia->isEnabled())
         return;
-    TF_Preview preview(this);
-    preview.Execute(ppRelInconsistencia);
+    TF_Preview visualizacao(this);
+    visualizacao.Execute(ppRelInconsistencia);
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::btnImprimirClick()

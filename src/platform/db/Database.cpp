@@ -140,18 +140,6 @@ DbError errorFrom(PGconn* c, const PGresult* r)
     return DbError(technical, state, primary);
 }
 
-DbError DbError::connectionLost(const QString& libpqText, const QString& sqlState)
-{
-    const QString detail = QString(libpqText).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-    return DbError(platformText(PlatformMsg::ConnectionLost).arg(detail), sqlState, libpqText, true);
-}
-
-bool isConnectionLost(const std::exception& e)
-{
-    const auto* d = dynamic_cast<const DbError*>(&e);
-    return d && d->lostConnection();
-}
-
 Database::Database(const QString& databaseName, QObject* parent) : QObject(parent), name_(databaseName)
 {
     registry().push_back(this);
@@ -182,11 +170,41 @@ void Database::adopt(PGconn* handle)
     if (PQstatus(handle) != CONNECTION_OK)
         throw DbError(platformText(PlatformMsg::ConnectionNotOpen)
                           .arg(QString::fromUtf8(PQerrorMessage(handle)).trimmed()));
-    if (conn_ == handle)
+    if (conn_ == handle && PQbackendPID(handle) == sessionPid_)
         return;
     closeConnection();
     conn_ = handle;
     adopted_ = true;
+    follow(handle);
+}
+
+void Database::follow(PGconn* c)
+{
+    const int pid = PQbackendPID(c);
+    if (c == sessionConn_ && pid == sessionPid_)
+        return;
+    sessionConn_ = c;
+    sessionPid_ = pid;
+    ++session_;
+    // The old session's prepared statements went with it: a DEALLOCATE here would only be refused.
+    leftPrepared_.clear();
+    // Its transaction is not this session's: neither its own nor a whole one; guards that hold its generation
+    // (the lock wait's) leave this session alone.
+    if (own_ || whole_)
+        qCDebug(lcDb) << "a transaction of the former session is forgotten";
+    own_ = false;
+    whole_ = false;
+    ++txGeneration_;
+}
+
+PGconn* Database::live()
+{
+    PGconn* c = handle();
+    if (PQstatus(c) == CONNECTION_BAD)
+        throw DbError::connectionLost({});
+    // The connection's owner may have reset it behind this object: the new server session starts afresh.
+    follow(c);
+    return c;
 }
 
 void Database::detach()
@@ -238,6 +256,7 @@ void Database::open()
     }
     conn_ = c;
     adopted_ = false;
+    follow(c);
     qCDebug(lcDb) << "opened a connection of its own for" << name_;
     if (afterConnect) {
         try {
@@ -328,9 +347,9 @@ WholeTransaction::~WholeTransaction()
     db_.wholeGeneration_ = previousGeneration_;
 }
 
-NoJit::NoJit(Database& db) : db_(db)
+NoJit::NoJit(Database& db) : db_(db), session_(db.session())
 {
-    if (!db_.connected())
+    if (!db_.connected() || db_.connectionLost() || db_.transactionAborted())
         return;
     try {
         // pg_settings names it only where the server has it, so that the statement never fails.
@@ -345,7 +364,10 @@ NoJit::NoJit(Database& db) : db_(db)
 
 NoJit::~NoJit()
 {
-    if (previous_.isEmpty() || !db_.connected())
+    // Another session than the one read never gets this one's value; a failed transaction refuses every
+    // statement but its end.
+    if (previous_.isEmpty() || !db_.connected() || db_.session() != session_ || db_.connectionLost()
+        || db_.transactionAborted())
         return;
     try {
         BindValue v;
@@ -353,8 +375,7 @@ NoJit::~NoJit()
         v.null = false;
         db_.execute(QStringLiteral("select set_config('jit', $1, false)"), {v});
     } catch (...) {
-        // A failed transaction refuses it: the session then goes on without compiled plans, which costs
-        // nothing its statements need.
+        // The session then goes on without compiled plans, which costs nothing its statements need.
     }
 }
 
@@ -392,7 +413,7 @@ void Database::startTransaction()
     // already open on the connection (the host's) is left as its owner began it: there the server takes a plain
     // BEGIN with a warning only, whereas an isolation level would switch the host's transaction to read committed
     // before its first statement, and fail it (the host's work lost) after one.
-    PGconn* c = handle();
+    PGconn* c = live();
     const bool aberta = PQtransactionStatus(c) != PQTRANS_IDLE;
     PgResultPtr r(exec(c, aberta ? "BEGIN" : "BEGIN ISOLATION LEVEL READ COMMITTED"));
     if (failed(r.get()))
@@ -404,7 +425,7 @@ void Database::startTransaction()
 
 void Database::commit()
 {
-    PGconn* c = handle();
+    PGconn* c = live();
     const bool wasInError = PQtransactionStatus(c) == PQTRANS_INERROR;
     PgResultPtr r(exec(c, "COMMIT"));
     if (failed(r.get())) {
@@ -429,7 +450,7 @@ void Database::commit()
 
 void Database::rollback()
 {
-    PGconn* c = handle();
+    PGconn* c = live();
     PgResultPtr r(exec(c, "ROLLBACK"));
     if (failed(r.get()))
         throw errorFrom(c, r.get());
@@ -441,7 +462,7 @@ void Database::rollback()
 PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
 {
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
-    PGconn* c = handle();
+    PGconn* c = live();
     const QByteArray text = sql.toUtf8();
     qCDebug(lcDb).noquote() << "execute" << sql;
     if (PQtransactionStatus(c) == PQTRANS_IDLE)
@@ -593,7 +614,7 @@ PgResultPtr Database::runWrapped(PGconn* c, const QByteArray& sql, const std::ve
 void Database::execScript(const QString& script)
 {
     requireTextWithoutNul(script, QStringLiteral("O comando SQL"));
-    PGconn* c = handle();
+    PGconn* c = live();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
     QByteArray text = nextStatement(script.toUtf8());
     // A COPY to the client in a script is ended here after the server ran it and the statements after it: the
@@ -648,7 +669,7 @@ void Database::copyIn(const QString& sql, const QByteArray& rows)
 void Database::copyIn(const QString& sql, const std::function<bool(QByteArray&)>& next)
 {
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
-    PGconn* c = handle();
+    PGconn* c = live();
     const bool wrap = PQtransactionStatus(c) == PQTRANS_INTRANS && statementSavepoints();
     qCDebug(lcDb).noquote() << "copy" << sql;
     QByteArray text = nextStatement(sql.toUtf8());
@@ -740,6 +761,11 @@ void Database::dropPrepared(PGconn* c)
 {
     if (leftPrepared_.empty() || PQtransactionStatus(c) != PQTRANS_IDLE)
         return;
+    // Only in the session the batch ran in (live() forgets them when another takes its place).
+    if (c != sessionConn_ || PQbackendPID(c) != sessionPid_) {
+        leftPrepared_.clear();
+        return;
+    }
     for (const QByteArray& nome : leftPrepared_) {
         ++roundTrips_;
         PgResultPtr r(PQexec(c, QByteArray("DEALLOCATE " + nome).constData()));
@@ -819,7 +845,7 @@ void Pipeline::send()
     for (const Statement& st : statements)
         if (beginsWithCopy(st.sql))
             throw DbError(QStringLiteral("O comando COPY não pode ir num lote de comandos: %1").arg(QString::fromUtf8(st.sql)));
-    PGconn* c = db_.handle();
+    PGconn* c = db_.live();
     begin(c);
     for (const Statement& st : statements) {
         bool refused = false;
@@ -862,7 +888,7 @@ std::vector<PgResultPtr> Pipeline::run()
     failedAt_ = -1;
     if (statements.empty() && !open_)
         return results;
-    PGconn* c = db_.handle();
+    PGconn* c = db_.live();
     // A COPY cannot share a batch: what follows it would reach the server in the middle of its data, which ends
     // the session. Nothing of such a batch is sent (of one partly sent, nothing more).
     for (const Statement& st : statements)
@@ -871,13 +897,21 @@ std::vector<PgResultPtr> Pipeline::run()
     results.reserve(statements.size());
     begin(c);
     const bool wrap = wrap_;
-    const auto perdida = [&] { return lost(c); };
+    std::optional<DbError> error;
+    // The connection gone: the server's own word for it when a statement's answer gave it (the session ended by
+    // an administrator), libpq's otherwise.
+    const auto perdida = [&] {
+        DbError e = error && error->lostConnection() ? *error : errorFrom(c, nullptr);
+        PQexitPipelineMode(c);
+        open_ = false;
+        pending_.clear();
+        return e;
+    };
     // The next statement's result; the empty result that ends it is read past.
     const auto proximo = [&](PgResultPtr& r) {
         r = commandResult(c);
         return bool(r);
     };
-    std::optional<DbError> error;
     // What each result read back belongs to: true a statement, false a savepoint or a preparation. The
     // answers of the statements sent before come first.
     std::vector<bool> esperados;
@@ -955,6 +989,10 @@ std::vector<PgResultPtr> Pipeline::run()
         ++db_.roundTrips_;
         le();
     }
+    // The server ended the session (its answer to a statement said so): nothing more can be read, and what the
+    // batch prepared went with the session.
+    if (error && error->lostConnection())
+        throw perdida();
     if (wrap && !error && !PQsendQueryParams(c, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0))
         throw perdida();
     // Prepared statements live in the session, not the transaction: they go with the batch. After a

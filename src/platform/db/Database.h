@@ -8,6 +8,8 @@
 // database. In a transaction someone else began (the host's session) each statement keeps its savepoint,
 // unless the operation joining it rolls it back whole on every failure (WholeTransaction). Loops of
 // statements go in batches (Pipeline): the same statements, without a wait for the server between them.
+// Operations open and end their transactions through db::Transaction (Transaction.h), which rolls back
+// whatever way its scope is left; startTransaction, commit and rollback are the steps it takes.
 
 #include "platform/db/DbError.h"
 
@@ -46,18 +48,26 @@ public:
 
     const QString& databaseName() const { return name_; }
     // The live database of that name (case-insensitive), or nullptr.
-    static Database* find(QStringView databaseName);
+    [[nodiscard]] static Database* find(QStringView databaseName);
 
     // Takes over an open connection. Refuses a null or broken one. Runs no after-connect step; the
-    // handle is never closed by this object.
+    // handle is never closed by this object. A connection to another server session than the one before (another
+    // handle, or the same handle reset by its owner) starts afresh: what belonged to the old session (the
+    // transaction this object began, the batches' prepared statements left to drop, the settings guards
+    // would put back) is forgotten, never sent to the new one.
     void adopt(PGconn* handle);
     // Lets go of an adopted handle (left open), or closes a connection of our own.
     void detach();
-    bool isAdopted() const { return conn_ && adopted_; }
-    bool connected() const { return conn_ != nullptr; }
+    [[nodiscard]] bool isAdopted() const { return conn_ && adopted_; }
+    [[nodiscard]] bool connected() const { return conn_ != nullptr; }
     // The connection is there but its server is gone (libpq found it closed): nothing runs until the
-    // connection's owner restores it.
-    bool connectionLost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
+    // connection's owner restores it. Every statement then fails at once with DbError::connectionLost,
+    // without reaching libpq.
+    [[nodiscard]] bool connectionLost() const { return conn_ && PQstatus(conn_) == CONNECTION_BAD; }
+    // Advances whenever statements start going to another server session (a connection adopted or opened
+    // after another, or a handle reset by its owner): a guard that put a session setting aside puts it back
+    // only in the session it read it from.
+    [[nodiscard]] quint64 session() const { return session_; }
 
     // Opens a connection of our own from the parameter list, then runs afterConnect. Does nothing when
     // already connected. A failing afterConnect closes the new connection again and propagates. Refused
@@ -87,9 +97,13 @@ public:
     void commit();
     void rollback();
     // True while a transaction is open on the connection, whoever opened it.
-    bool inTransaction() const;
-    // Advances at every start, commit and rollback made through this object.
-    quint64 transactionGeneration() const { return txGeneration_; }
+    [[nodiscard]] bool inTransaction() const;
+    // True while the open transaction has failed: the server refuses every statement but its rollback (or
+    // the rollback to a savepoint), so a guard leaving it sends nothing.
+    [[nodiscard]] bool transactionAborted() const { return conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR; }
+    // Advances at every start, commit and rollback made through this object, and when statements start going to
+    // another server session (the transaction of the old one is no longer this object's).
+    [[nodiscard]] quint64 transactionGeneration() const { return txGeneration_; }
 
     // Runs one statement; throws DbError on failure.
     PgResultPtr execute(const QString& sql, const std::vector<BindValue>& params = {});
@@ -116,9 +130,9 @@ public:
     // Whether a statement sent now in a transaction runs under a savepoint of its own: while a
     // StatementSavepoints lives, yes; in a transaction this object began, no; in one begun elsewhere,
     // yes unless a WholeTransaction of it lives.
-    bool statementSavepoints() const;
+    [[nodiscard]] bool statementSavepoints() const;
     // True while the open transaction is one this object began (startTransaction).
-    bool ownTransaction() const;
+    [[nodiscard]] bool ownTransaction() const;
 
     // For tests: the n-th statement sent from this call on (1: the next one; begin, commit and rollback
     // count) is replaced by one that the server refuses, so that the real error path runs, savepoint
@@ -140,6 +154,12 @@ private:
     friend class StatementSavepoints;
     friend class Pipeline;
     void closeConnection();
+    // The connection for a statement: opened on demand; a lost one fails at once (DbError::connectionLost),
+    // so that nothing more goes to libpq, which would only answer that there is no connection, or that a batch
+    // the loss cut short is still open.
+    PGconn* live();
+    // A connection to another server session than the last one: forgets what belonged to that one.
+    void follow(PGconn* c);
     PgResultPtr runWrapped(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     PgResultPtr runPlain(PGconn* c, const QByteArray& sql, const std::vector<BindValue>& params);
     // The text to send in place of the next statement: the statement itself, or the refused one when the
@@ -170,6 +190,10 @@ private:
     // Names given to batches' prepared statements so far, and those a failed batch left in the session.
     quint64 preparedCount_ = 0;
     std::vector<QByteArray> leftPrepared_;
+    // The server session statements go to (the connection and its server process), and its serial number.
+    PGconn* sessionConn_ = nullptr;
+    int sessionPid_ = 0;
+    quint64 session_ = 0;
 };
 
 // While it lives, each statement sent in a transaction runs under a savepoint of its own (a batch under one
@@ -178,7 +202,7 @@ private:
 // failure is not the operation's). Guards nest.
 class StatementSavepoints {
 public:
-    explicit StatementSavepoints(Database& db);
+    [[nodiscard]] explicit StatementSavepoints(Database& db);
     ~StatementSavepoints();
     StatementSavepoints(const StatementSavepoints&) = delete;
     StatementSavepoints& operator=(const StatementSavepoints&) = delete;
@@ -196,7 +220,7 @@ private:
 // whole batch and nothing else.
 class Pipeline {
 public:
-    explicit Pipeline(Database& db);
+    [[nodiscard]] explicit Pipeline(Database& db);
     // A batch sent (send()) and never run is ended here: the server skips nothing it already ran, and the
     // connection leaves pipeline mode, its transaction as those statements left it.
     ~Pipeline();
@@ -246,7 +270,7 @@ private:
 // nothing.
 class WholeTransaction {
 public:
-    explicit WholeTransaction(Database& db);
+    [[nodiscard]] explicit WholeTransaction(Database& db);
     ~WholeTransaction();
     WholeTransaction(const WholeTransaction&) = delete;
     WholeTransaction& operator=(const WholeTransaction&) = delete;
@@ -258,13 +282,14 @@ private:
 };
 
 // While it lives, the session's plans are not compiled to machine code (the server's jit setting off);
-// it puts back the value it found. For an operation that reads and writes one order's thousands of rows
+// it puts back the value it found, in the session it found it in, unless the transaction open then has failed
+// (a setting made in it goes with its rollback; one made before stays off, which costs the session nothing). For an operation that reads and writes one order's thousands of rows
 // in many short statements: past the planner's jit_above_cost (a few thousand rows estimated) the server
 // spends up to half a second of CPU compiling a plan that then runs for milliseconds, again at every
 // execution. A server without the setting is left as it is. Nothing it sends can fail a transaction.
 class NoJit {
 public:
-    explicit NoJit(Database& db);
+    [[nodiscard]] explicit NoJit(Database& db);
     ~NoJit();
     NoJit(const NoJit&) = delete;
     NoJit& operator=(const NoJit&) = delete;
@@ -272,6 +297,7 @@ public:
 private:
     Database& db_;
     QByteArray previous_;  // empty: nothing to put back
+    quint64 session_ = 0;  // the server session it was read from
 };
 
 // The DbError for a failed result (or for the connection when r is null).

@@ -16,8 +16,9 @@ public:
         : zorla::Error(technical), sqlState_(sqlState), primary_(primary.isEmpty() ? technical : primary) {}
 
     // The connection to the server is gone (the server process ended, the network failed): the open
-    // transaction went with it. The message is the user's text, one for every screen, with libpq's own text
-    // as its detail (primary()).
+    // transaction went with it. The message is the user's text alone, one for every screen, in the active
+    // language; libpq's own text (English, for whoever reads the log) is primary(), and goes to the log
+    // category zorla.db when it is given.
     static DbError connectionLost(const QString& libpqText, const QString& sqlState = {});
 
     const QString& technical() const noexcept { return message(); }
@@ -38,5 +39,9 @@ private:
 
 // Whether e is a database failure that lost the connection.
 bool isConnectionLost(const std::exception& e);
+// Whether a text shown to the user tells of a lost connection (a screen may pass the failure's text on in a
+// failure or a message box of its own, "Erro: " before it): what the message service and the error dialog
+// tell once per user action.
+bool isConnectionLostText(const QString& text);
 
 }  // namespace zorla::db

@@ -6,6 +6,13 @@
 //
 // Every slot, event override and dataset hook of a library screen runs inside guard(): an exception
 // never crosses Qt's event loop.
+//
+// A lost connection is told once per user action: the error dialog or message box that tells it (the failure's
+// text, or a screen's own box holding it) is the only one until the user acts again (presses a key or a mouse
+// button), a new connection is handed over (forgetLossTold) or the statements of "Data_Base" go to another server
+// session (its owner reset the connection). Whatever else the same action runs on the dead connection (the
+// operation's later statements, the screens' re-reads, the list's once the detail closes) fails without another
+// dialog saying the same.
 
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalDriver.h"
@@ -18,6 +25,8 @@
 #include <memory>
 
 class QApplication;
+class QCoreApplication;
+class QObject;
 class QWidget;
 
 namespace zorla::ui {
@@ -60,7 +69,8 @@ public:
         }
     }
 
-    MessageService& messages() { return external_.messages ? *external_.messages : *ownMessages_; }
+    // The message service: the installed one, through the rule that tells a lost connection once per action.
+    MessageService& messages() { return lossOnce_; }
     // Installs a service the caller keeps alive; nullptr restores the message boxes.
     void setMessageService(MessageService* service) { external_.messages = service; }
     ModalDriver& modal() { return external_.modal ? *external_.modal : *ownModal_; }
@@ -79,9 +89,30 @@ public:
     // The technical text of an exception: the library's message, or what() of anything else.
     static QString technicalText(const std::exception& e);
 
+    // Whether a lost connection was told since the user last acted; forgetLossTold lets the next be told (a
+    // new connection handed over).
+    bool lossTold() const;
+    void forgetLossTold();
+
 private:
     LibraryApp();
     ~LibraryApp();
+
+    // The message service as screens reach it: a text telling of a lost connection is shown once per action.
+    class LossOnce : public MessageService {
+    public:
+        explicit LossOnce(LibraryApp& app) : app_(app) {}
+        void show(MsgKind kind, const QString& text, const QString& title = {}) override;
+        Button ask(const QString& text, Buttons buttons, MsgKind kind = MsgKind::Confirmation,
+                   const QString& title = {}) override;
+        void beep() override;
+
+    private:
+        LibraryApp& app_;
+    };
+    MessageService& installedMessages() { return external_.messages ? *external_.messages : *ownMessages_; }
+    // A lost connection has just been told: later ones are not, until the user acts (watched from here on).
+    void noteLossTold();
 
     QApplication* ownApp_ = nullptr;
     QWidget* owner_ = nullptr;
@@ -94,6 +125,12 @@ private:
     } external_;
     QDateTime fixedNow_;
     QString hostFolder_;
+    LossOnce lossOnce_{*this};
+    bool lossTold_ = false;
+    quint64 lossSession_ = 0;  // the server session of "Data_Base" whose loss was told
+    // Watches the application's input while a loss has been told (installed on watching_).
+    std::unique_ptr<QObject> inputWatch_;
+    QCoreApplication* watching_ = nullptr;
 };
 
 }  // namespace zorla::ui

@@ -1,6 +1,8 @@
 #include "printing/form/TF_CertificadoInspecao.h"
 
 #include "framework/U_ZORLA.h"
+// The form's page frames are layout work the form carries: their tables live with the form-frame layouts.
+#include "printing/layouts/formframe/QuadrosFormulario.h"
 
 namespace zorla {
 
@@ -65,6 +67,31 @@ void TF_CertificadoInspecao::VerificaDiversos(const QString& consignatarioPrimei
         return;
     ImprimeDiversos = ConsignatarioAnterior != ConsignatarioAtual && DestinoAnterior != DestinoAtual && QtdePedidos > 1;
     DiversosVerificado = true;
+}
+
+void TF_CertificadoInspecao::ImprimeQuadroGuiaLintro()
+{
+    formframe::ImprimeQuadroGuiaLintro(*this);
+}
+
+void TF_CertificadoInspecao::ImprimeQuadroGuiaMuriva()
+{
+    formframe::ImprimeQuadroGuiaMuriva(*this);
+}
+
+void TF_CertificadoInspecao::ImprimeQuadroGuiaReduzido()
+{
+    formframe::ImprimeQuadroGuiaReduzido(*this);
+}
+
+void TF_CertificadoInspecao::ImprimeQuadroGuiaCarvel()
+{
+    formframe::ImprimeQuadroGuiaCarvel(*this);
+}
+
+void TF_CertificadoInspecao::ImprimeQuadroCertificadoMuriva()
+{
+    formframe::ImprimeQuadroCertificadoMuriva(*this);
 }
 
 }  // namespace zorla

@@ -94,9 +94,9 @@ TEST_F(ErroTest, TheLibrarysOwnMessagesPassUnchanged)
 
 TEST_F(ErroTest, WhenTheLookupFailsTheDialogShowsTheTechnicalText)
 {
-    exec("alter schema pkg_erro rename to pkg_erro_fora");
+    testDb->execAsSuperuser("alter schema pkg_erro rename to pkg_erro_fora");
     const Shown shown = raise([] { runSql(QStringLiteral("select 1/0")); });
-    exec("alter schema pkg_erro_fora rename to pkg_erro");
+    testDb->execAsSuperuser("alter schema pkg_erro_fora rename to pkg_erro");
     EXPECT_EQ(shown.memo, "ERROR:  division by zero");
     EXPECT_EQ(F_Erro->mensagemTecnica(), "ERROR:  division by zero");
     modal.verify();

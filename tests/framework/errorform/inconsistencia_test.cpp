@@ -129,10 +129,10 @@ TEST_F(InconsistenciaTest, TheClearingIsAllOrNothingAndKeepsTheListingsError)
         {"the list shown, then the clearing fails", false, QStringLiteral("falha ao limpar")},
         {"the list fails, then the clearing fails", true, QStringLiteral("falha ao mostrar")},
     };
-    exec("create function public.recusa_exclusao() returns trigger language plpgsql as "
-         "$$ begin raise exception 'falha ao limpar'; end $$");
-    exec("create trigger recusa_exclusao before delete on zorla_fis.inconsistencia_contabilizacao_rows "
-         "for each row execute function public.recusa_exclusao()");
+    testDb->execAsSuperuser("create function public.recusa_exclusao() returns trigger language plpgsql as "
+                            "$$ begin raise exception 'falha ao limpar'; end $$");
+    testDb->execAsSuperuser("create trigger recusa_exclusao before delete on zorla_fis.inconsistencia_contabilizacao_rows "
+                            "for each row execute function public.recusa_exclusao()");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nome);
         messages.clear();
@@ -150,13 +150,13 @@ TEST_F(InconsistenciaTest, TheClearingIsAllOrNothingAndKeepsTheListingsError)
         // Nothing of the block was done: the session's notes and the recorded rows are both still there.
         EXPECT_EQ(pendentes(), anotadas);
         EXPECT_EQ(gravadas(), "3");
-        exec("alter table zorla_fis.inconsistencia_contabilizacao_rows disable trigger recusa_exclusao");
+        testDb->execAsSuperuser("alter table zorla_fis.inconsistencia_contabilizacao_rows disable trigger recusa_exclusao");
         exec("select pkg_inconsistencia_contabil.zera_inconsistencia()");
         exec("delete from zorla_fis.inconsistencia_contabilizacao");
-        exec("alter table zorla_fis.inconsistencia_contabilizacao_rows enable trigger recusa_exclusao");
+        testDb->execAsSuperuser("alter table zorla_fis.inconsistencia_contabilizacao_rows enable trigger recusa_exclusao");
     }
-    exec("drop trigger recusa_exclusao on zorla_fis.inconsistencia_contabilizacao_rows");
-    exec("drop function public.recusa_exclusao()");
+    testDb->execAsSuperuser("drop trigger recusa_exclusao on zorla_fis.inconsistencia_contabilizacao_rows");
+    testDb->execAsSuperuser("drop function public.recusa_exclusao()");
 }
 
 // A failure while the list is being created (here the company's name) fails that step: no second error
@@ -164,9 +164,9 @@ TEST_F(InconsistenciaTest, TheClearingIsAllOrNothingAndKeepsTheListingsError)
 TEST_F(InconsistenciaTest, AFailureWhileCreatingTheListFailsTheStep)
 {
     registraTres();
-    exec("alter table zorla_fis.empresa rename column razao_social to razao_social_x");
+    testDb->execAsSuperuser("alter table zorla_fis.empresa rename column razao_social to razao_social_x");
     handler([] { runSql(QString::fromUtf8(kErroContabil)); });
-    exec("alter table zorla_fis.empresa rename column razao_social_x to razao_social");
+    testDb->execAsSuperuser("alter table zorla_fis.empresa rename column razao_social_x to razao_social");
     EXPECT_TRUE(modal.shown().isEmpty()) << modal.shown().join(u' ').toStdString();
     EXPECT_TRUE(modal.failures().isEmpty()) << modal.failures().join(u'\n').toStdString();
     ASSERT_EQ(messages.messages().size(), 1);

@@ -131,11 +131,11 @@ TEST_F(EntryGridTest, HiddenButtonKeepsItsState)
 
 TEST_F(EntryGridTest, FailingRightsQueryReachesTheErrorHandlerAndLeavesTheList)
 {
-    exec("alter function pkg_zorla.get_no_delete() rename to get_no_delete_x");
+    testDb->execAsSuperuser("alter function pkg_zorla.get_no_delete() rename to get_no_delete_x");
     QString technical;
     modal.enqueue([&](QDialog& d) { technical = dynamic_cast<TF_Erro&>(d).mensagemTecnica(); });
     auto form = lista();
-    exec("alter function pkg_zorla.get_no_delete_x() rename to get_no_delete");
+    testDb->execAsSuperuser("alter function pkg_zorla.get_no_delete_x() rename to get_no_delete");
     EXPECT_FALSE(form->MainTable.active());
     EXPECT_TRUE(technical.contains(QStringLiteral("get_no_delete"))) << technical.toStdString();
 }

@@ -2,6 +2,8 @@
 // atomicity inside them where it is asked for (or the host began the transaction), and batches.
 #include "platform/PlatformText.h"
 #include "DbFixture.h"
+#include "support/CorteNaEspera.h"
+#include "support/RegistroLog.h"
 
 #include "platform/db/DataSet.h"
 
@@ -609,26 +611,161 @@ TEST_F(DbTest, NoJitTurnsCompilationOffAndPutsItBack)
     exec("reset jit");
 }
 
-TEST_F(DbTest, ALostConnectionIsOneKindOfFailureWithLibpqsTextAsItsDetail)
+// The server ends the session while a batch of prepared statements waits for a lock, inside a transaction this
+// object began: the batch and every statement after it say the connection was lost (never that libpq is still
+// in a batch), and once another connection is adopted nothing of the lost session reaches it (no DEALLOCATE
+// of a name the new session never had, no transaction of the old one).
+TEST_F(DbTest, ALossInsideABatchIsForgottenWhenAnotherConnectionIsAdopted)
+{
+    testDb->execAsSuperuser("create table if not exists public.lote_perdido (n int); "
+                            "grant select, insert, update, delete on public.lote_perdido to zorla_user");
+    const QString perdida = zorla::platformText(zorla::PlatformMsg::ConnectionLost, 1);
+    struct Caso {
+        const char* nome;
+        bool falhaAntes;  // a batch failed in the transaction before the loss, leaving its prepared names
+    };
+    for (const Caso c : {Caso{"loss in the batch", false}, Caso{"a failed batch, then the loss", true}}) {
+        SCOPED_TRACE(c.nome);
+        const zorla::test::RegistroLog log("zorla.db");
+        db->startTransaction();
+        if (c.falhaAntes) {
+            // Its second statement fails: its prepared name stays until the transaction ends.
+            Pipeline lote(*db);
+            for (int i = 0; i < 3; ++i) {
+                BindValue v;
+                v.data = i == 1 ? QByteArray("x") : QByteArray::number(i);
+                v.null = false;
+                lote.add("insert into public.lote_perdido values ($1::int)", {v});
+            }
+            EXPECT_THROW(lote.run(), DbError);
+            testDb->terminateSession(host.get());
+        }
+        {
+            std::optional<CorteNaEspera> corte;
+            if (!c.falhaAntes)
+                corte.emplace(*testDb, host.get(), "public.lote_perdido");
+            Pipeline lote(*db);
+            for (int i = 0; i < 5; ++i) {
+                BindValue v;
+                v.data = QByteArray::number(i);
+                v.null = false;
+                lote.add("insert into public.lote_perdido values ($1::int)", {v});
+            }
+            try {
+                lote.run();
+                ADD_FAILURE() << "the batch ran";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.lostConnection()) << e.what();
+                EXPECT_EQ(e.message(), perdida);
+            }
+            if (corte)
+                EXPECT_TRUE(corte->Visto());
+        }
+        for (const auto& passo : std::vector<std::function<void()>>{[&] { db->execute("select 1"); },
+                                                                     [&] { db->rollback(); }}) {
+            try {
+                passo();
+                ADD_FAILURE() << "ran without a server";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.lostConnection());
+                EXPECT_EQ(e.message(), perdida);
+            }
+        }
+        EXPECT_FALSE(log.texto().contains(QStringLiteral("pipeline"))) << log.texto().toStdString();
+
+        // The host's new session, handed over: a transaction of its own, begun and committed, sends nothing of
+        // the old one.
+        PgConnPtr nova = testDb->connect();
+        const std::size_t desde = testDb->serverLogSize();
+        db->adopt(nova.get());
+        EXPECT_FALSE(db->ownTransaction());
+        db->startTransaction();
+        db->execute("insert into public.lote_perdido values (99)");
+        db->commit();
+        db->execute("select 1");
+        EXPECT_EQ(testDb->serverLogOf(PQbackendPID(nova.get()), desde), "");
+        EXPECT_EQ(testDb->scalar("select string_agg(n::text, ',') from public.lote_perdido"), "99");
+        testDb->execAsSuperuser("delete from public.lote_perdido");
+        PQreset(host.get());
+        db->adopt(host.get());
+        nova.reset();
+    }
+}
+
+// The guard that turns the plans' compilation off puts the setting back only in the server session it read it from
+// (another one handed over meanwhile keeps its own), and never into a transaction that has failed (the server would
+// refuse it and log the refusal): the rollback undoes what it set in that transaction.
+TEST_F(DbTest, NoJitPutsTheSettingBackOnlyInItsSessionAndNeverIntoAFailedTransaction)
+{
+    // Another session adopted while the guard lives: its setting stays its own.
+    PgConnPtr nova = testDb->connect();
+    zorla::test::execOrThrow(nova.get(), "set jit = off");
+    {
+        const NoJit semCompilacao(*db);
+        EXPECT_EQ(scalar("show jit"), "off");
+        db->adopt(nova.get());
+    }
+    EXPECT_EQ(zorla::test::scalarOrThrow(nova.get(), "show jit"), "off");
+    db->adopt(host.get());
+    exec("reset jit");
+
+    // A failed transaction: nothing sent into it; its rollback puts the value back.
+    const std::size_t desde = testDb->serverLogSize();
+    db->startTransaction();
+    {
+        const NoJit semCompilacao(*db);
+        EXPECT_EQ(scalar("show jit"), "off");
+        EXPECT_THROW(db->execute("select 1 / 0"), DbError);
+        EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INERROR);
+    }
+    db->rollback();
+    EXPECT_EQ(scalar("show jit"), "on");
+    const std::string log = testDb->serverLogOf(PQbackendPID(host.get()), desde);
+    EXPECT_NE(log.find("division by zero"), std::string::npos) << log;
+    EXPECT_EQ(log.find("current transaction is aborted"), std::string::npos) << log;
+}
+
+TEST_F(DbTest, ALostConnectionIsOneKindOfFailureInPortugueseWithLibpqsTextInTheLog)
 {
     testDb->terminateSession(host.get());
     EXPECT_FALSE(db->connectionLost()) << "libpq finds out at the next statement";
-    const QString inicio = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
-                                          "foi gravado.\rDetalhe: ");
-    // The statement that finds the server gone, and every one after it.
-    for (int vez = 0; vez < 2; ++vez) {
+    const QString perdida = QStringLiteral("A conexão com o banco de dados foi perdida: nada do que estava em andamento "
+                                           "foi gravado.");
+    // The statement that finds the server gone, and every one after it, whichever way it goes: the user's text
+    // alone; libpq's English once, in the log.
+    const zorla::test::RegistroLog log("zorla.db");
+    const std::vector<std::pair<const char*, std::function<void()>>> envios = {
+        {"execute", [&] { db->execute("select 1"); }},
+        {"execute again", [&] { db->execute("select 2"); }},
+        {"script", [&] { db->execScript("select 1; select 2"); }},
+        {"copy", [&] { db->copyIn("copy pg_temp.nada from stdin", QByteArray("1\n")); }},
+        {"batch", [&] {
+             Pipeline lote(*db);
+             lote.add("select 1");
+             lote.run();
+         }},
+        {"begin", [&] { db->startTransaction(); }},
+        {"commit", [&] { db->commit(); }},
+        {"rollback", [&] { db->rollback(); }},
+    };
+    for (const auto& [nome, envio] : envios) {
+        SCOPED_TRACE(nome);
         try {
-            db->execute("select 1");
+            envio();
             ADD_FAILURE() << "ran without a server";
         } catch (const DbError& e) {
             EXPECT_TRUE(e.lostConnection());
             EXPECT_TRUE(isConnectionLost(e));
-            EXPECT_TRUE(e.message().startsWith(inicio)) << e.what();
-            EXPECT_GT(e.message().size(), inicio.size()) << "libpq's text follows";
-            EXPECT_FALSE(e.primary().isEmpty());
+            EXPECT_EQ(e.message(), perdida);
         }
         EXPECT_TRUE(db->connectionLost());
     }
+    const QString registrado = log.texto();
+    EXPECT_TRUE(registrado.contains(QStringLiteral("server closed the connection unexpectedly"))
+                || registrado.contains(QStringLiteral("terminating connection due to administrator command")))
+        << registrado.toStdString();
+    EXPECT_FALSE(registrado.contains(QStringLiteral("no connection to the server"))) << registrado.toStdString();
+    EXPECT_EQ(log.linhas().filter(QStringLiteral("lost")).size(), 1) << registrado.toStdString();
     // A failure the server reports on a live connection stays what it was.
     PQreset(host.get());
     try {

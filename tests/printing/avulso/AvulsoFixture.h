@@ -4,9 +4,9 @@
 // volumes of "CAIXA". The clock is fixed at 07/03/2025 14:30; RDprint1 keeps the form's 136 columns.
 #include "../PrintTest.h"
 
-#include "printing/ImpressaoAvulsa.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Avulso_Mirelda.h"
-#include "printing/U_Impressao_Guia_Transito_Avulso_Mirelda.h"
+#include "printing/layouts/standalone/ImpressaoAvulsa.h"
+#include "printing/layouts/standalone/U_Impressao_Certificado_Sanitario_Avulso_Mirelda.h"
+#include "printing/layouts/standalone/U_Impressao_Guia_Transito_Avulso_Mirelda.h"
 
 #include "support/Golden.h"
 #include "support/Overprint.h"
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
-        exec("truncate zorla_ven.temp_certificado_avulsa_rows");
+        testDb->execAsSuperuser("truncate zorla_ven.temp_certificado_avulsa_rows");
         zorla::ui::LibraryApp::instance().setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 30)));
         seed->empresa({.codigo = 1, .cidade = "CUIABA", .uf = "MT"});
         avulso = std::make_unique<zorla::test::FakeCertificadoInspecaoAvulsa>(*db);

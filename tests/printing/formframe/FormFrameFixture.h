@@ -6,11 +6,11 @@
 // observation under METODO_C at 155; the Carvel guide 144, the others 136).
 #include "../pageloop/PageLoopFixture.h"
 
-#include "printing/U_ImpressaoGuiaTransitoLintro.h"
-#include "printing/U_ImpressaoGuiaTransitoLintroBerossa.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Muriva.h"
-#include "printing/U_Impressao_Guia_Transito_Carvel.h"
-#include "printing/U_Impressao_Guia_Transito_Muriva.h"
+#include "printing/layouts/formframe/U_ImpressaoGuiaTransitoLintro.h"
+#include "printing/layouts/formframe/U_ImpressaoGuiaTransitoLintroBerossa.h"
+#include "printing/layouts/formframe/U_Impressao_Certificado_Sanitario_Muriva.h"
+#include "printing/layouts/formframe/U_Impressao_Guia_Transito_Carvel.h"
+#include "printing/layouts/formframe/U_Impressao_Guia_Transito_Muriva.h"
 
 class FormFrameTest : public PageLoopTest {
 protected:

@@ -3,10 +3,10 @@
 
 #include "platform/Error.h"
 #include "platform/textprint/TextGrid.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Sarvona.h"
 
 using namespace zorla;
 

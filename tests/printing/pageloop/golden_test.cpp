@@ -3,10 +3,10 @@
 // own). No write is refused, and the only overprints are the ones the forms expect.
 #include "PageLoopFixture.h"
 
-#include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Sarvona.h"
 
 using namespace zorla;
 

@@ -3,10 +3,10 @@
 // (Holbrena on its 68-line page). No write is refused and nothing prints over another text.
 #include "PageLoopFixture.h"
 
-#include "printing/U_Impressao_Guia_Transito_Aldrino.h"
-#include "printing/U_Impressao_Guia_Transito_Holbrena.h"
-#include "printing/U_Impressao_Guia_Transito_Quarnel.h"
-#include "printing/U_Impressao_Guia_Transito_Quarnel_Para.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Aldrino.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Holbrena.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Quarnel.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Quarnel_Para.h"
 
 using namespace zorla;
 

@@ -5,10 +5,10 @@
 #include "PageLoopFixture.h"
 
 #include "framework/Rotinas.h"
-#include "printing/U_Impressao_Guia_Transito_Aldrino.h"
-#include "printing/U_Impressao_Guia_Transito_Holbrena.h"
-#include "printing/U_Impressao_Guia_Transito_Quarnel.h"
-#include "printing/U_Impressao_Guia_Transito_Quarnel_Para.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Aldrino.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Holbrena.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Quarnel.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_Quarnel_Para.h"
 
 #include <QRegularExpression>
 

@@ -2,10 +2,10 @@
 // observation slices and "CONTINUA..." stand on each page, and the sums each frame shows.
 #include "PageLoopFixture.h"
 
-#include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel_Para.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Sarvona.h"
 
 using namespace zorla;
 

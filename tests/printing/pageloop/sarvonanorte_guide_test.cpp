@@ -5,7 +5,7 @@
 #include "PageLoopFixture.h"
 
 #include "framework/Rotinas.h"
-#include "printing/U_Impressao_Guia_Transito_SarvonaNorte.h"
+#include "printing/layouts/memoline/U_Impressao_Guia_Transito_SarvonaNorte.h"
 
 using namespace zorla;
 

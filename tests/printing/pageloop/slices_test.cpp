@@ -3,9 +3,9 @@
 // the slices follow it.
 #include "PageLoopFixture.h"
 
-#include "printing/U_Impressao_Certificado_Sanitario_Brisoma.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Quarnel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Sarvona.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Brisoma.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Quarnel.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Sarvona.h"
 
 using namespace zorla;
 

@@ -5,10 +5,10 @@
 // weighing i × 10,5 with i boxes. RDprint2 has 134 columns.
 #include "../pageloop/PageLoopFixture.h"
 
-#include "printing/PageLoop.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Mirelda.h"
-#include "printing/U_Impressao_Certificado_Sanitario_SarvonaNorte.h"
-#include "printing/U_Impressao_Guia_Transito_Sarvona.h"
+#include "printing/engine/PageLoop.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_Mirelda.h"
+#include "printing/layouts/selfcontained/U_Impressao_Certificado_Sanitario_SarvonaNorte.h"
+#include "printing/layouts/selfcontained/U_Impressao_Guia_Transito_Sarvona.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "../pageloop/MemoLinePages.h"
 
 #include "framework/Rotinas.h"
-#include "printing/U_Impressao_Guia_Transito_Mirelda.h"
+#include "printing/layouts/selfcontained/U_Impressao_Guia_Transito_Mirelda.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // the addresses of a client without a number and "DIVERSOS" for a group of two clients.
 #include "PerInvoiceFixture.h"
 
-#include "printing/PorNota.h"
+#include "printing/engine/PorNota.h"
 
 using namespace zorla;
 

@@ -13,14 +13,14 @@
 #include "support/TextAt.h"
 
 #include "platform/format/NumberFormat.h"
-#include "printing/U_ImpressaoCertificadoSanitarioDaskor.h"
-#include "printing/U_ImpressaoCertificadoSanitarioDrancoBeef.h"
-#include "printing/U_ImpressaoCertificadoSanitarioKelvorAlimentos.h"
-#include "printing/U_ImpressaoCertificadoSanitarioOstrima.h"
-#include "printing/U_ImpressaoGuiaTransitoDaskor.h"
-#include "printing/U_ImpressaoGuiaTransitoDrancoBeef.h"
-#include "printing/U_ImpressaoGuiaTransitoKelvorAlimentos.h"
-#include "printing/U_ImpressaoGuiaTransitoOstrima.h"
+#include "printing/layouts/smallfamily/U_ImpressaoCertificadoSanitarioDaskor.h"
+#include "printing/layouts/smallfamily/U_ImpressaoCertificadoSanitarioDrancoBeef.h"
+#include "printing/layouts/smallfamily/U_ImpressaoCertificadoSanitarioKelvorAlimentos.h"
+#include "printing/layouts/smallfamily/U_ImpressaoCertificadoSanitarioOstrima.h"
+#include "printing/layouts/smallfamily/U_ImpressaoGuiaTransitoDaskor.h"
+#include "printing/layouts/smallfamily/U_ImpressaoGuiaTransitoDrancoBeef.h"
+#include "printing/layouts/smallfamily/U_ImpressaoGuiaTransitoKelvorAlimentos.h"
+#include "printing/layouts/smallfamily/U_ImpressaoGuiaTransitoOstrima.h"
 
 #include <map>
 #include <memory>

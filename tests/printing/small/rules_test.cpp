@@ -4,7 +4,7 @@
 #include "SmallFixture.h"
 
 #include "platform/Error.h"
-#include "printing/U_RotinasImpressao.h"
+#include "printing/engine/U_RotinasImpressao.h"
 #include "support/ScopedEnv.h"
 
 #include <QLoggingCategory>

@@ -3,9 +3,9 @@
 #include "VesmarFixture.h"
 
 #include "platform/Error.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Idrova.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Kalmere.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Idrova.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Kalmere.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar_Rusteca.h"
 
 #include <QLoggingCategory>
 

@@ -2,9 +2,9 @@
 // stand on each page, and the sums of each frame.
 #include "VesmarFixture.h"
 
-#include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/layouts/twobranch/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
 using namespace zorla;
 

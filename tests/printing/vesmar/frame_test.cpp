@@ -3,9 +3,9 @@
 
 #include "platform/Error.h"
 #include "platform/db/DbError.h"
-#include "printing/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar.h"
-#include "printing/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
+#include "printing/layouts/twobranch/U_ImpressaoCertificadoSanitarioVesmarCarvel.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar.h"
+#include "printing/layouts/twobranch/U_Impressao_Certificado_Sanitario_Vesmar_Tolvane.h"
 
 #include <QLoggingCategory>
 
@@ -280,6 +280,25 @@ TEST_F(FrameTest, MissingReportColumnReachesTheHost)
     EXPECT_EQ(textAt(1, 17, 8), "ITEM 02");
 }
 
+// A typed transfer value prints in place of its report column without reading it: a report without
+// PONTO_EMBARQUE and MARCA prints with CheckBox2 ticked, the typed values at their places.
+TEST_F(FrameTest, TransferValueReadsNoReportColumn)
+{
+    pedido(1, 1);
+    form->ctl.CheckBox2.value = true;
+    form->ctl.edtPontoEmbarque.value = "PONTO DIGITADO";
+    form->ctl.edtMarca.value = "MARCA DIGITADA";
+    form->prepara({.pedidos = {pedido(2, 1)},
+                   .relatorioSql = "SELECT R.SEQUENCIAL_PEDIDO, R.SEQUENCIAL_PRODUTO, R.DESCRICAO, R.PESO,"
+                                   " R.QUANTIDADE, R.NATUREZA_VOLUME, R.CONSIGNATARIO, R.REMETENTE, R.EMBARCADOR,"
+                                   " R.OBSERVACAO_CERTIFICADO, R.NOTAS, R.ESTABELECIMENTO_ORIGEM, R.SIF, R.DESTINO,"
+                                   " R.NUMERO_LACRE, R.PLACA_VEICULO FROM (" +
+                                   zorla::test::relatorioPadraoSql() + ") R"});
+    EXPECT_NO_THROW(impressao_certificado_sanitario_vesmar_tolvane(form.get()));
+    EXPECT_EQ(textAt(1, 33, 37), "PONTO DIGITADO");
+    EXPECT_EQ(textAt(1, 35, 37), "MARCA DIGITADA");
+}
+
 // Every printed row stamps its own lots of the company's SIF with the document kind and number.
 TEST_F(FrameTest, EntryLotsOfEveryPrintedRow)
 {
@@ -304,14 +323,14 @@ TEST_F(FrameTest, EntryLotsOfEveryPrintedRow)
 TEST_F(FrameTest, FailedMarkingStopsAfterTheRowsPrinted)
 {
     const qint64 p = pedido(1, 5);
-    exec("create or replace function public.falha_lote() returns trigger language plpgsql as $$ begin"
-         " raise exception 'lote bloqueado'; end $$");
-    exec("create trigger falha before update on zorla_pcp.lote_entrada for each row when (old.id_lote_entrada = " +
-         std::to_string(lotes[3]) + ") execute function public.falha_lote()");
+    testDb->execAsSuperuser("create or replace function public.falha_lote() returns trigger language plpgsql as $$ begin"
+                            " raise exception 'lote bloqueado'; end $$");
+    testDb->execAsSuperuser("create trigger falha before update on zorla_pcp.lote_entrada for each row when (old.id_lote_entrada = " +
+                            std::to_string(lotes[3]) + ") execute function public.falha_lote()");
     form->RDprint1().setTamanhoQteColunas(153);
     form->prepara({.pedidos = {p}, .numeroDocumento = 9});
     EXPECT_THROW(impressao_certificado_sanitario_vesmar(form.get()), zorla::db::DbError);
-    exec("drop trigger falha on zorla_pcp.lote_entrada");
+    testDb->execAsSuperuser("drop trigger falha on zorla_pcp.lote_entrada");
     EXPECT_EQ(textAt(1, 16, 8), "ITEM 01");
     EXPECT_EQ(textAt(1, 17, 8), "ITEM 02");
     EXPECT_EQ(textAt(1, 18, 8), std::nullopt);

@@ -3,10 +3,10 @@
 #include "VesmarFixture.h"
 
 #include "platform/Error.h"
-#include "printing/U_ImpressaoGuiaTransitoVesmarCarvel.h"
-#include "printing/U_Impressao_Guia_Transito_Plendor.h"
-#include "printing/U_Impressao_Guia_Transito_Vesmar.h"
-#include "printing/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
+#include "printing/layouts/twobranch/U_ImpressaoGuiaTransitoVesmarCarvel.h"
+#include "printing/layouts/twobranch/U_Impressao_Guia_Transito_Plendor.h"
+#include "printing/layouts/twobranch/U_Impressao_Guia_Transito_Vesmar.h"
+#include "printing/layouts/twobranch/U_Impressao_Guia_Transito_Vesmar_Tolvane.h"
 
 #include <QLoggingCategory>
 

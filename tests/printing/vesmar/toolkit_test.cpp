@@ -1,6 +1,6 @@
 // The layout toolkit's text rules and frame rows, without a database.
-#include "printing/LayoutToolkit.h"
-#include "printing/TwoBranchLayout.h"
+#include "printing/engine/LayoutToolkit.h"
+#include "printing/layouts/twobranch/TwoBranchLayout.h"
 
 #include "platform/db/Database.h"
 #include "support/PrintFixture.h"
