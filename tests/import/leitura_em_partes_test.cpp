@@ -304,6 +304,32 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedAndThe
     EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
 }
 
+// The same file rewritten longer, past the size limit, before its rows are read again: that reading is refused as
+// the file grew, and the rows it had written before it passed the limit are taken off the list too.
+TEST_F(LeituraEmPartesTest, AFileGrownPastTheLimitBeforeItsRowsAreReadAgainLeavesNoRowOfThatReading)
+{
+    QByteArray longas, maiores;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i) {
+        longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
+        maiores += (Caixa447().linha() + C("XYZW\r\n")).toUtf8();
+    }
+    const QByteArray original = longas + "CURTA\r\n";
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(original.size()));
+    const int ultima = int(kLinhasGuardadas) + 2;
+    const QString caminho = escreve(C("B447.TXT"), original);
+    bool reescrito = false;
+    const auto reescreve = [&](int numero) {
+        if (numero == ultima && !std::exchange(reescrito, true))
+            escreve(C("B447.TXT"), maiores + "CURTA\r\n");
+    };
+    const Resultado r = leEmbutido(caminho, 1, nullptr, reescreve);
+    ASSERT_TRUE(reescrito);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(C("O arquivo cresceu durante a leitura para "))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
+}
+
 // A file below the size limit when it is opened that grows past it while it is read (a file still being written) is
 // refused once a reading passes the limit, instead of being held whole whatever its size: through the descriptor's
 // pieces and its whole bytes alike, and in a reading, where the file grows while its lines are checked.
