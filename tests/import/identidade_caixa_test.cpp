@@ -154,3 +154,126 @@ TEST_F(IdentidadeCaixaTest, AKeyHoldingACharacterNobodySeesIsRefusedAtItsLineAnd
         EXPECT_EQ(arquivos(id), "0");
     }
 }
+
+// Which characters of a key a person cannot see or tell apart, and where the first one stands.
+TEST(CaracterInvisivel, EveryCharacterNobodyCanTellApartAndNoOther)
+{
+    struct Caso {
+        QString texto;
+        qsizetype onde;  // -1: none
+    };
+    const Caso casos[] = {
+        {QStringLiteral("CV00000001"), -1},
+        {QStringLiteral("CV 0000 0001"), -1},                   // the blank is seen and typed
+        {QStringLiteral("XE\u0301 1"), -1},                      // an accent on its letter
+        {QStringLiteral("E\u0301\u0323"), -1},                   // two accents on one letter
+        {QStringLiteral("\u00C9\u65E5\u672C"), -1},              // a letter whole, ideographs
+        {QStringLiteral("CV00000001\uFE0F"), 10},               // a variation selector
+        {QStringLiteral("CV00000001\U000E0100"), 10},           // one of the supplement's, a surrogate pair
+        {QStringLiteral("CV00000001\u3164"), 10},               // the Hangul filler
+        {QStringLiteral("CV\u115F01"), 2},                      // the Hangul choseong filler
+        {QStringLiteral("CV\u116001"), 2},                      // the Hangul jungseong filler
+        {QStringLiteral("CV\uFFA001"), 2},                      // the halfwidth Hangul filler
+        {QStringLiteral("CV00000001\u2800"), 10},               // the blank Braille pattern
+        {QStringLiteral("CV0000\u034F0001"), 6},                // the combining grapheme joiner
+        {QStringLiteral("CV\u180B01"), 2},                      // a Mongolian variation selector
+        {QStringLiteral("CV\u206401"), 2},                      // an invisible plus
+        {QStringLiteral("CV\u00AD01"), 2},                      // the soft hyphen
+        {QStringLiteral("\u0301"), 0},                          // an accent with no letter
+        {QStringLiteral("CV01 \u0301"), 5},                     // an accent on a blank
+        {QStringLiteral("CV\u200B\u030101"), 2},                // an accent on a character nobody sees
+        {QStringLiteral("\u20DD"), 0},                          // an enclosing mark alone
+        {QStringLiteral("CV\u00A001"), 2},                      // the no-break space, as before
+        {QStringLiteral("CV\t01"), 2},                          // a tab, as before
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        EXPECT_EQ(CaracterInvisivel(c.texto), c.onde);
+    }
+    // The row shows each by its code, and the first one's code in its message: a mark with no letter said as such.
+    const Inconsistencia r = InconsistenciaInvisivel(3, C("Número Caixa"), QStringLiteral("\u0301CV\uFE0F01"));
+    EXPECT_EQ(r.conteudo, C("<U+0301>CV<U+FE0F>01"));
+    EXPECT_EQ(r.erro, C("O campo contém um acento ou sinal (U+0301) sem a letra que ele marca e não pode ser comparado "
+                        "nem gravado. Por favor verifique o arquivo."));
+    EXPECT_EQ(InconsistenciaInvisivel(3, C("X"), QStringLiteral("CV\U000E0100")).erro,
+              C("O campo contém um caractere que não se vê nem se digita (U+E0100) e não pode ser comparado nem gravado. "
+                "Por favor verifique o arquivo."));
+}
+
+// Pairs of files, one spelling a box with a character nobody can tell apart, the other the plain number, read in
+// both orders into two pending imports of one supplier: the first spelling is refused at its line and field naming
+// the character, whichever comes first, and the plain one is stored; never two imports holding what reads as one box.
+TEST_F(IdentidadeCaixaTest, ABoxWithACharacterNobodyCanTellApartNeverBecomesASecondBox)
+{
+    const QString caractere = C("|O campo contém um caractere que não se vê nem se digita (U+%1) e não pode ser comparado "
+                                "nem gravado. Por favor verifique o arquivo.");
+    const QString marca = C("|O campo contém um acento ou sinal (U+%1) sem a letra que ele marca e não pode ser "
+                            "comparado nem gravado. Por favor verifique o arquivo.");
+    struct Caso {
+        const char* nome;
+        QChar formato;
+        QString grafia;    // %1: the box's number
+        QString conteudo;  // the row's content, %1 as above
+        QString erro;      // %1: the character's code
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        {"a variation selector after it, semicolons", u'P', C("%1\uFE0F"), C("%1<U+FE0F>"), caractere, "FE0F"},
+        {"a variation selector of the supplement, JSON", u'J', C("\"%1\U000E0100\""), C("%1<U+E0100>"), caractere, "E0100"},
+        {"the Hangul filler after it, fixed width", u'F', C("%1\u3164"), C("%1<U+3164>"), caractere, "3164"},
+        {"the blank Braille pattern after it, built-in semicolons", u'C', C("%1\u2800"), C("%1<U+2800>"), caractere, "2800"},
+        {"the combining grapheme joiner inside it, JSON", u'J', C("\"CV\u034F%1\""), C("CV<U+034F>%1"), caractere, "034F"},
+        {"the halfwidth Hangul filler before it, semicolons", u'P', C("\uFFA0%1"), C("<U+FFA0>%1"), caractere, "FFA0"},
+        {"an accent after a blank, fixed width", u'F', C("%1 \u0301"), C("%1 <U+0301>"), marca, "0301"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        for (const bool invisivelPrimeiro : {true, false}) {
+            SCOPED_TRACE(std::string(c.nome) + (invisivelPrimeiro ? ", that file first" : ", the plain file first"));
+            const QString proprio = QString::number(7300000 + ++n);
+            const QString grafia = c.grafia.arg(proprio);
+            const QString simples = c.formato == u'J' ? u'"' + proprio + u'"' : proprio;
+            const qint64 id1 = importacao(), id2 = importacao();
+            const qint64 idInvisivel = invisivelPrimeiro ? id1 : id2, idSimples = invisivelPrimeiro ? id2 : id1;
+            Resultado invisivel, plano;
+            if (invisivelPrimeiro) {
+                invisivel = leUma(c.formato, C("invisivel%1").arg(n), grafia, idInvisivel);
+                plano = leUma(c.formato, C("simples%1").arg(n), simples, idSimples);
+            } else {
+                plano = leUma(c.formato, C("simples%1").arg(n), simples, idSimples);
+                invisivel = leUma(c.formato, C("invisivel%1").arg(n), grafia, idInvisivel);
+            }
+            const QString linha = c.formato == u'J' ? C("1") : C("0");
+            const QString campo = c.formato == u'C' ? C("Número Cai") : C("NUMERO_CAI");
+            EXPECT_EQ(invisivel.linhas, QStringList{linha + u'|' + campo + u'|' + c.conteudo.arg(proprio)
+                                                    + c.erro.arg(QLatin1String(c.codigo))});
+            EXPECT_EQ(invisivel.mensagens, QStringList{c.formato == u'C' ? kInconsistenciasEmbutidas : kInconsistencias});
+            EXPECT_TRUE(plano.mensagens.isEmpty()) << plano.mensagens.join(u'\n').toStdString();
+            EXPECT_EQ(arquivos(idInvisivel), "0");
+            // One import holds the box, however it is read back.
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_item i join "
+                             "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                             "a.id_importacao_produto in (" + std::to_string(id1) + ", " + std::to_string(id2)
+                             + ") and btrim(i.numero_caixa) like '%" + proprio.toStdString() + "%'"),
+                      "1");
+        }
+    }
+}
+
+// A product code the same way: refused at its line and field before any lookup, in a user layout and a built-in one.
+TEST_F(IdentidadeCaixaTest, AProductCodeWithACharacterNobodyCanTellApartIsRefusedToo)
+{
+    const QString erro = C("|O campo contém um caractere que não se vê nem se digita (U+FE0F) e não pode ser comparado "
+                           "nem gravado. Por favor verifique o arquivo.");
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("CODIGO_PRODUTO"), C("XXXX")}});
+    const qint64 usuario = importacao();
+    const Resultado r = le(escreve(C("produto.txt"), C("%1;A100\uFE0F\r\n").arg(caixa()).toUtf8()), usuario, idLayout);
+    EXPECT_EQ(r.linhas, QStringList{C("0|CODIGO_PRO|A100<U+FE0F>") + erro});
+    EXPECT_EQ(arquivos(usuario), "0");
+    const qint64 embutido = importacao();
+    const Resultado e = leEmbutida(
+        escreve(C("produto.csv"), C("%1;A100\uFE0F;05012026;05072026;10,5;0,1;1;11,6;12;1234\r\n").arg(caixa()).toUtf8()),
+        embutido);
+    EXPECT_EQ(e.linhas, QStringList{C("0|Cód. Produ|A100<U+FE0F>") + erro});
+    EXPECT_EQ(arquivos(embutido), "0");
+}

@@ -747,15 +747,20 @@ TEST_F(Leitura447Test, TheBoxRuleCoversEveryImportNotCancelled)
                 << s;
         }
     }
-    // The same box twice in one file, and two files into one import.
+    // The same box twice in one file is refused as a box of another file is, naming both lines; two files go into
+    // one import.
     const Caixa447 dupla = caixa();
     const qint64 id = importacao();
-    EXPECT_TRUE(le(arquivo(QStringLiteral("DUPLA.TXT"), QStringList{dupla.linha(), dupla.linha()}), id).mensagens.isEmpty());
+    const Resultado repetida = le(arquivo(QStringLiteral("DUPLA.TXT"), QStringList{dupla.linha(), dupla.linha()}), id);
+    EXPECT_EQ(repetida.linhas, QStringList{QStringLiteral("2|182 a 206|%1|A Caixa número (%1) está repetida no arquivo "
+                                                          "(linhas 1 e 2)").arg(dupla.caixa)});
+    EXPECT_EQ(repetida.mensagens, QStringList{kInconsistencias});
+    EXPECT_TRUE(le(arquivo(QStringLiteral("PRIMEIRO.TXT"), QStringList{caixa().linha(), caixa().linha()}), id).mensagens.isEmpty());
     EXPECT_TRUE(le(arquivo(QStringLiteral("SEGUNDO.TXT"), QStringList{caixa().linha()}), id).mensagens.isEmpty());
     EXPECT_EQ(arquivos(id), "2");
     EXPECT_EQ(itens(id), "3");
     // Reading the first file again now finds its boxes in this very import.
-    const Resultado r = le(folder.filePath(QStringLiteral("DUPLA.TXT")), id);
+    const Resultado r = le(folder.filePath(QStringLiteral("PRIMEIRO.TXT")), id);
     EXPECT_EQ(r.linhas.size(), 2);
 }
 

@@ -284,9 +284,10 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
 }
 
 // More rows before the stop than the scan keeps, and the file rewritten (its stopping line mended) before they are
-// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read, its
-// rows written once (not again by a whole reading of the new text).
-TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithItsRowsOnce)
+// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read
+// (not read again whole, which would write its rows a second time), and the rows that reading of a text no longer
+// the file's had written are taken off the list.
+TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedAndTheAbandonedRowsCleared)
 {
     QByteArray longas;
     for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
@@ -303,9 +304,33 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithIt
     ASSERT_TRUE(reescrito);
     EXPECT_EQ(r.mensagens,
               QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
-    const QStringList& linhas = r.linhas;
-    EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
-    EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
+}
+
+// The same file rewritten longer, past the size limit, before its rows are read again: that reading is refused as
+// the file grew, and the rows it had written before it passed the limit are taken off the list too.
+TEST_F(LeituraEmPartesTest, AFileGrownPastTheLimitBeforeItsRowsAreReadAgainLeavesNoRowOfThatReading)
+{
+    QByteArray longas, maiores;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i) {
+        longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
+        maiores += (Caixa447().linha() + C("XYZW\r\n")).toUtf8();
+    }
+    const QByteArray original = longas + "CURTA\r\n";
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(original.size()));
+    const int ultima = int(kLinhasGuardadas) + 2;
+    const QString caminho = escreve(C("B447.TXT"), original);
+    bool reescrito = false;
+    const auto reescreve = [&](int numero) {
+        if (numero == ultima && !std::exchange(reescrito, true))
+            escreve(C("B447.TXT"), maiores + "CURTA\r\n");
+    };
+    const Resultado r = leEmbutido(caminho, 1, nullptr, reescreve);
+    ASSERT_TRUE(reescrito);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(C("O arquivo cresceu durante a leitura para "))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
 }
 
 // A file below the size limit when it is opened that grows past it while it is read (a file still being written) is

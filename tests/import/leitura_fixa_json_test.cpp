@@ -259,14 +259,15 @@ TEST_F(LeituraFixaJsonTest, AJsonFileOutOfShapeIsRefusedBeforeAnyValue)
     }
 }
 
-TEST_F(LeituraFixaJsonTest, AnEmptyArrayStoresTheFileWithoutItemsAndBrancosMayRepeat)
+TEST_F(LeituraFixaJsonTest, AnEmptyArrayIsAnEmptyFileAndBrancosMayRepeat)
 {
     const qint64 idLayout = layout(u'J', {{C("BRANCOS"), C("X")}, {C("SEXO"), C("X")}, {C("BRANCOS"), C("X")}});
     const qint64 vazio = importacao();
     const Resultado r = le(json(C("[\n]\n")), vazio, idLayout, u'J');
-    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_EQ(r.status.last(), kConcluida);
-    EXPECT_EQ(arquivos(vazio), "1");
+    EXPECT_EQ(r.mensagens, QStringList{C("ERRO! O arquivo está vazio. Por favor verifique.")});
+    EXPECT_TRUE(r.linhas.isEmpty());
+    EXPECT_EQ(status(vazio), "D");
+    EXPECT_EQ(arquivos(vazio), "0");
     EXPECT_EQ(coluna(vazio, "1"), "");
 
     const qint64 id = importacao();

@@ -34,6 +34,29 @@ bool FalhaDaLinha(const std::exception& e)
     return TextoFalhaServidor(e).isEmpty();
 }
 
+QString DetalheServidor(QString texto)
+{
+    // The line of a copy's context quotes the row it had reached, as the file's own data.
+    for (std::optional<RecusaCopia> r = RecusaDaCopia(texto); r; r = RecusaDaCopia(texto)) {
+        static const QRegularExpression contexto(
+            QStringLiteral("\\n[ \\t]*(?:[A-Z]+:\\s+)?COPY [^,\\n]+, \\S+ \\d+[^\\n]*"));
+        texto.remove(contexto);
+    }
+    // The row a constraint refused, as the server quotes it: the file's values again.
+    static const QRegularExpression linhaRecusada(
+        QStringLiteral("\\n?[ \\t]*(?:[A-Z]+:\\s+)?(?:Failing row contains|A linha que falhou contém)[^\\n]*"));
+    texto.remove(linhaRecusada);
+    // The server's files by their place in its data folder, quoted ("base/16384/16385.1", "/var/lib/...") or not
+    // ("relation base/16384/16385"): the place says nothing the clerk can act on.
+    static const QRegularExpression citado(QStringLiteral("\\s*\"[^\"\\n]*/[^\"\\n]*\""));
+    static const QRegularExpression solto(QStringLiteral(
+        "\\s*(?<![\\w/])(?:/|(?:base|global|pg_tblspc|pg_wal|pg_xact|pg_multixact|pg_subtrans|pg_logical|pg_replslot|"
+        "pg_commit_ts|pg_notify|pg_serial|pg_snapshots|pg_twophase|pg_stat_tmp|pg_stat|pg_dynshmem)/)[^\\s\":,]*"));
+    texto.remove(citado);
+    texto.remove(solto);
+    return texto;
+}
+
 QString QuebrasCr(QString texto)
 {
     texto.replace(QLatin1String("\r\n"), QLatin1String("\r"));
@@ -78,7 +101,7 @@ QString TextoFalhaServidor(const std::exception& e)
                                "execução permitido (statement_timeout).");
     return texto + QStringLiteral(" Nada foi gravado; tente de novo e, se a falha continuar, avise o administrador "
                                   "do banco de dados.\rDetalhe do servidor: ")
-           + QuebrasCr(d->primary()).simplified();
+           + QuebrasCr(DetalheServidor(d->primary())).simplified();
 }
 
 QString TextoCaractereSemCodificacao(const std::exception& e)
@@ -105,7 +128,7 @@ QString TextoCaractereSemCodificacao(const std::exception& e)
                                    : QStringLiteral(": ele guarda os textos em %1.").arg(codificacao);
     return texto + QStringLiteral(" Nada foi gravado. Substitua esse caractere no arquivo e importe-o novamente."
                                   "\rDetalhe do servidor: ")
-           + QuebrasCr(d->primary()).simplified();
+           + QuebrasCr(DetalheServidor(d->primary())).simplified();
 }
 
 QString TextoFalhaImportacao(const std::exception& e)
@@ -114,8 +137,14 @@ QString TextoFalhaImportacao(const std::exception& e)
         return servidor;
     if (QString caractere = TextoCaractereSemCodificacao(e); !caractere.isEmpty())
         return caractere;
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        // A lost connection keeps its own text, its detail as any server's.
+        if (d->lostConnection())
+            return QuebrasCr(db::DbError::connectionLost(DetalheServidor(d->primary()), d->sqlState()).message());
+        return QuebrasCr(DetalheServidor(d->message()));
+    }
     if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
-        return dynamic_cast<const db::DbError*>(&e) ? QuebrasCr(z->message()) : z->message();
+        return z->message();
     return QString::fromLocal8Bit(e.what());
 }
 

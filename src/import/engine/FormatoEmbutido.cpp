@@ -136,6 +136,7 @@ FormatoEmbutido::FormatoEmbutido(Fabrica fabrica, qsizetype envioAntecipado)
     regras_.inconsistencias =
         QStringLiteral("Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !");
     regras_.posicaoProduto = regrasLayout_->PosicaoProduto();
+    regras_.posicaoCaixa = regrasLayout_->PosicaoCaixa();
     regras_.progressoNaGravacao = true;
 }
 

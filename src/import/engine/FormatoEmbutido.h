@@ -34,6 +34,7 @@ public:
     qsizetype Carrega(const std::shared_ptr<const ArquivoAberto>& arquivo, PassoLeitura& passo,
                       qint64& carregados) override;
     void Estrutura(PassoLeitura& passo) override;
+    qsizetype Registros() const override { return linhas_.size(); }
     PartesTexto PartesDoTexto(qsizetype parte) override;
     ColetaConteudo Coleta(PassoLeitura& passo) override;
     void Emite(RespostasTabela& respostas, PassoLeitura& passo) override;

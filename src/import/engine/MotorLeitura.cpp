@@ -28,6 +28,8 @@ namespace zorla {
 namespace {
 
 const QString kCancelado = QStringLiteral("Processamento Cancelado !");
+const QString kVazio = QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique.");
+const QString kAlterado = QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado;
 
 // The box rule and the product mapping, for a list of keys; the key column leads. A key is compared as its
 // number is trimmed of blanks on both sides, however a file wrote it (ChaveComparada). The user layouts' box rule
@@ -344,6 +346,9 @@ void MotorLeitura::Varre(Execucao& x)
     const VarreduraLinhas v = VarreLinhas(le, regra, TamanhoParte);
     if (v.foraDoUtf8)
         throw Error(TextoForaDoUtf8(*v.foraDoUtf8 + x.formato.Regras().primeiraLinha));
+    // Blank lines alone hold no item: the empty file, not a fault of its first line.
+    if (v.vazia)
+        throw Error(kVazio);
     if (v.parada) {
         // As pass 1 and pass 2 show a stop: the lines read, the structure's status, the rows up to the stop's.
         progresso_.DefineFaixa(int(v.total));
@@ -357,9 +362,19 @@ void MotorLeitura::Varre(Execucao& x)
             for (const Inconsistencia& i : v.linhas)
                 x.Grava(i);
         } else {
-            parada = ReleLinhas(le, regra, *v.parada, x.grava(), TamanhoParte);
-            if (!parada)
-                throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
+            // A second reading given up (no stop found: the file was changed; or refused on its way: the file grew
+            // past the limit, could not be read) leaves none of its rows: the list goes back to what it held.
+            const int antes = lista_.Linhas();
+            try {
+                parada = ReleLinhas(le, regra, *v.parada, x.grava(), TamanhoParte);
+            } catch (...) {
+                lista_.VoltaA(antes);
+                throw;
+            }
+            if (!parada) {
+                lista_.VoltaA(antes);
+                throw Error(kAlterado);
+            }
         }
         progresso_.DefinePosicao(progresso_.Posicao() + int(*v.parada));
         x.Para(parada->texto);
@@ -378,7 +393,7 @@ void MotorLeitura::Carrega(Execucao& x)
     progresso_.MostraAmpulheta();
     progresso_.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
     if (linhas == 0)
-        throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
+        throw Error(kVazio);
     if (x.formato.Regras().enviaAntesDaEstrutura && !x.envio)
         x.EnviaTexto(x.formato.PartesDoTexto(TamanhoParte), false);
 }
@@ -386,6 +401,9 @@ void MotorLeitura::Carrega(Execucao& x)
 void MotorLeitura::Estrutura(Execucao& x)
 {
     x.formato.Estrutura(x);
+    // A file whose structure holds no item (a JSON list with no element) is empty: nothing is stored of it.
+    if (x.formato.Registros() == 0)
+        throw Error(kVazio);
     // Only the storing, after every check, takes the file row as stored (or its refusal); a rollback takes it
     // back.
     if (!x.envio)
@@ -416,6 +434,15 @@ void MotorLeitura::Conteudo(Execucao& x)
     SoltaCaixasImportadas(*x.soltura);
     tempos_.travas += x.relogio.restart();
     x.formato.Emite(respostas, x);
+    // A box standing on two lines of the file is refused as one already stored is: every line after its first,
+    // named with that one.
+    const RegrasFormato& regras = x.formato.Regras();
+    for (const CaixaRepetida& r : coleta.chaves.repetidas)
+        x.Grava({r.linha, regras.posicaoCaixa, r.caixa,
+                 QStringLiteral("A Caixa número (%1) está repetida no arquivo (%2 %3 e %4)")
+                     .arg(r.caixa, regras.registros)
+                     .arg(r.primeira)
+                     .arg(r.linha)});
     // Any inconsistency refuses the file.
     if (lista_.gerouInconsistencia)
         RecusaPorLinhas(x.formato);
@@ -571,7 +598,7 @@ void MotorLeitura::GravaArquivo(Execucao& x)
         x.envio->Grava();
     } catch (const PartesDoArquivo::ArquivoAlterado&) {
         Refusa();
-        throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
+        throw Error(kAlterado);
     } catch (const std::exception& e) {
         // A lost connection keeps its own message: the same on every screen.
         if (db::isConnectionLost(e))
@@ -648,9 +675,9 @@ void MotorLeitura::CopiaLinhas(Execucao& x, const ItensLeitura& itens, const std
         const bool daLinha = recusa && FalhaDaLinha(e);
         QString texto;
         if (!daLinha || recusa->linha < 1 || size_t(recusa->linha) > total)
-            texto = (daLinha ? QuebrasCr(recusa->texto) : textoDe(e)) + kFalhaSemLinha;
+            texto = (daLinha ? QuebrasCr(DetalheServidor(recusa->texto)) : textoDe(e)) + kFalhaSemLinha;
         else
-            texto = QuebrasCr(recusa->texto)
+            texto = QuebrasCr(DetalheServidor(recusa->texto))
                     + x.formato.LugarDaLinha(itens.linhas[size_t(recusa->linha) - 1], recusa->coluna);
         Refusa();
         throw Error(TextoGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), texto));

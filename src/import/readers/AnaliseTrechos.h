@@ -32,7 +32,9 @@ int LinhasExecucaoAnalise();
 
 // What pass 3's dry run and the NUL scan found.
 struct ColetaConteudo {
-    ColetaChaves chaves;  // the keys, each once, in the order first needed, up to the dry run's stop
+    // The keys, each once, in the order first needed, up to the dry run's stop; the boxes with the line each first
+    // stands on, and the boxes met again (ColetaChaves::repetidas) in line order, each naming that line.
+    ColetaChaves chaves;
     // The NUL rows in line order: a key holding one, at its field's positions (up to the dry run's stop), and
     // the first NUL of any other line of the file, at its character.
     std::vector<Inconsistencia> nulos;

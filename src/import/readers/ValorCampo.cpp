@@ -35,6 +35,12 @@ bool digito(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Nothing but characters up to the blank (none at all included): a value the file does not inform.
+bool emBranco(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
 // The mask as its elements; nothing for an element the reader does not know.
 std::optional<std::vector<Passo>> elementos(QStringView mascara)
 {
@@ -206,12 +212,15 @@ ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, con
     ValorConvertido r;
     if (tipoFormato == NomeTipo(kTipoData)) {
         r.tipo = ValorConvertido::Tipo::Data;
-        // An empty text is no date, as the server's TO_DATE gives none for it.
-        if (!valor.isEmpty())
+        // An empty (or blank) text is no date, as the server's TO_DATE gives none for it: not informed.
+        if (!emBranco(valor))
             r.data = ConverteData(valor, mascara);
         return r;
     }
     if (tipoFormato == NomeTipo(kTipoReal)) {
+        // An empty (or blank) text is no number: not informed, an empty text, never 0.
+        if (emBranco(valor))
+            return r;
         if (!mascara.contains(u'.')) {
             r.tipo = ValorConvertido::Tipo::Numero;
             r.numero = fmt::strToFloat(valor.trimmed()) * 0.01;
@@ -279,7 +288,35 @@ bool TextoNumerico(QStringView texto)
     return i == n;
 }
 
-LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano)
+int DigitosInteirosMascara(QStringView mascara)
+{
+    int digitos = 0;
+    qsizetype pontos = 0, virgulas = 0;
+    for (const QChar c : mascara) {
+        if (c == u'9' || c == u'0')
+            ++digitos;
+        else if (c == u'.')
+            ++pontos;
+        else if (c == u',')
+            ++virgulas;
+    }
+    if (digitos == 0)
+        return -1;
+    qsizetype separador = mascara.size();
+    if (pontos > 0 && virgulas > 0)
+        separador = std::max(mascara.lastIndexOf(u'.'), mascara.lastIndexOf(u','));
+    else if (pontos == 1)
+        separador = mascara.indexOf(u'.');
+    else if (virgulas == 1)
+        separador = mascara.indexOf(u',');
+    int inteiros = 0;
+    for (const QChar c : mascara.first(separador))
+        if (c == u'9' || c == u'0')
+            ++inteiros;
+    return inteiros;
+}
+
+LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano, qint64* inteirosLidos)
 {
     if (plano)
         plano->clear();
@@ -324,6 +361,8 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limi
     const qint64 escala = std::max<qint64>(0, qint64(fracionarios) - expoente);
     if (antes > 131072 || escala > 16383)
         return LeituraNumero::ForaDaFaixa;
+    if (inteirosLidos)
+        *inteirosLidos = antes;
     if (!plano)
         return LeituraNumero::Valido;
     const bool zero = zeros == digitos.size();
@@ -397,7 +436,7 @@ QStringView CampoSeguinte(QStringView linha, int& posicao, QChar delimitador)
         ++i;
     posicao = int(i) + 1;
     if (i <= inicio)
-        return u"0";
+        return {};
     return linha.mid(inicio, i - inicio);
 }
 
