@@ -105,7 +105,17 @@ TEST_F(AvulsoTypedValuesTest, ThePlateAfterALongEquipmentNamePrintsWhole)
     for (const MembroAvulso& m : membrosAvulsos) {
         SCOPED_TRACE(m.nome);
         fresh();
-        avulso->ctl.Edit3.value = equipamento + " PLACA: ABC1D23";
+        // Every edit typed, so that the fields after the means of transport stand where it would run on.
+        auto& c = avulso->ctl;
+        c.Edit2.value = "SUPERMERCADO CLIENTE LTDA";
+        c.Edit3.value = equipamento + " PLACA: ABC1D23";
+        c.Edit4.value = "SAO PAULO - SP";
+        c.Edit6.value = "778899";
+        c.Edit8.value = "5001";
+        c.Edit12.value = "CUIABA - MT";
+        c.Edit13.value = "FRIGORIFICO MODELO LTDA";
+        c.Edit14.value = "SIF 1234";
+        c.Edit15.value = "FRIGORIFICO MODELO LTDA";
         itens(1);
         imprime(m);
         const QStringList papel = palavrasNoPapel();
