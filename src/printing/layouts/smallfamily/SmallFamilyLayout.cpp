@@ -142,7 +142,7 @@ private:
     void imprimeItem()
     {
         for (const pageloop::ColunaItem& c : p_->item)
-            layout::escreve(impressora_, linha_, c.coluna + m_.deslocamento, c.texto(relatorio_), c.write);
+            layout::escreve(impressora_, linha_, c.coluna + m_.deslocamento, c.texto(relatorio_), c.write, c.especie);
         if (p_->validade) {
             const QString validade = layout::Trim(layout::Texto(relatorio_, u"producao_validade_produto"));
             if (!validade.isEmpty() && form_.CheckBox1().checked()) {

@@ -160,8 +160,9 @@ private:
         layout::escreve(impressora_, d_, v_->colDescricao + s, layout::Texto(relatorio_, u"DESCRICAO"));
         const double peso = layout::Numero(relatorio_, u"PESO");
         const double quantidade = layout::Numero(relatorio_, u"QUANTIDADE");
-        layout::escreve(impressora_, d_, v_->colPeso + s, layout::Peso(peso));
-        layout::escreve(impressora_, d_, v_->colQuantidade + s, layout::Quantidade(quantidade));
+        layout::escreve(impressora_, d_, v_->colPeso + s, layout::Peso(peso), layout::ImpF64, layout::Especie::Valor);
+        layout::escreve(impressora_, d_, v_->colQuantidade + s, layout::Quantidade(quantidade), layout::ImpF64,
+                        layout::Especie::Valor);
         layout::escreve(impressora_, d_, v_->colNatureza + s, layout::Texto(relatorio_, u"NATUREZA_VOLUME"));
         quantidade_ += quantidade;
         peso_ += peso;
