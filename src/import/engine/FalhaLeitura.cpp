@@ -138,9 +138,10 @@ QString TextoFalhaImportacao(const std::exception& e)
     if (QString caractere = TextoCaractereSemCodificacao(e); !caractere.isEmpty())
         return caractere;
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
-        // A lost connection keeps its own text, its detail as any server's.
+        // A lost connection keeps its own text, which says where the loss met the work (libpq's detail went to
+        // the log when the loss was met).
         if (d->lostConnection())
-            return QuebrasCr(db::DbError::connectionLost(DetalheServidor(d->primary()), d->sqlState()).message());
+            return QuebrasCr(d->message());
         return QuebrasCr(DetalheServidor(d->message()));
     }
     if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
