@@ -274,6 +274,13 @@ struct Coluna {
     bool grava = true;  // named in the copy
     QStringView zeros = checagem ? QStringView(checagem->zeros) : QStringView();  // the check's zeros text
     int inteiros = -1;  // the digits before the point a number under the mask may have (-1: no range)
+    int decimais = 0;   // and after it
+    // Whether a number with `antes` digits before its point (`texto`, as the server reads it) is larger than the
+    // mask writes.
+    bool passaDaMascara(qint64 antes, QStringView texto) const
+    {
+        return inteiros >= 0 && (antes > inteiros || (antes == inteiros && PassaDaMascara(texto, inteiros, decimais)));
+    }
 };
 
 // The digits before the point of a plain number as PontoNoLugar writes it ("12.5": 2, "0.5" and "0": 0).
@@ -589,6 +596,7 @@ void FormatoUsuario::ColunasDosCampos(PassoLeitura& passo)
         l_->colunas.push_back({coluna, n->tipo, c.tipoFormato, c.formato, c.campoLayout, checagemDe(coluna),
                                !(fixo_ && coluna == u"UNIDADE_MEDIDA")});
         l_->colunas.back().inteiros = DigitosInteirosMascara(c.formato);
+        l_->colunas.back().decimais = DigitosDecimaisMascara(c.formato);
     }
 }
 
@@ -871,9 +879,13 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
                 return;
             }
         }
-        if (coluna.inteiros >= 0 && inteiros > coluna.inteiros) {
+        if (coluna.passaDaMascara(inteiros, v.ligado)) {
             v.erro = TextoForaDaMascara(coluna);
             v.conteudo = Apara(valor).toString();  // as the file writes it, not as a double writes it
+        } else if (c == l_->colunaCaixa) {
+            // A box is looked up and claimed as it is stored: "150" under a mask of hundredths is the box "1.5", and
+            // "1.5e2" under a mask with a point is the box "150", whichever way the file writes it.
+            v.texto = v.ligado;
         }
     }
 }
@@ -926,10 +938,12 @@ void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido,
             v.erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
         else if (colunaTexto && plano.isEmpty())
             v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
-        else if (coluna.inteiros >= 0 && inteiros > coluna.inteiros)
+        else if (coluna.passaDaMascara(inteiros, v.ligado))
             v.erro = TextoForaDaMascara(coluna);
         else if (colunaTexto)
             v.ligado = plano;
+        if (v.erro.isEmpty() && c == l_->colunaCaixa)
+            v.texto = v.ligado;  // looked up and claimed as stored
     }
 }
 
