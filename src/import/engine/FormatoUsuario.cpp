@@ -273,14 +273,8 @@ struct Coluna {
     const Checagem* checagem;
     bool grava = true;  // named in the copy
     QStringView zeros = checagem ? QStringView(checagem->zeros) : QStringView();  // the check's zeros text
-    int inteiros = -1;  // the digits before the point a number under the mask may have (-1: no range)
+    int inteiros = -1;  // the digits before the point a number under the mask may have (-1: a mask of no digit)
     int decimais = 0;   // and after it
-    // Whether a number with `antes` digits before its point (`texto`, as the server reads it) is larger than the
-    // mask writes.
-    bool passaDaMascara(qint64 antes, QStringView texto) const
-    {
-        return inteiros >= 0 && (antes > inteiros || (antes == inteiros && PassaDaMascara(texto, inteiros, decimais)));
-    }
 };
 
 // The digits before the point of a plain number as PontoNoLugar writes it ("12.5": 2, "0.5" and "0": 0).
@@ -291,6 +285,18 @@ qint64 InteirosDoPlano(QStringView plano)
     if (ponto < 0)
         ponto = plano.size();
     return ponto - sinal == 1 && plano[sinal] == u'0' ? 0 : ponto - sinal;
+}
+
+// Whether a number with `inteiros` digits before its point (`ligado`, as the server reads it; `escrito`, as the
+// file writes it) passes what its column's mask holds: a mask of digits holds up to its largest number ("9999.99"
+// holds 9999.99, not 9999.991). A mask of no digit (a text mask on a numeric column) bounds it by its characters or
+// the value's as written, whichever is more: an exponent may not write it past them ("1e308" under "XXX").
+bool PassaDaMascaraDaColuna(const Coluna& coluna, qint64 inteiros, QStringView ligado, QStringView escrito)
+{
+    if (coluna.inteiros >= 0)
+        return inteiros > coluna.inteiros
+            || (inteiros == coluna.inteiros && PassaDaMascara(ligado, coluna.inteiros, coluna.decimais));
+    return inteiros > std::max(coluna.mascara.size(), Apara(escrito).size());
 }
 
 // A number with more digits before its point than its column's mask holds.
@@ -879,7 +885,7 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
                 return;
             }
         }
-        if (coluna.passaDaMascara(inteiros, v.ligado)) {
+        if (PassaDaMascaraDaColuna(coluna, inteiros, v.ligado, valor)) {
             v.erro = TextoForaDaMascara(coluna);
             v.conteudo = Apara(valor).toString();  // as the file writes it, not as a double writes it
         } else if (c == l_->colunaCaixa) {
@@ -938,7 +944,7 @@ void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido,
             v.erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
         else if (colunaTexto && plano.isEmpty())
             v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
-        else if (coluna.passaDaMascara(inteiros, v.ligado))
+        else if (PassaDaMascaraDaColuna(coluna, inteiros, v.ligado, v.ligado))
             v.erro = TextoForaDaMascara(coluna);
         else if (colunaTexto)
             v.ligado = plano;
