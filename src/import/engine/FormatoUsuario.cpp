@@ -274,6 +274,7 @@ struct Coluna {
     bool grava = true;  // named in the copy
     QStringView zeros = checagem ? QStringView(checagem->zeros) : QStringView();  // the check's zeros text
     int inteiros = -1;  // the digits before the point a number under the mask may have (-1: a mask of no digit)
+    int decimais = 0;   // and after it
 };
 
 // The digits before the point of a plain number as PontoNoLugar writes it ("12.5": 2, "0.5" and "0": 0).
@@ -286,13 +287,15 @@ qint64 InteirosDoPlano(QStringView plano)
     return ponto - sinal == 1 && plano[sinal] == u'0' ? 0 : ponto - sinal;
 }
 
-// Whether a number with `inteiros` digits before its point passes what its column's mask holds. A mask of no digit
-// (a text mask on a numeric column) bounds it by its characters or the value's as written, whichever is more: an
-// exponent may not write it past them ("1e308" under "XXX").
-bool PassaDaMascara(const Coluna& coluna, qint64 inteiros, QStringView escrito)
+// Whether a number with `inteiros` digits before its point (`ligado`, as the server reads it; `escrito`, as the
+// file writes it) passes what its column's mask holds: a mask of digits holds up to its largest number ("9999.99"
+// holds 9999.99, not 9999.991). A mask of no digit (a text mask on a numeric column) bounds it by its characters or
+// the value's as written, whichever is more: an exponent may not write it past them ("1e308" under "XXX").
+bool PassaDaMascaraDaColuna(const Coluna& coluna, qint64 inteiros, QStringView ligado, QStringView escrito)
 {
     if (coluna.inteiros >= 0)
-        return inteiros > coluna.inteiros;
+        return inteiros > coluna.inteiros
+            || (inteiros == coluna.inteiros && PassaDaMascara(ligado, coluna.inteiros, coluna.decimais));
     return inteiros > std::max(coluna.mascara.size(), Apara(escrito).size());
 }
 
@@ -599,6 +602,7 @@ void FormatoUsuario::ColunasDosCampos(PassoLeitura& passo)
         l_->colunas.push_back({coluna, n->tipo, c.tipoFormato, c.formato, c.campoLayout, checagemDe(coluna),
                                !(fixo_ && coluna == u"UNIDADE_MEDIDA")});
         l_->colunas.back().inteiros = DigitosInteirosMascara(c.formato);
+        l_->colunas.back().decimais = DigitosDecimaisMascara(c.formato);
     }
 }
 
@@ -881,9 +885,13 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
                 return;
             }
         }
-        if (PassaDaMascara(coluna, inteiros, valor)) {
+        if (PassaDaMascaraDaColuna(coluna, inteiros, v.ligado, valor)) {
             v.erro = TextoForaDaMascara(coluna);
             v.conteudo = Apara(valor).toString();  // as the file writes it, not as a double writes it
+        } else if (c == l_->colunaCaixa) {
+            // A box is looked up and claimed as it is stored: "150" under a mask of hundredths is the box "1.5", and
+            // "1.5e2" under a mask with a point is the box "150", whichever way the file writes it.
+            v.texto = v.ligado;
         }
     }
 }
@@ -936,10 +944,12 @@ void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido,
             v.erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
         else if (colunaTexto && plano.isEmpty())
             v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
-        else if (PassaDaMascara(coluna, inteiros, v.ligado))
+        else if (PassaDaMascaraDaColuna(coluna, inteiros, v.ligado, v.ligado))
             v.erro = TextoForaDaMascara(coluna);
         else if (colunaTexto)
             v.ligado = plano;
+        if (v.erro.isEmpty() && c == l_->colunaCaixa)
+            v.texto = v.ligado;  // looked up and claimed as stored
     }
 }
 

@@ -718,6 +718,12 @@ Invisivel TipoInvisivel(char32_t ponto, bool temBase)
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return ponto == U' ' ? Invisivel::Nao : Invisivel::Caractere;
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_Surrogate:
+        // No glyph that Unicode gives it: one font draws an empty box, another nothing, another a glyph of its
+        // own; a noncharacter (U+FFFF) and a surrogate with no pair are among them.
+        return Invisivel::Caractere;
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:

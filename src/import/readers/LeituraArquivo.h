@@ -205,8 +205,9 @@ QString ChaveComparada(const QString& texto);
 // soft hyphen), a space other than the blank (the no-break space, the thin spaces), a line or paragraph
 // separator, any other character Unicode says is ignored where it has no glyph of its own (variation
 // selectors, the combining grapheme joiner, the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0, tags), the
-// blank Braille pattern U+2800, or a combining mark with no base (first in the key, or after a blank or after
-// such a character). -1 when it holds none. Such a key would look the same as another and be a box of its
+// blank Braille pattern U+2800, a private-use, unassigned or noncharacter code point or a surrogate with no pair
+// (no glyph of Unicode's own: each font shows it its way), or a combining mark with no base (first in the key, or
+// after a blank or after such a character). -1 when it holds none. Such a key would look the same as another and be a box of its
 // own. Plain ASCII is passed over without a table look-up.
 qsizetype CaracterInvisivel(QStringView texto);
 // The row refusing such a key: its line and positions, the content with each such character shown as its

@@ -316,6 +316,47 @@ int DigitosInteirosMascara(QStringView mascara)
     return inteiros;
 }
 
+int DigitosDecimaisMascara(QStringView mascara)
+{
+    const int inteiros = DigitosInteirosMascara(mascara);
+    if (inteiros < 0)
+        return 0;
+    int digitos = 0;
+    for (const QChar c : mascara)
+        if (c == u'9' || c == u'0')
+            ++digitos;
+    return digitos - inteiros;
+}
+
+bool PassaDaMascara(QStringView numero, int inteiros, int decimais)
+{
+    QString plano;
+    qint64 antes = 0;
+    if (LeNumeroServidor(numero, &plano, 1000, &antes) != LeituraNumero::Valido)
+        return true;
+    if (antes != inteiros || plano.isEmpty())
+        return antes > inteiros;
+    // As many digits before the point as the mask: past it only when they are all 9s, the mask's decimals all 9s
+    // too, and a digit other than 0 follows them.
+    QStringView resto(plano);
+    if (resto.startsWith(u'-'))
+        resto = resto.mid(1);
+    if (inteiros == 0 && resto.startsWith(u'0'))
+        resto = resto.mid(1);
+    const qsizetype ponto = resto.indexOf(u'.');
+    const QStringView parteInteira = ponto < 0 ? resto : resto.first(ponto);
+    const QStringView fracao = ponto < 0 ? QStringView() : resto.mid(ponto + 1);
+    const auto noves = [](QStringView t) { return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'9'; }); };
+    if (!noves(parteInteira))
+        return false;
+    if (fracao.size() <= decimais)
+        return false;
+    if (!noves(fracao.first(decimais)))
+        return false;
+    const QStringView alem = fracao.mid(decimais);
+    return std::any_of(alem.begin(), alem.end(), [](QChar c) { return c != u'0'; });
+}
+
 LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano, qint64* inteirosLidos)
 {
     if (plano)

@@ -82,6 +82,12 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano = nullptr, qsiz
 // thousands separators ("999,999,999" holds 9), and so is none at all ("000000000" holds 9). -1 for a mask with
 // no 9 or 0 ("XXXX", "DD/MM/YYYY"): it gives a number no range of its own.
 int DigitosInteirosMascara(QStringView mascara);
+// How many digits after that decimal separator the mask holds ("9999.99" 2, "999,999,999" and "999" 0).
+int DigitosDecimaisMascara(QStringView mascara);
+// Whether a number the server reads (TextoNumerico) is larger, in size, than the largest number its mask writes:
+// `inteiros` 9s before the point and `decimais` after it ("9999.99" holds at most 9999.99, so 9999.991 passes it,
+// 9999.989 and -9999.99 do not).
+bool PassaDaMascara(QStringView numero, int inteiros, int decimais);
 
 // Field n (from 1; 0 or less counts as 1) of a line whose fields are separated by `delimitador`, nothing
 // quoted. An empty field is an empty text; with fewer than n-1 delimiters, the text after the last one.
