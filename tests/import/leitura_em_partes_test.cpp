@@ -64,6 +64,11 @@ TEST(TextoEmPartesTest, AFileReadInPiecesDecodesAsItsWholeBytes)
         {"a UTF-8 mark", bom + "a\xC3\xA7\xC3\xA3o\n"},
         {"two UTF-8 marks", bom + bom + "x\r\ny"},
         {"a mark beginning a later line", "a\n" + bom + "b\n"},
+        {"two marks after a blank line of CR LF", "X\r\n\r\n" + bom + bom},
+        {"marks after blank lines of CR and of LF", "\r\r" + bom + bom + "\n\n" + bom + bom + bom + "b\r"},
+        {"a UTF-8 mark, and two marks beginning a later line", bom + "a\r\n" + bom + bom + "b"},
+        {"UTF-16LE, three marks first and two beginning a later line",
+         QByteArray("\xFF\xFE\xFF\xFE\xFF\xFE" "a\0\n\0\xFF\xFE\xFF\xFE" "b\0", 14)},
         {"Windows-1252", "a\xE7\xE3o\r\n\x80\x9F\xFF\n"},
         {"UTF-16LE with an odd last byte", QByteArray("\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE" "b", 13)},
         {"UTF-16BE", QByteArray("\xFE\xFF\0a\0\n\0\xE7", 8)},
@@ -506,6 +511,32 @@ TEST_F(LeituraEmPartesTest, AFloodOfShortLinesInAFixedWidthFileStopsAtTheFirst)
     EXPECT_EQ(r.mensagens, QStringList{texto});
     EXPECT_EQ(tempos.carregados, 0);
     EXPECT_LE(tempos.lidos, 4 * parte) << "read past the line that stopped it";
+}
+
+// Byte-order marks that begin a line after the first (after a CR, a LF or a CR LF) are characters of their line, as
+// the whole file's text keeps them, however many there are and wherever the pieces cut them: a line of the width
+// holding them is not refused as one character short, but for the invisible characters of its key.
+TEST_F(LeituraEmPartesTest, ByteOrderMarksBeginningALaterLineAreCharactersOfItInEveryPiece)
+{
+    const qint64 fixo = layout(u'F', {{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("SEXO"), C("X")}});
+    const QByteArray marca("\xEF\xBB\xBF");
+    for (const char* quebra : {"\r", "\n", "\r\n"}) {
+        for (const int marcas : {2, 3}) {
+            for (const qsizetype tamanho : {qsizetype(4), qsizetype(5), qsizetype(7), qsizetype(64), kTamanhoParteArquivo}) {
+                SCOPED_TRACE(testing::Message() << QByteArray(quebra).toHex().constData() << ", " << marcas
+                                                << " marks, pieces of " << tamanho);
+                parte = tamanho;
+                const QByteArray bytes = "CX000001M" + QByteArray(quebra) + marca.repeated(marcas)
+                                         + QByteArray("CX000002M").mid(marcas) + "\r\n";
+                const Resultado r = leUsuario(escreve(C("marcas.txt"), bytes), fixo, u'F');
+                EXPECT_EQ(r.linhas, QStringList{C("1|NUMERO_CAI|") + C("<U+FEFF>").repeated(marcas)
+                                                + C("CX000002").mid(marcas)
+                                                + C("|O campo contém um caractere que não se vê nem se digita (U+FEFF) e "
+                                                    "não pode ser comparado nem gravado. Por favor verifique o arquivo.")});
+                EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+            }
+        }
+    }
 }
 
 // A JSON file is parsed as it is read: the first element out of the layout's shape ends what is kept, but a syntax
