@@ -472,7 +472,8 @@ void EncerramentoRecepcao(benchmark::State& state)
     reabre(bare);
     // Each round: the screen and the set statements back to back (which goes first in turns), each closing
     // then its undo, then the per-box loop.
-    benchpg::TempoDosComandos telaEncerra(bare), telaDesfaz(bare), conjuntoEncerra(bare), conjuntoDesfaz(bare);
+    benchpg::TempoDosComandos telaEncerra(bare, true), telaDesfaz(bare, true), conjuntoEncerra(bare, true),
+        conjuntoDesfaz(bare, true);
     std::vector<double> tela_, laco_, conjunto_, desfaz_, desfazLaco_, desfazConjunto_;
     const auto pelaTela = [&] {
         tela_.push_back(tela.clica(kEncerrar, kOrdem, nullptr, &telaEncerra));
