@@ -51,7 +51,8 @@ public:
         inicioCliente_ = processador();
     }
 
-    // The statements run in this database since zera(), added to the work's sum (after the measured work).
+    // The statements run in this database since zera(), added to the work's sum (after the measured work). This
+    // reading itself is left out (its planning is counted before it runs, so that it would see itself).
     void soma()
     {
         processadorCliente_ += processador() - inicioCliente_;
@@ -59,7 +60,8 @@ public:
             return;
         PGresult* r = PQexec(c_, "select regexp_replace(query, '\\s+', ' ', 'g'), calls, total_exec_time + total_plan_time "
                                  "from pg_stat_statements where dbid = (select oid from pg_database "
-                                 "where datname = current_database()) and query !~* '^select pg_stat_statements_reset'");
+                                 "where datname = current_database()) and query !~* '^select pg_stat_statements_reset' "
+                                 "and query !~* '^select regexp_replace\\(query, '");
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             for (int i = 0; i < PQntuples(r); ++i) {
                 Comando& cmd = comandos_[PQgetvalue(r, i, 0)];
