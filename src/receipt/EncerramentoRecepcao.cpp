@@ -665,11 +665,16 @@ void EncerramentoRecepcao::B_EncerrarRecepcaoClick()
     numeroOuNulo(Q_Item_Recepcao.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
     Q_Item_Recepcao.paramByName(u"TIPO_RECEPCAO").setAsString(o.field(u"TIPO_RECEPCAO").asString().trimmed());
     db::Query existe(&Q_Item_Recepcao.database());
+    // The document's boxes are found by the document's index, in a sub-select that OFFSET 0 keeps apart from the
+    // LIMIT: with the LIMIT alone, statistics that give the document many boxes make the server walk the table from
+    // its start, hoping to meet one soon, through every other document's boxes a plant's table holds.
     existe.setSql(QStringLiteral("SELECT 1\n"
-                                 "  FROM zorla_ven.consistencia_item_recepcao cir\n"
+                                 "  FROM (SELECT cir.sequencial_produto\n"
+                                 "          FROM zorla_ven.consistencia_item_recepcao cir\n"
+                                 "         WHERE cir.numero_documento = :numero_documento\n"
+                                 "           AND cir.serie = :serie\n"
+                                 "        OFFSET 0) cir\n"
                                  "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
-                                 " WHERE cir.numero_documento = :numero_documento\n"
-                                 "   AND cir.serie = :serie\n"
                                  " LIMIT 1"));
     existe.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
     numeroOuNulo(existe.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
@@ -755,11 +760,17 @@ void EncerramentoRecepcao::encerra()
             " WHERE c.id_consistencia_item_recepcao = u.id_consistencia_item_recepcao"));
         QList<double> ligaItens, ligaCaixas;
         db::Query& caixa = Q_Item_Recepcao;
+        // The box's fields, found once: a field found by its name is a search of the fields, and each box
+        // reads some fifteen.
+        const db::Field& recebido = caixa.field(u"ID_ITEM_RECEBIDO");
+        const db::Field& produtoDaCaixa = caixa.field(u"SEQUENCIAL_PRODUTO");
+        const db::Field& numeroCaixa = caixa.field(u"NUMERO_CAIXA");
+        const db::Field& idCaixa = caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO");
         // What the closing must leave: one received item (and for a purchase one link) more per box not yet
         // recorded.
         qint64 aGravar = 0;
         for (caixa.first(); !caixa.eof(); caixa.next())
-            if (caixa.field(u"ID_ITEM_RECEBIDO").isNull())
+            if (recebido.isNull())
                 ++aGravar;
         const ItensDaOrdem antes = contaItens(banco, id);
         // 5. The boxes go in batches, the statements as for one box: first the log rows (5.1), then the keys
@@ -775,30 +786,30 @@ void EncerramentoRecepcao::encerra()
         db::Query registro;
         for (caixa.first(); !caixa.eof(); caixa.next()) {
             // A box this order already recorded is not recorded again.
-            if (!caixa.field(u"ID_ITEM_RECEBIDO").isNull())
+            if (!recebido.isNull())
                 continue;
             // 5.1. The box's label-read log row, where the list keeps that log.
             if (log) {
-                preparaLogLeituraEtiqueta(registro, numero(id), caixa.field(u"NUMERO_CAIXA").asString(),
-                                          QStringLiteral("RECEPCAO"), estacao);
+                preparaLogLeituraEtiqueta(registro, numero(id), numeroCaixa.asString(), QStringLiteral("RECEPCAO"),
+                                          estacao);
                 registro.addTo(lote);
             }
             // 5.2. The destination of the box's product, looked up at its first box.
-            const QString produto = caixa.field(u"SEQUENCIAL_PRODUTO").asString();
+            const QString produto = produtoDaCaixa.asString();
             auto achado = destinoDoProduto.constFind(produto);
             if (achado == destinoDoProduto.cend()) {
                 // The lookup sees the log rows written so far, as when each box went alone.
                 lote.run();
                 Q_DestinoRecepcao.close();
                 Q_DestinoRecepcao.paramByName(u"id_recepcao_produto").setAsFloat(id);
-                numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
+                numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), produtoDaCaixa);
                 Q_DestinoRecepcao.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
                 dataOuNulo(Q_DestinoRecepcao.paramByName(u"data_recepcao"), o.field(u"DATA_RECEPCAO"));
                 Q_DestinoRecepcao.open();
                 if (Q_DestinoRecepcao.isEmpty())
                     throw Error(QStringLiteral("Não foi encontrado destino para o produto ")
                                 + caixa.field(u"CODIGO_PRODUTO").asString() + QStringLiteral(", caixa ")
-                                + caixa.field(u"NUMERO_CAIXA").asString()
+                                + numeroCaixa.asString()
                                 + QStringLiteral(". Verifique os itens programados e as formas de entrada."));
                 achado = destinoDoProduto.insert(produto, Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat());
                 Q_DestinoRecepcao.close();
@@ -810,35 +821,59 @@ void EncerramentoRecepcao::encerra()
         // 5.3. The received items' keys, then one insert per box and the boxes' links in one statement.
         const std::vector<double> itens =
             ProximosSequenciais(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), int(novas.size()));
+        // The order's values, the same for every box, bound once; then each box's own.
+        insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
+        numeroOuNulo(insere.paramByName(u"codigo_almoxarifado"), o.field(u"CODIGO_ALMOXARIFADO"));
+        insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
+        insere.paramByName(u"usuario").setAsString(usuario);
+        numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
+        insere.paramByName(u"nome_terminal").setAsString(estacao);
+        dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
+        enum class Valor { Numero, Data, Texto };
+        struct DaCaixa {
+            db::Param& parametro;
+            const db::Field& campo;
+            Valor valor;
+        };
+        const DaCaixa daCaixa[] = {
+            {insere.paramByName(u"sequencial_produto"), produtoDaCaixa, Valor::Numero},
+            {insere.paramByName(u"numero_caixa"), numeroCaixa, Valor::Texto},
+            {insere.paramByName(u"quantidade"), caixa.field(u"QUANTIDADE"), Valor::Numero},
+            {insere.paramByName(u"peso"), caixa.field(u"PESO"), Valor::Numero},
+            {insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"), Valor::Data},
+            {insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"), Valor::Numero},
+            {insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"), Valor::Numero},
+            {insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"), Valor::Numero},
+            {insere.paramByName(u"data_abate"), caixa.field(u"DATA_ABATE"), Valor::Data},
+            {insere.paramByName(u"data_validade"), caixa.field(u"DATA_VALIDADE"), Valor::Data},
+            {insere.paramByName(u"sif"), caixa.field(u"CODIGO_SIF"), Valor::Texto},
+        };
+        db::Param& itemDaCaixa = insere.paramByName(u"id_item_recepcao_produto");
+        db::Param& destinoDaCaixa = insere.paramByName(u"id_destino_recepcao_produto");
         for (size_t k = 0; k < novas.size(); ++k) {
             caixa.setRecNo(novas[k]);
             const double item = itens[k];
-            insere.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
-            insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
-            numeroOuNulo(insere.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
-            insere.paramByName(u"numero_caixa").setAsString(caixa.field(u"NUMERO_CAIXA").asString());
-            numeroOuNulo(insere.paramByName(u"codigo_almoxarifado"), o.field(u"CODIGO_ALMOXARIFADO"));
-            numeroOuNulo(insere.paramByName(u"quantidade"), caixa.field(u"QUANTIDADE"));
-            numeroOuNulo(insere.paramByName(u"peso"), caixa.field(u"PESO"));
-            insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
-            insere.paramByName(u"usuario").setAsString(usuario);
-            dataOuNulo(insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"));
-            insere.paramByName(u"id_destino_recepcao_produto").setAsFloat(destinos[k]);
-            numeroOuNulo(insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"));
-            numeroOuNulo(insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"));
-            numeroOuNulo(insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"));
-            dataOuNulo(insere.paramByName(u"data_abate"), caixa.field(u"DATA_ABATE"));
-            dataOuNulo(insere.paramByName(u"data_validade"), caixa.field(u"DATA_VALIDADE"));
-            insere.paramByName(u"sif").setAsString(caixa.field(u"CODIGO_SIF").asString());
-            numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
-            insere.paramByName(u"nome_terminal").setAsString(estacao);
-            dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
+            itemDaCaixa.setAsFloat(item);
+            destinoDaCaixa.setAsFloat(destinos[k]);
+            for (const DaCaixa& v : daCaixa) {
+                switch (v.valor) {
+                case Valor::Numero:
+                    numeroOuNulo(v.parametro, v.campo);
+                    break;
+                case Valor::Data:
+                    dataOuNulo(v.parametro, v.campo);
+                    break;
+                case Valor::Texto:
+                    v.parametro.setAsString(v.campo.asString());
+                    break;
+                }
+            }
             insere.addTo(lote);
             // The box names its received item, so that the undo finds it. A return's boxes name return
             // items, which its undo deletes.
             if (!devolucao) {
                 ligaItens << item;
-                ligaCaixas << caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat();
+                ligaCaixas << idCaixa.asFloat();
             }
         }
         if (!ligaItens.isEmpty()) {
@@ -922,10 +957,11 @@ void EncerramentoRecepcao::desfazEncerramento()
         // 12. Only this order's items: a box of another supplier's document of the same number and series
         // names another order's item, which stays.
         db::Query& caixa = Q_Item_Recepcao;
+        const db::Field& itemEstorno = caixa.field(u"ID_ITEM_ESTORNO");
         QList<double> estornados;
         for (caixa.first(); !caixa.eof(); caixa.next())
-            if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
-                estornados << caixa.field(u"ID_ITEM_ESTORNO").asFloat();
+            if (!itemEstorno.isNull())
+                estornados << itemEstorno.asFloat();
         // The boxes' undos go as one batch: the reversals in one statement, the deletes each in one.
         EstornoItem estorno;
         db::Pipeline lote(banco);

@@ -399,13 +399,19 @@ QString TF_OrdemRecebimentoDetalhe::RetornaSituacaoLoteEntrada(double idRecepcao
     // The order's items are read once, and each item's batches looked up by the item's key. Joined the
     // usual way, statistics taken before a closing wrote the items and their batches (or while the batches'
     // table stood emptied) take both sets for a row, and the server may walk every item of the order for
-    // each batch of the table. The sub-select that OFFSET 0 keeps apart runs once per item, by its key.
+    // each batch of the table. The sub-select that OFFSET 0 keeps apart runs once per item, by its key, and
+    // the count stops at the first batch found: whether there is one is all the answer says. The order's items
+    // are read by the order's index, in a sub-select of their own that the LIMIT does not reach (with it,
+    // statistics that give the order many items would walk the table from its start, hoping to meet one soon).
     q.setSql(QStringLiteral("select CASE count(1) WHEN 0 THEN 'E' ELSE 'D' END R\n"
-                            "  from zorla_ven.item_recepcao_produto i\n"
-                            "  join lateral (select 1 from zorla_pcp.lote_entrada le\n"
-                            "                 where le.id_item_recepcao_produto = i.id_item_recepcao_produto\n"
-                            "                offset 0) le on true\n"
-                            " where i.id_recepcao_produto = :id_recepcao_produto"));
+                            "  from (select 1\n"
+                            "          from (select i.id_item_recepcao_produto from zorla_ven.item_recepcao_produto i\n"
+                            "                 where i.id_recepcao_produto = :id_recepcao_produto\n"
+                            "                offset 0) i\n"
+                            "          join lateral (select 1 from zorla_pcp.lote_entrada le\n"
+                            "                         where le.id_item_recepcao_produto = i.id_item_recepcao_produto\n"
+                            "                        offset 0) le on true\n"
+                            "         limit 1) x"));
     q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcaoProduto);
     q.open();
     return q.isEmpty() ? QString() : q.field(u"R").asString();

@@ -1031,6 +1031,42 @@ TEST_P(PlanosTest, NoStatementReadsTheOrdersRowsOnceForEachOfThem)
     }
 }
 
+// The check for boxes that comes before the question (closing and undo alike) finds one of the document's boxes
+// through the document's index. A plant's table holds every other document's boxes, written before this one's:
+// statistics that give the document many boxes must not make the server walk the table from its start through all
+// of them, throwing each away, hoping to meet one of this document's soon (that walk throws away the 20,000 here).
+TEST_P(PlanosTest, TheCheckForBoxesBeforeTheQuestionReadsOnlyTheDocumentsBoxes)
+{
+    constexpr int kCaixas = 300;
+    estatisticas(GetParam());
+    ordemFechamento(343, F4);
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa) select 500000 + n, 9000 + n % 20, '1', 501, 'O' || n "
+         "from generate_series(1, 20000) n");
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa) select 600000 + n, 7001, '1', 501 + n % 3, 'C' || n "
+         "from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    exec("analyze zorla_ven.consistencia_item_recepcao");
+    PlanosDaSessao planos(host.get());
+    for (const char* legenda : {"&Encerrar Recepção", "&Desfazer Encerramento"}) {
+        SCOPED_TRACE(legenda);
+        naOrdem(343, [&](TF_OrdemRecebimentoDetalhe& d) {
+            d.B_EncerrarRecepcao->setText(QString::fromUtf8(legenda));
+            messages.expectQuestion(ui::Button::No);
+            EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+    }
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = 343"), "0");
+    int leituras = 0;
+    for (const PlanosDaSessao::Plano& p : planos.planos) {
+        if (p.sql.find("consistencia_item_recepcao") == std::string::npos)
+            continue;
+        ++leituras;
+        EXPECT_LE(p.descartadas, 5.0 * kCaixas + 500) << p.sql << "\n" << p.plano;
+    }
+    EXPECT_GT(leituras, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Statistics, PlanosTest,
     ::testing::Values(EstadoEstatisticas{"OtherOrders", true, true}, EstadoEstatisticas{"Emptied", false, false},
