@@ -49,15 +49,16 @@ using DetalheServidorTest = LeituraUsuarioTest;
 TEST_F(DetalheServidorTest, ALostConnectionWhileTheItemsGoInShowsNoRowOfTheFile)
 {
     const QString marca = caixa();
-    seed->exec(C("create function public.corta_item() returns trigger language plpgsql as $$ begin "
-                 "if new.numero_caixa = '%1' then perform pg_terminate_backend(pg_backend_pid()); end if; "
-                 "return new; end $$").arg(marca));
-    seed->exec(C("create trigger corta_item before insert on zorla_ven.importacao_produto_item for each row "
-                 "execute function public.corta_item()"));
+    seed->execAsSuperuser(C("create function zorla_ven.corta_item() returns trigger language plpgsql as $$ begin "
+                            "if new.numero_caixa = '%1' then perform pg_terminate_backend(pg_backend_pid()); end if; "
+                            "return new; end $$").arg(marca));
+    seed->execAsSuperuser(C("create trigger corta_item before insert on zorla_ven.importacao_produto_item for each row "
+                            "execute function zorla_ven.corta_item()"));
     struct Desarma {
         ~Desarma()
         {
-            testDb->exec("drop trigger corta_item on zorla_ven.importacao_produto_item; drop function public.corta_item()");
+            testDb->execAsSuperuser("drop trigger corta_item on zorla_ven.importacao_produto_item; "
+                                    "drop function zorla_ven.corta_item()");
         }
     } desarma;
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("SEXO"), C("X")}, {C("DIA"), C("XXXX")}});

@@ -15,6 +15,9 @@
 #include "platform/format/Text.h"
 
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 using zorla::test::Caixa218;
 using zorla::test::Caixa251;
@@ -304,6 +307,32 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedAndThe
     EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
 }
 
+// The same file rewritten longer, past the size limit, before its rows are read again: that reading is refused as
+// the file grew, and the rows it had written before it passed the limit are taken off the list too.
+TEST_F(LeituraEmPartesTest, AFileGrownPastTheLimitBeforeItsRowsAreReadAgainLeavesNoRowOfThatReading)
+{
+    QByteArray longas, maiores;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i) {
+        longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
+        maiores += (Caixa447().linha() + C("XYZW\r\n")).toUtf8();
+    }
+    const QByteArray original = longas + "CURTA\r\n";
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(original.size()));
+    const int ultima = int(kLinhasGuardadas) + 2;
+    const QString caminho = escreve(C("B447.TXT"), original);
+    bool reescrito = false;
+    const auto reescreve = [&](int numero) {
+        if (numero == ultima && !std::exchange(reescrito, true))
+            escreve(C("B447.TXT"), maiores + "CURTA\r\n");
+    };
+    const Resultado r = leEmbutido(caminho, 1, nullptr, reescreve);
+    ASSERT_TRUE(reescrito);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(C("O arquivo cresceu durante a leitura para "))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
+}
+
 // A file below the size limit when it is opened that grows past it while it is read (a file still being written) is
 // refused once a reading passes the limit, instead of being held whole whatever its size: through the descriptor's
 // pieces and its whole bytes alike, and in a reading, where the file grows while its lines are checked.
@@ -512,5 +541,35 @@ TEST_F(LeituraEmPartesTest, AJsonFileOutOfShapeIsRefusedForWhatComesFirstInTheWh
         EXPECT_EQ(r.linhas, caso.linhas);
         EXPECT_EQ(r.mensagens, QStringList{caso.mensagem});
         EXPECT_TRUE(r.divergente);
+    }
+}
+
+// A supplier file that cannot be opened says why in the user's words, as every named file does: no file by the
+// name (gone since the list showed it), a link that leads back to itself, a name too long. Before, the system's
+// English text followed the name ("No such file or directory").
+TEST(ArquivoAbertoTest, AFileThatCannotBeOpenedSaysWhyInTheUsersWords)
+{
+    QTemporaryDir pasta;
+    const QString sumiu = pasta.filePath(QStringLiteral("SUMIU.TXT"));
+    const QString laco = pasta.filePath(QStringLiteral("LACO.TXT"));
+    ASSERT_EQ(::symlink(QFile::encodeName(laco).constData(), QFile::encodeName(laco).constData()), 0);
+    const QString longo = pasta.filePath(QString(300, u'A') + QStringLiteral(".TXT"));
+    const struct {
+        QString caminho;
+        const char* motivo;
+    } casos[] = {
+        {sumiu, "Não há arquivo com esse nome."},
+        {laco, "O caminho passa por links demais (um link que leva de volta a si mesmo)."},
+        {longo, "O nome é longo demais."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        try {
+            const ArquivoAberto aberto(c.caminho, 1 << 20);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                                       .arg(c.caminho, QString::fromUtf8(c.motivo)));
+        }
     }
 }

@@ -98,7 +98,8 @@ TEST_F(ValorInformadoTest, AnEmptyFieldIsNotInformedInEveryReader)
         SCOPED_TRACE(c.nome);
         const qint64 id = importacao();
         const qint64 idLayout = layout(c.formato == u',' ? u'T' : c.formato == u'J' ? u'J' : u'P', padrao);
-        const Resultado r = le(escreve(c.nomeArquivo, c.texto.arg(caixa()).toUtf8()), id, idLayout, c.formato);
+        const Resultado r =
+            le(escreve(c.nomeArquivo, QString(c.texto).replace(C("%1"), caixa()).toUtf8()), id, idLayout, c.formato);
         EXPECT_EQ(r.linhas, c.linhas) << r.linhas.join(u'\n').toStdString();
         if (c.linhas.isEmpty()) {
             EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
@@ -200,6 +201,12 @@ TEST_F(ValorInformadoTest, ANumberPastItsMaskIsRefusedWhereItStands)
          C("%11e5\r\n"), {C("0|QTDE_PC_CX|1e5") + passa.arg(C("QTDE_PC_CX"), C("999"))}},
         {"a negative weight past the mask, JSON", u'J', caixaPeso, C("[{\"c\": \"%1\", \"p\": \"-12345\"}]"),
          {C("1|PESO|-12345") + passa.arg(C("PESO"), C("9999.99"))}},
+        // A text mask on a numeric column holds as many digits as its characters, or the value's as written.
+        {"1e308 under a text mask into a numeric column, semicolons", u';',
+         {{C("NUMERO_CAIXA"), C("X")}, {C("SERIE_DOCUMENTO"), C("XXX")}}, C("%1;1e308\r\n"), {C("0|SERIE_DOCU|1e308") + passa.arg(C("SERIE_DOCUMENTO"), C("XXX"))}},
+        {"1e9 under a text mask into a numeric column, fixed width", u'F',
+         {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("QTDE_PC_CX"), C("XXX")}}, C("%11e9\r\n"),
+         {C("0|QTDE_PC_CX|1e9") + passa.arg(C("QTDE_PC_CX"), C("XXX"))}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -218,6 +225,12 @@ TEST_F(ValorInformadoTest, ANumberPastItsMaskIsRefusedWhereItStands)
                    layout(u'P', caixaPeso))
                     .mensagens.isEmpty());
     EXPECT_EQ(coluna(id, "peso_liquido"), "9999.99|-9999.99");
+    // Under a text mask, a number of as many digits as it is written with, however short the mask.
+    const qint64 texto = importacao();
+    ASSERT_TRUE(le(escreve(C("texto.txt"), C("%1;12\r\nX%1;1e2\r\n").arg(caixa()).toUtf8()), texto,
+                   layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("QTDE_PC_CX"), C("X")}}))
+                    .mensagens.isEmpty());
+    EXPECT_EQ(coluna(texto, "quantidade"), "12|100");
 
     // The built-in fixed-width layouts: a number written with an exponent in a field of six characters.
     struct Embutido {

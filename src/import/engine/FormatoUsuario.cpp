@@ -273,7 +273,7 @@ struct Coluna {
     const Checagem* checagem;
     bool grava = true;  // named in the copy
     QStringView zeros = checagem ? QStringView(checagem->zeros) : QStringView();  // the check's zeros text
-    int inteiros = -1;  // the digits before the point a number under the mask may have (-1: no range)
+    int inteiros = -1;  // the digits before the point a number under the mask may have (-1: a mask of no digit)
 };
 
 // The digits before the point of a plain number as PontoNoLugar writes it ("12.5": 2, "0.5" and "0": 0).
@@ -284,6 +284,16 @@ qint64 InteirosDoPlano(QStringView plano)
     if (ponto < 0)
         ponto = plano.size();
     return ponto - sinal == 1 && plano[sinal] == u'0' ? 0 : ponto - sinal;
+}
+
+// Whether a number with `inteiros` digits before its point passes what its column's mask holds. A mask of no digit
+// (a text mask on a numeric column) bounds it by its characters or the value's as written, whichever is more: an
+// exponent may not write it past them ("1e308" under "XXX").
+bool PassaDaMascara(const Coluna& coluna, qint64 inteiros, QStringView escrito)
+{
+    if (coluna.inteiros >= 0)
+        return inteiros > coluna.inteiros;
+    return inteiros > std::max(coluna.mascara.size(), Apara(escrito).size());
 }
 
 // A number with more digits before its point than its column's mask holds.
@@ -871,7 +881,7 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
                 return;
             }
         }
-        if (coluna.inteiros >= 0 && inteiros > coluna.inteiros) {
+        if (PassaDaMascara(coluna, inteiros, valor)) {
             v.erro = TextoForaDaMascara(coluna);
             v.conteudo = Apara(valor).toString();  // as the file writes it, not as a double writes it
         }
@@ -926,7 +936,7 @@ void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido,
             v.erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
         else if (colunaTexto && plano.isEmpty())
             v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
-        else if (coluna.inteiros >= 0 && inteiros > coluna.inteiros)
+        else if (PassaDaMascara(coluna, inteiros, v.ligado))
             v.erro = TextoForaDaMascara(coluna);
         else if (colunaTexto)
             v.ligado = plano;

@@ -25,8 +25,10 @@
 //     field), a text that is no date for a date column (a date as dd/mm/yyyy or yyyy-mm-dd is taken), a text
 //     that is no number or one beyond what numeric holds for a numeric column, a number whose digits do not
 //     fit a text column, a number with more digits before its point than its mask holds (DigitosInteirosMascara:
-//     9999.99 holds at most 9999.99), a box number longer than its width (never cut: a key that changed would
-//     collide) and a box number or product code holding a character nobody can tell apart (CaracterInvisivel).
+//     9999.99 holds at most 9999.99; a mask of no digit, as many as its characters or the value's as written,
+//     whichever is more: "1e308" under "XXX" is refused), a box number longer than its width (never cut: a key
+//     that changed would collide) and a box number or product code holding a character nobody can tell apart
+//     (CaracterInvisivel).
 //     Each is a row of the inconsistency list naming its line (or object) and field;
 //   - the box rule looks at the supplier's imports only; any row refuses the file with "Existem
 //     inconsistências no arquivo." CR "Processamento Cancelado !";

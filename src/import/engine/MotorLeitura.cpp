@@ -368,10 +368,16 @@ void MotorLeitura::Varre(Execucao& x)
             for (const Inconsistencia& i : v.linhas)
                 x.Grava(i);
         } else {
+            // A second reading given up (no stop found: the file was changed; or refused on its way: the file grew
+            // past the limit, could not be read) leaves none of its rows: the list goes back to what it held.
             const int antes = lista_.Linhas();
-            parada = ReleLinhas(le, regra, *v.parada, x.grava(), TamanhoParte);
+            try {
+                parada = ReleLinhas(le, regra, *v.parada, x.grava(), TamanhoParte);
+            } catch (...) {
+                lista_.VoltaA(antes);
+                throw;
+            }
             if (!parada) {
-                // Those rows were of a text that is no longer the file's: the list goes back to what it held.
                 lista_.VoltaA(antes);
                 throw Error(kAlterado);
             }

@@ -80,7 +80,7 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano = nullptr, qsiz
 // its decimal separator. That separator is the last of "." and "," when the mask holds both ("FM999,999.999" holds
 // 6), else a single "." or a single "," ("9999.99" holds 4, "999,99" 3); several of one and none of the other are
 // thousands separators ("999,999,999" holds 9), and so is none at all ("000000000" holds 9). -1 for a mask with
-// no 9 or 0 ("XXXX", "DD/MM/YYYY"): it gives a number no range.
+// no 9 or 0 ("XXXX", "DD/MM/YYYY"): it gives a number no range of its own.
 int DigitosInteirosMascara(QStringView mascara);
 
 // Field n (from 1; 0 or less counts as 1) of a line whose fields are separated by `delimitador`, nothing
