@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace zorla;
 using zorla::test::Caixa218;
 using zorla::test::Caixa251;
@@ -589,6 +591,62 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
               {},
               {QStringLiteral("'01/12/2024' is not a valid date\rLinha 1, posição Data Produção")}}},
             kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
+}
+
+// The storing's conversions run over chunks of TamanhoLote lines on several threads: read in chunks of two lines, a
+// file stores the same rows in line order, each with its own product, as read in one chunk; and where two chunks
+// each hold a text too long for its column, the first in line order is the one named.
+TEST_F(LeituraEmbutidaTest, TheStoringsConversionsInChunksStoreAndRefuseAsOneChunk)
+{
+    const QStringList codigos = {QStringLiteral("A100"), QStringLiteral("A1001"), QStringLiteral("A1001"),
+                                 QStringLiteral("A100"), QStringLiteral("A1001"), QStringLiteral("A100"),
+                                 QStringLiteral("A1001")};
+    QStringList linhas;
+    for (const QString& codigo : codigos) {
+        CaixaCSV c;
+        c.campos[0] = numeroCaixa(10);
+        c.campos[1] = codigo;
+        c.campos[4] = QStringLiteral("%1,5").arg(linhas.size() + 10);
+        linhas << c.linha();
+    }
+    std::string guardados[2];
+    const int lotes[2] = {2, 5000};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(lotes[k]);
+        const qint64 id = importacao(kLayoutCSV);
+        const Resultado r = le(arquivo(QStringLiteral("LOTES.CSV"), linhas), id, kLayoutCSV, fabricaCSV(), lotes[k]);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        guardados[k] = coluna(id, "i.numero_caixa || ':' || i.codigo_produto_arquivo || ':' || i.sequencial_produto || ':' "
+                                  "|| i.peso_liquido");
+        // Cancelled, so that the same boxes read again are not already imported.
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+    EXPECT_EQ(guardados[0], guardados[1]);
+    EXPECT_EQ(std::count(guardados[0].begin(), guardados[0].end(), '|'), 6) << guardados[0];
+    // Each code with its own product: two codes, two products.
+    EXPECT_EQ(scalar("select count(distinct codigo_produto_arquivo) || ' ' || count(distinct sequencial_produto) || ' ' || "
+                     "count(distinct (codigo_produto_arquivo, sequencial_produto)) from zorla_ven.importacao_produto_item i "
+                     "join zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                     "a.nome_arquivo like '%LOTES.CSV'"),
+              "2 2 2");
+
+    // Too long at the fourth and the seventh line (from 0: 3 and 6), in the second and the fourth chunk.
+    QStringList longas = linhas;
+    for (const int i : {6, 3}) {
+        CaixaCSV c;
+        c.campos[0] = QString(70 + i, u'7');
+        longas[i] = c.linha();
+    }
+    for (const int lote : lotes) {
+        SCOPED_TRACE(lote);
+        const qint64 id = importacao(kLayoutCSV);
+        const Resultado r = le(arquivo(QStringLiteral("LONGAS.CSV"), longas), id, kLayoutCSV, fabricaCSV(), lote);
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: O valor tem 73 caracteres e a "
+                                                          "coluna aceita no máximo 70.\rLinha 3, campo NUMERO_CAIXA\rProcessamento "
+                                                          "Cancelado !")});
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
 }
 
 TEST_F(LeituraEmbutidaTest, AProductNoLongerMappedWhenStoringIsReportedAtTheLayoutsPosition)

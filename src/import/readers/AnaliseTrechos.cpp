@@ -236,6 +236,25 @@ std::optional<ParadaLeitura> EstruturaPorTrechos(const LayoutLeitura& layout, qs
     return std::nullopt;
 }
 
+void PorTrechos(qsizetype total, qsizetype tamanho, const std::function<bool(size_t, qsizetype, qsizetype)>& trabalho,
+                const std::function<void(size_t)>& junta)
+{
+    const qsizetype passo = std::max<qsizetype>(1, tamanho);
+    // Whether each stretch's work stopped: no stretch after the first that did is joined.
+    std::vector<char> parou(size_t((std::max<qsizetype>(0, total) + passo - 1) / passo), 0);
+    Trechos execucao(std::max<qsizetype>(0, total), passo, [&](size_t k, qsizetype inicio, qsizetype fim) {
+        const bool para = trabalho(k, inicio, fim);
+        parou[k] = para;
+        return para;
+    });
+    for (size_t k = 0; k < execucao.quantos(); ++k) {
+        execucao.Espera(k);
+        junta(k);
+        if (parou[k])
+            return;
+    }
+}
+
 ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& linhas, qsizetype tamanho)
 {
     ColetaConteudo r;
@@ -277,6 +296,7 @@ ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& 
             Trecho& t = trechos[k];
             if (k <= parada.load()) {
                 t.correu = true;
+                t.chaves.Reserva(fim - inicio);
                 t.parou = layout.ConteudoTrecho(t.chaves, nuloDaChave(t.nulos), inicio, fim).has_value();
                 if (t.parou) {
                     size_t atual = parada.load();

@@ -43,4 +43,11 @@ struct ColetaConteudo {
 // The dry run of pass 3 over the lines and the NUL scan of every line, as one pass gives them.
 ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& linhas, qsizetype tamanho);
 
+// Any work over the stretches of `tamanho` of `total` lines: `trabalho(k, inicio, fim)` on the checks' threads, and
+// `junta(k)` on the calling thread for each stretch in line order as soon as its work is done. A stretch whose work
+// returns true (a stop) is the last one joined and the last one started after it may be; what a work or a join
+// throws is thrown here, the threads waited for.
+void PorTrechos(qsizetype total, qsizetype tamanho, const std::function<bool(size_t k, qsizetype inicio, qsizetype fim)>& trabalho,
+                const std::function<void(size_t k)>& junta);
+
 }  // namespace zorla

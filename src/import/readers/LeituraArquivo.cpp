@@ -815,6 +815,13 @@ Inconsistencia InconsistenciaInvisivel(int linha, const QString& posicao, const 
     return {linha, posicao, visivel, erro.arg(CodigoUnicode(primeiro))};
 }
 
+void ColetaChaves::Reserva(qsizetype linhas)
+{
+    vistasCaixas_.reserve(vistasCaixas_.size() + linhas);
+    caixas.reserve(caixas.size() + linhas);
+    linhasCaixas.reserve(linhasCaixas.size() + size_t(linhas));
+}
+
 std::optional<QString> ColetaChaves::caixaImportada(const QString& caixa, int linha)
 {
     // A key holding NUL, or a character nobody sees, is answered "found": the reader writes its row, which the

@@ -243,6 +243,9 @@ public:
     bool especieIntegracao(const QString& cnpj, double especie) override;
     bool idadeIntegracao(const QString& cnpj, double idade) override;
 
+    // Room for the boxes of `linhas` lines, one a line: their table grows no more while they are gathered.
+    void Reserva(qsizetype linhas);
+
 private:
     QHash<QString, int> vistasCaixas_;  // box -> its index in `caixas`
     QHash<QString, bool> vistosCodigos_, vistosCnpjs_;
