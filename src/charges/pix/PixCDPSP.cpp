@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zorla {
 
 namespace {
@@ -69,9 +71,14 @@ QString URLDoRedirect(const QString& url, const QString& location)
     return BaseDaURL(url) + location;
 }
 
-// Retry-After (RFC 9110): a number of seconds, or an HTTP date counted from now (0 once past); -1 for none or
-// a value that is neither. The date in any of the three forms a recipient must read: "Sun, 06 Nov 1994
-// 08:49:37 GMT", the obsolete "Sunday, 06-Nov-94 08:49:37 GMT" and asctime's "Sun Nov  6 08:49:37 1994".
+// The longest wait a Retry-After is read as: a day. A PSP that asks for longer (or writes a number no clock
+// holds) is told to be tried again tomorrow, rather than read as having said nothing.
+constexpr qint64 kMaximoRetryAfter = 24 * 60 * 60;
+
+// Retry-After (RFC 9110): a number of seconds, or an HTTP date counted from now (0 once past), at most
+// kMaximoRetryAfter; -1 for none or a value that is neither. The date in any of the three forms a recipient
+// must read: "Sun, 06 Nov 1994 08:49:37 GMT", the obsolete "Sunday, 06-Nov-94 08:49:37 GMT" and asctime's
+// "Sun Nov  6 08:49:37 1994".
 qint64 SegundosRetryAfter(const QString& valor)
 {
     const QString v = valor.trimmed();
@@ -80,7 +87,10 @@ qint64 SegundosRetryAfter(const QString& valor)
     bool numero = false;
     const qint64 segundos = v.toLongLong(&numero);
     if (numero)
-        return segundos >= 0 ? segundos : -1;
+        return segundos >= 0 ? std::min(segundos, kMaximoRetryAfter) : -1;
+    // Digits past what a 64-bit number holds.
+    if (std::all_of(v.cbegin(), v.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return kMaximoRetryAfter;
     QString texto = v;
     // RFC 850's form: its day, month and two-digit year written as RFC 1123's (a year within 50 years from
     // now, as RFC 9110 asks).
@@ -96,11 +106,20 @@ qint64 SegundosRetryAfter(const QString& valor)
     // An HTTP date ends with "GMT", which the reader of RFC 2822 dates wants as "+0000".
     if (texto.endsWith(QLatin1String(" GMT"), Qt::CaseInsensitive))
         texto = texto.chopped(3) + QStringLiteral("+0000");
-    const QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
+    // A leap second (":60", which an HTTP date may hold) is read as the second after :59.
+    static const QRegularExpression segundoBissexto(QStringLiteral(R"((\d{2}:\d{2}):60(\s))"));
+    qint64 bissexto = 0;
+    if (const QRegularExpressionMatch m = segundoBissexto.match(texto); m.hasMatch()) {
+        texto.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QStringLiteral(":59") + m.captured(2));
+        bissexto = 1;
+    }
+    QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
     if (!data.isValid())
         return -1;
+    data = data.addSecs(bissexto);
     // The date is an instant; the clock is read on the workstation's own zone.
-    return std::max<qint64>(0, ui::LibraryApp::instance().now().secsTo(localReading(data.toMSecsSinceEpoch())));
+    return std::clamp<qint64>(ui::LibraryApp::instance().now().secsTo(localReading(data.toMSecsSinceEpoch())), 0,
+                              kMaximoRetryAfter);
 }
 
 bool MesmaOrigem(const QString& a, const QString& b)
@@ -137,22 +156,24 @@ bool EPkPixProblemaException::Temporaria() const
 
 QString EPkPixProblemaException::Mensagem(const QString& Operacao, const TPkPIXProblema& Problema)
 {
+    // The PSP's words are kept whole in the problem; the message (and the log line it becomes) takes the first
+    // 300 characters of the title and of the detail, whatever size a PSP's answer runs to.
     constexpr qsizetype kMaximoDetalhe = 300;
+    const auto cortado = [](const QString& texto) {
+        return texto.size() > kMaximoDetalhe ? texto.left(kMaximoDetalhe) + QStringLiteral("...") : texto;
+    };
     if (Problema.status == 0)
-        return Operacao + QStringLiteral(": o PSP não respondeu: ") + Problema.title.simplified();
+        return Operacao + QStringLiteral(": o PSP não respondeu: ") + cortado(Problema.title.simplified());
     QString m = Operacao + QStringLiteral(": o PSP respondeu ") + QString::number(Problema.status);
     const QString titulo = Problema.title.simplified();
     if (!titulo.isEmpty())
-        m += u' ' + titulo;
-    // A detail that is the answer's body itself, a JSON text (a problem object without "detail") or a page
-    // of HTML or XML (a gateway's), says nothing the title and status do not.
-    QString detalhe = Problema.detail.simplified();
-    const bool corpo = detalhe.startsWith(u'{') || detalhe.startsWith(u'[') || detalhe.startsWith(u'<');
-    if (!detalhe.isEmpty() && detalhe != titulo && !corpo) {
-        if (detalhe.size() > kMaximoDetalhe)
-            detalhe = detalhe.left(kMaximoDetalhe) + QStringLiteral("...");
-        m += QStringLiteral(": ") + detalhe;
-    }
+        m += u' ' + cortado(titulo);
+    // A detail that is the answer's body itself (a problem object without "detail", a gateway's page, a text
+    // cut short) is data of the answer, never the PSP's words about the fault: it stays out.
+    const QString detalhe = Problema.detail.simplified();
+    const bool corpo = Problema.DetalheEhCorpo;
+    if (!detalhe.isEmpty() && detalhe != titulo && !corpo)
+        m += QStringLiteral(": ") + cortado(detalhe);
     if (!m.endsWith(u'.'))
         m += u'.';
     if (Problema.RetryAfter >= 0)
@@ -676,8 +697,10 @@ void TPixCDPSP::CompletarProblema(TPkPIXProblema& Problema)
         Problema.status = http_->resultCode();
     if (Problema.title.isEmpty())
         Problema.title = http_->resultCode() == 0 ? http_->lastError() : http_->resultString();
-    if (Problema.detail.isEmpty())
+    if (Problema.detail.isEmpty()) {
         Problema.detail = QString::fromUtf8(respostaLida_);
+        Problema.DetalheEhCorpo = !Problema.detail.isEmpty();
+    }
 }
 
 // ---- hooks and events ----
