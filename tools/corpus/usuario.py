@@ -107,7 +107,7 @@ ELEMENTOS = re.compile(r'DD|MM|YYYY|.', re.S)
 
 def converte_data(valor, mascara):
     """A date under a mask of DD, MM, YYYY and punctuation, for the values the generator writes."""
-    erro = modelo.FalhaConversao("'%s' is not a valid date for the mask '%s'" % (valor, mascara))
+    erro = modelo.FalhaConversao("'%s' não é uma data válida para a máscara '%s'" % (valor, mascara))
     padrao, ordem = '', []
     for e in ELEMENTOS.findall(mascara):
         if e in ('DD', 'MM'):
@@ -131,7 +131,7 @@ def converte_data(valor, mascara):
 def numero_decimal(texto):
     t = modelo.apara(texto)
     if not re.fullmatch(r'[+-]?[0-9]+(,[0-9]+)?', t):
-        raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise modelo.FalhaConversao("'%s' não é um número válido" % t)
     return float(t.replace(',', '.'))
 
 
@@ -356,6 +356,6 @@ def fixo_proximo(linha, c, posicao):
     t = linha[p - 1:p - 1 + (c.tamanho if separador else c.qtde_fixo)].replace(',', '').replace('.', '')
     posicao[0] = p + (c.tamanho if separador else c.qtde_fixo)
     if not re.fullmatch('[0-9]+', t):
-        raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise modelo.FalhaConversao("'%s' não é um número válido" % t)
     decimais = len(re.split('[.,]', c.mascara)[1])
     return texto_numero(int(t) * 10 ** -decimais)
