@@ -1,4 +1,5 @@
 #include "charges/bkCobranca.h"
+#include "platform/PlatformText.h"
 
 #include "charges/ModuloBanco.h"
 #include "charges/pix/ValidadorDocumento.h"
@@ -20,7 +21,7 @@ namespace {
 int digito(QChar c)
 {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-        throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(c));
+        throw fmt::ConversionError(platformText(PlatformMsg::InvalidInteger).arg(c));
     return c.unicode() - '0';
 }
 

@@ -40,7 +40,7 @@ namespace zorla {
 
 // ---- Routines -------------------------------------------------------------------------------------------
 // Texts in, texts out. The check-digit routines read their input as decimal digits: any other character
-// raises fmt::ConversionError "'<character>' is not a valid integer value"; the empty text sums to 0.
+// raises fmt::ConversionError "'<character>' não é um número inteiro válido"; the empty text sums to 0.
 
 // The bar code's due-date factor: days since 1997-10-07 (negative before it); from 2025-02-22 on it
 // restarts at 1000 and counts on (9999 on 2049-10-13, 10000 on 2049-10-14). The time of day is cut off
@@ -452,7 +452,7 @@ public:
 
     // The three numbers (decimal separator of fmt::formatSettings()) added and written back in the
     // general 15-digit form ("1,5" + "2" + "0,25" gives "3,75"). A text that is no number raises
-    // fmt::ConversionError "'<text>' is not a valid floating point value".
+    // fmt::ConversionError "'<text>' não é um número válido".
     QString ModuloHsbc(const QString& Valor1, const QString& Valor2, const QString& Valor3) const;
 
     // Copies, in this order: OcorrenciaOriginal, TipoOcorrencia, MotivoRejeicaoComando, Cedente, Sacado and

@@ -197,16 +197,16 @@ TEST_F(LeituraDelimitadaTest, AFailureNamesItsLineAndFieldAndStoresNothing)
     const Caso casos[] = {
         {"a header over a date field",
          {C("CAIXA;PRODUTO;PRODUCAO;PESO;BRUTO;PECAS"), a + C(";A100;25/02/2022;1.5;100;1")},
-         kFalhaLinha + C("'PRODUCAO' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
+         kFalhaLinha + C("'PRODUCAO' não é uma data válida para a máscara 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
         {"31 February on line 1",
          {b + C(";A100;25/02/2022;1.5;100;1"), c + C(";A100;31/02/2022;1.5;100;1")},
-         kFalhaLinha + C("'31/02/2022' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 1, campo DATA_PRODUCAO\r") + kCancelado},
+         kFalhaLinha + C("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'\rLinha 1, campo DATA_PRODUCAO\r") + kCancelado},
         {"an empty date is not informed",
          {b + C(";A100;;1.5;100;1")},
          C("Existem inconsistências no arquivo.\r") + kCancelado},
         {"hundredths that are no number",
          {b + C(";A100;25/02/2022;1.5;1x;1")},
-         kFalhaLinha + C("'1x' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + kCancelado},
+         kFalhaLinha + C("'1x' não é um número válido\rLinha 0, campo PESO_BRUTO\r") + kCancelado},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);

@@ -268,7 +268,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf218)
          {}},
         {"a weight that is not a whole number stops the reading",
          linha({{{168, 5}, QStringLiteral("21,85")}}), {},
-         {QStringLiteral("'21,85' is not a valid integer value\rLinha 1, posição 168 a 172")}},
+         {QStringLiteral("'21,85' não é um número inteiro válido\rLinha 1, posição 168 a 172")}},
     };
     executa(casos, kLayout218, QStringLiteral(".TXT"), fabrica218(1, 4512));
 }
@@ -354,9 +354,9 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf251)
          {}},
         {"a packaging tare with a blank box tare stops the reading",
          linha({{{88, 6}, QStringLiteral("000100")}, {{94, 6}, QStringLiteral("      ")}}), {},
-         {QStringLiteral("'' is not a valid floating point value\rLinha 1, posição 94 a 99")}},
+         {QStringLiteral("'' não é um número válido\rLinha 1, posição 94 a 99")}},
         {"a series that is not a number stops the storing", linha({{{4, 3}, QStringLiteral("A1 ")}}), {},
-         {QStringLiteral("'A1' is not a valid floating point value\rLinha 1, posição 4 a 6")}},
+         {QStringLiteral("'A1' não é um número válido\rLinha 1, posição 4 a 6")}},
     };
     executa(casos, kLayout251, QStringLiteral(".TXT"), fabrica251());
 }
@@ -456,7 +456,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
          },
          {QStringLiteral("0|Cód. Produ|Produto|Produto (Produto) não configurado para o fornecedor (Cadastro de "
                          "Materiais -> Aba Compra -> Grupo Fornecedores)!  Linha (0)")},
-         {QStringLiteral("'Tara Int' is not a valid floating point value\rLinha 0, posição Emb. Primária")}},
+         {QStringLiteral("'Tara Int' não é um número válido\rLinha 0, posição Emb. Primária")}},
         // Changed on purpose: the empty field between two ";" used to read as ";" and be looked up as the
         // box ";"; it reads as empty, not informed.
         {"an empty box field is not informed, nor are the other empty fields",
@@ -492,10 +492,10 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
              }
              return l;
          },
-         {}, {QStringLiteral("'12,x' is not a valid floating point value\rLinha 3, posição Emb. Secundária")}},
+         {}, {QStringLiteral("'12,x' não é um número válido\rLinha 3, posição Emb. Secundária")}},
         {"a gross that is not a number is found when the tares sum to 0",
          linha({{5, QStringLiteral("0")}, {6, QStringLiteral("0")}, {7, QStringLiteral("2l,5")}}), {},
-         {QStringLiteral("'2l,5' is not a valid floating point value\rLinha 0, posição Peso Bruto")}},
+         {QStringLiteral("'2l,5' não é um número válido\rLinha 0, posição Peso Bruto")}},
     };
     executa(casos, kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
@@ -589,7 +589,7 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
                   return QStringList{primeira.linha(), data.linha()};
               },
               {},
-              {QStringLiteral("'01/12/2024' is not a valid date\rLinha 1, posição Data Produção")}}},
+              {QStringLiteral("'01/12/2024' não é uma data válida\rLinha 1, posição Data Produção")}}},
             kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
 

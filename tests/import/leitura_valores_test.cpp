@@ -340,7 +340,7 @@ TEST_F(LeituraValoresTest, HundredthsOfANumberWithoutItsPointAreStoredExactlyUnd
     const Resultado longe = le(escreve(C("longe.txt"), caixa().toUtf8() + ';' + d321.toUtf8() + "\r\n"), idLonge, idLayout);
     EXPECT_TRUE(longe.linhas.isEmpty()) << longe.linhas.join(u'\n').toStdString();
     EXPECT_EQ(longe.mensagens, QStringList{C("Falha ao importar o arquivo. Verifique se o arquivo possui cabeçalho!\rErro: '") + d321
-                                           + C("' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + C("Processamento Cancelado !")});
+                                           + C("' não é um número válido\rLinha 0, campo PESO_BRUTO\r") + C("Processamento Cancelado !")});
     EXPECT_EQ(coluna(idLonge, "1"), "");
 }
 

@@ -108,7 +108,7 @@ TEST(ConverteData, OraclesStringToDateRules)
         ConverteData(u"31/02/2022", u"DD/MM/YYYY");
         ADD_FAILURE() << "no error";
     } catch (const fmt::ConversionError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'31/02/2022' is not a valid date for the mask 'DD/MM/YYYY'"));
+        EXPECT_EQ(e.message(), QStringLiteral("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'"));
     }
 }
 

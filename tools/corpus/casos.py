@@ -284,8 +284,8 @@ CATALOGO = [
     (('447',) + USUARIO, modelo.VAZIO), (('447',), modelo.INCONSISTENCIAS), (('447',), modelo.TARA_ZERADA),
     (('447',), modelo.FORNECEDOR_INTEGRACAO), (('447',), modelo.ESPECIE_INTEGRACAO),
     (('447',), modelo.IDADE_INTEGRACAO), (('447',) + USUARIO, PRODUTO), (('447',) + DELIMITADOS, CAIXA),
-    (('447',), _r(r"'.*' is not a valid floating point value\rLinha \d+, posição .*")),
-    (('447',), _r(r"'.*' is not a valid date\rLinha \d+, posição .*")),
+    (('447',), _r(r"'.*' não é um número válido\rLinha \d+, posição .*")),
+    (('447',), _r(r"'.*' não é uma data válida\rLinha \d+, posição .*")),
 ] + [(('447',), m[4]) for m in modelo.OBRIGATORIOS_447 + modelo.ABATE_447] + [
     (USUARIO, usuario.INCONSISTENCIAS), (USUARIO, _r(r'Campo .* está duplicado! Verifique o Layout de Importação!')),
     (('T', 'P', 'E', 'F'), _r(usuario.FALHA_LINHA + r'\rErro: .*\rLinha \d+, campo .*\rProcessamento Cancelado !')),
@@ -308,9 +308,9 @@ CATALOGO = [
     (('CSV',), 'Layout fora do Padrão. Náo encontrado Delimitador ";" '),
     (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (9)'),
     (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (9) '),
-    (('218',), _r(r"'.*' is not a valid integer value\rLinha \d+, posição .*")),
-    (('251', 'CSV'), _r(r"'.*' is not a valid floating point value\rLinha \d+, posição .*")),
-    (('218', '251', 'CSV'), _r(r"'.*' is not a valid date\rLinha \d+, posição .*")),
+    (('218',), _r(r"'.*' não é um número inteiro válido\rLinha \d+, posição .*")),
+    (('251', 'CSV'), _r(r"'.*' não é um número válido\rLinha \d+, posição .*")),
+    (('218', '251', 'CSV'), _r(r"'.*' não é uma data válida\rLinha \d+, posição .*")),
     (('CSV',), _r(modelo.FALHA_ITENS_PADRAO)),
 ] + [
     (('F', 'J'), usuario.CHECAGEM['NUMERO_CAIXA'][2]),

@@ -150,7 +150,7 @@ def numero(texto, largura=None):
     if re.fullmatch(r'[0-9]+', t):
         return int(t)
     if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
-        raise FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise FalhaConversao("'%s' não é um número válido" % t)
     v = float(t.replace(',', '.'))
     if largura is not None and abs(v) >= 10 ** largura:
         raise FalhaConversao("O número '%s' passa de %d dígitos antes da vírgula, o maior que o campo comporta."
@@ -162,7 +162,7 @@ def inteiro(texto):
     """A whole number: optional sign and decimal digits, trimmed of blanks."""
     t = apara(texto)
     if not re.fullmatch(r'[+-]?[0-9]+', t):
-        raise FalhaConversao("'%s' is not a valid integer value" % t)
+        raise FalhaConversao("'%s' não é um número inteiro válido" % t)
     return int(t)
 
 
@@ -174,7 +174,7 @@ def data_ddmmyyyy(texto):
             raise ValueError
         d = datetime.date(int(m.group(3)), int(m.group(2)), int(m.group(1)))
     except ValueError:
-        raise FalhaConversao("'%s' is not a valid date" % s)
+        raise FalhaConversao("'%s' não é uma data válida" % s)
     return d.isoformat() + 'T00:00:00'
 
 
@@ -908,7 +908,7 @@ def numero_csv(texto, linha, rotulo):
     the line as the rows number it (from 0) and the field's label."""
     t = apara(texto)
     if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
-        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha, rotulo))
+        raise FalhaConversao(conversao_447("'%s' não é um número válido" % t, linha, rotulo))
     return float(t.replace(',', '.'))
 
 
@@ -917,7 +917,7 @@ def data_csv(texto, linha, rotulo):
     try:
         return data_ddmmyyyy(texto)
     except FalhaConversao:
-        raise FalhaConversao(conversao_447("'%s' is not a valid date" % apara(texto), linha, rotulo))
+        raise FalhaConversao(conversao_447("'%s' não é uma data válida" % apara(texto), linha, rotulo))
 
 
 INTERNA_CSV = 'Emb. Primária'

@@ -108,7 +108,7 @@ ELEMENTOS = re.compile(r'DD|MM|YYYY|.', re.S)
 
 def converte_data(valor, mascara):
     """A date under a mask of DD, MM, YYYY and punctuation, for the values the generator writes."""
-    erro = modelo.FalhaConversao("'%s' is not a valid date for the mask '%s'" % (valor, mascara))
+    erro = modelo.FalhaConversao("'%s' não é uma data válida para a máscara '%s'" % (valor, mascara))
     padrao, ordem = '', []
     for e in ELEMENTOS.findall(mascara):
         if e in ('DD', 'MM'):
@@ -132,7 +132,7 @@ def converte_data(valor, mascara):
 def numero_decimal(texto):
     t = modelo.apara(texto)
     if not re.fullmatch(r'[+-]?[0-9]+(,[0-9]+)?', t):
-        raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise modelo.FalhaConversao("'%s' não é um número válido" % t)
     return float(t.replace(',', '.'))
 
 
@@ -406,6 +406,6 @@ def fixo_proximo(linha, c, posicao):
     if all(ord(ch) <= 32 or ch in ',.' for ch in campo):
         return ''   # blanks and separators only: not informed
     if not re.fullmatch('[0-9]+', t):
-        raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise modelo.FalhaConversao("'%s' não é um número válido" % t)
     decimais = len(re.split('[.,]', c.mascara)[1])
     return texto_numero(int(t) * 10 ** -decimais)

@@ -1,4 +1,5 @@
 #include "import/readers/LayoutLeitura.h"
+#include "platform/PlatformText.h"
 
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
@@ -85,7 +86,7 @@ std::optional<QDate> ConversorLinha::dataDelimitada(QStringView texto, const QSt
             try {
                 return DataDDMMYYYY(texto);
             } catch (const fmt::ConversionError&) {
-                throw fmt::ConversionError(QStringLiteral("'%1' is not a valid date").arg(Apara(texto)));
+                throw fmt::ConversionError(platformText(PlatformMsg::InvalidDate).arg(Apara(texto).toString()));
             }
         },
         [&] { return posicaoTexto; });

@@ -1,6 +1,7 @@
 #include "import/readers/ValorCampo.h"
 
 #include "platform/DateTime.h"
+#include "platform/PlatformText.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
@@ -204,7 +205,7 @@ QDate ConverteData(QStringView valor, QStringView mascara)
     if (const std::optional<QDate> data = TentaConverteData(valor, mascara))
         return *data;
     throw fmt::ConversionError(
-        QStringLiteral("'%1' is not a valid date for the mask '%2'").arg(valor.toString(), mascara.toString()));
+        platformText(PlatformMsg::InvalidDateForMask).arg(valor.toString(), mascara.toString()));
 }
 
 ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)

@@ -36,7 +36,7 @@ constexpr QStringView NomeTipo(const char16_t (&nome)[N])
 }
 
 // The date `valor` names under `mascara`. Throws fmt::ConversionError
-// "'<valor>' is not a valid date for the mask '<mascara>'".
+// "'<valor>' não é uma data válida para a máscara '<mascara>'".
 QDate ConverteData(QStringView valor, QStringView mascara);
 std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara);
 

@@ -55,6 +55,21 @@ void TextPagePrinter::reportNotOpen(const QString& message)
         errorBox_(message);
 }
 
+namespace {
+
+// A control character typed or pasted into a value (a tab, a line break) takes one cell as a blank: drawn, a
+// tab would jump to the painter's tab stop and push the rest of the text off its field or off the sheet.
+QString blanksForControls(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return out;
+}
+
+}  // namespace
+
 bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags, const QColor& color, CutRule rule)
 {
     if (!open_) {
@@ -72,22 +87,23 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     }
     if (text.isEmpty())
         return true;
+    const QString ink = blanksForControls(text);
     const int recorded = flags == 0 ? defaultFlags_ : flags;
     Page& page = pages_.back();
     TextRecord record;
     record.line = line;
     record.column = column;
-    record.text = text;
+    record.text = ink;
     record.flags = recorded;
     record.pitch = pitchOfFlags(recorded).value_or(pitch_);
     record.color = color;
-    record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
+    record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(ink.size()));
     record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
     record.pieces = record.keepEnd > 0 ? QString() : rule.pieces;
-    record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(text.size()));
+    record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(ink.size()));
     record.fill = rule.fill;
     record.fixed = rule.fixed;
-    record.written = text;
+    record.written = ink;
     record.writtenColumn = column;
     stopAtFormEdge(record);
     if (record.text.isEmpty()) {
@@ -140,8 +156,10 @@ bool inWord(QChar c)
 constexpr qsizetype LongestValue = 40;
 
 // The first `room` characters of a text; a cut that would fall inside a word holding a digit falls before that
-// word, which goes whole.
-QString leftWhole(const QString& text, qsizetype room)
+// word, which goes whole. A word longer than any one value is a text typed without blanks: cut as text, or, in
+// a value (`valor`: a list of invoices or seals typed as "5001/5002/5003"), between two of its numbers, never
+// inside one.
+QString leftWhole(const QString& text, qsizetype room, bool valor)
 {
     room = std::clamp<qsizetype>(room, 0, text.size());
     if (room == 0 || room == text.size() || !inWord(text.at(room - 1)) || !inWord(text.at(room)))
@@ -151,8 +169,19 @@ QString leftWhole(const QString& text, qsizetype room)
         --start;
     while (end < text.size() && inWord(text.at(end)))
         ++end;
-    if (end - start > LongestValue)
+    if (end - start > LongestValue) {
+        if (!valor || !text.at(room - 1).isLetterOrNumber() || !text.at(room).isLetterOrNumber())
+            return text.left(room);
+        qsizetype inicio = room, fim = room;
+        while (inicio > start && text.at(inicio - 1).isLetterOrNumber())
+            --inicio;
+        while (fim < end && text.at(fim).isLetterOrNumber())
+            ++fim;
+        for (qsizetype i = inicio; i < fim; ++i)
+            if (text.at(i).isDigit())
+                return text.left(inicio);
         return text.left(room);
+    }
     for (qsizetype i = start; i < end; ++i)
         if (text.at(i).isDigit())
             return text.left(start);
@@ -178,15 +207,15 @@ QString cutWithin(const TextRecord& r, qsizetype room)
     if (!r.pieces.isEmpty() && room < r.text.size()) {
         // The values that fit whole, else the first one cut.
         const qsizetype fim = r.text.lastIndexOf(r.pieces, room);
-        return chopped(fim >= 0 ? r.text.left(fim) : leftWhole(r.text, room));
+        return chopped(fim >= 0 ? r.text.left(fim) : leftWhole(r.text, room, r.fill));
     }
     const QString end = r.text.right(r.keepEnd);
     const QString value = end.mid(r.joint).trimmed();
     const QString head = r.text.left(r.text.size() - r.keepEnd);
     if (r.keepEnd == 0)
-        return chopped(leftWhole(r.text, room));
+        return chopped(leftWhole(r.text, room, r.fill));
     if (room < value.size()) {
-        const QString kept = chopped(leftWhole(head, room));
+        const QString kept = chopped(leftWhole(head, room, r.fill));
         return readable(kept) ? kept : QString();
     }
     if (room >= r.keepEnd) {

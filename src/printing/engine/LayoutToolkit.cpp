@@ -373,8 +373,12 @@ textprint::CutRule Corte(Especie especie, const QString& texto)
         return inteiro(texto);
     case Especie::Notas:
         return comMarca(CorteSeparado(texto, SeparadorNotas));
-    case Especie::Grau:
-        return CorteSeparado(texto, SeparadorGrau);
+    case Especie::Grau: {
+        // Degrees of which nothing fits leave the fill mark: an empty room reads as no temperature taken.
+        textprint::CutRule regra = CorteSeparado(texto, SeparadorGrau);
+        regra.fill = regra.wholeStart > 0;
+        return regra;
+    }
     case Especie::PlacaRotulo:
         return comMarca(CorteSeparado(texto, SeparadorRotulo));
     case Especie::PlacasRod:

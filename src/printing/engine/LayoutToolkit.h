@@ -160,7 +160,7 @@ enum class Especie {
     // The invoices: "first a last" keeps the last whole, the first giving way; a number that does not fit, the
     // fill mark.
     Notas,
-    Grau,         // the degrees, then their unit: the degrees whole or not at all, the unit shortening first
+    Grau,         // the degrees, then their unit: the degrees whole or the fill mark, the unit shortening first
     PlacaRotulo,  // "RODOVIARIO - " and the plate: the plate whole, the label giving way
     PlacasRod,    // "ROD: " and the plates: the plates whole, the label giving way
     // The equipment's name, " PLACA: " and the plate: the plate with its label whole, the name giving way; "PLACA: "

@@ -192,7 +192,7 @@ TEST_F(BoletoTeste, FalhasAntesDoTituloDeixamOBoletoComoCriado)
     };
     const Caso casos[] = {
         {"nosso número que não é número", [](TbkTitulo& t) { t.NossoNumero = QStringLiteral("12A"); },
-         "'12A' is not a valid floating point value"},
+         "'12A' não é um número válido"},
         {"dígito de um banco sem módulo",
          [](TbkTitulo& t) {
              t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("229"));

@@ -5,9 +5,14 @@
 
 #include "platform/PlatformText.h"
 #include "platform/textprint/PdfOutput.h"
+#include "support/PaperCheck.h"
 #include "support/Poppler.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace zorla;
 
@@ -44,12 +49,12 @@ TEST_F(AvulsoTypedValuesTest, WhatIsNotAnHourANumberOrAProductStopsThePrintBefor
         QString erro;
         QString memo = QStringLiteral("CARGA SEM CONFERENCIA");
     } casos[] = {
-        {"an hour past 23", "25:99:99", "-18", 3, "'25:99:99' is not a valid time"},
-        {"minutes past 59", "06:60:00", "-18", 3, "'06:60:00' is not a valid time"},
-        {"letters for the hour", "SEIS HORAS", "-18", 3, "'SEIS HORAS' is not a valid time"},
-        {"letters for the degrees", "06:45:00", "ABC", 3, "'ABC' is not a valid floating point value"},
+        {"an hour past 23", "25:99:99", "-18", 3, "'25:99:99' não é uma hora válida"},
+        {"minutes past 59", "06:60:00", "-18", 3, "'06:60:00' não é uma hora válida"},
+        {"letters for the hour", "SEIS HORAS", "-18", 3, "'SEIS HORAS' não é uma hora válida"},
+        {"letters for the degrees", "06:45:00", "ABC", 3, "'ABC' não é um número válido"},
         {"degrees and their unit in the degrees' edit", "06:45:00", "-18 GRAUS", 3,
-         "'-18 GRAUS' is not a valid floating point value"},
+         "'-18 GRAUS' não é um número válido"},
         {"no product", "06:45:00", "-18", 0, platformText(PlatformMsg::DatasetEmpty)},
         {"no product and no memo", "06:45:00", "-18", 0, platformText(PlatformMsg::DatasetEmpty), ""},
     };
@@ -125,4 +130,109 @@ TEST_F(AvulsoTypedValuesTest, ThePlateAfterALongEquipmentNamePrintsWhole)
             for (qsizetype n = 1; n < inteiro.size(); ++n)
                 EXPECT_FALSE(papel.contains(inteiro.left(n))) << inteiro.left(n).toStdString();
     }
+}
+
+// Degrees typed wider than their room: the fill mark stands in the room, so that the form shows a value stood
+// there; never the first digits, nor an empty room that reads as no temperature at all.
+TEST_F(AvulsoTypedValuesTest, DegreesWiderThanTheirRoomPrintAsTheFillMark)
+{
+    const QString graus = QStringLiteral("-18,00000000000000000001");
+    for (const MembroAvulso& m : membrosAvulsos) {
+        SCOPED_TRACE(m.nome);
+        fresh();
+        avulso->ctl.Edit10.value = graus;
+        avulso->ctl.Edit11.value = QStringLiteral("GRAUS");
+        itens(1);
+        imprime(m);
+        const QStringList papel = palavrasNoPapel();
+        const QString todas = papel.join(u' ');
+        EXPECT_TRUE(std::any_of(papel.begin(), papel.end(),
+                                [](const QString& w) { return w.size() >= 3 && w.count(u'#') == w.size(); }))
+            << todas.toStdString();
+        for (const QString& w : papel)
+            EXPECT_FALSE(w.startsWith(QStringLiteral("-18"))) << w.toStdString();
+    }
+}
+
+// Invoices and seals typed without blanks, wider than their room: the cut falls between two numbers, never
+// inside one (the first digits of "98772" read as invoice 987); what is left of the list prints as typed.
+TEST_F(AvulsoTypedValuesTest, ANumberListTypedWithoutBlanksIsCutBetweenItsNumbers)
+{
+    QStringList numeros;
+    for (int n = 98761; n <= 98772; ++n)
+        numeros << QString::number(n);
+    const struct {
+        const char* nome;
+        QString separador;
+        bool lacres;  // typed in the seals' edit, else in the invoices'
+    } casos[] = {
+        {"invoices joined by /", "/", false},
+        {"invoices joined by ,", ",", false},
+        {"invoices joined by -", "-", false},
+        {"seals joined by /", "/", true},
+    };
+    static const QRegularExpression digitos(QStringLiteral("\\d+"));
+    for (const MembroAvulso& m : membrosAvulsos)
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(m.nome) + ": " + c.nome);
+            fresh();
+            (c.lacres ? avulso->ctl.Edit6 : avulso->ctl.Edit8).value = numeros.join(c.separador);
+            itens(1);
+            imprime(m);
+            const QStringList papel = palavrasNoPapel();
+            int inteiros = 0;
+            for (const QString& w : papel)
+                for (auto it = digitos.globalMatch(w); it.hasNext();) {
+                    const QString d = it.next().captured();
+                    if (numeros.contains(d))
+                        ++inteiros;
+                    else
+                        EXPECT_FALSE(d.size() >= 2 && std::any_of(numeros.begin(), numeros.end(),
+                                                                  [&](const QString& n) { return n.startsWith(d); }))
+                            << "part of a number on paper: " << w.toStdString();
+                }
+            EXPECT_GT(inteiros, 0) << papel.join(u' ').toStdString();
+        }
+}
+
+// A tab or a line break pasted into an edit takes one cell as a blank: the hour and the degrees stand on paper
+// where the same text with a blank would, and nothing leaves the sheet.
+TEST_F(AvulsoTypedValuesTest, AControlCharacterPastedIntoAnEditPrintsAsABlank)
+{
+    // A fresh form with the hour and the degrees typed after `antes`, the unit before it.
+    const auto digita = [this](const QString& antes) {
+        fresh();
+        avulso->ctl.Edit5.value = antes + QStringLiteral("06:45:00");
+        avulso->ctl.Edit10.value = antes + QStringLiteral("-18");
+        avulso->ctl.Edit11.value = QStringLiteral("GRAUS") + antes;
+        itens(1);
+    };
+    for (const MembroAvulso& m : membrosAvulsos)
+        for (const QString& controle : {QStringLiteral("\t"), QStringLiteral("\r"), QStringLiteral("\n")}) {
+            SCOPED_TRACE(std::string(m.nome) + ": " + std::to_string(controle.at(0).unicode()));
+            QMap<QString, double> esperado;
+            digita(QStringLiteral(" "));
+            imprime(m);
+            {
+                QTemporaryDir dir;
+                const QString pdf = dir.filePath(QStringLiteral("branco.pdf"));
+                textprint::writePdf(avulso->RDprint1(), pdf);
+                for (const test::poppler::Word& w : test::poppler::words(pdf))
+                    esperado[w.text] = w.xMin;
+            }
+            digita(controle);
+            imprime(m);
+            EXPECT_EQ(test::checkPaper(avulso->RDprint1()).problems, QStringList{});
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("controle.pdf"));
+            textprint::writePdf(avulso->RDprint1(), pdf);
+            QMap<QString, double> visto;
+            for (const test::poppler::Word& w : test::poppler::words(pdf))
+                visto[w.text] = w.xMin;
+            for (const QString& valor : {QStringLiteral("06:45:00"), QStringLiteral("-18"), QStringLiteral("GRAUS")}) {
+                ASSERT_TRUE(esperado.contains(valor)) << valor.toStdString();
+                ASSERT_TRUE(visto.contains(valor)) << valor.toStdString();
+                EXPECT_NEAR(visto[valor], esperado[valor], 0.5) << valor.toStdString();
+            }
+        }
 }

@@ -154,7 +154,7 @@ TEST_F(ControlsTest, BadNumberKeepsTheFocusAndTheText)
     QTest::keyClicks(edit, "12,3,4");
     next->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.at(0), "'12,3,4' is not a valid floating point value");
+    EXPECT_EQ(errors.at(0), "'12,3,4' não é um número válido");
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->text(), "12,3,4");
     EXPECT_DOUBLE_EQ(ds.field(u"PRECO").asFloat(), 1234.5);

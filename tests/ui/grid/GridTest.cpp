@@ -158,7 +158,7 @@ TEST_F(GridTest, RefusedNumberKeepsTheEditorAndTheRow)
     QTest::keyClicks(editor, "1,2,3");
     grid->setCurrentIndex(cell(1, 2));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.at(0), "'1,2,3' is not a valid floating point value");
+    EXPECT_EQ(errors.at(0), "'1,2,3' não é um número válido");
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(q->recNo(), 1);
     QLineEdit* still = grid->viewport()->findChild<QLineEdit*>();

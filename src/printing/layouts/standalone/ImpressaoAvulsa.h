@@ -42,10 +42,10 @@ inline constexpr int LarguraObservacao = 126;
 // The observation still to print at the start: the prefix and Memo1's trimmed text, or nothing.
 QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro);
 
-// What the user typed, checked before anything prints, each refusal the platform's own error: the seal hour
-// (Edit5) an hour ("'25:99:99' is not a valid time"), the degrees (Edit10) a number ("'ABC' is not a valid
-// floating point value"), each when not left empty, and at least one product on the form (the message of an
-// empty dataset).
+// What the user typed, checked before anything prints, each refusal the platform's own error in the user's
+// language: the seal hour (Edit5) an hour ("'25:99:99' não é uma hora válida"), the degrees (Edit10) a number
+// ("'ABC' não é um número válido"), each when not left empty, and at least one product on the form (the
+// message of an empty dataset).
 void confereDigitado(TF_CertificadoInspecaoAvulsa& form);
 
 // Prints one document of the member on the form's RDprint1, once the typed values passed confereDigitado; a
