@@ -94,9 +94,6 @@ enum class PlatformMsg {
     NoWidgetSupport,
     UnknownError,
     InvalidMaskedInput,
-    InvalidDate,            // %1 the text typed
-    InvalidTime,            // %1 the text typed
-    InvalidDateTime,        // %1 the text typed
     TitleInformation,
     TitleWarning,
     TitleError,

@@ -422,9 +422,9 @@ TEST_F(DetailStateTest, TheReceiptDateIsSavedAsTypedAndAnImpossibleOneIsRefused)
         const char* gravado;
         const char* mensagem;
     } casos[] = {
-        {"31/02/2025", "2026-12-01", "'31/02/2025' não é uma data válida."},
-        {"31022025", "2026-12-01", "'31/02/2025' não é uma data válida."},
-        {"29022025", "2026-12-01", "'29/02/2025' não é uma data válida."},
+        {"31/02/2025", "2026-12-01", "'31/02/2025' não é uma data válida"},
+        {"31022025", "2026-12-01", "'31/02/2025' não é uma data válida"},
+        {"29022025", "2026-12-01", "'29/02/2025' não é uma data válida"},
         {"28022025", "2025-02-28", nullptr},
         {"15/3/2025", "2025-03-15", nullptr},
     };

@@ -779,14 +779,14 @@ TEST_F(ControlsTest, ADateIsTypedWholeAndOneThatDoesNotExistIsRefusedWithAMessag
         {QDate(2024, 3, 15), dia, "5/3/2025", QDate(2025, 3, 5), nullptr},
         {QDate(2024, 3, 15), dia, "05/3/2025", QDate(2025, 3, 5), nullptr},
         {QDate(2024, 3, 15), dia, "3112", QDate(2024, 12, 31), nullptr},
-        {QDate(2024, 3, 15), dia, "31/02/2025", QDate(2024, 3, 15), "'31/02/2025' não é uma data válida."},
-        {QDate(2024, 3, 15), dia, "31022025", QDate(2024, 3, 15), "'31/02/2025' não é uma data válida."},
-        {QDate(2024, 3, 15), dia, "29/02/2025", QDate(2024, 3, 15), "'29/02/2025' não é uma data válida."},
-        {QDate(2024, 3, 15), dia, "31/04", QDate(2024, 3, 15), "'31/04/2024' não é uma data válida."},
-        {QDate(2024, 3, 15), dia, "15/13/2025", QDate(2024, 3, 15), "'15/13/2025' não é uma data válida."},
-        {QDate(2024, 3, 15), dia, "15/03/20", QDate(2024, 3, 15), "'15/03/20__' não é uma data válida."},
-        {QDate(), dia, "31/02/2025", QDate(), "'31/02/2025' não é uma data válida."},
-        {QDate(2024, 3, 31), QDateTimeEdit::MonthSection, "02", QDate(2024, 3, 31), "'31/02/2024' não é uma data válida."},
+        {QDate(2024, 3, 15), dia, "31/02/2025", QDate(2024, 3, 15), "'31/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "31022025", QDate(2024, 3, 15), "'31/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "29/02/2025", QDate(2024, 3, 15), "'29/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "31/04", QDate(2024, 3, 15), "'31/04/2024' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "15/13/2025", QDate(2024, 3, 15), "'15/13/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "15/03/20", QDate(2024, 3, 15), "'15/03/20__' não é uma data válida"},
+        {QDate(), dia, "31/02/2025", QDate(), "'31/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 31), QDateTimeEdit::MonthSection, "02", QDate(2024, 3, 31), "'31/02/2024' não é uma data válida"},
         {QDate(2024, 3, 31), QDateTimeEdit::MonthSection, "12", QDate(2024, 12, 31), nullptr},
         {QDate(2024, 3, 31), QDateTimeEdit::YearSection, "2025", QDate(2025, 3, 31), nullptr},
     };
@@ -845,7 +845,7 @@ TEST_F(ControlsTest, ADateTypedIntoATextEditThatDoesNotExistIsRefusedInPortugues
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, "31/02/2025");
     leave();
-    EXPECT_EQ(errors, QStringList{"'31/02/2025' não é uma data e hora válida."});
+    EXPECT_EQ(errors, QStringList{"'31/02/2025' não é uma data e hora válida"});
     EXPECT_EQ(QApplication::focusWidget(), edit) << "the focus stays, with the text typed";
     EXPECT_EQ(edit->text(), "31/02/2025");
     EXPECT_EQ(ds.field(u"DATA").asDateTime().date(), QDate(2024, 3, 15));

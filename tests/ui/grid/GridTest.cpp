@@ -693,8 +693,8 @@ TEST_F(GridTest, ADateCellRefusesADateThatDoesNotExist)
         const char* message;
     };
     const Case cases[] = {
-        {"31022025", QDate(2025, 3, 17), "'31/02/2025' não é uma data válida."},
-        {"31/02/2025", QDate(2025, 3, 17), "'31/02/2025' não é uma data válida."},
+        {"31022025", QDate(2025, 3, 17), "'31/02/2025' não é uma data válida"},
+        {"31/02/2025", QDate(2025, 3, 17), "'31/02/2025' não é uma data válida"},
         {"31/12/2025", QDate(2025, 12, 31), nullptr},
     };
     for (const Case& c : cases) {
