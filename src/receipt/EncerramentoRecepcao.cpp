@@ -29,7 +29,7 @@ namespace rec = recebimento;
 namespace {
 
 const QString LegendaLiberar = QStringLiteral("&Liberar Recepção");
-const QString LegendaDesativar = QStringLiteral("&Desativar Recepção");
+const QString LegendaDesativar = QStringLiteral("Desa&tivar Recepção");
 const QString LegendaEncerrar = QStringLiteral("&Encerrar Recepção");
 const QString LegendaDesfazer = QStringLiteral("&Desfazer Encerramento");
 

@@ -1,6 +1,6 @@
 #pragma once
 // EncerramentoRecepcao: the receipt-order detail's release to the floor, closing and their undo, behind the
-// tool bar's "&Liberar Recepção" / "&Desativar Recepção" and "&Encerrar Recepção" / "&Desfazer Encerramento".
+// tool bar's "&Liberar Recepção" / "Desa&tivar Recepção" and "&Encerrar Recepção" / "&Desfazer Encerramento".
 //
 // The release toggles LIBERADA_RECEPCAO after its checks. The closing (suppliers that send every box in a file)
 // records the expected boxes of the order's document (Q_Item_Recepcao) as received items and closes the order

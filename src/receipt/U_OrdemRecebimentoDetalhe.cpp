@@ -250,7 +250,7 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
 {
     chavePreenchida_ = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
     const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
-    B_LiberarRecepcao->setText(liberada ? QStringLiteral("&Desativar Recepção") : QStringLiteral("&Liberar Recepção"));
+    B_LiberarRecepcao->setText(liberada ? QStringLiteral("Desa&tivar Recepção") : QStringLiteral("&Liberar Recepção"));
     ConfiguraTipoRecepcao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
     HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
     if (!ordem().field(u"CODIGO_ENTIDADE").isNull())

@@ -2,10 +2,12 @@
 // editor run modally through Novo and Altera, the copy screen through "&Copiar". Screenshots of the three
 // screens go to the build folder's test-artifacts/layout_screens.
 #include "support/Caminhos.h"
+#include "support/Mnemonicos.h"
 #include "ImportFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
+#include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
@@ -15,7 +17,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -23,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -538,6 +543,60 @@ TEST_F(LayoutScreensTest, CopyChecksAndCopies)
               "0") << "new keys";
     EXPECT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), std::stoll(copia)))
         << "the list is read again";
+}
+
+// The copy's new description takes as many characters as the layout's description holds: a longer paste keeps what
+// fits with a beep, a key beyond it beeps, and the copy stores the description as the box shows it.
+TEST_F(LayoutScreensTest, TheCopysDescriptionStopsAtItsSizePasteIncluded)
+{
+    const qint64 origem = usuario({{"PESO", "9"}});
+    auto beeps = [&] {
+        int n = 0;
+        for (const auto& e : messages.log())
+            n += e.type == ui::ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        return n;
+    };
+    const QString longa = QStringLiteral("COPIA ") + QString(9994, u'L');
+    Lista& l = lista();
+    ASSERT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), origem));
+    modal.enqueue([&](QDialog& d) {
+        auto& c = dynamic_cast<Copia&>(d);
+        c.edtDescricaoDestino->setFocus(Qt::TabFocusReason);
+        c.edtDescricaoDestino->selectAll();
+        QApplication::clipboard()->setText(longa);
+        c.edtDescricaoDestino->paste();
+        EXPECT_EQ(c.edtDescricaoDestino->text(), longa.left(100));
+        EXPECT_EQ(beeps(), 1) << "the cut paste beeps";
+        c.edtDescricaoDestino->end(false);
+        QTest::keyClicks(c.edtDescricaoDestino, QStringLiteral("X"));
+        EXPECT_EQ(c.edtDescricaoDestino->text(), longa.left(100));
+        EXPECT_EQ(beeps(), 2) << "a key beyond the size beeps";
+        c.B_Grava->click();
+        EXPECT_FALSE(c.isVisible());
+    });
+    l.B_Pesquisa_Principal->click();
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao = '"
+                     + longa.left(100).toStdString() + "'"),
+              "1");
+}
+
+// In each of the library's languages, the list's "&Copiar" underlines a letter of its own, and so do the copy's and the
+// editor's commands.
+TEST_F(LayoutScreensTest, NoTwoCommandsShareAMnemonicInAnyLanguage)
+{
+    const qint64 layout = usuario({{"PESO", "9"}});
+    const auto restore = qScopeGuard([] { DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1); });
+    for (int idioma = 1; idioma <= 3; ++idioma) {
+        SCOPED_TRACE(idioma);
+        DataModule_Library->siLangDispatcher_Main.setActiveLanguage(idioma);
+        Lista& l = lista();
+        EXPECT_EQ(test::sharedMnemonics(l), QStringList()) << "the list";
+        ASSERT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), layout));
+        modal.enqueue([&](QDialog& d) { EXPECT_EQ(test::sharedMnemonics(d), QStringList()) << "the copy"; });
+        l.B_Pesquisa_Principal->click();
+        modal.enqueue([&](QDialog& d) { EXPECT_EQ(test::sharedMnemonics(d), QStringList()) << "the editor"; });
+        l.B_Altera->click();
+    }
 }
 
 TEST_F(LayoutScreensTest, AFailingCopyLeavesTheScreenOpenWithTheError)

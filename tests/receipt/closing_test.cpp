@@ -232,7 +232,7 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
         EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
-        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada") << "the state's panel shows the closing";
         // The longer captions are not clipped: each button is as wide as the toolkit says its text needs.
         for (QToolButton* b : {d.B_EncerrarRecepcao, d.B_LiberarRecepcao})
@@ -1212,7 +1212,7 @@ TEST_P(ReleaseTest, TheChecksByReceptionFormImportReaderItemsAndBoxes)
         if (esperado.isEmpty()) {
             EXPECT_EQ(r, "");
             EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
-            EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+            EXPECT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
             EXPECT_FALSE(d.DBCkBPaletizar->isEnabled());
         } else {
             EXPECT_EQ(r, "silent");
@@ -1290,7 +1290,7 @@ TEST_F(ClosingTest, ReleaseRefusalsBeforeTheQuestionNoStillRefreshesAndAClosedOr
          "tipo_rastreabilidade = null where id_recepcao_produto = 340");
     const std::string fechada = linhaOrdem(340);
     naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
-        ASSERT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        ASSERT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"));
         EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "silent");
         EXPECT_EQ(messages.messages().last(),
@@ -1531,7 +1531,7 @@ TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabas
         d.B_LiberarRecepcao->click();
         ASSERT_EQ(linhaOrdem(371).substr(0, 1), "1");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Liberada");
-        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
         EXPECT_EQ(d.Lista.MainTable.state(), db::DsState::Edit) << "the row is back in edit";
         EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 371);
 

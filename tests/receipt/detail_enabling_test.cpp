@@ -319,7 +319,7 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
 
         // Release and closing.
         habilitado(d.B_LiberarRecepcao, !fechamentoNfe && !geraEtiquetas);
-        EXPECT_EQ(d.B_LiberarRecepcao->text(), c.liberada ? "&Desativar Recepção" : "&Liberar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), c.liberada ? "Desa&tivar Recepção" : "&Liberar Recepção");
         EXPECT_EQ(d.B_EncerrarRecepcao->isVisible(), geraEtiquetas) << "the closing button only for form 4";
         habilitado(d.B_EncerrarRecepcao, !fechamentoNfe);
         EXPECT_EQ(d.B_EncerrarRecepcao->text(),

@@ -648,9 +648,9 @@ TEST_F(DetalheTest, TheStatusPanelTakesTheColourOfItsBandInTheList)
     };
     const Caso casos[] = {
         {50, "Aberta", QColor(188, 188, 188), "&Encerrar Recepção", "&Liberar Recepção"},
-        {51, "Liberada", QColor(188, 188, 188), "&Encerrar Recepção", "&Desativar Recepção"},
-        {52, "Encerrada", QColor(43, 96, 222), "&Desfazer Encerramento", "&Desativar Recepção"},
-        {53, "Finalizada", QColor(56, 124, 68), "&Encerrar Recepção", "&Desativar Recepção"},
+        {51, "Liberada", QColor(188, 188, 188), "&Encerrar Recepção", "Desa&tivar Recepção"},
+        {52, "Encerrada", QColor(43, 96, 222), "&Desfazer Encerramento", "Desa&tivar Recepção"},
+        {53, "Finalizada", QColor(56, 124, 68), "&Encerrar Recepção", "Desa&tivar Recepção"},
     };
     auto f = lista();
     for (const Caso& c : casos) {

@@ -374,15 +374,24 @@ TEST_F(DetailStateTest, NoTwoControlsShownAtOnceShareAMnemonic)
         const char* estado;
     } estados[] = {{"open", "liberada_recepcao = 0"},
                    {"released", "liberada_recepcao = 1"},
-                   {"closed", "liberada_recepcao = 1, data_encerramento = current_date"}};
+                   {"closed", "liberada_recepcao = 1, data_encerramento = current_date"},
+                 {"closed, its boxes in entry batches", "liberada_recepcao = 1, data_encerramento = current_date"}};
     for (const auto& e : estados) {
         SCOPED_TRACE(e.nome);
         limpa();
         // A supplier that sends its labels' file: the closing is offered too.
         ordem(700, 1, std::string("codigo_almoxarifado = 12, ") + e.estado, 1, 1470, "C", "L");
+        // Boxes of the order in entry batches: the closing's button offers its undo beside the release's undo.
+        if (std::string(e.nome).find("batches") != std::string::npos) {
+            exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto) values (7001, 700)");
+            exec("insert into zorla_pcp.lote_entrada (id_lote_entrada, id_item_recepcao_produto) values (7001, 7001)");
+        }
         naOrdem([&](TF_OrdemRecebimentoDetalhe& d) {
             EXPECT_TRUE(d.B_EncerrarRecepcao->isVisible());
             EXPECT_TRUE(d.B_LiberarRecepcao->isVisible());
+            if (std::string(e.nome).find("batches") != std::string::npos) {
+                EXPECT_EQ(QString(d.B_EncerrarRecepcao->text()).remove(u'&').toStdString(), "Desfazer Encerramento");
+            }
             for (int pagina = 0; pagina < d.PageControl1->count(); ++pagina) {
                 if (!d.PageControl1->isTabVisible(pagina))
                     continue;

@@ -6,6 +6,7 @@
 #include "import/layouts/LayoutArquivo.h"
 #include "platform/Error.h"
 #include "platform/db/Query.h"
+#include "platform/ui/FieldInput.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 
@@ -73,7 +74,7 @@ TF_LayoutArquivoExpedicaoRecepcaoCopiar::TF_LayoutArquivoExpedicaoRecepcaoCopiar
     grade->addWidget(new QLabel(QStringLiteral("Descrição Layout Destino"), clientArea()), 1, 0);
     edtDescricaoDestino = new QLineEdit(clientArea());
     edtDescricaoDestino->setObjectName(QStringLiteral("edtDescricaoDestino"));
-    edtDescricaoDestino->setMaxLength(100);
+    new ui::FieldInputGuard(edtDescricaoDestino, 100);
     grade->addWidget(edtDescricaoDestino, 1, 1, 1, 3);
 
     grade->addWidget(new QLabel(QStringLiteral("Formato"), clientArea()), 2, 0);

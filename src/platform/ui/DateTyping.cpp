@@ -5,7 +5,9 @@
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,6 +85,11 @@ protected:
         }
         if (edit_->isReadOnly())
             return false;
+        if (key->matches(QKeySequence::Paste)) {
+            firstKey_ = false;
+            cola();
+            return true;
+        }
         const bool primeira = std::exchange(firstKey_, false);
         const QString text = key->text();
         const bool digito = text.size() == 1 && text.at(0).isDigit() && !comando;
@@ -201,6 +208,44 @@ private:
             return;
         }
         mostraDigitacao();
+    }
+
+    // A pasted text is a whole date typed from the day over whatever the edit showed ("25/12/2025" or "25122025");
+    // one that is no date the edit holds, or holds anything but digits and separators, is refused as a typed one is.
+    void cola()
+    {
+        if (typing_ && !finish())
+            return;
+        refused_ = false;
+        const QString colado = QGuiApplication::clipboard()->text().trimmed();
+        if (colado.isEmpty())
+            return;
+        const auto recusaColado = [&] {
+            LibraryApp::instance().messages().beep();
+            LibraryApp::instance().messages().show(MsgKind::Error,
+                                                   platformText(PlatformMsg::InvalidDate).arg(colado.left(40)));
+        };
+        for (const QChar c : colado)
+            if (!c.isDigit() && c != kSeparador) {
+                recusaColado();
+                return;
+            }
+        inicia(0);
+        qsizetype i = 0;
+        for (; i < colado.size() && typing_; ++i) {
+            if (colado.at(i).isDigit())
+                digita(colado.at(i));
+            else
+                completaSecao();
+        }
+        if (typing_) {
+            finish();
+        } else if (i < colado.size() && !refused_) {
+            // A date with more pasted after it is no date: the date before stays.
+            restaura();
+            recusaColado();
+        }
+        refused_ = false;
     }
 
     // A separator after a section typed in part makes it whole ("5/" is the 5th); nothing typed, nothing moves.

@@ -44,15 +44,20 @@ void setFieldText(db::Field& field, const QString& text);
 class FieldInputGuard : public QObject {
 public:
     FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field);
+    // An edit bound to no field that takes at most limit characters (what a command is given, such as a new
+    // record's description): keys beyond it beep and a paste keeps what fits, with a beep, as a field's edit.
+    FieldInputGuard(QLineEdit* edit, int limit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void edited(const QString& text);
+    int textLimit(const db::Field* field) const;
 
     QLineEdit* edit_;
     std::function<db::Field*()> field_;
+    int limit_ = 0;  // the fixed limit of an edit bound to no field
     QString accepted_;  // the last text that the field can hold
 };
 

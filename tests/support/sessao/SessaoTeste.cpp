@@ -186,7 +186,7 @@ int main(int argc, char** argv)
                 else if (operacao == u"liberar")
                     d.B_LiberarRecepcao->setText(QStringLiteral("&Liberar Recepção"));
                 else if (operacao == u"desativar")
-                    d.B_LiberarRecepcao->setText(QStringLiteral("&Desativar Recepção"));
+                    d.B_LiberarRecepcao->setText(QStringLiteral("Desa&tivar Recepção"));
                 if (args.value(4) == u"fechamento")
                     d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
                 if (args.value(4).startsWith(u"lote:")) {

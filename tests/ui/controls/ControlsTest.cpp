@@ -835,6 +835,55 @@ TEST_F(ControlsTest, ADateIsTypedWholeAndOneThatDoesNotExistIsRefusedWithAMessag
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// A date pasted over the edit's text is taken as if typed: whole, with or without slashes; one that does not exist, or
+// a text that is no date, is refused and the date before stays, never another one.
+TEST_F(ControlsTest, APastedDateIsTakenAsTypedAndOneThatDoesNotExistIsRefused)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        const char* pasted;
+        QDate written;
+        const char* message;  // the refusal, or none
+    };
+    const QDate antes(2024, 3, 15);
+    const Case cases[] = {
+        {"25/12/2025", QDate(2025, 12, 25), nullptr},
+        {"25122025", QDate(2025, 12, 25), nullptr},
+        {"31/02/2025", antes, "'31/02/2025' não é uma data válida."},
+        {"31022025", antes, "'31/02/2025' não é uma data válida."},
+        {"29/02/2025", antes, "'29/02/2025' não é uma data válida."},
+        {" 01/03/2026 ", QDate(2026, 3, 1), nullptr},
+        {"25/12/20251", antes, "'25/12/20251' não é uma data válida."},
+        {"2025-12-25", antes, "'2025-12-25' não é uma data válida."},
+        {"25/12/20", antes, "'25/12/20__' não é uma data válida."},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ds.setRecNo(1);
+        ds.edit();
+        ds.field(u"DATA").setValue(QVariant(antes));
+        ds.post();
+        messages.clear();
+        enter(date);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), date) << "one Tab leaves the date";
+        if (ds.state() != DsState::Browse)
+            ds.post();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        EXPECT_EQ(date->value(), c.written) << "the edit shows the date kept";
+        EXPECT_EQ(messages.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // A date, time or date-time field typed into a text edit that is no such value is refused in Portuguese.
 TEST_F(ControlsTest, ADateTypedIntoATextEditThatDoesNotExistIsRefusedInPortuguese)
 {
