@@ -1,6 +1,7 @@
 #include "charges/bkCobranca.h"
 
 #include "charges/ModuloBanco.h"
+#include "charges/pix/ValidadorDocumento.h"
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
@@ -227,6 +228,35 @@ QString semSeparadores(const QString& texto)
         if (!c.isSpace() && c != u'.' && c != u'/' && c.category() != QChar::Punctuation_Dash)
             r += c;
     return r;
+}
+
+QString inscricaoDoTipo(TTipoInscricao tipo, const QString& numero)
+{
+    if (tipo != tiPessoaFisica && tipo != tiPessoaJuridica)
+        return {};
+    const qsizetype tamanho = tipo == tiPessoaFisica ? 11 : 14;
+    const QString texto = semSeparadores(numero).toUpper();
+    qsizetype inicio = 0;
+    while (inicio < texto.size() && texto.at(inicio) == u'0')
+        ++inicio;
+    const qsizetype significativos = texto.size() - inicio;
+    if (significativos == 0 || significativos > tamanho)
+        return {};
+    const QString cheio = QString(tamanho - significativos, u'0') + texto.mid(inicio);
+    return (tipo == tiPessoaFisica ? CPFValido(cheio) : CNPJValido(cheio)) ? cheio : QString();
+}
+
+bool inscricaoAlfanumerica(const QString& inscricao)
+{
+    for (QChar c : inscricao)
+        if (c >= u'A' && c <= u'Z')
+            return true;
+    return false;
+}
+
+bool temAvalista(const TbkPessoa& avalista)
+{
+    return !avalista.Nome.trimmed().isEmpty();
 }
 
 void TbkEndereco::Assign(const TbkEndereco& AEndereco)
