@@ -1,5 +1,6 @@
 #include "receipt/FormasEntradaRecepcao.h"
 
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/UpdateSql.h"
@@ -215,9 +216,7 @@ void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaBeforePost()
 void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaAfterPost()
 {
     // The receipt takes the destination of its first entry mode; the form's save applies the entry mode.
-    if (Detalhe.ordem().editing() && Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull())
-        Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO")
-            .setValue(Detalhe.Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+    Detalhe.TomaDestinoDoItem(Detalhe.Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
 }
 
 // ---- Buttons ----
@@ -241,13 +240,25 @@ void FormasEntradaRecepcao::Btn_AdicionaItensNaoProgramadosClick()
     }
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(Detalhe, &Detalhe);
     const auto depois = qScopeGuard([&] {
+        const bool gravou = form->Gravou;
         form.reset();
-        app().guard([this] {
-            botoesFormasEntrada();
-            if (Detalhe.ordem().state() == db::DsState::Edit) {
-                Detalhe.Grava();
-                Detalhe.ordem().edit();
-            }
+        app().guard([this, gravou] {
+            const auto segue = [this] {
+                botoesFormasEntrada();
+                if (Detalhe.ordem().state() == db::DsState::Edit) {
+                    Detalhe.Grava();
+                    Detalhe.ordem().edit();
+                }
+            };
+            // Once the entry mode was committed, a lost connection in what follows is told as the entry mode
+            // stored, and the order is read again once a connection is back.
+            if (gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, segue,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                segue();
         });
     });
     form->NovoRegistro(Detalhe.Q_RecepcaoFormaEntrada);

@@ -239,8 +239,7 @@ void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoAfterPost()
 {
     db::Query& q = Detalhe.Q_RecepcaoItemProgramado;
     // The receipt takes the destination of its first item (the add keeps the receipt in edit).
-    if (Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull() && Detalhe.ordem().editing())
-        Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").setValue(q.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+    Detalhe.TomaDestinoDoItem(q.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
     // Applied at once, inside the poster's transaction; read again for the computed columns.
     q.applyUpdates();
     Detalhe.reabre(q);

@@ -593,6 +593,30 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdem(const QVariant& id)
             if (!q->active())
                 reabre(*q);
     ReleOrdemEVisoes();
+    // The screen that takes changes holds its order in edit, as after every save of it: the order's next
+    // change (the destination its first item gives) goes with the next save.
+    if (B_Grava->isEnabled() && !o.isEmpty())
+        o.edit();
+}
+
+void TF_OrdemRecebimentoDetalhe::TomaDestinoDoItem(const QVariant& destino)
+{
+    db::Query& o = ordem();
+    if (!o.editing() || !o.field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull() || destino.isNull())
+        return;
+    o.field(u"ID_DESTINO_RECEPCAO_PRODUTO").setValue(destino);
+    db::Database& banco = o.database();
+    // Outside a save (no transaction open) the order's own save stores it.
+    if (!banco.inTransaction())
+        return;
+    db::Query q(&banco);
+    q.setSql(QStringLiteral("UPDATE zorla_ven.recepcao_produto\n"
+                            "   SET id_destino_recepcao_produto = :id_destino_recepcao_produto\n"
+                            " WHERE id_recepcao_produto = :id_recepcao_produto\n"
+                            "   AND id_destino_recepcao_produto IS NULL"));
+    q.paramByName(u"id_destino_recepcao_produto").setValue(destino);
+    q.paramByName(u"id_recepcao_produto").setValue(o.field(u"ID_RECEPCAO_PRODUTO").value());
+    q.execSQL();
 }
 
 void TF_OrdemRecebimentoDetalhe::GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao)

@@ -626,3 +626,57 @@ TEST_F(ItemTest, ALostConnectionAtAnItemsSaveIsToldAsWhatTheDatabaseHolds)
 }
 
 }  // namespace
+
+// The order's first item gives the order its destination. The server ends the clerk's session as the item is
+// written, inside its commit and right after it: the destination the clerk is told stored with the item is in SQL,
+// and the detail, read again once the host hands a connection over, shows it; the next item goes in as usual.
+TEST_F(ItemTest, TheDestinationTheFirstItemGivesIsStoredWithTheItemWhateverTheMomentOfTheLoss)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        int itens;
+        std::string destino;
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), 0, ""},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), 0, ""},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), 1, "501"},
+    };
+    auto& app = ui::LibraryApp::instance();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        exec("delete from zorla_ven.recepcao_item_programado; delete from zorla_ven.recepcao_produto");
+        ordem(53, 1, "codigo_almoxarifado = 10");
+        messages.clear();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        auto f = lista();
+        QString naTela = QStringLiteral("?");
+        naOrdem(*f, 53, [&](TF_OrdemRecebimentoDetalhe& d) {
+            noItem([&](Item& i) {
+                preenche(i);
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), c.momento,
+                                                 "zorla_ven.recepcao_item_programado");
+                i.B_Grava->click();
+            });
+            d.Btn_AdicionaItensProgramados->click();
+            devolveSessao();
+            naTela = f->MainTable.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asString();
+            // The next item, on the same order, once the connection is back.
+            noItem([&](Item& i) {
+                preenche(i, 1002, 1);
+                i.B_Grava->click();
+            });
+            d.Btn_AdicionaItensProgramados->click();
+        });
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        EXPECT_EQ(messages.messages() + dialogos, QStringList{c.mensagem});
+        EXPECT_EQ(scalar("select coalesce(id_destino_recepcao_produto::text, '') from zorla_ven.recepcao_produto "
+                         "where id_recepcao_produto = 53"),
+                  "501")
+            << "the destination is stored by the next item when the first was lost";
+        EXPECT_EQ(naTela.toStdString(), c.destino) << "the detail shows the order as the database holds it";
+        EXPECT_EQ(itens(), c.itens + 1);
+    }
+}
