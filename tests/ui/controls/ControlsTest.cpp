@@ -851,13 +851,13 @@ TEST_F(ControlsTest, APastedDateIsTakenAsTypedAndOneThatDoesNotExistIsRefused)
     const Case cases[] = {
         {"25/12/2025", QDate(2025, 12, 25), nullptr},
         {"25122025", QDate(2025, 12, 25), nullptr},
-        {"31/02/2025", antes, "'31/02/2025' não é uma data válida."},
-        {"31022025", antes, "'31/02/2025' não é uma data válida."},
-        {"29/02/2025", antes, "'29/02/2025' não é uma data válida."},
+        {"31/02/2025", antes, "'31/02/2025' não é uma data válida"},
+        {"31022025", antes, "'31/02/2025' não é uma data válida"},
+        {"29/02/2025", antes, "'29/02/2025' não é uma data válida"},
         {" 01/03/2026 ", QDate(2026, 3, 1), nullptr},
-        {"25/12/20251", antes, "'25/12/20251' não é uma data válida."},
-        {"2025-12-25", antes, "'2025-12-25' não é uma data válida."},
-        {"25/12/20", antes, "'25/12/20__' não é uma data válida."},
+        {"25/12/20251", antes, "'25/12/20251' não é uma data válida"},
+        {"2025-12-25", antes, "'2025-12-25' não é uma data válida"},
+        {"25/12/20", antes, "'25/12/20__' não é uma data válida"},
     };
     auto* date = add(new DbDateEdit, "DATA");
     ASSERT_TRUE(show());
