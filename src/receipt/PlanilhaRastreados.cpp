@@ -102,14 +102,19 @@ void PlanilhaRastreados::Btn_ImportaExcelClick()
     // pieces were committed, a lost connection there is told as them stored, and the order is read again once a
     // connection is back.
     bool gravou = false;
-    const auto releitura = qScopeGuard([this, &gravou] {
-        app().guard([this, gravou] {
+    bool arquivoIncerto = false;
+    const auto releitura = qScopeGuard([this, &gravou, &arquivoIncerto] {
+        app().guard([this, gravou, arquivoIncerto] {
             const auto rele = [this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); };
             db::Database& banco = Detalhe.ordem().database();
             const auto releOrdem = [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
                 Detalhe.ReleOrdem(id);
             };
-            if (gravou)
+            if (arquivoIncerto)
+                // The file's update met the loss (its failure tells so): the order as the database holds it once
+                // a connection is back.
+                ReleQuandoVoltar(banco, Detalhe, releOrdem);
+            else if (gravou)
                 ReleAposGravacao(banco, Detalhe, rele, releOrdem);
             else if (banco.connectionLost())
                 // The import met the loss (its failure tells where): the order as the database holds it once a
@@ -149,9 +154,11 @@ void PlanilhaRastreados::Btn_ImportaExcelClick()
     try {
         GravaArquivoRastreados(nomeArquivo, arquivo, id);
     } catch (const db::DbError& e) {
-        // The pieces are stored: a connection lost as the file is kept with the order is told so.
-        if (e.lostConnection())
+        // The pieces are stored: a connection lost before the file's update is told so; the update's own answer
+        // lost (the file kept or not) is told as unknown.
+        if (e.loss() == db::DbError::Loss::BeforeCommit)
             throw e.lostAt(db::DbError::Loss::AfterCommit);
+        arquivoIncerto = e.loss() == db::DbError::Loss::CommitUnanswered;
         throw;
     }
 }
@@ -337,7 +344,15 @@ void PlanilhaRastreados::GravaArquivoRastreados(const QString&, const QByteArray
     q.paramByName(u"USUARIO").setAsString(UsuarioBanco());
     q.paramByName(u"DATA_HORA").setAsDateTime(DataHoraServidor());
     q.paramByName(u"ID_RECEPCAO").setAsFloat(idRecepcao);
-    q.execSQL();
+    const bool emTransacao = q.database().inTransaction();
+    try {
+        q.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the update is its own commit: its answer lost, the file may be kept or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 }
 
 // ---- Lookups ----

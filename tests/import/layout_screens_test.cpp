@@ -2,6 +2,7 @@
 // editor run modally through Novo and Altera, the copy screen through "&Copiar". Screenshots of the three
 // screens go to the build folder's test-artifacts/layout_screens.
 #include "support/Caminhos.h"
+#include "support/CorteNoCommit.h"
 #include "support/Mnemonicos.h"
 #include "ImportFixture.h"
 
@@ -13,6 +14,8 @@
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
 #include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
@@ -617,6 +620,61 @@ TEST_F(LayoutScreensTest, AFailingCopyLeavesTheScreenOpenWithTheError)
     l.B_Pesquisa_Principal->click();
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao like 'AAAA%'"), "0");
+}
+
+// The copy is one call of the database's function outside any transaction: the statement is its own commit. The
+// server ends the clerk's session as the copy writes its layout and inside the statement's commit: the answer never
+// comes, so the one message says the outcome cannot be known (the server rolled the copy back), and once the host
+// hands a connection over the same copy goes through.
+TEST_F(LayoutScreensTest, ACopyWhoseAnswerIsLostIsToldAsUnknownAndGoesThroughOnceTheConnectionIsBack)
+{
+    const qint64 origem = usuario({{"PESO", "9"}});
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    for (const auto momento : {zorla::test::Momento::AntesDoCommit, zorla::test::Momento::NoCommit}) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(momento));
+        const std::string descricao = momento == zorla::test::Momento::NoCommit ? "COPIA NO COMMIT" : "COPIA ANTES";
+        messages.clear();
+        Lista& l = lista();
+        ASSERT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), origem));
+        QStringList erros;
+        auto& app = ui::LibraryApp::instance();
+        app.setExceptionHandler([&](const std::exception& e) { erros << ui::LibraryApp::technicalText(e); });
+        modal.enqueue([&](QDialog& d) {
+            auto& c = dynamic_cast<Copia&>(d);
+            c.edtDescricaoDestino->setText(QString::fromStdString(descricao));
+            {
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), momento,
+                                                 "zorla_ven.layout_arquivo_exp_rec");
+                c.B_Grava->click();
+            }
+            c.close();
+        });
+        l.B_Pesquisa_Principal->click();
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        const QStringList lidas = messages.messages() + erros;
+        ASSERT_EQ(lidas.size(), 1) << lidas.join(u'|').toStdString();
+        EXPECT_TRUE(lidas.constFirst().contains(incerto)) << lidas.constFirst().toStdString();
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao = '" + descricao + "'"),
+                  "0");
+        // The host's session back and handed over: the same copy is stored.
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+        host::DBSync(nullptr, host.get(), nullptr);
+        messages.clear();
+        Lista& outra = lista();
+        ASSERT_TRUE(outra.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), origem));
+        modal.enqueue([&](QDialog& d) {
+            auto& c = dynamic_cast<Copia&>(d);
+            c.edtDescricaoDestino->setText(QString::fromStdString(descricao));
+            c.B_Grava->click();
+        });
+        outra.B_Pesquisa_Principal->click();
+        EXPECT_EQ(messages.messages().size(), 1) << messages.messages().join(u'|').toStdString();
+        EXPECT_TRUE(messages.messages().value(0).startsWith(QStringLiteral("Procedimento de cópia")));
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao = '" + descricao + "'"),
+                  "1");
+    }
 }
 
 TEST_F(LayoutScreensTest, TheCopysSourceComesFromTheSearchOverAllLayouts)

@@ -1841,6 +1841,59 @@ TEST_F(PerdaConexaoTest, ANewConnectionAfterALossInsideABatchGetsNothingOfTheOld
     EXPECT_EQ(testDb->serverLogOf(PQbackendPID(host.get()), desde), "");
 }
 
+// The clerks' role limits its statements or its lock waits (set on the role, for this database): a closing of an
+// order of a few hundred boxes held meanwhile by another clerk fails with one message, and leaves the order and its
+// boxes as they were; with the limit gone and a new connection handed over, the same closing goes through.
+TEST_F(PerdaConexaoTest, ALimitSetOnTheClerksRoleFailsAClosingWithOneMessageAndTheNextClosingGoesThrough)
+{
+    const struct {
+        const char* nome;
+        const char* ajuste;
+    } casos[] = {
+        {"statement_timeout", "statement_timeout = '300ms'"},
+        {"lock_timeout", "lock_timeout = '300ms'"},
+    };
+    const std::string papel = std::string("alter role ") + zorla::test::kPapelUsuario + " in database \""
+        + testDb->name() + "\" ";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao; delete from zorla_ven.item_recepcao_produto");
+        ordemFechamento(399, F4);
+        for (int i = 0; i < 300; ++i)
+            caixa(20000 + i, 501 + i % 3, "R" + std::to_string(i));
+        const std::string antes = estado();
+        testDb->execAsSuperuser(papel + "set " + c.ajuste);
+        reconecta();
+        messages.clear();
+        QStringList dialogos;
+        QString falha;
+        naOrdem(399, [&](TF_OrdemRecebimentoDetalhe& d) {
+            const zorla::test::PgConnPtr outro = testDb->connect();
+            zorla::test::execOrThrow(outro.get(), "begin; select 1 from zorla_ven.recepcao_produto "
+                                                  "where id_recepcao_produto = 399 for update");
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento"));
+            falha = roda([&] { d.B_EncerrarRecepcaoClick(); });
+            zorla::test::execOrThrow(outro.get(), "rollback");
+        });
+        EXPECT_FALSE(falha.isEmpty());
+        EXPECT_EQ(messages.messages().size(), 0) << messages.messages().join(u'|').toStdString();
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
+        // The limit gone from the role; a new connection handed over.
+        testDb->execAsSuperuser(papel + "reset all");
+        reconecta();
+        messages.clear();
+        naOrdem(399, [&](TF_OrdemRecebimentoDetalhe& d) {
+            messages.expectQuestion(ui::Button::Yes);
+            EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+        EXPECT_EQ(scalar("select (data_encerramento is not null)::text from zorla_ven.recepcao_produto "
+                         "where id_recepcao_produto = 399"),
+                  "true");
+    }
+}
+
 // A statement timeout while the operation waits for another user's hold on the order, inside the lock-wait guard:
 // the transaction has failed, and nothing more is sent into it (the server logs no statement refused for it); the
 // order stays as it was and the next operation runs.

@@ -5,6 +5,8 @@
 #include "framework/U_ZORLA.h"
 #include "import/layouts/LayoutArquivo.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/FieldInput.h"
 #include "platform/ui/LibraryApp.h"
@@ -162,7 +164,15 @@ void TF_LayoutArquivoExpedicaoRecepcaoCopiar::B_GravaClick()
     copia.paramByName(u"P_ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(origem);
     copia.paramByName(u"P_DESCRICAO_LAYOUT_DESTINO").setAsString(edtDescricaoDestino->text());
     copia.paramByName(u"P_FORMATO").setAsString(formato);
-    copia.execSQL();
+    const bool emTransacao = copia.database().inTransaction();
+    try {
+        copia.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the call is its own commit: its answer lost, the copy may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 
     informa(QStringLiteral("Procedimento de cópia do Layout Arquivo Expedição/Recepção Nº ") + numeroLayout(origem)
             + QStringLiteral(", Concluído com sucesso!"));
