@@ -64,6 +64,8 @@ TEST(TextoEmPartesTest, AFileReadInPiecesDecodesAsItsWholeBytes)
         {"a UTF-8 mark", bom + "a\xC3\xA7\xC3\xA3o\n"},
         {"two UTF-8 marks", bom + bom + "x\r\ny"},
         {"a mark beginning a later line", "a\n" + bom + "b\n"},
+        {"two marks beginning a later line", "a\n" + bom + bom + "b\n"},
+        {"two marks beginning a later line of a file with its mark", bom + "a\n" + bom + bom + "b\n"},
         {"Windows-1252", "a\xE7\xE3o\r\n\x80\x9F\xFF\n"},
         {"UTF-16LE with an odd last byte", QByteArray("\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE" "b", 13)},
         {"UTF-16BE", QByteArray("\xFE\xFF\0a\0\n\0\xE7", 8)},

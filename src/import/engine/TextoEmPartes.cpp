@@ -328,12 +328,12 @@ void LinhasEmPartes::termina()
         texto_ = QString::fromLatin1(linha_);
         break;
     case TextoEmPartes::Codificacao::Utf8:
-        // The decoder drops a mark that begins what it decodes: the whole text's only at its start (a second one
-        // after the file's mark), kept anywhere else.
-        if (linha_.startsWith("\xEF\xBB\xBF") && !(indice_ == 0 && fonte_.MarcaUtf8()))
-            texto_ = QChar(0xFEFF) + QString::fromUtf8(QByteArrayView(linha_).sliced(3));
-        else
+        // The whole text's decoder drops a mark only at its start (a second one after the file's mark): every
+        // mark that begins another line is kept, however many.
+        if (indice_ == 0 && fonte_.MarcaUtf8())
             texto_ = QString::fromUtf8(linha_);
+        else
+            texto_ = fmt::decodeUtf8Part(linha_);
         break;
     case TextoEmPartes::Codificacao::Windows1252:
         texto_ = fmt::decodeWindows1252(linha_);
