@@ -293,6 +293,7 @@ TEST_F(IdentidadeCaixaTest, AByteOrderMarkBeginningAKeyIsRefusedInEveryFormat)
     const QString erro = C("|O campo contém um caractere que não se vê nem se digita (U+FEFF) e não pode ser comparado "
                            "nem gravado. Por favor verifique o arquivo.");
     const QString embutida = C(";05012026;05072026;10,5;0,1;1;11,6;12;1234\r\n");
+    // A text that begins with the mark is written with QStringLiteral: C() decodes a whole text, dropping it.
     struct Caso {
         const char* nome;
         QChar formato;  // as leUma's; the fixed width's box of 10 characters, its product code of 4
@@ -310,6 +311,8 @@ TEST_F(IdentidadeCaixaTest, AByteOrderMarkBeginningAKeyIsRefusedInEveryFormat)
         {"semicolons, the product code", u'P', C("%1;A100\r\n%2;\uFEFFA100\r\n"), C("1|CODIGO_PRO|<U+FEFF>A100")},
         {"fixed width, the box", u'F', C("%1   A100\r\n\uFEFF%2  A100\r\n"), C("1|NUMERO_CAI|<U+FEFF>%2")},
         {"fixed width, the product code", u'F', C("%1   A100\r\n%2   \uFEFFA10\r\n"), C("1|CODIGO_PRO|<U+FEFF>A10")},
+        {"built-in semicolons, the box", u'C', C("%1;A100") + embutida + QStringLiteral("\uFEFF%2;A100") + embutida,
+         C("1|Número Cai|<U+FEFF>%2")},
         {"built-in semicolons, the product code", u'C', C("%1;A100") + embutida + C("%2;\uFEFFA100") + embutida,
          C("1|Cód. Produ|<U+FEFF>A100")},
     };
