@@ -76,3 +76,30 @@ TEST_F(DetalheServidorTest, ALostConnectionWhileTheItemsGoInShowsNoRowOfTheFile)
     ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
     zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
 }
+
+// A character a database in another encoding cannot store is named by its code, from its bytes in the server's
+// message: a byte-order mark is such a character too, never dropped as if it began a file.
+TEST(CaractereSemCodificacao, TheCharacterIsNamedByItsCode)
+{
+    struct Caso {
+        const char* nome;
+        const char* bytes;
+        QString nomeado;
+    };
+    const Caso casos[] = {
+        {"the euro sign", "0xe2 0x82 0xac", QStringLiteral("\"\u20AC\" (U+20AC)")},
+        {"a byte-order mark", "0xef 0xbb 0xbf", QStringLiteral("\"\uFEFF\" (U+FEFF)")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const zorla::db::DbError e(QStringLiteral("ERROR: x"), QStringLiteral("22P05"),
+                                   QStringLiteral("character with byte sequence %1 in encoding \"UTF8\" has no "
+                                                  "equivalent in encoding \"LATIN1\"")
+                                       .arg(QLatin1String(c.bytes)));
+        const QString texto = TextoCaractereSemCodificacao(e);
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo contém o caractere ") + c.nomeado
+                                     + QStringLiteral(", que o banco de dados não pode gravar: ele guarda os textos em "
+                                                      "LATIN1.")))
+            << texto.toStdString();
+    }
+}

@@ -225,6 +225,13 @@ TEST_F(IdentidadeCaixaTest, ABoxWithACharacterNobodyCanTellApartNeverBecomesASec
         {"the combining grapheme joiner inside it, JSON", u'J', C("\"CV\u034F%1\""), C("CV<U+034F>%1"), caractere, "034F"},
         {"the halfwidth Hangul filler before it, semicolons", u'P', C("\uFFA0%1"), C("<U+FFA0>%1"), caractere, "FFA0"},
         {"an accent after a blank, fixed width", u'F', C("%1 \u0301"), C("%1 <U+0301>"), marca, "0301"},
+        // A byte-order mark that begins a value is a character of it, as it is inside one: only the file's own
+        // first bytes are its mark.
+        {"a byte-order mark before it, JSON", u'J', C("\"\uFEFF%1\""), C("<U+FEFF>%1"), caractere, "FEFF"},
+        {"a byte-order mark written as its escape before it, JSON", u'J', C("\"\\uFEFF%1\""), C("<U+FEFF>%1"),
+         caractere, "FEFF"},
+        {"two byte-order marks before it, JSON", u'J', C("\"\uFEFF\\ufeff%1\""), C("<U+FEFF><U+FEFF>%1"), caractere,
+         "FEFF"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -276,4 +283,54 @@ TEST_F(IdentidadeCaixaTest, AProductCodeWithACharacterNobodyCanTellApartIsRefuse
         embutido);
     EXPECT_EQ(e.linhas, QStringList{C("0|Cód. Produ|A100<U+FE0F>") + erro});
     EXPECT_EQ(arquivos(embutido), "0");
+}
+
+// A byte-order mark that begins a box or a product code is a character of the key in every format, as it is inside
+// one: a line's first bytes, a JSON string's first bytes or its first escape. Only the file's own first bytes are
+// its mark.
+TEST_F(IdentidadeCaixaTest, AByteOrderMarkBeginningAKeyIsRefusedInEveryFormat)
+{
+    const QString erro = C("|O campo contém um caractere que não se vê nem se digita (U+FEFF) e não pode ser comparado "
+                           "nem gravado. Por favor verifique o arquivo.");
+    const QString embutida = C(";05012026;05072026;10,5;0,1;1;11,6;12;1234\r\n");
+    // A text that begins with the mark is written with QStringLiteral: C() decodes a whole text, dropping it.
+    struct Caso {
+        const char* nome;
+        QChar formato;  // as leUma's; the fixed width's box of 10 characters, its product code of 4
+        QString texto;  // %1, %2: two boxes
+        QString linha;  // the refusal's row, %2 as above
+    };
+    const Caso casos[] = {
+        {"JSON, the box", u'J', C("[{\"c\": \"%1\", \"p\": \"A100\"},\r\n {\"c\": \"\uFEFF%2\", \"p\": \"A100\"}]"),
+         C("2|NUMERO_CAI|<U+FEFF>%2")},
+        {"JSON, the box's escape", u'J', C("[{\"c\": \"\\uFEFF%2\", \"p\": \"A100\"}]"), C("1|NUMERO_CAI|<U+FEFF>%2")},
+        {"JSON, the product code", u'J', C("[{\"c\": \"%2\", \"p\": \"\uFEFFA100\"}]"), C("1|CODIGO_PRO|<U+FEFF>A100")},
+        {"JSON, the product code's escape", u'J', C("[{\"c\": \"%2\", \"p\": \"\\ufeffA100\"}]"),
+         C("1|CODIGO_PRO|<U+FEFF>A100")},
+        {"semicolons, the box", u'P', C("%1;A100\r\n\uFEFF%2;A100\r\n"), C("1|NUMERO_CAI|<U+FEFF>%2")},
+        {"semicolons, the product code", u'P', C("%1;A100\r\n%2;\uFEFFA100\r\n"), C("1|CODIGO_PRO|<U+FEFF>A100")},
+        {"fixed width, the box", u'F', C("%1   A100\r\n\uFEFF%2  A100\r\n"), C("1|NUMERO_CAI|<U+FEFF>%2")},
+        {"fixed width, the product code", u'F', C("%1   A100\r\n%2   \uFEFFA10\r\n"), C("1|CODIGO_PRO|<U+FEFF>A10")},
+        {"built-in semicolons, the box", u'C', C("%1;A100") + embutida + QStringLiteral("\uFEFF%2;A100") + embutida,
+         C("1|Número Cai|<U+FEFF>%2")},
+        {"built-in semicolons, the product code", u'C', C("%1;A100") + embutida + C("%2;\uFEFFA100") + embutida,
+         C("1|Cód. Produ|<U+FEFF>A100")},
+    };
+    const Campos campos{{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("CODIGO_PRODUTO"), C("XXXX")}};
+    const qint64 json = layout(u'J', campos), ponto = layout(u'P', campos), fixo = layout(u'F', campos);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString primeira = QString::number(7400000 + ++n), segunda = QString::number(7410000 + n);
+        const QString texto = QString(c.texto).replace(C("%1"), primeira).replace(C("%2"), segunda);
+        const qint64 id = importacao();
+        const QString nome = C("marca%1").arg(n);
+        const Resultado r = c.formato == u'C' ? leEmbutida(escreve(nome + C(".csv"), texto.toUtf8()), id)
+                            : c.formato == u'J' ? le(escreve(nome + C(".json"), texto.toUtf8()), id, json, u'J')
+                            : c.formato == u'F' ? le(escreve(nome + C(".txt"), texto.toUtf8()), id, fixo, u'F')
+                                                : le(escreve(nome + C(".txt"), texto.toUtf8()), id, ponto);
+        EXPECT_EQ(r.linhas, QStringList{QString(c.linha).replace(C("%2"), segunda) + erro});
+        EXPECT_EQ(r.mensagens, QStringList{c.formato == u'C' ? kInconsistenciasEmbutidas : kInconsistencias});
+        EXPECT_EQ(arquivos(id), "0");
+    }
 }

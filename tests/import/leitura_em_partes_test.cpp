@@ -71,6 +71,8 @@ TEST(TextoEmPartesTest, AFileReadInPiecesDecodesAsItsWholeBytes)
          QByteArray("\xFF\xFE\xFF\xFE\xFF\xFE" "a\0\n\0\xFF\xFE\xFF\xFE" "b\0", 14)},
         {"two marks beginning a later line, and a line of marks alone", "[\r\n" + bom + bom + "b\n" + bom + bom + bom},
         {"three UTF-8 marks", bom + bom + bom + "x"},
+        {"two marks beginning a later line", "a\n" + bom + bom + "b\n"},
+        {"two marks beginning a later line of a file with its mark", bom + "a\n" + bom + bom + "b\n"},
         {"Windows-1252", "a\xE7\xE3o\r\n\x80\x9F\xFF\n"},
         {"UTF-16LE with an odd last byte", QByteArray("\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE" "b", 13)},
         {"UTF-16BE", QByteArray("\xFE\xFF\0a\0\n\0\xE7", 8)},

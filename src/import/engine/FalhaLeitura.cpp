@@ -117,7 +117,7 @@ QString TextoCaractereSemCodificacao(const std::exception& e)
     QByteArray bytes;
     for (QRegularExpressionMatchIterator m = umByte.globalMatch(d->primary()); m.hasNext();)
         bytes += char(m.next().captured(1).toUInt(nullptr, 16));
-    const QString caractere = fmt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : QString();
+    const QString caractere = fmt::isValidUtf8(bytes) ? fmt::decodeUtf8Part(bytes) : QString();
     const QList<uint> pontos = caractere.toUcs4();
     QString texto = pontos.size() == 1
                         ? QStringLiteral("O arquivo contém o caractere \"%1\" (U+%2), que o banco de dados não pode gravar")

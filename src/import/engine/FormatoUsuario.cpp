@@ -99,13 +99,14 @@ QString dataIso(const QDate& data)
     return QString(reinterpret_cast<const QChar*>(texto), 10);
 }
 
-// A JSON pair's text into `valor`, its storage reused: plain ASCII, the usual text, widened as it stands.
+// A JSON pair's text into `valor`, its storage reused: plain ASCII, the usual text, widened as it stands; any
+// other, a byte-order mark that begins it included, as the text it is.
 void LeValorJSON(const DocumentoJSON& documento, qsizetype objeto, qsizetype par, QString& valor)
 {
     const QByteArrayView bytes = documento.bytes(objeto, par);
     for (const char b : bytes)
         if (static_cast<unsigned char>(b) >= 0x80) {
-            valor = QString::fromUtf8(bytes);
+            valor = fmt::decodeUtf8Part(bytes);  // a mark that begins the value is a character of it
             return;
         }
     valor.resize(bytes.size());

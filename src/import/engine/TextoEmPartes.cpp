@@ -328,14 +328,12 @@ void LinhasEmPartes::termina()
         texto_ = QString::fromLatin1(linha_);
         break;
     case TextoEmPartes::Codificacao::Utf8:
-        // The whole text's decoder drops a mark only at the text's start (a second one after the file's mark):
-        // anywhere else every mark is a character of its line, however many of them begin it.
+        // The whole text's decoder drops a mark only at its start (a second one after the file's mark): every
+        // mark that begins another line is kept, however many.
         if (indice_ == 0 && fonte_.MarcaUtf8())
             texto_ = QString::fromUtf8(linha_);
         else
-            texto_ = QStringDecoder(QStringConverter::Utf8,
-                                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
-                         .decode(linha_);
+            texto_ = fmt::decodeUtf8Part(linha_);
         break;
     case TextoEmPartes::Codificacao::Windows1252:
         texto_ = fmt::decodeWindows1252(linha_);
