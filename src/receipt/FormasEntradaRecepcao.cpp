@@ -78,17 +78,27 @@ void FormasEntradaRecepcao::prepara()
         atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
     }
     const QString separador = QStringLiteral(",\n       ");
+    // The product as the grid read it: another user's change or delete since is refused, not overwritten.
+    QStringList lidos;
+    for (const char* c : kColunasFormaEntrada)
+        lidos << QString::fromLatin1(c);
+    const QString comoLido = QStringLiteral("\n   AND ") + db::UpdateSql::sameAsRead(lidos);
     db::UpdateSql& atualiza = Detalhe.Upd_RecepcaoFormaEntrada;
     atualiza.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_forma_entrada\n   SET ")
                                + atribuicoes.join(separador)
-                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA")
+                               + comoLido);
     atualiza.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_forma_entrada\n       (")
                                + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
                                + QLatin1Char(')'));
     atualiza.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_forma_entrada\n"
-                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA")
+                               + comoLido);
     atualiza.setRowGoneText(
         QStringLiteral("O Produto Não Programado foi excluído por outro usuário. Operação cancelada."));
+    atualiza.refuseStaleRow(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_forma_entrada\n"
+                                           " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"),
+                            QStringLiteral("O Produto Não Programado foi alterado por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterOpen(); };
     q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeInsert(); };

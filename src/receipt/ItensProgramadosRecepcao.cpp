@@ -89,17 +89,31 @@ void ItensProgramadosRecepcao::prepara()
         atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
     }
     const QString separador = QStringLiteral(",\n       ");
+    // The item as the grid read it: another user's change or delete since is refused, not overwritten. The
+    // grid shows the order's date for an item without its own.
+    QStringList lidos;
+    for (const char* c : kColunasItem)
+        lidos << QString::fromLatin1(c);
+    const QString comoLido = QStringLiteral("\n   AND ")
+                             + db::UpdateSql::sameAsRead(
+                                 lidos, {{QStringLiteral("DATA_RECEPCAO"),
+                                          QStringLiteral("coalesce(data_recepcao, CAST(:OLD_DATA_RECEPCAO AS timestamp))")}});
     db::UpdateSql& atualiza = Detalhe.Upd_RecepcaoItemProgramado;
     atualiza.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_item_programado\n   SET ")
                                + atribuicoes.join(separador)
-                               + QStringLiteral("\n WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+                               + QStringLiteral("\n WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO")
+                               + comoLido);
     atualiza.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_item_programado\n       (")
                                + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
                                + QLatin1Char(')'));
     atualiza.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_item_programado\n"
-                                              " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+                                              " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO")
+                               + comoLido);
     atualiza.setRowGoneText(
         QStringLiteral("O Item Programado foi excluído por outro usuário. Operação cancelada."));
+    atualiza.refuseStaleRow(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_item_programado\n"
+                                           " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"),
+                            QStringLiteral("O Item Programado foi alterado por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoAfterOpen(); };
     q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeInsert(); };

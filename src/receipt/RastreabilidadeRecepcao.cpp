@@ -173,18 +173,34 @@ void RastreabilidadeRecepcao::prepara()
                             : QStringLiteral("%1 = :%1"))
                                .arg(QString::fromLatin1(c));
     const QString separador = QStringLiteral(",\n       ");
+    // The piece as the grid read it: another user's change or delete since is refused, not overwritten. A
+    // change leaves out the classification the ERP fills (kept above); a delete would take it too.
+    QStringList todos, alterados;
+    for (const char* c : kColunasInsert) {
+        todos << QString::fromLatin1(c);
+        if (qstrcmp(c, "RESULTADO_CLASSIFICACAO") != 0)
+            alterados << QString::fromLatin1(c);
+    }
+    const QHash<QString, QString> lidasComo{
+        {QStringLiteral("DATA_ABATE"), QStringLiteral("date_trunc('day', data_abate)::timestamp(0)")}};
+    const QString separaCondicao = QStringLiteral("\n   AND ");
     db::UpdateSql& atualiza = Detalhe.Upd_RastreabilidadeAbate;
     atualiza.insertSql.setText(QStringLiteral("INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n       (")
                                + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
                                + QLatin1Char(')'));
     atualiza.modifySql.setText(QStringLiteral("UPDATE ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n   SET ")
                                + atribuicoes.join(separador)
-                               + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+                               + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO")
+                               + separaCondicao + db::UpdateSql::sameAsRead(alterados, lidasComo));
     atualiza.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
-                                              " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+                                              " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO")
+                               + separaCondicao + db::UpdateSql::sameAsRead(todos, lidasComo));
     atualiza.setRowGoneText(
         QStringLiteral("A Peça Rastreada %1 foi excluída por outro usuário. Operação cancelada."),
         QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"));
+    atualiza.refuseStaleRow(QStringLiteral("SELECT 1 FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
+                                           " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"),
+                            QStringLiteral("A Peça Rastreada %1 foi alterada por outro usuário. Operação cancelada."));
 
     q.beforeOpen = [this](db::DataSet&) { Q_RastreabilidadeAbateBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RastreabilidadeAbateAfterOpen(); };
@@ -748,12 +764,10 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
     bool removeu = false;
     if (app().messages().ask(QStringLiteral("Deseja remover o(s) registro(s) selecionado(s) ?"),
                              ui::Button::Yes | ui::Button::No) == ui::Button::Yes) {
-        db::Query exclui;
-        exclui.setSql(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
-                                     " WHERE ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN WHERE CHAVE = 99)"));
         // The pieces go only from an order still open (another user may have released or closed it since the
-        // screen read it).
-        db::Database& banco = exclui.database();
+        // screen read it), each as the grid shows it: one another user changed or deleted since refuses the
+        // deletion, which then deletes nothing, and the grid shows the pieces as stored (ExecutaNaOrdem).
+        db::Database& banco = q.database();
         Detalhe.ExecutaNaOrdem([&] {
             // The deletion ends the transaction it finds open (the host's) as its own.
             std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
@@ -761,18 +775,31 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
                 conferePecasRecebidas(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
                                       QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
                                                      "WHERE CHAVE = 99)"));
-                exclui.execSQL();
+                {
+                    q.disableControls();
+                    const auto retoma = qScopeGuard([&q] { q.enableControls(); });
+                    q.first();
+                    while (!q.isEmpty() && !q.eof()) {
+                        if (q.field(u"SELECIONA").asInteger() == 1)
+                            q.remove();
+                        else
+                            q.next();
+                    }
+                }
+                q.applyUpdates();
                 Detalhe.confereOrdemAberta();
                 transacao->commit();
             } catch (...) {
                 transacao.reset();
                 try {
+                    q.cancelUpdates();
                     LimpaClausulaIn(chave);
                 } catch (...) {
                     // The failure that stopped the deletion is the one reported.
                 }
                 throw;
             }
+            q.commitUpdates();
         });
         removeu = true;
     }

@@ -672,6 +672,98 @@ TEST_F(ReceiptConcurrencyTest, AReleaseAfterAnotherUserDeletedTheItemsTheScreenS
     }
 }
 
+// A row of the detail's grids (programmed items, products not programmed, traced pieces) deleted or changed from
+// a detail read before another user changed or deleted that row: the delete or the change is refused with the
+// message of what the other user did, writes nothing, and the grid is read again as the database holds it. A
+// detail whose grid still shows the row as stored deletes or changes it.
+TEST_F(ReceiptConcurrencyTest, AGridRowChangedOrDeletedByAnotherUserIsNeitherDeletedNorOverwritten)
+{
+    struct Grade {
+        const char* nome;  // the helper's name of the grid
+        const char* tabela;
+        const char* chave;
+        const char* coluna;  // the column the clerk's change types and the other user's change writes
+        const char* outroValor;  // the value the other user writes
+        const char* clerkValor;  // the value the clerk's change writes
+        const char* alterado;
+        const char* excluido;
+        std::vector<std::string> linhas;  // the two rows' keys; the first is the one both users work on
+    };
+    const Grade grades[] = {
+        {"programado", "zorla_ven.recepcao_item_programado", "id_recepcao_item_programado", "quantidade_programada", "5",
+         "77", "O Item Programado foi alterado por outro usuário. Operação cancelada.",
+         "O Item Programado foi excluído por outro usuário. Operação cancelada.", {"3010501", "3010502"}},
+        {"nao-programado", "zorla_ven.recepcao_forma_entrada", "id_recepcao_forma_entrada", "quantidade_programada", "5",
+         "77", "O Produto Não Programado foi alterado por outro usuário. Operação cancelada.",
+         "O Produto Não Programado foi excluído por outro usuário. Operação cancelada.", {"3011", "3012"}},
+        {"peca", "zorla_pcp.recepcao_item_rastreado", "id_recepcao_item_rastreado", "sif", "45", "5555",
+         "A Peça Rastreada 3021 foi alterada por outro usuário. Operação cancelada.",
+         "A Peça Rastreada 3021 foi excluída por outro usuário. Operação cancelada.", {"3021", "3022"}},
+    };
+    exec("insert into zorla_pec.especie_gado (id_especie_gado, descricao, sexo) values (1, 'BOVINO MACHO', 'M') "
+         "on conflict do nothing");
+    const auto limpaLinhas = [this] {
+        exec("delete from zorla_ven.recepcao_forma_entrada where id_recepcao_produto = 301");
+        exec("delete from zorla_pcp.recepcao_item_rastreado where id_recepcao_produto = 301");
+    };
+    for (const Grade& g : grades) {
+        for (const char* operacao : {"excluir-linha", "alterar-linha"}) {
+            for (const char* outro : {"nada", "altera", "exclui"}) {
+                SCOPED_TRACE(std::string(g.nome) + " " + operacao + " / " + outro);
+                limpa();
+                limpaLinhas();
+                exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+                ordemComCaixas();
+                exec("update zorla_ven.recepcao_produto set utiliza_rastreabilidade_abate = 1, tipo_rastreabilidade = 'A', "
+                     "utiliza_sequencia_peca_banda = 1 where id_recepcao_produto = 301");
+                for (const char* id : {"3011", "3012"})
+                    exec(std::string("insert into zorla_ven.recepcao_forma_entrada (id_recepcao_forma_entrada, "
+                                     "id_recepcao_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado, "
+                                     "programa_quantidade, paletizar, imprimir_etiqueta, gancheira) values (")
+                         + id + ", 301, 'L', 9001, 1, 0, 0, 0, 0)");
+                int banda = 0;
+                for (const char* id : {"3021", "3022"})
+                    exec(std::string("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, "
+                                     "id_recepcao_produto, origem, sequencia_abate, banda, sequencial_produto, sif, data_abate, "
+                                     "id_especie, sexo) values (")
+                         + id + ", 301, 'M', 1, " + std::to_string(++banda) + ", 501, 4321, current_date - 1, 1, 'M')");
+                const std::string lista = std::string("select string_agg(concat(") + g.chave + ", ':', " + g.coluna
+                                          + "), ',' order by " + g.chave + ") from " + g.tabela
+                                          + " where id_recepcao_produto = 301";
+                const std::string antes = scalar(lista);
+                Usuario a(testDb->conninfo(), QStringLiteral("a"),
+                          {QString::fromLatin1(operacao), QStringLiteral("301"), QString::fromLatin1(g.nome),
+                           QString::fromStdString(g.linhas[0])});
+                ASSERT_TRUE(a.pronto());
+                const std::string onde = std::string(" where ") + g.chave + " = " + g.linhas[0];
+                if (std::string(outro) == "altera")
+                    exec(std::string("update ") + g.tabela + " set " + g.coluna + " = " + g.outroValor + onde);
+                else if (std::string(outro) == "exclui")
+                    exec(std::string("delete from ") + g.tabela + onde);
+                const std::string depoisDoOutro = scalar(lista);
+                a.vai();
+                const QString resultado = a.resultado();
+                const bool exclui = std::string(operacao) == "excluir-linha";
+                if (std::string(outro) == "nada") {
+                    EXPECT_EQ(resultado, QStringLiteral("ok"));
+                    const std::string primeira = g.linhas[0] + ":" + (exclui ? "" : g.clerkValor);
+                    const std::string segunda = antes.substr(antes.find(',') + 1);
+                    EXPECT_EQ(scalar(lista), exclui ? segunda : primeira + "," + segunda);
+                } else {
+                    EXPECT_EQ(resultado, QStringLiteral("erro|")
+                                             + QString::fromUtf8(std::string(outro) == "altera" ? g.alterado : g.excluido));
+                    EXPECT_EQ(scalar(lista), depoisDoOutro) << "the clerk's stale grid writes nothing";
+                }
+                // The grid read again: the rows the database now holds.
+                std::string chaves = scalar(std::string("select string_agg(") + g.chave + "::text, ',' order by " + g.chave
+                                            + "::text) from " + g.tabela + " where id_recepcao_produto = 301");
+                EXPECT_EQ(a.linha(QStringLiteral("linhas|")), QStringLiteral("linhas|") + QString::fromStdString(chaves));
+            }
+        }
+    }
+    limpaLinhas();
+}
+
 // Eight users on one order, round after round: two closings, a release, an undo of the closing and one of the
 // release, and three readings of files that share boxes. Odd rounds let them go at once behind the order's
 // row; even rounds one after another in an order drawn from the seed. After each round the order is in one
