@@ -94,12 +94,14 @@ struct EstornoItem {
         empresa.setSql(QStringLiteral("select pkg_zorla.set_empresa(:CODIGO_EMPRESA)"));
         // Output columns that call functions are computed after the ORDER BY, row by row and left to right:
         // each reversal in the list's order, each followed by the company. One statement, so that the
-        // reversal's own statements are planned once for all the boxes.
+        // reversal's own statements are planned once for all the boxes; it answers with a count, not a row a
+        // box (the server keeps output columns that call volatile functions, however little the count reads).
         estornos.setSql(QStringLiteral(
-            "select pkg_lote_entrada.estorna_consumo_oordem_cargmto(e.id_item_recepcao_produto),\n"
-            "       pkg_zorla.set_empresa(:CODIGO_EMPRESA)\n"
-            "  from unnest(CAST(:id_item_recepcao_produto AS numeric[])) WITH ORDINALITY e(id_item_recepcao_produto, n)\n"
-            " order by e.n"));
+            "select count(*)\n"
+            "  from (select pkg_lote_entrada.estorna_consumo_oordem_cargmto(e.id_item_recepcao_produto),\n"
+            "               pkg_zorla.set_empresa(:CODIGO_EMPRESA)\n"
+            "          from unnest(CAST(:id_item_recepcao_produto AS numeric[])) WITH ORDINALITY e(id_item_recepcao_produto, n)\n"
+            "         order by e.n) e"));
         apagaItem.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"
                                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_CHAVE\n"
                                         "   AND CAST(:tipo_recepcao AS varchar) <> 'D'"));
@@ -561,11 +563,14 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
     // it may read one set again for every row of the other (every item of the order for each box, every
     // box for each traced piece). So each set is read once: the boxes and the order's items are paired
     // by box number in a full join, which the server runs only by hashing or merging both lists (the
-    // order's items left without a box fall away at the product, which they lack); the product, the
-    // traced piece and the parameters are then looked up row by row by their keys, each in a sub-select
-    // that OFFSET 0 keeps apart from the joins, and the links, the return batch included, by the item's key.
+    // order's items left without a box fall away at the product, which they lack); a box's link is looked up
+    // among the order's items, which the server reads once into a hash of their keys; the traced piece of
+    // each item of the order is looked up by its key before the boxes are met (a box without an item looks
+    // nothing up), and the product and the parameters row by row by theirs, each in a sub-select that
+    // OFFSET 0 keeps apart from the joins, and a return's links by the item's key, its return batch included.
     // The traceability code takes the traced piece's SIF and slaughter date, else those the received item
     // holds (its slaughter date, else its production date): a box without a traced piece still has its own.
+    // Boxes of the same product and number come in the order of their keys, whichever list the server hashes.
     return QStringLiteral(
         "SELECT cir.*, p.codigo_produto,\n"
         "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
@@ -580,30 +585,32 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "                              THEN il.id_item_lote_devolucao END\n"
         "                    FROM zorla_ven.item_lote_devolucao il\n"
         "                   WHERE il.id_item_lote_devolucao = cir.id_item_recepcao_produto)\n"
-        "            ELSE coalesce((SELECT CASE WHEN i.id_recepcao_produto = :id_recepcao_produto\n"
-        "                                       THEN i.id_item_recepcao_produto END\n"
-        "                             FROM zorla_ven.item_recepcao_produto i\n"
-        "                            WHERE i.id_item_recepcao_produto = cir.id_item_recepcao_produto),\n"
-        "                          irp.id_item_recepcao_produto)\n"
+        "            WHEN cir.id_item_recepcao_produto IN (SELECT i.id_item_recepcao_produto\n"
+        "                                                   FROM zorla_ven.item_recepcao_produto i\n"
+        "                                                  WHERE i.id_recepcao_produto = :id_recepcao_produto)\n"
+        "            THEN cir.id_item_recepcao_produto\n"
+        "            ELSE irp.id_item_recepcao_produto\n"
         "       END id_item_estorno\n"
         "  FROM (SELECT * FROM zorla_ven.consistencia_item_recepcao\n"
         "         WHERE numero_documento = :numero_documento\n"
         "           AND serie = :serie) cir\n"
-        "  FULL JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
-        "                    i.id_recepcao_item_rastreado, i.sif, i.data_abate, i.data_producao\n"
-        "               FROM zorla_ven.item_recepcao_produto i\n"
-        "              WHERE i.id_recepcao_produto = :id_recepcao_produto\n"
-        "              ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp ON irp.numero_caixa = cir.numero_caixa\n"
+        "  FULL JOIN (SELECT irp.*, rastreado.sif sif_rastreado, rastreado.data_abate data_abate_rastreado\n"
+        "               FROM (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
+        "                            i.id_recepcao_item_rastreado, i.sif, i.data_abate, i.data_producao\n"
+        "                       FROM zorla_ven.item_recepcao_produto i\n"
+        "                      WHERE i.id_recepcao_produto = :id_recepcao_produto\n"
+        "                      ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp\n"
+        "               LEFT JOIN LATERAL (SELECT r.sif, r.data_abate FROM zorla_pcp.recepcao_item_rastreado r\n"
+        "                                   WHERE r.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado\n"
+        "                                  OFFSET 0) rastreado ON true) irp ON irp.numero_caixa = cir.numero_caixa\n"
         "  JOIN LATERAL (SELECT p.codigo_produto FROM zorla_ven.produto p\n"
         "                 WHERE p.sequencial_produto = cir.sequencial_produto OFFSET 0) p ON true\n"
-        "  LEFT JOIN LATERAL (SELECT r.sif, r.data_abate FROM zorla_pcp.recepcao_item_rastreado r\n"
-        "                      WHERE r.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado OFFSET 0) rastreado ON true\n"
-        "  CROSS JOIN LATERAL (SELECT coalesce(rastreado.sif,\n"
+        "  CROSS JOIN LATERAL (SELECT coalesce(irp.sif_rastreado,\n"
         "                                      CASE WHEN btrim(irp.sif) ~ '^[0-9]+$' THEN CAST(btrim(irp.sif) AS numeric) END) sif,\n"
-        "                             coalesce(rastreado.data_abate, irp.data_abate, irp.data_producao) data) codigo\n"
+        "                             coalesce(irp.data_abate_rastreado, irp.data_abate, irp.data_producao) data) codigo\n"
         "  LEFT JOIN LATERAL (SELECT pa.mascara_codigo_rastreabilidade FROM zorla_pcp.parametros pa\n"
         "                      WHERE pa.codigo_empresa = cir.codigo_empresa_destino OFFSET 0) parametros ON true\n"
-        " ORDER BY cir.sequencial_produto, cir.numero_caixa");
+        " ORDER BY cir.sequencial_produto, cir.numero_caixa, cir.id_consistencia_item_recepcao");
 }
 
 QString EncerramentoRecepcao::SqlDestinoRecepcao()
@@ -738,6 +745,8 @@ void EncerramentoRecepcao::encerra()
         const bool log = Detalhe.Lista.AtivaControleLogEtiqueta();
         const QString estacao = NomeEstacao();
         const QString usuario = UsuarioBanco();
+        // The received items, many boxes a statement: each box's own value of the one-box insert goes as an
+        // array over the statement's boxes, taken apart again in the boxes' order, beside the order's values.
         db::Query insere;
         insere.setSql(QStringLiteral(
             "INSERT INTO zorla_ven.item_recepcao_produto\n"
@@ -745,10 +754,21 @@ void EncerramentoRecepcao::encerra()
             "        codigo_almoxarifado, quantidade, peso, forma_entrada, usuario, data_producao,\n"
             "        id_destino_recepcao_produto, tara_total, tara_embalagem, tara_caixa, data_abate, data_validade,\n"
             "        sif, numero_nota_entrada, nome_terminal, data_recepcionada)\n"
-            "VALUES (:id_item_recepcao_produto, :id_recepcao_produto, :sequencial_produto, :numero_caixa,\n"
-            "        :codigo_almoxarifado, :quantidade, :peso, :forma_entrada, :usuario, :data_producao,\n"
-            "        :id_destino_recepcao_produto, :tara_total, :tara_embalagem, :tara_caixa, :data_abate, :data_validade,\n"
-            "        :sif, :numero_nota_entrada, :nome_terminal, :data_recepcionada)"));
+            "SELECT c.id_item_recepcao_produto, CAST(:id_recepcao_produto AS numeric), c.sequencial_produto, c.numero_caixa,\n"
+            "       CAST(:codigo_almoxarifado AS numeric), c.quantidade, c.peso, CAST(:forma_entrada AS varchar),\n"
+            "       CAST(:usuario AS varchar), c.data_producao,\n"
+            "       c.id_destino_recepcao_produto, c.tara_total, c.tara_embalagem, c.tara_caixa, c.data_abate, c.data_validade,\n"
+            "       c.sif, CAST(:numero_nota_entrada AS numeric), CAST(:nome_terminal AS varchar),\n"
+            "       CAST(:data_recepcionada AS timestamp)\n"
+            "  FROM unnest(CAST(:id_item_recepcao_produto AS numeric[]), CAST(:sequencial_produto AS numeric[]),\n"
+            "              CAST(:numero_caixa AS varchar[]), CAST(:quantidade AS numeric[]), CAST(:peso AS numeric[]),\n"
+            "              CAST(:data_producao AS timestamp[]), CAST(:id_destino_recepcao_produto AS numeric[]),\n"
+            "              CAST(:tara_total AS numeric[]), CAST(:tara_embalagem AS numeric[]), CAST(:tara_caixa AS numeric[]),\n"
+            "              CAST(:data_abate AS timestamp[]), CAST(:data_validade AS timestamp[]), CAST(:sif AS varchar[]))\n"
+            "       WITH ORDINALITY c(id_item_recepcao_produto, sequencial_produto, numero_caixa, quantidade, peso,\n"
+            "                         data_producao, id_destino_recepcao_produto, tara_total, tara_embalagem, tara_caixa,\n"
+            "                         data_abate, data_validade, sif, n)\n"
+            " ORDER BY c.n"));
         // The boxes name their received items in one statement, after the inserts.
         db::Query liga;
         liga.setSql(QStringLiteral(
@@ -818,10 +838,12 @@ void EncerramentoRecepcao::encerra()
             destinos.push_back(*achado);
         }
         lote.run();
-        // 5.3. The received items' keys, then one insert per box and the boxes' links in one statement.
+        // 5.3. The received items' keys, then the items, kCaixasPorComando boxes a statement, each statement
+        // sent as soon as made (the server writes its boxes while the next are made), and the boxes' links in
+        // one statement.
         const std::vector<double> itens =
             ProximosSequenciais(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), int(novas.size()));
-        // The order's values, the same for every box, bound once; then each box's own.
+        // The order's values, the same for every box, bound once.
         insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
         numeroOuNulo(insere.paramByName(u"codigo_almoxarifado"), o.field(u"CODIGO_ALMOXARIFADO"));
         insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
@@ -829,46 +851,58 @@ void EncerramentoRecepcao::encerra()
         numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
         insere.paramByName(u"nome_terminal").setAsString(estacao);
         dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
-        enum class Valor { Numero, Data, Texto };
+        // Each box's own values: the parameter of the value's name and type takes the box's field as the
+        // one-box insert bound it, and goes into the value's array.
         struct DaCaixa {
-            db::Param& parametro;
-            const db::Field& campo;
-            Valor valor;
+            db::Param parametro;
+            const db::Field* campo;  // none for the item's key and the destination
+            db::ArrayLiteral valores;
         };
-        const DaCaixa daCaixa[] = {
-            {insere.paramByName(u"sequencial_produto"), produtoDaCaixa, Valor::Numero},
-            {insere.paramByName(u"numero_caixa"), numeroCaixa, Valor::Texto},
-            {insere.paramByName(u"quantidade"), caixa.field(u"QUANTIDADE"), Valor::Numero},
-            {insere.paramByName(u"peso"), caixa.field(u"PESO"), Valor::Numero},
-            {insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"), Valor::Data},
-            {insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"), Valor::Numero},
-            {insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"), Valor::Numero},
-            {insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"), Valor::Numero},
-            {insere.paramByName(u"data_abate"), caixa.field(u"DATA_ABATE"), Valor::Data},
-            {insere.paramByName(u"data_validade"), caixa.field(u"DATA_VALIDADE"), Valor::Data},
-            {insere.paramByName(u"sif"), caixa.field(u"CODIGO_SIF"), Valor::Texto},
+        const auto daCaixa = [](const char16_t* nome, db::FieldType tipo, const db::Field* campo) {
+            DaCaixa v{db::Param(QString::fromUtf16(nome)), campo, {}};
+            v.parametro.setType(tipo);
+            return v;
         };
-        db::Param& itemDaCaixa = insere.paramByName(u"id_item_recepcao_produto");
-        db::Param& destinoDaCaixa = insere.paramByName(u"id_destino_recepcao_produto");
+        DaCaixa valores[] = {
+            daCaixa(u"id_item_recepcao_produto", db::FieldType::Float, nullptr),
+            daCaixa(u"id_destino_recepcao_produto", db::FieldType::Float, nullptr),
+            daCaixa(u"sequencial_produto", db::FieldType::Float, &produtoDaCaixa),
+            daCaixa(u"numero_caixa", db::FieldType::String, &numeroCaixa),
+            daCaixa(u"quantidade", db::FieldType::Float, &caixa.field(u"QUANTIDADE")),
+            daCaixa(u"peso", db::FieldType::Float, &caixa.field(u"PESO")),
+            daCaixa(u"data_producao", db::FieldType::DateTime, &caixa.field(u"DATA_PRODUCAO")),
+            daCaixa(u"tara_total", db::FieldType::Float, &caixa.field(u"TARA_TOTAL")),
+            daCaixa(u"tara_embalagem", db::FieldType::Float, &caixa.field(u"TARA_EMBALAGEM")),
+            daCaixa(u"tara_caixa", db::FieldType::Float, &caixa.field(u"TARA_CAIXA")),
+            daCaixa(u"data_abate", db::FieldType::DateTime, &caixa.field(u"DATA_ABATE")),
+            daCaixa(u"data_validade", db::FieldType::DateTime, &caixa.field(u"DATA_VALIDADE")),
+            daCaixa(u"sif", db::FieldType::String, &caixa.field(u"CODIGO_SIF")),
+        };
+        DaCaixa& itemDaCaixa = valores[0];
+        DaCaixa& destinoDaCaixa = valores[1];
+        // The boxes gathered so far go as one statement.
+        const auto enviaCaixas = [&] {
+            if (itemDaCaixa.valores.size() == 0)
+                return;
+            for (DaCaixa& v : valores) {
+                insere.paramByName(v.parametro.name()).setAsUtf8Text(v.valores.text());
+                v.valores.clear();
+            }
+            insere.addTo(lote);
+            lote.send();
+        };
         for (size_t k = 0; k < novas.size(); ++k) {
             caixa.setRecNo(novas[k]);
             const double item = itens[k];
-            itemDaCaixa.setAsFloat(item);
-            destinoDaCaixa.setAsFloat(destinos[k]);
-            for (const DaCaixa& v : daCaixa) {
-                switch (v.valor) {
-                case Valor::Numero:
-                    numeroOuNulo(v.parametro, v.campo);
-                    break;
-                case Valor::Data:
-                    dataOuNulo(v.parametro, v.campo);
-                    break;
-                case Valor::Texto:
-                    v.parametro.setAsString(v.campo.asString());
-                    break;
-                }
+            itemDaCaixa.parametro.setAsFloat(item);
+            destinoDaCaixa.parametro.setAsFloat(destinos[k]);
+            for (DaCaixa& v : valores) {
+                if (v.campo)
+                    v.parametro.setValue(v.campo->value());
+                v.valores.append(v.parametro);
             }
-            insere.addTo(lote);
+            if (itemDaCaixa.valores.size() == kCaixasPorComando)
+                enviaCaixas();
             // The box names its received item, so that the undo finds it. A return's boxes name return
             // items, which its undo deletes.
             if (!devolucao) {
@@ -876,6 +910,7 @@ void EncerramentoRecepcao::encerra()
                 ligaCaixas << idCaixa.asFloat();
             }
         }
+        enviaCaixas();
         if (!ligaItens.isEmpty()) {
             liga.paramByName(u"id_item_recepcao_produto").setAsFloatList(ligaItens);
             liga.paramByName(u"id_consistencia_item_recepcao").setAsFloatList(ligaCaixas);

@@ -30,6 +30,9 @@ public:
 
     TF_OrdemRecebimentoDetalhe& Detalhe;
 
+    // The boxes a closing records in one statement (their received items).
+    static constexpr qsizetype kCaixasPorComando = 500;
+
     // The expected boxes of the order's document, and the destination of a box's product.
     db::Query Q_Item_Recepcao;
     db::Query Q_DestinoRecepcao;

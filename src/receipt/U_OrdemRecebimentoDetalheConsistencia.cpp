@@ -55,6 +55,9 @@ ui::DbEdit* leitura(QWidget* pai, const char* nome, db::DataSource* ds, const ch
 
 QString ConferenciaRecepcao::SqlConsistenciaLeitura()
 {
+    // The order's items are summed by product before they meet the order, the product and its programmed
+    // items: those are looked up once a product, whatever the statistics say of the items (taken before a
+    // closing wrote them, the planner would look them up once an item).
     return QStringLiteral(
         "SELECT x.sequencial_produto, x.codigo_produto, x.descricao_faturamento,\n"
         "       sum(x.peso_cons) peso_cons, sum(x.quantidade_cons) quantidade_cons,\n"
@@ -69,12 +72,15 @@ QString ConferenciaRecepcao::SqlConsistenciaLeitura()
         "        UNION ALL\n"
         "        SELECT p.sequencial_produto, p.codigo_produto, p.descricao_faturamento,\n"
         "               0 peso_cons, 0 quantidade_cons,\n"
-        "               coalesce(item.peso, 0) peso_rec, coalesce(item.quantidade, 1) quantidade_rec\n"
-        "          FROM zorla_ven.item_recepcao_produto item\n"
+        "               item.peso_rec, item.quantidade_rec\n"
+        "          FROM (SELECT item.id_recepcao_produto, item.sequencial_produto,\n"
+        "                       sum(coalesce(item.peso, 0)) peso_rec, sum(coalesce(item.quantidade, 1)) quantidade_rec\n"
+        "                  FROM zorla_ven.item_recepcao_produto item\n"
+        "                 WHERE item.id_recepcao_produto = :id_recepcao_produto\n"
+        "                 GROUP BY item.id_recepcao_produto, item.sequencial_produto) item\n"
         "          JOIN zorla_ven.recepcao_produto rp ON rp.id_recepcao_produto = item.id_recepcao_produto\n"
         "          JOIN zorla_ven.produto p ON p.sequencial_produto = item.sequencial_produto\n"
-        "         WHERE item.id_recepcao_produto = :id_recepcao_produto\n"
-        "           AND coalesce(rp.tipo_recepcao, ' ') <> 'D'\n"
+        "         WHERE coalesce(rp.tipo_recepcao, ' ') <> 'D'\n"
         "           AND EXISTS (SELECT 1 FROM zorla_ven.recepcao_item_programado rip\n"
         "                        WHERE rip.id_recepcao_produto = item.id_recepcao_produto\n"
         "                          AND rip.sequencial_produto = item.sequencial_produto\n"

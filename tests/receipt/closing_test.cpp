@@ -617,10 +617,10 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoGoInBatchesWithoutSubtransactionsAndA
     testDb->execAsSuperuser("drop trigger anota on zorla_ven.item_recepcao_produto; drop trigger jit on zorla_ven.item_recepcao_produto");
 }
 
-// What a large closing and its undo send per box: the received item's insert alone for the closing (the keys
-// and the boxes' links go in one statement each), nothing for the undo (the reversals, each with the order's
-// company after it, go in one statement, and each delete once over every item). Each box names the
-// received item of its own number, and every delete ran under the order's company.
+// What a large closing and its undo send per box: nothing (the closing's received items go many boxes a
+// statement, the keys and the boxes' links in one statement each; the undo's reversals, each with the order's
+// company after it, go in one statement, and each delete once over every item). Each box names the received
+// item of its own number, and every delete ran under the order's company.
 TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
 {
     constexpr int kCaixas = 400;
@@ -661,13 +661,110 @@ TEST_F(ClosingTest, ALargeClosingAndItsUndoSendOnlyTheBoxesOwnStatements)
     EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
     EXPECT_EQ(scalar("select concat(count(*), '|', string_agg(distinct empresa, ',')) from teste.empresa_vista"),
               std::to_string(kCaixas) + "|1");
-    // A handful of statements besides the boxes' own: the reads, the order's row, the checks.
-    EXPECT_GE(operacoes[0].enviados, quint64(kCaixas));
-    EXPECT_LT(operacoes[0].enviados, quint64(kCaixas + 50)) << operacoes[0].enviados;
+    // A handful of statements whatever the number of boxes: the reads, the items, the order's row, the checks.
+    EXPECT_LT(operacoes[0].enviados, quint64(50)) << operacoes[0].enviados;
     // The undo: the same handful whatever the number of boxes.
     EXPECT_LT(operacoes[1].enviados, quint64(50)) << operacoes[1].enviados;
     EXPECT_EQ(scalar("select count(*) from pkg_lote_entrada.estorno_consumo"), std::to_string(kCaixas));
     testDb->execAsSuperuser("drop trigger empresa on zorla_ven.item_recepcao_produto");
+}
+
+// The received items go many boxes a statement. At each number of boxes around a statement's (one, one short
+// of it, it, one past it, two statements and one) every box gets its item with its own values, as one box's
+// insert bound them (the texts the array must quote, an empty SIF as NULL, quantities, tares and dates missing or
+// not), the keys in the boxes' order, its link and a batch made in the items' order; the undo leaves nothing.
+// A failure at a box of the second statement names that box and leaves nothing written.
+TEST_F(ClosingTest, EveryBoxIsRecordedAsItselfAndInOrderWhateverTheStatementItFallsIn)
+{
+    constexpr int kPorComando = int(EncerramentoRecepcao::kCaixasPorComando);
+    const auto limpa = [&] {
+        exec("delete from zorla_pcp.lote_entrada; delete from pkg_lote_entrada.estorno_consumo; "
+             "delete from zorla_ven.item_recepcao_produto; delete from zorla_ven.consistencia_item_recepcao; "
+             "select setval('zorla_ven.sq_item_recepcao_produto', 50000)");
+    };
+    // n boxes of document 7001: box numbers a text array takes only quoted (quotes, backslashes, commas, braces,
+    // the word NULL, blanks), values present and missing.
+    const auto caixas = [&](int n) {
+        exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+             "sequencial_produto, numero_caixa, peso, quantidade, tara_total, tara_embalagem, tara_caixa, data_producao, "
+             "data_abate, data_validade, codigo_sif) "
+             "select n, 7001, '1', 501 + n % 3, "
+             "case n % 7 when 0 then 'Q\"' || n when 1 then 'B\\' || n when 2 then 'C,' || n when 3 then '{D' || n || '}' "
+             "  when 4 then 'NULL' when 5 then ' E ' || n else 'P' || to_char(n, 'FM000000') end, "
+             "10 + n * 0.001, case when n % 5 = 0 then null else n % 4 + 1 end, case when n % 2 = 0 then 0.125 end, "
+             "null, n % 3, '2026-12-01 06:07:08', case when n % 4 <> 0 then timestamp '2026-11-30 10:11:12' end, "
+             "'2027-03-01 00:00', case n % 6 when 0 then '' when 1 then null else '45' end "
+             "from generate_series(1, " + std::to_string(n) + ") n");
+    };
+    int ordem = 390;
+    for (const int n : {1, kPorComando - 1, kPorComando, kPorComando + 1, 2 * kPorComando + 1}) {
+        SCOPED_TRACE(n);
+        limpa();
+        ordemFechamento(++ordem, F4);
+        caixas(n);
+        const std::string id = std::to_string(ordem);
+        naOrdem(ordem, [&](TF_OrdemRecebimentoDetalhe& d) {
+            messages.expectQuestion(ui::Button::Yes);
+            ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+            // Each box names an item of the order holding the box's own values and the order's.
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.consistencia_item_recepcao c "
+                             "join zorla_ven.item_recepcao_produto i using (id_item_recepcao_produto) "
+                             "where i.id_recepcao_produto = " + id + " and i.numero_caixa = c.numero_caixa "
+                             "and i.sequencial_produto = c.sequencial_produto and i.peso = c.peso "
+                             "and i.quantidade is not distinct from c.quantidade "
+                             "and i.tara_total is not distinct from c.tara_total "
+                             "and i.tara_embalagem is not distinct from c.tara_embalagem "
+                             "and i.tara_caixa is not distinct from c.tara_caixa "
+                             "and i.data_producao = c.data_producao and i.data_abate is not distinct from c.data_abate "
+                             "and i.data_validade = c.data_validade and i.sif is not distinct from nullif(c.codigo_sif, '') "
+                             "and i.id_destino_recepcao_produto = case c.sequencial_produto when 503 then 9002 else 9001 end "
+                             "and i.codigo_almoxarifado = 1 and i.forma_entrada = 'L' and i.usuario = current_user "
+                             "and i.numero_nota_entrada = 7001 and i.nome_terminal is not null"),
+                      std::to_string(n));
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), std::to_string(n));
+            // The keys in the boxes' order (product, box number), each batch made in the items' order.
+            EXPECT_EQ(scalar("select count(*) filter (where c.id_item_recepcao_produto = 50000 + c.n) from ("
+                             "select id_item_recepcao_produto, row_number() over (order by sequencial_produto, "
+                             "numero_caixa, id_consistencia_item_recepcao) n "
+                             "from zorla_ven.consistencia_item_recepcao) c"),
+                      std::to_string(n));
+            EXPECT_EQ(scalar("select count(*) filter (where a = b) from (select row_number() over "
+                             "(order by id_lote_entrada) a, row_number() over (order by id_item_recepcao_produto) b "
+                             "from zorla_pcp.lote_entrada) l"),
+                      std::to_string(n));
+            messages.expectQuestion(ui::Button::Yes);
+            ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+        EXPECT_EQ(scalar("select concat((select count(*) from zorla_ven.item_recepcao_produto), '|', "
+                         "(select count(*) from zorla_pcp.lote_entrada), '|', "
+                         "(select count(id_item_recepcao_produto) from zorla_ven.consistencia_item_recepcao))"),
+                  "0|0|0");
+        EXPECT_EQ(linhaOrdem(ordem), "0|f||f|");
+    }
+
+    // A failure at the second box of the second statement: its own text names the box, nothing is written.
+    limpa();
+    ordemFechamento(++ordem, F4);
+    caixas(kPorComando + 3);
+    const std::string falha = scalar("select numero_caixa from zorla_ven.consistencia_item_recepcao order by "
+                                     "sequencial_produto, numero_caixa, id_consistencia_item_recepcao offset "
+                                     + std::to_string(kPorComando + 1) + " limit 1");
+    testDb->execAsSuperuser("create or replace function teste.falha_caixa() returns trigger language plpgsql as $$ "
+                            "begin raise exception 'falha de teste na caixa %', new.numero_caixa; end $$; "
+                            "create trigger t before insert on zorla_ven.item_recepcao_produto for each row "
+                            "when (new.numero_caixa = '" + falha + "') execute function teste.falha_caixa()");
+    const std::string antes = estado();
+    const std::string aberta = linhaOrdem(ordem);
+    naOrdem(ordem, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        const QString erro = roda([&] { d.B_EncerrarRecepcaoClick(); });
+        EXPECT_TRUE(erro.contains(QString::fromStdString("falha de teste na caixa " + falha))) << erro.toStdString();
+        EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Encerrar Recepção");
+    });
+    testDb->execAsSuperuser("drop trigger t on zorla_ven.item_recepcao_produto");
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+    EXPECT_EQ(linhaOrdem(ordem), aberta);
 }
 
 // The undo of boxes sent for several companies, whose reversal sets the company of the box it reverses (as

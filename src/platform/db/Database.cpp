@@ -371,9 +371,12 @@ NoJit::NoJit(Database& db) : db_(db), session_(db.session())
     if (!db_.connected() || db_.connectionLost() || db_.transactionAborted())
         return;
     try {
-        // pg_settings names it only where the server has it, so that the statement never fails.
+        // current_setting with missing_ok is NULL where the server has no such setting, so that the statement
+        // never fails (and, unlike pg_settings, it builds no row for each of the server's settings).
         const PgResultPtr r = db_.execute(QStringLiteral(
-            "select setting, set_config('jit', 'off', false) from pg_settings where name = 'jit' and setting <> 'off'"));
+            "select setting, set_config('jit', 'off', false)\n"
+            "  from (select current_setting('jit', true) setting) s\n"
+            " where setting <> 'off'"));
         if (PQntuples(r.get()) == 1)
             previous_ = PQgetvalue(r.get(), 0, 0);
     } catch (const DbError&) {

@@ -85,6 +85,25 @@ private:
 QByteArray textArrayLiteral(const QStringList& items, const QString& what);
 QByteArray floatArrayLiteral(const QList<double>& items);
 
+// The array literal of one parameter's values over many rows, for a statement that takes the rows at once
+// (each column of them one array, unnest): each value written as the parameter binds it alone (a Float as
+// its numeric, a DateTime as its ISO timestamp, a String as its text; NULL, and an empty text, as NULL), so
+// that the rows reach the server as they would one statement a row. The literal goes as untyped text, which
+// the statement casts to the column's array type.
+class ArrayLiteral {
+public:
+    // The parameter's present value as the next element; refused as binding it would be refused (a text
+    // holding NUL, an invalid date), and for a list or a blob, which no element holds.
+    void append(const Param& p);
+    qsizetype size() const { return size_; }
+    QByteArray text() const { return elements_ + '}'; }
+    void clear();
+
+private:
+    QByteArray elements_ = QByteArrayLiteral("{");
+    qsizetype size_ = 0;
+};
+
 // The type a value of this kind binds as.
 FieldType fieldTypeOf(const QVariant& v);
 

@@ -742,6 +742,33 @@ BindValue bindValue(const Param& p)
     return b;
 }
 
+void ArrayLiteral::append(const Param& p)
+{
+    const FieldType t = p.type() == FieldType::Unknown ? fieldTypeOf(p.value()) : p.type();
+    if (t == FieldType::TextList || t == FieldType::FloatList || t == FieldType::Blob)
+        throw zorla::Error(QStringLiteral("O parâmetro '%1' não cabe num elemento de lista").arg(p.name()));
+    const BindValue b = bindValue(p);
+    if (size_++ > 0)
+        elements_ += ',';
+    if (b.null) {
+        elements_ += "NULL";
+        return;
+    }
+    elements_ += '"';
+    for (const char c : b.data) {
+        if (c == '"' || c == '\\')
+            elements_ += '\\';
+        elements_ += c;
+    }
+    elements_ += '"';
+}
+
+void ArrayLiteral::clear()
+{
+    elements_.truncate(1);
+    size_ = 0;
+}
+
 Query::Query(Database* db, QObject* parent) : DataSet(parent), db_(db)
 {
     sql_.onChange = [this] { sqlChanged(); };

@@ -247,6 +247,82 @@ TEST_F(QueryTest, TextHoldingNulIsRefusedNamingTheParameter)
     EXPECT_EQ(scalar("select count(*) from t_nul"), "0");
 }
 
+// Many rows at once, each column one array (ArrayLiteral): every value reaches the table as the same value
+// bound alone in its own insert would, the texts the array's syntax uses (quotes, backslashes, commas,
+// braces, blanks, the word NULL) and an empty text (NULL) included; a text holding NUL and a list are refused
+// naming the parameter.
+TEST_F(QueryTest, ArrayElementsArriveAsEachValueBoundAlone)
+{
+    exec("create table t_rows (n int, t varchar(40), f numeric, d timestamp(0))");
+    struct Row {
+        QString t;
+        QVariant f;  // double, or invalid for NULL
+        QDateTime d;
+    };
+    const Row rows[] = {
+        {QStringLiteral("a\"b"), 10.75, QDateTime(QDate(2026, 12, 1), QTime(6, 7, 8))},
+        {QStringLiteral("c\\d"), 0.1, QDateTime(QDate(2027, 3, 1), QTime(0, 0, 0, 499))},
+        {QStringLiteral("e,f"), -123456789.125, {}},
+        {QStringLiteral("{g}"), QVariant(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 500))},
+        {QStringLiteral("NULL"), 1e-7, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {QStringLiteral(" h "), 3.0, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {QString(), 2.5, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {QString::fromUtf8("Ação ½ €"), 7, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+    };
+    Query alone(db.get());
+    alone.setSql("insert into t_rows values (:n, :t, :f, :d)");
+    Param n(QStringLiteral("n")), t(QStringLiteral("t")), f(QStringLiteral("f")), d(QStringLiteral("d"));
+    ArrayLiteral ns, ts, fs, ds;
+    int i = 0;
+    for (const Row& r : rows) {
+        n.setAsInteger(++i);
+        t.setAsString(r.t);
+        f.setType(FieldType::Float);
+        f.setValue(r.f);
+        d.setType(FieldType::DateTime);
+        d.setValue(r.d.isValid() ? QVariant(r.d) : QVariant());
+        alone.paramByName(u"n").setAsInteger(-i);
+        for (Param* p : {&t, &f, &d})
+            alone.paramByName(p->name()) = *p;
+        alone.execSQL();
+        ns.append(n);
+        ts.append(t);
+        fs.append(f);
+        ds.append(d);
+    }
+    EXPECT_EQ(ns.size(), qsizetype(std::size(rows)));
+    Query together(db.get());
+    together.setSql("insert into t_rows select * from unnest(CAST(:n AS int[]), CAST(:t AS varchar[]), "
+                    "CAST(:f AS numeric[]), CAST(:d AS timestamp[]))");
+    together.paramByName(u"n").setAsUtf8Text(ns.text());
+    together.paramByName(u"t").setAsUtf8Text(ts.text());
+    together.paramByName(u"f").setAsUtf8Text(fs.text());
+    together.paramByName(u"d").setAsUtf8Text(ds.text());
+    together.execSQL();
+    EXPECT_EQ(together.rowsAffected(), qint64(std::size(rows)));
+    EXPECT_EQ(scalar("select count(*) from t_rows a join t_rows b on a.n > 0 and b.n = -a.n and b.t is not distinct from a.t "
+                     "and b.f is not distinct from a.f and b.f::text is not distinct from a.f::text "
+                     "and b.d is not distinct from a.d"),
+              std::to_string(std::size(rows)));
+    EXPECT_EQ(scalar("select count(*) from t_rows where t is null"), "2");
+    ts.clear();
+    EXPECT_EQ(ts.size(), 0);
+    EXPECT_EQ(ts.text(), "{}");
+
+    Param nul(QStringLiteral("Caixa"));
+    nul.setAsString(QStringLiteral("a") + QChar(u'\0'));
+    try {
+        ts.append(nul);
+        ADD_FAILURE() << "accepted";
+    } catch (const zorla::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(u"O parâmetro 'Caixa' contém")) << e.message().toStdString();
+    }
+    Param lista(QStringLiteral("Lista"));
+    lista.setAsFloatList({1, 2});
+    EXPECT_THROW(ts.append(lista), zorla::Error);
+    EXPECT_EQ(ts.size(), 0);
+}
+
 TEST_F(QueryTest, EscapeStringsKeepTheirColons)
 {
     Query q(db.get());
