@@ -77,18 +77,22 @@ create or replace view zorla_ven.v_etiqueta_terceiros_campos as
     ('QUANTIDADE', 'Quantidade'), ('DATA_PRODUCAO', 'Data Produção'), ('DATA_VALIDADE', 'Data Validade'),
     ('NUMERO_LOTE', 'Número Lote'), ('SIF', 'S.I.F')) c(campo, descricao);
 
--- Production entry batches: the production side makes one per received item, from ids of their own.
+-- Production entry batches: the production side makes one per received item, from ids of their own, in the
+-- order the items were inserted. Once per statement, over the statement's new items: a row trigger would run
+-- an insert of its own for every item, and each of those takes and drops the locks of the batches' indexes
+-- again, which many sessions closing at once then queue for in the server's shared lock table.
 create sequence if not exists zorla_pcp.sq_lote_entrada_recepcao start with 900000001;
+drop trigger if exists item_recepcao_produto_lote_entrada on zorla_ven.item_recepcao_produto;
 create or replace function zorla_pcp.cria_lote_entrada_recepcao() returns trigger
 language plpgsql as $$
 begin
   insert into zorla_pcp.lote_entrada (id_lote_entrada, id_item_recepcao_produto, liberado)
-    values (nextval('zorla_pcp.sq_lote_entrada_recepcao'), new.id_item_recepcao_produto, 0);
-  return new;
+    select nextval('zorla_pcp.sq_lote_entrada_recepcao'), n.id_item_recepcao_produto, 0 from novos_itens n;
+  return null;
 end $$;
-drop trigger if exists item_recepcao_produto_lote_entrada on zorla_ven.item_recepcao_produto;
 create trigger item_recepcao_produto_lote_entrada after insert on zorla_ven.item_recepcao_produto
-  for each row execute function zorla_pcp.cria_lote_entrada_recepcao();
+  referencing new table as novos_itens
+  for each statement execute function zorla_pcp.cria_lote_entrada_recepcao();
 
 -- PKG_LOTE_ENTRADA: reverses what a received box consumed (its entry batches) and records each call.
 create schema if not exists pkg_lote_entrada;
@@ -121,17 +125,20 @@ $$;
 
 -- An expected box names the received item that recorded it; deleting the item clears the link. A
 -- return's boxes name return items instead (zorla_ven.item_lote_devolucao), so the link is kept by a
--- trigger rather than a foreign key.
+-- trigger rather than a foreign key: once per statement, over the statement's deleted items (one update for
+-- an undo's thousands of items, not one each).
+drop trigger if exists item_recepcao_produto_consistencia on zorla_ven.item_recepcao_produto;
 create or replace function zorla_ven.limpa_consistencia_item_recepcao() returns trigger
 language plpgsql as $$
 begin
-  update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null
-   where id_item_recepcao_produto = old.id_item_recepcao_produto;
-  return old;
+  update zorla_ven.consistencia_item_recepcao c set id_item_recepcao_produto = null
+    from itens_excluidos e
+   where c.id_item_recepcao_produto = e.id_item_recepcao_produto;
+  return null;
 end $$;
-drop trigger if exists item_recepcao_produto_consistencia on zorla_ven.item_recepcao_produto;
 create trigger item_recepcao_produto_consistencia after delete on zorla_ven.item_recepcao_produto
-  for each row execute function zorla_ven.limpa_consistencia_item_recepcao();
+  referencing old table as itens_excluidos
+  for each statement execute function zorla_ven.limpa_consistencia_item_recepcao();
 create index if not exists consistencia_item_recepcao_item on zorla_ven.consistencia_item_recepcao (id_item_recepcao_produto);
 
 grant usage on schema pkg_lote_entrada, pkg_parametros to zorla_user;
