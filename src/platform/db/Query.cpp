@@ -755,10 +755,14 @@ void ArrayLiteral::append(const Param& p)
         return;
     }
     elements_ += '"';
-    for (const char c : b.data) {
-        if (c == '"' || c == '\\')
-            elements_ += '\\';
-        elements_ += c;
+    if (b.data.contains('"') || b.data.contains('\\')) {
+        for (const char c : b.data) {
+            if (c == '"' || c == '\\')
+                elements_ += '\\';
+            elements_ += c;
+        }
+    } else {
+        elements_ += b.data;
     }
     elements_ += '"';
 }
