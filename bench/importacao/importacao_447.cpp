@@ -13,14 +13,15 @@
 // expected box per item, each item linked to its own.
 //
 //   bench_importacao_447 [--caixas N] [--historico N] [--mapeamentos N] [--repeticoes N] [--escala]
-//                        [--grande] [--escala-pequena] [--planos]
+//                        [--grande] [--escala-pequena] [--planos] [--so NOME]...
 //
 // Figures, one a line, each line ending with its figure (a ratio's line with the ratio); a phase's figure is
 // that phase's median over the repetitions. Each repetition is a pair, a reading and its COPY back to back
 // (which goes first in turns), and each target is judged on the median of the pairs' ratios (a phase's target
 // on that phase against its pair's COPY); the ratio of the two medians and that of the least time of each side
 // follow it. --escala adds the time per box at 10,000, 50,000 and 100,000 boxes (--grande: and 200,000);
-// --planos prints the plans of the box check and of the product mapping. Each run checks what it measured: the
+// --planos prints the plans of the box check and of the product mapping; --so (once per file: 447, 376, 218, 251,
+// "ponto e virgula") reads only the files named, without the generation. Each run checks what it measured: the
 // stored items' count and sums equal the writer's. The server is the one the PG* variables name; the database
 // is made from ZORLA_BENCH_TEMPLATE (else ZORLA_TEST_TEMPLATE).
 #include "support/Linha447.h"
@@ -72,6 +73,7 @@ struct Opcoes {
     bool grande = false;
     bool pequena = false;  // the scale at 500, 1,000 and 2,000 boxes (the test build's smoke pass)
     bool planos = false;
+    std::vector<std::string> so;  // the files read (--so); none named: every one, and the generation
 };
 
 constexpr qint64 kFornecedor = 1;
@@ -524,6 +526,8 @@ int main(int argc, char** argv)
             o.escala = o.pequena = true;
         else if (a == "--planos")
             o.planos = true;
+        else if (a == "--so" && i + 1 < argc)
+            o.so.push_back(argv[++i]);
         else
             falha("unknown argument " + a);
     }
@@ -567,6 +571,8 @@ int main(int argc, char** argv)
     std::vector<std::string> fases;
     double pico = 0;
     for (Entrada& e : entradas) {
+        if (!o.so.empty() && std::find(o.so.begin(), o.so.end(), std::string(e.nome)) == o.so.end())
+            continue;
         std::vector<double> leituras, copias;
         std::vector<quint64> idas;
         std::vector<TemposLeitura> fasesLidas;
@@ -627,7 +633,7 @@ int main(int argc, char** argv)
                 "");
         imprime("fase: gravacao (comandos) / COPY, razao das medianas", double(tempos.gravacao) / copiaMs, "");
     }
-    {
+    if (o.so.empty()) {
         // The expected boxes of the 447 file's import.
         const Entrada& e = entradas.front();
         bancada.limpa();

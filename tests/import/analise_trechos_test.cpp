@@ -258,6 +258,117 @@ TEST(AnaliseTrechos, EveryStretchSizeGivesTheRowsStopsKeysAndNulsOfOnePass)
     }
 }
 
+// The contents pass against the server's answers (some boxes already imported, a code and a CNPJ not found, a
+// species pair not found), over stretches of every size: the rows, the steps of the bar and the stop are those of
+// the one pass, in line order; a line whose answer throws ends the pass there as the one pass does, the rows and
+// steps of the lines before it given first.
+struct Emissao {
+    QStringList linhas;  // the rows, then "parada <line> <text>" or "falha <text>"
+    qsizetype passos = 0;
+
+    bool operator==(const Emissao&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Emissao& e)
+{
+    return o << e.linhas.join(u'\n').toStdString() << "\npassos: " << e.passos << "\n";
+}
+
+// Answers read from tables; the box on the line `falha` (as the layout numbers it) throws.
+struct RespostasComFalha : RespostasTabela {
+    int falha = -1;
+    std::optional<QString> caixaImportada(const QString& caixa, int linha) override
+    {
+        if (linha == falha)
+            throw Error(QStringLiteral("resposta perdida na linha %1").arg(linha));
+        return RespostasTabela::caixaImportada(caixa, linha);
+    }
+};
+
+Emissao emite(const LayoutLeitura& layout, RespostasConsulta& respostas)
+{
+    Emissao e;
+    try {
+        const std::optional<ParadaLeitura> parada = layout.Conteudo(
+            respostas, [&](const Inconsistencia& i) { e.linhas << texto(i); }, [&] { ++e.passos; });
+        if (parada)
+            e.linhas << QStringLiteral("parada %1 %2").arg(parada->linha).arg(parada->texto);
+    } catch (const Error& erro) {
+        e.linhas << QStringLiteral("falha ") + erro.message();
+    }
+    return e;
+}
+
+TEST(AnaliseTrechos, TheContentsPassOverStretchesGivesTheRowsStepsAndStopOfOnePass)
+{
+    const std::vector<Familia> familias = {
+        {"447", linha447, [](const QStringList& l) { return std::make_unique<Leitura447>(l); }},
+        {"218", linha218, [](const QStringList& l) { return std::make_unique<Leitura218>(l, 1, 2); }},
+        {"251", linha251, [](const QStringList& l) { return std::make_unique<Leitura251>(l); }},
+        {"CSV", linhaCSV, [](const QStringList& l) { return std::make_unique<LeituraCSV>(l); }},
+    };
+    for (const Familia& f : familias) {
+        for (const Arquivo& arquivo : arquivos()) {
+            QStringList linhas;
+            for (int i = 0; i < 10; ++i) {
+                const auto it = arquivo.tipos.find(i);
+                linhas << f.linha(i, it == arquivo.tipos.end() ? Tipo::Boa : it->second);
+            }
+            const std::unique_ptr<LayoutLeitura> layout = f.layout(linhas);
+            // The answers from the dry run's keys: every third box imported, the last code and the first CNPJ
+            // not found, every other species pair not found.
+            const ColetaConteudo coleta = ColetaPorTrechos(*layout, linhas, 100);
+            RespostasComFalha respostas;
+            for (qsizetype i = 0; i < coleta.chaves.caixas.size(); ++i)
+                if (i % 3 == 1)
+                    respostas.caixas.insert(coleta.chaves.caixas[i], QStringLiteral("ANTERIOR.TXT"));
+            for (qsizetype i = 0; i + 1 < coleta.chaves.codigos.size(); ++i)
+                respostas.produtos.insert(coleta.chaves.codigos[i], double(i + 1));
+            for (qsizetype i = 1; i < coleta.chaves.cnpjs.size(); ++i)
+                respostas.cnpjs.insert(coleta.chaves.cnpjs[i], true);
+            for (size_t i = 0; i < coleta.chaves.especies.size(); i += 2)
+                respostas.especies.insert(RespostasTabela::ChavePar(coleta.chaves.especies[i].first,
+                                                                    coleta.chaves.especies[i].second), true);
+            for (const auto& [cnpj, idade] : coleta.chaves.idades)
+                respostas.idades.insert(RespostasTabela::ChavePar(cnpj, idade), true);
+            for (const int falha : {-1, 0, 3, 4, 9}) {
+                respostas.falha = falha < 0 ? -1 : falha + layout->PrimeiraLinha();
+                SCOPED_TRACE(std::string(f.nome) + ": " + arquivo.nome + ", throwing at " + std::to_string(falha));
+                layout->ConteudoEmTrechos(0);
+                const Emissao inteira = emite(*layout, respostas);
+                // A clean file's pass meets the throwing box (a short line's box is blank: no lookup).
+                if (falha >= 0 && arquivo.tipos.empty())
+                    EXPECT_EQ(inteira.linhas.last(), QStringLiteral("falha resposta perdida na linha %1").arg(respostas.falha));
+                for (const qsizetype tamanho : {1, 2, 3, 4, 7, 9}) {
+                    SCOPED_TRACE(tamanho);
+                    layout->ConteudoEmTrechos(tamanho, PorTrechos);
+                    EXPECT_EQ(emite(*layout, respostas), inteira);
+                }
+            }
+        }
+    }
+}
+
+// The reference above holds rows of every kind: a box already imported, a code not found, a contents fault.
+TEST(AnaliseTrechos, TheContentsReferenceWritesTheLookupsRows)
+{
+    QStringList linhas;
+    for (int i = 0; i < 4; ++i)
+        linhas << linhaCSV(i, i == 2 ? Tipo::Falta : Tipo::Boa);
+    LeituraCSV layout(linhas);
+    RespostasTabela respostas;
+    respostas.caixas.insert(QStringLiteral("4001"), QStringLiteral("ANTERIOR.CSV"));
+    respostas.produtos.insert(QStringLiteral("K1"), 1);
+    respostas.produtos.insert(QStringLiteral("K3"), 3);
+    layout.ConteudoEmTrechos(1, PorTrechos);
+    const Emissao e = emite(layout, respostas);
+    EXPECT_EQ(e.passos, 4);
+    ASSERT_EQ(e.linhas.size(), 3) << e;
+    EXPECT_TRUE(e.linhas[0].startsWith(QStringLiteral("1|Número Caixa|4001|A Caixa número (4001) já foi importada"))) << e;
+    EXPECT_TRUE(e.linhas[1].startsWith(QStringLiteral("1|Cód. Produto|K2|Produto (K2) não configurado"))) << e;
+    EXPECT_TRUE(e.linhas[2].startsWith(QStringLiteral("2|Data Produção||Data Produção não informado"))) << e;
+}
+
 // The keys the table's files gather and the NUL rows they give, as one pass over the file gives them: what
 // the reference above must itself hold for the comparison to mean anything.
 TEST(AnaliseTrechos, TheReferenceGathersTheKeysAndNamesTheNuls)

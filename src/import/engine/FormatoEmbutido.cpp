@@ -188,6 +188,15 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
     return r;
 }
 
+// The pieces of a text sent while the checks run: the checks keep to half of the processors for as long as the
+// sending lasts, not until they are done. The sending's thread lets its maker of pieces go once the row is stored
+// (or the sending ends otherwise), and the division with it: a small file's text, stored early, leaves the rest of
+// the checks every processor.
+PartesTexto ComProcessadoresDivididos(PartesTexto partes)
+{
+    return [partes = std::move(partes), divididos = std::make_shared<ProcessadoresDivididos>()] { return partes(); };
+}
+
 }  // namespace
 
 FormatoEmbutido::FormatoEmbutido(Fabrica fabrica, qsizetype envioAntecipado)
@@ -228,7 +237,7 @@ qsizetype FormatoEmbutido::Carrega(const std::shared_ptr<const ArquivoAberto>& a
         // A large file of plain ASCII (the usual one) sends its text from its bytes at once, while its lines are
         // made and checked.
         if (bytes.size() >= std::max<qsizetype>(1, envioAntecipado_) && BytesAscii(bytes))
-            passo.EnviaTexto(PartesDosBytesAscii(bytes), true);
+            passo.EnviaTexto(ComProcessadoresDivididos(PartesDosBytesAscii(bytes)), false);
         linhas_ = LinhasDoArquivo(bytes);
     }
     layout_ = fabrica_(linhas_);
@@ -270,6 +279,13 @@ ColetaConteudo FormatoEmbutido::Coleta(PassoLeitura& passo)
 void FormatoEmbutido::Emite(RespostasTabela& respostas, PassoLeitura& passo)
 {
     ProgressoImportacao& progresso = passo.Progresso();
+    // The answers are only read: the pass runs over stretches of the lines on the checks' threads, its rows and
+    // its steps still in line order here.
+    struct Trechos {
+        LayoutLeitura& layout;
+        ~Trechos() { layout.ConteudoEmTrechos(0); }
+    } const trechos{*layout_};
+    layout_->ConteudoEmTrechos(passo.Lote(), PorTrechos);
     const std::optional<ParadaLeitura> parada =
         layout_->Conteudo(respostas, [&passo](const Inconsistencia& i) { passo.Grava(i); },
                           [&progresso] { progresso.Avanca(); });

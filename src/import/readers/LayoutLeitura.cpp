@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace zorla {
 
@@ -136,7 +137,54 @@ std::optional<ParadaLeitura> LayoutLeitura::estrutura(const GravaInconsistencia&
 std::optional<ParadaLeitura> LayoutLeitura::Conteudo(RespostasConsulta& respostas, const GravaInconsistencia& grava,
                                                      const std::function<void()>& avanca) const
 {
+    if (PorTrechos() && trechosConteudo_ > 0 && executaTrechos_ && linhas().size() > trechosConteudo_)
+        return conteudoPorTrechos(respostas, grava, avanca);
     return conteudo(respostas, grava, avanca, 0, linhas().size());
+}
+
+std::optional<ParadaLeitura> LayoutLeitura::conteudoPorTrechos(RespostasConsulta& respostas,
+                                                               const GravaInconsistencia& grava,
+                                                               const std::function<void()>& avanca) const
+{
+    // Each stretch keeps its rows, the lines it passed, its stop and what a line threw; they are handed on in line
+    // order, a stretch as soon as it and every one before it are done. A stretch that stopped (or threw) is the
+    // last one handed on: the whole pass would have ended there.
+    struct Trecho {
+        std::vector<Inconsistencia> linhas;
+        qsizetype passadas = 0;
+        std::optional<ParadaLeitura> parada;
+        std::exception_ptr erro;
+    };
+    const qsizetype total = linhas().size();
+    const qsizetype tamanho = trechosConteudo_;
+    std::vector<Trecho> trechos(size_t((total + tamanho - 1) / tamanho));
+    std::optional<ParadaLeitura> parada;
+    executaTrechos_(
+        total, tamanho,
+        [&](size_t k, qsizetype inicio, qsizetype fim) {
+            Trecho& t = trechos[k];
+            try {
+                t.parada = conteudo(
+                    respostas, [&t](const Inconsistencia& i) { t.linhas.push_back(i); }, [&t] { ++t.passadas; },
+                    inicio, fim);
+            } catch (...) {
+                t.erro = std::current_exception();
+            }
+            return t.parada.has_value() || t.erro;
+        },
+        [&](size_t k) {
+            Trecho& t = trechos[k];
+            for (const Inconsistencia& i : t.linhas)
+                grava(i);
+            if (avanca)
+                for (qsizetype i = 0; i < t.passadas; ++i)
+                    avanca();
+            if (t.erro)
+                std::rethrow_exception(t.erro);
+            parada = std::move(t.parada);
+            t = {};
+        });
+    return parada;
 }
 
 std::optional<ParadaLeitura> LayoutLeitura::ConteudoTrecho(RespostasConsulta& respostas,

@@ -120,10 +120,25 @@ public:
     [[nodiscard]] virtual std::optional<ParadaLeitura> Estrutura(const GravaInconsistencia& grava,
                                                                  const std::function<void()>& avanca = {}) const;
     // Pass 3, the contents, with the lookups answered by `respostas`. Stops only at a value that does not
-    // convert.
+    // convert. Over stretches of lines on the checks' threads while ConteudoEmTrechos is set: the rows, the steps
+    // of `avanca`, the stop and what a line throws then still come on the calling thread in line order, exactly as
+    // the one pass gives them.
     [[nodiscard]] virtual std::optional<ParadaLeitura> Conteudo(RespostasConsulta& respostas,
                                                                 const GravaInconsistencia& grava,
                                                                 const std::function<void()>& avanca = {}) const;
+    // What runs the stretches: `trabalho(k, inicio, fim)` for every stretch k of `tamanho` of `total` lines on other
+    // threads, `junta(k)` on the calling thread in line order (PorTrechos, AnaliseTrechos.h).
+    using ExecutaTrechos = std::function<void(qsizetype total, qsizetype tamanho,
+                                              const std::function<bool(size_t k, qsizetype inicio, qsizetype fim)>& trabalho,
+                                              const std::function<void(size_t k)>& junta)>;
+    // Stretches of `tamanho` lines for Conteudo, run by `executa` (0 or none: the one pass on the calling thread).
+    // Only for answers that are read alone (RespostasTabela), which the threads then ask at once; a layout without
+    // lines ignores it.
+    void ConteudoEmTrechos(qsizetype tamanho, ExecutaTrechos executa = {})
+    {
+        trechosConteudo_ = tamanho;
+        executaTrechos_ = std::move(executa);
+    }
     // Pass 4's conversions of the lines [inicio, fim) (0-based; fim -1: to the end) into `itens`, one per
     // line; stops at the first value that does not convert, the items before it kept.
     [[nodiscard]] virtual std::optional<ParadaLeitura> Itens(std::vector<ItemImportado>& itens, qsizetype inicio = 0,
@@ -167,8 +182,13 @@ private:
     std::optional<ParadaLeitura> conteudo(RespostasConsulta& respostas, const GravaInconsistencia& grava,
                                           const std::function<void()>& avanca, qsizetype inicio, qsizetype fim) const;
 
+    std::optional<ParadaLeitura> conteudoPorTrechos(RespostasConsulta& respostas, const GravaInconsistencia& grava,
+                                                    const std::function<void()>& avanca) const;
+
     TextosLayout textos_;
     const QStringList* linhas_ = nullptr;
+    qsizetype trechosConteudo_ = 0;
+    ExecutaTrechos executaTrechos_;
 };
 
 }  // namespace zorla
