@@ -85,14 +85,17 @@ private:
     qsizetype CarregaLinhas(qint64& carregados);
     void EstruturaJSON(PassoLeitura& passo);
     void ColunasDosCampos(PassoLeitura& passo);
-    void LeRegistro(size_t r);
-    void ProximoValor(size_t r, size_t k, const QString& linha, const LinhaFixa& linhaFixa, int& posicao,
-                      bool linhaComNulo);
-    void GuardaValor(int i, int c, const std::optional<ValorConvertido>& convertido, int& produtoDaLinha);
+    struct Parte;    // what the content pass makes of one stretch (FormatoUsuario.cpp)
+    void LeRegistro(size_t r, Parte& p) const;
+    void ProximoValor(Parte& p, size_t r, size_t k, const QString& linha, const LinhaFixa& linhaFixa, int& posicao,
+                      bool linhaComNulo) const;
+    void GuardaValor(Parte& p, int i, int c, const std::optional<ValorConvertido>& convertido,
+                     int& produtoDaLinha) const;
     void ValorData(int c, const ValorConvertido& convertido, Valor& v) const;
-    void ValorNumero(int c, const ValorConvertido& convertido, Valor& v) const;
-    void ValorTexto(int i, int c, const ValorConvertido& convertido, Valor& v);
-    void Falta(int linha, const QString& campo, const QString& valor, const QString& erro);
+    void ValorNumero(const Parte& p, int c, const ValorConvertido& convertido, Valor& v) const;
+    void ValorTexto(Parte& p, int i, int c, const ValorConvertido& convertido, Valor& v) const;
+    void Falta(Parte& p, int linha, const QString& campo, const QString& valor, const QString& erro) const;
+    void Junta(Parte& p, size_t nRegistros);
     QString TextoFalhaLinha(int linha, const QString& campo, const QString& texto) const;
     void ChavesDaColeta(ColetaChaves& chaves) const;
 
