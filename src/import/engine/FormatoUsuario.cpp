@@ -643,7 +643,7 @@ PartesTexto FormatoUsuario::PartesDoTexto(qsizetype parte)
         return PartesDasLinhas(l_->linhas, parte);
     // The JSON file's text is not held through the contents: it is read again, piece by piece, through the
     // descriptor it was first read with, and sent while the checks go on (by the sending's thread); it must be
-    // the bytes these values came from.
+    // the bytes these values came from. (A file without a byte-order mark sent it while it was parsed.)
     return [aberto = l_->arquivo, marca = l_->marcaJSON, parte, partes = std::shared_ptr<PartesDoArquivo>()]() mutable {
         if (!partes)
             partes = std::make_shared<PartesDoArquivo>(aberto, marca, parte);

@@ -35,9 +35,12 @@
 //   - the storing writes only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
 //     out), SEQUENCIAL_PRODUTO from the product mapping (0 without a product column). The JSON reader's file
 //     row takes the header's layout; its file's text is not held through the contents but read again for the
-//     storing, and a file changed since is refused.
+//     storing (while the file is parsed, for a file without a byte-order mark; else once the parse is done), and
+//     a file changed since is refused.
 //
-// The item rows are held as the COPY text of their values, each in its column's type, in one buffer.
+// The contents pass reads the lines (or objects) in stretches on several threads, joined in line order: what it
+// gives (rows, their order, the first failure of the file, the keys) is what one pass over the file gives. The item
+// rows are held as the COPY text of their values, each in its column's type, in one buffer.
 
 #include "import/engine/FormatoLeitura.h"
 #include "import/layouts/CamposLayout.h"
