@@ -631,7 +631,8 @@ TEST_F(LeituraFixaJsonTest, AJsonFileSentWhileItIsParsedStoresTheTextTheParseRea
     // pieces and a last line without its end, stored as a file with the mark (whose text is made once the parse is
     // done) stores it, each line followed by CR and LF.
     const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("SEXO"), C("X")}});
-    const QString texto = C("[{\"NUMERO_CAIXA\": \"%1\",\r\n \"SEXO\": \"M\"},\r{\"NUMERO_CAIXA\": \"%2\", \"SEXO\": \"F\"}\n,"
+    // The first piece ends between a CR and its LF.
+    const QString texto = C("[              \r\n{\"NUMERO_CAIXA\": \"%1\",\r\n \"SEXO\": \"M\"},\r{\"NUMERO_CAIXA\": \"%2\", \"SEXO\": \"F\"}\n,"
                             "\r\n\r\n\r{\"NUMERO_CAIXA\":   \"%3\",      \"SEXO\":                         \"ç\"}]");
     for (const bool marca : {false, true}) {
         SCOPED_TRACE(marca);
