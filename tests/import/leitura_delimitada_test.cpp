@@ -541,14 +541,14 @@ TEST_F(LeituraDelimitadaTest, AFileReadInStretchesOnSeveralThreadsGivesWhatOnePa
                   esperado);
     }
 
-    // Faults in several stretches: a box not informed, a product not configured, a weight that is no number, a box
+    // Faults in several stretches: a box not informed, a product not configured, weights that are no number, a box
     // standing on two lines, a weight of zeros; then the same file with a date that does not convert on line 7 and on
     // line 9 after them.
     const QString x = caixa();
     QStringList linhas{caixa() + C(";A100;25/02/2022;1.5;100;1"), C(";A100;25/02/2022;1.5;100;1"),
                        caixa() + C(";C999;25/02/2022;1.5;100;1"), x + C(";B200;25/02/2022;1.5;100;1"),
                        caixa() + C(";A100;25/02/2022;12a.5;100;1"), x + C(";A100;25/02/2022;1.5;100;1"),
-                       caixa() + C(";B200;25/02/2022;1.5;100;1"), caixa() + C(";A100;25/02/2022;000000;100;1"),
+                       caixa() + C(";B200;25/02/2022;9z.1;100;1"), caixa() + C(";A100;25/02/2022;000000;100;1"),
                        caixa() + C(";C999;25/02/2022;1.5;100;1"), caixa() + C(";A100;25/02/2022;1.5;100;1")};
     const QString semProduto = C("Produto (C999) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
                                  "Compra -> Grupo Fornecedores)!  Linha (%1)");
@@ -556,6 +556,7 @@ TEST_F(LeituraDelimitadaTest, AFileReadInStretchesOnSeveralThreadsGivesWhatOnePa
         C("1|Número Cai||Número da Caixa não informado"),
         C("2|Cód. Produ|C999|") + semProduto.arg(2),
         C("4|PESO|12a.5|O valor do campo PESO não é um número válido."),
+        C("6|PESO|9z.1|O valor do campo PESO não é um número válido."),
         C("7|Peso Líqui|000000|Peso Líquido não informado"),
         C("8|Cód. Produ|C999|") + semProduto.arg(8),
         C("5|Número Cai|%1|A Caixa número (%1) está repetida no arquivo (linhas 3 e 5)").arg(x),
