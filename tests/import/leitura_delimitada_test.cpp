@@ -521,17 +521,19 @@ TEST_F(LeituraDelimitadaTest, AFileReadInStretchesOnSeveralThreadsGivesWhatOnePa
     const qint64 idLayout = layout();
     const int lotes[] = {5000, 1, 2, 3};
 
-    // Clean: two products coming back and forth over the stretches, a different date and weight a line.
+    // Clean: two products coming back and forth over the stretches, a different date and weight a line; more lines
+    // than the threads read at a time in stretches of one or two.
     for (const int lote : lotes) {
         SCOPED_TRACE(lote);
         QStringList linhas;
         std::string esperado;
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < 40; ++i) {
             const QString numero = caixa();
             const bool outro = i % 3 == 1;
-            linhas << numero + (outro ? C(";B200;") : C(";A100;")) + C("%1/02/2022;1.5;%2;1").arg(10 + i).arg(100 + i);
+            linhas << numero + (outro ? C(";B200;") : C(";A100;")) + C("%1/02/2022;1.5;%2;1").arg(1 + i % 28).arg(100 + i);
             esperado += (i ? "|" : "") + numero.toStdString() + ' ' + std::to_string(outro ? b200 : produto) + ' '
-                        + std::to_string(10 + i) + "/02 " + std::to_string(100 + i);
+                        + QStringLiteral("%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')).toStdString() + "/02 "
+                        + std::to_string(100 + i);
         }
         const qint64 id = importacao();
         const Resultado r = le(arquivo(C("trechos.txt"), linhas), id, idLayout, u';', lote);
@@ -542,14 +544,17 @@ TEST_F(LeituraDelimitadaTest, AFileReadInStretchesOnSeveralThreadsGivesWhatOnePa
     }
 
     // Faults in several stretches: a box not informed, a product not configured, weights that are no number, a box
-    // standing on two lines, a weight of zeros; then the same file with a date that does not convert on line 7 and on
-    // line 9 after them.
+    // standing on two lines, a weight of zeros, a product not configured past the first lines the threads read at a
+    // time; then the same file with a date that does not convert on line 7, and on lines 9 and 24 after it.
     const QString x = caixa();
     QStringList linhas{caixa() + C(";A100;25/02/2022;1.5;100;1"), C(";A100;25/02/2022;1.5;100;1"),
                        caixa() + C(";C999;25/02/2022;1.5;100;1"), x + C(";B200;25/02/2022;1.5;100;1"),
                        caixa() + C(";A100;25/02/2022;12a.5;100;1"), x + C(";A100;25/02/2022;1.5;100;1"),
                        caixa() + C(";B200;25/02/2022;9z.1;100;1"), caixa() + C(";A100;25/02/2022;000000;100;1"),
                        caixa() + C(";C999;25/02/2022;1.5;100;1"), caixa() + C(";A100;25/02/2022;1.5;100;1")};
+    while (linhas.size() < 26)
+        linhas << caixa() + C(";A100;25/02/2022;1.5;100;1");
+    linhas << caixa() + C(";C999;25/02/2022;1.5;100;1");
     const QString semProduto = C("Produto (C999) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
                                  "Compra -> Grupo Fornecedores)!  Linha (%1)");
     const QStringList esperadas{
@@ -559,11 +564,13 @@ TEST_F(LeituraDelimitadaTest, AFileReadInStretchesOnSeveralThreadsGivesWhatOnePa
         C("6|PESO|9z.1|O valor do campo PESO não é um número válido."),
         C("7|Peso Líqui|000000|Peso Líquido não informado"),
         C("8|Cód. Produ|C999|") + semProduto.arg(8),
+        C("26|Cód. Produ|C999|") + semProduto.arg(26),
         C("5|Número Cai|%1|A Caixa número (%1) está repetida no arquivo (linhas 3 e 5)").arg(x),
     };
     QStringList comFalha = linhas;
     comFalha[7] = caixa() + C(";A100;31/02/2022;000000;100;1");
     comFalha[9] = caixa() + C(";A100;30/02/2022;1.5;100;1");
+    comFalha[24] = caixa() + C(";A100;32/01/2022;1.5;100;1");
     Resultado um, falhaUm;
     for (const int lote : lotes) {
         SCOPED_TRACE(lote);

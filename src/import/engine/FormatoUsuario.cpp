@@ -97,6 +97,8 @@ bool MesmaMarca(const MarcaArquivo& a, const MarcaArquivo& b)
 // The lines (or objects) of a stretch of the content pass: enough to give each thread a long run of work, few
 // enough that a file of some ten thousand lines is shared among the threads.
 constexpr qsizetype kLinhasTrecho = 5000;
+// The stretches read at a time: twice the most threads the checks run on.
+constexpr qsizetype kTrechosPorJanela = 2 * kMaximoLinhasExecucao;
 
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {
@@ -706,22 +708,31 @@ ColetaConteudo FormatoUsuario::Coleta(PassoLeitura& passo)
     // Every line is read on the checks' threads, a stretch each (no longer than a chunk of the lookups), and the
     // stretches joined in line order: the rows, the checks, the codes' order and the failure that stops the reading
     // are those of one pass over the file (the stretches after the first failure are not joined).
+    // The threads go no further than a window of stretches ahead of the joining: what they hold besides the file's
+    // rows stays a few stretches' worth, however long the file.
     const qsizetype lote = std::min<qsizetype>(passo.Lote(), kLinhasTrecho);
-    std::vector<Parte> partes(size_t((qsizetype(nRegistros) + lote - 1) / lote));
-    PorTrechos(
-        qsizetype(nRegistros), lote,
-        [&](size_t k, qsizetype inicio, qsizetype fim) {
-            Parte& p = partes[k];
-            p.fins.reserve(size_t(fim - inicio));
-            p.linhas.reserve(size_t(fim - inicio));
-            for (qsizetype r = inicio; r < fim && !p.falhaLinha; ++r)
-                LeRegistro(size_t(r), p);
-            return p.falhaLinha.has_value();
-        },
-        [&](size_t k) {
-            Junta(partes[k], nRegistros);
-            partes[k] = Parte();
-        });
+    const qsizetype janela = lote * kTrechosPorJanela;
+    std::vector<Parte> partes;
+    partes.resize(size_t(kTrechosPorJanela));
+    for (qsizetype de = 0; de < qsizetype(nRegistros) && !l_->falhaLinha; de += janela) {
+        PorTrechos(
+            std::min(janela, qsizetype(nRegistros) - de), lote,
+            [&](size_t k, qsizetype inicio, qsizetype fim) {
+                Parte& p = partes[k];
+                p.fins.reserve(size_t(fim - inicio));
+                p.linhas.reserve(size_t(fim - inicio));
+                for (qsizetype r = de + inicio; r < de + fim && !p.falhaLinha; ++r)
+                    LeRegistro(size_t(r), p);
+                return p.falhaLinha.has_value();
+            },
+            [&](size_t k) {
+                Junta(partes[k], nRegistros);
+                partes[k] = Parte();
+            });
+        // The stretches after a stop were not joined: what they hold is let go.
+        for (Parte& p : partes)
+            p = Parte();
+    }
     // The parsed document and the lines are no longer read (the text's sending holds its own lines).
     l_->documento = DocumentoJSON();
     l_->linhas = QStringList();
