@@ -3,10 +3,11 @@
 // (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
 // about 350 bytes each, with a description the layout drops). The target: each reading within 1.25 times its
 // COPY, the two measured back to back as a pair, which goes first alternating, judged on the median of the
-// pairs' ratios; the medians of the repetitions (each phase's too), their ratio and that of the least time of
-// each side are printed after it. Besides the ratio it prints the round trips per box next to what a statement
-// per value would cost (4 a box plus one per date value, and one per REAL value in format F), and the
-// reading's peak memory.
+// pairs' ratios; the medians of the repetitions (each phase's too, as the built-in readers' bench prints them: the
+// wait for the file's text counted in the storing and printed alone too, and the storing beside the COPY), their
+// ratio and that of the least time of each side are printed after it. Besides the ratio it prints the round trips
+// per box next to what a statement per value would cost (4 a box plus one per date value, and one per REAL value in
+// format F: a fixed reference, which the measured round trips stand beside), and the reading's peak memory.
 // First, a JSON file of --recusados objects (1,000,000 by default; 0 skips it) whose last box is not
 // informed is read and refused at its end, the worst case for what a reading holds: its process's peak
 // (VmHWM) beside the file's size, against the target of 400 MB for a million objects.
@@ -576,8 +577,15 @@ int main(int argc, char** argv)
         imprime("fase: reservas das caixas", double(tempos.travas), "ms");
         imprime("fase: consultas em lotes", double(tempos.consultas), "ms");
         imprime("fase: linhas da lista", double(tempos.emissao), "ms");
+        imprime("fase: conversoes da gravacao", double(tempos.conversao), "ms");
         imprime("fase: gravacao", double(tempos.gravacao), "ms");
+        imprime("fase: gravacao, espera do texto do arquivo", double(tempos.envio), "ms");
         imprime("fase: confirmacao", double(tempos.confirmacao), "ms");
+        std::vector<double> gravacoes;
+        for (const TemposLeitura& t : fasesLidas)
+            gravacoes.push_back(double(t.gravacao));
+        imprime("fase: gravacao / COPY, mediana dos pares", medianaDasRazoes(gravacoes, copias), "");
+        imprime("fase: gravacao / COPY, razao das medianas", double(tempos.gravacao) / copiaMs, "");
     }
     base.detach();
     PQfinish(c);

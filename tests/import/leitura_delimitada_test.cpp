@@ -511,3 +511,85 @@ TEST_F(LeituraDelimitadaTest, TheDemoFileOfTheSemicolonLayoutReadsClean)
                      "using (id_importacao_produto_arquivo) where a.id_importacao_produto = " + std::to_string(id)),
               "20 20 01/03/2027 17.000");
 }
+
+TEST_F(LeituraDelimitadaTest, AFileReadInStretchesOnSeveralThreadsGivesWhatOnePassGives)
+{
+    // The content pass reads the lines in stretches on several threads and joins them in line order. Read in
+    // stretches of one, two and three lines, a file gives what one stretch gives: its rows and their order, the
+    // failure named (the file's first), and, for a clean file, its items in line order with their own products.
+    const qint64 b200 = seed->produto({.fornecedor = fornecedor, .codigoFornecedor = C("B200")});
+    const qint64 idLayout = layout();
+    const int lotes[] = {5000, 1, 2, 3};
+
+    // Clean: two products coming back and forth over the stretches, a different date and weight a line; more lines
+    // than the threads read at a time in stretches of one or two.
+    for (const int lote : lotes) {
+        SCOPED_TRACE(lote);
+        QStringList linhas;
+        std::string esperado;
+        for (int i = 0; i < 40; ++i) {
+            const QString numero = caixa();
+            const bool outro = i % 3 == 1;
+            linhas << numero + (outro ? C(";B200;") : C(";A100;")) + C("%1/02/2022;1.5;%2;1").arg(1 + i % 28).arg(100 + i);
+            esperado += (i ? "|" : "") + numero.toStdString() + ' ' + std::to_string(outro ? b200 : produto) + ' '
+                        + QStringLiteral("%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')).toStdString() + "/02 "
+                        + std::to_string(100 + i);
+        }
+        const qint64 id = importacao();
+        const Resultado r = le(arquivo(C("trechos.txt"), linhas), id, idLayout, u';', lote);
+        ASSERT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "numero_caixa || ' ' || sequencial_produto || ' ' || to_char(data_producao, 'DD/MM') || ' ' "
+                             "|| (peso_bruto * 100)::int"),
+                  esperado);
+    }
+
+    // Faults in several stretches: a box not informed, a product not configured, weights that are no number, a box
+    // standing on two lines, a weight of zeros, a product not configured past the first lines the threads read at a
+    // time; then the same file with a date that does not convert on line 7, and on lines 9 and 24 after it.
+    const QString x = caixa();
+    QStringList linhas{caixa() + C(";A100;25/02/2022;1.5;100;1"), C(";A100;25/02/2022;1.5;100;1"),
+                       caixa() + C(";C999;25/02/2022;1.5;100;1"), x + C(";B200;25/02/2022;1.5;100;1"),
+                       caixa() + C(";A100;25/02/2022;12a.5;100;1"), x + C(";A100;25/02/2022;1.5;100;1"),
+                       caixa() + C(";B200;25/02/2022;9z.1;100;1"), caixa() + C(";A100;25/02/2022;000000;100;1"),
+                       caixa() + C(";C999;25/02/2022;1.5;100;1"), caixa() + C(";A100;25/02/2022;1.5;100;1")};
+    while (linhas.size() < 26)
+        linhas << caixa() + C(";A100;25/02/2022;1.5;100;1");
+    linhas << caixa() + C(";C999;25/02/2022;1.5;100;1");
+    const QString semProduto = C("Produto (C999) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
+                                 "Compra -> Grupo Fornecedores)!  Linha (%1)");
+    const QStringList esperadas{
+        C("1|Número Cai||Número da Caixa não informado"),
+        C("2|Cód. Produ|C999|") + semProduto.arg(2),
+        C("4|PESO|12a.5|O valor do campo PESO não é um número válido."),
+        C("6|PESO|9z.1|O valor do campo PESO não é um número válido."),
+        C("7|Peso Líqui|000000|Peso Líquido não informado"),
+        C("8|Cód. Produ|C999|") + semProduto.arg(8),
+        C("26|Cód. Produ|C999|") + semProduto.arg(26),
+        C("5|Número Cai|%1|A Caixa número (%1) está repetida no arquivo (linhas 3 e 5)").arg(x),
+    };
+    QStringList comFalha = linhas;
+    comFalha[7] = caixa() + C(";A100;31/02/2022;000000;100;1");
+    comFalha[9] = caixa() + C(";A100;30/02/2022;1.5;100;1");
+    comFalha[24] = caixa() + C(";A100;32/01/2022;1.5;100;1");
+    Resultado um, falhaUm;
+    for (const int lote : lotes) {
+        SCOPED_TRACE(lote);
+        const Resultado r = le(arquivo(C("faltas.txt"), linhas), importacao(), idLayout, u';', lote);
+        EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+        EXPECT_EQ(r.linhas, esperadas) << r.linhas.join(u'\n').toStdString();
+        const qint64 id = importacao();
+        const Resultado f = le(arquivo(C("falha.txt"), comFalha), id, idLayout, u';', lote);
+        EXPECT_EQ(f.mensagens,
+                  QStringList{kFalhaLinha + C("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'\rLinha 7, "
+                                              "campo DATA_PRODUCAO\r") + kCancelado});
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+        if (lote == lotes[0]) {
+            um = r;
+            falhaUm = f;
+        }
+        EXPECT_EQ(r.linhas, um.linhas);
+        EXPECT_EQ(f.linhas, falhaUm.linhas) << f.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(f.posicao, falhaUm.posicao);
+    }
+}

@@ -623,3 +623,30 @@ TEST_F(LeituraFixaJsonTest, TheImportDetailHandsFixedAndJsonFilesToTheirReaders)
         EXPECT_EQ(coluna(id, "left(numero_caixa, 2)"), c.formato == u'F' ? "FX|FX" : "JS|JS");
     }
 }
+
+TEST_F(LeituraFixaJsonTest, AJsonFileSentWhileItIsParsedStoresTheTextTheParseRead)
+{
+    // A file without a byte-order mark sends its text while it is parsed, made from its bytes read apart in pieces
+    // (of 16 bytes here, which cut lines and line ends anywhere): every kind of line end, blank lines, a line of many
+    // pieces and a last line without its end, stored as a file with the mark (whose text is made once the parse is
+    // done) stores it, each line followed by CR and LF.
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("SEXO"), C("X")}});
+    // The first piece ends between a CR and its LF.
+    const QString texto = C("[              \r\n{\"NUMERO_CAIXA\": \"%1\",\r\n \"SEXO\": \"M\"},\r{\"NUMERO_CAIXA\": \"%2\", \"SEXO\": \"F\"}\n,"
+                            "\r\n\r\n\r{\"NUMERO_CAIXA\":   \"%3\",      \"SEXO\":                         \"ç\"}]");
+    for (const bool marca : {false, true}) {
+        SCOPED_TRACE(marca);
+        const QString a = caixa(), b = caixa(), c = caixa();
+        const QString esse = texto.arg(a, b, c);
+        QString guardado = esse;
+        guardado.replace(C("\r\n"), C("\n")).replace(u'\r', u'\n').replace(C("\n"), C("\r\n"));
+        const qint64 id = importacao();
+        const Resultado r =
+            le(bytes(C("caixas.json"), (marca ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + esse.toUtf8()), id, idLayout, u'J');
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "numero_caixa || sexo"), (a + C("M|") + b + C("F|") + c + C("ç")).toStdString());
+        EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                         + std::to_string(id)),
+                  (guardado + C("\r\n")).toStdString());
+    }
+}

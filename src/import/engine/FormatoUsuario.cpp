@@ -21,6 +21,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace zorla {
@@ -37,6 +38,67 @@ const QString kNaoLista =
 
 // The width of the item's text columns.
 constexpr qsizetype kLarguraColuna = 70;
+
+// The JSON file's stored text made while the file is parsed, on the sending's thread: the file's bytes read there on
+// their own, piece by piece, as the parse reads them (TextoJSONEmPartes: in UTF-8, from Windows-1252 where the file
+// is), each piece cut after its last line end and each line followed by CR and LF, as PartesDoArquivo makes the text
+// once the parse has named the file's encoding. What that reading saw of the bytes (MarcaArquivo) is kept for the
+// storing, which stores the text only when the parse saw the same bytes. For a file without a byte-order mark, the
+// usual one: with a mark, the text is made only once the parse has named how the whole file reads.
+struct TextoJSONEnviado {
+    TextoJSONEnviado(const ArquivoAberto& arquivo, qsizetype parte) : texto(LeitorDoArquivo(arquivo), parte) {}
+
+    static bool Cabe(const ArquivoAberto& arquivo)
+    {
+        const QByteArray inicio = arquivo.le(0, 3);
+        return !inicio.startsWith("\xEF\xBB\xBF") && !inicio.startsWith("\xFF\xFE") && !inicio.startsWith("\xFE\xFF");
+    }
+
+    std::optional<QByteArray> Proxima()
+    {
+        if (fim)
+            return std::nullopt;
+        for (;;) {
+            const QByteArrayView parte = texto.Proxima();
+            if (parte.isEmpty()) {
+                // A file that mixes encodings gives no more: the parse refuses it.
+                if (texto.fonte().ForaDoUtf8())
+                    throw PartesDoArquivo::ArquivoAlterado();
+                fim = true;
+                marca = texto.Marca();
+                return JuntaLinhasCrLfUtf8(QByteArrayView(std::exchange(pendente, QByteArray())));
+            }
+            // Whole lines: up to the last LF, or the last CR that a byte follows (a CR last may still have its LF).
+            const qsizetype desde = std::max<qsizetype>(0, pendente.size() - 1);
+            pendente += parte;
+            qsizetype corte = 0;
+            for (qsizetype i = pendente.size() - 1; i >= desde && corte == 0; --i)
+                if (pendente[i] == '\n' || (pendente[i] == '\r' && i + 1 < pendente.size()))
+                    corte = i + 1;
+            if (corte > 0) {
+                const QByteArray linhas = JuntaLinhasCrLfUtf8(QByteArrayView(pendente).first(corte));
+                pendente.remove(0, corte);
+                return linhas;
+            }
+        }
+    }
+
+    TextoJSONEmPartes texto;
+    QByteArray pendente;  // read after the last line end given
+    bool fim = false;
+    std::optional<MarcaArquivo> marca;  // once the text was made whole
+};
+
+bool MesmaMarca(const MarcaArquivo& a, const MarcaArquivo& b)
+{
+    return a.codificacao == b.codificacao && a.inicio == b.inicio && a.tamanho == b.tamanho && a.resumo == b.resumo;
+}
+
+// The lines (or objects) of a stretch of the content pass: enough to give each thread a long run of work, few
+// enough that a file of some ten thousand lines is shared among the threads.
+constexpr qsizetype kLinhasTrecho = 5000;
+// The stretches read at a time: twice the most threads the checks run on.
+constexpr qsizetype kTrechosPorJanela = 2 * kMaximoLinhasExecucao;
 
 // The content check of one item column: the zeros text that counts as not informed, where, and the text.
 struct Checagem {
@@ -339,6 +401,7 @@ struct FormatoUsuario::Leitura {
     QStringList linhas;
     DocumentoJSON documento;
     MarcaArquivo marcaJSON;
+    std::shared_ptr<TextoJSONEnviado> enviadoJSON;  // the text sent while the file was parsed
     std::optional<qint64> foraDaSintaxe;
     bool soBrancos = false;  // the JSON file holds nothing but blanks
 
@@ -357,9 +420,27 @@ struct FormatoUsuario::Leitura {
     std::vector<Inconsistencia> faltas;  // values the columns cannot take
     std::optional<FalhaLinha> falhaLinha;
     int linhasLidas = 0;
-    QString valor;  // the field's text, written over the last field's when no string of it is kept
 
     QStringView valorDe(const Verificacao& v) const { return QStringView(checados).mid(v.inicio, v.tamanho); }
+};
+
+// What the content pass makes of one stretch of the lines (or objects), on a thread of its own, as Leitura holds
+// it for the whole file: its rows of the copy (each row's end in `copia`), their lines, their products (an index
+// into the stretch's own codes, each once where it first comes), its checks (over its own texts and faults), the
+// failure that stopped it.
+struct FormatoUsuario::Parte {
+    QByteArray copia;
+    std::vector<qsizetype> fins;
+    std::vector<int> linhas;
+    std::vector<int> produtos;
+    QStringList codigos;
+    QHash<QString, int> indiceCodigo;
+    std::vector<Verificacao> verificacoes;
+    QString checados;
+    std::vector<Inconsistencia> faltas;
+    std::optional<FalhaLinha> falhaLinha;
+    int linhasLidas = 0;
+    QString valor;  // the field's text, written over the last field's when no string of it is kept
 };
 
 // One value as its column takes it: the text its checks read, the text the copy writes (or its date), and what
@@ -481,6 +562,11 @@ qsizetype FormatoUsuario::CarregaJSON(PassoLeitura& passo)
                           && campos[k].tipoFormato != u"DATA";
     }
     passo.Progresso().MostraAmpulheta();
+    // The text goes to the server while the file is parsed and checked.
+    if (TextoJSONEnviado::Cabe(*l_->arquivo)) {
+        l_->enviadoJSON = std::make_shared<TextoJSONEnviado>(*l_->arquivo, passo.Parte());
+        passo.EnviaTexto([enviado = l_->enviadoJSON] { return enviado->Proxima(); }, false);
+    }
     TextoJSONEmPartes texto(LeitorDoArquivo(*l_->arquivo), passo.Parte());
     const std::function<QByteArrayView()> proxima = [&texto] { return texto.Proxima(); };
     try {
@@ -559,7 +645,7 @@ PartesTexto FormatoUsuario::PartesDoTexto(qsizetype parte)
         return PartesDasLinhas(l_->linhas, parte);
     // The JSON file's text is not held through the contents: it is read again, piece by piece, through the
     // descriptor it was first read with, and sent while the checks go on (by the sending's thread); it must be
-    // the bytes these values came from.
+    // the bytes these values came from. (A file without a byte-order mark sent it while it was parsed.)
     return [aberto = l_->arquivo, marca = l_->marcaJSON, parte, partes = std::shared_ptr<PartesDoArquivo>()]() mutable {
         if (!partes)
             partes = std::make_shared<PartesDoArquivo>(aberto, marca, parte);
@@ -619,15 +705,33 @@ ColetaConteudo FormatoUsuario::Coleta(PassoLeitura& passo)
     l_->inicios.reserve(nRegistros + 1);
     if (l_->colunaProduto >= 0)
         l_->itens.produtos.reserve(nRegistros);
-    for (size_t r = 0; r < nRegistros && !l_->falhaLinha; ++r) {
-        LeRegistro(r);
-        // The buffers sized once from the first rows, rather than doubled as they grow.
-        if (r + 1 == 1024 && nRegistros > 2048) {
-            const double fator = double(nRegistros) / 1024.0 * 1.1;
-            l_->copia.reserve(qsizetype(double(l_->copia.size()) * fator));
-            l_->checados.reserve(qsizetype(double(l_->checados.size()) * fator));
-            l_->verificacoes.reserve(size_t(double(l_->verificacoes.size()) * fator));
-        }
+    // Every line is read on the checks' threads, a stretch each (no longer than a chunk of the lookups), and the
+    // stretches joined in line order: the rows, the checks, the codes' order and the failure that stops the reading
+    // are those of one pass over the file (the stretches after the first failure are not joined).
+    // The threads go no further than a window of stretches ahead of the joining: what they hold besides the file's
+    // rows stays a few stretches' worth, however long the file.
+    const qsizetype lote = std::min<qsizetype>(passo.Lote(), kLinhasTrecho);
+    const qsizetype janela = lote * kTrechosPorJanela;
+    std::vector<Parte> partes;
+    partes.resize(size_t(kTrechosPorJanela));
+    for (qsizetype de = 0; de < qsizetype(nRegistros) && !l_->falhaLinha; de += janela) {
+        PorTrechos(
+            std::min(janela, qsizetype(nRegistros) - de), lote,
+            [&](size_t k, qsizetype inicio, qsizetype fim) {
+                Parte& p = partes[k];
+                p.fins.reserve(size_t(fim - inicio));
+                p.linhas.reserve(size_t(fim - inicio));
+                for (qsizetype r = de + inicio; r < de + fim && !p.falhaLinha; ++r)
+                    LeRegistro(size_t(r), p);
+                return p.falhaLinha.has_value();
+            },
+            [&](size_t k) {
+                Junta(partes[k], nRegistros);
+                partes[k] = Parte();
+            });
+        // The stretches after a stop were not joined: what they hold is let go.
+        for (Parte& p : partes)
+            p = Parte();
     }
     // The parsed document and the lines are no longer read (the text's sending holds its own lines).
     l_->documento = DocumentoJSON();
@@ -647,6 +751,7 @@ void FormatoUsuario::ChavesDaColeta(ColetaChaves& chaves) const
     };
     std::vector<Caixa> chavesCaixa;
     std::vector<QStringView> chavesProduto;
+    std::unordered_set<std::u16string_view> produtosVistos;  // a file has few products over many lines
     for (const Verificacao& v : l_->verificacoes) {
         if (v.tamanho <= 0)
             continue;  // a fault, or an empty text
@@ -655,12 +760,15 @@ void FormatoUsuario::ChavesDaColeta(ColetaChaves& chaves) const
             continue;
         if (int(v.coluna) == l_->colunaCaixa)
             chavesCaixa.push_back({valor, v.linha});
-        else if (int(v.coluna) == l_->colunaProduto)
+        else if (int(v.coluna) == l_->colunaProduto
+                 && produtosVistos.insert(std::u16string_view(valor.utf16(), size_t(valor.size()))).second)
             chavesProduto.push_back(valor);
     }
     const auto unidades = [](QStringView v) { return std::u16string_view(v.utf16(), size_t(v.size())); };
-    std::stable_sort(chavesCaixa.begin(), chavesCaixa.end(),
-                     [&](const Caixa& a, const Caixa& b) { return unidades(a.valor) < unidades(b.valor); });
+    // A file whose boxes come in order, the usual one, is already sorted.
+    const auto antes = [&](const Caixa& a, const Caixa& b) { return unidades(a.valor) < unidades(b.valor); };
+    if (!std::is_sorted(chavesCaixa.begin(), chavesCaixa.end(), antes))
+        std::stable_sort(chavesCaixa.begin(), chavesCaixa.end(), antes);
     chaves.caixas.reserve(qsizetype(chavesCaixa.size()));
     chaves.linhasCaixas.reserve(chavesCaixa.size());
     for (size_t i = 0; i < chavesCaixa.size(); ++i) {
@@ -683,13 +791,54 @@ void FormatoUsuario::ChavesDaColeta(ColetaChaves& chaves) const
         chaves.codigos << c.toString();
 }
 
-void FormatoUsuario::Falta(int linha, const QString& campo, const QString& valor, const QString& erro)
+void FormatoUsuario::Falta(Parte& p, int linha, const QString& campo, const QString& valor, const QString& erro) const
 {
     // The NUL shown as \0, where the clerk can see it.
     QString conteudo = valor;
     conteudo = Apara(conteudo.replace(QChar(0), QStringLiteral("\\0"))).toString();
-    l_->verificacoes.push_back({qsizetype(l_->faltas.size()), linha, 0, qint16(-1)});
-    l_->faltas.push_back({linha, campo, conteudo, erro});
+    p.verificacoes.push_back({qsizetype(p.faltas.size()), linha, 0, qint16(-1)});
+    p.faltas.push_back({linha, campo, conteudo, erro});
+}
+
+void FormatoUsuario::Junta(Parte& p, size_t nRegistros)
+{
+    Leitura& l = *l_;
+    // The buffers sized once from the first stretch, rather than doubled as they grow.
+    if (l.copia.isEmpty() && !p.fins.empty() && nRegistros > p.fins.size()) {
+        const double fator = double(nRegistros) / double(p.fins.size()) * 1.1;
+        l.copia.reserve(qsizetype(double(p.copia.size()) * fator));
+        l.checados.reserve(qsizetype(double(p.checados.size()) * fator));
+        l.verificacoes.reserve(size_t(double(p.verificacoes.size()) * fator));
+    }
+    // The stretch's codes into the file's list, in the order they first come.
+    std::vector<int> globais;
+    globais.reserve(size_t(p.codigos.size()));
+    for (const QString& codigo : std::as_const(p.codigos)) {
+        auto it = l.indiceCodigo.constFind(codigo);
+        if (it == l.indiceCodigo.constEnd()) {
+            it = l.indiceCodigo.insert(codigo, int(l.codigos.size()));
+            l.codigos << codigo;
+        }
+        globais.push_back(it.value());
+    }
+    for (const int produto : p.produtos)
+        l.itens.produtos.push_back(globais[size_t(produto)]);
+    const qsizetype baseCopia = l.copia.size();
+    l.copia += p.copia;
+    for (const qsizetype fim : p.fins)
+        l.inicios.push_back(baseCopia + fim);
+    l.itens.linhas.insert(l.itens.linhas.end(), p.linhas.begin(), p.linhas.end());
+    const qsizetype baseChecados = l.checados.size();
+    const qsizetype baseFaltas = qsizetype(l.faltas.size());
+    for (Verificacao v : p.verificacoes) {
+        v.inicio += v.tamanho < 0 ? baseFaltas : baseChecados;
+        l.verificacoes.push_back(v);
+    }
+    l.checados += p.checados;
+    l.faltas.insert(l.faltas.end(), std::make_move_iterator(p.faltas.begin()), std::make_move_iterator(p.faltas.end()));
+    l.linhasLidas += p.linhasLidas;
+    if (p.falhaLinha)
+        l.falhaLinha = std::move(p.falhaLinha);
 }
 
 namespace {
@@ -701,14 +850,14 @@ QString textoNulo(const QString& campo)
 
 // Its steps (ProximoValor, GuardaValor and the value's kind) compiled into it: they run for every field of every
 // line, as one body.
-[[gnu::flatten]] void FormatoUsuario::LeRegistro(size_t r)
+[[gnu::flatten]] void FormatoUsuario::LeRegistro(size_t r, Parte& p) const
 {
     // Lines from 0, objects from 1.
     const int i = json_ ? int(r) + 1 : int(r);
-    const QString linha = json_ ? QString() : l_->linhas[qsizetype(r)];
+    const QString linha = json_ ? QString() : l_->linhas.at(qsizetype(r));
     const LinhaFixa linhaFixa(fixo_ ? QStringView(linha) : QStringView());
     int posicao = fixo_ ? 1 : 0;
-    l_->itens.linhas.push_back(i);
+    p.linhas.push_back(i);
     int produtoDaLinha = -1;
     // A NUL cannot be stored, in an item nor in the file's text: each is named by its field, and one outside every
     // field by its line.
@@ -719,12 +868,12 @@ QString textoNulo(const QString& campo)
         const int c = l_->colunaDoCampo[k];
         std::optional<ValorConvertido> convertido;  // none: a NUL found
         try {
-            ProximoValor(r, k, linha, linhaFixa, posicao, linhaComNulo);
-            const QString& valor = l_->valor;
+            ProximoValor(p, r, k, linha, linhaFixa, posicao, linhaComNulo);
+            const QString& valor = p.valor;
             if (linhaComNulo && valor.contains(QChar(0))) {
                 nuloNomeado = true;
                 if (c < 0)
-                    Falta(i, campo.campoLayout, valor, textoNulo(campo.campoLayout));
+                    Falta(p, i, campo.campoLayout, valor, textoNulo(campo.campoLayout));
             }
             if (c < 0)
                 continue;
@@ -737,27 +886,27 @@ QString textoNulo(const QString& campo)
                     convertido = ConverteCampo(valor, coluna.tipo, coluna.mascara);
             }
         } catch (const std::exception& e) {
-            l_->falhaLinha = FalhaLinha{i, campo.campoLayout, textoDe(e)};
+            p.falhaLinha = FalhaLinha{i, campo.campoLayout, textoDe(e)};
             break;
         }
-        GuardaValor(i, c, convertido, produtoDaLinha);
+        GuardaValor(p, i, c, convertido, produtoDaLinha);
     }
-    if (linhaComNulo && !nuloNomeado && !l_->falhaLinha)
-        Falta(i, QStringLiteral("Linha"), linha, QStringLiteral("A linha contém o caractere nulo (NUL)."));
+    if (linhaComNulo && !nuloNomeado && !p.falhaLinha)
+        Falta(p, i, QStringLiteral("Linha"), linha, QStringLiteral("A linha contém o caractere nulo (NUL)."));
     if (l_->colunaProduto >= 0)
-        l_->itens.produtos.push_back(std::max(0, produtoDaLinha));
-    l_->inicios.push_back(l_->copia.size());
-    if (!l_->falhaLinha)
-        ++l_->linhasLidas;
+        p.produtos.push_back(std::max(0, produtoDaLinha));
+    p.fins.push_back(p.copia.size());
+    if (!p.falhaLinha)
+        ++p.linhasLidas;
 }
 
-void FormatoUsuario::ProximoValor(size_t r, size_t k, const QString& linha, const LinhaFixa& linhaFixa, int& posicao,
-                                  bool linhaComNulo)
+void FormatoUsuario::ProximoValor(Parte& p, size_t r, size_t k, const QString& linha, const LinhaFixa& linhaFixa,
+                                  int& posicao, bool linhaComNulo) const
 {
     // How a line becomes its fields: the object's pair of the field's place, the next fixed-width field, or the
     // next delimited one.
     const CampoLayout& campo = l_->campos[k];
-    QString& valor = l_->valor;
+    QString& valor = p.valor;
     if (json_) {
         if (l_->colunaDoCampo[k] >= 0)  // a pair has its place: one without an item column is not copied
             LeValorJSON(l_->documento, qsizetype(r), qsizetype(k), valor);
@@ -780,7 +929,8 @@ void FormatoUsuario::ProximoValor(size_t r, size_t k, const QString& linha, cons
     }
 }
 
-void FormatoUsuario::GuardaValor(int i, int c, const std::optional<ValorConvertido>& convertido, int& produtoDaLinha)
+void FormatoUsuario::GuardaValor(Parte& p, int i, int c, const std::optional<ValorConvertido>& convertido,
+                                 int& produtoDaLinha) const
 {
     const Coluna& coluna = l_->colunas[size_t(c)];
     const bool chave = c == l_->colunaProduto || c == l_->colunaCaixa;
@@ -791,11 +941,11 @@ void FormatoUsuario::GuardaValor(int i, int c, const std::optional<ValorConverti
     else if (convertido->tipo == ValorConvertido::Tipo::Data)
         ValorData(c, *convertido, v);
     else if (convertido->tipo == ValorConvertido::Tipo::Numero)
-        ValorNumero(c, *convertido, v);
+        ValorNumero(p, c, *convertido, v);
     else
-        ValorTexto(i, c, *convertido, v);
+        ValorTexto(p, i, c, *convertido, v);
     if (!v.erro.isEmpty()) {
-        Falta(i, coluna.campo, !v.conteudo.isEmpty() ? v.conteudo : convertido ? TextoConvertido(*convertido) : l_->valor,
+        Falta(p, i, coluna.campo, !v.conteudo.isEmpty() ? v.conteudo : convertido ? TextoConvertido(*convertido) : p.valor,
               v.erro);
         v.ligado.clear();
         v.ligadoData = QDate();
@@ -805,24 +955,24 @@ void FormatoUsuario::GuardaValor(int i, int c, const std::optional<ValorConverti
     if (v.verifica) {
         const QStringView aparado = Apara(v.texto);
         if (chave || aparado.isEmpty() || aparado == coluna.zeros) {
-            l_->verificacoes.push_back({l_->checados.size(), i, qint16(c), qint16(aparado.size())});
-            l_->checados += aparado;
+            p.verificacoes.push_back({p.checados.size(), i, qint16(c), qint16(aparado.size())});
+            p.checados += aparado;
         }
     }
     if (c == l_->colunaProduto) {
-        auto it = l_->indiceCodigo.constFind(v.texto);
-        if (it == l_->indiceCodigo.constEnd()) {
-            it = l_->indiceCodigo.insert(v.texto, int(l_->codigos.size()));
-            l_->codigos << v.texto;
+        auto it = p.indiceCodigo.constFind(v.texto);
+        if (it == p.indiceCodigo.constEnd()) {
+            it = p.indiceCodigo.insert(v.texto, int(p.codigos.size()));
+            p.codigos << v.texto;
         }
         produtoDaLinha = it.value();
     }
     if (coluna.grava) {
         if (v.ligadoData.isValid())
-            CopiaDataIso(l_->copia, v.ligadoData);
+            CopiaDataIso(p.copia, v.ligadoData);
         else
-            CopiaTexto(l_->copia, v.ligado);
-        l_->copia += '\t';
+            CopiaTexto(p.copia, v.ligado);
+        p.copia += '\t';
     }
 }
 
@@ -845,7 +995,7 @@ void FormatoUsuario::ValorData(int c, const ValorConvertido& convertido, Valor& 
     v.verifica = v.verifica && (chave || !data.isValid());
 }
 
-void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor& v) const
+void FormatoUsuario::ValorNumero(const Parte& p, int c, const ValorConvertido& convertido, Valor& v) const
 {
     const Coluna& coluna = l_->colunas[size_t(c)];
     const bool chave = c == l_->colunaProduto || c == l_->colunaCaixa;
@@ -856,7 +1006,7 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
     // lower is the same number, exactly.
     bool foraDaFaixa = false;
     qint64 inteiros = 0;  // before the point
-    const QString& valor = l_->valor;
+    const QString& valor = p.valor;
     const QString exato = CentesimosDeDigitos(Apara(valor), fmt::formatSettings().decimalSeparator, v.ligado)
                               ? QString()
                               : CentesimosExatos(valor);
@@ -897,7 +1047,7 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
     }
 }
 
-void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido, Valor& v)
+void FormatoUsuario::ValorTexto(Parte& p, int i, int c, const ValorConvertido& convertido, Valor& v) const
 {
     const Coluna& coluna = l_->colunas[size_t(c)];
     const bool chave = c == l_->colunaProduto || c == l_->colunaCaixa;
@@ -914,7 +1064,7 @@ void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido,
     } else if (const qsizetype invisivel = chave ? CaracterInvisivel(comoLido) : -1; invisivel >= 0) {
         // A key nobody can tell from another: refused before any lookup or claim.
         const Inconsistencia r = InconsistenciaInvisivel(i, coluna.campo, comoLido);
-        Falta(i, coluna.campo, r.conteudo, r.erro);
+        Falta(p, i, coluna.campo, r.conteudo, r.erro);
         v.verifica = false;
         v.texto.clear();
         v.ligado.clear();
@@ -990,19 +1140,21 @@ void FormatoUsuario::Emite(RespostasTabela& respostas, PassoLeitura& passo)
         const Coluna& coluna = l_->colunas[size_t(vf.coluna)];
         const Checagem& ch = *coluna.checagem;
         const auto posicao = [&ch] { return QString::fromUtf16(ch.posicao); };
-        const QString valor = l_->valorDe(vf).toString();
+        // Looked up over the checked texts' own buffer; a row takes a text of its own.
+        const QStringView vista = l_->valorDe(vf);
+        const QString valor = QString::fromRawData(vista.data(), vista.size());
         if (valor.isEmpty() || valor == coluna.zeros) {
-            passo.Grava({vf.linha, posicao(), valor, QString::fromUtf16(ch.mensagem)});
+            passo.Grava({vf.linha, posicao(), vista.toString(), QString::fromUtf16(ch.mensagem)});
         } else if (int(vf.coluna) == l_->colunaCaixa) {
             // The checked text is the key as the lookups compare it (trimmed, composed): found in the tables as it
             // stands.
             const auto it = respostas.caixas.constFind(valor);
             if (it != respostas.caixas.constEnd())
-                passo.Grava({vf.linha, posicao(), valor,
-                             QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(valor, it.value())});
+                passo.Grava({vf.linha, posicao(), vista.toString(),
+                             QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(vista, it.value())});
         } else if (int(vf.coluna) == l_->colunaProduto) {
             if (!respostas.produtos.contains(valor))
-                passo.Grava({vf.linha, posicao(), valor, textoProduto(valor, vf.linha)});
+                passo.Grava({vf.linha, posicao(), vista.toString(), textoProduto(vista.toString(), vf.linha)});
         }
     }
     l_->verificacoes = {};
@@ -1028,6 +1180,9 @@ const ItensLeitura& FormatoUsuario::Itens(PassoLeitura&)
 bool FormatoUsuario::Conferido()
 {
     // The JSON file's text went while it was checked: what is stored is still the file as it stands.
+    // The text sent while the file was parsed must have been made of the bytes the parse read.
+    if (json_ && l_->enviadoJSON && !(l_->enviadoJSON->marca && MesmaMarca(*l_->enviadoJSON->marca, l_->marcaJSON)))
+        return false;
     return !json_ || ArquivoComoLido(*l_->arquivo, l_->marcaJSON);
 }
 

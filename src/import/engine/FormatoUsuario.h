@@ -35,9 +35,12 @@
 //   - the storing writes only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
 //     out), SEQUENCIAL_PRODUTO from the product mapping (0 without a product column). The JSON reader's file
 //     row takes the header's layout; its file's text is not held through the contents but read again for the
-//     storing, and a file changed since is refused.
+//     storing (while the file is parsed, for a file without a byte-order mark; else once the parse is done), and
+//     a file changed since is refused.
 //
-// The item rows are held as the COPY text of their values, each in its column's type, in one buffer.
+// The contents pass reads the lines (or objects) in stretches on several threads, joined in line order: what it
+// gives (rows, their order, the first failure of the file, the keys) is what one pass over the file gives. The item
+// rows are held as the COPY text of their values, each in its column's type, in one buffer.
 
 #include "import/engine/FormatoLeitura.h"
 #include "import/layouts/CamposLayout.h"
@@ -85,14 +88,17 @@ private:
     qsizetype CarregaLinhas(qint64& carregados);
     void EstruturaJSON(PassoLeitura& passo);
     void ColunasDosCampos(PassoLeitura& passo);
-    void LeRegistro(size_t r);
-    void ProximoValor(size_t r, size_t k, const QString& linha, const LinhaFixa& linhaFixa, int& posicao,
-                      bool linhaComNulo);
-    void GuardaValor(int i, int c, const std::optional<ValorConvertido>& convertido, int& produtoDaLinha);
+    struct Parte;    // what the content pass makes of one stretch (FormatoUsuario.cpp)
+    void LeRegistro(size_t r, Parte& p) const;
+    void ProximoValor(Parte& p, size_t r, size_t k, const QString& linha, const LinhaFixa& linhaFixa, int& posicao,
+                      bool linhaComNulo) const;
+    void GuardaValor(Parte& p, int i, int c, const std::optional<ValorConvertido>& convertido,
+                     int& produtoDaLinha) const;
     void ValorData(int c, const ValorConvertido& convertido, Valor& v) const;
-    void ValorNumero(int c, const ValorConvertido& convertido, Valor& v) const;
-    void ValorTexto(int i, int c, const ValorConvertido& convertido, Valor& v);
-    void Falta(int linha, const QString& campo, const QString& valor, const QString& erro);
+    void ValorNumero(const Parte& p, int c, const ValorConvertido& convertido, Valor& v) const;
+    void ValorTexto(Parte& p, int i, int c, const ValorConvertido& convertido, Valor& v) const;
+    void Falta(Parte& p, int linha, const QString& campo, const QString& valor, const QString& erro) const;
+    void Junta(Parte& p, size_t nRegistros);
     QString TextoFalhaLinha(int linha, const QString& campo, const QString& texto) const;
     void ChavesDaColeta(ColetaChaves& chaves) const;
 
