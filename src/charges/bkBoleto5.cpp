@@ -7,6 +7,7 @@
 #include "charges/bkCobranca.h"
 #include "framework/DeploymentSettings.h"
 #include "platform/Error.h"
+#include "platform/files/ReadFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/qr/QrPainter.h"
@@ -328,9 +329,17 @@ void adicionar(Band& banda, const QString& nome, const Peca& p, double dy)
 QImage figuraLogo(const QString& familia, double larguraUnidades, double alturaUnidades, const QString& pasta)
 {
     if (!pasta.isEmpty()) {
-        QImage real(QDir(pasta).filePath(familia + QStringLiteral(".png")));
-        if (!real.isNull())
-            return real;
+        // Read as every named file is (a FIFO or a device at the name never hangs the printing); a picture that
+        // cannot be read leaves the drawn stand-in, as a missing one does.
+        try {
+            const QImage real = QImage::fromData(
+                files::readFile(QDir(pasta).filePath(familia + QStringLiteral(".png")), files::Kind::Image));
+            if (!real.isNull())
+                return real;
+        } catch (const files::ReadError& e) {
+            if (e.why() != files::ReadError::Why::NotFound)
+                qCWarning(lcBoleto).noquote() << e.message();
+        }
     }
     const int w = qMax(1, qRound(larguraUnidades)), h = qMax(1, qRound(alturaUnidades));
     QImage img(w, h, QImage::Format_RGB32);

@@ -94,7 +94,7 @@ bool LerRetorno(TbkCobranca& c)
     c.Titulos.Clear();
     if (!QFileInfo::exists(c.NomeArquivo))
         throw Error(QStringLiteral("O arquivo %1 não foi localizado").arg(c.NomeArquivo));
-    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(c.NomeArquivo));
+    const QStringList retorno = linhasDoArquivo(fmt::readTextFile(c.NomeArquivo, files::Kind::ReturnFile));
     if (retorno.size() < 3)
         return false;
 

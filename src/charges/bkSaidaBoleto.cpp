@@ -329,7 +329,7 @@ QString GerarPDF(TbkTitulo& titulo, const QString& Operacao, const QString& Orig
     if (criado.isEmpty())
         throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(nome, motivo));
     try {
-        report::writePdf(documento, arquivo, f->Relatorio.title);
+        report::writePdf(documento, arquivo, f->Relatorio.title, criado);
     } catch (...) {
         QFile::remove(criado);
         throw;

@@ -1,8 +1,8 @@
 #include "framework/DeploymentSettings.h"
 
 #include "platform/Error.h"
+#include "platform/files/ReadFile.h"
 
-#include <QFileInfo>
 #include <QSettings>
 #include <QtGlobal>
 
@@ -39,9 +39,15 @@ DeploymentSettings DeploymentSettings::load()
     DeploymentSettings s;
     const QString file = qEnvironmentVariable("ZORLA_SETTINGS");
     if (!file.isEmpty()) {
-        const QFileInfo info(file);
-        if (!info.isFile() || !info.isReadable())
-            throw Error(QStringLiteral("Cannot read the settings file %1 (named by ZORLA_SETTINGS)").arg(file));
+        // Opened as platform/files opens every named file, so that a folder, a FIFO, a device or an oversized
+        // file at the name is refused at once instead of hanging or filling the memory. QSettings then reads
+        // the name itself (it takes no descriptor); whoever could swap another file in between could as well
+        // write the settings.
+        try {
+            const files::FileForReading aberto(file, files::Kind::Settings);
+        } catch (const files::ReadError& e) {
+            throw Error(e.message() + QStringLiteral(" (ZORLA_SETTINGS)"));
+        }
         QSettings ini(file, QSettings::IniFormat);
         if (ini.status() != QSettings::NoError)
             throw Error(QStringLiteral("The settings file %1 (named by ZORLA_SETTINGS) is not a valid INI file").arg(file));

@@ -39,12 +39,47 @@ enum class PlatformMsg {
     CannotWriteFile,        // %1 path
     CannotWriteFileReason,  // %1 path, %2 reason
     FileNotOwnRegular,      // the reason: a name that is a link or another account's file
+    FileHasOtherNames,      // the reason: a file that has another name too (a hard link)
+    FileFailNoFolder,       // the reasons of a write the system refused, by its error: ENOENT, ENOTDIR
+    FileFailNotAllowed,     // EACCES, EPERM
+    FileFailIsFolder,       // EISDIR
+    FileFailDiskFull,       // ENOSPC
+    FileFailQuota,          // EDQUOT
+    FileFailTooBig,         // EFBIG
+    FileFailReadOnly,       // EROFS
+    FileFailNameTooLong,    // ENAMETOOLONG
+    FileFailLinkLoop,       // ELOOP
+    FileFailDisk,           // EIO
+    FileCannotOpenKind,     // %1 what the file is (FileKind*), %2 path, %3 reason (FileReason*)
+    FileCannotReadKind,     // %1 what the file is, %2 path, %3 reason
+    FileReasonMissing,
+    FileReasonNotAllowed,
+    FileReasonLinkLoop,
+    FileReasonNameTooLong,
+    FileReasonNotRegular,   // %1 what it is instead (FileType*)
+    FileReasonTooLarge,     // %1 its size, %2 the limit
+    FileReasonGrew,         // %1 the limit
+    FileTypeFolder,
+    FileTypeFifo,
+    FileTypeDevice,
+    FileTypeSocket,
+    FileTypeOther,
+    FileKindFile,
+    FileKindReturn,
+    FileKindCertificate,
+    FileKindPrivateKey,
+    FileKindPfx,
+    FileKindCaCertificates,
+    FileKindSpreadsheet,
+    FileKindSpreadsheetText,
+    FileKindSettings,
+    FileKindTranslations,
+    FileKindImage,
     CannotPrintOn,          // %1 printer name
     PrinterNotFound,        // %1 printer name
     NoPagesToPrint,
     InvalidLineSpacing,     // %1 ordinal
     InvalidPitch,           // %1 ordinal
-    CannotReadTranslation,  // %1 path, %2 reason
     // application and controls
     NoWidgetSupport,
     UnknownError,

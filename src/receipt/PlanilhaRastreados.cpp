@@ -12,7 +12,6 @@
 #include "receipt/RastreabilidadeRecepcao.h"
 #include "receipt/U_OrdemRecebimentoDetalhe.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -124,8 +123,8 @@ void PlanilhaRastreados::Btn_ImportaExcelClick()
     }
     // 7. and 8.: a stop or a failure of the reading skips the storing of the file.
     const double id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
-    ImportaPlanilha(nomeArquivo, id);
-    GravaArquivoRastreados(nomeArquivo, id);
+    const QByteArray arquivo = ImportaPlanilha(nomeArquivo, id);
+    GravaArquivoRastreados(nomeArquivo, arquivo, id);
 }
 
 // ---- B. The office suite ----
@@ -137,7 +136,7 @@ QString PlanilhaRastreados::VerificaAplicativoPlanilha()
 
 // ---- C. to F. ----
 
-void PlanilhaRastreados::ImportaPlanilha(const QString& nomeArquivo, double idRecepcao)
+QByteArray PlanilhaRastreados::ImportaPlanilha(const QString& nomeArquivo, double idRecepcao)
 {
     // C.1: the question here; the deletion, when agreed, inside the import's transaction.
     bool substitui = false;
@@ -147,13 +146,17 @@ void PlanilhaRastreados::ImportaPlanilha(const QString& nomeArquivo, double idRe
             throw SilentAbort();
         substitui = true;
     }
-    // C.2: the whole sheet read before anything is written.
+    // C.2: the file read once, its whole sheet read from those bytes before anything is written; the same
+    // bytes are the ones stored.
+    QByteArray arquivo;
     sheet::Grid grade;
     {
         ui::OverrideCursor ampulheta;
-        grade = sheet::OfficeSheetReader().readFirstSheet(nomeArquivo);
+        arquivo = sheet::readWorkbook(nomeArquivo);
+        grade = sheet::OfficeSheetReader().readFirstSheetOf(arquivo, nomeArquivo);
     }
     Detalhe.ExecutaNaOrdem([&] { ImportaGrade(nomeArquivo, grade, idRecepcao, substitui); });
+    return arquivo;
 }
 
 void PlanilhaRastreados::ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao,
@@ -293,13 +296,8 @@ void PlanilhaRastreados::ImportaGrade(const QString& nomeArquivo, const sheet::G
     Detalhe.Q_Transacao.close();
 }
 
-void PlanilhaRastreados::GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao)
+void PlanilhaRastreados::GravaArquivoRastreados(const QString&, const QByteArray& conteudo, double idRecepcao)
 {
-    QFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\" para guardá-lo com a recepção: %2.")
-                        .arg(nomeArquivo, arquivo.errorString()));
-    const QByteArray conteudo = arquivo.readAll();
     db::Query q;
     q.setSql(QStringLiteral("UPDATE ZORLA_VEN.RECEPCAO_PRODUTO\n"
                             "   SET ARQUIVO_RASTREADOS = :ARQUIVO,\n"

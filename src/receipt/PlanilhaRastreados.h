@@ -31,14 +31,16 @@ public:
     void Btn_ImportaExcelClick();
     // "LibreOffice" when the spreadsheet reader's office suite is installed, "NENHUM" otherwise.
     QString VerificaAplicativoPlanilha();
-    // Asks before replacing the receipt's imported pieces (No: a silent stop), reads the sheet whole and
-    // imports it (ImportaGrade). A reader failure is a SheetError; nothing is written then.
-    void ImportaPlanilha(const QString& nomeArquivo, double idRecepcao);
+    // Asks before replacing the receipt's imported pieces (No: a silent stop), reads the file once and its
+    // sheet whole and imports it (ImportaGrade); answers the file's bytes, the ones the sheet was read from. A
+    // reader failure is a SheetError; nothing is written then.
+    QByteArray ImportaPlanilha(const QString& nomeArquivo, double idRecepcao);
     // The header check (a silent stop after its message) and the data rows in one transaction, with the
     // receipt's imported pieces deleted first when substitui. A row's failure is an Error naming the row.
     void ImportaGrade(const QString& nomeArquivo, const sheet::Grid& grade, double idRecepcao, bool substitui);
-    // The file's bytes, the database user and the server's time on the receipt.
-    void GravaArquivoRastreados(const QString& nomeArquivo, double idRecepcao);
+    // The file's bytes as the import read them (never read again), the database user and the server's time
+    // on the receipt.
+    void GravaArquivoRastreados(const QString& nomeArquivo, const QByteArray& conteudo, double idRecepcao);
     // Lookups by text (upper-cased by the database); 0 or empty when nothing matches.
     double RetornaSequencialProduto(const QString& codigo);
     double RetornaIdEspecie(const QString& descricao);

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/format/FormatSettings.h"
 #include "support/Golden.h"
+#include "support/PlantedNames.h"
 
 #include <QDate>
 #include <QDir>
@@ -199,6 +200,25 @@ TEST_F(ArquivosCobranca, ArquivoAusenteOuCurtoDemais)
         EXPECT_EQ(cobranca.Titulos.Count(), 0);
         EXPECT_EQ(cobranca.LayoutArquivo, laCNAB240);
         EXPECT_EQ(cobranca.TipoMovimento, tmRemessa);
+        EXPECT_TRUE(ModuloGravador::lidas.isEmpty());
+    }
+}
+
+// A return file is read once, opened without waiting and checked first: a FIFO with no writer, a link to
+// /dev/zero, a sparse file of 2 GB or a folder at the name is refused at once, naming the return file, and no
+// title is read. Before, the FIFO hung the reading for good and the other two took gigabytes of memory.
+TEST_F(ArquivosCobranca, RetornoQueNaoEArquivoComumOuGrandeDemaisERecusadoNaHora)
+{
+    const test::PlantedNames plantados(QStringLiteral(".ret"));
+    for (const test::PlantedNames::Name& nome : plantados.names()) {
+        SCOPED_TRACE(nome.path.toStdString());
+        TbkCobranca cobranca;
+        TbkTitulo antigo;
+        cobranca.Titulos.Add(antigo);
+        cobranca.NomeArquivo = nome.path;
+        const QString mensagem = mensagemDe([&] { cobranca.LerRetorno(); });
+        EXPECT_TRUE(mensagem.startsWith(test::PlantedNames::message(u("o arquivo de retorno"), nome))) << qPrintable(mensagem);
+        EXPECT_EQ(cobranca.Titulos.Count(), 0);
         EXPECT_TRUE(ModuloGravador::lidas.isEmpty());
     }
 }
@@ -605,4 +625,36 @@ TEST_F(ArquivosCobranca, RelatorioFalhaInteiroParaBancoSemModulo)
     outra.Titulos.Add(d);
     outra.Titulos.Items(0)->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
     EXPECT_EQ(mensagemDe([&] { outra.Relatorio(); }), u("Os boletos para o banco 000 não estão disponíveis"));
+}
+
+// The user's own remittance file with a second name (a hard link) or open to everyone: the name gets the new
+// file, private and with no other name; the second name keeps the former bytes.
+TEST_F(ArquivosCobranca, RemessaSobreUmArquivoComOutroNomeOuAbertoATodos)
+{
+    const auto estado = [](const QString& nome) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(nome).constData(), &st) == 0
+                   ? std::make_pair(int(st.st_mode & 07777), int(st.st_nlink))
+                   : std::make_pair(-1, 0);
+    };
+    TbkTitulo t;
+    t.Cedente.ContaBancaria.Banco.setCodigo("777");
+    ModuloGravador::linhas = {"REMESSA"};
+    const QString nome = caminho(u("remessa.rem"));
+    const QString outroNome = caminho(u("outro-nome.rem"));
+    for (const mode_t modoAntes : {mode_t(0600), mode_t(0666)}) {
+        SCOPED_TRACE(modoAntes);
+        QFile::remove(nome);
+        QFile::remove(outroNome);
+        escreverBytes(nome, "ANTERIOR");
+        ::chmod(QFile::encodeName(nome).constData(), modoAntes);
+        ASSERT_EQ(::link(QFile::encodeName(nome).constData(), QFile::encodeName(outroNome).constData()), 0);
+        TbkCobranca cobranca;
+        cobranca.Titulos.Add(t);
+        cobranca.NomeArquivo = nome;
+        EXPECT_TRUE(cobranca.GerarRemessa());
+        EXPECT_EQ(conteudo(nome), QByteArray("REMESSA\r\n"));
+        EXPECT_EQ(estado(nome), std::make_pair(0600, 1));
+        EXPECT_EQ(conteudo(outroNome), QByteArray("ANTERIOR"));
+    }
 }

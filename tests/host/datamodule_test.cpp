@@ -1,6 +1,7 @@
 // The data module: a connection of its own and its after-connect step, the company, the deployment
 // settings and the controls' translation file.
 #include "HostFixture.h"
+#include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
 
 #include "framework/DeploymentSettings.h"
@@ -10,6 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace zorla;
 
@@ -105,6 +110,37 @@ TEST_F(DataModuleTest, DesignTimeParametersComeFromTheDeploymentSettings)
         env.set("ZORLA_SETTINGS", folder.filePath("missing.ini"));
         EXPECT_THROW(DeploymentSettings::load(), Error);
     }
+}
+
+// The settings file, and the translation file beside the host, are opened as every named file is: a FIFO, a
+// link to /dev/zero, a sparse file of 2 GB or a folder at the name is refused at once, naming the file. Before,
+// a FIFO at either hung the start-up for good.
+TEST_F(DataModuleTest, ASettingsOrTranslationFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const test::PlantedNames plantados(QStringLiteral(".ini"));
+    const auto mensagem = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("(nothing raised)");
+    };
+    for (const test::PlantedNames::Name& nome : plantados.names()) {
+        SCOPED_TRACE(nome.path.toStdString());
+        ScopedEnv env;
+        env.set("ZORLA_SETTINGS", nome.path);
+        const QString texto = mensagem([] { DeploymentSettings::load(); });
+        EXPECT_TRUE(texto.startsWith(test::PlantedNames::message(QStringLiteral("o arquivo de configurações"), nome)))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(QStringLiteral(" (ZORLA_SETTINGS)"))) << texto.toStdString();
+    }
+    const QString traducao = QDir(folder.path()).filePath("traducaodevexpress.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(traducao).constData(), 0600), 0);
+    const QString texto = mensagem([] { TDataModule_Library dm; });
+    EXPECT_EQ(texto, QStringLiteral("Não foi possível ler o arquivo de traduções \"%1\". Não é um arquivo comum, e sim um "
+                                    "pipe nomeado (FIFO).")
+                         .arg(traducao));
 }
 
 TEST_F(DataModuleTest, PixCaFileComesFromTheEnvironmentBeforeTheSettingsFile)

@@ -15,6 +15,9 @@
 #include "platform/format/Text.h"
 
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 using zorla::test::Caixa218;
 using zorla::test::Caixa251;
@@ -513,5 +516,35 @@ TEST_F(LeituraEmPartesTest, AJsonFileOutOfShapeIsRefusedForWhatComesFirstInTheWh
         EXPECT_EQ(r.linhas, caso.linhas);
         EXPECT_EQ(r.mensagens, QStringList{caso.mensagem});
         EXPECT_TRUE(r.divergente);
+    }
+}
+
+// A supplier file that cannot be opened says why in the user's words, as every named file does: no file by the
+// name (gone since the list showed it), a link that leads back to itself, a name too long. Before, the system's
+// English text followed the name ("No such file or directory").
+TEST(ArquivoAbertoTest, AFileThatCannotBeOpenedSaysWhyInTheUsersWords)
+{
+    QTemporaryDir pasta;
+    const QString sumiu = pasta.filePath(QStringLiteral("SUMIU.TXT"));
+    const QString laco = pasta.filePath(QStringLiteral("LACO.TXT"));
+    ASSERT_EQ(::symlink(QFile::encodeName(laco).constData(), QFile::encodeName(laco).constData()), 0);
+    const QString longo = pasta.filePath(QString(300, u'A') + QStringLiteral(".TXT"));
+    const struct {
+        QString caminho;
+        const char* motivo;
+    } casos[] = {
+        {sumiu, "Não há arquivo com esse nome."},
+        {laco, "O caminho passa por links demais (um link que leva de volta a si mesmo)."},
+        {longo, "O nome é longo demais."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        try {
+            const ArquivoAberto aberto(c.caminho, 1 << 20);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                                       .arg(c.caminho, QString::fromUtf8(c.motivo)));
+        }
     }
 }

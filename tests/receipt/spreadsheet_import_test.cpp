@@ -6,6 +6,7 @@
 #include "framework/U_Erro.h"
 #include "platform/Error.h"
 #include "platform/ui/DbControls.h"
+#include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
 #include "support/Golden.h"
 #include "support/Sheets.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QCursor>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -368,6 +370,82 @@ TEST_F(PlanilhaTest, TheButtonImportsTheChosenSpreadsheetAndStoresTheFile)
     EXPECT_EQ(scalar("select (usuario_importacao_rastreados = current_user and data_importacao_rastreados is not null)::text "
                      "from zorla_ven.recepcao_produto where id_recepcao_produto = 230"),
               "true");
+}
+
+// The file chosen is read once: the suite converts a copy of the bytes read, and those bytes are the ones stored
+// with the receipt, whatever happens to the file meanwhile. Before, the suite read the file by its name and the
+// file was read again to be stored, so a file changed in between was stored other than it was imported.
+TEST_F(PlanilhaTest, TheBytesImportedAreTheBytesStored)
+{
+    ordemPlanilha(235);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("fornecedor.ods"));
+    const QByteArray original = "PK\x03\x04 a planilha como o fornecedor a mandou";
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    const QString texto = pasta.filePath(QStringLiteral("lido.csv"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((kCabecalho.join(u'\t') + QStringLiteral("\n7\t1\t9501\n")).toUtf8());
+    }
+    // The suite's stand-in keeps what it was given, then the file changes on the disk before it answers.
+    const QString dado = pasta.filePath(QStringLiteral("dado-a-suite"));
+    const QString programa = pasta.filePath(QStringLiteral("soffice"));
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\ncp \"$9\" '%1'\nprintf ' alterada depois' >> '%2'\ncp '%3' \"$8/lido.csv\"\n")
+                    .arg(dado, arquivo, texto)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    ScopedEnv env;
+    env.set("ZORLA_SOFFICE", programa);
+    naOrdem(235, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja fazer a Importação"));
+        escolheArquivo(arquivo);
+        d.Btn_ImportaExcel->click();
+        EXPECT_EQ(d.Q_RastreabilidadeAbate.recordCount(), 1);
+    });
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+    QFile lidoPelaSuite(dado);
+    ASSERT_TRUE(lidoPelaSuite.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lidoPelaSuite.readAll(), original);
+    EXPECT_EQ(scalar("select encode(arquivo_rastreados, 'hex') from zorla_ven.recepcao_produto where id_recepcao_produto = 235"),
+              original.toHex().toStdString());
+    EXPECT_EQ(pecas(235), "7|1|501|4321|-|-|-|-|-|-|-|-|-|I|-");
+}
+
+// A FIFO, a link to /dev/zero, a sparse file of 2 GB or a folder chosen as the spreadsheet is refused at once,
+// naming the spreadsheet, before the suite runs; nothing is written. Before, the folder and the FIFO were "not
+// there" and the sparse file went whole to the suite.
+TEST_F(PlanilhaTest, ASpreadsheetThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+{
+    ordemPlanilha(236);
+    const test::PlantedNames plantados(QStringLiteral(".ods"));
+    ScopedEnv env;
+    env.set("ZORLA_SOFFICE", QStringLiteral("/bin/false"));  // never reached
+    naOrdem(236, [&](TF_OrdemRecebimentoDetalhe& d) {
+        for (const test::PlantedNames::Name& nome : plantados.names()) {
+            SCOPED_TRACE(nome.path.toStdString());
+            try {
+                d.Planilha.ImportaPlanilha(nome.path, 236);
+                ADD_FAILURE() << "imported";
+            } catch (const sheet::SheetError& e) {
+                EXPECT_TRUE(e.message().startsWith(test::PlantedNames::message(QStringLiteral("a planilha"), nome)))
+                    << e.message().toStdString();
+            }
+        }
+    });
+    EXPECT_EQ(pecas(236), "");
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_produto where id_recepcao_produto = 236 "
+                     "and arquivo_rastreados is not null"),
+              "0");
 }
 
 TEST_F(PlanilhaTest, AReaderFailureReachesTheErrorDialogAndChangesNothing)

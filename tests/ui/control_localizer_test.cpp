@@ -2,6 +2,7 @@
 #include "platform/format/Text.h"
 #include "platform/Error.h"
 #include "platform/ui/ControlLocalizer.h"
+#include "support/PlantedNames.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,26 @@ TEST(ControlLocalizer, UnreadableFileRaises)
     ControlLocalizer loc;
     EXPECT_THROW(loc.loadFromFile(dir.path()), zorla::Error);
     EXPECT_THROW(loc.loadFromFile(dir.filePath("missing.ini")), zorla::Error);
+}
+
+// The translation file is read as every named file is: a FIFO, a link to /dev/zero, a sparse file of 2 GB or a
+// folder at its name is refused at once, naming the translations file. Before, the FIFO hung the start-up and the
+// other two took gigabytes of memory.
+TEST(ControlLocalizer, AFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+{
+    const zorla::test::PlantedNames plantados(QStringLiteral(".ini"));
+    for (const zorla::test::PlantedNames::Name& nome : plantados.names()) {
+        SCOPED_TRACE(nome.path.toStdString());
+        ControlLocalizer loc;
+        try {
+            loc.loadFromFile(nome.path);
+            ADD_FAILURE() << "read";
+        } catch (const zorla::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                zorla::test::PlantedNames::message(QStringLiteral("o arquivo de traduções"), nome)))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(DecodeTextFile, BomThenUtf8ThenWindows1252)

@@ -9,6 +9,9 @@ QByteArray ConverterPEMParaDER(const QByteArray& conteudo)
     const qsizetype begin = conteudo.indexOf("BEGIN");
     if (begin < 0 || conteudo.indexOf("END", begin + 5) < 0)
         return conteudo;
+    // A certificate with its key beside it, or with its chain: the TLS layer reads the whole text as PEM.
+    if (conteudo.indexOf("-----BEGIN ", conteudo.indexOf("-----BEGIN ") + 1) >= 0)
+        return conteudo;
 
     const QList<QByteArray> linhas = conteudo.split('\n');
     static const QByteArray rotulos[] = {"-----BEGIN CERTIFICATE", "-----BEGIN RSA", "-----BEGIN PRIVATE"};

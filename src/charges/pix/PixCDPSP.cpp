@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zorla {
 
 namespace {
@@ -69,9 +71,14 @@ QString URLDoRedirect(const QString& url, const QString& location)
     return BaseDaURL(url) + location;
 }
 
-// Retry-After (RFC 9110): a number of seconds, or an HTTP date counted from now (0 once past); -1 for none or
-// a value that is neither. The date in any of the three forms a recipient must read: "Sun, 06 Nov 1994
-// 08:49:37 GMT", the obsolete "Sunday, 06-Nov-94 08:49:37 GMT" and asctime's "Sun Nov  6 08:49:37 1994".
+// The longest wait a Retry-After is read as: a day. A PSP that asks for longer (or writes a number no clock
+// holds) is told to be tried again tomorrow, rather than read as having said nothing.
+constexpr qint64 kMaximoRetryAfter = 24 * 60 * 60;
+
+// Retry-After (RFC 9110): a number of seconds, or an HTTP date counted from now (0 once past), at most
+// kMaximoRetryAfter; -1 for none or a value that is neither. The date in any of the three forms a recipient
+// must read: "Sun, 06 Nov 1994 08:49:37 GMT", the obsolete "Sunday, 06-Nov-94 08:49:37 GMT" and asctime's
+// "Sun Nov  6 08:49:37 1994".
 qint64 SegundosRetryAfter(const QString& valor)
 {
     const QString v = valor.trimmed();
@@ -80,7 +87,10 @@ qint64 SegundosRetryAfter(const QString& valor)
     bool numero = false;
     const qint64 segundos = v.toLongLong(&numero);
     if (numero)
-        return segundos >= 0 ? segundos : -1;
+        return segundos >= 0 ? std::min(segundos, kMaximoRetryAfter) : -1;
+    // Digits past what a 64-bit number holds.
+    if (std::all_of(v.cbegin(), v.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return kMaximoRetryAfter;
     QString texto = v;
     // RFC 850's form: its day, month and two-digit year written as RFC 1123's (a year within 50 years from
     // now, as RFC 9110 asks).
@@ -96,11 +106,20 @@ qint64 SegundosRetryAfter(const QString& valor)
     // An HTTP date ends with "GMT", which the reader of RFC 2822 dates wants as "+0000".
     if (texto.endsWith(QLatin1String(" GMT"), Qt::CaseInsensitive))
         texto = texto.chopped(3) + QStringLiteral("+0000");
-    const QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
+    // A leap second (":60", which an HTTP date may hold) is read as the second after :59.
+    static const QRegularExpression segundoBissexto(QStringLiteral(R"((\d{2}:\d{2}):60(\s))"));
+    qint64 bissexto = 0;
+    if (const QRegularExpressionMatch m = segundoBissexto.match(texto); m.hasMatch()) {
+        texto.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QStringLiteral(":59") + m.captured(2));
+        bissexto = 1;
+    }
+    QDateTime data = QDateTime::fromString(texto, Qt::RFC2822Date);
     if (!data.isValid())
         return -1;
+    data = data.addSecs(bissexto);
     // The date is an instant; the clock is read on the workstation's own zone.
-    return std::max<qint64>(0, ui::LibraryApp::instance().now().secsTo(localReading(data.toMSecsSinceEpoch())));
+    return std::clamp<qint64>(ui::LibraryApp::instance().now().secsTo(localReading(data.toMSecsSinceEpoch())), 0,
+                              kMaximoRetryAfter);
 }
 
 bool MesmaOrigem(const QString& a, const QString& b)

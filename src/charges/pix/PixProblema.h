@@ -32,7 +32,8 @@ public:
     QString detail;
     QString correlationId;
     QList<TPkPIXViolacao> violacoes;
-    // The answer's Retry-After in seconds (a date counted from now, 0 when past), -1 when it gave none.
+    // The answer's Retry-After in seconds (a date counted from now, 0 when past), at most a day (a longer wait
+    // reads as a day), -1 when it gave none.
     qint64 RetryAfter = -1;
 
     void Clear() { *this = TPkPIXProblema(); }

@@ -2,14 +2,16 @@
 
 #include "charges/pix/PixCDPSP.h"
 #include "charges/pix/SegredoEmbaralhado.h"
+#include "platform/files/ReadFile.h"
 
-#include <QFile>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+
+#include <QRegularExpression>
 
 #include <memory>
 #include <utility>
@@ -38,7 +40,40 @@ QString motivoOpenSSL()
 // Never asks for a password: an encrypted key fails to load.
 int semSenha(char*, int, int, void*) { return -1; }
 
-EVP_PKEY* lerChave(const QByteArray& conteudo)
+// Why a key could not be read, told to the user: `origem` names what held it ("o arquivo "<name>"", "o texto
+// informado"), `no` where it is ("no arquivo "<name>"", "no texto informado").
+[[noreturn]] void recusar(const QByteArray& conteudo, const QString& origem, const QString& no)
+{
+    const QString inicio = QStringLiteral("Não foi possível ler a chave privada: ");
+    if (conteudo.isEmpty())
+        throw EPkPSPException(inicio + QStringLiteral("%1 está vazio").arg(origem));
+    bool cifrada = false;
+    if (conteudo.contains("-----BEGIN")) {
+        // "-----BEGIN ... PRIVATE KEY-----": PKCS#8 (ENCRYPTED or not), PKCS#1, SEC1.
+        static const QRegularExpression bloco(QStringLiteral("-----BEGIN ([A-Z0-9 ]*)PRIVATE KEY-----"));
+        if (!bloco.match(QString::fromLatin1(conteudo)).hasMatch()) {
+            ERR_clear_error();
+            throw EPkPSPException(inicio + QStringLiteral("não há chave %1: o texto PEM não tem um bloco PRIVATE KEY").arg(no));
+        }
+        cifrada = conteudo.contains("ENCRYPTED");  // PKCS#8's label, or a traditional key's Proc-Type header
+    } else {
+        // DER: a PKCS#8 EncryptedPrivateKeyInfo.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(conteudo.constData());
+        X509_SIG* selada = d2i_X509_SIG(nullptr, &p, long(conteudo.size()));
+        cifrada = selada != nullptr;
+        X509_SIG_free(selada);
+    }
+    if (cifrada) {
+        ERR_clear_error();
+        throw EPkPSPException(inicio + QStringLiteral("a chave %1 é protegida por senha, e a requisição de certificado não "
+                                                      "recebe senha: informe a chave sem senha")
+                                           .arg(no));
+    }
+    throw EPkPSPException(inicio + QStringLiteral("%1 não traz uma chave privada em PEM ou DER que se possa ler (%2)")
+                                       .arg(origem, motivoOpenSSL()));
+}
+
+EVP_PKEY* lerChave(const QByteArray& conteudo, const QString& origem, const QString& no)
 {
     ERR_clear_error();
     EVP_PKEY* chave = nullptr;
@@ -52,7 +87,7 @@ EVP_PKEY* lerChave(const QByteArray& conteudo)
         chave = d2i_AutoPrivateKey(nullptr, &p, long(conteudo.size()));
     }
     if (!chave)
-        falhar(QStringLiteral("Não foi possível ler a chave privada"));
+        recusar(conteudo, origem, no);
     return chave;
 }
 
@@ -78,12 +113,15 @@ bool TPkOpenSSLUtils::PrivateKeyIsLoaded() const
 
 void TPkOpenSSLUtils::LoadPrivateKeyFromFile(const QString& arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EPkPSPException(QStringLiteral("Não foi possível abrir o arquivo da chave privada: %1").arg(arquivo));
-    QByteArray conteudo = f.readAll();
+    QByteArray conteudo;
     try {
-        usar(lerChave(conteudo));
+        conteudo = files::readFile(arquivo, files::Kind::PrivateKey);
+    } catch (const files::ReadError& e) {
+        throw EPkPSPException(e.message());
+    }
+    try {
+        usar(lerChave(conteudo, QStringLiteral("o arquivo \"%1\"").arg(arquivo),
+                      QStringLiteral("no arquivo \"%1\"").arg(arquivo)));
     } catch (...) {
         apagar(conteudo);
         throw;
@@ -93,7 +131,7 @@ void TPkOpenSSLUtils::LoadPrivateKeyFromFile(const QString& arquivo)
 
 void TPkOpenSSLUtils::LoadPrivateKeyFromString(const QByteArray& conteudo)
 {
-    usar(lerChave(conteudo));
+    usar(lerChave(conteudo, QStringLiteral("o texto informado"), QStringLiteral("no texto informado")));
 }
 
 QByteArray TPkOpenSSLUtils::PrivateKeyAsString() const

@@ -3,8 +3,9 @@
 // PKCS#1, PKCS#8 or SEC1, read without a password) and builds a certificate signing request (PKCS#10) signed
 // with it. An encrypted key is refused: there is no password to give.
 //
-// Failures raise EPkPSPException with OpenSSL's reason (never the key). The key is freed, and its text
-// wiped, with the object or when another key is loaded.
+// Failures raise EPkPSPException with OpenSSL's reason (never the key); a key that cannot be read says why, naming
+// its file: empty, no PRIVATE KEY block, protected by a password, or no key at all. The key is freed, and its
+// text wiped, with the object or when another key is loaded.
 
 #include <QByteArray>
 #include <QObject>
@@ -20,7 +21,8 @@ public:
     ~TPkOpenSSLUtils() override;
 
     // Loads the key from a file or from its content (PEM text or DER bytes); the former key is kept when
-    // loading fails.
+    // loading fails. The file is read as platform/files reads every named file (a FIFO, a device or a file past
+    // a key's size limit refused at once, the message naming the file).
     void LoadPrivateKeyFromFile(const QString& arquivo);
     void LoadPrivateKeyFromString(const QByteArray& conteudo);
     bool PrivateKeyIsLoaded() const;

@@ -6,7 +6,6 @@
 #include "import/engine/FalhaLeitura.h"
 #include "import/engine/TextoCopia.h"
 #include "platform/Error.h"
-#include "platform/PlatformText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/format/Text.h"
@@ -16,6 +15,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <chrono>
 #include <utility>
@@ -84,33 +84,21 @@ bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca)
 }
 
 PartesDoArquivo::PartesDoArquivo(std::shared_ptr<const ArquivoAberto> aberto, MarcaArquivo marca, qsizetype tamanho)
-    : caminho_(aberto->caminho()), marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)),
+    : marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)),
       fonte_(std::move(aberto)), pular_(marca_.inicio)
 {
 }
 
 PartesDoArquivo::PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsizetype tamanho)
-    : caminho_(caminho), marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)), arquivo_(caminho),
-      pular_(marca_.inicio)
+    : PartesDoArquivo(std::make_shared<const ArquivoAberto>(caminho, std::numeric_limits<qint64>::max()), std::move(marca),
+                      tamanho)
 {
 }
 
 QByteArray PartesDoArquivo::leBloco()
 {
-    QByteArray bloco;
-    if (fonte_) {
-        bloco = fonte_->le(lidos_, tamanho_);
-        aberto_ = true;
-    } else {
-        if (!aberto_) {
-            if (!arquivo_.open(QIODevice::ReadOnly))
-                throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
-            aberto_ = true;
-        }
-        bloco = arquivo_.read(tamanho_);
-        if (arquivo_.error() != QFileDevice::NoError)
-            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, arquivo_.errorString()));
-    }
+    const QByteArray bloco = fonte_->le(lidos_, tamanho_);
+    aberto_ = true;
     resumo_.addData(bloco);
     lidos_ += bloco.size();
     if (lidos_ > marca_.tamanho)

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +50,8 @@ class PartesDoArquivo {
 public:
     struct ArquivoAlterado {};
 
+    // Opened at once as an ArquivoAberto (no regular file is refused then); no size limit of its own: a piece
+    // is bounded, and a file longer than the mark throws ArquivoAlterado.
     PartesDoArquivo(const QString& caminho, MarcaArquivo marca, qsizetype tamanho = kTamanhoParteArquivo);
     // Read again through the descriptor the file was first read with.
     PartesDoArquivo(std::shared_ptr<const ArquivoAberto> aberto, MarcaArquivo marca,
@@ -62,11 +63,9 @@ private:
     QByteArray leBloco();
     void confere();
 
-    QString caminho_;
     MarcaArquivo marca_;
     qsizetype tamanho_;
-    QFile arquivo_;
-    std::shared_ptr<const ArquivoAberto> fonte_;  // the descriptor of the first reading, when given
+    std::shared_ptr<const ArquivoAberto> fonte_;  // the descriptor of the first reading
     QCryptographicHash resumo_{QCryptographicHash::Md5};
     qsizetype lidos_ = 0;
     qsizetype pular_ = 0;  // the UTF-8 mark's bytes still to skip

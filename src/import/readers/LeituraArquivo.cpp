@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 #include "platform/PlatformText.h"
+#include "platform/files/FailureReason.h"
+#include "platform/files/ReadFile.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/Text.h"
 
@@ -156,29 +158,18 @@ bool EmPartes(qint64 tamanho)
 
 QByteArray BytesDoArquivo(const QString& caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
+    const files::FileForReading arquivo(caminho, files::Kind::File);
     // A part that comes short or fails reads the whole file again in one go, where the file's error, if any, is
     // the one shown.
-    const qint64 tamanho = arquivo.size();
-    const int descritor = arquivo.handle();
-    if (EmPartes(tamanho) && descritor >= 0) {
-        QByteArray bytes(qsizetype(tamanho), Qt::Uninitialized);
+    if (EmPartes(arquivo.size())) {
+        QByteArray bytes(qsizetype(arquivo.size()), Qt::Uninitialized);
         // Whatever was added to the file after its size was taken follows, as a reading to its end finds it.
-        if (LeEmPartes(descritor, bytes.data(), bytes.size()) && arquivo.seek(tamanho)) {
-            bytes += arquivo.readAll();
-            if (arquivo.error() == QFileDevice::NoError)
-                return bytes;
+        if (LeEmPartes(arquivo.descriptor(), bytes.data(), bytes.size())) {
+            bytes += arquivo.readFrom(bytes.size());
+            return bytes;
         }
-        bytes = QByteArray();
-        if (!arquivo.seek(0))
-            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
     }
-    QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, arquivo.errorString()));
-    return bytes;
+    return arquivo.readAll();
 }
 
 namespace {
@@ -260,12 +251,12 @@ ArquivoAberto::ArquivoAberto(const QString& caminho, qint64 maximo) : caminho_(c
         descritor_ = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (descritor_ < 0 && errno == EINTR);
     if (descritor_ < 0)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, files::readFailureReason(errno)));
     struct stat info;
     if (::fstat(descritor_, &info) != 0) {
         const int erro = errno;
         ::close(descritor_);
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
+        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho, files::readFailureReason(erro)));
     }
     if (const QString tipo = TipoNaoArquivo(info.st_mode); !tipo.isEmpty()) {
         ::close(descritor_);
@@ -292,7 +283,7 @@ QByteArray ArquivoAberto::le(qint64 posicao, qsizetype quantos) const
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, QString::fromLocal8Bit(std::strerror(errno))));
+            throw Error(platformText(PlatformMsg::CannotOpenFile).arg(caminho_, files::readFailureReason(errno)));
         if (n == 0)
             break;
         lidos += n;

@@ -30,8 +30,8 @@ namespace zorla {
 // The lines of a text, split at CRLF, LF and a lone CR. A final terminator starts no new line; an empty text
 // has no line.
 QStringList SeparaLinhas(const QString& texto);
-// The file's bytes, as fmt::readFileBytes reads them (its message when the file cannot be opened or read); a
-// large file is read in parts side by side.
+// The file's bytes, as fmt::readFileBytes reads them (opened once, refused when no regular file, its message when
+// the file cannot be opened or read); a large file is read in parts side by side.
 QByteArray BytesDoArquivo(const QString& caminho);
 // A supplier file opened once, for every reading of its bytes: they all go through the same descriptor, so
 // that the file a reading checks is the one it stores (a name given to another file meanwhile, or a FIFO

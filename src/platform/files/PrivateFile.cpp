@@ -1,6 +1,7 @@
 #include "platform/files/PrivateFile.h"
 
 #include "platform/PlatformText.h"
+#include "platform/files/FailureReason.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,7 +18,7 @@ namespace {
 
 QString razao(int erro)
 {
-    return QString::fromLocal8Bit(std::strerror(erro));
+    return failureReason(erro);
 }
 
 int criarNovo(const QString& nome)
@@ -28,9 +29,11 @@ int criarNovo(const QString& nome)
     return fd;
 }
 
-// The existing file at the name, when it is a regular file of this user's: never through a link, never a
-// FIFO or device (opened without waiting, then checked). -1 with errno set otherwise; EPERM for a file that
-// is not the user's own regular file.
+// The existing file at the name, when it is a regular file of this user's with no other name: never through a
+// link, never a FIFO or device (opened without waiting, then checked), never a file a hard link gives a second
+// name (whose other name would receive what is written). It is made private (0600) before anything is written.
+// -1 with errno set otherwise: EPERM for a file that is not the user's own regular file, EMLINK for one with
+// another name.
 int abrirProprio(const QString& nome, bool acrescentar)
 {
     const int fd = ::open(QFile::encodeName(nome).constData(),
@@ -44,6 +47,12 @@ int abrirProprio(const QString& nome, bool acrescentar)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         ::close(fd);
         errno = EPERM;
+        return -1;
+    }
+    if (st.st_nlink > 1 || ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
+        const int e = st.st_nlink > 1 ? EMLINK : errno;
+        ::close(fd);
+        errno = e;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -99,7 +108,9 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
     }
     if (fd < 0) {
         const int e = errno;
-        return falha(e == EPERM ? platformText(PlatformMsg::FileNotOwnRegular) : razao(e));
+        return falha(e == EPERM    ? platformText(PlatformMsg::FileNotOwnRegular)
+                     : e == EMLINK ? platformText(PlatformMsg::FileHasOtherNames)
+                                   : razao(e));
     }
     file.setFileName(nome);
     if (!file.open(fd, ifExists == IfExists::AppendOwn ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
@@ -108,6 +119,57 @@ QString openForWriting(QFile& file, const QString& path, IfExists ifExists, QStr
         return falha(file.errorString());
     }
     return nome;
+}
+
+bool writeAll(int descriptor, const char* data, qint64 size, int& error)
+{
+    qint64 escritos = 0;
+    while (escritos < size) {
+        const ssize_t n = ::write(descriptor, data + escritos, size_t(size - escritos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            return false;
+        }
+        escritos += n;
+    }
+    return true;
+}
+
+DescriptorWriter::DescriptorWriter(int descriptor) : descriptor_(descriptor)
+{
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+DescriptorWriter::~DescriptorWriter()
+{
+    DescriptorWriter::close();
+}
+
+qint64 DescriptorWriter::writeData(const char* data, qint64 size)
+{
+    if (error_ != 0)
+        return -1;
+    buffer_.append(data, qsizetype(size));
+    if (buffer_.size() >= 64 * 1024 && !flushBuffer())
+        return -1;
+    return size;
+}
+
+bool DescriptorWriter::flushBuffer()
+{
+    if (error_ == 0 && !writeAll(descriptor_, buffer_.constData(), buffer_.size(), error_))
+        setErrorString(reason());
+    buffer_.clear();
+    return error_ == 0;
+}
+
+void DescriptorWriter::close()
+{
+    if (isOpen())
+        flushBuffer();
+    QIODevice::close();
 }
 
 bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error)
@@ -126,8 +188,10 @@ bool replaceWhole(const QString& path, const QByteArray& bytes, QString* error)
         ::unlink(QFile::encodeName(temporario).constData());
         return falha(motivo);
     };
-    if (novo.write(bytes) != bytes.size() || !novo.flush())
-        return desfazer(novo.errorString());
+    // Through the descriptor, so that a write cut short (a full disk, a size limit) tells why.
+    int erro = 0;
+    if (!writeAll(novo.handle(), bytes.constData(), bytes.size(), erro))
+        return desfazer(razao(erro));
     if (::fsync(novo.handle()) != 0)
         return desfazer(razao(errno));
     // A write cut short (a full disk, a size limit) may not report itself: what reached the disk is measured.

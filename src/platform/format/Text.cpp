@@ -1,9 +1,7 @@
 #include "platform/format/Text.h"
-#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <cstdint>
@@ -185,22 +183,6 @@ QString decodeText(const QByteArray& bytes)
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return decodeWindows1252(bytes);
-}
-
-QByteArray readFileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotOpenFile).arg(path, file.errorString()));
-    return bytes;
-}
-
-QString readTextFile(const QString& path)
-{
-    return decodeText(readFileBytes(path));
 }
 
 }  // namespace zorla::fmt

@@ -2,6 +2,7 @@
 // Letter case by the ASCII table only, and reading the text of files whose encoding nobody recorded.
 
 #include "platform/Error.h"
+#include "platform/files/ReadFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,11 +41,12 @@ int utf8Sequence(const unsigned char* p, const unsigned char* end);
 // True when every byte is below 0x80: the same text in ASCII, Latin-1, Windows-1252 and UTF-8.
 bool isAscii(const QByteArray& bytes);
 
-// A whole file's bytes. Throws zorla::Error "Cannot open file "<path>". <reason>" when the file cannot be read.
-QByteArray readFileBytes(const QString& path);
+// A whole file's bytes, read by files::readFile as a file of that kind (its size limit, its name in the
+// message). Throws files::ReadError when the file cannot be read: "Não foi possível abrir o arquivo "<path>".
+// <reason>" and the like.
+QByteArray readFileBytes(const QString& path, files::Kind kind = files::Kind::File);
 
-// Reads a whole file through decodeText. Throws zorla::Error "Cannot open file "<path>". <reason>" when the
-// file cannot be read.
-QString readTextFile(const QString& path);
+// Reads a whole file as readFileBytes does, through decodeText.
+QString readTextFile(const QString& path, files::Kind kind = files::Kind::File);
 
 }  // namespace zorla::fmt

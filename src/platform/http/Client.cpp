@@ -1,6 +1,8 @@
 #include "platform/http/Client.h"
 
-#include <QFile>
+#include "platform/files/ReadFile.h"
+
+#include <QList>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -11,6 +13,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
+#include <openssl/proverr.h>
 #include <openssl/provider.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -180,6 +183,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 struct ResponseHead {
     QString reason;
     QStringList lines;
+    bool started = false;  // a status line came
+    bool ended = false;    // the blank line after the last header line came
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -191,11 +196,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     if (line.startsWith("HTTP/")) {
         // A new status line (after an interim 1xx answer, say) starts the head afresh.
         head->lines.clear();
+        head->started = true;
+        head->ended = false;
         const QList<QByteArray> parts = line.split(' ');
         head->reason = parts.size() > 2 ? QString::fromLatin1(line.mid(parts[0].size() + parts[1].size() + 2))
                                         : QString();
     } else if (!line.isEmpty()) {
         head->lines << QString::fromLatin1(line);
+    } else {
+        head->ended = true;
     }
     return size * count;
 }
@@ -212,36 +221,73 @@ CURLcode onSslContext(CURL*, void* context, void* user)
     return CURLE_OK;
 }
 
-X509* readCertificate(const QByteArray& bytes, STACK_OF(X509)** chain)
+// The PEM blocks of a text, each from its "-----BEGIN <label>-----" line to its "-----END <label>-----" line
+// (the headers of a traditionally encrypted key included), with their labels.
+struct PemBlock {
+    QByteArray label;
+    QByteArray text;
+};
+
+QList<PemBlock> pemBlocks(const QByteArray& bytes)
 {
-    BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
-    if (!bio)
-        return nullptr;
-    X509* certificate = nullptr;
-    if (isPem(bytes)) {
-        certificate = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
-        // Further certificates in the same text form the chain sent after the client's own.
-        while (certificate) {
-            X509* next = PEM_read_bio_X509(bio, nullptr, noPassword, nullptr);
-            if (!next)
-                break;
-            if (!*chain)
-                *chain = sk_X509_new_null();
-            if (!*chain || !sk_X509_push(*chain, next)) {
-                X509_free(next);
-                break;
-            }
+    QList<PemBlock> blocks;
+    static const QByteArray begin = "-----BEGIN ";
+    static const QByteArray dashes = "-----";
+    // Blocks do not nest: a block's END line comes before the next BEGIN line, or it has none. Each stretch of
+    // the text between two BEGIN lines is looked through once, so a text of unclosed blocks takes no longer
+    // than one of closed ones.
+    qsizetype at = bytes.indexOf(begin);
+    while (at >= 0) {
+        const qsizetype next = bytes.indexOf(begin, at + begin.size());
+        const QByteArrayView stretch = QByteArrayView(bytes).sliced(at, (next < 0 ? bytes.size() : next) - at);
+        const qsizetype labelEnd = stretch.indexOf(dashes, begin.size());
+        const qsizetype lineEnd = stretch.indexOf('\n');
+        if (labelEnd >= 0 && (lineEnd < 0 || labelEnd < lineEnd)) {
+            const QByteArray label = stretch.sliced(begin.size(), labelEnd - begin.size()).toByteArray();
+            const QByteArray end = "-----END " + label + dashes;
+            const qsizetype endAt = stretch.indexOf(end, labelEnd);
+            if (endAt >= 0)
+                blocks.append({label, stretch.first(endAt + end.size()).toByteArray() + '\n'});
         }
-        ERR_clear_error();  // the end of the text reads as "no start line"
-    } else {
-        certificate = d2i_X509_bio(bio, nullptr);
+        at = next;
     }
-    BIO_free(bio);
-    return certificate;
+    return blocks;
+}
+
+bool isKeyLabel(const QByteArray& label)
+{
+    return label.endsWith("PRIVATE KEY");
+}
+
+// The certificates of a PEM text in their order (blocks of other kinds skipped), or the one of DER bytes.
+QList<X509*> readCertificates(const QByteArray& bytes)
+{
+    QList<X509*> certificates;
+    if (isPem(bytes)) {
+        for (const PemBlock& block : pemBlocks(bytes)) {
+            if (block.label != "CERTIFICATE" && block.label != "X509 CERTIFICATE")
+                continue;
+            BIO* bio = BIO_new_mem_buf(block.text.constData(), int(block.text.size()));
+            X509* certificate = bio ? PEM_read_bio_X509(bio, nullptr, noPassword, nullptr) : nullptr;
+            BIO_free(bio);
+            if (!certificate) {
+                // A certificate block that cannot be read is told, rather than left out of the chain.
+                for (X509* c : certificates)
+                    X509_free(c);
+                return {};
+            }
+            certificates.append(certificate);
+        }
+    } else {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        if (X509* certificate = d2i_X509(nullptr, &data, long(bytes.size())))
+            certificates.append(certificate);
+    }
+    return certificates;
 }
 
 // A private key in PEM or DER, traditional or PKCS#8, encrypted or not.
-EVP_PKEY* readPrivateKey(const QByteArray& bytes, const std::string& password)
+EVP_PKEY* decodePrivateKey(const QByteArray& bytes, const std::string& password)
 {
     EVP_PKEY* key = nullptr;
     OSSL_DECODER_CTX* decoder =
@@ -259,6 +305,108 @@ EVP_PKEY* readPrivateKey(const QByteArray& bytes, const std::string& password)
     }
     OSSL_DECODER_CTX_free(decoder);
     return key;
+}
+
+// What became of reading a private key: read; no key at all; a protected key whose password was not given or
+// does not open it; a protected key whose sealed form is itself broken (cut, altered), which no password opens;
+// anything else that is no key.
+enum class KeyRead { Read, NoKey, Encrypted, Damaged, Unreadable };
+
+// Whether OpenSSL's queue, emptied here, holds a decryption that failed at its end (the padding of the last block
+// wrong): what a wrong password gives, where a sealed key that was cut or altered fails before or after the
+// decryption instead. Its reasons, as opensslErrors() gives them, go to detail.
+bool failedDecryption(QString& detail)
+{
+    bool failed = false;
+    unsigned long e = 0;
+    QStringList reasons;
+    while ((e = ERR_get_error()) != 0) {
+        const int lib = ERR_GET_LIB(e);
+        const int reason = ERR_GET_REASON(e);
+        failed = failed || (lib == ERR_LIB_PROV && reason == PROV_R_BAD_DECRYPT)
+                 || (lib == ERR_LIB_EVP && reason == EVP_R_BAD_DECRYPT) || (lib == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
+                 || (lib == ERR_LIB_PKCS12 && reason == PKCS12_R_PKCS12_CIPHERFINAL_ERROR);
+        char text[256];
+        ERR_error_string_n(e, text, sizeof text);
+        if (!reasons.contains(QString::fromLatin1(text)))
+            reasons << QString::fromLatin1(text);
+    }
+    detail = reasons.isEmpty() ? QStringLiteral("sem detalhe") : reasons.join(QStringLiteral("; "));
+    return failed;
+}
+
+// Why a key that could not be read failed: an encrypted one is blamed on its password only when none was given
+// or its decryption failed as a wrong password makes it fail.
+KeyRead whyUnread(bool encrypted, const std::string& password, QString& detail)
+{
+    const bool decryption = failedDecryption(detail);
+    if (!encrypted)
+        return KeyRead::Unreadable;
+    return password.empty() || decryption ? KeyRead::Encrypted : KeyRead::Damaged;
+}
+
+// The private keys of a PEM text, wherever they stand among its blocks (a certificate before them, as `openssl
+// pkcs12 -nodes` writes them, or after), in their order, or the key of DER bytes. When none can be read, the
+// answer says why for the first key that could not be read, OpenSSL's reasons in detail.
+KeyRead readPrivateKeys(const QByteArray& bytes, const std::string& password, QList<EVP_PKEY*>& keys, QString& detail)
+{
+    ERR_clear_error();
+    if (isPem(bytes)) {
+        KeyRead why = KeyRead::NoKey;
+        for (PemBlock& block : pemBlocks(bytes)) {
+            if (!isKeyLabel(block.label))
+                continue;
+            if (EVP_PKEY* key = decodePrivateKey(block.text, password)) {
+                keys.append(key);
+            } else if (why == KeyRead::NoKey) {
+                // PKCS#8's "ENCRYPTED PRIVATE KEY", or a traditional key's "Proc-Type: 4,ENCRYPTED" header.
+                why = whyUnread(block.label.startsWith("ENCRYPTED") || block.text.contains("ENCRYPTED"), password, detail);
+            }
+            ERR_clear_error();
+            OPENSSL_cleanse(block.text.data(), size_t(block.text.size()));
+        }
+        return keys.isEmpty() ? why : KeyRead::Read;
+    }
+    if (EVP_PKEY* key = decodePrivateKey(bytes, password)) {
+        keys.append(key);
+        return KeyRead::Read;
+    }
+    // A PKCS#8 EncryptedPrivateKeyInfo: a key, encrypted.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    X509_SIG* sealed = d2i_X509_SIG(nullptr, &data, long(bytes.size()));
+    X509_SIG_free(sealed);
+    return whyUnread(sealed != nullptr, password, detail);
+}
+
+// Whether a PFX opens with the password: its integrity code checked as PKCS12_parse checks it (an empty
+// password tried as none and as an empty one). A PFX without that code opens with any password.
+bool pfxPasswordOpens(PKCS12* p12, const std::string& password)
+{
+    if (!PKCS12_mac_present(p12))
+        return true;
+    const bool opens = password.empty()
+                           ? PKCS12_verify_mac(p12, nullptr, 0) == 1 || PKCS12_verify_mac(p12, "", 0) == 1
+                           : PKCS12_verify_mac(p12, password.c_str(), int(password.size())) == 1;
+    if (!opens)
+        ERR_clear_error();
+    return opens;
+}
+
+// How many certificates a PEM text of trusted CAs holds, read as libcurl reads them.
+int caCertificateCount(const QByteArray& bytes)
+{
+    BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+    if (!bio)
+        return 0;
+    STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(bio, nullptr, noPassword, nullptr);
+    BIO_free(bio);
+    int count = 0;
+    for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i)
+        if (sk_X509_INFO_value(infos, i)->x509)
+            ++count;
+    sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    ERR_clear_error();
+    return count;
 }
 
 }  // namespace
@@ -357,13 +505,17 @@ bool Client::fail(int code, const QString& text)
 
 namespace {
 
-bool readFile(const QString& path, QByteArray& bytes)
+// The bytes of a file named for the client's identity or the trusted CAs, read as platform/files reads every
+// named file (a FIFO, a device or an oversized file refused at once); false with the reason in error.
+bool readMaterial(const QString& path, files::Kind kind, QByteArray& bytes, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        bytes = files::readFile(path, kind);
+        return true;
+    } catch (const files::ReadError& e) {
+        error = e.message();
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
 }
 
 }  // namespace
@@ -371,10 +523,17 @@ bool readFile(const QString& path, QByteArray& bytes)
 bool Client::loadIdentity(Identity& identity)
 {
     ERR_clear_error();
+    QString error;
     if (!pfx_.isEmpty() || !pfxFile_.isEmpty()) {
+        // How the messages name it: the file, or the content the caller gave.
+        const bool pfxFromFile = pfx_.isEmpty();
+        const QString pfxName = pfxFromFile ? QStringLiteral("o arquivo PFX \"%1\"").arg(pfxFile_) : QStringLiteral("o PFX");
+        const QString PfxName = u'O' + pfxName.mid(1);
         QByteArray bytes = pfx_;
-        if (pfx_.isEmpty() && !readFile(pfxFile_, bytes))
-            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("Não foi possível ler o arquivo PFX %1").arg(pfxFile_));
+        if (pfxFromFile && !readMaterial(pfxFile_, files::Kind::Pfx, bytes, error))
+            return fail(CURLE_SSL_CERTPROBLEM, error);
+        if (bytes.isEmpty())
+            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("%1 está vazio").arg(PfxName));
         loadLegacyProvider();
         BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
         PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
@@ -382,50 +541,145 @@ bool Client::loadIdentity(Identity& identity)
         wipe(bytes);
         if (!p12)
             return fail(CURLE_SSL_CERTPROBLEM,
-                        QStringLiteral("O PFX não é um arquivo PKCS#12 válido (%1)").arg(opensslErrors()));
+                        QStringLiteral("%1 não é um arquivo PKCS#12 válido (%2)").arg(PfxName, opensslErrors()));
+        // The password is blamed only when the PFX's integrity code says it does not open it; a PFX that it
+        // opens and that still cannot be read is damaged or uses a cipher this system does not have.
+        if (!pfxPasswordOpens(p12, keyPassword_)) {
+            PKCS12_free(p12);
+            return fail(CURLE_SSL_CERTPROBLEM,
+                        keyPassword_.empty()
+                            ? QStringLiteral("%1 é protegido por senha, e a senha não foi informada").arg(PfxName)
+                            : QStringLiteral("Não foi possível abrir %1: senha incorreta").arg(pfxName));
+        }
         const bool parsed = PKCS12_parse(p12, keyPassword_.c_str(), &identity.key, &identity.certificate,
                                          &identity.chain) == 1;
         PKCS12_free(p12);
         if (!parsed)
             return fail(CURLE_SSL_CERTPROBLEM,
-                        QStringLiteral("Não foi possível abrir o PFX: senha incorreta ou cifra não suportada (%1)")
-                            .arg(opensslErrors()));
+                        QStringLiteral("Não foi possível abrir %1: o conteúdo está danificado ou usa uma cifra não "
+                                       "suportada (%2)")
+                            .arg(pfxName, opensslErrors()));
         if (!identity.certificate || !identity.key)
-            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O PFX não traz certificado e chave privada"));
+            return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("%1 não traz certificado e chave privada").arg(PfxName));
         return true;
     }
 
     if (certificate_.isEmpty() && certificateFile_.isEmpty() && privateKey_.isEmpty() && privateKeyFile_.isEmpty())
         return true;
 
+    // Where each part came from, as the messages name it: " no arquivo do certificado "<name>"", nothing for
+    // content the caller gave.
+    const bool certificateFromFile = certificate_.isEmpty() && !certificateFile_.isEmpty();
+    const QString certificateSource =
+        certificateFromFile ? QStringLiteral(" no arquivo do certificado \"%1\"").arg(certificateFile_) : QString();
     QByteArray certificateBytes = certificate_;
-    if (certificate_.isEmpty() && !certificateFile_.isEmpty() && !readFile(certificateFile_, certificateBytes))
-        return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("Não foi possível ler o arquivo do certificado %1").arg(certificateFile_));
+    if (certificateFromFile && !readMaterial(certificateFile_, files::Kind::Certificate, certificateBytes, error))
+        return fail(CURLE_SSL_CERTPROBLEM, error);
     if (certificateBytes.isEmpty())
-        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("A chave privada foi informada sem o certificado"));
-    identity.certificate = readCertificate(certificateBytes, &identity.chain);
-    if (!identity.certificate)
         return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("O certificado não é um certificado X.509 em PEM ou DER (%1)").arg(opensslErrors()));
+                    certificateFromFile ? QStringLiteral("O arquivo do certificado \"%1\" está vazio").arg(certificateFile_)
+                                        : QStringLiteral("A chave privada foi informada sem o certificado"));
+    // The certificates, freed here unless they become the identity's.
+    struct Certificates {
+        QList<X509*> list;
+        ~Certificates()
+        {
+            for (X509* c : list)
+                X509_free(c);
+        }
+    } certificates{readCertificates(certificateBytes)};
+    if (certificates.list.isEmpty()) {
+        bool anyCertificate = !isPem(certificateBytes);
+        for (const PemBlock& block : pemBlocks(certificateBytes))
+            anyCertificate = anyCertificate || block.label == "CERTIFICATE" || block.label == "X509 CERTIFICATE";
+        wipe(certificateBytes);
+        if (!anyCertificate)
+            return fail(CURLE_SSL_CERTPROBLEM,
+                        QStringLiteral("Não há certificado%1: o texto PEM não tem um bloco CERTIFICATE").arg(certificateSource));
+        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O certificado%1 não é um certificado X.509 em PEM ou DER (%2)")
+                                               .arg(certificateSource, opensslErrors()));
+    }
 
+    const bool keyGiven = !privateKey_.isEmpty() || !privateKeyFile_.isEmpty();
+    const bool keyFromFile = privateKey_.isEmpty() && !privateKeyFile_.isEmpty();
+    QString keySource = keyFromFile ? QStringLiteral(" no arquivo da chave privada \"%1\"").arg(privateKeyFile_) : QString();
     QByteArray keyBytes = privateKey_;
-    if (privateKey_.isEmpty() && !privateKeyFile_.isEmpty() && !readFile(privateKeyFile_, keyBytes))
-        return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("Não foi possível ler o arquivo da chave privada %1").arg(privateKeyFile_));
-    if (keyBytes.isEmpty() && isPem(certificateBytes))
-        keyBytes = certificateBytes;  // a PEM file may carry the key beside the certificate
+    if (keyFromFile && !readMaterial(privateKeyFile_, files::Kind::PrivateKey, keyBytes, error)) {
+        wipe(certificateBytes);
+        return fail(CURLE_SSL_CERTPROBLEM, error);
+    }
+    if (keyFromFile && keyBytes.isEmpty()) {
+        wipe(certificateBytes);
+        return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O arquivo da chave privada \"%1\" está vazio").arg(privateKeyFile_));
+    }
+    if (!keyGiven && isPem(certificateBytes)) {
+        keyBytes = certificateBytes;  // a PEM file may carry the key beside the certificate, before or after it
+        keySource = certificateFromFile ? certificateSource : QStringLiteral(" no texto do certificado");
+    }
+    wipe(certificateBytes);
     if (keyBytes.isEmpty())
         return fail(CURLE_SSL_CERTPROBLEM, QStringLiteral("O certificado foi informado sem a chave privada"));
-    identity.key = readPrivateKey(keyBytes, keyPassword_);
+    struct Keys {
+        QList<EVP_PKEY*> list;
+        ~Keys()
+        {
+            for (EVP_PKEY* k : list)
+                EVP_PKEY_free(k);
+        }
+    } keys;
+    QString detail;
+    const KeyRead read = readPrivateKeys(keyBytes, keyPassword_, keys.list, detail);
     wipe(keyBytes);
-    if (!identity.key)
+    switch (read) {
+    case KeyRead::Read:
+        break;
+    case KeyRead::NoKey:
         return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("Não foi possível ler a chave privada: senha incorreta ou formato não suportado (%1)")
-                        .arg(opensslErrors()));
-    if (X509_check_private_key(identity.certificate, identity.key) != 1)
+                    keyGiven ? QStringLiteral("Não há chave privada%1: o texto PEM não tem um bloco PRIVATE KEY").arg(keySource)
+                             : QStringLiteral("O certificado foi informado sem a chave privada: não há chave%1, e nenhuma "
+                                              "outra foi informada")
+                                   .arg(keySource));
+    case KeyRead::Encrypted:
         return fail(CURLE_SSL_CERTPROBLEM,
-                    QStringLiteral("A chave privada não corresponde ao certificado (%1)").arg(opensslErrors()));
+                    keyPassword_.empty()
+                        ? QStringLiteral("A chave privada%1 é protegida por senha, e a senha não foi informada").arg(keySource)
+                        : QStringLiteral("Não foi possível abrir a chave privada%1: senha incorreta (%2)")
+                              .arg(keySource, detail));
+    case KeyRead::Damaged:
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler a chave privada%1: a chave protegida por senha está danificada ou "
+                                   "incompleta (%2)")
+                        .arg(keySource, detail));
+    case KeyRead::Unreadable:
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("Não foi possível ler a chave privada%1: não é uma chave privada em PEM ou DER que se "
+                                   "possa ler (%2)")
+                        .arg(keySource, detail));
+    }
+    // The client's certificate is the one the key belongs to, wherever it stands; the others are its chain, in
+    // their order. Of several keys, the first that belongs to one of the certificates.
+    ERR_clear_error();
+    for (qsizetype k = 0; k < keys.list.size() && !identity.key; ++k)
+        for (qsizetype c = 0; c < certificates.list.size(); ++c)
+            if (X509_check_private_key(certificates.list[c], keys.list[k]) == 1) {
+                identity.key = keys.list.takeAt(k);
+                identity.certificate = certificates.list.takeAt(c);
+                break;
+            }
+    if (!identity.key) {
+        const QString why = opensslErrors();
+        return fail(CURLE_SSL_CERTPROBLEM,
+                    QStringLiteral("A chave privada%1 não corresponde ao certificado%2 (%3)")
+                        .arg(keySource == certificateSource ? QString() : keySource, certificateSource, why));
+    }
+    ERR_clear_error();
+    for (X509* c : std::as_const(certificates.list)) {
+        if (!identity.chain)
+            identity.chain = sk_X509_new_null();
+        if (!identity.chain || !sk_X509_push(identity.chain, c))
+            X509_free(c);
+    }
+    certificates.list.clear();
     return true;
 }
 
@@ -465,6 +719,22 @@ bool Client::method(const QString& verb, const QString& url)
     Identity identity;
     if (!loadIdentity(identity))
         return false;
+    // The trusted CAs, read here as every named file is, and handed to libcurl as they were read.
+    QByteArray caCertificates;
+    if (!caFile_.isEmpty()) {
+        QString error;
+        if (!readMaterial(caFile_, files::Kind::CaCertificates, caCertificates, error))
+            return fail(CURLE_SSL_CACERT_BADFILE, error);
+        // Told here with the file's name: libcurl would only say "error importing CA certificate blob".
+        if (caCertificates.isEmpty())
+            return fail(CURLE_SSL_CACERT_BADFILE,
+                        QStringLiteral("O arquivo das autoridades certificadoras (CA) \"%1\" está vazio").arg(caFile_));
+        if (caCertificateCount(caCertificates) == 0)
+            return fail(CURLE_SSL_CACERT_BADFILE,
+                        QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\": o texto "
+                                       "não tem um bloco CERTIFICATE em PEM que se possa ler")
+                            .arg(caFile_));
+    }
 
     const bool sendsBody = verbBytes != "GET" && verbBytes != "HEAD";
     SList requestLines;
@@ -500,7 +770,6 @@ bool Client::method(const QString& verb, const QString& url)
     curl_->error[0] = '\0';
     ResponseHead head;
     const QByteArray urlBytes = url.toUtf8();  // as the caller wrote it: its encoding is the caller's
-    const QByteArray caFileBytes = caFile_.toLocal8Bit();
 
     curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
@@ -515,8 +784,9 @@ bool Client::method(const QString& verb, const QString& url)
     curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_blob caBlob{caCertificates.data(), size_t(caCertificates.size()), CURL_BLOB_NOCOPY};
     if (!caFile_.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFileBytes.constData());
+        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &caBlob);  // in place of the system's bundle
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
@@ -573,6 +843,13 @@ bool Client::method(const QString& verb, const QString& url)
         responseBody_.clear();
         return fail(BodyTooLargeError, tooLargeText(maxBodySize_));
     }
+    // libcurl refuses a header line past CURL_MAX_HTTP_HEADER as "out of memory": between the status line and
+    // the head's end, that is what happened.
+    if (rc == CURLE_OUT_OF_MEMORY && head.started && !head.ended)
+        return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): a resposta do servidor tem uma linha de "
+                                            "cabeçalho longa demais (o limite é de %2 bytes)")
+                                 .arg(int(rc))
+                                 .arg(CURL_MAX_HTTP_HEADER));
     if (rc != CURLE_OK)
         return fail(int(rc), QStringLiteral("Falha de transporte (libcurl %1): %2").arg(int(rc)).arg(detail));
     resultCode_ = int(status);

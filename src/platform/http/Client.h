@@ -5,7 +5,8 @@
 //
 // Fixed behaviour, so that the caller's own request flow stays in charge:
 // - only https URLs are accepted (anything else is refused before a byte is sent); the server's certificate
-//   and host name are always verified, against caFile() or, when it is empty, the system's CA bundle;
+//   and host name are always verified, against caFile() (read as platform/files reads every named file) or,
+//   when it is empty, the system's CA bundle;
 // - redirects are never followed: a 3xx answer is returned with its Location header line;
 // - no Accept, Accept-Encoding or Expect line is added and nothing is decoded: a compressed body is
 //   returned compressed;
@@ -112,8 +113,16 @@ public:
 
     // The client's TLS identity. A PFX (content first, else file) wins over a certificate and key;
     // certificate and key are taken as content first, else file, in PEM or DER; the key may be encrypted
-    // (PKCS#8), with keyPassword, which is also the PFX's password. The OpenSSL "legacy" provider is loaded
-    // before a PFX is read, so that PFX files protected with RC2 or 3DES open.
+    // (PKCS#8), with keyPassword, which is also the PFX's password. Without a key of its own, a PEM certificate
+    // may carry its key beside it, before or after the certificates. Of the certificates, the client's is the
+    // one the key belongs to, wherever it stands; the others are sent as its chain, in their order. Files are
+    // read as platform/files reads every named file (a FIFO, a device or a file past its kind's limit refused at
+    // once, with the file named).
+    // The OpenSSL "legacy" provider is loaded before a PFX is read, so that PFX files protected with RC2 or
+    // 3DES open. An identity that cannot be used fails the request before it connects, the message naming the
+    // file and what is missing or wrong; a password is blamed only where it is what fails (a PFX's integrity
+    // code, a key's decryption), never for a file that is cut or is not what it is named for. A CA file that
+    // holds no certificate fails the same way.
     void setPfx(const QByteArray& content);
     void setPfxFile(const QString& path) { pfxFile_ = path; }
     void setCertificate(const QByteArray& content) { certificate_ = content; }

@@ -175,21 +175,26 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth)
     return img;
 }
 
-void writePdf(const Document& doc, QFile& file, const QString& title)
+void writePdf(const Document& doc, QFile& file, const QString& title, const QString& name)
 {
-    QPdfWriter writer(&file);
+    // Written through the descriptor, which keeps the system's reason when a write fails (a full disk).
+    files::DescriptorWriter device(file.handle());
+    QPdfWriter writer(&device);
     writer.setPageLayout(pageLayoutOf(doc));
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Zorla"));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(file.fileName()));
+        throw Error(platformText(PlatformMsg::CannotWriteFile).arg(name));
     paintAll(painter, doc, [&] { writer.newPage(); });
     painter.end();
+    device.close();
     file.close();
+    if (device.failed())
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(name, device.reason()));
     if (file.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(file.fileName(), file.errorString()));
+        throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(name, file.errorString()));
 }
 
 void writePdf(const Document& doc, const QString& path, const QString& title)
@@ -198,7 +203,7 @@ void writePdf(const Document& doc, const QString& path, const QString& title)
     QString error;
     if (files::openForWriting(file, path, files::IfExists::ReplaceOwn, &error).isEmpty())
         throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(path, error));
-    writePdf(doc, file, title);
+    writePdf(doc, file, title, path);
 }
 
 void print(const Document& doc, QPrinter& printer)

@@ -28,8 +28,9 @@ QImage renderPage(const Document& doc, int pageIndex, double dpi, bool smooth = 
 // private, or replaces a regular file of the user's own; a link or another account's file at the name is
 // refused and left as it is (platform/files/PrivateFile.h, ReplaceOwn).
 void writePdf(const Document& doc, const QString& path, const QString& title = {});
-// The same into a file the caller opened for writing (name: for the messages).
-void writePdf(const Document& doc, QFile& file, const QString& title = {});
+// The same into a file the caller opened for writing (openForWriting); name is the file's name, for the messages
+// (a QFile opened on a descriptor knows none).
+void writePdf(const Document& doc, QFile& file, const QString& title, const QString& name);
 
 // Prints on the printer, set to the document's paper and orientation: the printer's page range when one
 // was chosen (print dialog), every page otherwise. A printer set to print to a PDF file (the dialog's

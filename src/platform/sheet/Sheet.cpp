@@ -1,5 +1,7 @@
 #include "platform/sheet/Sheet.h"
 
+#include "platform/files/PrivateFile.h"
+#include "platform/files/ReadFile.h"
 #include "platform/ui/HoldCloseRequests.h"
 
 #include <QCoreApplication>
@@ -153,11 +155,24 @@ bool OfficeSheetReader::brazilianLocaleInstalled()
     return true;
 }
 
-Grid OfficeSheetReader::readFirstSheet(const QString& path)
+QByteArray readWorkbook(const QString& path)
 {
-    const QFileInfo arquivo(path);
-    if (!arquivo.isFile() || !arquivo.isReadable())
-        throw SheetError(QStringLiteral("O arquivo \"%1\" não existe ou não pode ser lido.").arg(path));
+    try {
+        return files::readFile(path, files::Kind::Spreadsheet);
+    } catch (const files::ReadError& e) {
+        if (e.why() == files::ReadError::Why::NotFound || e.why() == files::ReadError::Why::NotAllowed)
+            throw SheetError(QStringLiteral("O arquivo \"%1\" não existe ou não pode ser lido.").arg(path));
+        throw SheetError(e.message());
+    }
+}
+
+Grid SheetReader::readFirstSheet(const QString& path)
+{
+    return readFirstSheetOf(readWorkbook(path), path);
+}
+
+Grid OfficeSheetReader::readFirstSheetOf(const QByteArray& workbook, const QString& path)
+{
     const QString programa = program();
     if (programa.isEmpty())
         throw SheetError(QStringLiteral("O LibreOffice (\"%1\"), necessário para ler a planilha, não está instalado "
@@ -174,14 +189,28 @@ Grid OfficeSheetReader::readFirstSheet(const QString& path)
                              .arg(pasta.errorString()));
     const QString saida = pasta.filePath(QStringLiteral("out"));
     QDir().mkpath(saida);
+    // The suite reads a copy of the bytes read: the file at path may change or be swapped meanwhile. The copy
+    // keeps the name's extension, as the suite saw the file before.
+    const QString sufixo = QFileInfo(path).suffix();
+    QString copia = pasta.filePath(sufixo.isEmpty() ? QStringLiteral("planilha") : QStringLiteral("planilha.") + sufixo);
+    {
+        QFile arquivo;
+        QString motivo;
+        copia = files::openForWriting(arquivo, copia, files::IfExists::Suffix, &motivo);
+        int erro = 0;
+        if (!copia.isEmpty() && !files::writeAll(arquivo.handle(), workbook.constData(), workbook.size(), erro))
+            motivo = files::failureReason(erro);
+        if (copia.isEmpty() || erro != 0)
+            throw SheetError(QStringLiteral("Não foi possível copiar a planilha \"%1\" para a pasta temporária: %2.")
+                                 .arg(path, motivo));
+    }
 
     QProcess soffice;
     soffice.setProgram(programa);
     soffice.setArguments({QStringLiteral("-env:UserInstallation=")
                               + QUrl::fromLocalFile(pasta.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                          QStringLiteral("--convert-to"), kFiltro, QStringLiteral("--outdir"), saida,
-                          arquivo.absoluteFilePath()});
+                          QStringLiteral("--convert-to"), kFiltro, QStringLiteral("--outdir"), saida, copia});
     QProcessEnvironment ambiente;
     ambiente.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(kLocale));
     ambiente.insert(QStringLiteral("LANG"), QString::fromLatin1(kLocale));
@@ -230,11 +259,15 @@ Grid OfficeSheetReader::readFirstSheet(const QString& path)
     registraSaida(programa, path, soffice, !leu);
     if (!leu)
         throw SheetError(QStringLiteral("O LibreOffice não conseguiu ler a planilha \"%1\".").arg(path));
-    QFile csv(gerados.constFirst().absoluteFilePath());
-    if (!csv.open(QIODevice::ReadOnly))
-        throw SheetError(QStringLiteral("Não foi possível ler o texto convertido da planilha \"%1\": %2.")
-                             .arg(path, csv.errorString()));
-    Grid grade = parseCsv(QString::fromUtf8(csv.readAll()), u'\t');
+    QByteArray csv;
+    try {
+        csv = files::readFile(gerados.constFirst().absoluteFilePath(), files::Kind::SpreadsheetText);
+    } catch (const files::ReadError& e) {
+        throw SheetError(QStringLiteral("Não foi possível ler o texto convertido da planilha \"%1\". %2")
+                             .arg(path, e.reason()));
+    }
+    Grid grade = parseCsv(QString::fromUtf8(csv), u'\t');
+    csv = QByteArray();
     for (QStringList& linha : grade)
         for (QString& celula : linha)
             celula = isoDateAsBrazilian(celula);

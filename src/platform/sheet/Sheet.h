@@ -9,6 +9,8 @@
 // a timeout. Settings, from the environment:
 //   ZORLA_SOFFICE          the soffice program (default "soffice", looked up on PATH)
 //   ZORLA_SOFFICE_TIMEOUT  seconds a conversion may take (default 60)
+// The workbook is read once (readWorkbook: platform/files, a spreadsheet's size limit) and the suite converts a
+// private copy of those bytes, so a caller that keeps the file keeps the bytes that were read.
 // Every failure (no program, no locale, unreadable file, a file the suite cannot load, a crash, the
 // timeout) is a SheetError whose message, in Portuguese, says what happened and carries the suite's text.
 
@@ -38,12 +40,19 @@ Grid parseCsv(const QString& text, QChar separator = u',');
 // "dd/mm/yyyy hh:mm:ss"; any other text as it is.
 QString isoDateAsBrazilian(const QString& cell);
 
+// The bytes of the workbook at path, read as platform/files reads every named file: a FIFO, a device, a folder
+// or a file past a spreadsheet's size limit is refused at once. Throws SheetError: "O arquivo "<path>" não
+// existe ou não pode ser lido." when there is no file or it may not be read, the file layer's message otherwise.
+QByteArray readWorkbook(const QString& path);
+
 class SheetReader {
 public:
     virtual ~SheetReader() = default;
-    // The first sheet of the file: its rows up to the last one the suite exports, each as its cells' texts
-    // (rows may differ in length). Throws SheetError.
-    virtual Grid readFirstSheet(const QString& path) = 0;
+    // The first sheet of the file: readFirstSheetOf(readWorkbook(path), path).
+    Grid readFirstSheet(const QString& path);
+    // The first sheet of a workbook's bytes, read from path (which names it in the messages): its rows up to
+    // the last one the suite exports, each as its cells' texts (rows may differ in length). Throws SheetError.
+    virtual Grid readFirstSheetOf(const QByteArray& workbook, const QString& path) = 0;
 };
 
 class OfficeSheetReader : public SheetReader {
@@ -61,7 +70,7 @@ public:
     // The failures' texts are the library's own; what soffice wrote goes to the log (category zorla.sheet).
     // While soffice runs, events other than the user's input are processed, so that the screens repaint
     // and show the busy cursor.
-    Grid readFirstSheet(const QString& path) override;
+    Grid readFirstSheetOf(const QByteArray& workbook, const QString& path) override;
 
     // The soffice program's absolute path when it names an executable file (directly or on PATH); empty
     // otherwise.

@@ -21,7 +21,9 @@ void writePdf(const TextPagePrinter& printer, const QString& fileName)
         throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, whyNot));
 
     const PagePainter pages(printer);
-    QPdfWriter writer(&file);
+    // Written through the descriptor, which keeps the system's reason when a write fails (a full disk).
+    files::DescriptorWriter device(file.handle());
+    QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("zorla"));
     writer.setPageSize(pages.pageSize());
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -35,7 +37,10 @@ void writePdf(const TextPagePrinter& printer, const QString& fileName)
         pages.paint(painter, i, writer.resolution());
     }
     painter.end();
+    device.close();
     file.close();
+    if (device.failed())
+        throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, device.reason()));
     if (file.error() != QFileDevice::NoError)
         throw TextPrintError(platformText(PlatformMsg::CannotWriteFileReason).arg(fileName, file.errorString()));
 }

@@ -2,10 +2,8 @@
 #include "platform/PlatformText.h"
 
 #include "platform/Error.h"
+#include "platform/files/ReadFile.h"
 #include "platform/format/Text.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -13,13 +11,7 @@ namespace zorla::ui {
 
 void ControlLocalizer::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Error(platformText(PlatformMsg::CannotReadTranslation)
-                        .arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(platformText(PlatformMsg::CannotReadTranslation).arg(path, file.errorString()));
+    const QByteArray bytes = files::readFile(path, files::Kind::Translations);
 
     languages_.clear();
     texts_.clear();

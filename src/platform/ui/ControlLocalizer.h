@@ -15,7 +15,8 @@ public:
     bool active() const { return active_; }
     void setActive(bool on) { active_ = on; }
 
-    // Reads the file and keeps its languages; raises zorla::Error when the file cannot be read. Leaves
+    // Reads the file (platform/files: a translations file) and keeps its languages; raises files::ReadError
+    // when the file cannot be read (a folder, a FIFO, a device, a file past its limit included). Leaves
     // the language selection to selectLanguage().
     void loadFromFile(const QString& path);
     // Language names (section names) of the loaded file, in file order.

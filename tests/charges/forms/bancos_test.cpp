@@ -3,6 +3,7 @@
 // rows expect.
 #include "BoletoTeste.h"
 
+#include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
 
 #include <QFile>
@@ -326,4 +327,16 @@ TEST_F(BoletoTeste, FigurasDosLogos)
         EXPECT_EQ(comPasta.Componente(QStringLiteral("imgNomeBancoItau")).image,
                   TBoleto::FiguraLogo(QStringLiteral("Itau"), 132, 32));
     }
+}
+
+// A logo's name holding a FIFO, a link to /dev/zero, a sparse file of 2 GB or a folder leaves the placeholder at
+// once: the boleto is never held up by its logo. Before, the FIFO hung the printing and the other two took
+// gigabytes of memory.
+TEST_F(BoletoTeste, UmLogoQueNaoEArquivoComumDeixaOSubstituto)
+{
+    const test::PlantedNames plantados(QStringLiteral(".png"));
+    ScopedEnv env;
+    env.set("ZORLA_BOLETO_LOGOS", plantados.dir.path()).unset("ZORLA_SETTINGS");
+    for (const char* familia : {"fifo", "zero", "esparso", "pasta"})
+        EXPECT_EQ(TBoleto::FiguraLogo(QString::fromLatin1(familia), 132, 32).pixel(0, 0), qRgb(128, 128, 128)) << familia;
 }

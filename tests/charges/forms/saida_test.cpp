@@ -25,6 +25,8 @@
 #include <map>
 #include <typeinfo>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -444,4 +446,38 @@ TEST_F(SaidaTeste, ImagensDoBoleto)
     EXPECT_EQ(ficha.size(), QSize(794, 404));
     EXPECT_EQ(ficha.depth(), 1);
     EXPECT_EQ(QString::fromLatin1(codigoNaImagem(ficha, pasta.path())), t.CodigoBarra()->Codigo);
+}
+
+// A boleto PDF that the system will not let grow (a full temporary folder, a size limit) fails naming the file it
+// was writing and why, in the user's words, and leaves nothing behind. Before, the message named no file
+// ("Não foi possível gravar o arquivo """) and gave the system's English text.
+TEST_F(SaidaTeste, PdfQueNaoCabeDizQualArquivoEPorQue)
+{
+    ui::LibraryApp::instance().setNow(QDateTime(QDate(2026, 12, 13), QTime(20, 42, 12)));
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.NossoNumero = QStringLiteral("123");
+    t.NumeroDocumento = QStringLiteral("45");
+    QStringList mensagem;
+    QString erro;
+    {
+        struct rlimit antes;
+        ::getrlimit(RLIMIT_FSIZE, &antes);
+        const auto sinal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite = antes;
+        limite.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        try {
+            t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+        } catch (const Error& e) {
+            erro = e.message();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::signal(SIGXFSZ, sinal);
+    }
+    ui::LibraryApp::instance().setNow({});
+    EXPECT_EQ(erro, QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo passou do tamanho que o sistema "
+                                   "permite")
+                        .arg(pasta.filePath(QStringLiteral("Tit1234513122026204212.pdf"))));
+    EXPECT_EQ(arquivos().size(), 0);
 }

@@ -831,6 +831,20 @@ TEST(UQrCode, APspThatRefusesOrFailsRaisesItsProblem)
          429, "Too Many Requests", "", 60, true, 2},
         {"429 with a Retry-After that is neither", {{429, "Too Many Requests", {"Retry-After: -5"}, {}}}, 429,
          "Too Many Requests", "", -1, true, 2},
+        // A wait past a day, in seconds past what a 64-bit number holds or as a date years ahead, reads as a day
+        // (before, the number read as no Retry-After at all).
+        {"429 with a Retry-After of more seconds than a number holds",
+         {{429, "Too Many Requests", {"Retry-After: 100000000000000000000"}, {}}}, 429, "Too Many Requests", "", 86400,
+         true, 2},
+        {"503 with a Retry-After of two days", {{503, "Service Unavailable", {"Retry-After: 172800"}, {}}}, 503,
+         "Service Unavailable", "", 86400, true, 2},
+        // A leap second, which an HTTP date may hold (23:59:60): one second past :59 (before, no Retry-After).
+        {"429 with Retry-After as a date at a leap second",
+         {{429, "Too Many Requests", {"Retry-After: Wed, 21 Oct 2026 07:27:60 GMT"}, {}}}, 429, "Too Many Requests", "",
+         120, true, 2},
+        {"429 with Retry-After as a date years ahead",
+         {{429, "Too Many Requests", {"Retry-After: Sun, 21 Oct 2035 07:26:00 GMT"}, {}}}, 429, "Too Many Requests", "",
+         86400, true, 2},
         {"502 with a gateway's page",
          {{502, "Bad Gateway", {"Content-Type: text/html"}, "<html><head><title>502</title></head><body>nginx</body></html>"}},
          502, "Bad Gateway", "<html><head><title>502</title></head><body>nginx</body></html>", -1, true, 2},

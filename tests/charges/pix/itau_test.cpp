@@ -4,7 +4,9 @@
 #include "PspTeste.h"
 
 #include "charges/pix/PixCDPSPItau.h"
+#include "charges/pix/PkOpenSSLUtils.h"
 #include "framework/DeploymentSettings.h"
+#include "support/PlantedNames.h"
 
 #include <gtest/gtest.h>
 
@@ -552,4 +554,76 @@ TEST(TPixCDPSPItau, HostsFromTheSettingsFileUnlessTheEnvironmentNamesThem)
     c.psp.Autenticar();
     ASSERT_EQ(bank.requests().size(), 1u);
     EXPECT_EQ(bank.requests()[0].requestLine, "POST /api/jwt HTTP/1.1");
+}
+
+// The private key of the certificate request, read from its file as every named file is read: a FIFO, a link to
+// /dev/zero, a sparse file of 2 GB or a folder at the name is refused at once, naming the key's file, and the
+// key held before stays. Before, the FIFO hung the request and the other two took gigabytes of memory.
+TEST(TPkOpenSSLUtils, AKeyFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+{
+    const test::PlantedNames plantados(QStringLiteral(".pem"));
+    TPkOpenSSLUtils openSSL;
+    openSSL.LoadPrivateKeyFromString(pki().clientPem.key);
+    const QByteArray antes = openSSL.PrivateKeyAsString();
+    for (const test::PlantedNames::Name& nome : plantados.names()) {
+        SCOPED_TRACE(nome.path.toStdString());
+        try {
+            openSSL.LoadPrivateKeyFromFile(nome.path);
+            ADD_FAILURE() << "read";
+        } catch (const EPkPSPException& e) {
+            EXPECT_TRUE(e.message().startsWith(test::PlantedNames::message(QStringLiteral("o arquivo da chave privada"), nome)))
+                << qPrintable(e.message());
+        }
+        EXPECT_EQ(openSSL.PrivateKeyAsString(), antes);
+    }
+    openSSL.LoadPrivateKeyFromFile(pki().clientKeyFile);
+    EXPECT_TRUE(openSSL.PrivateKeyIsLoaded());
+}
+
+// A key file the certificate request cannot use says why, naming the file: empty, no key in it, a key protected
+// by a password (the request takes none), something that is no key. The key held before stays. Before, each
+// gave only OpenSSL's codes ("DECODER routines::unsupported", "unable to get passphrase"), no file named.
+TEST(TPkOpenSSLUtils, AKeyFileItCannotUseSaysWhyNamingTheFile)
+{
+    QTemporaryDir dir;
+    const auto escreve = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    const QString vazio = escreve("vazio.pem", {});
+    const QString certificado = escreve("certificado.pem", pki().clientPem.certificate);
+    const QString cifrada = pki().clientEncryptedKeyFile;
+    const QString cifradaDer = escreve("cifrada.der", pki().clientEncryptedKeyDer);
+    const QString lixo = escreve("lixo.key", "isto não é uma chave");
+    const struct {
+        QString arquivo;
+        QString texto;  // after "Não foi possível ler a chave privada: "
+    } casos[] = {
+        {vazio, QStringLiteral("o arquivo \"%1\" está vazio").arg(vazio)},
+        {certificado, QStringLiteral("não há chave no arquivo \"%1\": o texto PEM não tem um bloco PRIVATE KEY").arg(certificado)},
+        {cifrada, QStringLiteral("a chave no arquivo \"%1\" é protegida por senha, e a requisição de certificado não "
+                                 "recebe senha: informe a chave sem senha")
+                      .arg(cifrada)},
+        {cifradaDer, QStringLiteral("a chave no arquivo \"%1\" é protegida por senha, e a requisição de certificado não "
+                                    "recebe senha: informe a chave sem senha")
+                         .arg(cifradaDer)},
+        {lixo, QStringLiteral("o arquivo \"%1\" não traz uma chave privada em PEM ou DER que se possa ler").arg(lixo)},
+    };
+    TPkOpenSSLUtils openSSL;
+    openSSL.LoadPrivateKeyFromString(pki().clientPem.key);
+    const QByteArray antes = openSSL.PrivateKeyAsString();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        EXPECT_TRUE(mensagemDe([&] { openSSL.LoadPrivateKeyFromFile(c.arquivo); })
+                        .startsWith(QStringLiteral("EPkPSPException: Não foi possível ler a chave privada: ") + c.texto))
+            << qPrintable(mensagemDe([&] { openSSL.LoadPrivateKeyFromFile(c.arquivo); }));
+        EXPECT_EQ(openSSL.PrivateKeyAsString(), antes);
+    }
+    // The same text without a file says what it is without a name.
+    EXPECT_EQ(mensagemDe([&] { openSSL.LoadPrivateKeyFromString(pki().clientPem.certificate); }),
+              QStringLiteral("EPkPSPException: Não foi possível ler a chave privada: não há chave no texto informado: o "
+                             "texto PEM não tem um bloco PRIVATE KEY"));
 }

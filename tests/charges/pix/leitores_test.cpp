@@ -197,6 +197,22 @@ TEST(ConverterPEMParaDER, TheBlocksTheTlsLayerTakesAsDer)
               QByteArray("MII"));
 }
 
+// A text of more than one block (a certificate with its key beside it, a certificate with its chain) is the TLS
+// layer's to read as PEM: cut to its first block it would lose the key or the chain, or take a key for the
+// certificate.
+TEST(ConverterPEMParaDER, ATextOfSeveralBlocksIsLeftWhole)
+{
+    const loopback::TestPki& pki = loopback::TestPki::shared();
+    const QByteArray textos[] = {
+        pki.clientPem.certificate + pki.clientPem.key,
+        pki.clientPem.key + pki.clientPem.certificate,
+        pki.clientPem.certificate + pki.caPem,
+        "Bag Attributes\n" + pki.clientPem.certificate + "Key Attributes: <No Attributes>\n" + pki.clientPem.key,
+    };
+    for (const QByteArray& t : textos)
+        EXPECT_EQ(ConverterPEMParaDER(t), t) << t.left(40).constData();
+}
+
 TEST(TPkPIXProblema, ReadsTheProblemObject)
 {
     TPkPIXProblema p;

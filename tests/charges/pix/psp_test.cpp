@@ -573,6 +573,29 @@ TEST(TPixCDPSP, TheTlsMaterialThatReachesTheServer)
     EXPECT_EQ(p.PFX(), QByteArray());
 }
 
+// A certificate given as content that carries its key beside it (either order, as `openssl pkcs12 -nodes` writes
+// it) or its chain reaches the server as the client's certificate, as the same text in a file does. Before, the
+// content was cut to its first block: the key's text was taken for the certificate ("não é um certificado
+// X.509"), and a certificate first lost its key ("informado sem a chave privada").
+TEST(TPixCDPSP, ACertificateContentWithItsKeyOrChainIsPresentedWhole)
+{
+    const loopback::Pem& cliente = pki().clientPem;
+    const QByteArray conteudos[] = {
+        cliente.certificate + cliente.key,
+        cliente.key + cliente.certificate,
+        pki().caPem + cliente.certificate + cliente.key,
+    };
+    for (const QByteArray& conteudo : conteudos) {
+        SCOPED_TRACE(conteudo.left(40).toStdString());
+        LoopbackBank bank({json(200, "OK", kLocation)});
+        Cenario c(bank, 1);
+        c.psp.setCertificado(conteudo);
+        EXPECT_TRUE(c.psp.epLoc().ConsultarLocation(QStringLiteral("1"))) << qPrintable(c.psp.epLoc().Problema().title);
+        ASSERT_EQ(bank.requests().size(), 1u);
+        EXPECT_EQ(bank.requests()[0].clientSubject, QStringLiteral("CN=cliente-pem"));
+    }
+}
+
 TEST(TPixCDPSP, TransportFailuresAnswerFalseWithTheClientsError)
 {
     const struct {

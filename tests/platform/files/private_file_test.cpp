@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,7 +172,7 @@ TEST(PrivateFile, TheUsersOwnFileIsReplacedOrAppendedNothingElse)
         f.write("novo");
     }
     EXPECT_EQ(conteudo(proprio), QByteArray("novo"));
-    EXPECT_EQ(modo(proprio), 0640);  // the user's own file keeps what the user gave it
+    EXPECT_EQ(modo(proprio), 0600);  // made private: what the library writes is the user's alone
 
     const QString link = p.nome("link.pdf");
     p.plantarLink(link);
@@ -229,7 +231,7 @@ TEST(PrivateFile, PdfsSavedFromAPreview)
         gravar(novo, "antigo", 0644);
         escrever(novo);
         EXPECT_TRUE(conteudo(novo).startsWith("%PDF"));
-        EXPECT_EQ(modo(novo), 0644);
+        EXPECT_EQ(modo(novo), 0600);
     }
     p.conferirIntactos({link, alheio});
 }
@@ -294,4 +296,161 @@ TEST(PrivateFile, ThePixLog)
     EXPECT_EQ(modo(p.nome("pix.log")), 0600);
     const QByteArray log = conteudo(p.nome("pix.log"));
     EXPECT_TRUE(log.contains(" - primeira\r\n") && log.contains(" - segunda\r\n")) << log.constData();
+}
+
+// The user's own file at a name the library writes, with a second name (a hard link) or open to everyone (0666):
+// a file with another name is refused at each writer, the other name keeping its bytes; a file open to everyone
+// is written and made private, the PIX log appended to as well. Before, the PDF or the payer's line went
+// through the second name into the other file, and the file written stayed readable by every account.
+TEST(PrivateFile, AHardLinkIsRefusedAndAnOpenFileMadePrivateAtEachWriter)
+{
+    PastaCompartilhada p;
+    report::Document doc;
+    doc.pages().emplace_back();
+    textprint::TextPagePrinter formulario;
+    formulario.open();
+    formulario.ImpF(1, 1, QStringLiteral("GUIA DE TRÂNSITO"), 0);
+    const auto imprimir = [&](const QString& nome, bool relatorio) {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(nome);
+        relatorio ? report::print(doc, impressora) : textprint::printOn(formulario, impressora);
+    };
+    struct Escritor {
+        const char* nome;
+        std::function<void(const QString&)> escrever;
+        const char* escrito;  // the start of what it writes
+    } escritores[] = {
+        {"report PDF", [&](const QString& n) { report::writePdf(doc, n, QStringLiteral("Relatório")); }, "%PDF"},
+        {"pre-printed form PDF", [&](const QString& n) { textprint::writePdf(formulario, n); }, "%PDF"},
+        {"report printed to a file", [&](const QString& n) { imprimir(n, true); }, "%PDF"},
+        {"form printed to a file", [&](const QString& n) { imprimir(n, false); }, "%PDF"},
+        {"PIX log",
+         [&](const QString& n) {
+             TPixCDLoc pix;
+             pix.setArqLOG(n);
+             pix.RegistrarLog(QStringLiteral("CriarCobrancaImediata( 11222333000181 Açougue Boa Carne )"), 1);
+         },
+         "antigo"},
+    };
+    for (const Escritor& e : escritores) {
+        SCOPED_TRACE(e.nome);
+        // A second name of the user's own file.
+        const QString duplo = p.nome("duplo.pdf");
+        QFile::remove(duplo);
+        ASSERT_EQ(::link(QFile::encodeName(p.vitima).constData(), QFile::encodeName(duplo).constData()), 0);
+        if (QByteArray(e.nome) == "PIX log") {
+            e.escrever(duplo);  // the log's failures are ignored: nothing is written
+        } else {
+            EXPECT_THROW(e.escrever(duplo), Error);
+        }
+        EXPECT_EQ(conteudo(duplo), QByteArray("o arquivo do usuário"));
+        p.conferirIntactos({});
+        QFile f;
+        QString erro;
+        for (const IfExists modoAbertura : {IfExists::ReplaceOwn, IfExists::AppendOwn}) {
+            EXPECT_EQ(abrir(f, duplo, modoAbertura, &erro), QString());
+            EXPECT_EQ(erro, platformText(PlatformMsg::FileHasOtherNames));
+        }
+        // The user's own file open to everyone.
+        const QString aberto = p.nome("aberto.pdf");
+        gravar(aberto, "antigo", 0666);
+        e.escrever(aberto);
+        EXPECT_TRUE(conteudo(aberto).startsWith(e.escrito)) << conteudo(aberto).left(40).constData();
+        EXPECT_EQ(modo(aberto), 0600);
+        QFile::remove(duplo);
+        QFile::remove(aberto);
+    }
+    EXPECT_EQ(modo(p.vitima), 0600);
+}
+
+namespace {
+
+// The file size limit of the process set to a kilobyte while it lives (SIGXFSZ ignored): a write past it fails
+// as a full disk would, with the system's EFBIG.
+struct LimiteDeTamanho {
+    struct rlimit antes;
+    void (*sinal)(int);
+    LimiteDeTamanho()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &antes);
+        sinal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite = antes;
+        limite.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteDeTamanho()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::signal(SIGXFSZ, sinal);
+    }
+};
+
+}  // namespace
+
+// A write that fails names the file the user chose and says why in the user's words: no such folder, a folder
+// at the name, a file the system would not let grow (as a full disk). Before, the report's PDF and the report
+// printed to a file named no file at all ("Não foi possível gravar o arquivo """), the remittance file said
+// "Unknown error", and every reason came as the system's English text ("No such file or directory", "Is a
+// directory", "File too large").
+TEST(PrivateFile, AFailedWriteNamesTheFileAndSaysWhyInTheUsersWords)
+{
+    QTemporaryDir dir;
+    report::Document doc;
+    for (int i = 0; i < 40; ++i)
+        doc.pages().emplace_back();
+    textprint::TextPagePrinter formulario;
+    formulario.open();
+    for (int i = 1; i <= 60; ++i)
+        formulario.ImpF(i, 1, QStringLiteral("GUIA DE TRÂNSITO ANIMAL %1 - ORIGEM E DESTINO DA CARGA").arg(i), 0);
+    const auto imprimir = [&](const QString& nome) {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(nome);
+        report::print(doc, impressora);
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> escritores[] = {
+        {"report PDF", [&](const QString& n) { report::writePdf(doc, n, QStringLiteral("Relatório")); }},
+        {"pre-printed form PDF", [&](const QString& n) { textprint::writePdf(formulario, n); }},
+        {"report printed to a file", imprimir},
+        {"a file replaced whole",
+         [&](const QString& n) {
+             QString erro;
+             if (!files::replaceWhole(n, QByteArray(64 * 1024, 'R'), &erro))
+                 throw Error(platformText(PlatformMsg::CannotWriteFileReason).arg(n, erro));
+         }},
+    };
+    const QString semPasta = dir.filePath(QStringLiteral("nao-existe/arquivo.pdf"));
+    const QString pasta = dir.filePath(QStringLiteral("pasta.pdf"));
+    QDir().mkpath(pasta);
+    const QString grande = dir.filePath(QStringLiteral("grande.pdf"));
+    for (const auto& [nome, escrever] : escritores) {
+        SCOPED_TRACE(nome);
+        const auto mensagem = [&](const QString& caminho) {
+            try {
+                escrever(caminho);
+            } catch (const Error& e) {
+                return e.message();
+            }
+            return QStringLiteral("(gravado)");
+        };
+        EXPECT_EQ(mensagem(semPasta), QStringLiteral("Não foi possível gravar o arquivo \"%1\": a pasta onde ele seria "
+                                                     "gravado não existe")
+                                          .arg(semPasta));
+        const QString naPasta = mensagem(pasta);
+        EXPECT_TRUE(naPasta == QStringLiteral("Não foi possível gravar o arquivo \"%1\": o nome é de uma pasta").arg(pasta)
+                    || naPasta == QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                      .arg(pasta, platformText(PlatformMsg::FileNotOwnRegular)))
+            << qPrintable(naPasta);
+        QString cheio;
+        {
+            const LimiteDeTamanho limite;
+            cheio = mensagem(grande);
+        }
+        EXPECT_EQ(cheio, QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo passou do tamanho que o "
+                                        "sistema permite")
+                             .arg(grande));
+        QFile::remove(grande);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());  // nothing left beside
+    }
 }

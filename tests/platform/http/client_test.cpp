@@ -8,13 +8,19 @@
 #include "loopback/LoopbackBank.h"
 #include "loopback/Socket.h"
 #include "loopback/TestPki.h"
+#include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -616,4 +622,408 @@ TEST(HttpClient, NoSecretLeavesThroughItsErrorsOrTheProcessOutput)
     EXPECT_FALSE(output.contains(proxyCredentials));
     EXPECT_FALSE(errors.join('\n').contains(QLatin1String(proxyCredentials)));
     EXPECT_TRUE(errors.join('\n').contains(QLatin1String("PFX")));  // the failures were told, without the secrets
+}
+
+// Each file a request reads by name is opened without waiting and checked before a byte is read: a FIFO, a
+// device, a 2 GB file or a folder fails the request at once, before it connects, naming the file and what it
+// is. Before, a FIFO hung the request for good and /dev/zero or the sparse file took gigabytes of memory.
+TEST(HttpClient, AFileThatIsNoRegularFileOrTooLargeFailsTheRequestAtOnce)
+{
+    const test::PlantedNames plantados(QStringLiteral(".pem"));
+    struct Leitura {
+        const char* nome;
+        const char* oQue;  // how the message names the file
+        int codigo;
+        std::function<void(Client&, const QString&)> dar;
+    } leituras[] = {
+        {"certificate file", "o arquivo do certificado", 58,
+         [](Client& c, const QString& f) { c.setCertificateFile(f); c.setPrivateKey(pki().clientPem.key); }},
+        {"key file", "o arquivo da chave privada", 58,
+         [](Client& c, const QString& f) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(f); }},
+        {"PFX file", "o arquivo PFX", 58, [](Client& c, const QString& f) { c.setPfxFile(f); }},
+        {"CA file", "o arquivo das autoridades certificadoras (CA)", 77,
+         [](Client& c, const QString& f) { c.setCaFile(f); }},
+    };
+    for (const Leitura& l : leituras) {
+        for (const test::PlantedNames::Name& plantado : plantados.names()) {
+            SCOPED_TRACE(std::string(l.nome) + " " + plantado.path.toStdString());
+            LoopbackBank bank({{200, "OK", {}, "ok"}});
+            Client client;
+            trustTestCa(client);
+            l.dar(client, plantado.path);
+            EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+            EXPECT_EQ(client.lastErrorCode(), l.codigo);
+            EXPECT_TRUE(client.lastError().startsWith(test::PlantedNames::message(QString::fromUtf8(l.oQue), plantado)))
+                << client.lastError().toStdString();
+            EXPECT_EQ(bank.connections(), 0);
+        }
+    }
+}
+
+// A PEM file holding the client's certificate and its key is read whichever comes first: the certificate
+// first is the order `openssl pkcs12 -nodes` writes, which was refused with a message blaming the password.
+TEST(HttpClient, APemFileWithTheCertificateAndItsKeyInEitherOrderIsPresented)
+{
+    QTemporaryDir dir;
+    const auto escreve = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    const QByteArray atributos = "Bag Attributes\n    localKeyID: 01 02 03 04\nsubject=/CN=cliente-pem\n";
+    struct Caso {
+        const char* nome;
+        QByteArray pem;
+        bool senha;
+    } casos[] = {
+        {"certificate then key", atributos + pki().clientPem.certificate + "Key Attributes: <No Attributes>\n" + pki().clientPem.key,
+         false},
+        {"key then certificate", pki().clientPem.key + pki().clientPem.certificate, false},
+        {"certificate then encrypted key", pki().clientPem.certificate + pki().clientEncryptedKeyPem, true},
+        {"certificate, CA, then key", pki().clientPem.certificate + pki().caPem + pki().clientPem.key, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = escreve(c.nome, c.pem);
+        for (const bool comoArquivo : {true, false}) {
+            LoopbackBank bank({{200, "OK", {}, "ok"}});
+            Client client;
+            trustTestCa(client);
+            if (comoArquivo)
+                client.setCertificateFile(arquivo);
+            else
+                client.setCertificate(c.pem);
+            if (c.senha)
+                client.setKeyPassword(QString::fromLatin1(TestPki::keyPassword));
+            ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+            ASSERT_EQ(bank.requests().size(), 1u);
+            EXPECT_EQ(bank.requests()[0].clientSubject, "CN=cliente-pem");
+        }
+    }
+}
+
+// An identity that cannot be used says what is missing or wrong, naming the file: an empty certificate file is
+// not "a key without a certificate", a PEM without the key does not blame the password, and a wrong password
+// does.
+TEST(HttpClient, AnUnusableIdentitySaysWhatIsMissingOrWrong)
+{
+    QTemporaryDir dir;
+    const auto escreve = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    const QString vazio = escreve("vazio.pem", {});
+    const QString soCertificado = escreve("so-certificado.pem", pki().clientPem.certificate);
+    const QString soChave = escreve("so-chave.pem", pki().clientPem.key);
+    const QString lixo = escreve("lixo.key", "isto não é uma chave");
+    const QString cifrada = escreve("cifrada.pem", pki().clientPem.certificate + pki().clientEncryptedKeyPem);
+    struct Caso {
+        const char* nome;
+        std::function<void(Client&)> dar;
+        QString texto;  // the message's start
+    } casos[] = {
+        {"an empty certificate file", [&](Client& c) { c.setCertificateFile(vazio); },
+         QStringLiteral("O arquivo do certificado \"%1\" está vazio").arg(vazio)},
+        {"an empty key file",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(vazio); },
+         QStringLiteral("O arquivo da chave privada \"%1\" está vazio").arg(vazio)},
+        {"a key without a certificate", [&](Client& c) { c.setPrivateKey(pki().clientPem.key); },
+         QStringLiteral("A chave privada foi informada sem o certificado")},
+        {"a PEM certificate file without its key", [&](Client& c) { c.setCertificateFile(soCertificado); },
+         QStringLiteral("O certificado foi informado sem a chave privada: não há chave no arquivo do certificado \"%1\", e "
+                        "nenhuma outra foi informada")
+             .arg(soCertificado)},
+        {"a DER certificate without a key", [&](Client& c) { c.setCertificate(pki().clientCertificateDer); },
+         QStringLiteral("O certificado foi informado sem a chave privada")},
+        {"a key file as the certificate file", [&](Client& c) { c.setCertificateFile(soChave); },
+         QStringLiteral("Não há certificado no arquivo do certificado \"%1\": o texto PEM não tem um bloco CERTIFICATE")
+             .arg(soChave)},
+        {"a certificate file as the key file",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(soCertificado); },
+         QStringLiteral("Não há chave privada no arquivo da chave privada \"%1\": o texto PEM não tem um bloco PRIVATE KEY").arg(soCertificado)},
+        {"a key file of something else",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKeyFile(lixo); },
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": não é uma chave privada")
+             .arg(lixo)},
+        {"an encrypted key without its password", [&](Client& c) { c.setCertificateFile(cifrada); },
+         QStringLiteral("A chave privada no arquivo do certificado \"%1\" é protegida por senha, e a senha não foi informada")
+             .arg(cifrada)},
+        {"an encrypted DER key without its password",
+         [&](Client& c) { c.setCertificate(pki().clientPem.certificate); c.setPrivateKey(pki().clientEncryptedKeyDer); },
+         QStringLiteral("A chave privada é protegida por senha, e a senha não foi informada")},
+        {"an encrypted key with a wrong password",
+         [&](Client& c) { c.setCertificateFile(cifrada); c.setKeyPassword("Errada-Pfx#0097"); },
+         QStringLiteral("Não foi possível abrir a chave privada no arquivo do certificado \"%1\": senha incorreta")
+             .arg(cifrada)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        c.dar(client);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 58);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto)) << client.lastError().toStdString();
+        EXPECT_FALSE(client.lastError().contains(QLatin1String("Errada-Pfx#0097")));
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+// A header line longer than libcurl takes (100 KB) fails the call saying so, not "Out of memory".
+TEST(HttpClient, AHeaderLineTooLongIsToldForWhatItIs)
+{
+    LoopbackBank bank({{200, "OK", {"X-Grande: " + QByteArray(1 << 20, 'a')}, "ok"}});
+    Client client;
+    trustTestCa(client);
+    EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+    EXPECT_EQ(client.resultCode(), 0);
+    EXPECT_EQ(client.lastError(), QStringLiteral("Falha de transporte (libcurl 27): a resposta do servidor tem uma linha "
+                                                 "de cabeçalho longa demais (o limite é de 102400 bytes)"));
+    // A long header line that fits is taken.
+    LoopbackBank cabe({{200, "OK", {"X-Grande: " + QByteArray(90 * 1024, 'a')}, "ok"}});
+    ASSERT_TRUE(client.method("GET", cabe.url("/loc"))) << client.lastError().toStdString();
+    EXPECT_TRUE(client.responseHeaders().contains(QStringLiteral("X-Grande: ") + QString(90 * 1024, u'a')));
+}
+
+namespace {
+
+// The test client's key, written as the traditional PEM form encrypted with the key password ("Proc-Type:
+// 4,ENCRYPTED" and "DEK-Info" headers), as `openssl rsa -aes256` writes it.
+QByteArray traditionallyEncryptedKey()
+{
+    BIO* in = BIO_new_mem_buf(pki().clientPem.key.constData(), int(pki().clientPem.key.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    BIO* out = BIO_new(BIO_s_mem());
+    const char* password = TestPki::keyPassword;
+    PEM_write_bio_PrivateKey_traditional(out, key, EVP_aes_256_cbc(), reinterpret_cast<const unsigned char*>(password),
+                                         int(std::strlen(password)), nullptr, nullptr);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(out, &data);
+    const QByteArray pem(data, qsizetype(n));
+    BIO_free(out);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
+// A PEM text with the lines of its base64 body from `from` to `to` (counted from 0 after the BEGIN line and its
+// headers) left out: a key cut in the middle by a careless copy.
+QByteArray withoutLines(const QByteArray& pem, int from, int to)
+{
+    QList<QByteArray> lines = pem.split('\n');
+    int body = 1;
+    while (body < lines.size() && (lines[body].contains(':') || lines[body].isEmpty()))
+        ++body;
+    lines.remove(body + from, to - from);
+    return lines.join('\n');
+}
+
+QString written(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+// The client's own certificate is the one its key belongs to, wherever it stands among the certificates of
+// the file (a CA first, as a bundle pasted before the certificate is), and the key the one that belongs to a
+// certificate, wherever it stands among the keys; the other certificates go as the chain. Before, the first
+// certificate and the first key that could be read were taken, and a file in any other order was refused as
+// "A chave privada não corresponde ao certificado".
+TEST(HttpClient, TheCertificateIsTheOneItsKeyBelongsToWhereverItStands)
+{
+    QTemporaryDir dir;
+    const loopback::Pem& client = pki().clientPem;
+    struct Caso {
+        const char* nome;
+        QByteArray certificado;
+        QByteArray chave;  // empty: beside the certificates
+    } casos[] = {
+        {"CA, key, certificate", pki().caPem + client.key + client.certificate, {}},
+        {"CA, certificate, key", pki().caPem + client.certificate + client.key, {}},
+        {"another key, the certificate, its key", pki().server.key + client.certificate + client.key, {}},
+        {"CA then certificate, the key apart", pki().caPem + client.certificate, client.key},
+        {"another CA's certificates around it, the key apart",
+         pki().otherServer.certificate + client.certificate + pki().otherCaPem, client.key},
+        {"CA, key, certificate, with CR LF line ends",
+         QByteArray(pki().caPem + client.key + client.certificate).replace("\n", "\r\n"), {}},
+        {"key then certificate after a byte-order mark", "\xEF\xBB\xBF" + client.key + client.certificate, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString certificado = written(dir, "cert.pem", c.certificado);
+        const QString chave = written(dir, "key.pem", c.chave);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setCertificateFile(certificado);
+        if (!c.chave.isEmpty())
+            client.setPrivateKeyFile(chave);
+        ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+        ASSERT_EQ(bank.requests().size(), 1u);
+        EXPECT_EQ(bank.requests()[0].clientSubject, "CN=cliente-pem");
+    }
+    // A key that belongs to none of them still says so, naming both files.
+    const QString certificado = written(dir, "cert.pem", pki().caPem + client.certificate);
+    const QString chave = written(dir, "key.pem", pki().server.key);
+    LoopbackBank bank({{200, "OK", {}, "ok"}});
+    Client outro;
+    trustTestCa(outro);
+    outro.setCertificateFile(certificado);
+    outro.setPrivateKeyFile(chave);
+    EXPECT_FALSE(outro.method("GET", bank.url("/loc")));
+    EXPECT_TRUE(outro.lastError().startsWith(
+        QStringLiteral("A chave privada no arquivo da chave privada \"%1\" não corresponde ao certificado no arquivo do "
+                       "certificado \"%2\"")
+            .arg(chave, certificado)))
+        << outro.lastError().toStdString();
+    EXPECT_EQ(bank.connections(), 0);
+}
+
+// A password-protected key cut short (lines lost in a copy) is told as damaged whatever password is given: the
+// password is blamed only where it is what fails, and is asked for where none was given. Before, a cut key read
+// with its right password said "senha incorreta".
+TEST(HttpClient, ADamagedProtectedKeyIsNotBlamedOnThePassword)
+{
+    QTemporaryDir dir;
+    const QByteArray pkcs8 = pki().clientEncryptedKeyPem;
+    const QByteArray tradicional = traditionallyEncryptedKey();
+    const QString certo = QString::fromLatin1(TestPki::keyPassword);
+    const QString errado = QStringLiteral("Errada-Chave#0097");
+    struct Caso {
+        const char* nome;
+        QByteArray chave;
+        QString senha;
+        QString texto;  // the message's start, %1 the key file
+        bool culpaSenha;
+    } casos[] = {
+        {"PKCS#8 cut, its password", withoutLines(pkcs8, 3, 6), certo,
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": a chave protegida por "
+                        "senha está danificada ou incompleta"),
+         false},
+        {"PKCS#8 cut, a wrong password", withoutLines(pkcs8, 3, 6), errado,
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": a chave protegida por "
+                        "senha está danificada ou incompleta"),
+         false},
+        {"traditional cut, its password", withoutLines(tradicional, 3, 6), certo,
+         QStringLiteral("Não foi possível ler a chave privada no arquivo da chave privada \"%1\": a chave protegida por "
+                        "senha está danificada ou incompleta"),
+         false},
+        {"PKCS#8 cut, no password", withoutLines(pkcs8, 3, 6), {},
+         QStringLiteral("A chave privada no arquivo da chave privada \"%1\" é protegida por senha, e a senha não foi "
+                        "informada"),
+         true},
+        {"PKCS#8 whole, a wrong password", pkcs8, errado,
+         QStringLiteral("Não foi possível abrir a chave privada no arquivo da chave privada \"%1\": senha incorreta"), true},
+        {"traditional whole, a wrong password", tradicional, errado,
+         QStringLiteral("Não foi possível abrir a chave privada no arquivo da chave privada \"%1\": senha incorreta"), true},
+    };
+    // The traditional form whole, with its password, is read.
+    {
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setCertificate(pki().clientPem.certificate);
+        client.setPrivateKeyFile(written(dir, "tradicional.pem", tradicional));
+        client.setKeyPassword(certo);
+        ASSERT_TRUE(client.method("GET", bank.url("/loc"))) << client.lastError().toStdString();
+        EXPECT_EQ(bank.requests()[0].clientSubject, "CN=cliente-pem");
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString chave = written(dir, "chave.pem", c.chave);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setCertificate(pki().clientPem.certificate);
+        client.setPrivateKeyFile(chave);
+        if (!c.senha.isEmpty())
+            client.setKeyPassword(c.senha);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 58);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto.arg(chave))) << client.lastError().toStdString();
+        EXPECT_EQ(client.lastError().contains(QLatin1String("senha incorreta")), c.culpaSenha && !c.senha.isEmpty());
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+// A PFX that cannot be used names its file and says what is wrong: empty, not a PKCS#12 file, a password asked
+// for and not given, a wrong one. Before, none named the file, an empty file said "(sem detalhe)" and a PFX
+// opened without its password said "senha incorreta ou cifra não suportada".
+TEST(HttpClient, AnUnusablePfxNamesItsFileAndWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString vazio = written(dir, "vazio.pfx", {});
+    const QString pem = written(dir, "texto.pfx", pki().clientPem.certificate + pki().clientPem.key);
+    const QString pfx = pki().pfxFile;
+    struct Caso {
+        const char* nome;
+        QString arquivo;
+        QString senha;
+        QString texto;
+    } casos[] = {
+        {"an empty file", vazio, QString::fromLatin1(TestPki::pfxPassword),
+         QStringLiteral("O arquivo PFX \"%1\" está vazio").arg(vazio)},
+        {"a PEM text", pem, QString::fromLatin1(TestPki::pfxPassword),
+         QStringLiteral("O arquivo PFX \"%1\" não é um arquivo PKCS#12 válido").arg(pem)},
+        {"no password given", pfx, {},
+         QStringLiteral("O arquivo PFX \"%1\" é protegido por senha, e a senha não foi informada").arg(pfx)},
+        {"a wrong password", pfx, QStringLiteral("Errada-Pfx#0097"),
+         QStringLiteral("Não foi possível abrir o arquivo PFX \"%1\": senha incorreta").arg(pfx)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        trustTestCa(client);
+        client.setPfxFile(c.arquivo);
+        if (!c.senha.isEmpty())
+            client.setKeyPassword(c.senha);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 58);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto)) << client.lastError().toStdString();
+        EXPECT_FALSE(client.lastError().contains(QLatin1String("Errada-Pfx#0097")));
+        EXPECT_EQ(bank.connections(), 0);
+    }
+}
+
+// A CA file that holds no certificate names the file and says so, before anything is sent. Before, it read
+// "error importing CA certificate blob", with no file named.
+TEST(HttpClient, ACaFileWithoutCertificatesSaysSo)
+{
+    QTemporaryDir dir;
+    const QString vazio = written(dir, "vazio.pem", {});
+    const QString chave = written(dir, "chave.pem", pki().clientPem.key);
+    const QString texto = written(dir, "texto.pem", "não é um certificado\n");
+    const QString cortado = written(dir, "cortado.pem", pki().caPem.left(pki().caPem.size() / 2));
+    const struct {
+        QString arquivo;
+        QString texto;
+    } casos[] = {
+        {vazio, QStringLiteral("O arquivo das autoridades certificadoras (CA) \"%1\" está vazio").arg(vazio)},
+        {chave, QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\"").arg(chave)},
+        {texto, QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\"").arg(texto)},
+        {cortado, QStringLiteral("Não há certificado no arquivo das autoridades certificadoras (CA) \"%1\"").arg(cortado)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        LoopbackBank bank({{200, "OK", {}, "ok"}});
+        Client client;
+        client.setTimeout(20000);
+        client.setCaFile(c.arquivo);
+        EXPECT_FALSE(client.method("GET", bank.url("/loc")));
+        EXPECT_EQ(client.lastErrorCode(), 77);
+        EXPECT_TRUE(client.lastError().startsWith(c.texto)) << client.lastError().toStdString();
+        EXPECT_EQ(bank.connections(), 0);
+    }
 }

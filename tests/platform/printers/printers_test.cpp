@@ -8,6 +8,11 @@
 
 #include <cups/cups.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
 using namespace zorla;
 using zorla::test::LabelCapture;
 
@@ -94,6 +99,42 @@ TEST_F(PrintersTest, NoServerListeningGivesNoPrintersAndNoJob)
     EXPECT_TRUE(d.defaultName.isEmpty());
     EXPECT_TRUE(falhou);
     EXPECT_EQ(printers::destinations().defaultName, "ZEBRA_DOCA") << "the server in use again";
+}
+
+// The capture folder holds the labels' data; a name planted there before a job (a link to a file of the user's
+// at the job's file or at a name the capture would write first) is never written through: the job lands in a
+// new file of its own, readable by its owner alone. Before, the capture wrote "<queue>-<job>.prn.tmp" through
+// whatever was at that name (as root, the scheduler's backend) and left the label readable by every account.
+TEST_F(PrintersTest, ACapturedJobNeverGoesThroughAPlantedNameAndIsPrivate)
+{
+    QTemporaryDir outra;
+    const QString vitima = outra.filePath(QStringLiteral("vitima.txt"));
+    {
+        QFile f(vitima);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do usuário");
+    }
+    // The next job's number is the server's: every name a job may take next.
+    const QDir pasta(LabelCapture::folder());
+    QStringList plantados;
+    for (int job = 1; job <= 3000; ++job) {
+        const QString nome = pasta.filePath(QStringLiteral("Etiquetas_Doca2-%1.prn.tmp").arg(job));
+        ASSERT_EQ(::symlink(QFile::encodeName(vitima).constData(), QFile::encodeName(nome).constData()), 0);
+        plantados << nome;
+    }
+    printers::printRaw("Etiquetas_Doca2", "Etiqueta Pallet", "^XA^FDPALLET 7^FS^XZ");
+    const QStringList jobs = LabelCapture::jobs(1);
+    for (const QString& p : std::as_const(plantados))
+        QFile::remove(p);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(LabelCapture::read(jobs[0]), "^XA^FDPALLET 7^FS^XZ");
+    const QFileInfo capturado(pasta.filePath(jobs[0]));
+    EXPECT_FALSE(capturado.isSymLink());
+    EXPECT_EQ(capturado.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFileDevice::Permissions());
+    QFile v(vitima);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("do usuário"));
 }
 
 }  // namespace

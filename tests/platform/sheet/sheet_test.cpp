@@ -2,6 +2,7 @@
 // LibreOffice conversion for real on the spreadsheets of make_sheets.py (written by other writers) and with
 // stub programs standing in for soffice (failures, the timeout).
 #include "platform/sheet/Sheet.h"
+#include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
 #include "support/Sheets.h"
 
@@ -214,6 +215,35 @@ TEST_F(OfficeTest, FailuresBeforeAndAfterTheSuiteRunsSayWhatHappened)
                 << registro.texto().toStdString();
         }
     }
+}
+
+// The workbook is read once, opened without waiting: a FIFO, a link to /dev/zero, a sparse file of 2 GB or a
+// folder is refused at once, naming the spreadsheet, and the suite never runs (the stand-in would say so).
+// The suite converts a private copy of the bytes read, which keeps the name's extension.
+TEST_F(OfficeTest, TheWorkbookIsReadOnceAndTheSuiteConvertsACopy)
+{
+    const QString visto = pasta.filePath(QStringLiteral("visto"));
+    const QString programa = stub(QStringLiteral("copia"),
+                                  QStringLiteral("echo \"$9\" > '%1'\ncp \"$9\" '%1.bytes'\nprintf 'A\\tB\\n' > \"$8/saida.csv\"")
+                                      .arg(visto));
+    sheet::OfficeSheetReader::Settings s;
+    s.soffice = programa;
+    const test::PlantedNames plantados(QStringLiteral(".xlsx"));
+    for (const test::PlantedNames::Name& nome : plantados.names()) {
+        SCOPED_TRACE(nome.path.toStdString());
+        const QString texto = falha(sheet::OfficeSheetReader(s), nome.path);
+        EXPECT_TRUE(texto.startsWith(test::PlantedNames::message(QStringLiteral("a planilha"), nome))) << texto.toStdString();
+        EXPECT_FALSE(QFile::exists(visto)) << "the suite ran";
+    }
+    const QString arquivo = test::sheetPath(QStringLiteral("pecas.ods"));
+    EXPECT_EQ(sheet::OfficeSheetReader(s).readFirstSheet(arquivo), (Grid{{"A", "B"}}));
+    QFile nomeDado(visto), bytesDados(visto + QStringLiteral(".bytes")), original(arquivo);
+    ASSERT_TRUE(nomeDado.open(QIODevice::ReadOnly) && bytesDados.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    const QString dado = QString::fromUtf8(nomeDado.readAll()).trimmed();
+    EXPECT_NE(dado, arquivo);
+    EXPECT_TRUE(dado.endsWith(QStringLiteral("/planilha.ods"))) << dado.toStdString();
+    EXPECT_FALSE(QFile::exists(dado)) << "the copy goes with the reading";
+    EXPECT_EQ(bytesDados.readAll(), original.readAll());
 }
 
 TEST_F(OfficeTest, ASuiteThatHangsIsKilledWithItsChildrenAtTheTimeout)
