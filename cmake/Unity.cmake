@@ -7,13 +7,16 @@
 # time. Sources keep their own file names and lines in every message, report and debug line.
 #
 # A unit holds its sources one after another, so a name one of them defines at file scope (in an unnamed
-# namespace, static, or an alias) is seen by the next ones, and two that define the same name clash. The
-# groups are made at configure time from what each source defines at file scope, read from its lines that
-# start at the first column (the code's formatting keeps every namespace's content there), and from the
-# unnamed namespaces and using-directives of the project headers it includes (found from its folder and
-# ROOTS). Two sources share a group only when
-#   - no name defined in one is defined in the other, or in an unnamed namespace of a header of the other
-#     that the first one does not include itself;
+# namespace, static, or an alias) is seen by the next ones, and two that define the same name clash; so does
+# a name of a header that one of them includes and the other does not (a named namespace of a header against
+# a constant of the same name in the other, a function of a header against an overload of the other's). The
+# groups are made at configure time from what each source and each project header it includes (found from
+# its folder and ROOTS) define at file scope, read from their lines that start at the first column (the code's
+# formatting keeps every namespace's content there). Two sources share a group only when
+#   - no name defined in one is defined in the other, or in a header of the other that the first one does not
+#     include itself (names of headers alone never clash with each other: headers are included together
+#     anyway; a named namespace is the same one wherever it is opened; a source's definition of a name its own
+#     header declares is that header's name);
 #   - both see the same using-directives at file scope (a using-directive of one would otherwise change what
 #     an unqualified name of the next means);
 # and a source that defines a macro stands alone. A source in no group is compiled on its own, as is any
@@ -34,8 +37,11 @@ function(_zorla_unity_line line out_name out_macro out_using)
   elseif(line MATCHES "^#" OR line MATCHES "^[{}]" OR line MATCHES "^template[ \t]*<"
          OR line MATCHES "^(public|private|protected|signals|Q_SIGNALS|public slots|private slots|protected slots)[ \t]*:"
          OR line MATCHES "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(" OR line MATCHES "^static_assert"
-         OR line MATCHES "^extern \"C\"[ \t]*{?$" OR line MATCHES "^namespace[ \t]+[A-Za-z0-9_:]*[ \t]*{")
+         OR line MATCHES "^extern \"C\"[ \t]*{?$" OR line MATCHES "^namespace[ \t]*{")
     # nothing defined on this line
+  elseif(line MATCHES "^namespace[ \t]+([A-Za-z0-9_:]*::)?([A-Za-z_][A-Za-z0-9_]*)[ \t]*{")
+    # a named namespace, which any number of files may open: it clashes only with another kind of name
+    set(name "${CMAKE_MATCH_2}@namespace")
   elseif(line MATCHES "^using[ \t]+namespace[ \t]+([A-Za-z0-9_:]+)")
     set(using "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^namespace[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]*=")
@@ -91,6 +97,7 @@ function(_zorla_unity_scan file roots)
     return()
   endif()
   set(names "")
+  set(locals "")
   set(usings "")
   set(macro OFF)
   set(headers "")
@@ -124,14 +131,18 @@ function(_zorla_unity_scan file roots)
     if(u)
       list(APPEND usings "${u}")
     endif()
-    if(name AND (NOT header OR unnamed OR line MATCHES "^static[ \t]"))
+    if(name)
       list(APPEND names "${name}")
+      if(unnamed OR line MATCHES "^static[ \t]")
+        list(APPEND locals "${name}")
+      endif()
     endif()
   endforeach()
   list(REMOVE_DUPLICATES names)
   list(REMOVE_DUPLICATES headers)
   set_property(GLOBAL PROPERTY ZORLA_UNITY_${key}_DONE ON)
   set_property(GLOBAL PROPERTY ZORLA_UNITY_${key}_NAMES "${names}")
+  set_property(GLOBAL PROPERTY ZORLA_UNITY_${key}_LOCALS "${locals}")
   set_property(GLOBAL PROPERTY ZORLA_UNITY_${key}_USINGS "${usings}")
   set_property(GLOBAL PROPERTY ZORLA_UNITY_${key}_MACRO ${macro})
   set_property(GLOBAL PROPERTY ZORLA_UNITY_${key}_HEADERS "${headers}")
@@ -143,6 +154,9 @@ function(_zorla_unity_source file roots out_entries out_usings out_macro)
   set(todo "${file}")
   set(seen "")
   set(entries "")
+  set(header_names "")
+  set(own "")
+  set(own_locals "")
   set(usings "")
   set(macro OFF)
   while(todo)
@@ -157,19 +171,42 @@ function(_zorla_unity_source file roots out_entries out_usings out_macro)
     get_property(u GLOBAL PROPERTY ZORLA_UNITY_${key}_USINGS)
     get_property(m GLOBAL PROPERTY ZORLA_UNITY_${key}_MACRO)
     get_property(h GLOBAL PROPERTY ZORLA_UNITY_${key}_HEADERS)
-    foreach(n IN LISTS names)
-      if(n MATCHES "@")
-        list(APPEND entries "${n}")
-      else()
-        list(APPEND entries "${n}@${f}")
-      endif()
-    endforeach()
+    if(f STREQUAL file)
+      get_property(own_locals GLOBAL PROPERTY ZORLA_UNITY_${key}_LOCALS)
+      set(own "${names}")
+    else()
+      # A header's names: their origin starts with "H|" (headers are made to be included together, so two
+      # of them never clash with each other), but a named namespace is the same one wherever it is opened.
+      foreach(n IN LISTS names)
+        if(n MATCHES "@namespace$")
+          list(APPEND entries "${n}")
+        elseif(n MATCHES "@")
+          string(REPLACE "@" "@H|" n "${n}")
+          list(APPEND entries "${n}")
+        else()
+          list(APPEND entries "${n}@H|${f}")
+          list(APPEND header_names "${n}")
+        endif()
+      endforeach()
+    endif()
     list(APPEND usings ${u})
     if(m AND f STREQUAL file)
       set(macro ON)
     endif()
     list(APPEND todo ${h})
   endwhile()
+  # The source's own names: one its headers declare is their entity (the definition of what they declare),
+  # unless the source keeps it to itself (unnamed namespace, static).
+  foreach(n IN LISTS own)
+    if(n MATCHES "@")
+      list(APPEND entries "${n}")
+    elseif(n IN_LIST header_names AND NOT n IN_LIST own_locals)
+      continue()
+    else()
+      list(APPEND entries "${n}@${file}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES entries)
   list(REMOVE_DUPLICATES usings)
   list(SORT usings)
   set(${out_entries} "${entries}" PARENT_SCOPE)
@@ -215,7 +252,7 @@ function(zorla_unity target)
           string(MAKE_C_IDENTIFIER "${name}" id)
           string(REGEX REPLACE "^[^@]*@" "" origin "${e}")
           foreach(other IN LISTS ZORLA_UNITY_${g}_${id})
-            if(NOT other STREQUAL origin)
+            if(NOT other STREQUAL origin AND NOT (other MATCHES "^H\\|" AND origin MATCHES "^H\\|"))
               set(clash ON)
               if(ZORLA_UNITY_DEBUG)
                 message(STATUS "unity ${target}: ${s} not with group ${g}: ${name} (${origin} / ${other})")
