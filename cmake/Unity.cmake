@@ -14,8 +14,8 @@
 # its folder and ROOTS) define at file scope, read from their lines that start at the first column (the code's
 # formatting keeps every namespace's content there). Two sources share a group only when
 #   - no name defined in one is defined in the other, or in a header of the other that the first one does not
-#     include itself (names of headers alone never clash with each other: headers are included together
-#     anyway; a named namespace is the same one wherever it is opened; a source's definition of a name its own
+#     include itself (the names of two headers clash only when no source of the group includes both; a
+#     named namespace is the same one wherever it is opened; a source's definition of a name its own
 #     header declares is that header's name);
 #   - both see the same using-directives at file scope (a using-directive of one would otherwise change what
 #     an unqualified name of the next means);
@@ -106,7 +106,7 @@ function(_zorla_unity_scan file roots)
     set(header ON)
   endif()
   get_filename_component(dir "${file}" DIRECTORY)
-  file(STRINGS "${file}" lines ENCODING UTF-8 REGEX "^[A-Za-z_#}]")
+  file(STRINGS "${file}" lines ENCODING UTF-8 REGEX "^[A-Za-z_#}:]")
   set(unnamed OFF)
   foreach(line IN LISTS lines)
     if(line MATCHES "^#[ \t]*include[ \t]*\"([^\"]+)\"")
@@ -252,7 +252,9 @@ function(zorla_unity target)
           string(MAKE_C_IDENTIFIER "${name}" id)
           string(REGEX REPLACE "^[^@]*@" "" origin "${e}")
           foreach(other IN LISTS ZORLA_UNITY_${g}_${id})
-            if(NOT other STREQUAL origin AND NOT (other MATCHES "^H\\|" AND origin MATCHES "^H\\|"))
+            # Two headers' names clash too, unless one source already includes both headers.
+            if(NOT other STREQUAL origin AND NOT (other MATCHES "^H\\|" AND origin MATCHES "^H\\|"
+                 AND ("${name}@${other}" IN_LIST entries OR origin IN_LIST ZORLA_UNITY_${g}_${id})))
               set(clash ON)
               if(ZORLA_UNITY_DEBUG)
                 message(STATUS "unity ${target}: ${s} not with group ${g}: ${name} (${origin} / ${other})")
