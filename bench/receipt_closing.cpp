@@ -3,7 +3,10 @@
 // its undo, each against two baselines in one transaction: the same statements sent by a bare libpq loop, a
 // round trip a statement (the boxes' query, then for each box its destination, its key, its received item
 // and its link, then the order's columns; the undo's reversal, company, deletes), and the same writes as a
-// few set statements over arrays. Target: the closing and the undo each at most 0.3 of its per-box loop.
+// few set statements over arrays. Targets: the closing and the undo each at most 0.3 of its per-box loop, and
+// at most 1.5 of its set statements (the median of the rounds' ratios: each round measures the screen and the
+// set statements back to back, which goes first in turns). Beside each ratio against the set statements, the
+// share of the screen's time each of its statements took on the server (pg_stat_statements), and the rest.
 // Then the time per box of the closing and of the undo at 500, 2,000 and 20,000 boxes, medians of three
 // rounds (target: at 20,000 at most 1.2 times that at 500), and once a failure at the middle box of a
 // 5,000-box closing (a trigger that raises): nothing written, the order open. Printed one figure a line, the
@@ -23,6 +26,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include "Razoes.h"
+#include "TempoDosComandos.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,8 +168,10 @@ public:
     }
 
     // Closes (or undoes) the order from its detail: the time of the button's handler, in ms. With falha,
-    // the handler must fail, and its message goes there.
-    double clica(const QString& pergunta, int ordem = kOrdem, QString* falha = nullptr)
+    // the handler must fail, and its message goes there. The statements the handler runs are added to
+    // comandos when given.
+    double clica(const QString& pergunta, int ordem = kOrdem, QString* falha = nullptr,
+                 benchpg::TempoDosComandos* comandos = nullptr)
     {
         auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(ui::LibraryApp::instance().ownerWindow());
         lista->show();
@@ -175,6 +183,8 @@ public:
         modal_.enqueue([&](QDialog& d) {
             auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
             mensagens_.expectQuestion(ui::Button::Yes, pergunta);
+            if (comandos)
+                comandos->zera();
             QElapsedTimer t;
             t.start();
             try {
@@ -191,6 +201,8 @@ public:
                 *falha = e.message();
             }
             ms = double(t.nsecsElapsed()) / 1e6;
+            if (comandos)
+                comandos->soma();
         });
         lista->B_AlteraClick();
         if (ms < 0 || !mensagens_.failures().isEmpty() || !modal_.failures().isEmpty()) {
@@ -268,12 +280,18 @@ double laco(PGconn* c)
     return ms;
 }
 
+// The set statements' boxes: the document's boxes and the order's items each read once and paired by box
+// number (a full join, which the server can only hash or merge, whatever the statistics say of either list),
+// the product looked up by its key.
 const char* kCaixasSql =
-    "SELECT cir.*, p.codigo_produto FROM zorla_ven.consistencia_item_recepcao cir "
-    "JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto "
-    "LEFT JOIN LATERAL (SELECT i.id_item_recepcao_produto FROM zorla_ven.item_recepcao_produto i "
-    "WHERE i.numero_caixa = cir.numero_caixa AND i.id_recepcao_produto = $1 ORDER BY 1 LIMIT 1) irp ON true "
-    "WHERE cir.numero_documento = 7001 AND cir.serie = '1' ORDER BY cir.sequencial_produto, cir.numero_caixa";
+    "SELECT cir.*, p.codigo_produto, irp.id_item_recepcao_produto id_item_recebido "
+    "FROM (SELECT * FROM zorla_ven.consistencia_item_recepcao WHERE numero_documento = 7001 AND serie = '1') cir "
+    "FULL JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto "
+    "FROM zorla_ven.item_recepcao_produto i WHERE i.id_recepcao_produto = $1 "
+    "ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp ON irp.numero_caixa = cir.numero_caixa "
+    "JOIN LATERAL (SELECT p.codigo_produto FROM zorla_ven.produto p "
+    "WHERE p.sequencial_produto = cir.sequencial_produto OFFSET 0) p ON true "
+    "ORDER BY cir.sequencial_produto, cir.numero_caixa";
 
 // The closing's writes as set statements over arrays, in one transaction: the boxes' query, each product's
 // destination, then one insert of every received item (its keys taken inside) and one update of every link,
@@ -412,7 +430,8 @@ double desfazBaseline(PGconn* c, bool porCaixa)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Back to the open orders, untimed.
+// Back to the open orders, untimed; the dead rows the round left vacuumed, so that each round reads and writes
+// tables of the same shape (the statistics stay those of the tables as prepared: the items' table empty).
 void reabre(PGconn* c)
 {
     executa(c, "begin; update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = null "
@@ -421,6 +440,8 @@ void reabre(PGconn* c)
                "delete from zorla_ven.item_recepcao_produto; update zorla_ven.recepcao_produto set "
                "data_liberacao_recepcao = null, usuario_liberacao_recepcao = null, liberada_recepcao = 0, "
                "data_encerramento = null, usuario_encerramento = null; commit");
+    executa(c, "vacuum zorla_ven.consistencia_item_recepcao, zorla_ven.item_recepcao_produto, zorla_pcp.lote_entrada, "
+               "pkg_lote_entrada.estorno_consumo, zorla_ven.recepcao_produto");
 }
 
 const QString kEncerrar = QStringLiteral("Confirma o Encerramento para da Recepção?");
@@ -449,48 +470,74 @@ void EncerramentoRecepcao(benchmark::State& state)
     conjunto(bare);
     desfazBaseline(bare, false);
     reabre(bare);
-    double somaTela = 0, somaLaco = 0, somaConjunto = 0, somaDesfaz = 0, somaDesfazLaco = 0, somaDesfazConjunto = 0;
+    // Each round: the screen and the set statements back to back (which goes first in turns), each closing
+    // then its undo, then the per-box loop.
+    benchpg::TempoDosComandos telaEncerra(bare, true), telaDesfaz(bare, true), conjuntoEncerra(bare, true),
+        conjuntoDesfaz(bare, true);
+    std::vector<double> tela_, laco_, conjunto_, desfaz_, desfazLaco_, desfazConjunto_;
+    const auto pelaTela = [&] {
+        tela_.push_back(tela.clica(kEncerrar, kOrdem, nullptr, &telaEncerra));
+        confereItens(bare, kOrdem, kCaixas);
+        desfaz_.push_back(tela.clica(kDesfazer, kOrdem, nullptr, &telaDesfaz));
+        confereItens(bare, kOrdem, 0);
+        reabre(bare);
+    };
+    const auto emConjunto = [&] {
+        conjuntoEncerra.zera();
+        conjunto_.push_back(conjunto(bare));
+        conjuntoEncerra.soma();
+        confereItens(bare, kOrdem, kCaixas);
+        conjuntoDesfaz.zera();
+        desfazConjunto_.push_back(desfazBaseline(bare, false));
+        conjuntoDesfaz.soma();
+        confereItens(bare, kOrdem, 0);
+        reabre(bare);
+    };
     for (auto _ : state) {
-        const double e = tela.clica(kEncerrar);
-        confereItens(bare, kOrdem, kCaixas);
-        somaDesfaz += tela.clica(kDesfazer);
-        confereItens(bare, kOrdem, 0);
+        if (tela_.size() % 2 == 0) {
+            pelaTela();
+            emConjunto();
+        } else {
+            emConjunto();
+            pelaTela();
+        }
+        laco_.push_back(laco(bare));
+        desfazLaco_.push_back(desfazBaseline(bare, true));
         reabre(bare);
-        const double b = laco(bare);
-        somaDesfazLaco += desfazBaseline(bare, true);
-        reabre(bare);
-        somaConjunto += conjunto(bare);
-        confereItens(bare, kOrdem, kCaixas);
-        somaDesfazConjunto += desfazBaseline(bare, false);
-        confereItens(bare, kOrdem, 0);
-        reabre(bare);
-        somaTela += e;
-        somaLaco += b;
-        state.SetIterationTime(e / 1000.0);
+        state.SetIterationTime(tela_.back() / 1000.0);
     }
-    const double n = double(state.iterations());
-    state.counters["encerramento_ms"] = somaTela / n;
-    state.counters["laco_libpq_ms"] = somaLaco / n;
-    state.counters["desfazer_ms"] = somaDesfaz / n;
-    state.counters["razao"] = somaTela / somaLaco;
+    using benchpg::mediana;
+    using benchpg::medianaDasRazoes;
+    const int n = int(tela_.size());
+    const auto soma = [](const std::vector<double>& v) {
+        double s = 0;
+        for (double x : v)
+            s += x;
+        return s;
+    };
+    state.counters["encerramento_ms"] = mediana(tela_);
+    state.counters["laco_libpq_ms"] = mediana(laco_);
+    state.counters["desfazer_ms"] = mediana(desfaz_);
+    state.counters["razao"] = medianaDasRazoes(tela_, conjunto_);
     printf("-- encerramento e desfazer de %d caixas pela tela, contra os mesmos comandos caixa a caixa (laco libpq) "
-           "e contra as mesmas gravacoes em comandos de conjunto; medias de %d rodadas\n",
-           kCaixas, int(n));
-    printf("encerramento: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", somaTela / n, somaLaco / n,
-           somaTela / somaLaco);
-    printf("encerramento: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaTela / n, somaConjunto / n,
-           somaTela / somaConjunto);
-    printf("desfazer: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", somaDesfaz / n,
-           somaDesfazLaco / n, somaDesfaz / somaDesfazLaco);
-    printf("desfazer: tela %.1f ms, comandos de conjunto %.1f ms, razao %.2f\n", somaDesfaz / n, somaDesfazConjunto / n,
-           somaDesfaz / somaDesfazConjunto);
+           "e contra as mesmas gravacoes em comandos de conjunto; medianas de %d rodadas, cada razao a mediana das "
+           "razoes das rodadas\n",
+           kCaixas, n);
+    printf("encerramento: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", mediana(tela_),
+           mediana(laco_), medianaDasRazoes(tela_, laco_));
+    printf("encerramento: tela %.1f ms, comandos de conjunto %.1f ms (alvo <= 1.5), razao %.2f\n", mediana(tela_),
+           mediana(conjunto_), medianaDasRazoes(tela_, conjunto_));
+    telaEncerra.imprime("encerramento pela tela", soma(tela_), n);
+    conjuntoEncerra.imprime("encerramento em comandos de conjunto", soma(conjunto_), n);
+    printf("desfazer: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", mediana(desfaz_),
+           mediana(desfazLaco_), medianaDasRazoes(desfaz_, desfazLaco_));
+    printf("desfazer: tela %.1f ms, comandos de conjunto %.1f ms (alvo <= 1.5), razao %.2f\n", mediana(desfaz_),
+           mediana(desfazConjunto_), medianaDasRazoes(desfaz_, desfazConjunto_));
+    telaDesfaz.imprime("desfazer pela tela", soma(desfaz_), n);
+    conjuntoDesfaz.imprime("desfazer em comandos de conjunto", soma(desfazConjunto_), n);
 
     // The time per box at each size, closing and undo through the screen: medians of three rounds.
     double porCaixa500 = 0, porCaixa20000 = 0, desfazPorCaixa500 = 0, desfazPorCaixa20000 = 0;
-    const auto mediana = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     for (const Tamanho& t : kTamanhos) {
         std::vector<double> encerramentos, desfazeres;
         for (int r = 0; r < 3; ++r) {
@@ -539,7 +586,7 @@ void EncerramentoRecepcao(benchmark::State& state)
         std::exit(1);
     PQfinish(bare);
 }
-BENCHMARK(EncerramentoRecepcao)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncerramentoRecepcao)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

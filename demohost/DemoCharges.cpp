@@ -350,7 +350,7 @@ void tituloImpresso(TbkTitulo& t, const char* banco)
     t.Cedente.LinhaDigitavelRecibPagador = QStringLiteral("1");
     t.Sacado.Nome = QStringLiteral("Açougue Boa Carne Ltda");
     t.Sacado.TipoInscricao = tiPessoaJuridica;
-    t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000110");
+    t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000198");
     t.Sacado.Endereco.Rua = QStringLiteral("Rua das Acácias");
     t.Sacado.Endereco.Numero = QStringLiteral("150");
     t.Sacado.Endereco.Bairro = QStringLiteral("Centro");

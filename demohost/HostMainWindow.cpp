@@ -116,7 +116,7 @@ void HostMainWindow::showSampleBoleto()
     t.ValorDocumento = zorla::Currency::deCentavos(153845);
     t.Sacado.Nome = QStringLiteral("Açougue Boa Carne Ltda");
     t.Sacado.TipoInscricao = zorla::tiPessoaJuridica;
-    t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000110");
+    t.Sacado.NumeroCPFCGC = QStringLiteral("98765432000198");
     t.Sacado.Endereco.Rua = QStringLiteral("Rua das Acácias");
     t.Sacado.Endereco.Numero = QStringLiteral("150");
     t.Sacado.Endereco.Bairro = QStringLiteral("Centro");

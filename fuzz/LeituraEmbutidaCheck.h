@@ -22,7 +22,7 @@ namespace zorla::fuzz::embutida {
 // Lookups answered from the key itself.
 class RespostasDoHash : public RespostasConsulta {
 public:
-    std::optional<QString> caixaImportada(const QString& caixa) override
+    std::optional<QString> caixaImportada(const QString& caixa, int) override
     {
         if (qHash(caixa) % 3 != 0)
             return std::nullopt;

@@ -1,7 +1,7 @@
 // Importing a supplier file of the built-in layout of 376 or 447 characters: the whole reading (from the file
 // on disk to the commit: decoding, checks, lookups, storing) against a bulk COPY of exactly the rows it
 // stored, side by side in one run, into a database with history (1,000,000 items of earlier imports of
-// several suppliers and statuses, 10,000 product mappings). The target: the reading within 1.5 times the
+// several suppliers and statuses, 10,000 product mappings). The target: the reading within 1.25 times the
 // COPY and its storing statements (the phase "gravacao") within 1.1 times, with well under one round trip
 // per box and a time per box that stays flat as the file grows. The other built-in layouts (218 and 251
 // characters, semicolon) are read and copied the same way, each with a file of as many boxes.
@@ -605,7 +605,7 @@ int main(int argc, char** argv)
         for (const TemposLeitura& t : fasesLidas)
             gravacoes.push_back(double(t.gravacao));
         std::printf("-- file %s: %lld boxes\n", e.nome, qlonglong(o.caixas));
-        imprime("leitura / COPY, mediana dos pares (alvo <= 1.5)", medianaDasRazoes(leituras, copias), "");
+        imprime("leitura / COPY, mediana dos pares (alvo <= 1.25)", medianaDasRazoes(leituras, copias), "");
         imprime("idas ao servidor por caixa (sem lotes: 5)", double(idas.front()) / double(o.caixas), "");
         imprime("leitura, mediana", leitura, "ms");
         imprime("COPY, mediana", copiaMs, "ms");

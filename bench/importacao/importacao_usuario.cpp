@@ -1,7 +1,7 @@
 // Importing a file of a user-defined layout (box, product, two dates, three weights) against a bulk COPY of
 // exactly the rows it stored, side by side in one run, into a database with history, in three formats: P
 // (semicolons), F (fixed width: the weights with and without their separators) and J (an array of objects,
-// about 350 bytes each, with a description the layout drops). The target: each reading within 1.5 times its
+// about 350 bytes each, with a description the layout drops). The target: each reading within 1.25 times its
 // COPY, the two measured back to back as a pair, which goes first alternating, judged on the median of the
 // pairs' ratios; the medians of the repetitions (each phase's too), their ratio and that of the least time of
 // each side are printed after it. Besides the ratio it prints the round trips per box next to what a statement
@@ -558,7 +558,7 @@ int main(int argc, char** argv)
                                             : "semicolon";
         std::printf("-- %s user layout: %lld boxes, 2 DATA and 3 REAL fields, %.1f MB\n", nome, qlonglong(caixas),
                     tamanho);
-        imprime("leitura / COPY, mediana dos pares (alvo <= 1.5)", medianaDasRazoes(leituras, copias), "");
+        imprime("leitura / COPY, mediana dos pares (alvo <= 1.25)", medianaDasRazoes(leituras, copias), "");
         imprime("idas ao servidor por caixa", double(idas) / double(std::max<qint64>(1, caixas)), "");
         imprime(formato == 'F' ? "idas por caixa, um comando por valor (4 + 2 datas + 3 reais)"
                                : "idas por caixa, um comando por valor (4 + 2 datas)",

@@ -4,8 +4,9 @@
 // screen (with the order's row lock). The readings run at once, then the closings at once: each is timed from
 // the go to the last session done, so that each kind of work has its own figure. The locks must not serialise
 // work that does not overlap: with as many sessions as the machine has cores (up to 8), the sessions together
-// should do at least half that many times the work of one session in the same time ("vezes o trabalho de
-// uma"), for the readings, the closings and both. Printed with the core count.
+// should do at least three quarters that many times the work of one session in the same time ("vezes o trabalho
+// de uma"; 6 at 8 cores), for the readings, the closings and both. Printed with the core count, then where a
+// session's time goes alone and with as many others as the cores: each statement's share (pg_stat_statements).
 //
 //   bench_sessoes_simultaneas [--sessoes 1,2,4,8] [--caixas 5000] [--repeticoes 5] [--aquecimento 1] [--historico 100000]
 //
@@ -19,6 +20,8 @@
 // a table that the undo empties again and again would leave the server statistics of an empty table, planned
 // on as if the next closing's thousands of items were not there.
 #include "support/Linha447.h"
+
+#include "../TempoDosComandos.h"
 
 #include "host/LibraryEntry.h"
 #include "import/readers/Leitura447.h"
@@ -276,7 +279,14 @@ struct Rodada {
     double encerramentos = 0;
 };
 
-Rodada rodada(const QString& programa, int n, int numero, int caixas)
+// The server's time of the readings' and of the closings' statements, when given, added to these (outside the
+// times measured).
+struct Comandos {
+    benchpg::TempoDosComandos* leituras = nullptr;
+    benchpg::TempoDosComandos* encerramentos = nullptr;
+};
+
+Rodada rodada(const QString& programa, int n, int numero, int caixas, Comandos comandos = {})
 {
     std::vector<std::unique_ptr<QProcess>> sessoes;
     for (int k = 0; k < n; ++k) {
@@ -312,12 +322,20 @@ Rodada rodada(const QString& programa, int n, int numero, int caixas)
     };
     aguarda("pronto");
     Rodada r;
+    if (comandos.leituras)
+        comandos.leituras->zera();
     QElapsedTimer relogio = vai();
     aguarda("lido");
     r.leituras = double(relogio.nsecsElapsed()) / 1e6;
+    if (comandos.leituras)
+        comandos.leituras->soma();
+    if (comandos.encerramentos)
+        comandos.encerramentos->zera();
     relogio = vai();
     aguarda("feito");
     r.encerramentos = double(relogio.nsecsElapsed()) / 1e6;
+    if (comandos.encerramentos)
+        comandos.encerramentos->soma();
     for (auto& p : sessoes)
         p->waitForFinished(60000);
     return r;
@@ -405,18 +423,24 @@ int main(int argc, char** argv)
     // The counts take turns, forwards then backwards, so that a drift of the machine or of the data touches
     // each count alike; every round starts from the same data, vacuumed.
     std::map<int, std::vector<double>> leituras, encerramentos;
+    // Each count's statements, for where a session's time goes as more of them run at once.
+    std::map<int, std::unique_ptr<benchpg::TempoDosComandos>> comandosLeituras, comandosEncerramentos;
+    for (const int n : sessoes) {
+        comandosLeituras[n] = std::make_unique<benchpg::TempoDosComandos>(banco);
+        comandosEncerramentos[n] = std::make_unique<benchpg::TempoDosComandos>(banco);
+    }
     for (int k = 0; k < repeticoes; ++k) {
         QList<int> ordem = sessoes;
         if (k % 2)
             std::reverse(ordem.begin(), ordem.end());
         for (const int n : ordem) {
-            const Rodada r = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas);
+            const Rodada r = rodada(aplicacao.applicationFilePath(), n, ++numero, caixas,
+                                    {comandosLeituras[n].get(), comandosEncerramentos[n].get()});
             leituras[n].push_back(r.leituras);
             encerramentos[n].push_back(r.encerramentos);
             entreRodadas(banco, estadoInicial);
         }
     }
-    PQfinish(banco);
     // The work of one session per ms, of the first count of sessions; and the figures at the core count.
     double leituraUma = 0, encerramentoUma = 0;
     double vezesLeituras = -1, vezesEncerramentos = -1, vezesTudo = -1;
@@ -442,6 +466,25 @@ int main(int argc, char** argv)
     if (vezesTudo >= 0)
         std::printf("com %d sessoes (os nucleos): leituras %.2f, encerramentos %.2f, juntos %.2f vezes o trabalho "
                     "de uma (alvo >= %.1f)\n",
-                    nucleos, vezesLeituras, vezesEncerramentos, vezesTudo, nucleos / 2.0);
+                    nucleos, vezesLeituras, vezesEncerramentos, vezesTudo, nucleos * 0.75);
+    // Where a session's time goes, alone and with the others: each statement's share of the sessions' time (the
+    // round's wall time times its sessions), per session and round.
+    QList<int> contas{sessoes.front()};
+    if (nucleos != sessoes.front() && comandosEncerramentos.count(nucleos))
+        contas << nucleos;
+    for (const int n : contas) {
+        const auto soma = [n](const std::vector<double>& v) {
+            double s = 0;
+            for (const double x : v)
+                s += x * n;
+            return s;
+        };
+        const int rodadas = int(encerramentos[n].size()) * n;
+        const std::string leitura = std::to_string(n) + (n == 1 ? " sessao, leitura" : " sessoes, leitura");
+        const std::string encerramento = std::to_string(n) + (n == 1 ? " sessao, encerramento" : " sessoes, encerramento");
+        comandosLeituras[n]->imprime(leitura.c_str(), soma(leituras[n]), rodadas);
+        comandosEncerramentos[n]->imprime(encerramento.c_str(), soma(encerramentos[n]), rodadas);
+    }
+    PQfinish(banco);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The cutting of a delimited line from any bytes: the first byte chooses the delimiter, the rest is the
 // line. Fields never hold the delimiter; joined again they are the line; the count of delimiters agrees
-// with PosicaoDelimitador; ProximoCampo never returns a delimiter, a control character or an empty text.
+// with PosicaoDelimitador; ProximoCampo never returns a delimiter or a control character, and returns an empty
+// text exactly where nothing stands before the next delimiter, control character or the line's end.
 // Each field is also read as the server reads a number (LeNumeroServidor: its plain text reads again as
 // itself) and cut by characters (never inside a pair of surrogates).
 #include "FuzzCheck.h"
@@ -41,7 +42,8 @@ void check(const std::uint8_t* data, std::size_t size)
         const int antes = posicao;
         const QString campo = zorla::ProximoCampo(linha, posicao, d);
         require(posicao > antes, QStringLiteral("the position did not move"));
-        require(!campo.isEmpty(), QStringLiteral("an empty field"));
+        const bool nada = antes >= linha.size() || linha[antes] == d || linha[antes].unicode() < 32;
+        require(campo.isEmpty() == nada, QStringLiteral("an empty field where a character stands, or the reverse"));
         for (const QChar c : campo)
             require(c != d && c.unicode() >= 32, QStringLiteral("a field holds a delimiter or control character"));
     }

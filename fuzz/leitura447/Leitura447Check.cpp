@@ -19,7 +19,7 @@ using zorla::fuzz::require;
 // Lookups answered from the key itself.
 class RespostasDoHash : public zorla::RespostasConsulta {
 public:
-    std::optional<QString> caixaImportada(const QString& caixa) override
+    std::optional<QString> caixaImportada(const QString& caixa, int) override
     {
         if (qHash(caixa) % 3 != 0)
             return std::nullopt;

@@ -2,6 +2,8 @@
 // from the masks layouts use, a few odd ones among them), the rest is the file. Every field of every line
 // is cut with ProximoCampoFixo and converted as the reader does; only a conversion may fail. A value never
 // runs past its width, the position never moves backwards, and a "REAL" value is a number the insert reads.
+// A value is empty (not informed) exactly where the file informs nothing: a field past the line's end, a "REAL"
+// field of blanks and separators only, and a date of blanks reads as no date.
 #include "FuzzCheck.h"
 
 #include "import/readers/LeituraArquivo.h"
@@ -10,6 +12,7 @@
 #include "platform/format/ConversionError.h"
 #include "platform/format/Text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,17 +67,24 @@ void check(const std::uint8_t* data, std::size_t size)
             }
             require(posicao >= antes + std::min(m->tamanho, m->qtdeFixo) && posicao <= antes + m->tamanho,
                     QStringLiteral("the position moved from %1 to %2 under %3").arg(antes).arg(posicao).arg(mascara));
-            require(!valor.isEmpty(), QStringLiteral("an empty value"));
             if (tipo == u"REAL") {
-                require(zorla::TextoNumerico(valor), QStringLiteral("'%1' is no number").arg(valor));
+                const QStringView lido = linha.trecho(antes, posicao - antes);
+                const bool nada = std::all_of(lido.begin(), lido.end(), [](QChar c) {
+                    return c.unicode() <= u' ' || c == u',' || c == u'.';
+                });
+                require(valor.isEmpty() == nada, QStringLiteral("'%1' read from '%2'").arg(valor, lido.toString()));
+                require(nada || zorla::TextoNumerico(valor), QStringLiteral("'%1' is no number").arg(valor));
                 continue;
             }
-            require(zorla::LinhaFixa(valor).comprimento() <= m->tamanho || valor == u"0",
+            require(valor.isEmpty() == linha.trecho(antes, m->tamanho).isEmpty(),
+                    QStringLiteral("an empty value where the line holds one, or the reverse"));
+            require(zorla::LinhaFixa(valor).comprimento() <= m->tamanho,
                     QStringLiteral("'%1' is wider than %2").arg(valor).arg(m->tamanho));
             if (tipo == u"DATA") {
                 try {
                     const QVariant v = zorla::ConverteValorCampo(valor, tipo, mascara);
-                    require(v.toDateTime().date().isValid(), QStringLiteral("'%1' gave no date").arg(valor));
+                    require(v.toDateTime().date().isValid() != zorla::Apara(valor).isEmpty(),
+                            QStringLiteral("'%1' gave no date, or a date of blanks").arg(valor));
                 } catch (const zorla::fmt::ConversionError&) {
                     break;
                 }

@@ -108,6 +108,7 @@ bool mensagemDefinida(const QString& m)
                                       "(CNAB240|CNAB400|CNAB240 ou CNAB400)$"),
                  QStringLiteral("^Processamento de arquivos remessa / retorno para o banco .{3} não está disponível$"),
                  QStringLiteral("^Processamento de arquivo retorno não está disponível para o banco [0-9]{3} - .+$"),
+                 QStringLiteral("^As quebras de linha do arquivo não se distinguem: .+$"),
              })
             r << QRegularExpression(p, QRegularExpression::DotMatchesEverythingOption);
         return r;

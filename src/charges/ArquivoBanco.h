@@ -7,7 +7,6 @@
 #include "charges/CamposBanco.h"
 #include "charges/bkBancos.h"
 #include "charges/bkCobranca.h"
-#include "charges/pix/ValidadorDocumento.h"
 #include "platform/Error.h"
 
 #include <QDate>
@@ -156,51 +155,70 @@ inline QString identificador(const QString& valor, int tamanho, const char* camp
     return AjustarTexto(t, tamanho, true, u' ');
 }
 
+// The least of a street that the address keeps when its field is short: its first characters name it (a street
+// cut to "AV" names none).
+constexpr qsizetype kMinimoRua = 20;
+
 // Street, number and complement in one field of `largura` characters, blanks between them, as AjustarTexto
-// writes them: the street is cut (at the right) so that the number and complement stay whole. When the number
-// and complement alone do not fit, the complement (or the number, without one) of `pessoa` is refused.
+// writes them. When the three do not fit, the complement is shortened first, by whole words from its end
+// (a word cut could change an apartment's number: "APTO 1203" is never "APTO 12"), down to nothing; then the
+// street is cut at the right so that the number stays whole, keeping at least its first kMinimoRua
+// characters (or all of it when shorter). A number that leaves the street less than that is refused (the
+// field `pessoa`.Endereco.Numero).
 inline QString logradouro(const TbkEndereco& e, int largura, const char* pessoa, const char* banco)
 {
     // AjustarTexto keeps the length, so each piece is measured as the field will hold it.
     const auto peca = [](const QString& s) { return AjustarTexto(s, int(s.size()), true, u' ').trimmed(); };
+    const auto juntar = [](const QStringList& partes) {
+        QStringList r;
+        for (const QString& p : partes)
+            if (!p.isEmpty())
+                r << p;
+        return r.join(u' ');
+    };
     const QString rua = peca(e.Rua);
-    QString resto;
-    for (const QString* parte : {&e.Numero, &e.Complemento}) {
-        const QString p = peca(*parte);
-        if (!p.isEmpty())
-            resto += (resto.isEmpty() ? QString() : QStringLiteral(" ")) + p;
+    const QString numero = peca(e.Numero);
+    const QString ruaENumero = juntar({rua, numero});
+    const QString complemento = peca(e.Complemento);
+    const qsizetype espaco = largura - ruaENumero.size() - (ruaENumero.isEmpty() ? 0 : 1);
+    if (complemento.size() <= espaco)
+        return juntar({ruaENumero, complemento});
+    // The longest beginning of the complement that ends where a word (a run of letters and digits) ends, the
+    // signs after it dropped: "CONJUNTO 1203, BLOCO B" in 13 is "CONJUNTO 1203", never "CONJUNTO 120".
+    const auto fimDePalavra = [&](qsizetype fim) {
+        return complemento.at(fim - 1).isLetterOrNumber()
+            && (fim == complemento.size() || !complemento.at(fim).isLetterOrNumber());
+    };
+    for (qsizetype fim = std::min(espaco, complemento.size()); fim > 0; --fim)
+        if (fimDePalavra(fim))
+            return juntar({ruaENumero, complemento.left(fim)});
+    if (ruaENumero.size() <= largura)
+        return ruaENumero;
+    const QString corte = rua.left(std::max<qsizetype>(largura - numero.size() - 1, 0)).trimmed();
+    if (numero.size() > largura || corte.size() < std::min(rua.size(), kMinimoRua)) {
+        const QByteArray campo = QByteArray(pessoa) + ".Endereco.Numero";
+        bancos::campoInvalido(campo.constData(), banco, e.Numero);
     }
-    if (resto.size() > largura) {
-        const bool complemento = !peca(e.Complemento).isEmpty();
-        const QByteArray campo = QByteArray(pessoa) + (complemento ? ".Endereco.Complemento" : ".Endereco.Numero");
-        bancos::campoInvalido(campo.constData(), banco, complemento ? e.Complemento : e.Numero);
-    }
-    if (resto.isEmpty())
-        return rua;
-    const QString corte = rua.left(std::max<qsizetype>(largura - resto.size() - 1, 0)).trimmed();
-    return corte.isEmpty() ? resto : corte + u' ' + resto;
+    return juntar({corte, numero});
 }
 
-// A person's CPF or CNPJ as its field of `largura` digits holds it: the digits typed, without the dots,
-// slash, hyphens and blanks of its usual spelling ("529.982.247-25"), zero-filled. Refused with `campo`
-// when another character is left, when the number has more digits than its kind takes (11 for a CPF, 14 for
-// a CNPJ: a CNPJ under the CPF kind), is all zeros, is a CPF of eleven equal digits or fails its kind's
-// check digits (so a CPF under the CNPJ kind too): the bank would refuse the title. An empty number is
-// refused too. The kind is CPF or CNPJ (inscricao refuses any other).
+// A person's CPF or CNPJ as its field of `largura` digits holds it: the number as inscricaoDoTipo writes it
+// (bkCobranca.h: its dots, slash, hyphens and blanks dropped, zero-filled to its kind's 11 or 14), zero-filled
+// to the field. Refused with `campo` when it is no valid number of its kind (nothing typed, another
+// character, more digits than its kind takes, all zeros, a CPF of eleven equal digits, check digits that
+// fail: the bank would refuse the title). An alphanumeric CNPJ is valid, but these layouts' CPF/CNPJ fields are
+// numeric: it is refused naming the bank and the field, as no field of the bank's layout here can carry it.
+// The kind is CPF or CNPJ (inscricao refuses any other).
 inline QString documento(const TbkPessoa& p, int largura, const char* campo, const char* banco)
 {
-    const QString digitos = semSeparadores(p.NumeroCPFCGC);
-    for (QChar c : digitos)
-        if (c < u'0' || c > u'9')
-            bancos::campoInvalido(campo, banco, p.NumeroCPFCGC);
-    const qsizetype tamanho = p.TipoInscricao == tiPessoaFisica ? 11 : 14;
-    const QString numero = TirarZerosEsquerda(digitos);
-    const QString cheio = QString(std::max<qsizetype>(tamanho - numero.size(), 0), u'0') + numero;
-    const bool valido = !numero.isEmpty() && numero.size() <= tamanho
-                        && (tamanho == 11 ? CPFValido(cheio) : CNPJValido(cheio));
-    if (!valido || largura < tamanho)
+    const QString numero = inscricaoDoTipo(p.TipoInscricao, p.NumeroCPFCGC);
+    if (numero.isEmpty() || largura < numero.size())
         bancos::campoInvalido(campo, banco, p.NumeroCPFCGC);
-    return QString(largura - tamanho, u'0') + cheio;
+    if (inscricaoAlfanumerica(numero))
+        throw Error(QStringLiteral("O leiaute de remessa do banco %1 não comporta o CNPJ alfanumérico %2 (campo %3): "
+                                   "suas posições de CPF/CNPJ são numéricas")
+                        .arg(QLatin1String(banco), p.NumeroCPFCGC, QLatin1String(campo)));
+    return QString(largura - numero.size(), u'0') + numero;
 }
 
 // Writes one title of a remittance; a refusal names the title: "Título <n> da remessa (nosso número
@@ -239,6 +257,17 @@ public:
     QString digitos(int posicao, int tamanho, const char* nome) const
     {
         return numerico(posicao, tamanho, nome).toString();
+    }
+
+    // A CPF/CNPJ field: its digits, or the digits and upper-case letters of an alphanumeric CNPJ as the bank
+    // wrote it; any other character is refused as in a 9 field.
+    QString inscricao(int posicao, int tamanho, const char* nome) const
+    {
+        const QStringView v = campo(posicao, tamanho);
+        for (QChar c : v)
+            if (!(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'Z'))
+                return numerico(posicao, tamanho, nome).toString();
+        return v.toString();
     }
 
     qint64 inteiro(int posicao, int tamanho, const char* nome) const

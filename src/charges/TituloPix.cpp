@@ -112,17 +112,35 @@ bool semPix(const TbkTitulo& t, const EPkPixProblemaException& e)
     return true;
 }
 
-// A routine's answer, or four empty fields when the PSP failed as semPix says.
+// A routine's answer, or four empty fields when the PSP failed as semPix says. txidIncerto gets the txid of a
+// charge the PSP may have made without saying so (EPkPixProblemaException::TxIdIncerto), and is emptied by
+// an answer or by a failure that settled it.
 template <class Rotina>
-TDadosQrCode resposta(const TbkTitulo& t, Rotina&& rotina)
+TDadosQrCode resposta(const TbkTitulo& t, QString& txidIncerto, Rotina&& rotina)
 {
     try {
-        return rotina();
+        TDadosQrCode r = rotina();
+        txidIncerto.clear();
+        return r;
     } catch (const EPkPixProblemaException& e) {
+        txidIncerto = e.TxIdIncerto();
         if (!semPix(t, e))
             throw;
     }
     return {};
+}
+
+// The request of a creation of that kind (vencimento: a due-date charge) after one whose outcome the PSP did
+// not tell: the routine asks for that charge by its txid first. The stored location belongs to an earlier
+// charge, not to this one.
+void comCobrancaIncerta(TCobranca& cobranca, const QString& txidIncerto)
+{
+    if (txidIncerto.isEmpty())
+        return;
+    cobranca.QR_TXID = txidIncerto;
+    cobranca.QR_TXID_INCERTO = true;
+    cobranca.QR_IDLOCATION.clear();
+    cobranca.QR_LOCATION.clear();
 }
 
 // A reading swallows every failure and answers what the title holds; the PIX ones are logged.
@@ -174,10 +192,13 @@ TQrCodePIX& GerarCobrancaImediataPix(TbkTitulo& t)
         t.QRCodePix = TQrCodePIX();
         return t.QRCodePix;
     }
-    const Pedido p = pedido(t.EmissaoQrCode);
+    Pedido p = pedido(t.EmissaoQrCode);
     t.QRCodePix.QrCode.clear();
     t.EmissaoQrCode.TXID.clear();  // the request holds the former txid, which the routine may reuse
-    tomar(t.QRCodePix, resposta(t, [&] { return rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca); }));
+    QString& incerta = t.cobrancasIncertas_.imediata;
+    comCobrancaIncerta(p.Cobranca, incerta);
+    tomar(t.QRCodePix,
+          resposta(t, incerta, [&] { return rotinasPix().CriarCobrancaImediataPix(p.Config, p.Cobranca); }));
     return t.QRCodePix;
 }
 
@@ -187,8 +208,9 @@ TQrCodePIX& GerarCobrancaPix(TbkTitulo& t)
         t.QRCodePix = TQrCodePIX();
         return t.QRCodePix;
     }
-    const Pedido p = pedido(t.EmissaoQrCode, true);
-    if (!p.Cobranca.QR_TXID.isEmpty()) {
+    Pedido p = pedido(t.EmissaoQrCode, true);
+    QString& incerta = t.cobrancasIncertas_.vencimento;
+    if (!p.Cobranca.QR_TXID.isEmpty() && p.Cobranca.QR_TXID != incerta) {
         // The former due-date charge goes first; whether the bank took it or not, the new one is made.
         try {
             rotinasPix().CancelarCobrancaVencimento(p.Config, p.Cobranca);
@@ -197,7 +219,9 @@ TQrCodePIX& GerarCobrancaPix(TbkTitulo& t)
         }
     }
     t.EmissaoQrCode.TXID.clear();
-    tomar(t.QRCodePix, resposta(t, [&] { return rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca); }));
+    comCobrancaIncerta(p.Cobranca, incerta);
+    tomar(t.QRCodePix,
+          resposta(t, incerta, [&] { return rotinasPix().CriarCobrancaVencimentoPix(p.Config, p.Cobranca); }));
     return t.QRCodePix;
 }
 
@@ -211,7 +235,9 @@ TQrCodePIX& GerarLocationPix(TbkTitulo& t)
     t.QRCodePix.IdTX = p.Cobranca.QR_TXID;
     if (aparado(p.Cobranca.QR_IDLOCATION).isEmpty()) {
         t.EmissaoQrCode.TXID.clear();
-        tomar(t.QRCodePix, resposta(t, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
+        QString semCobranca;  // a location is no charge
+        tomar(t.QRCodePix,
+              resposta(t, semCobranca, [&] { return rotinasPix().CriarQrCodeLocation(p.Config, p.Cobranca); }));
         return t.QRCodePix;
     }
     // The stored location's QR text, built here; the txid of the answer only when it has one.

@@ -79,8 +79,9 @@
 //   024-029  9(6)   records of the file             030-240  X(211) blanks
 //
 // (1) The digits typed, without the dots, slash and hyphen of its spelling, with valid check digits for its
-//     kind (the batch header's company as well; a guarantor named without one is refused); (2) the street cut so that the number and complement fit
-//     whole.
+//     kind (the batch header's company as well; a guarantor named without one is refused); an alphanumeric
+//     CNPJ, which these numeric fields cannot carry, is refused naming the bank; (2) the complement shortened
+//     first, by whole words, then the street cut so that the number fits whole (arquivos::logradouro).
 //
 // A beneficiary of 7 digits (Cedente7posicoes) is refused: CAIXA writes its files in the layout 107 (file
 // header) and 067 (batch header), whose place for the code is not known here.
@@ -421,7 +422,7 @@ void segmentos(QStringList& linhas, const TbkTitulo& t, const ContaCaixa& c, int
     q.porTexto(137, 15, e.Cidade);
     q.porTexto(152, 2, e.Estado);
     const TbkPessoa& avalista = t.SacadoAvalista;
-    if (avalista.Nome.trimmed().isEmpty() && avalista.NumeroCPFCGC.trimmed().isEmpty()) {
+    if (!temAvalista(avalista)) {
         q.porNumero(154, 16, 0);
     } else {
         // A guarantor is named with its CPF or CNPJ: without one, kind 1 or 2 would go with zeros.
@@ -462,7 +463,8 @@ struct Empresa {
 };
 
 // A CPF or CNPJ with the zeros its kind does not use cut off (11 digits for a CPF, 14 for a CNPJ, when
-// those zeros are there); another kind of inscription keeps the field's digits.
+// those zeros are there); another kind of inscription keeps the field's digits. An alphanumeric CNPJ the
+// bank wrote is read as it stands.
 QString inscricaoLida(const QString& digitos, TTipoInscricao tipo)
 {
     const qsizetype usados = tipo == tiPessoaFisica ? 11 : tipo == tiPessoaJuridica ? 14 : digitos.size();
@@ -495,7 +497,7 @@ std::unique_ptr<TbkTitulo> segmentoT(const Leitor& l, const Empresa& empresa)
     t->ValorDocumento = l.valor(82, 15, "valor nominal");
     t->SeuNumero = l.texto(106, 25);
     t->Sacado.TipoInscricao = arquivos::tipoInscricao(l.inteiro(133, 1, "tipo de inscrição do pagador"));
-    t->Sacado.NumeroCPFCGC = inscricaoLida(l.digitos(134, 15, "inscrição do pagador"), t->Sacado.TipoInscricao);
+    t->Sacado.NumeroCPFCGC = inscricaoLida(l.inscricao(134, 15, "inscrição do pagador"), t->Sacado.TipoInscricao);
     t->Sacado.Nome = l.texto(149, 40);
     t->ValorDespesaCobranca = l.valor(199, 15, "valor da tarifa");
     t->MotivoRejeicaoComando = l.texto(214, 10);
@@ -610,7 +612,7 @@ bool LerRetorno(TbkCobranca& ACobranca, const QStringList& Retorno)
                                       "cujas posições não são conhecidas: o arquivo não foi lido"));
     Empresa empresa;
     empresa.tipo = arquivos::tipoInscricao(cabecalho.inteiro(18, 1, "tipo de inscrição da empresa"));
-    empresa.inscricao = inscricaoLida(cabecalho.digitos(19, 14, "inscrição da empresa"), empresa.tipo);
+    empresa.inscricao = inscricaoLida(cabecalho.inscricao(19, 14, "inscrição da empresa"), empresa.tipo);
     empresa.nome = cabecalho.texto(73, 30);
     const TDateTime dataArquivo = cabecalho.data8(144, "data de geração");
     const TDateTime horaArquivo = cabecalho.hora(152, "hora de geração");

@@ -41,7 +41,9 @@
 //   394-394  X(1)   blank                           395-400  9(6)   sequence
 //
 // (1) The digits typed, without the dots, slash and hyphen of its spelling, with valid check digits for its
-//     kind; (2) the street cut so that the number and complement fit whole.
+//     kind; an alphanumeric CNPJ, which these numeric fields cannot carry, is refused naming the bank;
+// (2) the complement shortened first, by whole words, then the street cut so that the number fits whole
+//     (arquivos::logradouro).
 //
 // Remittance trailer (record 9)
 //   001-001  9(1)   "9"                             002-394  X(393) blanks
@@ -353,7 +355,7 @@ std::unique_ptr<TbkTitulo> detalheRetorno(const Leitor& l, const QString& nomeEm
     auto t = std::make_unique<TbkTitulo>();
     TbkContaBancaria& conta = t->Cedente.ContaBancaria;
     t->Cedente.TipoInscricao = arquivos::tipoInscricao(l.inteiro(2, 2, "tipo de inscrição da empresa"));
-    t->Cedente.NumeroCPFCGC = l.digitos(4, 14, "inscrição da empresa");
+    t->Cedente.NumeroCPFCGC = l.inscricao(4, 14, "inscrição da empresa");
     t->Cedente.Nome = nomeEmpresa;
     conta.Banco.setCodigo(QLatin1String(kItau));
     conta.CodigoAgencia = l.digitos(18, 4, "agência");

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <limits>
 #include <span>
+#include <tuple>
 
 namespace zorla {
 
@@ -885,19 +886,23 @@ const QString kMascaraCPF = QStringLiteral("!000\\.000\\.000\\-00;0; ");
 const QString kMascaraCNPJ = QStringLiteral("!00\\.000\\.000\\/0000\\-00;0; ");
 const QString kMascaraCEP = QStringLiteral("00000-000;0; ");
 
-// "CPF: " or "CNPJ: " with the number's digits through its mask (the dots, slash, hyphens and blanks it
-// was typed with dropped, so that the mask puts each separator once), or the number as stored for tiOutro.
-QString documento(const TbkPessoa& p)
+// "CPF: " or "CNPJ: " with the number through its mask, the number as the remittance files it (inscricaoDoTipo:
+// the separators it was typed with dropped, zero-filled to its kind's 11 or 14, an alphanumeric CNPJ in upper
+// case), or the number as stored for tiOutro. A CPF or CNPJ that is no valid number of its kind is refused
+// naming the title and the field, before anything is written to the form: the mask would print over
+// characters that are not there.
+QString documento(const TbkTitulo& t, const TbkPessoa& p, const char* campo)
 {
-    switch (p.TipoInscricao) {
-    case tiPessoaFisica:
-        return QStringLiteral("CPF: ") + AplicarMascara(kMascaraCPF, semSeparadores(p.NumeroCPFCGC));
-    case tiPessoaJuridica:
-        return QStringLiteral("CNPJ: ") + AplicarMascara(kMascaraCNPJ, semSeparadores(p.NumeroCPFCGC));
-    case tiOutro:
-        break;
-    }
-    return p.NumeroCPFCGC;
+    if (p.TipoInscricao == tiOutro)
+        return p.NumeroCPFCGC;
+    const bool cpf = p.TipoInscricao == tiPessoaFisica;
+    const QString numero = inscricaoDoTipo(p.TipoInscricao, p.NumeroCPFCGC);
+    if (numero.isEmpty())
+        throw Error(QStringLiteral("Título (nosso número \"%1\", seu número \"%2\"): o campo %3 não é um %4 válido (\"%5\")")
+                        .arg(t.NossoNumero, t.SeuNumero, QLatin1String(campo),
+                             cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), p.NumeroCPFCGC));
+    return cpf ? QStringLiteral("CPF: ") + AplicarMascara(kMascaraCPF, numero)
+               : QStringLiteral("CNPJ: ") + AplicarMascara(kMascaraCNPJ, numero);
 }
 
 // What the fill does differently per form.
@@ -997,6 +1002,7 @@ private:
     QString banco_, correspondente_, nomeBanco_;
     const TextosBanco* textosBanco_ = nullptr;
     QString agenciaCodigo_, nossoNumero_, carteira_, especie_, usoBanco_, cip_;
+    QString documentoSacado_, documentoAvalista_;
     QStringList instrucoes_;
 };
 
@@ -1014,6 +1020,9 @@ void Preenchimento::executar()
                          : conta.CodigoAgencia + QLatin1Char('/') + t_.Cedente.CodigoCedente;
     if (t_.NossoNumero.isEmpty() || fmt::strToFloat(t_.NossoNumero) == 0)
         throw Error(QStringLiteral("Nosso Número em branco ou Inválido (") + t_.NossoNumero + QStringLiteral(")!"));
+    documentoSacado_ = documento(t_, t_.Sacado, "Sacado.NumeroCPFCGC");
+    if (temAvalista(t_.SacadoAvalista))
+        documentoAvalista_ = documento(t_, t_.SacadoAvalista, "SacadoAvalista.NumeroCPFCGC");
     nossoNumero_ = r_.digitoNossoNumero && conta.ImprimirDigitoBoleto == 1
                        ? t_.NossoNumero + QLatin1Char('-') + t_.DigitoNossoNumero()
                        : t_.NossoNumero;
@@ -1220,13 +1229,71 @@ void Preenchimento::logos()
             nomeado(QString::fromLatin1(f.imagens[banda_])).enabled = false;
 }
 
+// The white in the instructions' row that the PIX QR symbol takes, in units from the copy's own row (as the
+// grid places it before a copy's shift): between the memo's right edge (376 while the code shows) and the
+// right-hand column's rule (510), and between the rule and label over the row (136) and the rule under it
+// (251).
+constexpr int kQrEsquerda = 377, kQrDireita = 509, kQrTopo = 137, kQrBase = 250;
+constexpr int kQrLado = std::min(kQrDireita - kQrEsquerda, kQrBase - kQrTopo);
+
+// The symbol of a text as the boleto draws it: the picture (a pixel a module, its quiet zone in its margin)
+// and the whole units (pixels of a screen at 100 %) each module takes; 0 when the symbol takes the whole white
+// with modules of a fraction of a unit (see simboloQr).
+struct SimboloQr {
+    QImage imagem;
+    int unidades = 0;
+};
+
+// The symbol with the largest modules the white holds, in whole units, so that a screen at 100 % shows each
+// module as whole pixels: at level M or, when it gets larger modules, the smallest symbol of the same text
+// (level L, digits and capitals in their denser modes; qr::paintCompactSymbol), which the reader reads as the
+// same text; modules equal, level M, then the widest quiet zone (one to four modules) that still fits.
+SimboloQr simboloQr(const QByteArray& texto)
+{
+    SimboloQr melhor;
+    int melhorNivel = 0, melhorMargem = 0;
+    for (const int nivel : {1, 0}) {  // 1: level M, 0: the compact symbol at level L
+        const QImage sem = nivel ? qr::paintSymbol(texto, 0) : qr::paintCompactSymbol(texto, 0);
+        for (int margem = 4; margem >= 1; --margem) {
+            const int unidades = kQrLado / (sem.width() + 2 * margem);
+            if (std::tuple(unidades, nivel, margem) > std::tuple(melhor.unidades, melhorNivel, melhorMargem)) {
+                melhor.unidades = unidades;
+                melhorNivel = nivel;
+                melhorMargem = margem;
+            }
+        }
+    }
+    if (melhor.unidades < 2) {
+        // A module of one unit is one pixel on a screen at 100 % and one and a half at 150 dots per inch: no
+        // reader finds it. The smallest symbol with the least quiet zone then takes the whole white, its modules
+        // a fraction of a unit larger (some 1.9 units for a text of 254 bytes), read from 150 dots per inch on,
+        // and never past the white however long the text.
+        melhor.imagem = qr::paintCompactSymbol(texto, 1);
+        melhor.unidades = 0;
+        return melhor;
+    }
+    melhor.imagem = melhorNivel ? qr::paintSymbol(texto, melhorMargem) : qr::paintCompactSymbol(texto, melhorMargem);
+    return melhor;
+}
+
 void Preenchimento::qrPix()
 {
     Element& qr = c(QStringLiteral("ImgQRCode"));
     Element& memo = c(QStringLiteral("txtInstrucoes"));
     const bool mostra = t_.EmissaoQrCode.Gerar == 1 && !t_.QRCodePix.QrCode.isEmpty();
-    if (mostra)
-        qr.image = qr::paintSymbol(t_.QRCodePix.QrCode.toUtf8());
+    if (mostra) {
+        // Square modules of vector in the PDF and on paper (not a picture stretched to the design's 123 x 97
+        // box, whose modules no screen at 100 % could read), each of whole units at a whole unit of the page, their
+        // quiet zone inside the square, the square centred in its white.
+        const SimboloQr simbolo = simboloQr(t_.QRCodePix.QrCode.toUtf8());
+        qr.image = simbolo.imagem;
+        qr.modules = true;
+        const int desvio = qRound(unidadesDeMm(qr.rectMm.top())) - 140;  // the copy's shift
+        const int lado = simbolo.unidades ? simbolo.imagem.width() * simbolo.unidades : kQrLado;
+        qr.rectMm = QRectF(mmDeUnidades(kQrEsquerda + (kQrDireita - kQrEsquerda - lado) / 2),
+                           mmDeUnidades(kQrTopo + desvio + (kQrBase - kQrTopo - lado) / 2), mmDeUnidades(lado),
+                           mmDeUnidades(lado));
+    }
     qr.enabled = mostra;
     memo.rectMm.setWidth(mmDeUnidades(mostra ? 368 : 502));
     memo.font.pointSize = mostra ? 6 : 7;
@@ -1363,7 +1430,7 @@ void Preenchimento::sacado()
     texto(QStringLiteral("txtSacadoNome"), maiusculas(s.Nome));
     if (banda_ == Entrega)
         return;
-    texto(QStringLiteral("txtSacadoCPFCGC"), documento(s));
+    texto(QStringLiteral("txtSacadoCPFCGC"), documentoSacado_);
     const TbkEndereco& e = s.Endereco;
     texto(QStringLiteral("txtSacadoRuaNumeroComplemento"),
           maiusculas(e.Rua + QStringLiteral(", ") + e.Numero + QStringLiteral("   ") + e.Complemento));
@@ -1373,13 +1440,14 @@ void Preenchimento::sacado()
                      + e.Estado.texto()));
 }
 
-// The guarantor's name and document, the document by the kind of its number as for the payer.
+// The guarantor's name and document, the document by the kind of its number as for the payer; shown when the
+// title has a guarantor as the remittance takes it (temAvalista: a name of blanks is none).
 void Preenchimento::avalista()
 {
     const TbkPessoa& a = t_.SacadoAvalista;
-    if (!a.Nome.isEmpty()) {
+    if (temAvalista(a)) {
         texto(QStringLiteral("txtSacadoAvalistaNome"), maiusculas(a.Nome));
-        texto(QStringLiteral("txtSacadoAvalistaCPFCGC"), documento(a));
+        texto(QStringLiteral("txtSacadoAvalistaCPFCGC"), documentoAvalista_);
     } else {
         texto(QStringLiteral("lblSacadoAvalista"), {});
         texto(QStringLiteral("txtSacadoAvalistaNome"), {});

@@ -1,6 +1,8 @@
 #include "charges/bkCobranca.h"
+#include "platform/PlatformText.h"
 
 #include "charges/ModuloBanco.h"
+#include "charges/pix/ValidadorDocumento.h"
 #include "framework/Rotinas.h"
 #include "platform/Error.h"
 #include "platform/format/DateFormat.h"
@@ -19,7 +21,7 @@ namespace {
 int digito(QChar c)
 {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-        throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(c));
+        throw fmt::ConversionError(platformText(PlatformMsg::InvalidInteger).arg(c));
     return c.unicode() - '0';
 }
 
@@ -227,6 +229,35 @@ QString semSeparadores(const QString& texto)
         if (!c.isSpace() && c != u'.' && c != u'/' && c.category() != QChar::Punctuation_Dash)
             r += c;
     return r;
+}
+
+QString inscricaoDoTipo(TTipoInscricao tipo, const QString& numero)
+{
+    if (tipo != tiPessoaFisica && tipo != tiPessoaJuridica)
+        return {};
+    const qsizetype tamanho = tipo == tiPessoaFisica ? 11 : 14;
+    const QString texto = semSeparadores(numero).toUpper();
+    qsizetype inicio = 0;
+    while (inicio < texto.size() && texto.at(inicio) == u'0')
+        ++inicio;
+    const qsizetype significativos = texto.size() - inicio;
+    if (significativos == 0 || significativos > tamanho)
+        return {};
+    const QString cheio = QString(tamanho - significativos, u'0') + texto.mid(inicio);
+    return (tipo == tiPessoaFisica ? CPFValido(cheio) : CNPJValido(cheio)) ? cheio : QString();
+}
+
+bool inscricaoAlfanumerica(const QString& inscricao)
+{
+    for (QChar c : inscricao)
+        if (c >= u'A' && c <= u'Z')
+            return true;
+    return false;
+}
+
+bool temAvalista(const TbkPessoa& avalista)
+{
+    return !avalista.Nome.trimmed().isEmpty();
 }
 
 void TbkEndereco::Assign(const TbkEndereco& AEndereco)

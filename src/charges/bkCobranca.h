@@ -40,7 +40,7 @@ namespace zorla {
 
 // ---- Routines -------------------------------------------------------------------------------------------
 // Texts in, texts out. The check-digit routines read their input as decimal digits: any other character
-// raises fmt::ConversionError "'<character>' is not a valid integer value"; the empty text sums to 0.
+// raises fmt::ConversionError "'<character>' não é um número inteiro válido"; the empty text sums to 0.
 
 // The bar code's due-date factor: days since 1997-10-07 (negative before it); from 2025-02-22 on it
 // restarts at 1000 and counts on (9999 on 2049-10-13, 10000 on 2049-10-14). The time of day is cut off
@@ -146,6 +146,23 @@ enum TTipoOcorrencia {
 // hyphens (any dash) are dropped ("79804-970" is "79804970", "529.982.247-25" is "52998224725", " MS" is
 // "MS"); every other character stays.
 QString semSeparadores(const QString& texto);
+
+// A CPF (tiPessoaFisica) or CNPJ (tiPessoaJuridica) as typed, in the form the banks' files and the printed
+// boleto take it: the separators of its spelling dropped (semSeparadores), letters in upper case, the zeros
+// typed before it dropped and the number zero-filled on the left to its kind's length, 11 or 14
+// ("1234567890" is the CPF "01234567890"). A CNPJ may be alphanumeric, its first twelve characters digits or
+// letters ("12.abc.345/01de-35" is "12ABC34501DE35"; CNPJValido). Empty when that is no number of its kind:
+// nothing typed, another character, more characters than the kind takes, all zeros, a CPF of eleven equal
+// digits, check digits that fail; and always for tiOutro.
+QString inscricaoDoTipo(TTipoInscricao tipo, const QString& numero);
+// Whether a CNPJ so written holds a letter (the alphanumeric CNPJ the Receita Federal issues from July 2026).
+bool inscricaoAlfanumerica(const QString& inscricao);
+
+class TbkPessoa;
+// Whether a title's guarantor (SacadoAvalista) is there, for the printed boleto and the remittance alike: its
+// name holds more than blanks. A name of blanks is none, and a CPF/CNPJ without a name belongs to no guarantor:
+// neither the boleto shows it nor the remittance files it, nor is it checked.
+bool temAvalista(const TbkPessoa& avalista);
 
 // A code that keeps at most N characters: the separators a user types in it are dropped (semSeparadores),
 // then a longer text keeps its first N.
@@ -435,7 +452,7 @@ public:
 
     // The three numbers (decimal separator of fmt::formatSettings()) added and written back in the
     // general 15-digit form ("1,5" + "2" + "0,25" gives "3,75"). A text that is no number raises
-    // fmt::ConversionError "'<text>' is not a valid floating point value".
+    // fmt::ConversionError "'<text>' não é um número válido".
     QString ModuloHsbc(const QString& Valor1, const QString& Valor2, const QString& Valor3) const;
 
     // Copies, in this order: OcorrenciaOriginal, TipoOcorrencia, MotivoRejeicaoComando, Cedente, Sacado and
@@ -506,6 +523,12 @@ public:
     // names the title and says why. Every other exception goes through (the payer rule, an invalid key, a
     // token request refused); what they wrote before it stays, and EmissaoQrCode.TXID may already be empty.
     //
+    // A charge whose creation failed without telling whether the PSP made it (its answer lost, cut short or
+    // unreadable, or the service failing: EPkPixProblemaException::TxIdIncerto) is remembered by the title: the
+    // next creation of the same kind asks the PSP for it before it makes another and, when the PSP does not
+    // have it, creates it under the same txid (QR_TXID_INCERTO of the routines), so that a retry never leaves
+    // two charges for one title.
+    //
     // An immediate charge; EmissaoQrCode.TXID is emptied (the routine may reuse that charge while it is
     // active) and so is QRCodePix.QrCode.
     TQrCodePIX& GerarCobrancaImediataPix() { return TituloPix::GerarCobrancaImediataPix(*this); }
@@ -534,7 +557,19 @@ public:
 
 private:
     friend class TbkTituloList;
+    friend TQrCodePIX& TituloPix::GerarCobrancaImediataPix(TbkTitulo& t);
+    friend TQrCodePIX& TituloPix::GerarCobrancaPix(TbkTitulo& t);
     TbkTituloList* lista_ = nullptr;  // the list that owns the title, if any
+
+    // The txids of the PIX charges, immediate and with a due date, whose creation last failed without telling
+    // whether the PSP made them (no answer, an answer cut short, a failure of the service): the next creation
+    // of that kind asks the PSP for it before it makes another, so that a title never holds two charges
+    // (TituloPix.cpp).
+    struct CobrancasIncertas {
+        QString imediata;
+        QString vencimento;
+    };
+    CobrancasIncertas cobrancasIncertas_;
 };
 
 // A list that owns its titles: it frees a title when it is removed, replaced or cleared, and when the list
@@ -629,7 +664,9 @@ public:
     bool GerarRemessa() { return bkCobrancaArquivos::GerarRemessa(*this); }
 
     // Reads the return file NomeArquivo into Titulos, which is emptied first. The bytes are decoded by
-    // fmt::decodeText; lines end at LF, a CR before it removed, and a final line break adds no empty line.
+    // fmt::decodeText and split into lines by linhasDoArquivo (below). The file is read once as a return file
+    // (files::Kind::ReturnFile): anything but a regular file within its size limit (a folder, a FIFO, a
+    // device, a file too large) is refused at once, never waited on, naming the return file and what it is.
     // False for a file of fewer than three lines. The first line tells the layout (LayoutArquivo is set
     // before the test, so a refused file leaves the layout tried, or laOutro): 240 characters with "2" at
     // position 143 is CNAB 240 with the bank at 1-3; 400 characters beginning "02RETORNO01COBRANCA" is
@@ -646,8 +683,11 @@ public:
     QStringList Relatorio() const { return GerarRelatorio(); }
 };
 
-// The lines of a text file as the return reader takes them: split at LF, a CR before the LF removed, no
-// empty line after a final line break.
+// The lines of a text file as the return reader takes them: split at its line breaks, CR LF, LF or CR (one
+// kind per file; the CRs right before an LF are all part of its break, so CR CR LF is CR LF), with no empty
+// line after a final break; a final 0x1A (the old end-of-file mark) is dropped
+// wherever it stands, at the end of the last line or after the last break. A file with a CR alone and an
+// LF (alone or after a CR) has breaks that cannot be told apart: raises zorla::Error saying so.
 QStringList linhasDoArquivo(const QString& texto);
 
 }  // namespace zorla

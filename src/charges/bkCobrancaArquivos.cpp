@@ -14,17 +14,54 @@ namespace zorla {
 
 QStringList linhasDoArquivo(const QString& texto)
 {
+    // The old end-of-file mark goes first, at the very end or after the last line breaks.
+    qsizetype n = texto.size();
+    qsizetype fimDoTexto = n;
+    while (fimDoTexto > 0 && (texto.at(fimDoTexto - 1) == u'\r' || texto.at(fimDoTexto - 1) == u'\n'))
+        --fimDoTexto;
+    qsizetype marca = fimDoTexto;
+    while (marca > 0 && texto.at(marca - 1) == QChar(0x1A))
+        --marca;
+    const QString semMarca = marca == fimDoTexto ? texto : texto.left(marca) + texto.mid(fimDoTexto);
+    n = semMarca.size();
+
+    // One kind of line break per file: CR LF, LF or CR. The CRs right before an LF belong to its break: CR CR LF
+    // is the CR LF of a file that a transfer in text mode gave one CR more per line. A CR alone beside LFs could
+    // be a break or a byte of a record.
+    qsizetype crSozinho = 0, lf = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = semMarca.at(i);
+        if (c == u'\n') {
+            ++lf;
+            ++i;
+        } else if (c == u'\r') {
+            qsizetype fim = i;
+            while (fim < n && semMarca.at(fim) == u'\r')
+                ++fim;
+            if (fim == n || semMarca.at(fim) != u'\n')
+                crSozinho += fim - i;
+            i = fim;
+        } else {
+            ++i;
+        }
+    }
+    if (crSozinho > 0 && lf > 0)
+        throw Error(QStringLiteral("As quebras de linha do arquivo não se distinguem: ele tem CR sozinho e também LF "
+                                   "(ou CR LF), e não é possível separar seus registros"));
+    const QChar quebra = crSozinho > 0 ? u'\r' : u'\n';
+
     QStringList linhas;
-    const qsizetype n = texto.size();
     qsizetype inicio = 0;
     while (inicio < n) {
-        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        const qsizetype fim = semMarca.indexOf(quebra, inicio);
         if (fim < 0) {
-            linhas.append(texto.mid(inicio));
+            linhas.append(semMarca.mid(inicio));
             break;
         }
-        const qsizetype corte = fim > inicio && texto.at(fim - 1) == QLatin1Char('\r') ? fim - 1 : fim;
-        linhas.append(texto.mid(inicio, corte - inicio));
+        qsizetype corte = fim;
+        while (quebra == u'\n' && corte > inicio && semMarca.at(corte - 1) == u'\r')
+            --corte;
+        linhas.append(semMarca.mid(inicio, corte - inicio));
         inicio = fim + 1;
     }
     return linhas;
@@ -216,17 +253,20 @@ bool preenchido(const QString& texto)
 // The lines of a beneficiary (cedente non-null) or payer.
 void linhasPessoa(QStringList& r, const TbkPessoa& p, const TbkCedente* cedente)
 {
-    // A CPF or CNPJ typed with its dots, slash and hyphen goes to its mask as its digits.
+    // A CPF or CNPJ goes to its mask as the boleto prints it and the remittance files it (inscricaoDoTipo:
+    // zero-filled to its kind's length, an alphanumeric CNPJ in upper case); one that is no valid number of its
+    // kind, as its characters typed without the dots, slash and hyphen.
+    const QString inscricao = inscricaoDoTipo(p.TipoInscricao, p.NumeroCPFCGC);
+    const QString numero = inscricao.isEmpty() ? semSeparadores(p.NumeroCPFCGC) : inscricao;
     switch (p.TipoInscricao) {
     case tiPessoaFisica:
         // Eleven places: "123.456.789-01".
         r << QStringLiteral(" Nome / CPF      : ") + p.Nome + QStringLiteral(" / ")
-                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), semSeparadores(p.NumeroCPFCGC));
+                + AplicarMascara(QStringLiteral("!###\\.###\\.###\\-##;0; "), numero);
         break;
     case tiPessoaJuridica:
         r << QStringLiteral(" Nome / CNPJ     : ") + p.Nome + QStringLiteral(" / ")
-                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "),
-                                 semSeparadores(p.NumeroCPFCGC));
+                + AplicarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "), numero);
         break;
     case tiOutro:
         r << QStringLiteral(" Nome / Inscrição: ") + p.Nome + QStringLiteral(" / ") + p.NumeroCPFCGC;

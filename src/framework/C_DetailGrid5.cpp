@@ -4,6 +4,7 @@
 #include "framework/U_ZORLA.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
@@ -270,6 +271,7 @@ void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bo
         if (OnCommit)
             OnCommit(exclusao);
         transacao->commit();
+        Gravou = true;
     } catch (...) {
         // Rolled back before the form is put back: the rows the save applied are then due again.
         transacao.reset();
@@ -280,6 +282,10 @@ void TF_DetailGrid5::gravaEmTransacao(const std::function<void()>& alteracao, bo
             throw;
         } catch (const db::RowGoneError& e) {
             semLinha = e.dataSet() == MainTable;
+        } catch (const std::exception& e) {
+            // The commit's answer lost: stored or not, unknown. Nothing is written a second time from the form:
+            // it closes, and the record is read as the database holds it.
+            semLinha = db::connectionLossOf(e) == db::DbError::Loss::CommitUnanswered;
         } catch (...) {
         }
         if (semLinha) {

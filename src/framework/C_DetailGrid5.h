@@ -111,6 +111,9 @@ public:
     bool NO_Delete = false;
     // Asks the next showing to enter the read-only mode.
     bool SaveObjectsNow = false;
+    // A save or a delete of this editor was committed (what the caller reads again after it then follows a
+    // stored change).
+    bool Gravou = false;
 
     // The state kept before the read-only mode (empty when the editor is not read-only).
     const std::vector<TSavedObject>& SavedObjects() const { return SavedObjects_; }

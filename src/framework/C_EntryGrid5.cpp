@@ -121,15 +121,15 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* owner) : TF_Global_Form5(owner)
         {QStringLiteral("B_Novo.text"), t("&Novo", "&Nuevo", "&New")},
         {QStringLiteral("B_Altera.text"), t("&Altera", "&Edita", "&Edit")},
         {QStringLiteral("B_Exclui.text"), t("&Exclui", "&Borra", "&Delete")},
-        {QStringLiteral("B_Localiza.text"), t("&Localiza", "En&contra", "&Find")},
+        {QStringLiteral("B_Localiza.text"), t("&Localiza", "Encon&tra", "F&ind")},
         {QStringLiteral("B_Filtro.text"), t("&Filtro", "&Filtro", "&Filter")},
-        {QStringLiteral("B_Print.text"), t("&Imprime", "&Imprime", "&Print")},
+        {QStringLiteral("B_Print.text"), t("&Imprime", "&Imprime", "P&rint")},
         {QStringLiteral("B_Sair.text"), t("&Sair", "&Salir", "E&xit")},
         {QStringLiteral("Novo1.text"), t("&Novo", "&Nuevo", "&New")},
         {QStringLiteral("Altera1.text"), t("&Altera", "&Edita", "&Edit")},
         {QStringLiteral("Exclui1.text"), t("&Exclui", "&Borra", "&Delete")},
         {QStringLiteral("Filtro1.text"), t("&Filtro", "&Filtro", "&Filter")},
-        {QStringLiteral("Imprime1.text"), t("&Imprime", "&Imprime", "&Print")},
+        {QStringLiteral("Imprime1.text"), t("&Imprime", "&Imprime", "P&rint")},
         {QStringLiteral("Sair1.text"), t("&Sair", "&Salir", "E&xit")},
     });
 }

@@ -12,8 +12,8 @@
 //                        decides), so the library never sends it
 //   ZORLA_PIX_CA_FILE    PEM file of the CA certificates trusted for the PIX providers' servers (section
 //                        [charges], key pix_ca_file); empty: the system's CA bundle
-//   ZORLA_PIX_MAX_RESPOSTA  the largest answer body, in bytes, that the PIX providers take, compressed or
-//                        once inflated (section [charges], key pix_max_resposta); 4194304 (4 MiB) by default
+//   ZORLA_PIX_MAX_RESPOSTA  the largest answer body that the PIX providers take, compressed or once inflated
+//                        (section [charges], key pix_max_resposta), a size; 4194304 (4 MiB) by default
 //   ZORLA_PIX_ITAU_AUTH_HOST, ZORLA_PIX_ITAU_API_HOST, ZORLA_PIX_ITAU_PORTAL_HOST
 //                        bank 341's PIX hosts, each "host" or "host:port" (section [charges], keys
 //                        pix_itau_auth_host, pix_itau_api_host, pix_itau_portal_host): the authentication
@@ -29,10 +29,13 @@
 //   ZORLA_LOCK_TIMEOUT_MS  milliseconds an operation waits for a receipt, an import or box numbers that
 //                        another user's operation holds before it gives up (section [database], key
 //                        lock_timeout_ms); 30000 by default
-//   ZORLA_IMPORTACAO_TAMANHO_MAXIMO  the largest supplier file, in bytes, that an import reads (section [import],
-//                        key tamanho_maximo_arquivo); 536870912 (512 MiB) by default, above any real supplier file
+//   ZORLA_IMPORTACAO_TAMANHO_MAXIMO  the largest supplier file that an import reads (section [import], key
+//                        tamanho_maximo_arquivo), a size; 536870912 (512 MiB) by default, above any real supplier file
 //                        (728,000 boxes take 41 MB in the semicolon layout, 210 MB in JSON): a larger file is refused
 //                        before a byte of it is read
+// A size is a whole number of bytes, or a number of KB, MB or GB (of 1024: "512 MB", "1,5GB", "64 KiB"), above 0.
+// A number or a size that cannot be read (an empty one is the default) is logged in the zorla.settings category,
+// on by default, naming the setting, its text and the default taken instead, once per process for each text.
 // None of the database settings is needed when the host hands its session over. Passwords are never logged or shown.
 
 #include <QString>

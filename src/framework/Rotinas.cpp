@@ -1,4 +1,5 @@
 #include "framework/Rotinas.h"
+#include "platform/PlatformText.h"
 
 #include "platform/Error.h"
 #include "platform/format/ConversionError.h"
@@ -89,7 +90,7 @@ QString DigitoModulo11(const QString& digitos, int base, bool Resto)
     for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
         const QChar c = digitos.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(c));
+            throw fmt::ConversionError(platformText(PlatformMsg::InvalidInteger).arg(c));
         soma += (c.unicode() - '0') * peso;
         if (++peso > base)
             peso = 2;

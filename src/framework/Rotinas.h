@@ -45,7 +45,7 @@ TDataHoraDecomposta DecompoeDataHora(const QDateTime& dataHora);
 // Modulo-11 check digit of a text of decimal digits. Weights run 2, 3, ... from the rightmost digit and
 // start again at 2 once the base has been used (base 9: 2..9, 2, 3, ...). With Resto the remainder of
 // the weighted sum by 11 ("0" to "10"); without it 11 minus the remainder, "0" when that is 10 or 11.
-// A character that is not a decimal digit raises fmt::ConversionError "'c' is not a valid integer value".
+// A character that is not a decimal digit raises fmt::ConversionError "'c' não é um número inteiro válido".
 QString DigitoModulo11(const QString& digitos, int base, bool Resto);
 
 // Stretches the text to the width by widening the gaps between words: each gap from the left gets one

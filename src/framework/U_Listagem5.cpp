@@ -1,6 +1,13 @@
 #include "framework/U_Listagem5.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/report/TextMetrics.h"
+
+#include <QFontMetrics>
+#include <QSet>
+
+#include <algorithm>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -81,6 +88,9 @@ void TF_Listagem5::CriaRelatorio(const ListedGrid& grid)
     if (!dataSet)
         return;
     const double gap = pxToMm(10);
+    // A hair more than the text, so that rounding never cuts its last letter.
+    constexpr double kFolgaMm = 0.3;
+    TextMetrics metrics;
     int n = 0;
     for (const ListedColumn& column : grid.columns) {
         if (grid.kind == GridKind::Banded && !column.visible)
@@ -89,7 +99,15 @@ void TF_Listagem5::CriaRelatorio(const ListedGrid& grid)
         const db::Field* field = dataSet->findField(column.fieldName);
         const Align align = alignsRight(grid.kind, field) ? Align::Right : Align::Left;
         const double left = ColumnHeaderBand1->elements.empty() ? pxToMm(1) : ColumnHeaderBand1->rightEdgeMm() + gap;
-        const double width = pxToMm(column.width);
+        double width = pxToMm(column.width);
+        // What the screen shows whole prints whole: the caption in bold, the values in the detail's font.
+        if (!column.whole.isEmpty()) {
+            ReportFont negrito;
+            negrito.bold = true;
+            const ReportFont normal;
+            for (qsizetype i = 0; i < column.whole.size(); ++i)
+                width = std::max(width, metrics.widthMm(i == 0 ? negrito : normal, column.whole.at(i)) + kFolgaMm);
+        }
 
         const QString labelName = QStringLiteral("ColumnLabel%1").arg(n);
         const QString fieldName = QStringLiteral("ColumnField%1").arg(n);
@@ -117,9 +135,27 @@ void TF_Listagem5::CriaRelatorio(const ui::DbGrid& grid)
     ListedGrid listed;
     listed.kind = grid.kind();
     listed.dataSet = grid.dataSource() ? grid.dataSource()->dataSet() : nullptr;
+    const db::DatasetModel* model = grid.datasetModel();
+    const QFontMetrics tela = grid.fontMetrics();
     for (int i = 0; i < grid.columnCount(); ++i) {
         const ui::DbColumn& c = grid.column(i);
-        listed.columns.push_back(ListedColumn{c.caption, c.width, c.fieldName, c.visible});
+        ListedColumn listed_column{c.caption, c.width, c.fieldName, c.visible, {}};
+        if (model && listed.dataSet && i < model->columnCount()) {
+            // The caption and the values the screen shows whole (a column the grid widened for them included; a
+            // last column stretched to the grid's edge adds only room, not text).
+            const int mostrada = std::max(c.width, grid.isColumnHidden(i) ? 0 : grid.columnWidth(i));
+            listed_column.whole << c.caption;
+            QSet<QString> vistos;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString texto = model->data(model->index(r, i), Qt::DisplayRole).toString();
+                if (texto.isEmpty() || vistos.contains(texto))
+                    continue;
+                vistos.insert(texto);
+                if (tela.horizontalAdvance(texto) <= mostrada)
+                    listed_column.whole << texto;
+            }
+        }
+        listed.columns.push_back(listed_column);
     }
     CriaRelatorio(listed);
 }

@@ -1,4 +1,5 @@
 #include "framework/U_ZORLA.h"
+#include "platform/PlatformText.h"
 
 #include "platform/db/DbError.h"
 
@@ -405,7 +406,7 @@ QString FormataCNPJ(QString& cnpj)
     bool ok = false;
     const qint64 numero = digitos.toLongLong(&ok);
     if (!ok)
-        throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(digitos));
+        throw fmt::ConversionError(platformText(PlatformMsg::InvalidInteger).arg(digitos));
     const QString s = QString::number(numero).rightJustified(14, QLatin1Char('0'));
     cnpj = s.mid(0, 2) + QLatin1Char('.') + s.mid(2, 3) + QLatin1Char('.') + s.mid(5, 3) + QLatin1Char('/')
            + s.mid(8, 4) + QLatin1Char('-') + s.mid(12, 2);
@@ -435,7 +436,7 @@ QString ConsisteChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, c
         bool ok = false;
         const int n = t.toInt(&ok);
         if (!ok)
-            throw fmt::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+            throw fmt::ConversionError(platformText(PlatformMsg::InvalidInteger).arg(t));
         return n;
     };
 

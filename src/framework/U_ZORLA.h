@@ -120,8 +120,8 @@ QString NomeEstacao();
 
 // Masks a CNPJ as "NN.NNN.NNN/NNNN-NN" from the digits of the text (zero-filled on the left to 14;
 // only the first 14 of a longer number) and writes the result back into the argument. A text without
-// digits, or digits too many for a 64-bit number, raises zorla::Error "'<digits>' is not a valid
-// integer value".
+// digits, or digits too many for a 64-bit number, raises zorla::Error "'<digits>' não é um número
+// inteiro válido".
 QString FormataCNPJ(QString& cnpj);
 
 QVariant IIfVariant(bool condicao, const QVariant& valorVerdadeiro, const QVariant& valorFalso);
@@ -131,7 +131,7 @@ QVariant IIfVariant(bool condicao, const QVariant& valorVerdadeiro, const QVaria
 // Checks a 44-digit NF-e access key: its length and check digit and, when CNPJ is not empty, whether
 // its parts agree with the typed invoice data. An empty text when the key is valid; else the messages,
 // each ended by "\n". A non-digit among the first 43 characters raises zorla::Error
-// "'c' is not a valid integer value" (fmt::ConversionError).
+// "'c' não é um número inteiro válido" (fmt::ConversionError).
 QString ConsisteChaveAcesso(const QString& Chave, int UF, const QString& CNPJ, const QDate& Data, int Modelo,
                             int Serie, int Numero, const QString& CNPJ2);
 

@@ -80,6 +80,35 @@ constexpr Row kTexts[] = {
      {"A conexão com o banco de dados foi perdida: nada do que estava em andamento foi gravado.",
       "Se perdió la conexión con la base de datos: nada de lo que estaba en curso fue grabado.",
       "The connection to the database was lost: nothing of the work in progress was stored."}},
+    {M::ConnectionLostCommitUnknown,
+     {"A conexão com o banco de dados foi perdida enquanto a gravação era confirmada: não é possível saber se o que "
+      "foi feito está gravado. A tela será lida novamente quando a conexão voltar; confira-a antes de repetir a "
+      "operação.",
+      "Se perdió la conexión con la base de datos mientras se confirmaba la grabación: no es posible saber si lo que se "
+      "hizo está grabado. La pantalla se leerá de nuevo cuando vuelva la conexión; revísela antes de repetir la "
+      "operación.",
+      "The connection to the database was lost while the work was being committed: whether it was stored cannot be "
+      "known. The screen will be read again once the connection is back; check it before repeating the operation."}},
+    {M::ConnectionLostAfterCommit,
+     {"A conexão com o banco de dados foi perdida depois da gravação: o que foi feito está gravado. A tela será lida "
+      "novamente quando a conexão voltar.",
+      "Se perdió la conexión con la base de datos después de la grabación: lo que se hizo está grabado. La pantalla "
+      "se leerá de nuevo cuando vuelva la conexión.",
+      "The connection to the database was lost after the work was stored: what was done is stored. The screen will "
+      "be read again once the connection is back."}},
+    {M::InvalidInteger,
+     {"'%1' não é um número inteiro válido", "'%1' no es un número entero válido", "'%1' is not a valid integer value"}},
+    {M::InvalidFloat,
+     {"'%1' não é um número válido", "'%1' no es un número válido", "'%1' is not a valid floating point value"}},
+    {M::InvalidDate, {"'%1' não é uma data válida", "'%1' no es una fecha válida", "'%1' is not a valid date"}},
+    {M::InvalidTime, {"'%1' não é uma hora válida", "'%1' no es una hora válida", "'%1' is not a valid time"}},
+    {M::InvalidDateTime,
+     {"'%1' não é uma data e hora válida", "'%1' no es una fecha y hora válida", "'%1' is not a valid date and time"}},
+    {M::InvalidBoolean,
+     {"'%1' não é um valor lógico válido", "'%1' no es un valor lógico válido", "'%1' is not a valid boolean value"}},
+    {M::InvalidDateForMask,
+     {"'%1' não é uma data válida para a máscara '%2'", "'%1' no es una fecha válida para la máscara '%2'",
+      "'%1' is not a valid date for the mask '%2'"}},
     {M::CannotOpenFile,
      {"Não foi possível abrir o arquivo \"%1\". %2", "No se pudo abrir el archivo \"%1\". %2",
       "Cannot open file \"%1\". %2"}},

@@ -34,6 +34,16 @@ enum class PlatformMsg {
     ParamsWhileConnected,   // %1 database name
     TransactionRolledBack,
     ConnectionLost,         // the user's text; libpq's own goes to the log
+    ConnectionLostCommitUnknown,  // the loss met the commit itself: stored or not, unknown
+    ConnectionLostAfterCommit,    // the loss came after the commit, in the screen's re-read
+    // conversions of typed or read text (%1 the text as given)
+    InvalidInteger,
+    InvalidFloat,
+    InvalidDate,
+    InvalidTime,
+    InvalidDateTime,
+    InvalidBoolean,
+    InvalidDateForMask,     // %1 the text, %2 the mask
     // files, printing and output
     CannotOpenFile,         // %1 path, %2 reason
     CannotWriteFile,        // %1 path

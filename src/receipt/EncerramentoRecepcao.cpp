@@ -1,9 +1,11 @@
 #include "receipt/EncerramentoRecepcao.h"
 
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LibraryApp.h"
@@ -27,7 +29,7 @@ namespace rec = recebimento;
 namespace {
 
 const QString LegendaLiberar = QStringLiteral("&Liberar Recepção");
-const QString LegendaDesativar = QStringLiteral("&Desativar Recepção");
+const QString LegendaDesativar = QStringLiteral("Desa&tivar Recepção");
 const QString LegendaEncerrar = QStringLiteral("&Encerrar Recepção");
 const QString LegendaDesfazer = QStringLiteral("&Desfazer Encerramento");
 
@@ -268,6 +270,9 @@ void EncerramentoRecepcao::B_LiberarRecepcaoClick()
         }
     }
     db::Query& o = Detalhe.ordem();
+    const QVariant id = o.field(u"ID_RECEPCAO_PRODUTO").value();
+    // Whether the release or its undo was committed: the order is then read again.
+    bool gravou = false;
     // 2. Release, or undo the release.
     if (!desativa) {
         // 3. A release needs the supplier.
@@ -316,7 +321,7 @@ void EncerramentoRecepcao::B_LiberarRecepcaoClick()
             // 11. The button offers the undo, "Paletizar" is locked, and the order is read again.
             Detalhe.B_LiberarRecepcao->setText(LegendaDesativar);
             Detalhe.DBCkBPaletizar->setEnabled(false);
-            releLiberacao();
+            gravou = true;
         }
     } else {
         // 12. Undo of the release, asked, on the order held for it.
@@ -337,11 +342,15 @@ void EncerramentoRecepcao::B_LiberarRecepcaoClick()
             // 16. The button offers the release again, "Paletizar" is free, and the order is read again.
             Detalhe.B_LiberarRecepcao->setText(LegendaLiberar);
             Detalhe.DBCkBPaletizar->setEnabled(true);
-            releLiberacao();
+            gravou = true;
         }
     }
-    // 17-19. Whether released or not, the controls and the traced-piece buttons follow the order.
-    aposLiberacao();
+    // 17-19. Whether released or not, the controls and the traced-piece buttons follow the order; read again after
+    // the commit, a lost connection is told as the operation stored.
+    if (gravou)
+        ReleAposGravacao(o.database(), Detalhe, [this, id] { releLiberacao(id); });
+    else
+        aposLiberacao();
 }
 
 void EncerramentoRecepcao::exigeItens()
@@ -389,6 +398,7 @@ void EncerramentoRecepcao::gravaLiberacao(bool libera)
 void EncerramentoRecepcao::emTransacaoDaOrdem(const std::function<void()>& operacao)
 {
     db::Query& o = Detalhe.ordem();
+    const QVariant id = o.field(u"ID_RECEPCAO_PRODUTO").value();
     // A transaction the host already holds is joined: the lock and the row's update go with it.
     try {
         EmTransacaoComEspera(o.database(), operacao);
@@ -397,35 +407,33 @@ void EncerramentoRecepcao::emTransacaoDaOrdem(const std::function<void()>& opera
             Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
+        // The connection went: the row shows what it showed before, and the order is read again once a
+        // connection is back (stored or not, when the commit's answer was lost).
+        if (db::isConnectionLost(e)) {
+            o.cancelUpdates();
+            ReleSePerdida(e, o.database(), Detalhe, [this, id] { releLiberacao(id); });
+        }
         throw;
     }
     o.commitUpdates();
     o.edit();
 }
 
-void EncerramentoRecepcao::releLiberacao()
+void EncerramentoRecepcao::releLiberacao(const QVariant& id)
 {
     // The state the list derives from the release columns, read again; the row goes back into edit.
-    Detalhe.ReleOrdemEVisoes();
+    Detalhe.ReleOrdem(id);
     Detalhe.ordem().edit();
+    aposLiberacao();
 }
 
 void EncerramentoRecepcao::aposLiberacao()
 {
-    db::Query& o = Detalhe.ordem();
+    // A purchase's traced pieces read again (the first piece's origin decides what may be added), then the
+    // screen as opening the order now shows it.
+    if (Detalhe.ordem().field(u"TIPO_RECEPCAO").asString().trimmed() == rec::tipo::Compra)
+        Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
     Detalhe.MostraEstadoOrdem();
-    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::Compra)
-        return;
-    Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
-    QString origem;
-    if (Detalhe.Q_RastreabilidadeAbate.active() && !Detalhe.Q_RastreabilidadeAbate.isEmpty()) {
-        Detalhe.Q_RastreabilidadeAbate.first();
-        origem = Detalhe.Q_RastreabilidadeAbate.field(u"ORIGEM").asString();
-    }
-    const bool utiliza = o.field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    const bool liberar = Detalhe.B_LiberarRecepcao->text() == LegendaLiberar;
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && liberar);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza && liberar);
 }
 
 void EncerramentoRecepcao::VerificaImportacaoArquivo(double idRecepcao, double codigoFornecedor)
@@ -556,12 +564,14 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
     // order's items left without a box fall away at the product, which they lack); the product, the
     // traced piece and the parameters are then looked up row by row by their keys, each in a sub-select
     // that OFFSET 0 keeps apart from the joins, and the links, the return batch included, by the item's key.
+    // The traceability code takes the traced piece's SIF and slaughter date, else those the received item
+    // holds (its slaughter date, else its production date): a box without a traced piece still has its own.
     return QStringLiteral(
         "SELECT cir.*, p.codigo_produto,\n"
         "       CASE WHEN parametros.mascara_codigo_rastreabilidade IS NULL\n"
-        "            THEN trim(concat(to_char(rastreado.sif, '0000'), to_char(rastreado.data_abate, 'DDMMYY'), 'ØØØØ'))\n"
-        "            ELSE pkg_parametros.formata_cod_rastreabilidade(cir.codigo_empresa_destino, rastreado.sif,\n"
-        "                                                            rastreado.data_abate, 0)\n"
+        "            THEN trim(concat(to_char(codigo.sif, '0000'), to_char(codigo.data, 'DDMMYY'), 'ØØØØ'))\n"
+        "            ELSE pkg_parametros.formata_cod_rastreabilidade(cir.codigo_empresa_destino, codigo.sif,\n"
+        "                                                            codigo.data, 0)\n"
         "       END rastreabilidade,\n"
         "       irp.id_item_recepcao_produto id_item_recebido,\n"
         "       CASE WHEN :tipo_recepcao = 'D'\n"
@@ -580,7 +590,7 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "         WHERE numero_documento = :numero_documento\n"
         "           AND serie = :serie) cir\n"
         "  FULL JOIN (SELECT DISTINCT ON (i.numero_caixa) i.numero_caixa, i.id_item_recepcao_produto,\n"
-        "                    i.id_recepcao_item_rastreado\n"
+        "                    i.id_recepcao_item_rastreado, i.sif, i.data_abate, i.data_producao\n"
         "               FROM zorla_ven.item_recepcao_produto i\n"
         "              WHERE i.id_recepcao_produto = :id_recepcao_produto\n"
         "              ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp ON irp.numero_caixa = cir.numero_caixa\n"
@@ -588,6 +598,9 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "                 WHERE p.sequencial_produto = cir.sequencial_produto OFFSET 0) p ON true\n"
         "  LEFT JOIN LATERAL (SELECT r.sif, r.data_abate FROM zorla_pcp.recepcao_item_rastreado r\n"
         "                      WHERE r.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado OFFSET 0) rastreado ON true\n"
+        "  CROSS JOIN LATERAL (SELECT coalesce(rastreado.sif,\n"
+        "                                      CASE WHEN btrim(irp.sif) ~ '^[0-9]+$' THEN CAST(btrim(irp.sif) AS numeric) END) sif,\n"
+        "                             coalesce(rastreado.data_abate, irp.data_abate, irp.data_producao) data) codigo\n"
         "  LEFT JOIN LATERAL (SELECT pa.mascara_codigo_rastreabilidade FROM zorla_pcp.parametros pa\n"
         "                      WHERE pa.codigo_empresa = cir.codigo_empresa_destino OFFSET 0) parametros ON true\n"
         " ORDER BY cir.sequencial_produto, cir.numero_caixa");
@@ -652,11 +665,16 @@ void EncerramentoRecepcao::B_EncerrarRecepcaoClick()
     numeroOuNulo(Q_Item_Recepcao.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
     Q_Item_Recepcao.paramByName(u"TIPO_RECEPCAO").setAsString(o.field(u"TIPO_RECEPCAO").asString().trimmed());
     db::Query existe(&Q_Item_Recepcao.database());
+    // The document's boxes are found by the document's index, in a sub-select that OFFSET 0 keeps apart from the
+    // LIMIT: with the LIMIT alone, statistics that give the document many boxes make the server walk the table from
+    // its start, hoping to meet one soon, through every other document's boxes a plant's table holds.
     existe.setSql(QStringLiteral("SELECT 1\n"
-                                 "  FROM zorla_ven.consistencia_item_recepcao cir\n"
+                                 "  FROM (SELECT cir.sequencial_produto\n"
+                                 "          FROM zorla_ven.consistencia_item_recepcao cir\n"
+                                 "         WHERE cir.numero_documento = :numero_documento\n"
+                                 "           AND cir.serie = :serie\n"
+                                 "        OFFSET 0) cir\n"
                                  "  JOIN zorla_ven.produto p ON p.sequencial_produto = cir.sequencial_produto\n"
-                                 " WHERE cir.numero_documento = :numero_documento\n"
-                                 "   AND cir.serie = :serie\n"
                                  " LIMIT 1"));
     existe.paramByName(u"SERIE").setAsString(o.field(u"SERIE").asString());
     numeroOuNulo(existe.paramByName(u"NUMERO_DOCUMENTO"), o.field(u"NUMERO_NOTA_ENTRADA"));
@@ -700,6 +718,7 @@ void EncerramentoRecepcao::encerra()
     // The closing ends the transaction it finds open (the host's) as its own.
     std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
     db::Query& o = Detalhe.ordem();
+    const QVariant idOrdem = o.field(u"ID_RECEPCAO_PRODUTO").value();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
@@ -741,11 +760,17 @@ void EncerramentoRecepcao::encerra()
             " WHERE c.id_consistencia_item_recepcao = u.id_consistencia_item_recepcao"));
         QList<double> ligaItens, ligaCaixas;
         db::Query& caixa = Q_Item_Recepcao;
+        // The box's fields, found once: a field found by its name is a search of the fields, and each box
+        // reads some fifteen.
+        const db::Field& recebido = caixa.field(u"ID_ITEM_RECEBIDO");
+        const db::Field& produtoDaCaixa = caixa.field(u"SEQUENCIAL_PRODUTO");
+        const db::Field& numeroCaixa = caixa.field(u"NUMERO_CAIXA");
+        const db::Field& idCaixa = caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO");
         // What the closing must leave: one received item (and for a purchase one link) more per box not yet
         // recorded.
         qint64 aGravar = 0;
         for (caixa.first(); !caixa.eof(); caixa.next())
-            if (caixa.field(u"ID_ITEM_RECEBIDO").isNull())
+            if (recebido.isNull())
                 ++aGravar;
         const ItensDaOrdem antes = contaItens(banco, id);
         // 5. The boxes go in batches, the statements as for one box: first the log rows (5.1), then the keys
@@ -761,30 +786,30 @@ void EncerramentoRecepcao::encerra()
         db::Query registro;
         for (caixa.first(); !caixa.eof(); caixa.next()) {
             // A box this order already recorded is not recorded again.
-            if (!caixa.field(u"ID_ITEM_RECEBIDO").isNull())
+            if (!recebido.isNull())
                 continue;
             // 5.1. The box's label-read log row, where the list keeps that log.
             if (log) {
-                preparaLogLeituraEtiqueta(registro, numero(id), caixa.field(u"NUMERO_CAIXA").asString(),
-                                          QStringLiteral("RECEPCAO"), estacao);
+                preparaLogLeituraEtiqueta(registro, numero(id), numeroCaixa.asString(), QStringLiteral("RECEPCAO"),
+                                          estacao);
                 registro.addTo(lote);
             }
             // 5.2. The destination of the box's product, looked up at its first box.
-            const QString produto = caixa.field(u"SEQUENCIAL_PRODUTO").asString();
+            const QString produto = produtoDaCaixa.asString();
             auto achado = destinoDoProduto.constFind(produto);
             if (achado == destinoDoProduto.cend()) {
                 // The lookup sees the log rows written so far, as when each box went alone.
                 lote.run();
                 Q_DestinoRecepcao.close();
                 Q_DestinoRecepcao.paramByName(u"id_recepcao_produto").setAsFloat(id);
-                numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
+                numeroOuNulo(Q_DestinoRecepcao.paramByName(u"sequencial_produto"), produtoDaCaixa);
                 Q_DestinoRecepcao.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
                 dataOuNulo(Q_DestinoRecepcao.paramByName(u"data_recepcao"), o.field(u"DATA_RECEPCAO"));
                 Q_DestinoRecepcao.open();
                 if (Q_DestinoRecepcao.isEmpty())
                     throw Error(QStringLiteral("Não foi encontrado destino para o produto ")
                                 + caixa.field(u"CODIGO_PRODUTO").asString() + QStringLiteral(", caixa ")
-                                + caixa.field(u"NUMERO_CAIXA").asString()
+                                + numeroCaixa.asString()
                                 + QStringLiteral(". Verifique os itens programados e as formas de entrada."));
                 achado = destinoDoProduto.insert(produto, Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat());
                 Q_DestinoRecepcao.close();
@@ -796,35 +821,59 @@ void EncerramentoRecepcao::encerra()
         // 5.3. The received items' keys, then one insert per box and the boxes' links in one statement.
         const std::vector<double> itens =
             ProximosSequenciais(QStringLiteral("ZORLA_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), int(novas.size()));
+        // The order's values, the same for every box, bound once; then each box's own.
+        insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
+        numeroOuNulo(insere.paramByName(u"codigo_almoxarifado"), o.field(u"CODIGO_ALMOXARIFADO"));
+        insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
+        insere.paramByName(u"usuario").setAsString(usuario);
+        numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
+        insere.paramByName(u"nome_terminal").setAsString(estacao);
+        dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
+        enum class Valor { Numero, Data, Texto };
+        struct DaCaixa {
+            db::Param& parametro;
+            const db::Field& campo;
+            Valor valor;
+        };
+        const DaCaixa daCaixa[] = {
+            {insere.paramByName(u"sequencial_produto"), produtoDaCaixa, Valor::Numero},
+            {insere.paramByName(u"numero_caixa"), numeroCaixa, Valor::Texto},
+            {insere.paramByName(u"quantidade"), caixa.field(u"QUANTIDADE"), Valor::Numero},
+            {insere.paramByName(u"peso"), caixa.field(u"PESO"), Valor::Numero},
+            {insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"), Valor::Data},
+            {insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"), Valor::Numero},
+            {insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"), Valor::Numero},
+            {insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"), Valor::Numero},
+            {insere.paramByName(u"data_abate"), caixa.field(u"DATA_ABATE"), Valor::Data},
+            {insere.paramByName(u"data_validade"), caixa.field(u"DATA_VALIDADE"), Valor::Data},
+            {insere.paramByName(u"sif"), caixa.field(u"CODIGO_SIF"), Valor::Texto},
+        };
+        db::Param& itemDaCaixa = insere.paramByName(u"id_item_recepcao_produto");
+        db::Param& destinoDaCaixa = insere.paramByName(u"id_destino_recepcao_produto");
         for (size_t k = 0; k < novas.size(); ++k) {
             caixa.setRecNo(novas[k]);
             const double item = itens[k];
-            insere.paramByName(u"id_item_recepcao_produto").setAsFloat(item);
-            insere.paramByName(u"id_recepcao_produto").setAsFloat(id);
-            numeroOuNulo(insere.paramByName(u"sequencial_produto"), caixa.field(u"SEQUENCIAL_PRODUTO"));
-            insere.paramByName(u"numero_caixa").setAsString(caixa.field(u"NUMERO_CAIXA").asString());
-            numeroOuNulo(insere.paramByName(u"codigo_almoxarifado"), o.field(u"CODIGO_ALMOXARIFADO"));
-            numeroOuNulo(insere.paramByName(u"quantidade"), caixa.field(u"QUANTIDADE"));
-            numeroOuNulo(insere.paramByName(u"peso"), caixa.field(u"PESO"));
-            insere.paramByName(u"forma_entrada").setAsString(o.field(u"FORMA_ENTRADA").asString());
-            insere.paramByName(u"usuario").setAsString(usuario);
-            dataOuNulo(insere.paramByName(u"data_producao"), caixa.field(u"DATA_PRODUCAO"));
-            insere.paramByName(u"id_destino_recepcao_produto").setAsFloat(destinos[k]);
-            numeroOuNulo(insere.paramByName(u"tara_total"), caixa.field(u"TARA_TOTAL"));
-            numeroOuNulo(insere.paramByName(u"tara_embalagem"), caixa.field(u"TARA_EMBALAGEM"));
-            numeroOuNulo(insere.paramByName(u"tara_caixa"), caixa.field(u"TARA_CAIXA"));
-            dataOuNulo(insere.paramByName(u"data_abate"), caixa.field(u"DATA_ABATE"));
-            dataOuNulo(insere.paramByName(u"data_validade"), caixa.field(u"DATA_VALIDADE"));
-            insere.paramByName(u"sif").setAsString(caixa.field(u"CODIGO_SIF").asString());
-            numeroOuNulo(insere.paramByName(u"numero_nota_entrada"), o.field(u"NUMERO_NOTA_ENTRADA"));
-            insere.paramByName(u"nome_terminal").setAsString(estacao);
-            dataOuNulo(insere.paramByName(u"data_recepcionada"), o.field(u"DATA_RECEPCAO"));
+            itemDaCaixa.setAsFloat(item);
+            destinoDaCaixa.setAsFloat(destinos[k]);
+            for (const DaCaixa& v : daCaixa) {
+                switch (v.valor) {
+                case Valor::Numero:
+                    numeroOuNulo(v.parametro, v.campo);
+                    break;
+                case Valor::Data:
+                    dataOuNulo(v.parametro, v.campo);
+                    break;
+                case Valor::Texto:
+                    v.parametro.setAsString(v.campo.asString());
+                    break;
+                }
+            }
             insere.addTo(lote);
             // The box names its received item, so that the undo finds it. A return's boxes name return
             // items, which its undo deletes.
             if (!devolucao) {
                 ligaItens << item;
-                ligaCaixas << caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO").asFloat();
+                ligaCaixas << idCaixa.asFloat();
             }
         }
         if (!ligaItens.isEmpty()) {
@@ -865,11 +914,16 @@ void EncerramentoRecepcao::encerra()
             Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
+        // A lost connection keeps its failure (where it met the work, and the one message per action); the order
+        // is read again once a connection is back.
+        if (ReleSePerdida(e, banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); }))
+            throw;
         throw Error(e.message());
     }
-    // 9. The state's panel, the views and what may be changed follow the row and the items read again.
-    Detalhe.ReleOrdemEVisoes();
+    // 9. The state's panel, the views and what may be changed follow the row and the items read again, as
+    // opening the order shows them; a lost connection there is told as the closing stored.
     Detalhe.B_EncerrarRecepcao->setText(LegendaDesfazer);
+    ReleAposGravacao(banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); });
 }
 
 void EncerramentoRecepcao::desfazEncerramento()
@@ -884,6 +938,7 @@ void EncerramentoRecepcao::desfazEncerramento()
     db::Database& banco = Detalhe.Q_Transacao.database();
     std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
     db::Query& o = Detalhe.ordem();
+    const QVariant idOrdem = o.field(u"ID_RECEPCAO_PRODUTO").value();
     try {
         // Waits for locks (the order's row, then any the statements meet) end after the deployment's setting.
         const EsperaTravas espera(banco);
@@ -902,10 +957,11 @@ void EncerramentoRecepcao::desfazEncerramento()
         // 12. Only this order's items: a box of another supplier's document of the same number and series
         // names another order's item, which stays.
         db::Query& caixa = Q_Item_Recepcao;
+        const db::Field& itemEstorno = caixa.field(u"ID_ITEM_ESTORNO");
         QList<double> estornados;
         for (caixa.first(); !caixa.eof(); caixa.next())
-            if (!caixa.field(u"ID_ITEM_ESTORNO").isNull())
-                estornados << caixa.field(u"ID_ITEM_ESTORNO").asFloat();
+            if (!itemEstorno.isNull())
+                estornados << itemEstorno.asFloat();
         // The boxes' undos go as one batch: the reversals in one statement, the deletes each in one.
         EstornoItem estorno;
         db::Pipeline lote(banco);
@@ -940,11 +996,16 @@ void EncerramentoRecepcao::desfazEncerramento()
             Detalhe.mostraOrdemAtual();
             throw Error(TextoFalha(e));
         }
+        // A lost connection keeps its failure (where it met the work, and the one message per action); the order
+        // is read again once a connection is back.
+        if (ReleSePerdida(e, banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); }))
+            throw;
         throw Error(e.message());
     }
-    // 15. The order, its views and its controls as they now are.
-    Detalhe.ReleOrdemEVisoes();
+    // 15. The order, its views and its controls as opening it shows them; a lost connection there is told as
+    // the undo stored.
     Detalhe.B_EncerrarRecepcao->setText(LegendaEncerrar);
+    ReleAposGravacao(banco, Detalhe, [this, idOrdem] { Detalhe.ReleOrdem(idOrdem); });
 }
 
 }  // namespace zorla

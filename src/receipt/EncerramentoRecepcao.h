@@ -1,6 +1,6 @@
 #pragma once
 // EncerramentoRecepcao: the receipt-order detail's release to the floor, closing and their undo, behind the
-// tool bar's "&Liberar Recepção" / "&Desativar Recepção" and "&Encerrar Recepção" / "&Desfazer Encerramento".
+// tool bar's "&Liberar Recepção" / "Desa&tivar Recepção" and "&Encerrar Recepção" / "&Desfazer Encerramento".
 //
 // The release toggles LIBERADA_RECEPCAO after its checks. The closing (suppliers that send every box in a file)
 // records the expected boxes of the order's document (Q_Item_Recepcao) as received items and closes the order
@@ -62,8 +62,9 @@ private:
     // locked row, only where the condition (the state the operation starts from) holds: refused when the
     // row does not.
     void gravaSituacaoOrdem(const QString& condicao, bool encerramento);
-    // After a release or its undo: the row read again (back in edit), its state panel and the views.
-    void releLiberacao();
+    // After a release or its undo: the row read again (back in edit), its state panel and the views, the controls
+    // and the traced-piece buttons (aposLiberacao).
+    void releLiberacao(const QVariant& id);
     // After a release, its undo or a No: the controls and the traced-piece buttons.
     void aposLiberacao();
     void encerra();

@@ -1,5 +1,6 @@
 #include "receipt/FormasEntradaRecepcao.h"
 
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
 #include "platform/db/UpdateSql.h"
@@ -77,17 +78,27 @@ void FormasEntradaRecepcao::prepara()
         atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
     }
     const QString separador = QStringLiteral(",\n       ");
+    // The product as the grid read it: another user's change or delete since is refused, not overwritten.
+    QStringList lidos;
+    for (const char* c : kColunasFormaEntrada)
+        lidos << QString::fromLatin1(c);
+    const QString comoLido = QStringLiteral("\n   AND ") + db::UpdateSql::sameAsRead(lidos);
     db::UpdateSql& atualiza = Detalhe.Upd_RecepcaoFormaEntrada;
     atualiza.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_forma_entrada\n   SET ")
                                + atribuicoes.join(separador)
-                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+                               + QStringLiteral("\n WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA")
+                               + comoLido);
     atualiza.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_forma_entrada\n       (")
                                + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
                                + QLatin1Char(')'));
     atualiza.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_forma_entrada\n"
-                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"));
+                                              " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA")
+                               + comoLido);
     atualiza.setRowGoneText(
         QStringLiteral("O Produto Não Programado foi excluído por outro usuário. Operação cancelada."));
+    atualiza.refuseStaleRow(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_forma_entrada\n"
+                                           " WHERE id_recepcao_forma_entrada = :OLD_ID_RECEPCAO_FORMA_ENTRADA"),
+                            QStringLiteral("O Produto Não Programado foi alterado por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoFormaEntradaAfterOpen(); };
     q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoFormaEntradaBeforeInsert(); };
@@ -215,9 +226,7 @@ void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaBeforePost()
 void FormasEntradaRecepcao::Q_RecepcaoFormaEntradaAfterPost()
 {
     // The receipt takes the destination of its first entry mode; the form's save applies the entry mode.
-    if (Detalhe.ordem().editing() && Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull())
-        Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO")
-            .setValue(Detalhe.Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+    Detalhe.TomaDestinoDoItem(Detalhe.Q_RecepcaoFormaEntrada.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
 }
 
 // ---- Buttons ----
@@ -241,13 +250,25 @@ void FormasEntradaRecepcao::Btn_AdicionaItensNaoProgramadosClick()
     }
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheFormaEntrada>(Detalhe, &Detalhe);
     const auto depois = qScopeGuard([&] {
+        const bool gravou = form->Gravou;
         form.reset();
-        app().guard([this] {
-            botoesFormasEntrada();
-            if (Detalhe.ordem().state() == db::DsState::Edit) {
-                Detalhe.Grava();
-                Detalhe.ordem().edit();
-            }
+        app().guard([this, gravou] {
+            const auto segue = [this] {
+                botoesFormasEntrada();
+                if (Detalhe.ordem().state() == db::DsState::Edit) {
+                    Detalhe.Grava();
+                    Detalhe.ordem().edit();
+                }
+            };
+            // Once the entry mode was committed, a lost connection in what follows is told as the entry mode
+            // stored, and the order is read again once a connection is back.
+            if (gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, segue,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                segue();
         });
     });
     form->NovoRegistro(Detalhe.Q_RecepcaoFormaEntrada);

@@ -34,6 +34,31 @@ bool vazio(const db::Field& f)
     return f.isNull() || f.asString().trimmed().isEmpty();
 }
 
+// Whether the file layout is stored.
+bool layoutExiste(double id)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT 1 FROM zorla_ven.layout_arquivo_exp_rec WHERE id_layout_arquivo_exp_rec = :id_layout"));
+    q.paramByName(u"id_layout").setAsFloat(id);
+    q.open();
+    return !q.isEmpty();
+}
+
+// The supplier's file layout, required, and stored: a layout deleted from its register is named.
+void exigeLayout(double id)
+{
+    if (!(id > 0)) {
+        erro(kSemLayout);
+        throw SilentAbort();
+    }
+    if (!layoutExiste(id)) {
+        erro(QStringLiteral("O Layout de arquivo %1, configurado no cadastro do fornecedor, não existe mais. ")
+                 .arg(QString::number(id, 'f', 0))
+             + kSemLayout);
+        throw SilentAbort();
+    }
+}
+
 // Whether the import row is stored.
 bool importacaoExiste(double id)
 {
@@ -232,12 +257,11 @@ void ImportacaoRecepcao::btn_importarClick()
     });
 
     // 5. The supplier's file layout, required.
-    if (!(Detalhe.idLayoutArquivo > 0)) {
-        erro(kSemLayout);
-        throw SilentAbort();
-    }
+    exigeLayout(Detalhe.idLayoutArquivo);
 
-    if (o.field(u"ID_IMPORTACAO_PRODUTO").isNull()) {
+    // An import deleted since the order was linked to it leaves the order as one without an import.
+    const db::Field& vinculo = o.field(u"ID_IMPORTACAO_PRODUTO");
+    if (vinculo.isNull() || !importacaoExiste(vinculo.asFloat())) {
         // 6. No import yet: a new one, linked to the order when its row exists.
         dados.origem = QStringLiteral("R");
         dados.id_importacao_produto = 0;
@@ -273,10 +297,7 @@ void ImportacaoRecepcao::btn_layoutExpClick()
 {
     // 1. The supplier's file layout, required.
     Detalhe.VerificaFormaRecepcaoFornecedor();
-    if (!(Detalhe.idLayoutArquivo > 0)) {
-        erro(kSemLayout);
-        throw SilentAbort();
-    }
+    exigeLayout(Detalhe.idLayoutArquivo);
     // 2. and 3.: the layout list is created unshown and released, the query closed and the preview released
     // also after a failure.
     VisualizaLayoutArquivo(int(Detalhe.idLayoutArquivo), &Detalhe);

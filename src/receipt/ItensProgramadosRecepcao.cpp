@@ -1,5 +1,6 @@
 #include "receipt/ItensProgramadosRecepcao.h"
 
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -88,17 +89,31 @@ void ItensProgramadosRecepcao::prepara()
         atribuicoes << coluna.toLower() + QStringLiteral(" = :") + coluna;
     }
     const QString separador = QStringLiteral(",\n       ");
+    // The item as the grid read it: another user's change or delete since is refused, not overwritten. The
+    // grid shows the order's date for an item without its own.
+    QStringList lidos;
+    for (const char* c : kColunasItem)
+        lidos << QString::fromLatin1(c);
+    const QString comoLido = QStringLiteral("\n   AND ")
+                             + db::UpdateSql::sameAsRead(
+                                 lidos, {{QStringLiteral("DATA_RECEPCAO"),
+                                          QStringLiteral("coalesce(data_recepcao, CAST(:OLD_DATA_RECEPCAO AS timestamp))")}});
     db::UpdateSql& atualiza = Detalhe.Upd_RecepcaoItemProgramado;
     atualiza.modifySql.setText(QStringLiteral("UPDATE zorla_ven.recepcao_item_programado\n   SET ")
                                + atribuicoes.join(separador)
-                               + QStringLiteral("\n WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+                               + QStringLiteral("\n WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO")
+                               + comoLido);
     atualiza.insertSql.setText(QStringLiteral("INSERT INTO zorla_ven.recepcao_item_programado\n       (")
                                + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
                                + QLatin1Char(')'));
     atualiza.deleteSql.setText(QStringLiteral("DELETE FROM zorla_ven.recepcao_item_programado\n"
-                                              " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"));
+                                              " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO")
+                               + comoLido);
     atualiza.setRowGoneText(
         QStringLiteral("O Item Programado foi excluído por outro usuário. Operação cancelada."));
+    atualiza.refuseStaleRow(QStringLiteral("SELECT 1 FROM zorla_ven.recepcao_item_programado\n"
+                                           " WHERE id_recepcao_item_programado = :OLD_ID_RECEPCAO_ITEM_PROGRAMADO"),
+                            QStringLiteral("O Item Programado foi alterado por outro usuário. Operação cancelada."));
     q.beforeOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RecepcaoItemProgramadoAfterOpen(); };
     q.beforeInsert = [this](db::DataSet&) { Q_RecepcaoItemProgramadoBeforeInsert(); };
@@ -238,8 +253,7 @@ void ItensProgramadosRecepcao::Q_RecepcaoItemProgramadoAfterPost()
 {
     db::Query& q = Detalhe.Q_RecepcaoItemProgramado;
     // The receipt takes the destination of its first item (the add keeps the receipt in edit).
-    if (Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull() && Detalhe.ordem().editing())
-        Detalhe.ordem().field(u"ID_DESTINO_RECEPCAO_PRODUTO").setValue(q.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
+    Detalhe.TomaDestinoDoItem(q.field(u"ID_DESTINO_RECEPCAO_PRODUTO").value());
     // Applied at once, inside the poster's transaction; read again for the computed columns.
     q.applyUpdates();
     Detalhe.reabre(q);
@@ -303,13 +317,25 @@ void ItensProgramadosRecepcao::Btn_AdicionaItensProgramadosClick()
     auto form = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheItemProgramado>(Detalhe, &Detalhe);
     F_ItemProgramado = form.get();
     const auto depois = qScopeGuard([&] {
+        const bool gravou = form->Gravou;
         form.reset();
-        app().guard([this] {
-            botoesItensProgramados();
-            if (Detalhe.ordem().state() == db::DsState::Edit) {
-                Detalhe.Grava();
-                Detalhe.ordem().edit();
-            }
+        app().guard([this, gravou] {
+            const auto segue = [this] {
+                botoesItensProgramados();
+                if (Detalhe.ordem().state() == db::DsState::Edit) {
+                    Detalhe.Grava();
+                    Detalhe.ordem().edit();
+                }
+            };
+            // Once the item was committed, a lost connection in what follows is told as the item stored, and the
+            // order is read again once a connection is back.
+            if (gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, segue,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                segue();
         });
     });
     form->NovoRegistro(Detalhe.Q_RecepcaoItemProgramado);

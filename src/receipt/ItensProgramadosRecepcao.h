@@ -44,7 +44,7 @@ public:
     // No product of that code has an automatic standard weight.
     bool VerificaFormaEntradaPesoPadrao(const QString& codigo);
     // The programmed items' buttons as the grid (or the table, before the grid reads it) and the order now are:
-    // modify and "G&erar Pallets" with items; delete with items, "&Importar Itens" of both pages without, both
+    // modify and "Ge&rar Pallets" with items; delete with items, "&Importar Itens" of both pages without, both
     // only where the order may be changed (the detail's editavel).
     void botoesItensProgramados();
 

@@ -1,5 +1,7 @@
 #include "receipt/OrdemRecebimentoSql.h"
 
+#include <QRegularExpression>
+
 #include <QStringList>
 
 namespace zorla::recebimento::sql {
@@ -116,8 +118,9 @@ QString listaOrdens()
 
 // The columns the insert writes, with their values. The update from a screen writes those the screen edits:
 // not the state that release, closing, their undo and printing own (their operations write it on the locked
-// row), the import's links only when the screen holds one (a screen read before another user linked an
-// import leaves that link in place), and the links and numbers that other parts of the ERP keep on the row
+// row), the import's layout only when the screen holds one and the import's link only when the screen changed it
+// (a screen read before another user linked an import, or before the import's delete unlinked it, leaves the
+// link as the database holds it), and the links and numbers that other parts of the ERP keep on the row
 // (no control of the screen shows them) only when the screen changed them: a screen read before the ERP set
 // one writes back what it read, which would undo the ERP's work.
 namespace {
@@ -178,7 +181,7 @@ const Coluna kColunas[] = {
     {"paletizar", ":PALETIZAR"},
     {"tipo_pallet", ":TIPO_PALLET"},
     {"id_modelo_pallet", ":ID_MODELO_PALLET"},
-    {"id_importacao_produto", ":ID_IMPORTACAO_PRODUTO", Escrita::SeDefinida},
+    {"id_importacao_produto", ":ID_IMPORTACAO_PRODUTO", Escrita::SeAlterada, "ID_IMPORTACAO_PRODUTO"},
     {"id_layout_arquivo_exp_rec", ":ID_LAYOUT_ARQUIVO_EXP_REC", Escrita::SeDefinida},
     {"id_layout_etiqueta_terceiros", ":ID_LAYOUT_ETIQUETA_TERCEIROS", Escrita::SeAlterada, "ID_LAYOUT_ETIQUETA_TERCEIROS"},
 };
@@ -216,6 +219,19 @@ QString alteraOrdem()
     return QStringLiteral("UPDATE /*PRG #000*/ zorla_ven.recepcao_produto\n   SET ")
         + sets.join(QStringLiteral(",\n       "))
         + QStringLiteral("\n WHERE id_recepcao_produto = :OLD_ID_RECEPCAO_PRODUTO");
+}
+
+QStringList camposDaTela()
+{
+    static const QRegularExpression parametro(QStringLiteral(":([A-Z_0-9]+)"));
+    QStringList campos;
+    for (const Coluna& c : kColunas) {
+        if (c.escrita != Escrita::Tela)
+            continue;
+        for (auto m = parametro.globalMatch(QString::fromLatin1(c.valor)); m.hasNext();)
+            campos << m.next().captured(1);
+    }
+    return campos;
 }
 
 QString excluiOrdem()

@@ -3,6 +3,7 @@
 // the parameter queries it keeps open.
 
 #include <QString>
+#include <QStringList>
 
 namespace zorla::recebimento::sql {
 
@@ -19,6 +20,9 @@ QString listaOrdens();
 QString insereOrdem();
 QString alteraOrdem();
 QString excluiOrdem();
+// The fields whose values the update writes as the screen holds them (the columns the screen edits), in the
+// statement's order.
+QStringList camposDaTela();
 // The state of the order :id_recepcao_produto as the list derives it (SITUACAO) and its DATA_ENCERRAMENTO, the
 // row held for the transaction (FOR UPDATE).
 QString situacaoTravada();

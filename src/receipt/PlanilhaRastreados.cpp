@@ -1,7 +1,10 @@
 #include "receipt/PlanilhaRastreados.h"
 
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "platform/format/DateFormat.h"
@@ -95,9 +98,32 @@ void PlanilhaRastreados::Btn_ImportaExcelClick()
                               QStringLiteral("O campo Identificar peça por Seq/Banda deve estar marcado. Por favor, verifique!"));
         throw SilentAbort();
     }
-    // 3. Whatever happens from here on, the pieces are read again (their opening sets the piece buttons).
-    const auto releitura
-        = qScopeGuard([this] { app().guard([this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); }); });
+    // 3. Whatever happens from here on, the pieces are read again (their opening sets the piece buttons); once the
+    // pieces were committed, a lost connection there is told as them stored, and the order is read again once a
+    // connection is back.
+    bool gravou = false;
+    bool arquivoIncerto = false;
+    const auto releitura = qScopeGuard([this, &gravou, &arquivoIncerto] {
+        app().guard([this, gravou, arquivoIncerto] {
+            const auto rele = [this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); };
+            db::Database& banco = Detalhe.ordem().database();
+            const auto releOrdem = [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                Detalhe.ReleOrdem(id);
+            };
+            if (arquivoIncerto)
+                // The file's update met the loss (its failure tells so): the order as the database holds it once
+                // a connection is back.
+                ReleQuandoVoltar(banco, Detalhe, releOrdem);
+            else if (gravou)
+                ReleAposGravacao(banco, Detalhe, rele, releOrdem);
+            else if (banco.connectionLost())
+                // The import met the loss (its failure tells where): the order as the database holds it once a
+                // connection is back.
+                ReleQuandoVoltar(banco, Detalhe, releOrdem);
+            else
+                rele();
+        });
+    });
     // 4. Asked before the import.
     if (app().messages().ask(QStringLiteral("Deseja fazer a Importação dos Itens de Rastreabilidade de Abate?"),
                              ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
@@ -124,7 +150,17 @@ void PlanilhaRastreados::Btn_ImportaExcelClick()
     // 7. and 8.: a stop or a failure of the reading skips the storing of the file.
     const double id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat();
     const QByteArray arquivo = ImportaPlanilha(nomeArquivo, id);
-    GravaArquivoRastreados(nomeArquivo, arquivo, id);
+    gravou = true;
+    try {
+        GravaArquivoRastreados(nomeArquivo, arquivo, id);
+    } catch (const db::DbError& e) {
+        // The pieces are stored: a connection lost before the file's update is told so; the update's own answer
+        // lost (the file kept or not) is told as unknown.
+        if (e.loss() == db::DbError::Loss::BeforeCommit)
+            throw e.lostAt(db::DbError::Loss::AfterCommit);
+        arquivoIncerto = e.loss() == db::DbError::Loss::CommitUnanswered;
+        throw;
+    }
 }
 
 // ---- B. The office suite ----
@@ -308,7 +344,15 @@ void PlanilhaRastreados::GravaArquivoRastreados(const QString&, const QByteArray
     q.paramByName(u"USUARIO").setAsString(UsuarioBanco());
     q.paramByName(u"DATA_HORA").setAsDateTime(DataHoraServidor());
     q.paramByName(u"ID_RECEPCAO").setAsFloat(idRecepcao);
-    q.execSQL();
+    const bool emTransacao = q.database().inTransaction();
+    try {
+        q.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the update is its own commit: its answer lost, the file may be kept or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 }
 
 // ---- Lookups ----

@@ -1,10 +1,12 @@
 #include "receipt/RastreabilidadeRecepcao.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DbControls.h"
@@ -171,18 +173,34 @@ void RastreabilidadeRecepcao::prepara()
                             : QStringLiteral("%1 = :%1"))
                                .arg(QString::fromLatin1(c));
     const QString separador = QStringLiteral(",\n       ");
+    // The piece as the grid read it: another user's change or delete since is refused, not overwritten. A
+    // change leaves out the classification the ERP fills (kept above); a delete would take it too.
+    QStringList todos, alterados;
+    for (const char* c : kColunasInsert) {
+        todos << QString::fromLatin1(c);
+        if (qstrcmp(c, "RESULTADO_CLASSIFICACAO") != 0)
+            alterados << QString::fromLatin1(c);
+    }
+    const QHash<QString, QString> lidasComo{
+        {QStringLiteral("DATA_ABATE"), QStringLiteral("date_trunc('day', data_abate)::timestamp(0)")}};
+    const QString separaCondicao = QStringLiteral("\n   AND ");
     db::UpdateSql& atualiza = Detalhe.Upd_RastreabilidadeAbate;
     atualiza.insertSql.setText(QStringLiteral("INSERT INTO ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n       (")
                                + colunas.join(separador) + QStringLiteral(")\nVALUES (") + novos.join(separador)
                                + QLatin1Char(')'));
     atualiza.modifySql.setText(QStringLiteral("UPDATE ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n   SET ")
                                + atribuicoes.join(separador)
-                               + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+                               + QStringLiteral("\n WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO")
+                               + separaCondicao + db::UpdateSql::sameAsRead(alterados, lidasComo));
     atualiza.deleteSql.setText(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
-                                              " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"));
+                                              " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO")
+                               + separaCondicao + db::UpdateSql::sameAsRead(todos, lidasComo));
     atualiza.setRowGoneText(
         QStringLiteral("A Peça Rastreada %1 foi excluída por outro usuário. Operação cancelada."),
         QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO"));
+    atualiza.refuseStaleRow(QStringLiteral("SELECT 1 FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
+                                           " WHERE ID_RECEPCAO_ITEM_RASTREADO = :OLD_ID_RECEPCAO_ITEM_RASTREADO"),
+                            QStringLiteral("A Peça Rastreada %1 foi alterada por outro usuário. Operação cancelada."));
 
     q.beforeOpen = [this](db::DataSet&) { Q_RastreabilidadeAbateBeforeOpen(); };
     q.afterOpen = [this](db::DataSet&) { Q_RastreabilidadeAbateAfterOpen(); };
@@ -285,39 +303,31 @@ QString RastreabilidadeRecepcao::tipoRastreabilidade()
     return Detalhe.ordem().field(u"TIPO_RASTREABILIDADE").asString().trimmed();
 }
 
-bool RastreabilidadeRecepcao::naoLiberada()
-{
-    return Detalhe.B_LiberarRecepcao->text() == QStringLiteral("&Liberar Recepção");
-}
-
 QString RastreabilidadeRecepcao::origemPecaAtual()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    if (!q.active() || q.isEmpty())
+    if (q.active())
+        return q.isEmpty() ? QString() : q.field(u"ORIGEM").asString();
+    // The pieces not read (a cancelled sale's tab is never shown): the first as the grid would list them.
+    const db::Field& id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO");
+    if (id.isNull())
         return QString();
-    return q.field(u"ORIGEM").asString();
+    db::Query primeira(&Detalhe.ordem().database());
+    primeira.setSql(QStringLiteral("SELECT item.origem\n"
+                                   "  FROM zorla_pcp.recepcao_item_rastreado item\n"
+                                   "  LEFT JOIN zorla_ven.produto produto ON produto.sequencial_produto = item.sequencial_produto\n"
+                                   " WHERE item.id_recepcao_produto = :id_recepcao_produto\n"
+                                   " ORDER BY item.sequencia_abate, item.banda, produto.codigo_produto\n"
+                                   " LIMIT 1"));
+    primeira.paramByName(u"id_recepcao_produto").setAsFloat(id.asFloat());
+    primeira.open();
+    return primeira.isEmpty() ? QString() : primeira.field(u"ORIGEM").asString();
 }
 
 // ---- A. The tab ----
 
 void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
 {
-    const bool pecas = Detalhe.possuiPecasRastreadas();
-    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(utiliza);
-    Detalhe.btnRefresh->setEnabled(utiliza);
-    Detalhe.ViewRastreabilidade->setReadOnly(!utiliza);
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(utiliza);
-    const bool painel = Detalhe.Pnl_UtilizaRastreabilidade->isEnabled();
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(painel && pecas);
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(painel && pecas);
-    for (QWidget* w :
-         {static_cast<QWidget*>(Detalhe.Btn_ImportaExcel), static_cast<QWidget*>(Detalhe.DBEdt_Habilitacao),
-          static_cast<QWidget*>(Detalhe.Btn_Habilitacao)})
-        w->setEnabled(painel);
-    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, utiliza);
-    Detalhe.cmbTipoRastreabilidade->setEnabled(painel && !pecas);
-    Detalhe.DBCkBIdentificaSeqBanda->setEnabled(painel && !pecas);
-
     const QString tipo = tipoRastreabilidade();
     const bool abate = tipo == QLatin1String("A");
     for (QWidget* w :
@@ -325,6 +335,7 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
           static_cast<QWidget*>(Detalhe.Btn_Layout), static_cast<QWidget*>(Detalhe.ViewRastreabilidade)})
         w->setVisible(abate);
     Detalhe.grdRastreabProdutoAcabado->setVisible(tipo == QLatin1String("P"));
+    habilitaControles(utiliza);
 
     ui::DbColumn& data
         = Detalhe.ViewRastreabilidade->column(Detalhe.ViewRastreabilidade->columnOfField(QStringLiteral("DATA_ABATE")));
@@ -335,7 +346,12 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
     }
     data.caption = QStringLiteral("Data Produção");
     Detalhe.ViewRastreabilidade->applyColumns();
-    // Written only where they differ: a finished-product receipt that already is so is not put in edit.
+    ExibeColunasSeqBanda(false);
+    // A finished-product order has no habilitação and no Seq/Banda identification: set while it may be changed;
+    // a released or closed order keeps what it was released or closed with. Written only where they differ: an
+    // order that already is so is not put in edit.
+    if (!Detalhe.editavel())
+        return;
     db::Field& seqBanda = Detalhe.ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA");
     const bool muda = !Detalhe.ordem().field(u"ID_DESTINO_ABATE").isNull()
         || !Detalhe.ordem().field(u"PROCEDENCIA").isNull() || seqBanda.isNull() || seqBanda.asFloat() != 0;
@@ -348,7 +364,33 @@ void RastreabilidadeRecepcao::ConfiguraTipoRastreabilidade(bool utiliza)
         if (seqBanda.isNull() || seqBanda.asFloat() != 0)
             seqBanda.setAsFloat(0);
     }
-    ExibeColunasSeqBanda(false);
+}
+
+void RastreabilidadeRecepcao::habilitaControles(bool utiliza)
+{
+    // The pieces are typed, changed, deleted and imported only on an order that may still be changed and traces
+    // its pieces; typed only while the first piece is not imported and imported only while it is not typed; the
+    // type and the Seq/Banda identification change only while the order has no piece.
+    const bool ativa = utiliza && Detalhe.editavel();
+    const bool pecas = Detalhe.possuiPecasRastreadas();
+    const QString origem = origemPecaAtual();
+    Detalhe.Pnl_UtilizaRastreabilidade->setEnabled(ativa);
+    Detalhe.btnRefresh->setEnabled(utiliza);
+    Detalhe.ViewRastreabilidade->setReadOnly(!ativa);
+    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(ativa && origem != QLatin1String("I"));
+    Detalhe.Btn_ModificaRasteabilidade->setEnabled(ativa && pecas);
+    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(ativa && pecas);
+    Detalhe.Btn_ImportaExcel->setEnabled(ativa && origem != QLatin1String("M"));
+    Detalhe.DBEdt_Habilitacao->setEnabled(ativa);
+    Detalhe.Btn_Habilitacao->setEnabled(ativa);
+    Detalhe.pinta(Detalhe.DBEdt_Habilitacao, ativa);
+    Detalhe.cmbTipoRastreabilidade->setEnabled(ativa && !pecas);
+    HabilitaSeqBanda(ativa && !pecas);
+}
+
+bool RastreabilidadeRecepcao::utiliza()
+{
+    return Detalhe.ChkUtilizaRastreabilidade->isChecked();
 }
 
 void RastreabilidadeRecepcao::ExibeColunasSeqBanda(bool exibe)
@@ -445,7 +487,15 @@ void RastreabilidadeRecepcao::InsereItemRastreado(const TItemRastreado& item)
     };
     for (const auto& [nome, valor] : valores)
         Q_ImportaItens.paramByName(nome).setValue(nulo(*valor) ? QVariant() : *valor);
-    Q_ImportaItens.execSQL();
+    const bool emTransacao = Q_ImportaItens.database().inTransaction();
+    try {
+        Q_ImportaItens.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the insert is its own commit: its answer lost, the piece may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 }
 
 // ---- B. The query's events ----
@@ -459,15 +509,7 @@ void RastreabilidadeRecepcao::Q_RastreabilidadeAbateBeforeOpen()
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterOpen()
 {
     db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    HabilitaSeqBanda(q.isEmpty());
-    const QString origem = origemPecaAtual();
-    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    const bool aberta = naoLiberada();
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza && aberta);
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty() && aberta);
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty() && aberta);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && Detalhe.Pnl_UtilizaRastreabilidade->isEnabled()
-                                         && utiliza && aberta);
+    habilitaControles(utiliza());
     for (const char16_t* campo : {u"PESO_RECEBIDO", u"PESO"})
         q.field(campo).displayFormat = QStringLiteral(",0.000");
     for (const char16_t* campo : {u"QUANTIDADE", u"VOLUME_RECEBIDO"})
@@ -578,6 +620,10 @@ void RastreabilidadeRecepcao::gravaPecasPostadas()
                 throw;
             } catch (const db::RowGoneError&) {
                 semPeca = true;
+            } catch (const std::exception& e) {
+                // The commit's answer lost: stored or not, unknown; nothing is written again, and the pieces show
+                // what the database holds once a connection is back.
+                semPeca = db::connectionLossOf(e) == db::DbError::Loss::CommitUnanswered;
             } catch (...) {
             }
             if (semPeca)
@@ -593,19 +639,12 @@ void RastreabilidadeRecepcao::gravaPecasPostadas()
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterPost()
 {
     gravaPecasPostadas();
-    db::Query& q = Detalhe.Q_RastreabilidadeAbate;
-    HabilitaSeqBanda(q.isEmpty());
-    const QString origem = origemPecaAtual();
-    const bool utiliza = Detalhe.ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-    Detalhe.Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
-    Detalhe.Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
-    Detalhe.Btn_ModificaRasteabilidade->setEnabled(!q.isEmpty());
-    Detalhe.Btn_ExcluirRastreabilidade->setEnabled(!q.isEmpty());
+    habilitaControles(utiliza());
 }
 
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterDelete()
 {
-    HabilitaSeqBanda(Detalhe.Q_RastreabilidadeAbate.isEmpty());
+    habilitaControles(utiliza());
 }
 
 void RastreabilidadeRecepcao::Q_RastreabilidadeAbateAfterScroll()
@@ -626,11 +665,20 @@ void RastreabilidadeRecepcao::abreEditorPeca(bool novo)
     // Also after a failure: copies written are read, the tab follows the pieces.
     const auto depois = qScopeGuard([&] {
         app().guard([&] {
-            if (form->DBEdt_GerarCopia->Value() > 0)
-                Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate);
+            if (form->DBEdt_GerarCopia->Value() <= 0)
+                return;
+            const auto rele = [this] { Detalhe.reabre(Detalhe.Q_RastreabilidadeAbate); };
+            // Once the piece was committed, a lost connection there is told as the piece stored.
+            if (form->Gravou)
+                ReleAposGravacao(Detalhe.ordem().database(), Detalhe, rele,
+                                 [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] {
+                                     Detalhe.ReleOrdem(id);
+                                 });
+            else
+                rele();
         });
         form.reset();
-        app().guard([this] { ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked()); });
+        app().guard([this] { ConfiguraTipoRastreabilidade(utiliza()); });
     });
     if (novo)
         form->NovoRegistro(Detalhe.Q_RastreabilidadeAbate);
@@ -661,17 +709,17 @@ void RastreabilidadeRecepcao::grdRastreabProdutoAcabadoDblClick()
 
 void RastreabilidadeRecepcao::ChkUtilizaRastreabilidadeClick()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::cmbTipoRastreabilidadeCloseUp()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::cmbTipoRastreabilidadeExit()
 {
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    ConfiguraTipoRastreabilidade(utiliza());
 }
 
 void RastreabilidadeRecepcao::DBCkBIdentificaSeqBandaClick()
@@ -713,14 +761,13 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
             throw SilentAbort();
         }
     }
+    bool removeu = false;
     if (app().messages().ask(QStringLiteral("Deseja remover o(s) registro(s) selecionado(s) ?"),
                              ui::Button::Yes | ui::Button::No) == ui::Button::Yes) {
-        db::Query exclui;
-        exclui.setSql(QStringLiteral("DELETE FROM ZORLA_PCP.RECEPCAO_ITEM_RASTREADO\n"
-                                     " WHERE ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN WHERE CHAVE = 99)"));
         // The pieces go only from an order still open (another user may have released or closed it since the
-        // screen read it).
-        db::Database& banco = exclui.database();
+        // screen read it), each as the grid shows it: one another user changed or deleted since refuses the
+        // deletion, which then deletes nothing, and the grid shows the pieces as stored (ExecutaNaOrdem).
+        db::Database& banco = q.database();
         Detalhe.ExecutaNaOrdem([&] {
             // The deletion ends the transaction it finds open (the host's) as its own.
             std::optional<db::Transaction> transacao(std::in_place, banco, db::Transaction::TakeOver);
@@ -728,23 +775,45 @@ void RastreabilidadeRecepcao::Btn_ExcluirRastreabilidadeClick()
                 conferePecasRecebidas(Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").asFloat(),
                                       QStringLiteral("R.ID_RECEPCAO_ITEM_RASTREADO IN (SELECT NUMERO FROM ZORLA.CLAUSULA_IN "
                                                      "WHERE CHAVE = 99)"));
-                exclui.execSQL();
+                {
+                    q.disableControls();
+                    const auto retoma = qScopeGuard([&q] { q.enableControls(); });
+                    q.first();
+                    while (!q.isEmpty() && !q.eof()) {
+                        if (q.field(u"SELECIONA").asInteger() == 1)
+                            q.remove();
+                        else
+                            q.next();
+                    }
+                }
+                q.applyUpdates();
                 Detalhe.confereOrdemAberta();
                 transacao->commit();
             } catch (...) {
                 transacao.reset();
                 try {
+                    q.cancelUpdates();
                     LimpaClausulaIn(chave);
                 } catch (...) {
                     // The failure that stopped the deletion is the one reported.
                 }
                 throw;
             }
+            q.commitUpdates();
         });
+        removeu = true;
     }
-    Detalhe.reabre(q);
-    LimpaClausulaIn(chave);
-    ConfiguraTipoRastreabilidade(Detalhe.ChkUtilizaRastreabilidade->isChecked());
+    const auto rele = [this, &q] {
+        Detalhe.reabre(q);
+        LimpaClausulaIn(chave);
+        ConfiguraTipoRastreabilidade(utiliza());
+    };
+    // After the deletion's commit a lost connection is told as the pieces removed.
+    if (removeu)
+        ReleAposGravacao(q.database(), Detalhe, rele,
+                         [this, id = Detalhe.ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { Detalhe.ReleOrdem(id); });
+    else
+        rele();
 }
 
 // ---- Marks ----

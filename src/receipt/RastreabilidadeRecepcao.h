@@ -42,7 +42,15 @@ public:
     // the detail's controls exist.
     void prepara();
 
+    // The tab for the order's traceability type (the grid shown, the date column's caption; a finished-product
+    // order that may still be changed loses its habilitação and Seq/Banda identification), then what may be done
+    // on it (habilitaControles).
     void ConfiguraTipoRastreabilidade(bool utiliza);
+    // What the tab lets the user do, from the order's state, the switch "Utilizar Rastreabilidade" (utiliza)
+    // and the pieces: the one rule of opening, of every operation and of every change of the pieces.
+    void habilitaControles(bool utiliza);
+    // The switch "Utilizar Rastreabilidade" as the screen shows it (typed and not yet written included).
+    bool utiliza();
     void ExibeColunasSeqBanda(bool exibe);
     void HabilitaSeqBanda(bool habilita);
     double RetornaUltimoSequenciaRastreabilidade(double idRecepcao);
@@ -55,8 +63,6 @@ public:
     void InsereItemRastreado(const TItemRastreado& item);
     // The type of traceability of the receipt ("A" or "P").
     QString tipoRastreabilidade();
-    // The release button still offers the release.
-    bool naoLiberada();
     // ORIGEM of the current piece; empty when there is none.
     QString origemPecaAtual();
 

@@ -378,7 +378,7 @@ void ConstroiTelaOrdemRecebimentoDetalhe(TF_OrdemRecebimentoDetalhe& f)
     pallet->addWidget(f.cmbTipoPallet, 1);
     pallet->addWidget(f.cmbModeloPallet, 1);
     f.btnImportarItens = c.botao(f.TbS_ItensReceber, "btnImportarItens", QStringLiteral("&Importar Itens"));
-    f.btnGerarPallets = c.botao(f.TbS_ItensReceber, "btnGerarPallets", QStringLiteral("G&erar Pallets"));
+    f.btnGerarPallets = c.botao(f.TbS_ItensReceber, "btnGerarPallets", QStringLiteral("Ge&rar Pallets"));
     itens->addWidget(Construtor::linha(
         f.TbS_ItensReceber,
         {f.rgFormaEntrada, f.DBCkBPaletizar, f.pnlPalletizar, f.btnImportarItens, f.btnGerarPallets}, 2));

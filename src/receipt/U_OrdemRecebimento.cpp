@@ -2,6 +2,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -49,6 +50,8 @@ DataNulaEdit::DataNulaEdit(QWidget* parent) : QDateEdit(parent)
 
 QDate DataNulaEdit::valor() const
 {
+    // A date still being typed is settled first (a refused one leaves the date before it).
+    ui::finishDateTyping(const_cast<DataNulaEdit*>(this));
     return date() == minimumDate() ? QDate() : date();
 }
 
@@ -403,9 +406,18 @@ void TF_OrdemRecebimento::executaDetalhe(Passo&& passo, bool voltaAoRegistro)
     auto encerra = [&] {
         detalhe.reset();
         F_OrdemRecebimentoDetalhe = nullptr;
-        B_LocalizaClick();
-        if (voltaAoRegistro && id.isValid())
-            MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id);
+        const auto relista = [this, volta = voltaAoRegistro ? id : QVariant()] {
+            B_LocalizaClick();
+            if (volta.isValid())
+                MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), volta);
+        };
+        try {
+            relista();
+        } catch (const std::exception& e) {
+            // The list reads its orders again once a connection is back.
+            ReleSePerdida(e, MainTable.database(), *this, relista);
+            throw;
+        }
     };
     try {
         if (MainTable.editing())
@@ -527,6 +539,8 @@ void TF_OrdemRecebimento::MainTableBeforePost()
 
     // 1. For the after-post step.
     estadoAntesPost_ = t.state();
+    // A released or closed order is checked and written as read: nothing the screen edits changes on it.
+    MantemOrdemLiberada();
     // 2. A return takes its date, client, carrier and plate from its batch.
     if (tipo == rec::tipo::Devolucao) {
         db::Query& lote = Q_DevolucaoFisica;
@@ -675,6 +689,37 @@ void TF_OrdemRecebimento::MainTableBeforePost()
     }
     // 19. Mandatory palletization.
     VerificaPaletizacaoObrigatoria();
+    // And what the steps above set on such an order (a finished product's habilitação) is not written either.
+    MantemOrdemLiberada();
+}
+
+void TF_OrdemRecebimento::MantemOrdemLiberada()
+{
+    db::DataSet& t = MainTable;
+    if (estadoAntesPost_ != db::DsState::Edit)
+        return;
+    const auto nulo = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    const bool aberta = db::variantToFloat(t.field(u"LIBERADA_RECEPCAO").oldValue()) == 0
+                        && nulo(t.field(u"DATA_ENCERRAMENTO").oldValue());
+    if (aberta)
+        return;
+    // What the detail still offers on such an order: the purchase order of a BRC purchase, and the access key
+    // with the entity and document it fills on a released order the company lets go without one.
+    QStringList livres;
+    if (db::variantToText(t.field(u"TIPO_RECEPCAO").oldValue()).trimmed() == rec::tipo::CompraBRC)
+        livres << QStringLiteral("ANO_ORDEM_COMPRA") << QStringLiteral("NUMERO_ORDEM_COMPRA");
+    const QString situacao = db::variantToText(t.field(u"SITUACAO").oldValue());
+    if (PermiteSemChaveNF() && (situacao == rec::situacao::Aberta || situacao == rec::situacao::Liberada)
+        && db::variantToText(t.field(u"CHAVE_ACESSO_NFE").oldValue()).trimmed().isEmpty())
+        livres << QStringLiteral("CHAVE_ACESSO_NFE") << QStringLiteral("CODIGO_ENTIDADE")
+               << QStringLiteral("NUMERO_NOTA_ENTRADA") << QStringLiteral("SERIE") << QStringLiteral("SEQUENCIAL_NOTA_SAIDA");
+    for (const QString& nome : rec::sql::camposDaTela()) {
+        if (livres.contains(nome, Qt::CaseInsensitive))
+            continue;
+        db::Field& f = t.field(nome);
+        if (nulo(f.value()) != nulo(f.oldValue()) || db::variantToText(f.value()) != db::variantToText(f.oldValue()))
+            f.setValue(f.oldValue());
+    }
 }
 
 void TF_OrdemRecebimento::VerificaPaletizacaoObrigatoria()

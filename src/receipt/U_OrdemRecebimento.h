@@ -148,6 +148,11 @@ public:
     void ValidarConsistenciaEntrada();
     // "Paletizar" cannot be cleared while programmed products require palletization.
     void VerificaPaletizacaoObrigatoria();
+    // The last step before a post: on an order released or closed as read, every column the screen edits keeps
+    // the value read, but those the detail still offers there (the purchase order of type "I"; the access key,
+    // entity, document and series while the company lets a released order go without a key and it has none).
+    // No control, step or operation (an undo's post included) writes another column of such an order.
+    void MantemOrdemLiberada();
 
     // The order's row as the database holds it, held for the current transaction (FOR UPDATE; a wait for
     // another user's hold lasts what the caller allowed): its state as the list derives it and whether it is

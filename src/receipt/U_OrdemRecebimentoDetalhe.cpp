@@ -2,8 +2,11 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -188,9 +191,7 @@ void TF_OrdemRecebimentoDetalhe::FormCreate()
         }
     };
     PageControl1->setCurrentWidget(TbS_ItensReceber);
-    const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
-    pnlAlmoxarifado->setEnabled(!travado);
-    Btn_AlmoxarifadoPadrao->setEnabled(!travado);
+    pnlAlmoxarifado->setEnabled(!Lista.UtilizaAlmoxPadraoRecepcao());
     GrpItensNaoProgramados->setVisible(false);
 }
 
@@ -216,21 +217,10 @@ void TF_OrdemRecebimentoDetalhe::FormShow()
         reabre(Q_ConsistenciaLeitura);
         reabre(Q_RastreabilidadeAbate);
     }
-    // Warehouse.
-    const bool travado = Lista.UtilizaAlmoxPadraoRecepcao();
-    for (QWidget* w : {static_cast<QWidget*>(DBEdt_AlmoxarifadoPadrao), static_cast<QWidget*>(DBEdt_AlmoxarifadoPadraoDev)})
-        w->setEnabled(!travado);
-    Btn_AlmoxarifadoPadrao->setEnabled(!travado);
-    Btn_AlmoxarifadoPadraoDev->setEnabled(!travado);
-    pinta(DBEdt_AlmoxarifadoPadrao, !travado);
-    pinta(DBEdt_AlmoxarifadoPadraoDev, !travado);
-    const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
-    ConfiguraTipoRecepcao(tipo);
-    Rastreabilidade.ConfiguraTipoRastreabilidade(ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1);
+    // The type's tabs, the warehouse, release, the supplier's form, traceability: what may be changed.
     Rastreabilidade.ExibeColunasSeqBanda(ordem().field(u"UTILIZA_SEQUENCIA_PECA_BANDA").asFloat() == 1);
-    HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
-    // Release, the supplier's form, what may be changed.
     MostraEstadoOrdem();
+    const QString tipo = ordem().field(u"TIPO_RECEPCAO").asString().trimmed();
     Q_TipoRastreabilidade.close();
     Q_TipoRastreabilidade.open();
     Devolucao.ConfiguraPaineisDevolucao(tipo);
@@ -260,13 +250,18 @@ void TF_OrdemRecebimentoDetalhe::MostraEstadoOrdem()
 {
     chavePreenchida_ = ordem().field(u"CHAVE_ACESSO_NFE").asString().trimmed();
     const bool liberada = ordem().field(u"LIBERADA_RECEPCAO").asFloat() != 0;
-    B_LiberarRecepcao->setText(liberada ? QStringLiteral("&Desativar Recepção") : QStringLiteral("&Liberar Recepção"));
-    DBCkBPaletizar->setEnabled(!liberada);
+    B_LiberarRecepcao->setText(liberada ? QStringLiteral("Desa&tivar Recepção") : QStringLiteral("&Liberar Recepção"));
+    ConfiguraTipoRecepcao(ordem().field(u"TIPO_RECEPCAO").asString().trimmed());
+    HabilitaItensNaoProgramados(ordem().field(u"UTILIZA_RECEPCAO_FORMA_ENTRADA").asFloat() == 1);
     if (!ordem().field(u"CODIGO_ENTIDADE").isNull())
         VerificaFormaRecepcaoFornecedor();
     HabilitaControlesRecepcao(editavel());
+    // The traceability tab for the order's type (its own step writes what a finished-product order may not
+    // keep, only while the order may be changed).
+    Rastreabilidade.ConfiguraTipoRastreabilidade(Rastreabilidade.utiliza());
     // "Importar Itens" of both pages (the receipt's invoice, the return's bulletin), as after their run.
     ItensProgramados.botoesItensProgramados();
+    pnlPalletizar->setVisible(DBCkBPaletizar->isChecked());
     ExibeSituacao();
 }
 
@@ -344,17 +339,20 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
         bool habilitado;
         bool pintado;  // white when enabled, grey otherwise
     };
+    // The warehouse: fixed by the company's parameter, else as the order.
+    const bool almoxarifado = habilita && !Lista.UtilizaAlmoxPadraoRecepcao();
+
     const Regra regras[] = {
         {{DBLookupComboBox1, DBEdt_DataRecepcao, Btn_AdicionaItensProgramados, Btn_AdicionaItensProgramadosDev,
           ChkRecepcaoFormaEntrada, ChkRecepcaoFormaEntradaDev, Btn_Transportadora, ChkUtilizaRastreabilidade,
-          Btn_Habilitacao, cmbTipoRastreabilidade, Btn_AdicionaRastreabilidade, Btn_ModificaRasteabilidade,
-          Btn_ExcluirRastreabilidade, Btn_ImportaExcel, B_Grava, edtDevolucaoData, edtDevolucaoBO,
-          edtDevolucaoMotorista, edtDevolucaoTranspontadora, edtDevolucaoVeiculo, edtDevolucaoPlaca, btnDevolucaoBO,
-          btnDevolucaoMotorista, btnDevolucaoTransportadora, btnDevolucaoVeiculo, DBCkBPaletizar, cmbTipoPallet,
-          cmbModeloPallet, btn_importar, btn_layoutExp},
+          DBCmb_TipoCertificado, B_Grava, edtDevolucaoData, edtDevolucaoBO, edtDevolucaoMotorista,
+          edtDevolucaoTranspontadora, edtDevolucaoVeiculo, edtDevolucaoPlaca, btnDevolucaoBO, btnDevolucaoMotorista,
+          btnDevolucaoTransportadora, btnDevolucaoVeiculo, DBCkBPaletizar, cmbTipoPallet, cmbModeloPallet, btn_importar,
+          btn_layoutExp},
          habilita, false},
-        {{DBEdt_Transportadora, DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario, DBEdt_Habilitacao},
-         habilita, true},
+        {{DBEdt_Transportadora, DBEdt_PlacaVeiculo, DBMemo_Observacao, DBEdt_CertificadoSanitario}, habilita, true},
+        {{DBEdt_AlmoxarifadoPadrao, DBEdt_AlmoxarifadoPadraoDev}, almoxarifado, true},
+        {{Btn_AlmoxarifadoPadrao, Btn_AlmoxarifadoPadraoDev}, almoxarifado, false},
         // The supplier's reception form may have locked the entry mode; the return panel's selector
         // follows the receipt's.
         {{rgFormaEntrada, rgFormaEntradaDev}, habilita && !formaEntradaTravada_, false},
@@ -365,7 +363,6 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
         {{Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev, Btn_ExcluirItensNaoProgramados,
           Btn_ExcluirItensNaoProgramadosDev},
          habilita && naoProgramados, false},
-        {{DBCkBIdentificaSeqBanda}, habilita && !possuiPecasRastreadas(), false},
     };
     for (const Regra& r : regras)
         for (QWidget* w : r.controles) {
@@ -373,7 +370,8 @@ void TF_OrdemRecebimentoDetalhe::HabilitaControlesRecepcao(bool habilita)
             if (r.pintado)
                 pinta(w, r.habilitado);
         }
-    ViewRastreabilidade->setReadOnly(!habilita);
+    // The traced pieces: by the order's state, its switch "Utilizar Rastreabilidade" and the pieces.
+    Rastreabilidade.habilitaControles(Rastreabilidade.utiliza());
     habilitaLiberacaoEncerramento();
     HabilitaChaveAcesso();
 }
@@ -401,13 +399,19 @@ QString TF_OrdemRecebimentoDetalhe::RetornaSituacaoLoteEntrada(double idRecepcao
     // The order's items are read once, and each item's batches looked up by the item's key. Joined the
     // usual way, statistics taken before a closing wrote the items and their batches (or while the batches'
     // table stood emptied) take both sets for a row, and the server may walk every item of the order for
-    // each batch of the table. The sub-select that OFFSET 0 keeps apart runs once per item, by its key.
+    // each batch of the table. The sub-select that OFFSET 0 keeps apart runs once per item, by its key, and
+    // the count stops at the first batch found: whether there is one is all the answer says. The order's items
+    // are read by the order's index, in a sub-select of their own that the LIMIT does not reach (with it,
+    // statistics that give the order many items would walk the table from its start, hoping to meet one soon).
     q.setSql(QStringLiteral("select CASE count(1) WHEN 0 THEN 'E' ELSE 'D' END R\n"
-                            "  from zorla_ven.item_recepcao_produto i\n"
-                            "  join lateral (select 1 from zorla_pcp.lote_entrada le\n"
-                            "                 where le.id_item_recepcao_produto = i.id_item_recepcao_produto\n"
-                            "                offset 0) le on true\n"
-                            " where i.id_recepcao_produto = :id_recepcao_produto"));
+                            "  from (select 1\n"
+                            "          from (select i.id_item_recepcao_produto from zorla_ven.item_recepcao_produto i\n"
+                            "                 where i.id_recepcao_produto = :id_recepcao_produto\n"
+                            "                offset 0) i\n"
+                            "          join lateral (select 1 from zorla_pcp.lote_entrada le\n"
+                            "                         where le.id_item_recepcao_produto = i.id_item_recepcao_produto\n"
+                            "                        offset 0) le on true\n"
+                            "         limit 1) x"));
     q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcaoProduto);
     q.open();
     return q.isEmpty() ? QString() : q.field(u"R").asString();
@@ -433,8 +437,11 @@ void TF_OrdemRecebimentoDetalhe::HabilitaChaveAcesso()
 
 void TF_OrdemRecebimentoDetalhe::HabilitaItensNaoProgramados(bool habilita)
 {
-    for (QWidget* w : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev, Btn_ModificaItensNaoProgramados,
-                       Btn_ModificaItensNaoProgramadosDev, Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+    // Added and deleted only while the order may be changed (HabilitaControlesRecepcao's rule); looked at always.
+    for (QWidget* w : {Btn_AdicionaItensNaoProgramados, Btn_AdicionaItensNaoProgramadosDev,
+                       Btn_ExcluirItensNaoProgramados, Btn_ExcluirItensNaoProgramadosDev})
+        w->setEnabled(habilita && editavel());
+    for (QWidget* w : {Btn_ModificaItensNaoProgramados, Btn_ModificaItensNaoProgramadosDev})
         w->setEnabled(habilita);
 }
 
@@ -463,13 +470,9 @@ void TF_OrdemRecebimentoDetalhe::PageControl1Change()
 {
     if (PageControl1->currentWidget() == TbSConsultaFechamento)
         reabre(Q_ConferenciaFechamento);
-    if (PageControl1->currentWidget() == TbSRastreabilidade && editavel()) {
-        const bool utiliza = ordem().field(u"UTILIZA_RASTREABILIDADE_ABATE").asFloat() == 1;
-        Rastreabilidade.ConfiguraTipoRastreabilidade(utiliza);
-        const QString origem = Rastreabilidade.origemPecaAtual();
-        Btn_AdicionaRastreabilidade->setEnabled(origem != QLatin1String("I") && utiliza);
-        Btn_ImportaExcel->setEnabled(origem != QLatin1String("M") && utiliza);
-    }
+    // The tab as the order is (the same rule as opening it).
+    if (PageControl1->currentWidget() == TbSRastreabilidade && editavel())
+        Rastreabilidade.ConfiguraTipoRastreabilidade(Rastreabilidade.utiliza());
 }
 
 void TF_OrdemRecebimentoDetalhe::reabre(db::Query& q)
@@ -561,6 +564,59 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
         reabre(*q);
     }
     MostraEstadoOrdem();
+}
+
+void TF_OrdemRecebimentoDetalhe::ReleOrdem(const QVariant& id)
+{
+    db::Query& o = ordem();
+    if (o.active()) {
+        if (o.editing())
+            o.cancel();
+        o.cancelUpdates();
+    } else {
+        // Kept in the list whatever its status boxes select, as AtualizaRecepcao keeps it.
+        Lista.IdRecepcaoMantida = id;
+        const auto esquece = qScopeGuard([this] { Lista.IdRecepcaoMantida = QVariant(); });
+        o.open();
+        if (!o.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+            fechaSemOrdem();
+            throw Error(TF_OrdemRecebimento::MensagemOrdemExcluida(db::variantToFloat(id)));
+        }
+    }
+    // What the screen shows beside the order, as FormShow reads it.
+    for (db::Query* q : {&Q_Tipo_Ordem_Recebimento, &Q_TipoRastreabilidade, &Q_ModeloPallet, &Q_TipoPallet,
+                         &Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada})
+        if (!q->active())
+            reabre(*q);
+    if (o.field(u"TIPO_RECEPCAO").asString().trimmed() != rec::tipo::CancelamentoNFe)
+        for (db::Query* q : {&Q_ConsistenciaLeitura, &Q_RastreabilidadeAbate})
+            if (!q->active())
+                reabre(*q);
+    ReleOrdemEVisoes();
+    // The screen that takes changes holds its order in edit, as after every save of it: the order's next
+    // change (the destination its first item gives) goes with the next save.
+    if (B_Grava->isEnabled() && !o.isEmpty())
+        o.edit();
+}
+
+void TF_OrdemRecebimentoDetalhe::TomaDestinoDoItem(const QVariant& destino)
+{
+    db::Query& o = ordem();
+    if (!o.editing() || !o.field(u"ID_DESTINO_RECEPCAO_PRODUTO").isNull() || destino.isNull())
+        return;
+    o.field(u"ID_DESTINO_RECEPCAO_PRODUTO").setValue(destino);
+    db::Database& banco = o.database();
+    // Outside a save (no transaction open) the order's own save stores it.
+    if (!banco.inTransaction())
+        return;
+    db::Query q(&banco);
+    q.setSql(QStringLiteral("UPDATE zorla_ven.recepcao_produto\n"
+                            "   SET id_destino_recepcao_produto = :id_destino_recepcao_produto\n"
+                            " WHERE id_recepcao_produto = :id_recepcao_produto\n"
+                            "   AND id_destino_recepcao_produto IS NULL"));
+    q.paramByName(u"id_destino_recepcao_produto").setValue(destino);
+    q.paramByName(u"id_recepcao_produto").setValue(o.field(u"ID_RECEPCAO_PRODUTO").value());
+    q.execSQL();
 }
 
 void TF_OrdemRecebimentoDetalhe::GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao)
@@ -1089,8 +1145,16 @@ bool TF_OrdemRecebimentoDetalhe::RecusaDeOutroUsuario(const std::exception& e)
 
 void TF_OrdemRecebimentoDetalhe::ExecutaNaOrdem(const std::function<void()>& gravacao)
 {
+    const QVariant id = ordem().active() ? ordem().field(u"ID_RECEPCAO_PRODUTO").value() : QVariant();
     try {
         gravacao();
+    } catch (const db::DbError& e) {
+        // The connection went: the order is read again once a connection is back; the loss passes on as it came.
+        if (!ReleSePerdida(e, ordem().database(), *this, [this, id] { ReleOrdem(id); }) && ConflitoConcorrencia(e)) {
+            mostraOrdemAtual();
+            throw Error(MensagemConcorrencia);
+        }
+        throw;
     } catch (const OrdemAlterada&) {
         mostraOrdemAtual();
         throw;
@@ -1262,14 +1326,30 @@ void TF_OrdemRecebimentoDetalhe::btnImportarItensClick()
         Grava();
         ordem().edit();
     }
-    // 4. Whatever the window did, the items are read again and the buttons follow them.
-    const auto depois = qScopeGuard([this] {
-        app().guard([this] {
-            reabre(Q_RecepcaoItemProgramado);
-            ItensProgramados.botoesItensProgramados();
+    // 4. Whatever the window did, the items are read again and the buttons follow them; once its items were
+    // committed, a lost connection there is told as the items stored, and the order is read again once a
+    // connection is back.
+    bool gerou = false;
+    const auto depois = qScopeGuard([this, &gerou] {
+        app().guard([this, gerou] {
+            const auto rele = [this] {
+                reabre(Q_RecepcaoItemProgramado);
+                ItensProgramados.botoesItensProgramados();
+            };
+            db::Database& banco = ordem().database();
+            const auto releOrdem = [this, id = ordem().field(u"ID_RECEPCAO_PRODUTO").value()] { ReleOrdem(id); };
+            if (gerou)
+                ReleAposGravacao(banco, *this, rele, releOrdem);
+            else if (banco.connectionLost())
+                // The run met the loss (its failure tells where): the order as the database holds it once a
+                // connection is back.
+                ReleQuandoVoltar(banco, *this, releOrdem);
+            else
+                rele();
         });
     });
     auto janela = TF_Global_Form5::create<TF_OrdemRecebimentoDetalheGerarItens>(*this, this);
+    const auto anota = qScopeGuard([&gerou, &janela] { gerou = janela->Gerou; });
     janela->showModal();
 }
 

@@ -350,7 +350,7 @@ public:
     void ExibeSituacao();
     // The screen as the order now is (the row as read): the release button's caption and "Paletizar", the
     // supplier's reception form, what may be changed (HabilitaControlesRecepcao with the order neither released
-    // nor closed, which also captions the closing button), "Importar Itens" of both pages and "G&erar Pallets",
+    // nor closed, which also captions the closing button), "Importar Itens" of both pages and "Ge&rar Pallets",
     // and the state panel. Opening the order runs it, and so does every operation and every refusal once the
     // order is read again (ReleOrdemEVisoes).
     void MostraEstadoOrdem();
@@ -379,10 +379,19 @@ public:
     // programmed, traced pieces with what was received for each), and the controls and state panel as the
     // order now is (MostraEstadoOrdem).
     void ReleOrdemEVisoes();
+    // The same for the order of that key, what the screen had pending dropped, where a lost connection may have
+    // cut the screen's reading short: a new session handed over (DBSync) closed the list's query and the grids,
+    // which are read again, the list's query staying on the order; a screen that takes changes puts the order
+    // back into edit.
+    void ReleOrdem(const QVariant& id);
     // The save of an item form (programmed item, product not programmed, traced piece) on its grid's dataset,
     // through ExecutaNaOrdem; refused for another user's work with the row being typed dropped (the order no
     // longer open), the form closes, leaving the grid as the database holds it.
     void GravaItem(QDialog& formulario, db::Query& itens, const std::function<void()>& gravacao);
+    // An order without destination takes the destination of its first item (programmed or not), on the screen and
+    // in the database, inside the item's save: the item and the destination it gives are stored by the same
+    // commit, and a lost connection after it (in the order's save that follows) loses neither.
+    void TomaDestinoDoItem(const QVariant& destino);
 
     // Searches of the header; each focuses its field first.
     void Btn_EntidadeClick();

@@ -201,6 +201,7 @@ void TF_OrdemRecebimentoDetalheGerarItens::btnGerarClick()
         }
         // 4. Commit every item of the run.
         transacao->commit();
+        Gerou = true;
     } catch (...) {
         // 5. A silent stop has shown its own message.
         try {

@@ -33,6 +33,8 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void btnGerarClick();
+    // The run's items were committed.
+    bool Gerou = false;
 
 private:
     bool devolucao();

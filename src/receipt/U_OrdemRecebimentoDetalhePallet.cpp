@@ -1,6 +1,8 @@
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
 
 #include "framework/U_ZORLA.h"
+#include "platform/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/format/Text.h"
 #include "platform/printers/Printers.h"
@@ -207,7 +209,45 @@ void TF_OrdemRecebimentoDetalhePallet::CarregaProdutosPallet()
     Q_ProdutosPallet.paramByName(u"ID_MODELO_PALLET").setValue(Q_Modelo.field(u"ID_MODELO_PALLET").value());
     Q_ProdutosPallet.paramByName(u"CHAVE_ACESSO_NFE").setAsString(ordem().field(u"CHAVE_ACESSO_NFE").asString());
     Q_ProdutosPallet.paramByName(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
-    Q_ProdutosPallet.open();
+    try {
+        Q_ProdutosPallet.open();
+    } catch (const db::DbError& e) {
+        // The volumes and pallets divide by a value of a register the user keeps: told by its name and value.
+        if (e.lostConnection() || e.sqlState() != QLatin1String("22012"))
+            throw;
+        throw Error(TextoDivisorZero());
+    }
+}
+
+QString TF_OrdemRecebimentoDetalhePallet::TextoDivisorZero()
+{
+    const db::Field& padrao = Q_Modelo.field(u"QUANTIDADE_PADRAO");
+    if (!padrao.isNull() && padrao.asFloat() == 0)
+        return QStringLiteral("Atenção! O Modelo de Pallet \"%1\" está com a Quantidade Padrão igual a 0: não é possível "
+                              "calcular os pallets sugeridos. Por favor, verifique o cadastro do Modelo de Pallet!")
+            .arg(Q_Modelo.field(u"DESCRICAO").asString());
+    // A product invoiced in kilograms whose net weight per volume is 0.
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT P.CODIGO_PRODUTO, P.DESCRICAO\n"
+                            "  FROM ZORLA_VEN.RECEPCAO_ITEM_PROGRAMADO RIP\n"
+                            "  JOIN ZORLA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = RIP.SEQUENCIAL_PRODUTO\n"
+                            "  JOIN ZORLA_MAT.ITEM_ENTRADA IE ON IE.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+                            "  JOIN ZORLA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = IE.SEQUENCIAL_NOTA_ENTRADA\n"
+                            " WHERE RIP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+                            "   AND NE.CHAVE_ACESSO_NFE = :CHAVE_ACESSO_NFE\n"
+                            "   AND IE.CODIGO_UNIDADE_MEDIDA = 'KG'\n"
+                            "   AND P.PESO_LIQUIDO = 0\n"
+                            " ORDER BY P.CODIGO_PRODUTO\n"
+                            " LIMIT 1"));
+    q.paramByName(u"ID_RECEPCAO_PRODUTO").setValue(ordem().field(u"ID_RECEPCAO_PRODUTO").value());
+    q.paramByName(u"CHAVE_ACESSO_NFE").setAsString(ordem().field(u"CHAVE_ACESSO_NFE").asString());
+    q.open();
+    if (!q.isEmpty())
+        return QStringLiteral("Atenção! O Produto %1 - %2 está com o Peso Líquido igual a 0: não é possível calcular os "
+                              "volumes da nota, que vem em KG. Por favor, verifique o cadastro do Produto!")
+            .arg(q.field(u"CODIGO_PRODUTO").asString(), q.field(u"DESCRICAO").asString());
+    return QStringLiteral("Atenção! Um valor igual a 0 no cadastro do Modelo de Pallet ou dos Produtos impede o cálculo dos "
+                          "volumes e pallets. Por favor, verifique!");
 }
 
 void TF_OrdemRecebimentoDetalhePallet::MarcaProdutosPallet(int valor)
@@ -253,9 +293,17 @@ void TF_OrdemRecebimentoDetalhePallet::btnGerarClick()
                 continue;
             const qint64 pallets = q.field(u"QUANTIDADE_IMPRESSAO").asInteger();
             for (qint64 i = 0; i < pallets; ++i) {
-                const double id = GeraPallet(estacao);
-                ++gerados;
-                ImprimeEtiquetaPallet(comoTexto(id), idLayout, impressora);
+                try {
+                    const double id = GeraPallet(estacao);
+                    ++gerados;
+                    ImprimeEtiquetaPallet(comoTexto(id), idLayout, impressora);
+                } catch (const db::DbError& e) {
+                    // Each pallet is stored as it is inserted: a connection lost after the first is told as the
+                    // pallets made stored, unless an insert's own answer was lost (stored or not, unknown).
+                    if (e.loss() == db::DbError::Loss::BeforeCommit && gerados > 0)
+                        throw e.lostAt(db::DbError::Loss::AfterCommit);
+                    throw;
+                }
             }
         }
         if (gerados == 0) {
@@ -308,11 +356,19 @@ double TF_OrdemRecebimentoDetalhePallet::GeraPallet(const QString& nomeEstacao)
     q.paramByName(u"ID_LAYOUT_EXP_PALLET").setValue(nuloSeZero(doModelo("ID_LAYOUT_PALLET")));
     q.paramByName(u"ID_LAYOUT_EXP_CAIXA").setValue(nuloSeZero(doModelo("ID_LAYOUT_CAIXA")));
     q.paramByName(u"CODIGO_ALMOXARIFADO").setValue(Q_ProdutosPallet.field(u"CODIGO_ALMOXARIFADO").value());
-    q.execSQL();
+    db::Database& banco = q.database();
+    const bool emTransacao = banco.inTransaction();
+    try {
+        q.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the insert is its own commit: its answer lost, the pallet may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
     // Each pallet is final the moment it is inserted, whatever transaction the session has open: that one is
     // taken over and committed with it.
-    db::Database& banco = q.database();
-    if (banco.inTransaction()) {
+    if (emTransacao) {
         db::Transaction sessao(banco, db::Transaction::TakeOver);
         sessao.commit();
     }

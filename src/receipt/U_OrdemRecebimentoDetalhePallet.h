@@ -61,7 +61,10 @@ public:
 
     void FormShow() override;
     // Re-reads the product rows for the current model, the receipt's access key and id.
+    // A model of standard quantity 0, or a product in kilograms of net weight 0, cannot give volumes or pallets:
+    // the opening fails with the message that names it (TextoDivisorZero), and the grid stays empty.
     void CarregaProdutosPallet();
+    QString TextoDivisorZero();
     // Sets GERAR of every product row to valor (1 or 0).
     void MarcaProdutosPallet(int valor);
     void btnGerarClick();

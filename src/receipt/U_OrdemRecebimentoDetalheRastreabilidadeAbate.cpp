@@ -3,6 +3,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "framework/U_ZORLA.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbControls.h"
@@ -262,8 +263,17 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::B_GravaClick()
 {
     TF_DetailGrid5::B_GravaClick();
     const double copias = DBEdt_GerarCopia->Value();
-    if (copias > 0)
+    if (copias <= 0)
+        return;
+    try {
         GravaCopiasRastreabilidade(int(copias), peca());
+    } catch (const db::DbError& e) {
+        // The piece is stored (each copy too, as it is inserted): a connection lost at the copies is told so,
+        // unless a copy's own insert lost its answer (stored or not, unknown).
+        if (e.loss() == db::DbError::Loss::BeforeCommit)
+            throw e.lostAt(db::DbError::Loss::AfterCommit);
+        throw;
+    }
 }
 
 void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::GravaCopiasRastreabilidade(int copias, db::Query& pecas)

@@ -81,8 +81,8 @@ inline void conferirCampos(const QString& linha, const QList<Campo>& campos)
 // ---- Payers of a large remittance ---------------------------------------------------------------------------
 
 // A payer's address as typed and what the remittance's fields hold, worked out by hand: street, number and
-// complement in 40 characters, the street cut so that the number and complement stay whole; the district
-// and the postal code's digits.
+// complement in 40 characters, the complement shortened first (by whole words), then the street cut so that
+// the number stays whole; the district and the postal code's digits.
 struct EnderecoDigitado {
     const char* rua;
     const char* numero;
@@ -95,13 +95,13 @@ struct EnderecoDigitado {
 };
 inline const EnderecoDigitado kEnderecos[] = {
     {"Avenida Presidente Juscelino Kubitschek de Oliveira, trecho norte", "1234", "Sala 5", "Centro", "79804-970",
-     "AVENIDA PRESIDENTE JUSCELINO 1234 SALA 5", "CENTRO", "79804970"},
+     "AVENIDA PRESIDENTE JUSCELINO KUBITS 1234", "CENTRO", "79804970"},
     {"Rua das Acácias", "150", "", "Jardim América", "79.800-000", "RUA DAS ACACIAS 150", "JARDIM AMERICA",
      "79800000"},
     {"Rodovia BR-163, km 12", "s/n", "Galpão 2", "Distrito Industrial", "79002000",
      "RODOVIA BR-163, KM 12 S/N GALPAO 2", "DISTRITO INDUSTRIAL", "79002000"},
     {"Travessa Conceição Aparecida do Norte dos Imigrantes", "88", "fundos", "Vila São João", "01310 100",
-     "TRAVESSA CONCEICAO APARECIDA D 88 FUNDOS", "VILA SAO JOAO", "01310100"},
+     "TRAVESSA CONCEICAO APARECIDA DO NORTE 88", "VILA SAO JOAO", "01310100"},
 };
 
 // Payers' names with accents and what the remittance writes before the field's cut (upper case, no accents).
@@ -163,6 +163,66 @@ inline QStringList gerarRemessaGrande(zorla::TbkCobranca& c, zorla::TbkTitulo& b
     }
     EXPECT_TRUE(c.GerarRemessa());
     return zorla::linhasDoArquivo(QString::fromLatin1(conteudo(c.NomeArquivo)));
+}
+
+// ---- Addresses that do not fit --------------------------------------------------------------------------------
+
+// Payers' addresses longer than a remittance's fields, as plants type them, with what the street line must
+// keep whole: the street when only its complement is long, the number always.
+struct EnderecoLongo {
+    const char* caso;
+    const char* rua;
+    const char* numero;
+    const char* complemento;
+    const char* bairro;
+    const char* cidade;
+    const char* inteiro;  // what the street line must hold whole
+};
+inline const EnderecoLongo kEnderecosLongos[] = {
+    {"complemento longo", "Av. Presidente Vargas", "2000", "Conjunto 1203, bloco B, fundos", "Centro", "Dourados",
+     "AV. PRESIDENTE VARGAS 2000"},
+    {"complemento de uma palavra só", "Rua das Flores", "100", "Apartamento-1203-bloco-B-torre-norte", "Centro",
+     "Dourados", "RUA DAS FLORES 100"},
+    {"rua longa com complemento",
+     "Avenida Presidente Juscelino Kubitschek de Oliveira", "1234", "Sala 5", "Centro", "Dourados", "1234"},
+    {"número longo", "Rua das Flores", "km 12,5 da rodovia BR-163", "Galpão 3", "Distrito Industrial",
+     "Dourados", "RUA DAS FLORES KM 12,5 DA RODOVIA BR-163"},
+    {"bairro e cidade longos", "Rua Sete de Setembro", "45", "", "Jardim Residencial das Américas do Sul",
+     "São José dos Campos dos Goytacazes", "RUA SETE DE SETEMBRO 45"},
+    {"sem rua", "", "km 12", "Galpão 2, portão dos fundos da fábrica de rações", "Zona Rural", "Itaquiraí",
+     "KM 12"},
+    {"tudo curto", "Rua A", "1", "Casa 2", "Centro", "Dourados", "RUA A 1 CASA 2"},
+};
+
+inline void enderecoLongo(zorla::TbkTitulo& t, const EnderecoLongo& e)
+{
+    t.Sacado.Endereco.Rua = u(e.rua);
+    t.Sacado.Endereco.Numero = u(e.numero);
+    t.Sacado.Endereco.Complemento = u(e.complemento);
+    t.Sacado.Endereco.Bairro = u(e.bairro);
+    t.Sacado.Endereco.Cidade = u(e.cidade);
+    t.Sacado.Endereco.CEP = QStringLiteral("79804-970");
+    t.Sacado.Endereco.Estado = QStringLiteral("MS");
+}
+
+// One of the layout's address fields: its name and positions.
+struct CampoEndereco {
+    const char* nome;
+    int posicao;
+    int tamanho;
+};
+
+// What each address field of a payer's record holds, one line per field: "  <name> <first>-<last> [<content>]".
+inline QString camposDoEndereco(const QString& registro, std::initializer_list<CampoEndereco> campos)
+{
+    QString r;
+    for (const CampoEndereco& c : campos)
+        r += QStringLiteral("  %1 %2-%3 [%4]\n")
+                 .arg(QString::fromUtf8(c.nome).leftJustified(12))
+                 .arg(c.posicao, 3, 10, QLatin1Char('0'))
+                 .arg(c.posicao + c.tamanho - 1, 3, 10, QLatin1Char('0'))
+                 .arg(cnab::campo(registro, c.posicao, c.tamanho));
+    return r;
 }
 
 inline QString b(int n)

@@ -223,13 +223,13 @@ TEST_F(ArquivosCobranca, RetornoQueNaoEArquivoComumOuGrandeDemaisERecusadoNaHora
     }
 }
 
-// The lines as the bank wrote them: CR LF and LF alike, a CR only before an LF removed, no line added by
+// The lines as the bank wrote them: CR LF, LF and CR alike, a CR only before an LF removed, no line added by
 // the final break, and a Windows-1252 byte read as its character.
 TEST_F(ArquivosCobranca, LinhasComoOBancoEscreveu)
 {
     EXPECT_EQ(linhasDoArquivo("a\r\nb\nc\r\n"), QStringList({"a", "b", "c"}));
     EXPECT_EQ(linhasDoArquivo("a\n\nb"), QStringList({"a", "", "b"}));
-    EXPECT_EQ(linhasDoArquivo("a\rb\r"), QStringList({"a\rb\r"}));
+    EXPECT_EQ(linhasDoArquivo("a\rb\r"), QStringList({"a", "b"}));
     EXPECT_EQ(linhasDoArquivo("\n"), QStringList({""}));
     EXPECT_TRUE(linhasDoArquivo("").isEmpty());
 

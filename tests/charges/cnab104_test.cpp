@@ -843,3 +843,33 @@ TEST_F(Cnab104, RelatorioDoRetornoDaDemonstracao)
     k.NomeArquivo = "retorno-104.ret";  // the report names the file as the demo's folder holds it
     EXPECT_TRUE(test::matchesGolden(k.Relatorio().join("\n") + "\n", "goldens/relatorio_104.txt"));
 }
+
+// Addresses longer than segment Q's fields: the street line (74-113) shortens the complement first, by whole
+// words, and keeps the street (at least its first 20 characters) and the number whole; the golden shows what
+// each of the payer's address fields holds for each address.
+TEST_F(Cnab104, EnderecosQueNaoCabemNoSegmentoQ)
+{
+    for (const EnderecoLongo& e : kEnderecosLongos) {
+        TbkTitulo t;
+        tituloMinimo(t);
+        enderecoLongo(t, e);
+        cobranca_.Titulos.Add(t);
+    }
+    ASSERT_TRUE(cobranca_.GerarRemessa());
+    const QStringList linhas = linhasGravadas(cobranca_.NomeArquivo);
+    QString impresso;
+    for (size_t i = 0; i < std::size(kEnderecosLongos); ++i) {
+        const EnderecoLongo& e = kEnderecosLongos[i];
+        SCOPED_TRACE(e.caso);
+        const QString q = linhas.at(qsizetype(3 + 2 * i));  // file and batch headers, then P and Q per title
+        ASSERT_EQ(cnab::campo(q, 14, 1), "Q");
+        const QString rua = cnab::campo(q, 74, 40).trimmed();
+        EXPECT_TRUE(rua.contains(u(e.inteiro))) << rua.toStdString();
+        EXPECT_TRUE(rua.startsWith(AjustarTexto(u(e.rua), 20, true, u' ').trimmed())) << rua.toStdString();
+        impresso += u(e.caso) + QStringLiteral(": ") + u(e.rua) + QStringLiteral(", ") + u(e.numero)
+                    + QStringLiteral(", ") + u(e.complemento) + u'\n'
+                    + camposDoEndereco(q, {{"logradouro", 74, 40}, {"bairro", 114, 15}, {"CEP", 129, 8},
+                                           {"cidade", 137, 15}, {"UF", 152, 2}});
+    }
+    EXPECT_TRUE(test::matchesGolden(impresso, "goldens/enderecos_remessa_104.txt"));
+}

@@ -7,6 +7,7 @@
 #include "charges/bkBancos.h"
 #include "charges/bkCobranca.h"
 #include "platform/Error.h"
+#include "support/Golden.h"
 
 #include <QDate>
 #include <QFile>
@@ -387,10 +388,13 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
          "O campo Sacado.NumeroCPFCGC do título não é válido para o banco 341 ()"},
         {"inscrição de outro tipo", [](TbkTitulo& t) { t.Sacado.TipoInscricao = tiOutro; },
          "O campo Sacado.TipoInscricao do título não é válido para o banco 341 (2)"},
-        {"número e complemento que não cabem",
-         [](TbkTitulo& t) { t.Sacado.Endereco.Numero = "1500"; t.Sacado.Endereco.Complemento = QString(36, u'B'); },
-         "O campo Sacado.Endereco.Complemento do título não é válido para o banco 341 "
-         "(BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB)"},
+        {"número que não deixa lugar à rua",
+         [](TbkTitulo& t) {
+             t.Sacado.Endereco.Rua = "Rua das Flores";
+             t.Sacado.Endereco.Numero = "1500, bloco B, apto 1203 fundos";
+         },
+         "O campo Sacado.Endereco.Numero do título não é válido para o banco 341 "
+         "(1500, bloco B, apto 1203 fundos)"},
         {"DAC da conta errado", [](TbkTitulo& t) { t.Cedente.ContaBancaria.DigitoConta = "3"; },
          "O campo DigitoConta do título não é válido para o banco 341 (3)"},
         {"protesto antes do vencimento", [](TbkTitulo& t) { t.DataProtesto = dia(2026, 3, 1); },
@@ -433,8 +437,8 @@ TEST_F(Cnab341, RemessaRecusadaNaoTocaNoArquivo)
     EXPECT_EQ(conteudo(cobranca_.NomeArquivo), QByteArray("REMESSA ANTERIOR\r\n"));
 }
 
-// The payer's address in the 40 positions of 275-314: the street is cut so that the number and complement
-// stay whole; an address without street or number keeps what it has.
+// The payer's address in the 40 positions of 275-314: the complement is shortened first, by whole words, then
+// the street is cut so that the number stays whole; an address without street or number keeps what it has.
 TEST_F(Cnab341, EnderecoCortaARuaENaoONumero)
 {
     const struct {
@@ -444,13 +448,14 @@ TEST_F(Cnab341, EnderecoCortaARuaENaoONumero)
         const char* esperado;
     } casos[] = {
         {"Avenida Presidente Juscelino Kubitschek de Oliveira, trecho norte", "1234", "Sala 5",
-         "AVENIDA PRESIDENTE JUSCELINO 1234 SALA 5"},
+         "AVENIDA PRESIDENTE JUSCELINO KUBITS 1234"},
         {"Avenida Presidente Juscelino Kubitschek", "s/n", "", "AVENIDA PRESIDENTE JUSCELINO KUBITSC S/N"},
         {"Rua das Flores", "100", "Apto 12", "RUA DAS FLORES 100 APTO 12"},
         {"  Rodovia BR-163  ", "", "  ", "RODOVIA BR-163"},
         {"", "km 12", "Galpão 2", "KM 12 GALPAO 2"},
-        {"Rua Ceará", "80", "Fundos, casa de número 3 do terreno", "R 80 FUNDOS, CASA DE NUMERO 3 DO TERRENO"},
-        {"Rua Ceará", "", "Fundos, casa de número 3 do terreno, 21", "FUNDOS, CASA DE NUMERO 3 DO TERRENO, 21"},
+        {"Rua Ceará", "80", "Fundos, casa de número 3 do terreno", "RUA CEARA 80 FUNDOS, CASA DE NUMERO 3 DO"},
+        {"Rua Ceará", "", "Fundos, casa de número 3 do terreno, 21", "RUA CEARA FUNDOS, CASA DE NUMERO 3 DO"},
+        {"Av. Afonso Pena", "1500", "Bloco B, apartamento 1203, fundos", "AV. AFONSO PENA 1500 BLOCO B"},
     };
     for (const auto& c : casos) {
         TbkTitulo t;
@@ -663,4 +668,34 @@ TEST_F(Cnab341, RetornoComRegistrosOpcionais)
     ASSERT_EQ(k.Titulos.Count(), 2);
     EXPECT_EQ(k.Titulos.Items(0)->NossoNumero, "00000001");
     EXPECT_EQ(k.Titulos.Items(1)->NossoNumero, "00000002");
+}
+
+// Addresses longer than the detail's fields: the street line (275-314) shortens the complement first, by
+// whole words, and keeps the street (at least its first 20 characters) and the number whole; the golden shows
+// what each of the payer's address fields holds for each address.
+TEST_F(Cnab341, EnderecosQueNaoCabemNoDetalhe)
+{
+    for (const EnderecoLongo& e : kEnderecosLongos) {
+        TbkTitulo t;
+        tituloMinimo(t);
+        enderecoLongo(t, e);
+        cobranca_.Titulos.Add(t);
+    }
+    ASSERT_TRUE(cobranca_.GerarRemessa());
+    const QStringList linhas = linhasDoArquivo(QString::fromLatin1(conteudo(cobranca_.NomeArquivo)));
+    ASSERT_EQ(linhas.size(), qsizetype(std::size(kEnderecosLongos)) + 2);
+    QString impresso;
+    for (size_t i = 0; i < std::size(kEnderecosLongos); ++i) {
+        const EnderecoLongo& e = kEnderecosLongos[i];
+        SCOPED_TRACE(e.caso);
+        const QString detalhe = linhas.at(qsizetype(i) + 1);
+        const QString rua = cnab::campo(detalhe, 275, 40).trimmed();
+        EXPECT_TRUE(rua.contains(u(e.inteiro))) << rua.toStdString();
+        EXPECT_TRUE(rua.startsWith(AjustarTexto(u(e.rua), 20, true, u' ').trimmed())) << rua.toStdString();
+        impresso += u(e.caso) + QStringLiteral(": ") + u(e.rua) + QStringLiteral(", ") + u(e.numero)
+                    + QStringLiteral(", ") + u(e.complemento) + u'\n'
+                    + camposDoEndereco(detalhe, {{"logradouro", 275, 40}, {"bairro", 315, 12}, {"CEP", 327, 8},
+                                                 {"cidade", 335, 15}, {"UF", 350, 2}});
+    }
+    EXPECT_TRUE(test::matchesGolden(impresso, "goldens/enderecos_remessa_341.txt"));
 }

@@ -342,7 +342,7 @@ TEST(CodigoBarrasObjeto, LinhaDigitavelDeCodigoCurtoOuComLetra)
         cb.LinhaDigitavel();
         ADD_FAILURE() << "no conversion error";
     } catch (const fmt::ConversionError& e) {
-        EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+        EXPECT_EQ(e.message(), "'x' não é um número inteiro válido");
     }
 }
 

@@ -9,7 +9,16 @@
 #include "platform/format/FormatSettings.h"
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zorla;
 using namespace cnabteste;
@@ -235,4 +244,180 @@ TEST_F(Retornos, CreditoPeloValorPagoEmCadaBanco)
     EXPECT_EQ(creditosDoArquivo("retorno-104.ret", cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, caixa)),
               esperado);
     EXPECT_EQ(creditosDoArquivo("retorno-341.ret", cnab::retorno341(QDate(2026, 3, 13), 9, itau)), esperado);
+}
+
+// Each bank's return as it may come: lines ended by CR LF, LF or CR, and the old end-of-file mark 0x1A at
+// the end, right after the trailer or after its line break. Every form reads to the same titles and report
+// as the CR LF file; a file whose breaks mix a CR alone with LFs is refused saying so, with no title read.
+TEST_F(Retornos, QuebrasDeLinhaEMarcaDeFimEmCadaBanco)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    cnab::Detalhe104 caixa;
+    caixa.nossoNumero = QStringLiteral("14000000000004201");
+    caixa.movimento = QStringLiteral("06");
+    caixa.vencimento = QDate(2026, 3, 10);
+    caixa.valor = 10000;
+    caixa.pago = 10000;
+    caixa.tarifa = 250;
+    caixa.ocorrencia = QDate(2026, 3, 12);
+    caixa.credito = QDate(2026, 3, 13);
+    caixa.sacado = QStringLiteral("PAGADOR");
+    cnab::Detalhe341 itau;
+    itau.nossoNumero = cnab::num(4201, 8);
+    itau.ocorrencia = QStringLiteral("06");
+    itau.vencimento = QDate(2026, 3, 10);
+    itau.valor = 10000;
+    itau.principal = 10000;
+    itau.tarifa = 250;
+    itau.dataOcorrencia = QDate(2026, 3, 12);
+    itau.credito = QDate(2026, 3, 13);
+    itau.sacado = QStringLiteral("PAGADOR");
+    const struct {
+        const char* banco;
+        QStringList linhas;
+    } arquivos[] = {
+        {"104", cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, {caixa, caixa})},
+        {"341", cnab::retorno341(QDate(2026, 3, 13), 9, {itau, itau})},
+    };
+    const QString arquivo = dir_.filePath("retorno.ret");
+    const auto bytes = [](const QStringList& linhas, const QByteArray& fim) {
+        QByteArray b;
+        for (const QString& l : linhas)
+            b += l.toLatin1() + fim;
+        return b;
+    };
+    const auto gravarBytes = [&](const QByteArray& b) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(b), b.size());
+    };
+    const auto relatorio = [&](TbkCobranca& k) { return k.GerarRelatorio().mid(1).join(u'\n'); };
+
+    for (const auto& a : arquivos) {
+        SCOPED_TRACE(a.banco);
+        gravarBytes(bytes(a.linhas, "\r\n"));
+        TbkCobranca referencia;
+        referencia.NomeArquivo = arquivo;
+        ASSERT_TRUE(referencia.LerRetorno());
+        ASSERT_EQ(referencia.Titulos.Count(), 2);
+        const QString esperado = relatorio(referencia);
+
+        for (const QByteArray fim : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+            const QByteArray corpo = bytes(a.linhas, fim);
+            const struct {
+                const char* forma;
+                QByteArray conteudo;
+            } formas[] = {
+                {"sem marca", corpo},
+                {"sem a última quebra", corpo.chopped(fim.size())},
+                {"0x1A colado ao trailer", corpo.chopped(fim.size()) + "\x1A"},
+                {"0x1A após a última quebra", corpo + "\x1A"},
+                {"0x1A em linha própria", corpo + "\x1A" + fim},
+            };
+            for (const auto& f : formas) {
+                SCOPED_TRACE(fim.toHex().toStdString() + ' ' + f.forma);
+                gravarBytes(f.conteudo);
+                TbkCobranca k;
+                k.NomeArquivo = arquivo;
+                ASSERT_TRUE(k.LerRetorno());
+                EXPECT_EQ(relatorio(k), esperado);
+            }
+        }
+
+        // A CR alone beside the file's CR LF breaks: which one ends a record cannot be told.
+        QByteArray misturado = bytes(a.linhas, "\r\n");
+        misturado.replace(misturado.indexOf("\r\n"), 2, "\r");
+        gravarBytes(misturado);
+        TbkCobranca k;
+        k.NomeArquivo = arquivo;
+        k.Titulos.Add(TbkTitulo());
+        EXPECT_EQ(mensagemDe([&] { k.LerRetorno(); }),
+                  u("As quebras de linha do arquivo não se distinguem: ele tem CR sozinho e também LF (ou CR LF), "
+                    "e não é possível separar seus registros"));
+        EXPECT_EQ(k.Titulos.Count(), 0);
+    }
+}
+
+// A CR LF file that a transfer in text mode gave one CR more per line (CR CR LF), wholly or from some line on:
+// the CRs right before an LF are its break, and the file reads as its CR LF form.
+TEST_F(Retornos, QuebraCrCrLfLidaComoCrLf)
+{
+    fmt::ScopedFormatSettings formatos(fmt::FormatSettings{});
+    cnab::Detalhe104 caixa;
+    caixa.nossoNumero = QStringLiteral("14000000000004201");
+    caixa.vencimento = QDate(2026, 3, 10);
+    caixa.valor = 10000;
+    caixa.sacado = QStringLiteral("PAGADOR");
+    cnab::Detalhe341 itau;
+    itau.nossoNumero = cnab::num(4201, 8);
+    itau.vencimento = QDate(2026, 3, 10);
+    itau.valor = 10000;
+    itau.sacado = QStringLiteral("PAGADOR");
+    const QStringList arquivos[] = {cnab::retorno104(QDate(2026, 3, 13), QTime(6, 0), 9, {caixa, caixa}),
+                                    cnab::retorno341(QDate(2026, 3, 13), 9, {itau, itau})};
+    const QString arquivo = dir_.filePath("retorno.ret");
+    const auto ler = [&](const QByteArray& conteudo) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(f.write(conteudo), conteudo.size());
+        f.close();
+        TbkCobranca k;
+        k.NomeArquivo = arquivo;
+        EXPECT_TRUE(k.LerRetorno());
+        return k.GerarRelatorio().mid(1).join(u'\n');
+    };
+    for (const QStringList& linhas : arquivos) {
+        SCOPED_TRACE(linhas.first().left(3).toStdString());
+        const QByteArray crlf = linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+        const QString esperado = ler(crlf);
+        ASSERT_TRUE(esperado.contains(QStringLiteral("Nosso número")));
+        QByteArray crcrlf = crlf;
+        crcrlf.replace("\r\n", "\r\r\n");
+        EXPECT_EQ(ler(crcrlf), esperado);
+        EXPECT_EQ(ler(crcrlf + "\x1A"), esperado);
+        // From the second line on only.
+        QByteArray parte = crlf;
+        parte.replace(parte.indexOf("\r\n") + 2, parte.size(), crcrlf.mid(crcrlf.indexOf("\r\r\n") + 3));
+        EXPECT_EQ(ler(parte), esperado);
+    }
+}
+
+// A path that names no regular file: a FIFO is refused at once (never waited on until a writer comes), and so
+// are a folder and a device, each saying what it is; no title is read.
+TEST_F(Retornos, CaminhoQueNaoEArquivoRecusadoSemEsperar)
+{
+    const QString fifo = dir_.filePath("retorno.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString caminho;
+        const char* tipo;
+    } casos[] = {{fifo, "um pipe nomeado (FIFO)"}, {dir_.path(), "uma pasta"}, {QStringLiteral("/dev/null"), "um dispositivo"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho.toStdString());
+        // Should the reading wait on the FIFO, a writer comes after ten seconds and the test fails rather than hangs.
+        std::atomic<bool> lido{false};
+        std::thread escritor;
+        if (c.caminho == fifo)
+            escritor = std::thread([&] {
+                for (int i = 0; i < 100 && !lido; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!lido) {
+                    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+        TbkCobranca k;
+        k.NomeArquivo = c.caminho;
+        k.Titulos.Add(TbkTitulo());
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_EQ(mensagemDe([&] { k.LerRetorno(); }),
+                  QStringLiteral("Não foi possível ler o arquivo de retorno \"%1\". Não é um arquivo comum, e sim %2.")
+                      .arg(c.caminho, u(c.tipo)));
+        lido = true;
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+        EXPECT_EQ(k.Titulos.Count(), 0);
+        if (escritor.joinable())
+            escritor.join();
+    }
 }

@@ -142,7 +142,7 @@ TEST(RotinasBoleto, ModuloHsbcSomaComOSeparadorDecimalDoUsuario)
             titulo.ModuloHsbc("1.5", "2,5", "0");
             FAIL() << "a comma under a point separator is no number";
         } catch (const fmt::ConversionError& e) {
-            EXPECT_EQ(e.message(), "'2,5' is not a valid floating point value");
+            EXPECT_EQ(e.message(), "'2,5' não é um número válido");
         }
     }
 }
@@ -162,7 +162,7 @@ TEST(RotinasBoleto, CaractereQueNaoEDigitoEPalavraLongaSaoRecusados)
             rotina();
             ADD_FAILURE() << "a letter was read as a digit";
         } catch (const fmt::ConversionError& e) {
-            EXPECT_EQ(e.message(), "'a' is not a valid integer value");
+            EXPECT_EQ(e.message(), "'a' não é um número inteiro válido");
         }
     }
     try {

@@ -672,6 +672,98 @@ TEST_F(ReceiptConcurrencyTest, AReleaseAfterAnotherUserDeletedTheItemsTheScreenS
     }
 }
 
+// A row of the detail's grids (programmed items, products not programmed, traced pieces) deleted or changed from
+// a detail read before another user changed or deleted that row: the delete or the change is refused with the
+// message of what the other user did, writes nothing, and the grid is read again as the database holds it. A
+// detail whose grid still shows the row as stored deletes or changes it.
+TEST_F(ReceiptConcurrencyTest, AGridRowChangedOrDeletedByAnotherUserIsNeitherDeletedNorOverwritten)
+{
+    struct Grade {
+        const char* nome;  // the helper's name of the grid
+        const char* tabela;
+        const char* chave;
+        const char* coluna;  // the column the clerk's change types and the other user's change writes
+        const char* outroValor;  // the value the other user writes
+        const char* clerkValor;  // the value the clerk's change writes
+        const char* alterado;
+        const char* excluido;
+        std::vector<std::string> linhas;  // the two rows' keys; the first is the one both users work on
+    };
+    const Grade grades[] = {
+        {"programado", "zorla_ven.recepcao_item_programado", "id_recepcao_item_programado", "quantidade_programada", "5",
+         "77", "O Item Programado foi alterado por outro usuário. Operação cancelada.",
+         "O Item Programado foi excluído por outro usuário. Operação cancelada.", {"3010501", "3010502"}},
+        {"nao-programado", "zorla_ven.recepcao_forma_entrada", "id_recepcao_forma_entrada", "quantidade_programada", "5",
+         "77", "O Produto Não Programado foi alterado por outro usuário. Operação cancelada.",
+         "O Produto Não Programado foi excluído por outro usuário. Operação cancelada.", {"3011", "3012"}},
+        {"peca", "zorla_pcp.recepcao_item_rastreado", "id_recepcao_item_rastreado", "sif", "45", "5555",
+         "A Peça Rastreada 3021 foi alterada por outro usuário. Operação cancelada.",
+         "A Peça Rastreada 3021 foi excluída por outro usuário. Operação cancelada.", {"3021", "3022"}},
+    };
+    exec("insert into zorla_pec.especie_gado (id_especie_gado, descricao, sexo) values (1, 'BOVINO MACHO', 'M') "
+         "on conflict do nothing");
+    const auto limpaLinhas = [this] {
+        exec("delete from zorla_ven.recepcao_forma_entrada where id_recepcao_produto = 301");
+        exec("delete from zorla_pcp.recepcao_item_rastreado where id_recepcao_produto = 301");
+    };
+    for (const Grade& g : grades) {
+        for (const char* operacao : {"excluir-linha", "alterar-linha"}) {
+            for (const char* outro : {"nada", "altera", "exclui"}) {
+                SCOPED_TRACE(std::string(g.nome) + " " + operacao + " / " + outro);
+                limpa();
+                limpaLinhas();
+                exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 301");
+                ordemComCaixas();
+                exec("update zorla_ven.recepcao_produto set utiliza_rastreabilidade_abate = 1, tipo_rastreabilidade = 'A', "
+                     "utiliza_sequencia_peca_banda = 1 where id_recepcao_produto = 301");
+                for (const char* id : {"3011", "3012"})
+                    exec(std::string("insert into zorla_ven.recepcao_forma_entrada (id_recepcao_forma_entrada, "
+                                     "id_recepcao_produto, forma_entrada, id_destino_recepcao_produto, codigo_almoxarifado, "
+                                     "programa_quantidade, paletizar, imprimir_etiqueta, gancheira) values (")
+                         + id + ", 301, 'L', 9001, 1, 0, 0, 0, 0)");
+                int banda = 0;
+                for (const char* id : {"3021", "3022"})
+                    exec(std::string("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, "
+                                     "id_recepcao_produto, origem, sequencia_abate, banda, sequencial_produto, sif, data_abate, "
+                                     "id_especie, sexo) values (")
+                         + id + ", 301, 'M', 1, " + std::to_string(++banda) + ", 501, 4321, current_date - 1, 1, 'M')");
+                const std::string lista = std::string("select string_agg(concat(") + g.chave + ", ':', " + g.coluna
+                                          + "), ',' order by " + g.chave + ") from " + g.tabela
+                                          + " where id_recepcao_produto = 301";
+                const std::string antes = scalar(lista);
+                Usuario a(testDb->conninfo(), QStringLiteral("a"),
+                          {QString::fromLatin1(operacao), QStringLiteral("301"), QString::fromLatin1(g.nome),
+                           QString::fromStdString(g.linhas[0])});
+                ASSERT_TRUE(a.pronto());
+                const std::string onde = std::string(" where ") + g.chave + " = " + g.linhas[0];
+                if (std::string(outro) == "altera")
+                    exec(std::string("update ") + g.tabela + " set " + g.coluna + " = " + g.outroValor + onde);
+                else if (std::string(outro) == "exclui")
+                    exec(std::string("delete from ") + g.tabela + onde);
+                const std::string depoisDoOutro = scalar(lista);
+                a.vai();
+                const QString resultado = a.resultado();
+                const bool exclui = std::string(operacao) == "excluir-linha";
+                if (std::string(outro) == "nada") {
+                    EXPECT_EQ(resultado, QStringLiteral("ok"));
+                    const std::string primeira = g.linhas[0] + ":" + (exclui ? "" : g.clerkValor);
+                    const std::string segunda = antes.substr(antes.find(',') + 1);
+                    EXPECT_EQ(scalar(lista), exclui ? segunda : primeira + "," + segunda);
+                } else {
+                    EXPECT_EQ(resultado, QStringLiteral("erro|")
+                                             + QString::fromUtf8(std::string(outro) == "altera" ? g.alterado : g.excluido));
+                    EXPECT_EQ(scalar(lista), depoisDoOutro) << "the clerk's stale grid writes nothing";
+                }
+                // The grid read again: the rows the database now holds.
+                std::string chaves = scalar(std::string("select string_agg(") + g.chave + "::text, ',' order by " + g.chave
+                                            + "::text) from " + g.tabela + " where id_recepcao_produto = 301");
+                EXPECT_EQ(a.linha(QStringLiteral("linhas|")), QStringLiteral("linhas|") + QString::fromStdString(chaves));
+            }
+        }
+    }
+    limpaLinhas();
+}
+
 // Eight users on one order, round after round: two closings, a release, an undo of the closing and one of the
 // release, and three readings of files that share boxes. Odd rounds let them go at once behind the order's
 // row; even rounds one after another in an order drawn from the seed. After each round the order is in one
@@ -904,6 +996,106 @@ TEST_F(ImportConcurrencyTest, TwoImportsOfFilesSharingBoxesAcrossSuppliersTakeTu
               "0")
         << "the refused file left nothing";
     EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_caixa_reserva"), "0") << "no claim outlives its reading";
+}
+
+// A pending import deleted from a list read before another user read a file into it: the delete is refused, the
+// reading stays (import, files, boxes), and the order linked to it keeps its import. The list read again after the
+// reading deletes the import with its reading, and the order is left without an import rather than naming one
+// that is gone.
+TEST_F(ImportConcurrencyTest, AnImportDeletedFromAListReadBeforeAnotherUsersReadingKeepsTheReading)
+{
+    const qint64 f = seed->fornecedor({.layout = 1});
+    seed->produto({.fornecedor = f, .codigoFornecedor = QStringLiteral("A100")});
+    const qint64 i = seed->importacao({.fornecedor = f, .layout = 1});
+    testDb->exec("insert into zorla_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_importacao_produto) "
+                 "values (99001, 1, " + n(i) + ")");
+    const auto guarda = qScopeGuard([] { testDb->exec("delete from zorla_ven.recepcao_produto where id_recepcao_produto = 99001"); });
+    // import | its files | their boxes | orders naming an import that does not exist | the order's import
+    const auto contagem = [&] {
+        return scalar("select concat_ws('|', (select count(*) from zorla_ven.importacao_produto where id_importacao_produto = "
+                      + n(i) + "), (select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                      + n(i) + "), (select count(*) from zorla_ven.importacao_produto_item it join "
+                      "zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                      "a.id_importacao_produto = " + n(i) + "), (select count(*) from zorla_ven.recepcao_produto r where "
+                      "r.id_importacao_produto is not null and not exists (select 1 from zorla_ven.importacao_produto p "
+                      "where p.id_importacao_produto = r.id_importacao_produto)), (select coalesce(id_importacao_produto::text, "
+                      "'none') from zorla_ven.recepcao_produto where id_recepcao_produto = 99001))");
+    };
+    Usuario lista(testDb->conninfo(), QStringLiteral("lista"),
+                  {QStringLiteral("excluir-importacao"), q(f), q(i), QStringLiteral("1")});
+    ASSERT_TRUE(lista.pronto());
+    Usuario leitura(testDb->conninfo(), QStringLiteral("leitura"),
+                    {QStringLiteral("ler"), q(f), q(i), arquivo(QStringLiteral("LEITURA.TXT"), {"7700000011", "7700000012", "7700000013"})});
+    ASSERT_TRUE(leitura.pronto());
+    leitura.vai();
+    ASSERT_EQ(leitura.resultado(), "ok");
+    EXPECT_EQ(contagem(), "1|1|3|0|" + n(i));
+    lista.vai();
+    EXPECT_EQ(lista.resultado().toStdString(),
+              "erro|A Importação " + n(i) + " foi alterada por outro usuário (situação atual: Pendente). Operação cancelada.");
+    EXPECT_EQ(contagem(), "1|1|3|0|" + n(i)) << "the reading stays";
+
+    Usuario relida(testDb->conninfo(), QStringLiteral("relida"),
+                   {QStringLiteral("excluir-importacao-relida"), q(f), q(i), QStringLiteral("1")});
+    ASSERT_TRUE(relida.pronto());
+    relida.vai();
+    EXPECT_EQ(relida.resultado(), "ok");
+    EXPECT_EQ(contagem(), "0|0|0|0|none");
+}
+
+// A layout another user named in a supplier's register after the list was read, or that an import names, is not
+// deleted: the refusal names them, and the layout keeps its fields. One that nobody names is deleted.
+TEST_F(ImportConcurrencyTest, ALayoutNamedByASupplierOrAnImportIsNotDeleted)
+{
+    const qint64 l = seed->layout({.descricao = "LAYOUT A EXCLUIR", .formato = u'F',
+                                   .campos = {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"PESO", "999.999"}}});
+    const qint64 f = seed->fornecedor({.razaoSocial = QStringLiteral("FORNECEDOR DO LAYOUT")});
+    const auto contagem = [&] {
+        return scalar("select concat_ws('|', (select count(*) from zorla_ven.layout_arquivo_exp_rec where "
+                      "id_layout_arquivo_exp_rec = " + n(l) + "), (select count(*) from zorla_ven.layout_exp_rec_campos where "
+                      "id_layout_arquivo_exp_rec = " + n(l) + "))");
+    };
+    const std::string fornecedor = scalar("select concat(f.codigo_fornecedor, ' - ', coalesce(e.nome, f.razao_social)) "
+                                          "from zorla_mat.fornecedor f left join zorla_ven.entidade e using (id_entidade) "
+                                          "where f.codigo_fornecedor = " + n(f));
+    {
+        Usuario lista(testDb->conninfo(), QStringLiteral("lista"), {QStringLiteral("excluir-layout"), q(l)});
+        ASSERT_TRUE(lista.pronto());
+        testDb->exec("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = " + n(l) + " where codigo_fornecedor = " + n(f));
+        lista.vai();
+        EXPECT_EQ(lista.resultado().toStdString(), "erro|Atenção! O Layout " + n(l)
+                                                        + " não pode ser excluído: está configurado no cadastro do(s) "
+                                                          "fornecedor(es) " + fornecedor + ". Por favor, verifique!");
+        EXPECT_EQ(contagem(), "1|2");
+    }
+    testDb->exec("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = null where codigo_fornecedor = " + n(f));
+    const qint64 i = seed->importacao({.fornecedor = f, .layout = l});
+    {
+        Usuario lista(testDb->conninfo(), QStringLiteral("lista"), {QStringLiteral("excluir-layout"), q(l)});
+        ASSERT_TRUE(lista.pronto());
+        lista.vai();
+        EXPECT_EQ(lista.resultado().toStdString(), "erro|Atenção! O Layout " + n(l)
+                                                        + " não pode ser excluído: foi usado na(s) importação(ões) " + n(i)
+                                                        + ". Por favor, verifique!");
+        EXPECT_EQ(contagem(), "1|2");
+    }
+    testDb->exec("delete from zorla_ven.importacao_produto where id_importacao_produto = " + n(i));
+    {
+        // Renamed by another user since the list was read: refused, as it now is.
+        Usuario lista(testDb->conninfo(), QStringLiteral("lista"), {QStringLiteral("excluir-layout"), q(l)});
+        ASSERT_TRUE(lista.pronto());
+        testDb->exec("update zorla_ven.layout_arquivo_exp_rec set descricao = 'OUTRO NOME' where id_layout_arquivo_exp_rec = "
+                     + n(l));
+        lista.vai();
+        EXPECT_EQ(lista.resultado().toStdString(),
+                  "erro|O Layout " + n(l) + " foi alterado por outro usuário. Operação cancelada.");
+        EXPECT_EQ(contagem(), "1|2");
+    }
+    Usuario relida(testDb->conninfo(), QStringLiteral("relida"), {QStringLiteral("excluir-layout-relida"), q(l)});
+    ASSERT_TRUE(relida.pronto());
+    relida.vai();
+    EXPECT_EQ(relida.resultado(), "ok");
+    EXPECT_EQ(contagem(), "0|0");
 }
 
 // Two large files of distinct boxes: while one reading waits for a box the test claims, the other reads and

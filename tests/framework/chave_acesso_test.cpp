@@ -126,6 +126,6 @@ TEST(ChaveAcesso, NonDigitInTheBodyRaisesTheConversionError)
     try {
         check(key, 35, "", QDate(), 55, 1, 1234);
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+        EXPECT_EQ(e.message(), "'x' não é um número inteiro válido");
     }
 }

@@ -130,13 +130,13 @@ TEST(Rotinas, Modulo11RefusesAnythingButDigits)
             DigitoModulo11(QString::fromUtf8(bad), 9, false);
             ADD_FAILURE() << "no error";
         } catch (const zorla::Error& e) {
-            EXPECT_TRUE(e.message().endsWith("' is not a valid integer value")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith("' não é um número inteiro válido")) << e.message().toStdString();
         }
     }
     try {
         DigitoModulo11("12a4", 9, false);
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "'a' is not a valid integer value");
+        EXPECT_EQ(e.message(), "'a' não é um número inteiro válido");
     }
 }
 

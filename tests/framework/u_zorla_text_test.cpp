@@ -85,7 +85,7 @@ TEST(FormataCNPJ, NoDigitsIsAConversionErrorAndLeavesTheArgument)
     try {
         FormataCNPJ(cnpj);
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "'' is not a valid integer value");
+        EXPECT_EQ(e.message(), "'' não é um número inteiro válido");
     }
 }
 

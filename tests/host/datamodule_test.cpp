@@ -167,6 +167,73 @@ TEST_F(DataModuleTest, PixCaFileComesFromTheEnvironmentBeforeTheSettingsFile)
     }
 }
 
+// A number or a size the settings cannot read is logged once, naming the setting, its text and the value taken
+// instead; a size takes its unit (KB, MB and GB of 1024, any case, with or without a blank); an empty one is the
+// default without a word.
+TEST_F(DataModuleTest, AnUnreadableSettingIsLoggedNamingItAndTheValueTakenAndSizesTakeUnits)
+{
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        if (QLatin1String(c.category) == QLatin1String("zorla.settings"))
+            avisos << m;
+    });
+    struct Restaura {
+        QtMessageHandler anterior;
+        ~Restaura() { qInstallMessageHandler(anterior); }
+    } restaura{anterior};
+    const qint64 padrao = qint64(512) << 20;
+    const QString tomado = QStringLiteral("512 MB (536870912 bytes) is taken instead");
+    struct Caso {
+        const char* texto;
+        qint64 esperado;
+        bool avisa;
+    };
+    const Caso casos[] = {
+        {"abc", padrao, true},          {"-1", padrao, true},          {"1e99", padrao, true},
+        {"0", padrao, true},            {"1.5", padrao, true},         {"99999999999 GB", padrao, true},
+        {"1 KB", 1024, false},          {"1KB", 1024, false},          {"2 mb", qint64(2) << 20, false},
+        {"1,5 GB", qint64(3) << 29, false}, {"64 KiB", 65536, false},  {"2048", 2048, false},
+        {" 700 bytes ", 700, false},    {"", padrao, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        avisos.clear();
+        ScopedEnv env;
+        env.unset("ZORLA_SETTINGS").set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::fromLatin1(c.texto));
+        EXPECT_EQ(DeploymentSettings::load().importacaoTamanhoMaximo, c.esperado);
+        if (c.avisa) {
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_EQ(avisos[0], QStringLiteral("ZORLA_IMPORTACAO_TAMANHO_MAXIMO = \"%1\" is not a size above 0 (a whole number "
+                                                "of bytes, or a number of KB, MB or GB); %2")
+                                     .arg(QString::fromLatin1(c.texto), tomado));
+            DeploymentSettings::load();
+            EXPECT_EQ(avisos.size(), 1) << "said once";
+        } else {
+            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+        }
+    }
+    // In the settings file, named by its section, key and file; the lock wait and the PIX answer size alike.
+    const QString file = folder.filePath("ajustes.ini");
+    writeFile(file, "[database]\nlock_timeout_ms=trinta\n[charges]\npix_max_resposta=8 MB\n[import]\n"
+                    "tamanho_maximo_arquivo=meio giga\n");
+    avisos.clear();
+    ScopedEnv env;
+    env.set("ZORLA_SETTINGS", file).unset("ZORLA_IMPORTACAO_TAMANHO_MAXIMO").unset("ZORLA_PIX_MAX_RESPOSTA")
+        .set("ZORLA_LOCK_TIMEOUT_MS", "-5");
+    const DeploymentSettings s = DeploymentSettings::load();
+    EXPECT_EQ(s.importacaoTamanhoMaximo, padrao);
+    EXPECT_EQ(s.pixMaxResposta, qint64(8) << 20);
+    EXPECT_EQ(s.lockTimeoutMs, 30000);
+    EXPECT_EQ(avisos, (QStringList{
+                          QStringLiteral("[database] lock_timeout_ms in %1 = \"trinta\" is not a whole number of milliseconds "
+                                         "greater than 0; 30000 ms is taken instead").arg(file),
+                          QStringLiteral("[import] tamanho_maximo_arquivo in %1 = \"meio giga\" is not a size above 0 (a whole "
+                                         "number of bytes, or a number of KB, MB or GB); %2").arg(file, tomado),
+                          QStringLiteral("ZORLA_LOCK_TIMEOUT_MS = \"-5\" is not a whole number of milliseconds greater than 0; "
+                                         "30000 ms is taken instead")}));
+}
+
 TEST_F(DataModuleTest, TranslationFileBesideTheHostExecutable)
 {
     const QString path = QDir(folder.path()).filePath("traducaodevexpress.ini");

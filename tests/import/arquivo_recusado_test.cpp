@@ -62,7 +62,7 @@ TEST_F(ArquivoRecusadoTest, APathThatIsNoRegularFileOrIsTooLargeIsRefusedAtOnceS
                    .arg(fifo)},
         {dispositivo,
          C("O caminho \"%1\" não é um arquivo, e sim um dispositivo: não pode ser importado. Por favor verifique.").arg(dispositivo)},
-        {grande, C("O arquivo tem 0,0 MB (2.000 bytes), acima do limite de 0,0 MB (1.500 bytes) para um arquivo de fornecedor: "
+        {grande, C("O arquivo tem 2,0 KB (2.000 bytes), acima do limite de 1,5 KB (1.500 bytes) para um arquivo de fornecedor: "
                    "nada foi lido. Por favor verifique se é o arquivo certo.")},
     };
     const qint64 idLayout = caixaSexo(u'J');
@@ -233,6 +233,35 @@ TEST_F(ArquivoRecusadoTest, AFileHoldingACharacterTheDatabasesEncodingLacksIsRef
     ui::LibraryApp::instance().setMessageService(&messages);
 }
 
+// A size reads in the largest unit it reaches, with its bytes; the plant's limit may be written with its unit, and the
+// refusal of a small file under a small limit shows both in a unit that tells them apart.
+TEST_F(ArquivoRecusadoTest, SizesReadInTheUnitTheyReachAndTheLimitTakesAUnit)
+{
+    struct Caso {
+        qint64 bytes;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {0, "0 bytes"},
+        {512, "512 bytes"},
+        {1024, "1,0 KB (1.024 bytes)"},
+        {2730, "2,7 KB (2.730 bytes)"},
+        {qint64(1) << 20, "1,0 MB (1.048.576 bytes)"},
+        {qint64(512) << 20, "512,0 MB (536.870.912 bytes)"},
+        {qint64(1) << 31, "2,0 GB (2.147.483.648 bytes)"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoTamanho(c.bytes), C(c.texto)) << c.bytes;
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", C("1 KB"));
+    const qint64 id = importacao();
+    const Resultado r = le(escreve(C("pequeno.json"), QByteArray(2730, ' ')), id, caixaSexo(u'J'), u'J');
+    EXPECT_EQ(r.mensagens, QStringList{C("O arquivo tem 2,7 KB (2.730 bytes), acima do limite de 1,0 KB (1.024 bytes) "
+                                         "para um arquivo de fornecedor: nada foi lido. Por favor verifique se é o "
+                                         "arquivo certo.")});
+    EXPECT_EQ(arquivos(id), "0");
+}
+
 // A fixed-width line that ends before a field whose value is stored is a fault of the file's structure: the reading
 // stops at the first such line, naming the field in its row and its box, instead of storing a value the file does
 // not hold ("0") or failing on it; a field the layout drops may be missing at the end.
@@ -254,7 +283,8 @@ TEST_F(ArquivoRecusadoTest, ALineShorterThanItsLayoutStopsTheReadingNamingTheFir
          {C("0|CODIGO_SIF||") + texto.arg(2).arg(C("CODIGO_SIF")).arg(4)}},
         {"a missing REAL field", {{C("SEXO"), C("X")}, {C("PESO"), C("999,99")}}, "M\r\n",
          {C("0|PESO||") + texto.arg(1).arg(C("PESO")).arg(2)}},
-        {"a blank line", {{C("DATA_ABATE"), C("DDMMYYYY")}}, "\r\n", {C("0|DATA_ABATE||") + texto.arg(0).arg(C("DATA_ABATE")).arg(1)}},
+        {"a blank line", {{C("DATA_ABATE"), C("DDMMYYYY")}}, "01012026\r\n\r\n",
+         {C("1|DATA_ABATE||") + texto.arg(0).arg(C("DATA_ABATE")).arg(1)}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -289,7 +319,15 @@ TEST_F(ArquivoRecusadoTest, AServerFailureWhileStoringReadsInPortugueseByItsClas
                    "(statement_timeout).") + depois + C("canceling statement due to statement timeout") + semLinha},
         {"disk full", "disk_full", "could not extend file \"base/16384/16426\": No space left on device",
          itens + C("O disco do servidor do banco de dados está cheio.") + depois
-             + C("could not extend file \"base/16384/16426\": No space left on device") + semLinha},
+             + C("could not extend file: No space left on device") + semLinha},
+        {"disk full on a tablespace", "disk_full",
+         "could not extend file \"pg_tblspc/19147/PG_15_202209061/16384/16426.1\": No space left on device",
+         itens + C("O disco do servidor do banco de dados está cheio.") + depois
+             + C("could not extend file: No space left on device") + semLinha},
+        {"a page of the server's own files damaged", "data_corrupted",
+         "invalid page in block 7 of relation base/16384/16426",
+         itens + C("O servidor do banco de dados teve uma falha interna.") + depois
+             + C("invalid page in block 7 of relation") + semLinha},
         {"out of memory", "out_of_memory", "out of memory",
          itens + C("O servidor do banco de dados ficou sem memória.") + depois + C("out of memory") + semLinha},
         {"permission", "insufficient_privilege", "permission denied for table importacao_produto_item",

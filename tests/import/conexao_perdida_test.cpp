@@ -4,12 +4,15 @@
 // record editor's save gets the same text in the error dialog.
 #include "ImportFixture.h"
 #include "support/RegistroLog.h"
+#include "support/CorteNoCommit.h"
 #include "support/Linha447.h"
 
 #include "framework/U_Erro.h"
+#include "platform/PlatformText.h"
 #include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Field.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,6 +255,62 @@ TEST_F(ConexaoPerdidaTest, AFileRefusedByItsChecksAfterTheServerWentShowsOneBoxA
     });
     EXPECT_EQ(doBanco("select status from zorla_ven.importacao_produto where id_importacao_produto = ", id), "P");
     EXPECT_EQ(doBanco("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = ", id), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The server ends the session as the reading stores its boxes (before its commit), inside its commit, and right
+// after it (as the screen reads the boxes again): the one box says what the database holds (nothing, unknown, the
+// file stored), and once the host hands a connection over the screen shows the import as the database holds it.
+TEST_F(ConexaoPerdidaTest, ALossBeforeInsideOrRightAfterTheReadingsCommitIsToldAsWhatTheDatabaseHolds)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        const char* arquivos;  // file rows and boxes of the import once the reading is over
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), "0|0"},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), "0|0"},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), "1|3"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        const qint64 id = seed->importacao({.fornecedor = fornecedor, .layout = 1, .status = QStringLiteral("P")});
+        const QString caminho = arquivo(QStringLiteral("MOMENTO%1.TXT").arg(n), 4474000 + 100 * n, 3);
+        ++n;
+        messages.clear();
+        altera(id, [&](Lista& l, Detalhe& d) {
+            d.edtCaminhoArquivo->setText(caminho);
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja importar o arquivo?"));
+            {
+                // The import's row, when edited, is saved (committed) before the reading.
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), c.momento,
+                                                 "zorla_ven.importacao_produto_item", "true",
+                                                 l.MainTable.editing() ? 1 : 0);
+                d.btnAdicionaArquivo->click();
+            }
+            EXPECT_EQ(messages.messages(), QStringList{c.mensagem});
+            // The host's session back, handed over: the screen reads the import again by itself.
+            restauraSessao();
+            host::DBSync(nullptr, host.get(), nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(l.MainTable.active());
+            EXPECT_EQ(l.MainTable.field(u"ID_IMPORTACAO_PRODUTO").asInteger(), id);
+            EXPECT_EQ(d.Q_ItensImportados.recordCount(), c.momento == Momento::DepoisDoCommit ? 3 : 0);
+            d.Cancela();
+        });
+        EXPECT_EQ(doBanco("select concat((select count(*) from zorla_ven.importacao_produto_arquivo a "
+                          "where a.id_importacao_produto = i.id_importacao_produto), '|', (select count(*) from "
+                          "zorla_ven.importacao_produto_item t join zorla_ven.importacao_produto_arquivo a using "
+                          "(id_importacao_produto_arquivo) where a.id_importacao_produto = i.id_importacao_produto)) "
+                          "from zorla_ven.importacao_produto i where i.id_importacao_produto = ",
+                          id),
+                  c.arquivos);
+    }
 }
 
 }  // namespace

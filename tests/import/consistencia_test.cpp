@@ -5,14 +5,17 @@
 #include "import/boxes/ConsistenciaImportacao.h"
 #include "framework/U_Erro.h"
 #include "import/screens/U_OrdemRecebimentoImportarProduto.h"
+#include "platform/PlatformText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "support/ScopedEnv.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -316,12 +319,43 @@ TEST_F(ConsistenciaTest, AConnectionLostBeforeTheGenerationOrTheUndoShowsOneBoxA
     }
 }
 
+namespace {
+
+// The message service of a clerk who reads the error box while another user works: the box stays until `espera`
+// returns, then goes to the test's service.
+class CaixaQueEspera : public ui::MessageService {
+public:
+    CaixaQueEspera(ui::MessageService& destino, std::function<void()> espera)
+        : destino_(destino), espera_(std::move(espera))
+    {
+    }
+    void show(ui::MsgKind kind, const QString& text, const QString& title = {}) override
+    {
+        if (kind == ui::MsgKind::Error)
+            espera_();
+        destino_.show(kind, text, title);
+    }
+    ui::Button ask(const QString& text, ui::Buttons buttons, ui::MsgKind kind = ui::MsgKind::Confirmation,
+                   const QString& title = {}) override
+    {
+        return destino_.ask(text, buttons, kind, title);
+    }
+    void beep() override { destino_.beep(); }
+
+private:
+    ui::MessageService& destino_;
+    std::function<void()> espera_;
+};
+
+}  // namespace
+
 // Another user's generation waits for this user's, which then fails: that user's generation goes on once the
 // import's row is let go, and this user's divergence mark, which takes the row again, waits for it and leaves
 // its status. The failure is the one box; the screen shows the import as the database holds it. Each step waits
 // for the server to show the one before it (a session waiting for a lock, in pg_locks), never for a time: this
-// user's expected box is refused only once the other user waits for the import's row, and the other user commits
-// only once this user's mark waits for it.
+// user's expected box is refused only once the other user waits for the import's row, the failure's box (shown
+// once the generation was rolled back, before the mark) stays until the other user holds the row, so that the mark
+// cannot take the row first, and the other user commits only once this user's mark waits for it.
 TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGenerationThatWaitedForIt)
 {
     ScopedEnv env;
@@ -356,6 +390,21 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
     messages.clear();
     std::thread gera;
     std::vector<std::string> falhas;
+    // Set once the other user holds the import's row (or gave up).
+    std::promise<void> outroComALinha;
+    std::future<void> linhaTomada = outroComALinha.get_future();
+    bool avisado = false;
+    const auto avisa = [&] {
+        if (!std::exchange(avisado, true))
+            outroComALinha.set_value();
+    };
+    CaixaQueEspera caixa(messages, [&] {
+        if (linhaTomada.valid() && linhaTomada.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            ADD_FAILURE() << "the other user never took the import's row";
+    });
+    auto& app = ui::LibraryApp::instance();
+    app.setMessageService(&caixa);
+    const auto devolve = qScopeGuard([&] { app.setMessageService(&messages); });
     altera(imp, [&](Detalhe& d) {
         gera = std::thread([&] {
             try {
@@ -373,12 +422,14 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
                 }
                 zorla::test::execOrThrow(outro.get(), "update zorla_ven.importacao_produto set status = 'I', "
                                                       "usuario_processamento = 'OUTRO' where id_importacao_produto = " + chave);
+                avisa();
                 if (!esperaTrava(esteUsuario, ""))
                     falhas.push_back("this user's divergence mark never waited for the other user");
                 zorla::test::execOrThrow(outro.get(), "commit");
             } catch (const std::exception& e) {
                 falhas.push_back(e.what());
                 soltaTrava();
+                avisa();
             }
         });
         d.B_ImportarClick();
@@ -398,6 +449,70 @@ TEST_F(ConsistenciaTest, AFailedGenerationLeavesTheStatusOfAnotherUsersGeneratio
     EXPECT_EQ(scalar("select concat_ws('|', status, usuario_processamento) from zorla_ven.importacao_produto "
                      "where id_importacao_produto = " + chave),
               "I|OUTRO");
+}
+
+// The server ends the session as the generation and its undo write the import's status (right before the commit),
+// inside the commit (a deferred trigger of the import's row), and right after it (at the receipt's view read again):
+// the one box says nothing was stored, that the outcome is unknown (here the server rolled the commit back: the
+// import is as it was) or that the work is stored (the import's boxes and status are in the database).
+TEST_F(ConsistenciaTest, ALossRightBeforeInsideOrRightAfterTheCommitIsToldAsWhatTheDatabaseHolds)
+{
+    seed->execAsSuperuser(QStringLiteral(
+        "create or replace function zorla_ven.termina_no_commit() returns trigger language plpgsql as "
+        "$$ begin perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); return new; end $$"));
+    enum class Momento { Antes, NoCommit, Depois };
+    const QString nada = platformText(PlatformMsg::ConnectionLost);
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    const QString gravado = platformText(PlatformMsg::ConnectionLostAfterCommit);
+    for (const bool desfaz : {false, true})
+        for (const Momento momento : {Momento::Antes, Momento::NoCommit, Momento::Depois}) {
+            SCOPED_TRACE(std::string(desfaz ? "undo" : "generation")
+                         + (momento == Momento::Antes      ? ", right before the commit"
+                            : momento == Momento::NoCommit ? ", inside the commit"
+                                                           : ", after it"));
+            const qint64 imp = importacao(QStringLiteral("P"), {{.numero = "MC-1"}, {.numero = "MC-2"}});
+            if (desfaz)
+                ASSERT_TRUE(importar(imp).isEmpty());
+            const std::string antes = retrato(imp);
+            // The operation's own write of the status (a save of the row before it leaves the status as it is).
+            if (momento == Momento::Antes)
+                seed->execAsSuperuser(QStringLiteral(
+                    "create trigger termina_no_commit after update on zorla_ven.importacao_produto for each row "
+                    "when (new.status is distinct from old.status) execute function zorla_ven.termina_no_commit()"));
+            else if (momento == Momento::NoCommit)
+                seed->execAsSuperuser(QStringLiteral(
+                    "create constraint trigger termina_no_commit after update on zorla_ven.importacao_produto "
+                    "deferrable initially deferred for each row when (new.status is distinct from old.status) "
+                    "execute function zorla_ven.termina_no_commit()"));
+            messages.clear();
+            QStringList dialogos;
+            altera(imp, [&](Detalhe& d) {
+                d.ReabreConsistenciaRecepcao = [&] {
+                    // The receipt's view, the first statement after the commit.
+                    if (momento == Momento::Depois)
+                        testDb->terminateSession(host.get());
+                    db::Query q(&banco());
+                    q.setSql(QStringLiteral("select 1"));
+                    q.open();
+                };
+                auto& app = ui::LibraryApp::instance();
+                app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+                app.guard([&] { d.B_ImportarClick(); });
+                app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+                PQreset(host.get());
+                ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+                zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+                d.Cancela();
+            });
+            if (momento != Momento::Depois)
+                seed->execAsSuperuser(QStringLiteral("drop trigger termina_no_commit on zorla_ven.importacao_produto"));
+            EXPECT_EQ(messages.messages() + dialogos,
+                      QStringList{momento == Momento::Antes ? nada : momento == Momento::NoCommit ? incerto : gravado});
+            if (momento == Momento::Depois)
+                EXPECT_EQ(status(imp), desfaz ? "P" : "I") << "the operation is stored";
+            else
+                EXPECT_EQ(retrato(imp), antes) << "nothing of the operation stayed";
+        }
 }
 
 // ---- Undo ----

@@ -1,10 +1,12 @@
 // The import list and the import detail, driven as the receipt detail drives them: the list created and never
 // shown, its context filled, re-read, and the detail run modally through Novo or Altera.
 #include "ImportFixture.h"
+#include "support/Mnemonicos.h"
 #include "support/ScopedEnv.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/U_Datamodule_Library.h"
 #include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -281,6 +284,27 @@ TEST_F(ImportScreensTest, ANewImportTakesTheContextAndItsKeyGoesBackToTheCaller)
     EXPECT_EQ(scalar("select concat(usuario_criacao, data_criacao) from zorla_ven.importacao_produto "
                      "where id_importacao_produto = " + chave),
               "");
+}
+
+// In each of the library's languages, the list's "&Cancelar" underlines a letter of its own, and so do the detail's
+// commands, its import button offering the import and its undo.
+TEST_F(ImportScreensTest, NoTwoCommandsShareAMnemonicInAnyLanguage)
+{
+    const qint64 pendente = importacao(QStringLiteral("P"));
+    const qint64 importada = importacao(QStringLiteral("I"));
+    const auto restore = qScopeGuard([] { DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1); });
+    for (int idioma = 1; idioma <= 3; ++idioma) {
+        SCOPED_TRACE(idioma);
+        DataModule_Library->siLangDispatcher_Main.setActiveLanguage(idioma);
+        for (const qint64 id : {pendente, importada}) {
+            SCOPED_TRACE(id == pendente ? "pending" : "imported");
+            auto l = lista(id);
+            l->show();
+            EXPECT_EQ(test::sharedMnemonics(*l), QStringList()) << "the list";
+            modal.enqueue([&](QDialog& d) { EXPECT_EQ(test::sharedMnemonics(d), QStringList()) << "the detail"; });
+            l->Altera1Click();
+        }
+    }
 }
 
 TEST_F(ImportScreensTest, ClosingStampsTheCreationByTheImportButtonsCaption)

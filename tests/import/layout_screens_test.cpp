@@ -2,20 +2,27 @@
 // editor run modally through Novo and Altera, the copy screen through "&Copiar". Screenshots of the three
 // screens go to the build folder's test-artifacts/layout_screens.
 #include "support/Caminhos.h"
+#include "support/CorteNoCommit.h"
+#include "support/Mnemonicos.h"
 #include "ImportFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
+#include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcaoDetalhe.h"
 #include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -23,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -540,6 +548,60 @@ TEST_F(LayoutScreensTest, CopyChecksAndCopies)
         << "the list is read again";
 }
 
+// The copy's new description takes as many characters as the layout's description holds: a longer paste keeps what
+// fits with a beep, a key beyond it beeps, and the copy stores the description as the box shows it.
+TEST_F(LayoutScreensTest, TheCopysDescriptionStopsAtItsSizePasteIncluded)
+{
+    const qint64 origem = usuario({{"PESO", "9"}});
+    auto beeps = [&] {
+        int n = 0;
+        for (const auto& e : messages.log())
+            n += e.type == ui::ScriptedMessageService::Entry::Type::Beep ? 1 : 0;
+        return n;
+    };
+    const QString longa = QStringLiteral("COPIA ") + QString(9994, u'L');
+    Lista& l = lista();
+    ASSERT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), origem));
+    modal.enqueue([&](QDialog& d) {
+        auto& c = dynamic_cast<Copia&>(d);
+        c.edtDescricaoDestino->setFocus(Qt::TabFocusReason);
+        c.edtDescricaoDestino->selectAll();
+        QApplication::clipboard()->setText(longa);
+        c.edtDescricaoDestino->paste();
+        EXPECT_EQ(c.edtDescricaoDestino->text(), longa.left(100));
+        EXPECT_EQ(beeps(), 1) << "the cut paste beeps";
+        c.edtDescricaoDestino->end(false);
+        QTest::keyClicks(c.edtDescricaoDestino, QStringLiteral("X"));
+        EXPECT_EQ(c.edtDescricaoDestino->text(), longa.left(100));
+        EXPECT_EQ(beeps(), 2) << "a key beyond the size beeps";
+        c.B_Grava->click();
+        EXPECT_FALSE(c.isVisible());
+    });
+    l.B_Pesquisa_Principal->click();
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao = '"
+                     + longa.left(100).toStdString() + "'"),
+              "1");
+}
+
+// In each of the library's languages, the list's "&Copiar" underlines a letter of its own, and so do the copy's and the
+// editor's commands.
+TEST_F(LayoutScreensTest, NoTwoCommandsShareAMnemonicInAnyLanguage)
+{
+    const qint64 layout = usuario({{"PESO", "9"}});
+    const auto restore = qScopeGuard([] { DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1); });
+    for (int idioma = 1; idioma <= 3; ++idioma) {
+        SCOPED_TRACE(idioma);
+        DataModule_Library->siLangDispatcher_Main.setActiveLanguage(idioma);
+        Lista& l = lista();
+        EXPECT_EQ(test::sharedMnemonics(l), QStringList()) << "the list";
+        ASSERT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), layout));
+        modal.enqueue([&](QDialog& d) { EXPECT_EQ(test::sharedMnemonics(d), QStringList()) << "the copy"; });
+        l.B_Pesquisa_Principal->click();
+        modal.enqueue([&](QDialog& d) { EXPECT_EQ(test::sharedMnemonics(d), QStringList()) << "the editor"; });
+        l.B_Altera->click();
+    }
+}
+
 TEST_F(LayoutScreensTest, AFailingCopyLeavesTheScreenOpenWithTheError)
 {
     const qint64 origem = usuario({{"PESO", "9"}});
@@ -558,6 +620,61 @@ TEST_F(LayoutScreensTest, AFailingCopyLeavesTheScreenOpenWithTheError)
     l.B_Pesquisa_Principal->click();
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao like 'AAAA%'"), "0");
+}
+
+// The copy is one call of the database's function outside any transaction: the statement is its own commit. The
+// server ends the clerk's session as the copy writes its layout and inside the statement's commit: the answer never
+// comes, so the one message says the outcome cannot be known (the server rolled the copy back), and once the host
+// hands a connection over the same copy goes through.
+TEST_F(LayoutScreensTest, ACopyWhoseAnswerIsLostIsToldAsUnknownAndGoesThroughOnceTheConnectionIsBack)
+{
+    const qint64 origem = usuario({{"PESO", "9"}});
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    for (const auto momento : {zorla::test::Momento::AntesDoCommit, zorla::test::Momento::NoCommit}) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(momento));
+        const std::string descricao = momento == zorla::test::Momento::NoCommit ? "COPIA NO COMMIT" : "COPIA ANTES";
+        messages.clear();
+        Lista& l = lista();
+        ASSERT_TRUE(l.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), origem));
+        QStringList erros;
+        auto& app = ui::LibraryApp::instance();
+        app.setExceptionHandler([&](const std::exception& e) { erros << ui::LibraryApp::technicalText(e); });
+        modal.enqueue([&](QDialog& d) {
+            auto& c = dynamic_cast<Copia&>(d);
+            c.edtDescricaoDestino->setText(QString::fromStdString(descricao));
+            {
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), momento,
+                                                 "zorla_ven.layout_arquivo_exp_rec");
+                c.B_Grava->click();
+            }
+            c.close();
+        });
+        l.B_Pesquisa_Principal->click();
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        const QStringList lidas = messages.messages() + erros;
+        ASSERT_EQ(lidas.size(), 1) << lidas.join(u'|').toStdString();
+        EXPECT_TRUE(lidas.constFirst().contains(incerto)) << lidas.constFirst().toStdString();
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao = '" + descricao + "'"),
+                  "0");
+        // The host's session back and handed over: the same copy is stored.
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        zorla::test::execOrThrow(host.get(), "select pkg_zorla.set_empresa(1)");
+        host::DBSync(nullptr, host.get(), nullptr);
+        messages.clear();
+        Lista& outra = lista();
+        ASSERT_TRUE(outra.MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), origem));
+        modal.enqueue([&](QDialog& d) {
+            auto& c = dynamic_cast<Copia&>(d);
+            c.edtDescricaoDestino->setText(QString::fromStdString(descricao));
+            c.B_Grava->click();
+        });
+        outra.B_Pesquisa_Principal->click();
+        EXPECT_EQ(messages.messages().size(), 1) << messages.messages().join(u'|').toStdString();
+        EXPECT_TRUE(messages.messages().value(0).startsWith(QStringLiteral("Procedimento de cópia")));
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.layout_arquivo_exp_rec where descricao = '" + descricao + "'"),
+                  "1");
+    }
 }
 
 TEST_F(LayoutScreensTest, TheCopysSourceComesFromTheSearchOverAllLayouts)

@@ -286,7 +286,7 @@ TEST_F(Leitura447Test, TheEdgeCasesOfOneLine)
           QStringLiteral("1|425 a 433|000000000|ID Registro Abate não informado")},
          QString(), ""},
         {"a pallet id of twenty blanks is informed and fails in pass 4", com({{{333, 20}, QString(20, u' ')}}), {},
-         QStringLiteral("'' is not a valid floating point value\rLinha 1, posição 333 a 352"), ""},
+         QStringLiteral("'' não é um número válido\rLinha 1, posição 333 a 352"), ""},
         {"a pallet id of twenty zeros leaves the pallet columns empty",
          com({{{353, 6}, QStringLiteral("000250")}, {{359, 6}, QStringLiteral("ABC   ")}}), {}, QString(),
          "1.1 1 12345678000195"},
@@ -304,20 +304,20 @@ TEST_F(Leitura447Test, TheEdgeCasesOfOneLine)
               {{85, 6}, QStringLiteral(" 53500")}}),
          {QStringLiteral("1|91 a 96 e |000000e000000|Soma de Tara Embalagem com Tara Total ficando zerada")}, QString(), ""},
         {"a tare that is not a number stops pass 3", com({{{97, 6}, QStringLiteral("00A000")}}), {},
-         QStringLiteral("'00A000' is not a valid floating point value\rLinha 1, posição 97 a 102"), ""},
+         QStringLiteral("'00A000' não é um número válido\rLinha 1, posição 97 a 102"), ""},
         {"series A1 fails in pass 4", com({{{4, 3}, QStringLiteral("A1 ")}}), {},
-         QStringLiteral("'A1' is not a valid floating point value\rLinha 1, posição 4 a 6"), ""},
+         QStringLiteral("'A1' não é um número válido\rLinha 1, posição 4 a 6"), ""},
         {"a species that is not a number stops at its lookup", com({{{390, 9}, QStringLiteral("00000000X")}}), {},
-         QStringLiteral("'00000000X' is not a valid floating point value\rLinha 1, posição 390 a 398"), ""},
+         QStringLiteral("'00000000X' não é um número válido\rLinha 1, posição 390 a 398"), ""},
         {"a blank age: its row, then the stop", com({{{400, 9}, QString(9, u' ')}}),
          {QStringLiteral("1|400 a 408||Idade do Animal não informada")},
-         QStringLiteral("'' is not a valid floating point value\rLinha 1, posição 400 a 408"), ""},
+         QStringLiteral("'' não é um número válido\rLinha 1, posição 400 a 408"), ""},
         {"an unknown product", com({{{37, 12}, QStringLiteral("Z999")}}),
          {QStringLiteral("1|37 a 48|Z999|Produto (Z999) não configurado para o fornecedor (Cadastro de Materiais -> Aba "
                          "Compra -> Grupo Fornecedores)!  Linha (1)")},
          QString(), ""},
         {"31 February", com({{{53, 8}, QStringLiteral("31022026")}}), {},
-         QStringLiteral("'31/02/2026' is not a valid date\rLinha 1, posição 53 a 60"), ""},
+         QStringLiteral("'31/02/2026' não é uma data válida\rLinha 1, posição 53 a 60"), ""},
         {"a date's month and year are trimmed, its day is not", com({{{61, 8}, QStringLiteral("05 72026")}}), {}, QString(),
          "1.1 1 12345678000195"},
     };
@@ -717,7 +717,7 @@ TEST_F(Leitura447Test, A31stOfFebruaryOnLineTenRollsBackTheFileAndNineItems)
         SCOPED_TRACE(lote);
         const qint64 id = importacao();
         const Resultado r = le(arquivo(QStringLiteral("FEVEREIRO.TXT"), linhas), id, lote);
-        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("'31/02/2022' is not a valid date\rLinha 10, posição 53 a 60")});
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("'31/02/2022' não é uma data válida\rLinha 10, posição 53 a 60")});
         EXPECT_TRUE(r.linhas.isEmpty());
         EXPECT_EQ(r.status.last(), QString()) << "the status is cleared with the refusal";
         EXPECT_EQ(arquivos(id), "0");
@@ -747,15 +747,20 @@ TEST_F(Leitura447Test, TheBoxRuleCoversEveryImportNotCancelled)
                 << s;
         }
     }
-    // The same box twice in one file, and two files into one import.
+    // The same box twice in one file is refused as a box of another file is, naming both lines; two files go into
+    // one import.
     const Caixa447 dupla = caixa();
     const qint64 id = importacao();
-    EXPECT_TRUE(le(arquivo(QStringLiteral("DUPLA.TXT"), QStringList{dupla.linha(), dupla.linha()}), id).mensagens.isEmpty());
+    const Resultado repetida = le(arquivo(QStringLiteral("DUPLA.TXT"), QStringList{dupla.linha(), dupla.linha()}), id);
+    EXPECT_EQ(repetida.linhas, QStringList{QStringLiteral("2|182 a 206|%1|A Caixa número (%1) está repetida no arquivo "
+                                                          "(linhas 1 e 2)").arg(dupla.caixa)});
+    EXPECT_EQ(repetida.mensagens, QStringList{kInconsistencias});
+    EXPECT_TRUE(le(arquivo(QStringLiteral("PRIMEIRO.TXT"), QStringList{caixa().linha(), caixa().linha()}), id).mensagens.isEmpty());
     EXPECT_TRUE(le(arquivo(QStringLiteral("SEGUNDO.TXT"), QStringList{caixa().linha()}), id).mensagens.isEmpty());
     EXPECT_EQ(arquivos(id), "2");
     EXPECT_EQ(itens(id), "3");
     // Reading the first file again now finds its boxes in this very import.
-    const Resultado r = le(folder.filePath(QStringLiteral("DUPLA.TXT")), id);
+    const Resultado r = le(folder.filePath(QStringLiteral("PRIMEIRO.TXT")), id);
     EXPECT_EQ(r.linhas.size(), 2);
 }
 
@@ -1154,7 +1159,7 @@ TEST_F(Leitura447Test, NumbersFollowTheWorkstationsDecimalSeparator)
     c.taraInterna = QStringLiteral("000.10");
     const qint64 id = importacao();
     const Resultado r = le(arquivo(QStringLiteral("PONTO.TXT"), QStringList{c.linha()}), id);
-    EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("'53,5' is not a valid floating point value\rLinha 1, posição 85 a 90")});
+    EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("'53,5' não é um número válido\rLinha 1, posição 85 a 90")});
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ TEST_F(LeituraDelimitadaTest, TextColumnsKeepNumbersAsTheServerWritesThemAndItem
     // Numbers read into text columns: with "." in the mask the text as the server's number writes it
     // (zeros of the left dropped, of the right kept); without, the hundredths. A date into a text column
     // keeps the short date. Two lines a chunk, so the items go by more than one copy.
-    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BANDA"), C("9.99")}, {C("SEXO"), C("999,99")},
-                                          {C("DIA"), C("DD/MM/YYYY")}, {C("PESO"), C("9.9")}});
+    const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("BANDA"), C("99.99")}, {C("SEXO"), C("999,99")},
+                                          {C("DIA"), C("DD/MM/YYYY")}, {C("PESO"), C("9999.9")}});
     const QString a = caixa(), b = caixa(), c = caixa();
     const QStringList linhas{a + C(";001,50;150;05/03/2024;1e3"), b + C(";-0.250;7;29/02/2024;0,5"),
                              c + C(";12;0;31/12/1999;0010.00")};
@@ -174,10 +174,12 @@ TEST_F(LeituraDelimitadaTest, TheContentChecksListEveryFault)
                             C("2|Quantidade|000000|Quantidade não informada ou deve ser maior do que ZERO"),
                             C("3|Número Cai|0000000000|Número da Caixa não informado"),
                             C("3|Cód. Produ|000000000000|Código do Produto não informado"),
+                            C("3|Peso Líqui||Peso Líquido não informado"),
+                            C("4|Número Cai||Número da Caixa não informado"),
                         }))
         << r.linhas.join(u'\n').toStdString()
-        << "an empty field reads \"0\": an empty weight counts as informed, an empty box is box 0; the list "
-           "cuts positions to ten characters";
+        << "an empty field is not informed (an empty weight, an empty box); the list cuts positions to ten "
+           "characters";
     EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
     EXPECT_TRUE(r.habilitado);
     EXPECT_EQ(status(id), "D");
@@ -195,16 +197,16 @@ TEST_F(LeituraDelimitadaTest, AFailureNamesItsLineAndFieldAndStoresNothing)
     const Caso casos[] = {
         {"a header over a date field",
          {C("CAIXA;PRODUTO;PRODUCAO;PESO;BRUTO;PECAS"), a + C(";A100;25/02/2022;1.5;100;1")},
-         kFalhaLinha + C("'PRODUCAO' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
+         kFalhaLinha + C("'PRODUCAO' não é uma data válida para a máscara 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
         {"31 February on line 1",
          {b + C(";A100;25/02/2022;1.5;100;1"), c + C(";A100;31/02/2022;1.5;100;1")},
-         kFalhaLinha + C("'31/02/2022' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 1, campo DATA_PRODUCAO\r") + kCancelado},
-        {"an empty date reads 0",
+         kFalhaLinha + C("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'\rLinha 1, campo DATA_PRODUCAO\r") + kCancelado},
+        {"an empty date is not informed",
          {b + C(";A100;;1.5;100;1")},
-         kFalhaLinha + C("'0' is not a valid date for the mask 'DD/MM/YYYY'\rLinha 0, campo DATA_PRODUCAO\r") + kCancelado},
+         C("Existem inconsistências no arquivo.\r") + kCancelado},
         {"hundredths that are no number",
          {b + C(";A100;25/02/2022;1.5;1x;1")},
-         kFalhaLinha + C("'1x' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + kCancelado},
+         kFalhaLinha + C("'1x' não é um número válido\rLinha 0, campo PESO_BRUTO\r") + kCancelado},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);

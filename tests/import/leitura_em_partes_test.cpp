@@ -64,6 +64,15 @@ TEST(TextoEmPartesTest, AFileReadInPiecesDecodesAsItsWholeBytes)
         {"a UTF-8 mark", bom + "a\xC3\xA7\xC3\xA3o\n"},
         {"two UTF-8 marks", bom + bom + "x\r\ny"},
         {"a mark beginning a later line", "a\n" + bom + "b\n"},
+        {"two marks after a blank line of CR LF", "X\r\n\r\n" + bom + bom},
+        {"marks after blank lines of CR and of LF", "\r\r" + bom + bom + "\n\n" + bom + bom + bom + "b\r"},
+        {"a UTF-8 mark, and two marks beginning a later line", bom + "a\r\n" + bom + bom + "b"},
+        {"UTF-16LE, three marks first and two beginning a later line",
+         QByteArray("\xFF\xFE\xFF\xFE\xFF\xFE" "a\0\n\0\xFF\xFE\xFF\xFE" "b\0", 14)},
+        {"two marks beginning a later line, and a line of marks alone", "[\r\n" + bom + bom + "b\n" + bom + bom + bom},
+        {"three UTF-8 marks", bom + bom + bom + "x"},
+        {"two marks beginning a later line", "a\n" + bom + bom + "b\n"},
+        {"two marks beginning a later line of a file with its mark", bom + "a\n" + bom + bom + "b\n"},
         {"Windows-1252", "a\xE7\xE3o\r\n\x80\x9F\xFF\n"},
         {"UTF-16LE with an odd last byte", QByteArray("\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE" "b", 13)},
         {"UTF-16BE", QByteArray("\xFE\xFF\0a\0\n\0\xE7", 8)},
@@ -284,9 +293,10 @@ TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoad
 }
 
 // More rows before the stop than the scan keeps, and the file rewritten (its stopping line mended) before they are
-// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read, its
-// rows written once (not again by a whole reading of the new text).
-TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithItsRowsOnce)
+// read again: the rows of the second reading find no stop, so the file is refused as changed while it was read
+// (not read again whole, which would write its rows a second time), and the rows that reading of a text no longer
+// the file's had written are taken off the list.
+TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedAndTheAbandonedRowsCleared)
 {
     QByteArray longas;
     for (qsizetype i = 0; i <= kLinhasGuardadas; ++i)
@@ -303,9 +313,33 @@ TEST_F(LeituraEmPartesTest, AFileChangedBeforeItsRowsAreReadAgainIsRefusedWithIt
     ASSERT_TRUE(reescrito);
     EXPECT_EQ(r.mensagens,
               QStringList{C("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !")});
-    const QStringList& linhas = r.linhas;
-    EXPECT_EQ(linhas.size(), kLinhasGuardadas + 1);
-    EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()).size(), linhas.size()) << "a row written twice";
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
+}
+
+// The same file rewritten longer, past the size limit, before its rows are read again: that reading is refused as
+// the file grew, and the rows it had written before it passed the limit are taken off the list too.
+TEST_F(LeituraEmPartesTest, AFileGrownPastTheLimitBeforeItsRowsAreReadAgainLeavesNoRowOfThatReading)
+{
+    QByteArray longas, maiores;
+    for (qsizetype i = 0; i <= kLinhasGuardadas; ++i) {
+        longas += (Caixa447().linha() + C("XYZ\r\n")).toUtf8();
+        maiores += (Caixa447().linha() + C("XYZW\r\n")).toUtf8();
+    }
+    const QByteArray original = longas + "CURTA\r\n";
+    ScopedEnv limite;
+    limite.set("ZORLA_IMPORTACAO_TAMANHO_MAXIMO", QString::number(original.size()));
+    const int ultima = int(kLinhasGuardadas) + 2;
+    const QString caminho = escreve(C("B447.TXT"), original);
+    bool reescrito = false;
+    const auto reescreve = [&](int numero) {
+        if (numero == ultima && !std::exchange(reescrito, true))
+            escreve(C("B447.TXT"), maiores + "CURTA\r\n");
+    };
+    const Resultado r = leEmbutido(caminho, 1, nullptr, reescreve);
+    ASSERT_TRUE(reescrito);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(C("O arquivo cresceu durante a leitura para "))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(r.linhas, QStringList()) << r.linhas.size() << " rows of the abandoned reading left on the list";
 }
 
 // A file below the size limit when it is opened that grows past it while it is read (a file still being written) is
@@ -481,6 +515,32 @@ TEST_F(LeituraEmPartesTest, AFloodOfShortLinesInAFixedWidthFileStopsAtTheFirst)
     EXPECT_EQ(r.mensagens, QStringList{texto});
     EXPECT_EQ(tempos.carregados, 0);
     EXPECT_LE(tempos.lidos, 4 * parte) << "read past the line that stopped it";
+}
+
+// Byte-order marks that begin a line after the first (after a CR, a LF or a CR LF) are characters of their line, as
+// the whole file's text keeps them, however many there are and wherever the pieces cut them: a line of the width
+// holding them is not refused as one character short, but for the invisible characters of its key.
+TEST_F(LeituraEmPartesTest, ByteOrderMarksBeginningALaterLineAreCharactersOfItInEveryPiece)
+{
+    const qint64 fixo = layout(u'F', {{C("NUMERO_CAIXA"), C("XXXXXXXX")}, {C("SEXO"), C("X")}});
+    const QByteArray marca("\xEF\xBB\xBF");
+    for (const char* quebra : {"\r", "\n", "\r\n"}) {
+        for (const int marcas : {2, 3}) {
+            for (const qsizetype tamanho : {qsizetype(4), qsizetype(5), qsizetype(7), qsizetype(64), kTamanhoParteArquivo}) {
+                SCOPED_TRACE(testing::Message() << QByteArray(quebra).toHex().constData() << ", " << marcas
+                                                << " marks, pieces of " << tamanho);
+                parte = tamanho;
+                const QByteArray bytes = "CX000001M" + QByteArray(quebra) + marca.repeated(marcas)
+                                         + QByteArray("CX000002M").mid(marcas) + "\r\n";
+                const Resultado r = leUsuario(escreve(C("marcas.txt"), bytes), fixo, u'F');
+                EXPECT_EQ(r.linhas, QStringList{C("1|NUMERO_CAI|") + C("<U+FEFF>").repeated(marcas)
+                                                + C("CX000002").mid(marcas)
+                                                + C("|O campo contém um caractere que não se vê nem se digita (U+FEFF) e "
+                                                    "não pode ser comparado nem gravado. Por favor verifique o arquivo.")});
+                EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+            }
+        }
+    }
 }
 
 // A JSON file is parsed as it is read: the first element out of the layout's shape ends what is kept, but a syntax

@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace zorla;
 using zorla::test::Caixa218;
 using zorla::test::Caixa251;
@@ -266,7 +268,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf218)
          {}},
         {"a weight that is not a whole number stops the reading",
          linha({{{168, 5}, QStringLiteral("21,85")}}), {},
-         {QStringLiteral("'21,85' is not a valid integer value\rLinha 1, posição 168 a 172")}},
+         {QStringLiteral("'21,85' não é um número inteiro válido\rLinha 1, posição 168 a 172")}},
     };
     executa(casos, kLayout218, QStringLiteral(".TXT"), fabrica218(1, 4512));
 }
@@ -352,9 +354,9 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOf251)
          {}},
         {"a packaging tare with a blank box tare stops the reading",
          linha({{{88, 6}, QStringLiteral("000100")}, {{94, 6}, QStringLiteral("      ")}}), {},
-         {QStringLiteral("'' is not a valid floating point value\rLinha 1, posição 94 a 99")}},
+         {QStringLiteral("'' não é um número válido\rLinha 1, posição 94 a 99")}},
         {"a series that is not a number stops the storing", linha({{{4, 3}, QStringLiteral("A1 ")}}), {},
-         {QStringLiteral("'A1' is not a valid floating point value\rLinha 1, posição 4 a 6")}},
+         {QStringLiteral("'A1' não é um número válido\rLinha 1, posição 4 a 6")}},
     };
     executa(casos, kLayout251, QStringLiteral(".TXT"), fabrica251());
 }
@@ -454,7 +456,7 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
          },
          {QStringLiteral("0|Cód. Produ|Produto|Produto (Produto) não configurado para o fornecedor (Cadastro de "
                          "Materiais -> Aba Compra -> Grupo Fornecedores)!  Linha (0)")},
-         {QStringLiteral("'Tara Int' is not a valid floating point value\rLinha 0, posição Emb. Primária")}},
+         {QStringLiteral("'Tara Int' não é um número válido\rLinha 0, posição Emb. Primária")}},
         // Changed on purpose: the empty field between two ";" used to read as ";" and be looked up as the
         // box ";"; it reads as empty, not informed.
         {"an empty box field is not informed, nor are the other empty fields",
@@ -490,10 +492,10 @@ TEST_F(LeituraEmbutidaTest, TheEdgeCasesOfTheSemicolonLayout)
              }
              return l;
          },
-         {}, {QStringLiteral("'12,x' is not a valid floating point value\rLinha 3, posição Emb. Secundária")}},
+         {}, {QStringLiteral("'12,x' não é um número válido\rLinha 3, posição Emb. Secundária")}},
         {"a gross that is not a number is found when the tares sum to 0",
          linha({{5, QStringLiteral("0")}, {6, QStringLiteral("0")}, {7, QStringLiteral("2l,5")}}), {},
-         {QStringLiteral("'2l,5' is not a valid floating point value\rLinha 0, posição Peso Bruto")}},
+         {QStringLiteral("'2l,5' não é um número válido\rLinha 0, posição Peso Bruto")}},
     };
     executa(casos, kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
 }
@@ -587,8 +589,64 @@ TEST_F(LeituraEmbutidaTest, ANulInABoxOrCodeIsAnInconsistencyAtItsLineAndTheSemi
                   return QStringList{primeira.linha(), data.linha()};
               },
               {},
-              {QStringLiteral("'01/12/2024' is not a valid date\rLinha 1, posição Data Produção")}}},
+              {QStringLiteral("'01/12/2024' não é uma data válida\rLinha 1, posição Data Produção")}}},
             kLayoutCSV, QStringLiteral(".CSV"), fabricaCSV());
+}
+
+// The storing's conversions run over chunks of TamanhoLote lines on several threads: read in chunks of two lines, a
+// file stores the same rows in line order, each with its own product, as read in one chunk; and where two chunks
+// each hold a text too long for its column, the first in line order is the one named.
+TEST_F(LeituraEmbutidaTest, TheStoringsConversionsInChunksStoreAndRefuseAsOneChunk)
+{
+    const QStringList codigos = {QStringLiteral("A100"), QStringLiteral("A1001"), QStringLiteral("A1001"),
+                                 QStringLiteral("A100"), QStringLiteral("A1001"), QStringLiteral("A100"),
+                                 QStringLiteral("A1001")};
+    QStringList linhas;
+    for (const QString& codigo : codigos) {
+        CaixaCSV c;
+        c.campos[0] = numeroCaixa(10);
+        c.campos[1] = codigo;
+        c.campos[4] = QStringLiteral("%1,5").arg(linhas.size() + 10);
+        linhas << c.linha();
+    }
+    std::string guardados[2];
+    const int lotes[2] = {2, 5000};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(lotes[k]);
+        const qint64 id = importacao(kLayoutCSV);
+        const Resultado r = le(arquivo(QStringLiteral("LOTES.CSV"), linhas), id, kLayoutCSV, fabricaCSV(), lotes[k]);
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        guardados[k] = coluna(id, "i.numero_caixa || ':' || i.codigo_produto_arquivo || ':' || i.sequencial_produto || ':' "
+                                  "|| i.peso_liquido");
+        // Cancelled, so that the same boxes read again are not already imported.
+        seed->exec(QStringLiteral("update zorla_ven.importacao_produto set status = 'C' where id_importacao_produto = $1"), {id});
+    }
+    EXPECT_EQ(guardados[0], guardados[1]);
+    EXPECT_EQ(std::count(guardados[0].begin(), guardados[0].end(), '|'), 6) << guardados[0];
+    // Each code with its own product: two codes, two products.
+    EXPECT_EQ(scalar("select count(distinct codigo_produto_arquivo) || ' ' || count(distinct sequencial_produto) || ' ' || "
+                     "count(distinct (codigo_produto_arquivo, sequencial_produto)) from zorla_ven.importacao_produto_item i "
+                     "join zorla_ven.importacao_produto_arquivo a using (id_importacao_produto_arquivo) where "
+                     "a.nome_arquivo like '%LOTES.CSV'"),
+              "2 2 2");
+
+    // Too long at the fourth and the seventh line (from 0: 3 and 6), in the second and the fourth chunk.
+    QStringList longas = linhas;
+    for (const int i : {6, 3}) {
+        CaixaCSV c;
+        c.campos[0] = QString(70 + i, u'7');
+        longas[i] = c.linha();
+    }
+    for (const int lote : lotes) {
+        SCOPED_TRACE(lote);
+        const qint64 id = importacao(kLayoutCSV);
+        const Resultado r = le(arquivo(QStringLiteral("LONGAS.CSV"), longas), id, kLayoutCSV, fabricaCSV(), lote);
+        EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("Falha ao gravar os itens do arquivo.\rErro: O valor tem 73 caracteres e a "
+                                                          "coluna aceita no máximo 70.\rLinha 3, campo NUMERO_CAIXA\rProcessamento "
+                                                          "Cancelado !")});
+        EXPECT_EQ(status(id), "D");
+        EXPECT_EQ(arquivos(id), "0");
+    }
 }
 
 TEST_F(LeituraEmbutidaTest, AProductNoLongerMappedWhenStoringIsReportedAtTheLayoutsPosition)

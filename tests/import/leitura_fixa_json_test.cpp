@@ -139,11 +139,11 @@ TEST_F(LeituraFixaJsonTest, AFixedLineThatDoesNotConvertStopsTheReadingNamingIts
     const Campos sexoPeso{{C("SEXO"), C("X")}, {C("PESO"), C("999,99")}};
     const Caso casos[] = {
         {"a bad REAL on line 4", sexoPeso, quatroBoas + QStringList{C("M1x,34")},
-         C("'1x34' is not a valid floating point value\rLinha 4, campo PESO")},
+         C("'1x34' não é um número válido\rLinha 4, campo PESO")},
         {"a mask the scale rule cannot read", {{C("PESO"), C("12,34")}}, {C("01234")},
          C("Máscara '12,34' inválida para um valor numérico\rLinha 0, campo PESO")},
         {"a dropped REAL field fails too", {{C("TMV"), C("99,9")}, {C("SEXO"), C("X")}}, {C("xxxM")},
-         C("'xxx' is not a valid floating point value\rLinha 0, campo TMV")},
+         C("'xxx' não é um número válido\rLinha 0, campo TMV")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -242,10 +242,10 @@ TEST_F(LeituraFixaJsonTest, AJsonFileOutOfShapeIsRefusedBeforeAnyValue)
          C("[{\"a\": 1, \"b\": 2}]"), {C("Campo TARA_EXTERNA está duplicado! Verifique o Layout de Importação!")}, {}},
         {"null in a date field", Campos{{C("DATA_VALIDADE"), C("DD/MM/YYYY")}},
          C("[{\"a\": \"01/01/2022\"}, {\"a\": \"02/01/2022\"}, {\"a\": null}]"),
-         {C("'null' is not a valid date for the mask 'DD/MM/YYYY'\rObjeto 3, campo DATA_VALIDADE")}, {}},
+         {C("'null' não é uma data válida para a máscara 'DD/MM/YYYY'\rObjeto 3, campo DATA_VALIDADE")}, {}},
         {"a bad date in object 3", Campos{{C("DATA_VALIDADE"), C("DD/MM/YYYY")}},
          C("[{\"a\": \"01/01/2022\"}, {\"a\": \"02/01/2022\"}, {\"a\": \"31/02/2022\"}]"),
-         {C("'31/02/2022' is not a valid date for the mask 'DD/MM/YYYY'\rObjeto 3, campo DATA_VALIDADE")}, {}},
+         {C("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'\rObjeto 3, campo DATA_VALIDADE")}, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -259,14 +259,15 @@ TEST_F(LeituraFixaJsonTest, AJsonFileOutOfShapeIsRefusedBeforeAnyValue)
     }
 }
 
-TEST_F(LeituraFixaJsonTest, AnEmptyArrayStoresTheFileWithoutItemsAndBrancosMayRepeat)
+TEST_F(LeituraFixaJsonTest, AnEmptyArrayIsAnEmptyFileAndBrancosMayRepeat)
 {
     const qint64 idLayout = layout(u'J', {{C("BRANCOS"), C("X")}, {C("SEXO"), C("X")}, {C("BRANCOS"), C("X")}});
     const qint64 vazio = importacao();
     const Resultado r = le(json(C("[\n]\n")), vazio, idLayout, u'J');
-    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_EQ(r.status.last(), kConcluida);
-    EXPECT_EQ(arquivos(vazio), "1");
+    EXPECT_EQ(r.mensagens, QStringList{C("ERRO! O arquivo está vazio. Por favor verifique.")});
+    EXPECT_TRUE(r.linhas.isEmpty());
+    EXPECT_EQ(status(vazio), "D");
+    EXPECT_EQ(arquivos(vazio), "0");
     EXPECT_EQ(coluna(vazio, "1"), "");
 
     const qint64 id = importacao();

@@ -90,7 +90,8 @@ TEST_F(LeituraValoresTest, AValueItsColumnCannotTakeIsAnInconsistencyOfItsLineAn
          B("AB121\0,5\r\n"), {C("0|PESO|1\\0,5|O campo PESO contém o caractere nulo (NUL).")}},
         {"every fault of a file, in line order", u'P', caixaPeso, B("%1;1x\r\nA\0;2\r\n"),
          {C("0|PESO|1x|O valor do campo PESO não é um número válido."),
-          C("1|NUMERO_CAI|A\\0|O campo NUMERO_CAIXA contém o caractere nulo (NUL).")}},
+          C("1|NUMERO_CAI|A\\0|O campo NUMERO_CAIXA contém o caractere nulo (NUL)."),
+          C("1|Peso Líqui||Peso Líquido não informado")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -116,8 +117,8 @@ TEST_F(LeituraValoresTest, JsonNumbersAreStoredAsWritten)
     const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")},
                                           {C("SEXO"), C("X")},
                                           {C("DIA"), C("X")},
-                                          {C("PESO"), C("9999.99")},
-                                          {C("PESO_BRUTO"), C("999,99")}});
+                                          {C("PESO"), C("99999999999999999999.999")},
+                                          {C("PESO_BRUTO"), C("9999999999999999999999,99")}});
     const QString n = caixa().mid(1);
     const QString a = C("123456789012345678901") + n + u'4', b = C("123456789012345678901") + n + u'5';
     const qint64 id = importacao();
@@ -222,8 +223,11 @@ TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)
         std::string expressao;
         std::string esperado;
     };
-    const QByteArray digitos65 = QByteArray(64, '1') + '2';
-    const QByteArray digitos75 = QByteArray(74, '3') + '4';
+    // Longer than the readers' widths (60, and 70 for JSON), and within the most digits a mask of the layout table
+    // holds (57 before its point and two after it, 60 characters).
+    const QString mascara57 = QString(57, u'9') + C(".99");
+    const QByteArray digitos61 = QByteArray(56, '1') + "2.125";
+    const QByteArray digitos72 = QByteArray(56, '3') + "4." + QByteArray(13, '5') + '6';
     const Caso casos[] = {
         {"a fixed number past a double's digits, into a text and a numeric column", u'F',
          {{C("NUMERO_CAIXA"), C("XXXXXXX")}, {C("BANDA"), C("99999999999999999999999,99")},
@@ -231,12 +235,12 @@ TEST_F(LeituraValoresTest, NumbersAndDatesGoWholeIntoTheirColumns)
          "%1" "1234567890123456789012345" "1234567890123456789012345\r\n%2" "0000000000000000000001230" "-000000000000000000012,30\r\n",
          "concat_ws(' ', banda, peso_liquido)", "12345678901234567890123.45 12345678901234567890123.45|12.3 -12.3"},
         {"a delimited number longer than the width, into a numeric and a text column", u'P',
-         {{C("NUMERO_CAIXA"), C("X")}, {C("PESO"), C("9999.99")}, {C("BANDA"), C("9999.99")}},
-         "%1;" + digitos65 + ";" + digitos65 + "\r\n", "concat_ws(' ', peso_liquido, banda)",
-         std::string(digitos65.constData()) + ' ' + digitos65.constData()},
+         {{C("NUMERO_CAIXA"), C("X")}, {C("PESO"), mascara57}, {C("BANDA"), mascara57}},
+         "%1;" + digitos61 + ";" + digitos61 + "\r\n", "concat_ws(' ', peso_liquido, banda)",
+         std::string(digitos61.constData()) + ' ' + digitos61.constData()},
         {"a JSON number written as a text longer than the width", u'J',
-         {{C("NUMERO_CAIXA"), C("X")}, {C("PESO"), C("9999.99")}},
-         "[{\"c\": \"%1\", \"p\": \"" + digitos75 + "\"}]", "peso_liquido", digitos75.constData()},
+         {{C("NUMERO_CAIXA"), C("X")}, {C("PESO"), mascara57}},
+         "[{\"c\": \"%1\", \"p\": \"" + digitos72 + "\"}]", "peso_liquido", digitos72.constData()},
         {"text dates in every form a date column takes", u'P',
          {{C("NUMERO_CAIXA"), C("X")}, {C("DATA_VALIDADE"), C("XXXXXXXXXX")}},
          "%1;2001-12-05\r\n%2;20240315\r\nA%1;2024-03-16T10:30:00\r\nA%2;5/1/2001 10:00\r\nB%1;20110312\r\n",
@@ -294,7 +298,8 @@ TEST_F(LeituraValoresTest, HundredthsOfANumberWithoutItsPointAreStoredExactlyUnd
 {
     // A mask without "." reads the number with the workstation's separator, times 0.01; what is stored is
     // that value exactly, into a numeric column and a text one, however its digits are written.
-    const Campos campos{{C("NUMERO_CAIXA"), C("X")}, {C("PESO_BRUTO"), C("99999,99")}, {C("BANDA"), C("99999,99")}};
+    const Campos campos{{C("NUMERO_CAIXA"), C("X")}, {C("PESO_BRUTO"), C("999999999999999999,99")},
+                        {C("BANDA"), C("999999999999999999,99")}};
     const char* valores[] = {"1234", "0", "00000", "007", "100", "1200", "5", "12#5", "#5", "5#", "0012#3400",
                              " 42 ", "12345678901234567890", "1e3", "-5", "#05", "000#000"};
     const QString esperado = C("12.34 12.34|0 0|0 0|0.07 0.07|1 1|12 12|0.05 0.05|0.125 0.125|0.005 0.005|0.05 0.05|"
@@ -318,21 +323,24 @@ TEST_F(LeituraValoresTest, HundredthsOfANumberWithoutItsPointAreStoredExactlyUnd
         EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
         EXPECT_EQ(QString::fromStdString(coluna(id, "concat_ws(' ', peso_bruto, banda)")), esperado);
     }
-    // Hundreds of digits go whole into the numeric column; past a double's range the reading stops at the value.
+    // Hundreds of digits are far past the mask: each refused at its line, as the file writes it (the list cuts it to
+    // 30 characters); past a double's range the reading stops at the value.
     const qint64 idLayout = layout(u'P', {{C("NUMERO_CAIXA"), C("X")}, {C("PESO_BRUTO"), C("99999,99")}});
     const qint64 id = importacao();
     const QByteArray d300 = "7" + QByteArray(298, '0') + "1", d301 = "9" + QByteArray(299, '0') + "25";
     const QByteArray texto = caixa().toUtf8() + ';' + d300 + "\r\n" + caixa().toUtf8() + ';' + d301 + "\r\n";
     const Resultado r = le(escreve(C("longos.txt"), texto), id, idLayout);
-    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
-    EXPECT_EQ(coluna(id, "peso_bruto"), std::string("7") + std::string(297, '0') + ".01|9" + std::string(299, '0') + ".25");
+    EXPECT_EQ(r.mensagens, QStringList{C("Existem inconsistências no arquivo.\rProcessamento Cancelado !")});
+    const QString passa = C("|O valor do campo PESO_BRUTO passa do maior número que a sua máscara (99999,99) comporta.");
+    EXPECT_EQ(r.linhas, (QStringList{C("0|PESO_BRUTO|") + QString::fromLatin1(d300.left(30)) + passa,
+                                     C("1|PESO_BRUTO|") + QString::fromLatin1(d301.left(30)) + passa}));
+    EXPECT_EQ(coluna(id, "peso_bruto"), "");
     const qint64 idLonge = importacao();
     const QString d321 = C("1") + QString(320, u'0');
     const Resultado longe = le(escreve(C("longe.txt"), caixa().toUtf8() + ';' + d321.toUtf8() + "\r\n"), idLonge, idLayout);
     EXPECT_TRUE(longe.linhas.isEmpty()) << longe.linhas.join(u'\n').toStdString();
     EXPECT_EQ(longe.mensagens, QStringList{C("Falha ao importar o arquivo. Verifique se o arquivo possui cabeçalho!\rErro: '") + d321
-                                           + C("' is not a valid floating point value\rLinha 0, campo PESO_BRUTO\r") + C("Processamento Cancelado !")});
+                                           + C("' não é um número válido\rLinha 0, campo PESO_BRUTO\r") + C("Processamento Cancelado !")});
     EXPECT_EQ(coluna(idLonge, "1"), "");
 }
 

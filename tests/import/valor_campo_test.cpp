@@ -41,7 +41,7 @@ TEST(PosicaoDelimitador, CountsWithinTheTextAfterThePreviousOne)
     EXPECT_EQ(PosicaoDelimitador(1, u"ABC", u';'), 0);
 }
 
-TEST(ProximoCampo, ControlCharactersEndAFieldAndNothingTakenIsZero)
+TEST(ProximoCampo, ControlCharactersEndAFieldAndNothingTakenIsEmpty)
 {
     const auto campos = [](QStringView linha, QChar d, int quantos) {
         QStringList r;
@@ -50,11 +50,12 @@ TEST(ProximoCampo, ControlCharactersEndAFieldAndNothingTakenIsZero)
             r << ProximoCampo(linha, posicao, d);
         return r.join(u'|');
     };
-    EXPECT_EQ(campos(u"A;;C", u';', 4), QStringLiteral("A|0|C|0"));
+    // An empty field is the file's not informing it: an empty text, never "0".
+    EXPECT_EQ(campos(u"A;;C", u';', 4), QStringLiteral("A||C|"));
     EXPECT_EQ(campos(u"A\tB;C", u';', 3), QStringLiteral("A|B|C")) << "a tab ends a field like the delimiter";
     EXPECT_EQ(campos(u"\"1;2\";3", u';', 3), QStringLiteral("\"1|2\"|3")) << "no quoting";
-    EXPECT_EQ(campos(u" x ,", u',', 2), QStringLiteral(" x |0")) << "blanks are kept";
-    EXPECT_EQ(campos(u"", u',', 1), QStringLiteral("0"));
+    EXPECT_EQ(campos(u" x ,", u',', 2), QStringLiteral(" x |")) << "blanks are kept";
+    EXPECT_EQ(campos(u"", u',', 1), QString());
 }
 
 TEST(ConverteData, OraclesStringToDateRules)
@@ -107,7 +108,7 @@ TEST(ConverteData, OraclesStringToDateRules)
         ConverteData(u"31/02/2022", u"DD/MM/YYYY");
         ADD_FAILURE() << "no error";
     } catch (const fmt::ConversionError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'31/02/2022' is not a valid date for the mask 'DD/MM/YYYY'"));
+        EXPECT_EQ(e.message(), QStringLiteral("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'"));
     }
 }
 
@@ -129,6 +130,12 @@ TEST(ConverteValorCampo, ByKindAndUnderBothDecimalSeparators)
         EXPECT_EQ(ConverteValorCampo(QStringLiteral("12,34"), kTipoReal, QStringLiteral("9999.99")).toString(), QStringLiteral("12.34"));
         EXPECT_EQ(ConverteValorCampo(QStringLiteral("12a.5"), kTipoReal, QStringLiteral("9999.99")).toString(), QStringLiteral("12a.5"));
         EXPECT_EQ(ConverteValorCampo(QStringLiteral(" AB "), kTipoTexto, QStringLiteral("XX")).toString(), QStringLiteral(" AB "));
+        // Nothing but blanks is no number and no date: not informed, never 0.
+        for (const char16_t* vazio : {u"", u"   "}) {
+            EXPECT_EQ(ConverteValorCampo(QString::fromUtf16(vazio), kTipoReal, QStringLiteral("999,99")), QVariant(QString()));
+            EXPECT_EQ(ConverteValorCampo(QString::fromUtf16(vazio), kTipoReal, QStringLiteral("9999.99")), QVariant(QString()));
+            EXPECT_FALSE(ConverteValorCampo(QString::fromUtf16(vazio), kTipoData, QStringLiteral("DD/MM/YYYY")).toDateTime().isValid());
+        }
         EXPECT_EQ(ConverteValorCampo(QStringLiteral("25022022"), kTipoData, QStringLiteral("DD/MM/YYYY")).toDateTime(),
                   QDateTime(QDate(2022, 2, 25), QTime(0, 0), Qt::UTC));
     }

@@ -188,6 +188,18 @@ insert into zorla_ven.parametro_equipamento (codigo_equipamento, codigo_motorist
         });
     }
 
+    // The host's session lost, the host opens a new one and hands it over as after a lost connection; the events
+    // of the handover (a screen's re-read) run.
+    void devolveSessao()
+    {
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        exec("select pkg_zorla.set_empresa(1)");
+        exec("select pkg_zorla.set_direitos(0, 0, 0)");
+        zorla::host::DBSync(nullptr, host.get(), nullptr);
+        QCoreApplication::processEvents();
+    }
+
     std::string scalar(const std::string& sql) { return zorla::test::scalarOrThrow(host.get(), sql); }
     void exec(const std::string& sql) { zorla::test::execOrThrow(host.get(), sql); }
 

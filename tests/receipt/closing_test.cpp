@@ -232,7 +232,7 @@ TEST_F(ClosingTest, ThreeBoxesBecomeThreeLinkedItemsAndTheUndoReopensTheOrder)
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
         EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
         EXPECT_EQ(d.B_EncerrarRecepcao->text(), "&Desfazer Encerramento");
-        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada") << "the state's panel shows the closing";
         // The longer captions are not clipped: each button is as wide as the toolkit says its text needs.
         for (QToolButton* b : {d.B_EncerrarRecepcao, d.B_LiberarRecepcao})
@@ -1031,6 +1031,42 @@ TEST_P(PlanosTest, NoStatementReadsTheOrdersRowsOnceForEachOfThem)
     }
 }
 
+// The check for boxes that comes before the question (closing and undo alike) finds one of the document's boxes
+// through the document's index. A plant's table holds every other document's boxes, written before this one's:
+// statistics that give the document many boxes must not make the server walk the table from its start through all
+// of them, throwing each away, hoping to meet one of this document's soon (that walk throws away the 20,000 here).
+TEST_P(PlanosTest, TheCheckForBoxesBeforeTheQuestionReadsOnlyTheDocumentsBoxes)
+{
+    constexpr int kCaixas = 300;
+    estatisticas(GetParam());
+    ordemFechamento(343, F4);
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa) select 500000 + n, 9000 + n % 20, '1', 501, 'O' || n "
+         "from generate_series(1, 20000) n");
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa) select 600000 + n, 7001, '1', 501 + n % 3, 'C' || n "
+         "from generate_series(1, " + std::to_string(kCaixas) + ") n");
+    exec("analyze zorla_ven.consistencia_item_recepcao");
+    PlanosDaSessao planos(host.get());
+    for (const char* legenda : {"&Encerrar Recepção", "&Desfazer Encerramento"}) {
+        SCOPED_TRACE(legenda);
+        naOrdem(343, [&](TF_OrdemRecebimentoDetalhe& d) {
+            d.B_EncerrarRecepcao->setText(QString::fromUtf8(legenda));
+            messages.expectQuestion(ui::Button::No);
+            EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+    }
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = 343"), "0");
+    int leituras = 0;
+    for (const PlanosDaSessao::Plano& p : planos.planos) {
+        if (p.sql.find("consistencia_item_recepcao") == std::string::npos)
+            continue;
+        ++leituras;
+        EXPECT_LE(p.descartadas, 5.0 * kCaixas + 500) << p.sql << "\n" << p.plano;
+    }
+    EXPECT_GT(leituras, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Statistics, PlanosTest,
     ::testing::Values(EstadoEstatisticas{"OtherOrders", true, true}, EstadoEstatisticas{"Emptied", false, false},
@@ -1064,6 +1100,38 @@ TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
         EXPECT_EQ(codigo().size(), 14);
         exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
         EXPECT_EQ(codigo(), "20240305-0045");
+        exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1");
+    });
+}
+
+// A box without a traced piece takes the code from what its received item holds: the SIF, and the slaughter date
+// or, without one, the production date. Read from the box query once the order is closed.
+TEST_F(ClosingTest, ABoxWithoutATracedPieceTakesItsCodeFromItsReceivedItem)
+{
+    ordemFechamento(321, F4);
+    caixa(1, 501, "S1", "10", "1", "data_abate = '2026-11-30'");
+    caixa(2, 501, "S2", "10", "1", "data_abate = null");
+    caixa(3, 502, "S3", "10", "1", "codigo_sif = null, data_abate = '2026-11-30'");
+    exec("update zorla_ven.consistencia_item_recepcao set codigo_empresa_destino = 1");
+    const auto codigos = [&] {
+        db::Query q;
+        q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
+        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(321);
+        q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
+        q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
+        q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
+        return out.join(u',');
+    };
+    naOrdem(321, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(codigos(), QString::fromUtf8("S1:0045301126ØØØØ,S2:0045011226ØØØØ,S3:301126ØØØØ"));
+        exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
+        EXPECT_EQ(codigos(), "S1:20261130-0045,S2:20261201-0045,S3:20261130-0000");
         exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1");
     });
 }
@@ -1144,7 +1212,7 @@ TEST_P(ReleaseTest, TheChecksByReceptionFormImportReaderItemsAndBoxes)
         if (esperado.isEmpty()) {
             EXPECT_EQ(r, "");
             EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
-            EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+            EXPECT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
             EXPECT_FALSE(d.DBCkBPaletizar->isEnabled());
         } else {
             EXPECT_EQ(r, "silent");
@@ -1222,7 +1290,7 @@ TEST_F(ClosingTest, ReleaseRefusalsBeforeTheQuestionNoStillRefreshesAndAClosedOr
          "tipo_rastreabilidade = null where id_recepcao_produto = 340");
     const std::string fechada = linhaOrdem(340);
     naOrdem(340, [&](TF_OrdemRecebimentoDetalhe& d) {
-        ASSERT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        ASSERT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o cancelamento da Liberação para Recepção?"));
         EXPECT_EQ(roda([&] { d.B_LiberarRecepcaoClick(); }), "silent");
         EXPECT_EQ(messages.messages().last(),
@@ -1463,7 +1531,7 @@ TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabas
         d.B_LiberarRecepcao->click();
         ASSERT_EQ(linhaOrdem(371).substr(0, 1), "1");
         EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Liberada");
-        EXPECT_EQ(d.B_LiberarRecepcao->text(), "&Desativar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), "Desa&tivar Recepção");
         EXPECT_EQ(d.Lista.MainTable.state(), db::DsState::Edit) << "the row is back in edit";
         EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asFloat(), 371);
 
@@ -1773,6 +1841,59 @@ TEST_F(PerdaConexaoTest, ANewConnectionAfterALossInsideABatchGetsNothingOfTheOld
     EXPECT_EQ(testDb->serverLogOf(PQbackendPID(host.get()), desde), "");
 }
 
+// The clerks' role limits its statements or its lock waits (set on the role, for this database): a closing of an
+// order of a few hundred boxes held meanwhile by another clerk fails with one message, and leaves the order and its
+// boxes as they were; with the limit gone and a new connection handed over, the same closing goes through.
+TEST_F(PerdaConexaoTest, ALimitSetOnTheClerksRoleFailsAClosingWithOneMessageAndTheNextClosingGoesThrough)
+{
+    const struct {
+        const char* nome;
+        const char* ajuste;
+    } casos[] = {
+        {"statement_timeout", "statement_timeout = '300ms'"},
+        {"lock_timeout", "lock_timeout = '300ms'"},
+    };
+    const std::string papel = std::string("alter role ") + zorla::test::kPapelUsuario + " in database \""
+        + testDb->name() + "\" ";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao; delete from zorla_ven.item_recepcao_produto");
+        ordemFechamento(399, F4);
+        for (int i = 0; i < 300; ++i)
+            caixa(20000 + i, 501 + i % 3, "R" + std::to_string(i));
+        const std::string antes = estado();
+        testDb->execAsSuperuser(papel + "set " + c.ajuste);
+        reconecta();
+        messages.clear();
+        QStringList dialogos;
+        QString falha;
+        naOrdem(399, [&](TF_OrdemRecebimentoDetalhe& d) {
+            const zorla::test::PgConnPtr outro = testDb->connect();
+            zorla::test::execOrThrow(outro.get(), "begin; select 1 from zorla_ven.recepcao_produto "
+                                                  "where id_recepcao_produto = 399 for update");
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento"));
+            falha = roda([&] { d.B_EncerrarRecepcaoClick(); });
+            zorla::test::execOrThrow(outro.get(), "rollback");
+        });
+        EXPECT_FALSE(falha.isEmpty());
+        EXPECT_EQ(messages.messages().size(), 0) << messages.messages().join(u'|').toStdString();
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
+        // The limit gone from the role; a new connection handed over.
+        testDb->execAsSuperuser(papel + "reset all");
+        reconecta();
+        messages.clear();
+        naOrdem(399, [&](TF_OrdemRecebimentoDetalhe& d) {
+            messages.expectQuestion(ui::Button::Yes);
+            EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        });
+        EXPECT_EQ(scalar("select (data_encerramento is not null)::text from zorla_ven.recepcao_produto "
+                         "where id_recepcao_produto = 399"),
+                  "true");
+    }
+}
+
 // A statement timeout while the operation waits for another user's hold on the order, inside the lock-wait guard:
 // the transaction has failed, and nothing more is sent into it (the server logs no statement refused for it); the
 // order stays as it was and the next operation runs.
@@ -1832,5 +1953,235 @@ TEST_F(PerdaConexaoTest, AStatementTimeoutInsideTheLockWaitSendsNothingIntoTheFa
         EXPECT_EQ(log.find("current transaction is aborted"), std::string::npos) << log;
         EXPECT_EQ(estado(), antes);
         EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
+    }
+}
+
+// ---- What the clerk reads after a lost connection ----
+
+namespace {
+
+// Ends the session as the order's row is committed: a deferred trigger of the row's update runs inside the COMMIT,
+// which then never answers (nothing stored).
+const char* kTerminaNoCommit =
+    "create constraint trigger termina_no_commit after update on zorla_ven.recepcao_produto "
+    "deferrable initially deferred for each row execute function teste.termina_sessao()";
+
+enum class Momento { AntesDoCommit, NoCommit, DepoisDoCommit };
+
+}  // namespace
+
+class PerdaMomentoTest : public PerdaConexaoTest {
+protected:
+    void TearDown() override
+    {
+        testDb->execAsSuperuser("set client_min_messages = warning; "
+                                "drop trigger if exists termina_no_commit on zorla_ven.recepcao_produto");
+        PerdaConexaoTest::TearDown();
+    }
+
+    // The order of the case: a closing's (form 4, three boxes) or a release's (form 2, a programmed item); closed or
+    // released first when the operation is the undo.
+    void prepara(int id, bool encerramento, bool desfaz)
+    {
+        exec("delete from zorla_ven.recepcao_produto; delete from zorla_ven.recepcao_item_programado; "
+             "delete from zorla_ven.consistencia_item_recepcao; delete from zorla.log_leitura_etiqueta; "
+             "delete from zorla_ven.item_recepcao_produto");
+        if (encerramento) {
+            ordemFechamento(id, F4);
+            caixa(1, 501, "M1");
+            caixa(2, 502, "M2");
+            caixa(3, 501, "M3");
+            if (desfaz)
+                naOrdem(id, [&](TF_OrdemRecebimentoDetalhe& d) {
+                    messages.expectQuestion(ui::Button::Yes);
+                    ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+                });
+        } else {
+            ordem(id, 1,
+                  std::string("numero_nota_entrada = 7001, serie = '1', codigo_almoxarifado = 1, liberada_recepcao = ")
+                      + (desfaz ? "1, data_liberacao_recepcao = now(), usuario_liberacao_recepcao = 'OUTRO'" : "0"),
+                  1, entidade(F3), "C", "B");
+            exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                 "sequencial_produto, forma_entrada, id_destino_recepcao_produto) values (" + std::to_string(id * 10 + 1)
+                 + ", " + std::to_string(id) + ", 501, 'B', 9001)");
+        }
+    }
+
+    // Clicks the button with the session ended at the moment chosen: as the order's row is written (the operation's
+    // last writes: for the closing and its undo another session's hold on the table, for the release and its undo,
+    // which save the order first, a trigger of the release's own columns), inside the COMMIT, or at the first
+    // statement after it (the screen's re-read of the order).
+    void clica(QToolButton* botao, Momento momento, bool liberacao = false)
+    {
+        switch (momento) {
+        case Momento::AntesDoCommit:
+            if (liberacao) {
+                testDb->execAsSuperuser("create trigger termina before update on zorla_ven.recepcao_produto for each row "
+                                        "when (new.liberada_recepcao is distinct from old.liberada_recepcao) "
+                                        "execute function teste.termina_sessao()");
+                botao->click();
+                testDb->execAsSuperuser("drop trigger termina on zorla_ven.recepcao_produto");
+            } else {
+                CorteNaEspera corte(*testDb, host.get(), "zorla_ven.recepcao_produto", "share");
+                botao->click();
+                EXPECT_TRUE(corte.Visto()) << "the session was ended as it wrote the order's row";
+            }
+            break;
+        case Momento::NoCommit:
+            // The release and its undo save the order before their question: the commit ended is the one of the
+            // release's own columns.
+            testDb->execAsSuperuser(liberacao ? std::string(kTerminaNoCommit).replace(
+                                                    std::string(kTerminaNoCommit).find("for each row"), 12,
+                                                    "for each row when (new.liberada_recepcao is distinct from "
+                                                    "old.liberada_recepcao)")
+                                              : std::string(kTerminaNoCommit));
+            botao->click();
+            testDb->execAsSuperuser("drop trigger termina_no_commit on zorla_ven.recepcao_produto");
+            break;
+        case Momento::DepoisDoCommit: {
+            CorteNaEspera corte(*testDb, host.get(), "zorla_mat.nota_entrada_parametros");
+            botao->click();
+            EXPECT_TRUE(corte.Visto()) << "the session was ended as the screen read the order again";
+            break;
+        }
+        }
+    }
+
+    // Everything the clerk is told while the action runs, boxes and error dialogs in order.
+    QStringList dito(const std::function<void()>& acao)
+    {
+        auto& app = ui::LibraryApp::instance();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        const qsizetype antes = messages.messages().size();
+        acao();
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        return messages.messages().mid(antes) + dialogos;
+    }
+};
+
+// The server ends the clerk's session right before each operation's commit, inside it, and right after it: the one
+// message the clerk reads says what the database holds, in SQL: nothing of the operation before the commit, the
+// outcome unknown when the commit's answer was lost (here the server rolled it back), and the operation stored
+// when only the screen's re-read after the commit failed.
+TEST_F(PerdaMomentoTest, TheMessageSaysWhatTheLossLeftRightBeforeInsideAndRightAfterEachCommit)
+{
+    const QString nada = platformText(PlatformMsg::ConnectionLost);
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    const QString gravado = platformText(PlatformMsg::ConnectionLostAfterCommit);
+    EXPECT_NE(incerto, nada);
+    EXPECT_NE(gravado, nada);
+    const std::string usuario = scalar("select current_user");
+    struct Operacao {
+        const char* nome;
+        bool encerramento;
+        bool desfaz;
+        const char* pergunta;
+        std::string depois;  // the order's row once the operation is stored (linhaOrdem)
+        const char* itens;   // the order's received items once it is stored
+    };
+    const Operacao operacoes[] = {
+        {"closing", true, false, "Confirma o Encerramento", "1|t|" + usuario + "|t|" + usuario, "3"},
+        {"undo of the closing", true, true, "desfazer", "0|f||f|", "0"},
+        {"release", false, false, "Confirma a Liberação", "1|t|" + usuario + "|f|", "0"},
+        {"undo of the release", false, true, "Confirma o cancelamento", "0|f||f|", "0"},
+    };
+    const struct {
+        const char* nome;
+        Momento momento;
+    } momentos[] = {{"right before the commit", Momento::AntesDoCommit},
+                    {"inside the commit", Momento::NoCommit},
+                    {"right after the commit", Momento::DepoisDoCommit}};
+    for (const Operacao& op : operacoes)
+        for (const auto& m : momentos) {
+            SCOPED_TRACE(std::string(op.nome) + ", " + m.nome);
+            const int id = 391;
+            prepara(id, op.encerramento, op.desfaz);
+            const std::string antes = estado();
+            const std::string linhaAntes = linhaOrdem(id);
+            const qsizetype registroAntes = messages.log().size();
+            const QStringList ditos = dito([&] {
+                auto f = lista();
+                ASSERT_TRUE(f->MainTable.locate("ID_RECEPCAO_PRODUTO", id));
+                modal.enqueue([&](QDialog& d) {
+                    auto& detalhe = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(d);
+                    messages.expectQuestion(ui::Button::Yes, QString::fromUtf8(op.pergunta));
+                    clica(op.encerramento ? detalhe.B_EncerrarRecepcao : detalhe.B_LiberarRecepcao, m.momento,
+                          !op.encerramento);
+                    d.close();
+                });
+                f->B_Altera->click();
+                QCoreApplication::processEvents();
+            });
+            reconecta();
+            if (HasFatalFailure())
+                return;
+            // The session was ended inside the operation, after its question, not in a save before it.
+            const QList<ui::ScriptedMessageService::Entry> registro = messages.log().mid(registroAntes);
+            EXPECT_TRUE(std::any_of(registro.begin(), registro.end(), [&](const auto& e) {
+                return e.type == ui::ScriptedMessageService::Entry::Type::Question
+                       && e.text.contains(QString::fromUtf8(op.pergunta)) && e.answer == ui::Button::Yes;
+            })) << "the operation's question was asked";
+            switch (m.momento) {
+            case Momento::AntesDoCommit:
+                EXPECT_EQ(ditos, QStringList{nada});
+                EXPECT_EQ(estado(), antes) << "nothing of the operation stayed";
+                break;
+            case Momento::NoCommit:
+                EXPECT_EQ(ditos, QStringList{incerto});
+                EXPECT_EQ(estado(), antes) << "the server rolled the commit back";
+                break;
+            case Momento::DepoisDoCommit:
+                EXPECT_EQ(ditos, QStringList{gravado});
+                EXPECT_EQ(linhaOrdem(id), op.depois) << "the operation is stored";
+                EXPECT_NE(linhaOrdem(id), linhaAntes);
+                EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = "
+                                 + std::to_string(id)),
+                          op.itens);
+                break;
+            }
+        }
+}
+
+// The clerk keeps the detail open; the host hands a new connection over (DBSync closes every dataset of the
+// screens): the detail reads the order again by itself, as the database holds it, and the buttons follow it.
+TEST_F(PerdaMomentoTest, TheOpenDetailReadsTheOrderAgainOnceTheHostHandsAConnectionOver)
+{
+    const struct {
+        const char* nome;
+        Momento momento;
+        const char* situacao;  // what the detail then shows
+        const char* legenda;   // the closing button's caption
+    } casos[] = {
+        {"the closing stored, the re-read cut short", Momento::DepoisDoCommit, "Encerrada", "&Desfazer Encerramento"},
+        {"the closing's commit unanswered (rolled back)", Momento::NoCommit, "Aberta", "&Encerrar Recepção"},
+        {"the closing lost before its commit", Momento::AntesDoCommit, "Aberta", "&Encerrar Recepção"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        prepara(392, true, false);
+        const std::string antes = linhaOrdem(392);
+        naOrdem(392, [&](TF_OrdemRecebimentoDetalhe& d) {
+            const QStringList ditos = dito([&] {
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento"));
+                clica(d.B_EncerrarRecepcao, c.momento);
+            });
+            ASSERT_EQ(ditos.size(), 1) << ditos.join(u'|').toStdString();
+            reconecta();
+            // The re-read runs from the event loop once the handover has returned.
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d.Lista.MainTable.active());
+            EXPECT_EQ(d.Lista.MainTable.field(u"ID_RECEPCAO_PRODUTO").asInteger(), 392);
+            EXPECT_EQ(d.Lista.MainTable.field(u"SITUACAO").asString(), QString::fromUtf8(c.situacao));
+            EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), QString::fromUtf8(c.situacao));
+            EXPECT_EQ(d.B_EncerrarRecepcao->text(), QString::fromUtf8(c.legenda));
+            EXPECT_TRUE(d.Q_RecepcaoItemProgramado.active());
+            EXPECT_EQ(d.Q_RecepcaoItemProgramado.recordCount(), 3);
+            EXPECT_TRUE(d.isVisible());
+        });
+        if (c.momento == Momento::DepoisDoCommit)
+            EXPECT_EQ(linhaOrdem(392).substr(0, 4), "1|t|");
+        else
+            EXPECT_EQ(linhaOrdem(392), antes);
     }
 }

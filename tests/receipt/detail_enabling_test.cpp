@@ -267,14 +267,20 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
                  d.DBLookupComboBox1, d.DBEdt_DataRecepcao, d.Btn_AdicionaItensProgramados,
                  d.Btn_AdicionaItensProgramadosDev, d.ChkRecepcaoFormaEntrada, d.ChkRecepcaoFormaEntradaDev,
                  d.DBEdt_Transportadora, d.Btn_Transportadora, d.DBEdt_PlacaVeiculo, d.DBMemo_Observacao,
-                 d.DBEdt_CertificadoSanitario, d.ChkUtilizaRastreabilidade, d.DBEdt_Habilitacao, d.Btn_Habilitacao,
-                 d.cmbTipoRastreabilidade, d.Btn_AdicionaRastreabilidade, d.Btn_ModificaRasteabilidade,
-                 d.Btn_ExcluirRastreabilidade, d.Btn_ImportaExcel, d.B_Grava, d.edtDevolucaoData, d.edtDevolucaoBO,
+                 d.DBEdt_CertificadoSanitario, d.DBCmb_TipoCertificado, d.ChkUtilizaRastreabilidade,
+                 d.DBEdt_Habilitacao, d.Btn_Habilitacao, d.DBEdt_AlmoxarifadoPadrao, d.Btn_AlmoxarifadoPadrao,
+                 d.Btn_AdicionaRastreabilidade, d.B_Grava, d.edtDevolucaoData, d.edtDevolucaoBO,
                  d.edtDevolucaoMotorista, d.edtDevolucaoTranspontadora, d.edtDevolucaoVeiculo, d.edtDevolucaoPlaca,
                  d.btnDevolucaoBO, d.btnDevolucaoMotorista, d.btnDevolucaoTransportadora, d.btnDevolucaoVeiculo,
                  d.DBCkBPaletizar, d.cmbTipoPallet, d.cmbModeloPallet, d.btn_importar, d.btn_layoutExp})
             habilitado(w, E);
         EXPECT_EQ(d.ViewRastreabilidade->isReadOnly(), !E) << "traced pieces typed in the grid";
+        // The traced pieces (typed ones, when there are any): changed and deleted when there are some; the type
+        // and the spreadsheet only while there are none.
+        habilitado(d.Btn_ModificaRasteabilidade, E && c.rastreadas);
+        habilitado(d.Btn_ExcluirRastreabilidade, E && c.rastreadas);
+        habilitado(d.Btn_ImportaExcel, E && !c.rastreadas);
+        habilitado(d.cmbTipoRastreabilidade, E && !c.rastreadas);
         for (QWidget* w : std::initializer_list<QWidget*>{d.DBEdt_Transportadora, d.DBEdt_PlacaVeiculo, d.DBMemo_Observacao,
                                                           d.DBEdt_CertificadoSanitario, d.DBEdt_Habilitacao})
             cor(w, E);
@@ -313,7 +319,7 @@ TEST_P(DetailEnablingTest, EveryControlFollowsTheOrdersState)
 
         // Release and closing.
         habilitado(d.B_LiberarRecepcao, !fechamentoNfe && !geraEtiquetas);
-        EXPECT_EQ(d.B_LiberarRecepcao->text(), c.liberada ? "&Desativar Recepção" : "&Liberar Recepção");
+        EXPECT_EQ(d.B_LiberarRecepcao->text(), c.liberada ? "Desa&tivar Recepção" : "&Liberar Recepção");
         EXPECT_EQ(d.B_EncerrarRecepcao->isVisible(), geraEtiquetas) << "the closing button only for form 4";
         habilitado(d.B_EncerrarRecepcao, !fechamentoNfe);
         EXPECT_EQ(d.B_EncerrarRecepcao->text(),

@@ -648,9 +648,9 @@ TEST_F(DetalheTest, TheStatusPanelTakesTheColourOfItsBandInTheList)
     };
     const Caso casos[] = {
         {50, "Aberta", QColor(188, 188, 188), "&Encerrar Recepção", "&Liberar Recepção"},
-        {51, "Liberada", QColor(188, 188, 188), "&Encerrar Recepção", "&Desativar Recepção"},
-        {52, "Encerrada", QColor(43, 96, 222), "&Desfazer Encerramento", "&Desativar Recepção"},
-        {53, "Finalizada", QColor(56, 124, 68), "&Encerrar Recepção", "&Desativar Recepção"},
+        {51, "Liberada", QColor(188, 188, 188), "&Encerrar Recepção", "Desa&tivar Recepção"},
+        {52, "Encerrada", QColor(43, 96, 222), "&Desfazer Encerramento", "Desa&tivar Recepção"},
+        {53, "Finalizada", QColor(56, 124, 68), "&Encerrar Recepção", "Desa&tivar Recepção"},
     };
     auto f = lista();
     for (const Caso& c : casos) {
@@ -691,9 +691,11 @@ TEST_F(DetalheTest, ReReadingKeepsTheDetailOnItsOrderWhenTheStatusBoxesNoLongerL
     EXPECT_EQ(id, "60");
     EXPECT_EQ(exibido, "60");
     EXPECT_EQ(situacao, "Encerrada");
+    // The save goes to the order shown, closed now: it writes none of its screen's columns, and nothing of another
+    // order.
     EXPECT_EQ(scalar("select string_agg(id_recepcao_produto || ':' || observacao, ',' order by id_recepcao_produto) "
                      "from zorla_ven.recepcao_produto"),
-              "60:relida,61:sessenta e um");
+              "60:sessenta,61:sessenta e um");
     EXPECT_EQ(ids(f->MainTable), std::vector<int>{61}) << "the next Localiza lists by the status boxes again";
 }
 

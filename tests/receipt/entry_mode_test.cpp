@@ -8,6 +8,9 @@
 #include "platform/ui/DbGrid.h"
 #include "receipt/ControlesItemRecepcao.h"
 #include "receipt/U_OrdemRecebimentoDetalheFormaEntrada.h"
+#include "framework/U_Erro.h"
+#include "platform/PlatformText.h"
+#include "support/CorteNoCommit.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -296,4 +299,58 @@ TEST_F(EntryModeTest, TheFormsEntryModesSetCategoryHooksAndPaletizar)
         << "Manual: category on, hooks locked unchecked, Paletizar unchecked";
     EXPECT_FALSE(estados[2].paletizar) << "P disables Paletizar";
     EXPECT_FALSE(estados[2].categoria);
+}
+
+// The server ends the clerk's session as a product not programmed is written, inside its commit and right after it
+// (the order's save that follows the form): the one message says what the database holds, the destination the
+// first entry mode gives the order is stored with it, and once the host hands a connection over the detail shows
+// the order and its entry modes as the database holds them; the next entry mode goes in as usual.
+TEST_F(EntryModeTest, ALostConnectionAtAnEntryModesSaveIsToldAsWhatTheDatabaseHolds)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        int formas;
+        std::string destino;
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), 0, ""},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), 0, ""},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), 1, "501"},
+    };
+    auto& app = ui::LibraryApp::instance();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        exec("delete from zorla_ven.recepcao_forma_entrada; delete from zorla_ven.recepcao_produto");
+        ordem(82, 1, "codigo_almoxarifado = 10, utiliza_recepcao_forma_entrada = 1");
+        messages.clear();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        auto f = lista();
+        QString destino = QStringLiteral("?");
+        int grade = -1;
+        naOrdem(*f, 82, [&](TF_OrdemRecebimentoDetalhe& d) {
+            naForma([&](Forma& forma) {
+                escreve(forma, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), c.momento,
+                                                 "zorla_ven.recepcao_forma_entrada");
+                forma.B_Grava->click();
+            });
+            d.Btn_AdicionaItensNaoProgramados->click();
+            devolveSessao();
+            destino = f->MainTable.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asString();
+            grade = d.Q_RecepcaoFormaEntrada.active() ? int(d.Q_RecepcaoFormaEntrada.recordCount()) : -1;
+            naForma([&](Forma& forma) {
+                escreve(forma, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+                forma.B_Grava->click();
+            });
+            d.Btn_AdicionaItensNaoProgramados->click();
+        });
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        EXPECT_EQ(messages.messages() + dialogos, QStringList{c.mensagem});
+        EXPECT_EQ(destino.toStdString(), c.destino) << "the detail shows the order as the database holds it";
+        EXPECT_EQ(grade, c.formas) << "the detail shows the entry modes the database holds";
+        EXPECT_EQ(scalar("select count(*) from zorla_ven.recepcao_forma_entrada"), std::to_string(c.formas + 1));
+        EXPECT_EQ(scalar("select id_destino_recepcao_produto from zorla_ven.recepcao_produto"), "501");
+    }
 }

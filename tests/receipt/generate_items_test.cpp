@@ -9,11 +9,15 @@
 #include "platform/ui/DbControls.h"
 #include "receipt/ControlesItemRecepcao.h"
 #include "receipt/U_OrdemRecebimentoDetalheGerarItens.h"
+#include "framework/U_Erro.h"
+#include "platform/PlatformText.h"
+#include "support/CorteNoCommit.h"
 
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -393,5 +397,70 @@ TEST_F(GenerateTest, TheDocumentMustHaveItemsBeforeTheWindowOpens)
             EXPECT_EQ(int(modal.shown().size()), antes + 1) << "no window";
         }
         EXPECT_EQ(itens(), 0);
+    }
+}
+
+// The server ends the clerk's session as the run writes its first item, inside its commit and right after it (the
+// detail's reading of the items that follows): the one message says what the database holds (the items and the
+// destination the first gives the order), and once the host hands a connection over the detail shows the order
+// and its items as the database holds them; the order then takes its items once, whatever the moment.
+TEST_F(GenerateTest, ALostConnectionInTheRunIsToldAsWhatTheDatabaseHolds)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        int itens;
+        std::string destino;
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), 0, ""},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), 0, ""},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), 3, "501"},
+    };
+    auto& app = ui::LibraryApp::instance();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        exec("delete from zorla_ven.recepcao_item_programado; delete from zorla_ven.recepcao_produto");
+        ordem(95, 1, std::string("codigo_almoxarifado = 10, chave_acesso_nfe = '") + kChave + "'");
+        messages.clear();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        auto f = lista();
+        const auto gera = [&](std::optional<Momento> corte) {
+            naJanela([&, corte](Janela& j) {
+                j.Controles.rgFormaEntrada->button(1)->click();
+                escreve(j, "CODIGO_DESTINO", 1, &ControlesItemRecepcao::DBEdt_DestinoExit);
+                messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja gerar os itens programados conforme a Nota?"));
+                std::optional<zorla::test::CorteNoCommit> corta;
+                if (corte)
+                    corta.emplace(*testDb, host.get(), *db::Database::find(u"Data_Base"), *corte,
+                                  "zorla_ven.recepcao_item_programado");
+                j.btnGerar->click();
+            });
+        };
+        QString destino = QStringLiteral("?");
+        int grade = -1;
+        bool deNovo = false;
+        naOrdem(*f, 95, [&](TF_OrdemRecebimentoDetalhe& d) {
+            gera(c.momento);
+            d.btnImportarItens->click();
+            devolveSessao();
+            destino = f->MainTable.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asString();
+            grade = d.Q_RecepcaoItemProgramado.active() ? int(d.Q_RecepcaoItemProgramado.recordCount()) : -1;
+            deNovo = d.btnImportarItens->isEnabled();
+            if (deNovo) {
+                gera(std::nullopt);
+                d.btnImportarItens->click();
+            }
+        });
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        const QStringList lidas = messages.messages() + dialogos;
+        ASSERT_EQ(lidas.size(), 1) << lidas.join(u'\n').toStdString();
+        EXPECT_TRUE(lidas.front().endsWith(c.mensagem)) << lidas.front().toStdString();
+        EXPECT_EQ(destino.toStdString(), c.destino) << "the detail shows the order as the database holds it";
+        EXPECT_EQ(grade, c.itens) << "the detail shows the items the database holds";
+        EXPECT_EQ(deNovo, c.itens == 0) << "the generation is offered again only to an order without items";
+        EXPECT_EQ(itens(), 3);
+        EXPECT_EQ(scalar("select id_destino_recepcao_produto from zorla_ven.recepcao_produto"), "501");
     }
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace zorla;
@@ -323,6 +324,53 @@ TEST_F(ImportLinkTest, ALinkedImportIsOpenedAloneAndTheOrdersLayoutIsSaved)
         d.close();
     });
     EXPECT_EQ(importacoes(), "2");
+}
+
+// An order whose import was deleted (its link left naming nothing) is an order without an import: "Importar"
+// creates a new one and links it.
+TEST_F(ImportLinkTest, AnOrderWhoseImportIsGoneImportsAsAnOrderWithoutOne)
+{
+    ordemImportavel(45, "id_importacao_produto = 987654, id_layout_arquivo_exp_rec = " + std::to_string(layout));
+    auto f = lista();
+    qint64 importacao = 0;
+    naOrdem(*f, 45, [&](TF_OrdemRecebimentoDetalhe& d) {
+        naImportacao([&](Lista& l, DetalheImportacao& di) {
+            EXPECT_EQ(l.DadosImportacao.origem, QStringLiteral("R")) << "a new import";
+            EXPECT_EQ(l.MainTable.state(), db::DsState::Insert);
+            importacao = l.MainTable.field(u"ID_IMPORTACAO_PRODUTO").asInteger();
+            di.B_Grava->click();
+        });
+        d.btn_importar->click();
+        d.B_Grava->click();
+    });
+    ASSERT_NE(importacao, 0);
+    EXPECT_EQ(vinculo(45), std::to_string(importacao) + "|" + std::to_string(layout));
+    EXPECT_EQ(scalar("select concat_ws('|', status, origem, codigo_fornecedor) from zorla_ven.importacao_produto"), "P|R|100");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+// A supplier whose register names a layout that no longer exists: "Importar" and "Layout" say so, naming the
+// layout, and create nothing.
+TEST_F(ImportLinkTest, ALayoutGoneFromTheSuppliersRegisterIsNamed)
+{
+    exec("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = 987654 where codigo_fornecedor = 100");
+    const auto restaura = qScopeGuard([&] {
+        exec("update zorla_mat.fornecedor set id_layout_arquivo_exp_rec = " + std::to_string(layout)
+             + " where codigo_fornecedor = 100");
+    });
+    ordemImportavel(46);
+    auto f = lista();
+    naOrdem(*f, 46, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.btn_importar->click();
+        d.btn_layoutExp->click();
+        if (d.Lista.MainTable.editing())
+            d.Lista.MainTable.cancel();
+    });
+    const QString texto = QStringLiteral("O Layout de arquivo 987654, configurado no cadastro do fornecedor, não existe mais. "
+                                         "É Necessário configurar um layout de arquivo no cadastro do fornecedor!");
+    EXPECT_EQ(messages.messages(), QStringList({texto, texto}));
+    EXPECT_EQ(importacoes(), "0");
+    EXPECT_EQ(vinculo(46), "null|null");
 }
 
 // ---- Failures release the list ----

@@ -10,7 +10,11 @@
 #include "platform/ui/DbGrid.h"
 #include "receipt/ControlesItemRecepcao.h"
 #include "receipt/U_OrdemRecebimentoDetalheItemProgramado.h"
+#include "host/LibraryEntry.h"
+#include "platform/PlatformText.h"
+#include "support/CorteNoCommit.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -568,4 +572,111 @@ TEST_F(ItemTest, LookupsRefuseWhatIsUnknownAndTheControlsFollowTheEntryModeAndTh
                            QStringLiteral("Destino Inválido !"), QStringLiteral("Destino Inválido !"),
                            QStringLiteral("Ordem Produção não localizada ou não Cadastrado. Por favor, verifique!"),
                            QStringLiteral("Categoria não localizada ou não Cadastrado. Por favor, verifique!")}));
+}
+
+namespace {
+
+// The server ends the clerk's session as the item is written (before its commit), inside its commit, and right
+// after it (the order's save that follows the item's form): the one message says what the database holds, in SQL,
+// and once the host hands a connection over the open detail shows the items the database holds.
+TEST_F(ItemTest, ALostConnectionAtAnItemsSaveIsToldAsWhatTheDatabaseHolds)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        int itens;
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), 0},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), 0},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), 1},
+    };
+    auto& app = ui::LibraryApp::instance();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        exec("delete from zorla_ven.recepcao_item_programado; delete from zorla_ven.recepcao_produto");
+        ordem(52, 1, "codigo_almoxarifado = 10");
+        messages.clear();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        auto f = lista();
+        int grade = -1;
+        naOrdem(*f, 52, [&](TF_OrdemRecebimentoDetalhe& d) {
+            noItem([&](Item& i) {
+                preenche(i);
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), c.momento,
+                                                 "zorla_ven.recepcao_item_programado");
+                i.B_Grava->click();
+            });
+            d.Btn_AdicionaItensProgramados->click();
+            // The host hands its session over again: the detail reads the order and its items by itself.
+            PQreset(host.get());
+            ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+            exec("select pkg_zorla.set_empresa(1)");
+            exec("select pkg_zorla.set_direitos(0, 0, 0)");
+            host::DBSync(nullptr, host.get(), nullptr);
+            QCoreApplication::processEvents();
+            grade = d.Q_RecepcaoItemProgramado.active() ? int(d.Q_RecepcaoItemProgramado.recordCount()) : -1;
+        });
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        EXPECT_EQ(messages.messages() + dialogos, QStringList{c.mensagem});
+        EXPECT_EQ(itens(), c.itens);
+        EXPECT_EQ(grade, c.itens) << "the detail shows the items the database holds";
+    }
+}
+
+}  // namespace
+
+// The order's first item gives the order its destination. The server ends the clerk's session as the item is
+// written, inside its commit and right after it: the destination the clerk is told stored with the item is in SQL,
+// and the detail, read again once the host hands a connection over, shows it; the next item goes in as usual.
+TEST_F(ItemTest, TheDestinationTheFirstItemGivesIsStoredWithTheItemWhateverTheMomentOfTheLoss)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        int itens;
+        std::string destino;
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), 0, ""},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), 0, ""},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), 1, "501"},
+    };
+    auto& app = ui::LibraryApp::instance();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        exec("delete from zorla_ven.recepcao_item_programado; delete from zorla_ven.recepcao_produto");
+        ordem(53, 1, "codigo_almoxarifado = 10");
+        messages.clear();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        auto f = lista();
+        QString naTela = QStringLiteral("?");
+        naOrdem(*f, 53, [&](TF_OrdemRecebimentoDetalhe& d) {
+            noItem([&](Item& i) {
+                preenche(i);
+                zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"), c.momento,
+                                                 "zorla_ven.recepcao_item_programado");
+                i.B_Grava->click();
+            });
+            d.Btn_AdicionaItensProgramados->click();
+            devolveSessao();
+            naTela = f->MainTable.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asString();
+            // The next item, on the same order, once the connection is back.
+            noItem([&](Item& i) {
+                preenche(i, 1002, 1);
+                i.B_Grava->click();
+            });
+            d.Btn_AdicionaItensProgramados->click();
+        });
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        EXPECT_EQ(messages.messages() + dialogos, QStringList{c.mensagem});
+        EXPECT_EQ(scalar("select coalesce(id_destino_recepcao_produto::text, '') from zorla_ven.recepcao_produto "
+                         "where id_recepcao_produto = 53"),
+                  "501")
+            << "the destination is stored by the next item when the first was lost";
+        EXPECT_EQ(naTela.toStdString(), c.destino) << "the detail shows the order as the database holds it";
+        EXPECT_EQ(itens(), c.itens + 1);
+    }
 }

@@ -4,9 +4,11 @@
 #include "ReceiptFixture.h"
 
 #include "framework/U_Erro.h"
+#include "platform/PlatformText.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DbGrid.h"
 #include "receipt/U_OrdemRecebimentoDetalhePallet.h"
+#include "support/CorteNaEspera.h"
 #include "support/LabelCapture.h"
 
 #include <QComboBox>
@@ -368,17 +370,44 @@ TEST_F(PalletTest, AFailingTemplateQueryIsReportedAndItsPalletStays)
     EXPECT_EQ(pallets(), 1) << "the first pallet was committed before its label failed; no second one";
 }
 
-TEST_F(PalletTest, AStandardQuantityOfZeroReachesTheErrorDialog)
+// A value of 0 the volumes or pallets divide by reaches the error dialog in Portuguese, naming the register and the
+// value: the model's standard quantity, or the net weight of a product invoiced in kilograms; at each choice of
+// the model, and the grid stays empty.
+TEST_F(PalletTest, AStandardQuantityOrANetWeightOfZeroIsNamedInTheErrorDialog)
 {
-    pedido(92, {11});
-    auto f = lista();
-    QString erro;
-    naJanela(*f, 92, [&](Janela& w) {
-        modal.enqueue([&](QDialog& d) { erro = dynamic_cast<TF_Erro&>(d).Memo1->toPlainText(); });
-        escolheModelo(w, QStringLiteral("PADRAO ZERO"));
-        w.close();
-    });
-    EXPECT_TRUE(erro.contains("division by zero")) << erro.toStdString();
+    struct Caso {
+        int produtoPesoZero;  // a programmed item added once the window is open (0: none)
+        const char* modelo;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {0, "PADRAO ZERO",
+         "Atenção! O Modelo de Pallet \"PADRAO ZERO\" está com a Quantidade Padrão igual a 0: não é possível calcular os "
+         "pallets sugeridos. Por favor, verifique o cadastro do Modelo de Pallet!"},
+        {16, "PALLET 40",
+         "Atenção! O Produto 3006 - PESO ZERO está com o Peso Líquido igual a 0: não é possível calcular os volumes da "
+         "nota, que vem em KG. Por favor, verifique o cadastro do Produto!"},
+    };
+    int id = 92;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        pedido(++id, {11});
+        auto f = lista();
+        QStringList erros;
+        naJanela(*f, id, [&](Janela& w) {
+            if (c.produtoPesoZero)
+                exec("insert into zorla_ven.recepcao_item_programado (id_recepcao_item_programado, id_recepcao_produto, "
+                     "sequencial_produto, codigo_almoxarifado, forma_entrada) values (9999" + std::to_string(id) + ", "
+                     + std::to_string(id) + ", " + std::to_string(c.produtoPesoZero) + ", 1, 'L')");
+            for (int vez = 0; vez < 2; ++vez) {
+                modal.enqueue([&](QDialog& d) { erros << dynamic_cast<TF_Erro&>(d).Memo1->toPlainText(); });
+                escolheModelo(w, QString::fromLatin1(c.modelo));
+                EXPECT_TRUE(!w.Q_ProdutosPallet.active() || w.Q_ProdutosPallet.isEmpty());
+            }
+            w.close();
+        });
+        EXPECT_EQ(erros, QStringList({QString::fromUtf8(c.texto), QString::fromUtf8(c.texto)}));
+    }
 }
 
 TEST_F(PalletTest, ANameOfAnotherCaseOrNoServerFallsBack)
@@ -409,6 +438,77 @@ TEST_F(PalletTest, ANameOfAnotherCaseOrNoServerFallsBack)
     EXPECT_TRUE(semServidor.isEmpty());
     EXPECT_EQ(messages.messages(), QStringList{"Erro Problemas ao abrir a porta da impressora !"});
     EXPECT_EQ(pallets(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each pallet is committed as it is inserted (a statement outside any transaction), then its label printed. The
+// server ends the clerk's session before the first pallet, inside the insert's commit (its answer never comes: the
+// server rolled it back) and right after it (at its label's template): the one message says what the database
+// holds, in SQL.
+TEST_F(PalletTest, ALostConnectionIsToldAsWhatThePalletsMadeLeft)
+{
+    PRECISA_IMPRESSORAS();
+    testDb->execAsSuperuser(
+        "create schema if not exists teste_corte; "
+        "create or replace function teste_corte.termina() returns trigger language plpgsql as $$ begin "
+        "perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); return null; end $$");
+    const QString nada = platformText(PlatformMsg::ConnectionLost);
+    const QString incerto = platformText(PlatformMsg::ConnectionLostCommitUnknown);
+    const QString gravado = platformText(PlatformMsg::ConnectionLostAfterCommit);
+    enum class Corte { AntesDoPrimeiro, NoCommitDoPrimeiro, NaEtiquetaDoPrimeiro };
+    const struct {
+        const char* nome;
+        Corte corte;
+        QString mensagem;
+        int pallets;
+    } casos[] = {
+        {"before the first pallet", Corte::AntesDoPrimeiro, nada, 0},
+        {"inside the first pallet's commit", Corte::NoCommitDoPrimeiro, incerto, 0},
+        {"after the first pallet's commit, at its label", Corte::NaEtiquetaDoPrimeiro, gravado, 1},
+    };
+    pedido(92, {12});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from zorla_pcp.pallet");
+        messages.clear();
+        auto f = lista();
+        naJanela(*f, 92, [&](Janela& w) {
+            marca(w, 3002, 2);
+            messages.expectQuestion(ui::Button::Yes,
+                                    QStringLiteral("Deseja gerar os pallets para os produtos selecionados?"));
+            switch (c.corte) {
+            case Corte::AntesDoPrimeiro:
+                testDb->terminateSession(host.get());
+                w.btnGerar->click();
+                break;
+            case Corte::NoCommitDoPrimeiro:
+                testDb->execAsSuperuser("create constraint trigger zorla_teste_corte after insert on zorla_pcp.pallet "
+                                        "deferrable initially deferred for each row execute function teste_corte.termina()");
+                w.btnGerar->click();
+                testDb->execAsSuperuser("drop trigger zorla_teste_corte on zorla_pcp.pallet");
+                break;
+            case Corte::NaEtiquetaDoPrimeiro: {
+                CorteNaEspera corte(*testDb, host.get(), "zorla_ven.layout_exp");
+                w.btnGerar->click();
+                EXPECT_TRUE(corte.Visto()) << "the session was ended as the label's template was read";
+                break;
+            }
+            }
+            w.close();
+        });
+        ASSERT_FALSE(messages.messages().isEmpty());
+        EXPECT_EQ(messages.messages().constFirst(), QStringLiteral("Erro ") + c.mensagem);
+        EXPECT_EQ(messages.messages().size(), 1) << messages.messages().join(u'|').toStdString();
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        exec("select pkg_zorla.set_empresa(1)");
+        exec("select pkg_zorla.set_direitos(0, 0, 0)");
+        host::DBSync(nullptr, host.get(), nullptr);
+        EXPECT_EQ(pallets(), c.pallets);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "framework/U_Erro.h"
 #include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/db/Database.h"
+#include "support/CorteNoCommit.h"
 #include "platform/ui/DbControls.h"
 #include "support/PlantedNames.h"
 #include "support/ScopedEnv.h"
@@ -232,10 +235,10 @@ TEST_F(PlanilhaTest, EachRowIsStoredOrNamesItsFailureAndItsRow)
          ""},
         {"an inactive disqualification", {linha({{13, "ANTIGO"}})},
          QStringLiteral("Desclassificação ANTIGO inválida ou não cadastrada no Brevanto"), ""},
-        {"a bad number", {linha({{8, "5.8.1"}})}, QStringLiteral("'5.8.1' is not a valid floating point value"), ""},
-        {"a bad date", {linha({{5, "31/02/2024"}})}, QStringLiteral("'31/02/2024' is not a valid date and time"), ""},
+        {"a bad number", {linha({{8, "5.8.1"}})}, QStringLiteral("'5.8.1' não é um número válido"), ""},
+        {"a bad date", {linha({{5, "31/02/2024"}})}, QStringLiteral("'31/02/2024' não é uma data e hora válida"), ""},
         {"a date in General format is a serial number", {linha({{5, "45356"}})},
-         QStringLiteral("'45356' is not a valid date and time"), ""},
+         QStringLiteral("'45356' não é uma data e hora válida"), ""},
         {"empty product, pH, maturation and DIA are null", {linha({{3, ""}, {8, ""}, {11, ""}, {12, ""}})}, {},
          "1|1|-|4321|05/03/2024 00:00|1|11|-|21|M|-|-|CON|I|-"},
         {"empty cells after a full row store null, not the row above's values",
@@ -370,6 +373,44 @@ TEST_F(PlanilhaTest, TheButtonImportsTheChosenSpreadsheetAndStoresTheFile)
     EXPECT_EQ(scalar("select (usuario_importacao_rastreados = current_user and data_importacao_rastreados is not null)::text "
                      "from zorla_ven.recepcao_produto where id_recepcao_produto = 230"),
               "true");
+}
+
+// The pieces are committed first; the file is then kept with the order by an update outside any transaction, its
+// own commit. The server ends the clerk's session inside that update: its answer never comes, so the one message
+// does not say the work is stored (the file is not), it says the outcome cannot be known; the pieces are in the
+// database and the screen shows them once the host hands a connection over.
+TEST_F(PlanilhaTest, ALostAnswerAsTheFileIsKeptWithTheOrderIsToldAsUnknown)
+{
+    ordemPlanilha(231);
+    const QString arquivo = test::sheetPath(QStringLiteral("importacao.ods"));
+    ScopedEnv env;
+    env.set("ZORLA_SOFFICE_TIMEOUT", QStringLiteral("240"));  // a machine busy with builds
+    QStringList dialogos;
+    auto& app = ui::LibraryApp::instance();
+    app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+    int grade = -2;
+    naOrdem(231, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja fazer a Importação dos Itens de Rastreabilidade de Abate?"));
+        escolheArquivo(arquivo);
+        {
+            zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"),
+                                             zorla::test::Momento::AntesDoCommit, "zorla_ven.recepcao_produto",
+                                             "new.arquivo_rastreados is not null");
+            d.Btn_ImportaExcel->click();
+        }
+        devolveSessao();
+        grade = d.Q_RastreabilidadeAbate.active() ? int(d.Q_RastreabilidadeAbate.recordCount()) : -1;
+    });
+    app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+    const QStringList lidas = messages.messages() + dialogos;
+    ASSERT_EQ(lidas.size(), 1) << lidas.join(u'|').toStdString();
+    EXPECT_TRUE(lidas.constFirst().contains(platformText(PlatformMsg::ConnectionLostCommitUnknown)))
+        << lidas.constFirst().toStdString();
+    EXPECT_EQ(scalar("select count(*) from zorla_pcp.recepcao_item_rastreado where id_recepcao_produto = 231"), "3");
+    EXPECT_EQ(scalar("select (arquivo_rastreados is null)::text from zorla_ven.recepcao_produto "
+                     "where id_recepcao_produto = 231"),
+              "true");
+    EXPECT_EQ(grade, 3) << "the detail shows the pieces the database holds";
 }
 
 // The file chosen is read once: the suite converts a copy of the bytes read, and those bytes are the ones stored

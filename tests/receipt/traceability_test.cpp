@@ -16,7 +16,11 @@
 #include "platform/ui/DbGrid.h"
 #include "receipt/PecaRastreadaVerificacao.h"
 #include "receipt/U_OrdemRecebimentoDetalheRastreabilidadeAbate.h"
+#include "host/LibraryEntry.h"
+#include "platform/PlatformText.h"
+#include "support/CorteNoCommit.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -780,6 +784,76 @@ TEST_F(RastreioTest, ASlaughterReceiptOffersOnlyCcoProductsAndTheGridButtonFills
     });
     EXPECT_EQ(oferecidos, QStringList({QStringLiteral("9501"), QStringLiteral("9502")}));
     EXPECT_EQ(scalar("select sequencial_produto from zorla_pcp.recepcao_item_rastreado"), "502");
+}
+
+}  // namespace
+
+namespace {
+
+// The server ends the clerk's session as the piece is written (before its commit), inside its commit, and right
+// after it (its copy, written after the piece is stored): the one message says what the database holds, in SQL,
+// and once the host hands a connection over the open detail shows the pieces the database holds.
+TEST_F(RastreioTest, ALostConnectionAtAPiecesSaveIsToldAsWhatTheDatabaseHolds)
+{
+    using zorla::test::Momento;
+    const struct {
+        Momento momento;
+        QString mensagem;
+        int pecas;
+    } casos[] = {
+        {Momento::AntesDoCommit, platformText(PlatformMsg::ConnectionLost), 0},
+        {Momento::NoCommit, platformText(PlatformMsg::ConnectionLostCommitUnknown), 0},
+        {Momento::DepoisDoCommit, platformText(PlatformMsg::ConnectionLostAfterCommit), 1},
+    };
+    auto& app = ui::LibraryApp::instance();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(zorla::test::nomeDoMomento(c.momento));
+        exec("delete from zorla_pcp.recepcao_item_rastreado; delete from zorla_ven.recepcao_produto");
+        ordemRastreada(175);
+        messages.clear();
+        QStringList dialogos;
+        app.setExceptionHandler([&](const std::exception& e) { dialogos << ui::LibraryApp::technicalText(e); });
+        int grade = -1;
+        naOrdem(175, [&](TF_OrdemRecebimentoDetalhe& d) {
+            noEditor([&](Editor& e) {
+                db::Query& q = d.Q_RastreabilidadeAbate;
+                q.field(u"SEQUENCIA_ABATE").setAsInteger(7);
+                q.field(u"BANDA").setAsInteger(2);
+                q.field(u"CODIGO_PRODUTO").setAsInteger(9501);
+                e.DBEdt_CodigoProdutoExit();
+                q.field(u"ID_ESPECIE").setAsInteger(2);
+                e.DBEdt_EspecieExit();
+                q.field(u"CODIGO_IDADE").setAsInteger(1);
+                e.DBEdt_IdadeExit();
+                q.field(u"CODIGO_RACA").setAsInteger(2);
+                e.DBEdt_RacaExit();
+                e.DBEdt_GerarCopia->setValue(1);
+                {
+                    zorla::test::CorteNoCommit corte(*testDb, host.get(), *db::Database::find(u"Data_Base"),
+                                                     c.momento, "zorla_pcp.recepcao_item_rastreado");
+                    e.B_Grava->click();
+                }
+                if (e.isVisible()) {
+                    // The piece typed stays in the editor, still to be written: the clerk gives it up.
+                    messages.expectQuestion(ui::Button::No);
+                    e.B_Sair->click();
+                }
+            });
+            d.Btn_AdicionaRastreabilidade->click();
+            // The host hands its session over again: the detail reads the order and its pieces by itself.
+            PQreset(host.get());
+            ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+            exec("select pkg_zorla.set_empresa(1)");
+            exec("select pkg_zorla.set_direitos(0, 0, 0)");
+            host::DBSync(nullptr, host.get(), nullptr);
+            QCoreApplication::processEvents();
+            grade = d.Q_RastreabilidadeAbate.active() ? int(d.Q_RastreabilidadeAbate.recordCount()) : -1;
+        });
+        app.setExceptionHandler([](const std::exception& e) { F_Erro->Translate(e); });
+        EXPECT_EQ(messages.messages() + dialogos, QStringList{c.mensagem});
+        EXPECT_EQ(pecas(175), c.pecas);
+        EXPECT_EQ(grade, c.pecas) << "the detail shows the pieces the database holds";
+    }
 }
 
 }  // namespace

@@ -64,6 +64,41 @@ PaperCheck checkPaper(const textprint::TextPagePrinter& printer, const QStringLi
                                   .arg(r.text.trimmed(), r.pastEdge);
         }
 
+    // No two texts on one spot: the ink of a text (from its first inked cell to its last, where the paper has it)
+    // never starts where another's does nor reaches into it. Two texts that start at one column are no
+    // exception: the later one hides the earlier, and the reader gets neither.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        struct Ink {
+            double from, to;
+            const textprint::TextRecord* record;
+        };
+        std::map<int, QList<Ink>> byLine;
+        for (const auto& r : pages[p].records) {
+            const auto [first, last] = textprint::inkedSpan(r.text);
+            if (first < 0)
+                continue;
+            const double width = textprint::cellsPerCharacter(r.pitch, printer.FonteTamanhoPadrao());
+            const double x = r.column - 1;
+            byLine[r.line].append({x + first * width, x + (last + 1) * width, &r});
+        }
+        for (const auto& [line, inks] : byLine)
+            for (int i = 0; i < inks.size(); ++i)
+                for (int j = i + 1; j < inks.size(); ++j) {
+                    const Ink& a = inks[i];
+                    const Ink& b = inks[j];
+                    if (std::min(a.to, b.to) - std::max(a.from, b.from) <= 1e-6)
+                        continue;
+                    out.problems << QStringLiteral("page %1 line %2: \"%3\" (column %4) and \"%5\" (column %6) print on "
+                                                   "one spot")
+                                        .arg(p + 1)
+                                        .arg(line)
+                                        .arg(a.record->text.trimmed())
+                                        .arg(a.record->column)
+                                        .arg(b.record->text.trimmed())
+                                        .arg(b.record->column);
+                }
+    }
+
     // Lines where the text copy has texts over the same cells: the overprints the tests name.
     std::set<std::pair<int, int>> overprinted;
     static const QRegularExpression where(QStringLiteral("^page (\\d+) line (\\d+) "));

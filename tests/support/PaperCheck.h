@@ -6,10 +6,11 @@
 // Problems reported, one line each:
 //   - a sheet wider or longer than the form's paper (TamanhoQteColunas at the default pitch by the printer's
 //     paperLines() at its line spacing): a pre-printed form has the size it has;
+//   - two texts whose ink overlaps on their line, or starts on one spot, whatever was written first (the later
+//     hides the earlier, and the reader can read neither);
 //   - a line whose characters on paper differ from the text copy's (a word missing, cut or garbled);
 //   - a word whose box leaves the sheet;
-//   - two words whose boxes intersect, unless the text copy has the two texts over the same cells (an
-//     overprint the test names with overprints(): the only overwrites a layout may declare);
+//   - two words whose boxes intersect (the lines where two texts overlap are named by the rule above);
 //   - a word on paper made of the ink of two texts that start at different columns (two fields with no
 //     blank between them read as one word), unless the test declares that pair (`joins`, "left|right" by
 //     the two texts, trimmed);

@@ -164,7 +164,9 @@ def gera_447(g):
     um('extensao_maiuscula', 'a .TXT file', arquivo='CAIXAS.TXT')
     um('extensao_mista', 'a .Txt file', arquivo='Caixas.Txt')
     caso_447(g, 'vazio', 'a file without a line', [])
-    caso_447(g, 'so_terminador', 'a file of one line terminator is one empty line', dados=b'\r\n')
+    caso_447(g, 'so_terminador', 'a file of one line terminator holds no item: the empty file', dados=b'\r\n')
+    caso_447(g, 'so_linhas_em_branco', 'a file of blank lines alone holds no item: the empty file',
+             dados=b'  \r\n\t\r\n\r\n')
 
     # Every required field not informed: zeros, then blanks.
     for p, w, zeros, pos, msg in modelo.OBRIGATORIOS_447 + modelo.ABATE_447:
@@ -199,8 +201,24 @@ def gera_447(g):
                      'box already imported in a %s import of %s supplier' % (status, 'the same' if mesmo else 'another'),
                      banco=b, prepara=lambda b: [L(c) for c in caixas_447(g, b, 2)])
     b = banco_447(g)
-    caso_447(g, 'caixa_repetida_no_arquivo', 'the same box twice in one file is accepted', banco=b,
-             prepara=lambda b: [L(c) for c in caixas_447(g, b, 2, numero=g.numero_caixa(b, 7))])
+    caso_447(g, 'caixa_repetida_no_arquivo', 'the same box twice in one file is refused at its second line, naming '
+             'the first', banco=b, prepara=lambda b: [L(c) for c in caixas_447(g, b, 2, numero=g.numero_caixa(b, 7))])
+
+    def tres_vezes(b):
+        cxs = caixas_447(g, b, 4)
+        cxs[2].numero = cxs[3].numero = cxs[0].numero
+        return [L(c) for c in cxs]
+    caso_447(g, 'caixa_tres_vezes', 'a box on lines 1, 3 and 4: lines 3 and 4 refused, each naming line 1',
+             banco=banco_447(g), prepara=tres_vezes)
+    # Keys a person cannot tell apart, refused before any lookup; a number its field cannot hold.
+    um('caixa_seletor_variacao', 'a box followed by a variation selector (U+FE0F)',
+       mexe=lambda l: l[:191] + '\ufe0f' + l[192:], codificacao='utf-8')
+    um('caixa_so_acento', 'a box that is only a combining accent (U+0301), with no letter under it',
+       mexe=lambda l: l[:181] + '\u0301' + ' ' * 24 + l[206:], codificacao='utf-8')
+    um('produto_braille_em_branco', 'a product code followed by the blank Braille pattern (U+2800)',
+       mexe=lambda l: l[:40] + '\u2800' + l[41:], codificacao='utf-8')
+    um('tara_1e99', 'an inner tare written 1e99: more digits than its six, the content pass stops',
+       campos={(91, 6): '1e99'})
 
     # The integration lookups run again only when their key changes.
     def cnpjs(b, sequencia):
@@ -266,8 +284,8 @@ CATALOGO = [
     (('447',) + USUARIO, modelo.VAZIO), (('447',), modelo.INCONSISTENCIAS), (('447',), modelo.TARA_ZERADA),
     (('447',), modelo.FORNECEDOR_INTEGRACAO), (('447',), modelo.ESPECIE_INTEGRACAO),
     (('447',), modelo.IDADE_INTEGRACAO), (('447',) + USUARIO, PRODUTO), (('447',) + DELIMITADOS, CAIXA),
-    (('447',), _r(r"'.*' is not a valid floating point value\rLinha \d+, posição .*")),
-    (('447',), _r(r"'.*' is not a valid date\rLinha \d+, posição .*")),
+    (('447',), _r(r"'.*' não é um número válido\rLinha \d+, posição .*")),
+    (('447',), _r(r"'.*' não é uma data válida\rLinha \d+, posição .*")),
 ] + [(('447',), m[4]) for m in modelo.OBRIGATORIOS_447 + modelo.ABATE_447] + [
     (USUARIO, usuario.INCONSISTENCIAS), (USUARIO, _r(r'Campo .* está duplicado! Verifique o Layout de Importação!')),
     (('T', 'P', 'E', 'F'), _r(usuario.FALHA_LINHA + r'\rErro: .*\rLinha \d+, campo .*\rProcessamento Cancelado !')),
@@ -290,14 +308,21 @@ CATALOGO = [
     (('CSV',), 'Layout fora do Padrão. Náo encontrado Delimitador ";" '),
     (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Necessários Não Encontrado (9)'),
     (('CSV',), 'Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (9) '),
-    (('218',), _r(r"'.*' is not a valid integer value\rLinha \d+, posição .*")),
-    (('251', 'CSV'), _r(r"'.*' is not a valid floating point value\rLinha \d+, posição .*")),
-    (('218', '251', 'CSV'), _r(r"'.*' is not a valid date\rLinha \d+, posição .*")),
+    (('218',), _r(r"'.*' não é um número inteiro válido\rLinha \d+, posição .*")),
+    (('251', 'CSV'), _r(r"'.*' não é um número válido\rLinha \d+, posição .*")),
+    (('218', '251', 'CSV'), _r(r"'.*' não é uma data válida\rLinha \d+, posição .*")),
     (('CSV',), _r(modelo.FALHA_ITENS_PADRAO)),
 ] + [
     (('F', 'J'), usuario.CHECAGEM['NUMERO_CAIXA'][2]),
     (('447',), _r(r'O campo contém um caractere que não se vê nem se digita \(U\+[0-9A-F]{4,}\) e não pode ser '
                   r'comparado nem gravado\. Por favor verifique o arquivo\.')),
+    (('447',), _r(r'O campo contém um acento ou sinal \(U\+[0-9A-F]{4,}\) sem a letra que ele marca e não pode ser '
+                  r'comparado nem gravado\. Por favor verifique o arquivo\.')),
+    (('447',), _r(r"O número '.*' passa de \d+ dígitos antes da vírgula, o maior que o campo comporta\.\rLinha \d+, "
+                  r"posição .*")),
+    (('447', '218', '251', 'CSV') + USUARIO,
+     _r(r'A Caixa número \(.*\) está repetida no arquivo \((linhas|objetos) \d+ e \d+\)')),
+    (USUARIO, _r(r'O valor do campo .* passa do maior número que a sua máscara \(.*\) comporta\.')),
     (('F',), _r(r'A linha tem \d+ caracteres e termina antes do campo .*, que começa na posição \d+\.')),
 ]
 
@@ -454,8 +479,24 @@ def gera_delimitados(g, formato):
     caso_usuario(g, formato, 'caixa_zeros', 'box number 0000000000', prepara=delimitado(g, formato, muda=troca(0, '0000000000')))
     caso_usuario(g, formato, 'caixa_seis_zeros', 'box number 000000 is informed',
                  prepara=delimitado(g, formato, muda=troca(0, '000000', 0)))
-    caso_usuario(g, formato, 'caixa_vazia', 'an empty box field reads as 0',
+    caso_usuario(g, formato, 'caixa_vazia', 'an empty box field is not informed',
                  prepara=delimitado(g, formato, muda=troca(0, '', 1)))
+    caso_usuario(g, formato, 'peso_vazio', 'an empty weight is not informed, never 0',
+                 prepara=delimitado(g, formato, muda=troca(5, '', 1)))
+    caso_usuario(g, formato, 'peso_fora_da_mascara', 'a weight of five digits under the mask 9999.999',
+                 prepara=delimitado(g, formato, muda=troca(5, '12345.678', 1)))
+    caso_usuario(g, formato, 'bruto_fora_da_mascara', 'hundredths of seven digits under the mask 99999,99',
+                 prepara=delimitado(g, formato, muda=troca(6, '123456789', 2)))
+    primeira = {}
+
+    def repete(i, v):
+        # The first line's box again on the third, a blank after it.
+        if i == 0:
+            primeira['caixa'] = v[0]
+        return [primeira['caixa'] + ' '] + v[1:] if i == 2 else v
+    caso_usuario(g, formato, 'caixa_repetida', "the first line's box again on the third, a blank after it",
+                 prepara=delimitado(g, formato, muda=repete))
+    caso_usuario(g, formato, 'so_linhas_em_branco', 'a file of blank lines alone: the empty file', linhas=['', '  ', ''])
     caso_usuario(g, formato, 'produto_zeros', 'product code of twelve zeros',
                  prepara=delimitado(g, formato, muda=troca(1, '000000000000', 1)))
     caso_usuario(g, formato, 'produto_nao_mapeado', 'a product not mapped for the supplier',
@@ -610,8 +651,26 @@ def gera_fixo(g):
                  prepara=fixo(g, muda=lambda i, l: '0000000000' + l[10:]))
     caso_usuario(g, 'F', 'produto_nao_mapeado', 'a product not mapped', campos=campos_fixos(),
                  prepara=fixo(g, muda=lambda i, l: l[:10] + 'Z999'.ljust(12) + l[22:]))
-    caso_usuario(g, 'F', 'linha_em_branco', 'a file of one blank line names its first field',
+    caso_usuario(g, 'F', 'linha_em_branco', 'a file of one blank line holds no item: the empty file',
                  campos=campos_fixos(), linhas=[''])
+    caso_usuario(g, 'F', 'linha_em_branco_no_meio', 'a blank line after a box names its first field',
+                 campos=campos_fixos(), prepara=fixo(g, 2, muda=lambda i, l: '' if i == 1 else l))
+    b = banco_usuario(g)
+    caso_usuario(g, 'F', 'peso_em_branco', 'a weight of blanks is not informed, never 0', banco=b,
+                 campos=[('NUMERO_CAIXA', 'XXXXXXXXXX'), ('PESO', '999,99'), ('SEXO', 'X')],
+                 linhas=['%010d' % g.numero_caixa(b, 1) + '     M'])
+    b = banco_usuario(g)
+    caso_usuario(g, 'F', 'quantidade_fora_da_mascara', 'pieces written 1e5 under the mask 999', banco=b,
+                 campos=[('NUMERO_CAIXA', 'XXXXXXXXXX'), ('QTDE_PC_CX', '999'), ('SEXO', 'X')],
+                 linhas=['%010d' % g.numero_caixa(b, 1) + '1e5M'])
+    linhas_fixas = {}
+
+    def repete_fixa(i, l):
+        if i == 0:
+            linhas_fixas['caixa'] = l[:10]
+        return linhas_fixas['caixa'] + l[10:] if i == 2 else l
+    caso_usuario(g, 'F', 'caixa_repetida', "the first line's box again on the third", campos=campos_fixos(),
+                 prepara=fixo(g, muda=repete_fixa))
     caso_usuario(g, 'F', 'extensao_json', 'a .json file', campos=campos_fixos(), arquivo='caixas.json',
                  prepara=fixo(g))
     caso_usuario(g, 'F', 'tara_caixa_e_externa', 'TARA_CAIXA with TARA_EXTERNA', prepara=fixo(g),
@@ -684,8 +743,22 @@ def gera_json(g):
     caso_usuario(g, 'J', 'tara_caixa_e_externa', 'TARA_CAIXA with TARA_EXTERNA',
                  campos=campos_json() + [('TARA_EXTERNA', '999.999')],
                  prepara=objetos(g))
-    caso_usuario(g, 'J', 'lista_vazia', 'an empty array is stored without items', campos=campos_json(),
+    caso_usuario(g, 'J', 'lista_vazia', 'an empty array holds no item: the empty file', campos=campos_json(),
                  linhas=['[]'])
+    caso_usuario(g, 'J', 'lista_vazia_em_linhas', 'an empty array over many lines: the empty file',
+                 campos=campos_json(), linhas=['['] + [''] * 50 + [']'])
+    caso_usuario(g, 'J', 'so_brancos', 'blanks and line breaks alone: the empty file', campos=campos_json(),
+                 linhas=['', '  ', ''])
+    caso_usuario(g, 'J', 'peso_fora_da_mascara', 'a weight of 123456 under the mask 9999.999', campos=campos_json(),
+                 prepara=objetos(g, 2, muda=lambda i, p: p[:5] + [['PESO', 123456]] + p[6:] if i == 1 else p))
+    caixas_json = {}
+
+    def repete_json(i, p):
+        if i == 0:
+            caixas_json['caixa'] = p[2][1]
+        return p[:2] + [['NUMERO_CAIXA', caixas_json['caixa'] + ' ']] + p[3:] if i == 2 else p
+    caso_usuario(g, 'J', 'caixa_repetida', "the first object's box again in the third, a blank after it",
+                 campos=campos_json(), prepara=objetos(g, muda=repete_json))
     caso_usuario(g, 'J', 'objeto_no_topo', 'a top value that is an object', campos=campos_json(),
                  linhas=['{"NUMERO_CAIXA": "0000000001"}'])
     caso_usuario(g, 'J', 'elemento_nao_objeto', 'an element that is not an object', campos=campos_json(),
@@ -769,6 +842,9 @@ def gera_curtas(g):
         b.caixa_anterior('%010d' % g.numero_caixa(b, 1) if layout != '251' else '%d' % g.numero_caixa(b, 1), 'P')
         caso_curta(g, layout, 'caixa_importada', 'a box already imported', banco=b, prepara=linhas(layout))
         caso_curta(g, layout, 'lf', 'LF line ends', prepara=linhas(layout), fim='\n')
+        caso_curta(g, layout, 'caixa_repetida', "the first line's box again on the third",
+                   prepara=linhas(layout, muda=lambda cxs: setattr(cxs[2], 'numero', cxs[0].numero)))
+        caso_curta(g, layout, 'so_linhas_em_branco', 'a file of blank lines alone: the empty file', ['', ' ', ''])
     # 218
     caso_curta(g, '218', 'linha_217', 'a line of 217 characters stops the reading',
                prepara=lambda b: [l[:217] for l in linhas('218', 1)(b)])

@@ -27,20 +27,76 @@ ESPECIE_INTEGRACAO = 'Espécie não parametrizada em Fornecedor Integração'
 IDADE_INTEGRACAO = 'Idade  não parametrizada em Fornecedor Integração'
 
 
+# Unicode's Default_Ignorable_Code_Point ranges (DerivedCoreProperties.txt).
+IGNORAVEIS = [(0x00AD, 0x00AD), (0x034F, 0x034F), (0x061C, 0x061C), (0x115F, 0x1160), (0x17B4, 0x17B5),
+              (0x180B, 0x180F), (0x200B, 0x200F), (0x202A, 0x202E), (0x2060, 0x206F), (0x3164, 0x3164),
+              (0xFE00, 0xFE0F), (0xFEFF, 0xFEFF), (0xFFA0, 0xFFA0), (0xFFF0, 0xFFF8), (0x1BCA0, 0x1BCA3),
+              (0x1D173, 0x1D17A), (0xE0000, 0xE0FFF)]
+
+
+def invisiveis(texto):
+    """The characters of a key a person cannot see or tell apart, the blank aside, as (index, kind): 'caractere'
+    for control and format characters, spaces other than the blank, line and paragraph separators, the default
+    ignorable characters and the blank Braille pattern; 'marca' for a combining mark with no base before it (first,
+    after a blank or after such a character)."""
+    achados, base = [], False
+    for i, ch in enumerate(texto):
+        o, categoria = ord(ch), unicodedata.category(ch)
+        if ch == ' ':
+            base = False
+        elif categoria in ('Cc', 'Cf', 'Zs', 'Zl', 'Zp') or o == 0x2800 or any(a <= o <= b for a, b in IGNORAVEIS):
+            achados.append((i, 'caractere'))
+            base = False
+        elif categoria in ('Mn', 'Mc', 'Me'):
+            if not base:
+                achados.append((i, 'marca'))
+        else:
+            base = True
+    return achados
+
+
 def invisivel(texto):
-    """The characters a person can neither see nor type, the blank aside: control and format characters, spaces
-    other than the blank, line and paragraph separators."""
-    return any(ch != ' ' and unicodedata.category(ch) in ('Cc', 'Cf', 'Zs', 'Zl', 'Zp') for ch in texto)
+    return bool(invisiveis(texto))
 
 
 def mostra_invisiveis(texto):
-    return ''.join('<U+%04X>' % ord(ch) if invisivel(ch) else ch for ch in texto)
+    onde = {i for i, _ in invisiveis(texto)}
+    return ''.join('<U+%04X>' % ord(ch) if i in onde else ch for i, ch in enumerate(texto))
 
 
 def texto_invisivel(texto):
-    primeiro = next(ch for ch in texto if invisivel(ch))
+    i, tipo = invisiveis(texto)[0]
+    if tipo == 'marca':
+        return ('O campo contém um acento ou sinal (U+%04X) sem a letra que ele marca e não pode ser comparado nem '
+                'gravado. Por favor verifique o arquivo.' % ord(texto[i]))
     return ('O campo contém um caractere que não se vê nem se digita (U+%04X) e não pode ser comparado nem gravado. '
-            'Por favor verifique o arquivo.' % ord(primeiro))
+            'Por favor verifique o arquivo.' % ord(texto[i]))
+
+
+def em_branco(linhas):
+    """Every line holds nothing but blanks, tabs, vertical tabs, form feeds and byte-order marks: no item."""
+    return bool(linhas) and all(all(ch in ' \t\x0b\x0c\ufeff' for ch in l) for l in linhas)
+
+
+def chave(caixa):
+    """A box number as the readers compare it: trimmed of blanks, in its composed form."""
+    return unicodedata.normalize('NFC', caixa.strip(' '))
+
+
+def caixa_repetida(caixa, registros, primeira, linha):
+    return 'A Caixa número (%s) está repetida no arquivo (%s %d e %d)' % (caixa, registros, primeira, linha)
+
+
+def repetidas(r, caixas, posicao, registros='linhas'):
+    """The rows of the boxes that stand again on a later line, `caixas` the (line, box) of every informed box in
+    line order: each later line, naming the first; written after every other row of the contents."""
+    primeira = {}
+    for n, caixa in caixas:
+        k = chave(caixa)
+        if k in primeira:
+            r.linha(n, posicao, k, caixa_repetida(k, registros, primeira[k], n))
+        else:
+            primeira[k] = n
 
 
 def produto_nao_configurado(codigo, linha):
@@ -87,18 +143,26 @@ class FalhaConversao(Exception):
     pass
 
 
-def numero(texto):
+def numero(texto, largura=None):
+    """A number of a fixed-width field: digits, or any decimal number written with the workstation's separator (a
+    comma here), which may not have more digits before it than the field has characters (`largura`)."""
     t = apara(texto)
-    if not re.fullmatch(r'[0-9]+', t):
-        raise FalhaConversao("'%s' is not a valid floating point value" % t)
-    return int(t)
+    if re.fullmatch(r'[0-9]+', t):
+        return int(t)
+    if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
+        raise FalhaConversao("'%s' não é um número válido" % t)
+    v = float(t.replace(',', '.'))
+    if largura is not None and abs(v) >= 10 ** largura:
+        raise FalhaConversao("O número '%s' passa de %d dígitos antes da vírgula, o maior que o campo comporta."
+                             % (t, largura))
+    return v
 
 
 def inteiro(texto):
     """A whole number: optional sign and decimal digits, trimmed of blanks."""
     t = apara(texto)
     if not re.fullmatch(r'[+-]?[0-9]+', t):
-        raise FalhaConversao("'%s' is not a valid integer value" % t)
+        raise FalhaConversao("'%s' não é um número inteiro válido" % t)
     return int(t)
 
 
@@ -110,7 +174,7 @@ def data_ddmmyyyy(texto):
             raise ValueError
         d = datetime.date(int(m.group(3)), int(m.group(2)), int(m.group(1)))
     except ValueError:
-        raise FalhaConversao("'%s' is not a valid date" % s)
+        raise FalhaConversao("'%s' não é uma data válida" % s)
     return d.isoformat() + 'T00:00:00'
 
 
@@ -491,7 +555,7 @@ def le_447(nome, dados, banco):
         r.falha(EXTENSAO)
         return r
     linhas = separa_linhas(decodifica(dados))
-    if not linhas:
+    if not linhas or em_branco(linhas):
         r.falha(VAZIO)
         return r
     # Pass 2, structure.
@@ -528,6 +592,7 @@ def le_447(nome, dados, banco):
         return r
     # Pass 3, contents.
     ultimo_cnpj = ultima_especie = ultima_idade = None
+    caixas = []
     for i, l in enumerate(linhas):
         n = i + 1
         c = lambda p, w: apara(trecho(l, p, w))  # noqa: E731
@@ -537,6 +602,7 @@ def le_447(nome, dados, banco):
                     r.linha(n, pos, c(p, w), msg)
             caixa = c(182, 25)
             if informado(caixa, '0000000000'):
+                caixas.append((n, caixa))
                 arquivo = banco.caixa_447(caixa)
                 if arquivo is not None:
                     r.linha(n, '182 a 206', caixa, caixa_importada(caixa, arquivo))
@@ -544,14 +610,14 @@ def le_447(nome, dados, banco):
             if informado(codigo, '000000000000') and codigo not in banco.produtos:
                 r.linha(n, '37 a 48', codigo, produto_nao_configurado(codigo, n))
             onde = '91 a 96'
-            interna = numero(trecho(l, 91, 6))
+            interna = numero(trecho(l, 91, 6), 6)
             onde = '97 a 102'
-            externa = numero(trecho(l, 97, 6))
+            externa = numero(trecho(l, 97, 6), 6)
             if interna + externa == 0:
                 onde = '150 a 155'
-                bruto = numero(trecho(l, 150, 6))
+                bruto = numero(trecho(l, 150, 6), 6)
                 onde = '85 a 90'
-                liquido = numero(trecho(l, 85, 6))
+                liquido = numero(trecho(l, 85, 6), 6)
                 if bruto - liquido == 0 and c(150, 6) != c(85, 6):
                     r.linha(n, '91 a 96 e 97 a 102', c(91, 6) + 'e' + c(97, 6), TARA_ZERADA)
             if len(l) == 447:
@@ -567,20 +633,21 @@ def le_447(nome, dados, banco):
                 if especie != ultima_especie:
                     ultima_especie = especie
                     onde = '390 a 398'
-                    v = numero(especie)
+                    v = numero(especie, 9)
                     if not (banco.fornecedor_integrado(cnpj) and v in banco.integracao[cnpj]['especies']):
                         r.linha(n, '390 a 398', apara(especie), ESPECIE_INTEGRACAO)
                 idade = trecho(l, 400, 9)
                 if idade != ultima_idade:
                     ultima_idade = idade
                     onde = '400 a 408'
-                    v = numero(idade)
+                    v = numero(idade, 9)
                     if not (banco.fornecedor_integrado(cnpj) and v in banco.integracao[cnpj]['idades']):
                         r.linha(n, '400 a 408', apara(idade), IDADE_INTEGRACAO)
         except FalhaConversao as e:
             r.falha(conversao_447(str(e), n, onde))
             r.mendas.append(MENDA_POSICAO)
             return r
+    repetidas(r, caixas, '182 a 206')
     if r.inconsistencias:
         r.relatorio = True
         r.falha(INCONSISTENCIAS)
@@ -605,9 +672,9 @@ def le_447(nome, dados, banco):
                 elif conv == 'data':
                     item[coluna] = data_ddmmyyyy(t)
                 elif conv == 'numero':
-                    item[coluna] = numero(t)
+                    item[coluna] = numero(t, w)
                 else:
-                    item[coluna] = numero(t) / 1000.0
+                    item[coluna] = numero(t, w) / 1000.0
             except FalhaConversao as e:
                 r.falha(conversao_447(str(e), n, '%d a %d' % (p, p + w - 1)))
                 r.mendas.append(MENDA_POSICAO)
@@ -689,7 +756,7 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
         r.falha(EXTENSAO)
         return r
     linhas = separa_linhas(decodifica(dados))
-    if not linhas:
+    if not linhas or em_branco(linhas):
         r.falha(VAZIO)
         return r
     for i, l in enumerate(linhas):
@@ -703,6 +770,7 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
             r.linha(n, '1 a 251', '', t)
             r.falha(t)
             return r
+    caixas = []
     for i, l in enumerate(linhas):
         n = i + 1
         c = lambda p, w: apara(trecho(l, p, w))  # noqa: E731
@@ -728,6 +796,8 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
                     if not informado(c(p, w), zeros):
                         r.linha(n, pos, c(p, w), msg)
                 caixa = c(5, 10)
+                if informado(caixa, '0000000000'):
+                    caixas.append((n, caixa))
                 if informado(caixa, '0000000000') and banco.caixa_447(caixa) is not None:
                     r.linha(n, '5 a 14', caixa, caixa_importada(caixa, banco.caixa_447(caixa)))
                 if informado(c(48, 5), '00000'):
@@ -746,26 +816,28 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
                         r.linha(n, pos, c(p, w), msg)
                 caixa = c(179, 25)
                 if informado(caixa, '000000000000'):
-                    chave = caixa.lstrip('0') or caixa
-                    if banco.caixa_447(chave) is not None:
-                        r.linha(n, '179 a 203', caixa, caixa_importada(caixa, banco.caixa_447(chave)))
+                    sem_zeros = caixa.lstrip('0') or caixa
+                    caixas.append((n, sem_zeros))
+                    if banco.caixa_447(sem_zeros) is not None:
+                        r.linha(n, '179 a 203', caixa, caixa_importada(caixa, banco.caixa_447(sem_zeros)))
                 if informado(c(34, 12), '000000000000'):
                     mapeado(r, banco, n, c(34, 12), '34 a 45')
                 tara = 0
                 if informado(c(88, 6), '000000') or informado(c(94, 6), '000000'):
                     onde = '88 a 93'
-                    a = numero(trecho(l, 88, 6))
+                    a = numero(trecho(l, 88, 6), 6)
                     onde = '94 a 99'
-                    tara = (a + numero(trecho(l, 94, 6))) / 1000.0
+                    tara = (a + numero(trecho(l, 94, 6), 6)) / 1000.0
                 if tara == 0 and informado(c(82, 6), '000000'):
                     onde = '82 a 87'
-                    tara = numero(trecho(l, 82, 6)) / 1000.0
+                    tara = numero(trecho(l, 82, 6), 6) / 1000.0
                 if tara == 0:
                     r.linha(n, '88 a 93 e 94 a 99', c(88, 6) + 'e' + c(94, 6), TARA_ZERADA)
         except FalhaConversao as e:
             r.falha(conversao_447(str(e), n, onde))
             r.mendas.append(MENDA_POSICAO)
             return r
+    repetidas(r, caixas, '5 a 14' if layout == '218' else '179 a 203')
     if r.inconsistencias:
         r.relatorio = True
         r.falha(INCONSISTENCIAS)
@@ -776,7 +848,7 @@ def le_fixa_curta(layout, nome, dados, banco, contexto):
 
         def num(p, w):
             try:
-                return numero(trecho(l, p, w))
+                return numero(trecho(l, p, w), w)
             except FalhaConversao as e:
                 raise FalhaConversao(conversao_447(str(e), n, '%d a %d' % (p, p + w - 1)))
 
@@ -836,7 +908,7 @@ def numero_csv(texto, linha, rotulo):
     the line as the rows number it (from 0) and the field's label."""
     t = apara(texto)
     if not re.fullmatch(r'[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)?', t):
-        raise FalhaConversao(conversao_447("'%s' is not a valid floating point value" % t, linha, rotulo))
+        raise FalhaConversao(conversao_447("'%s' não é um número válido" % t, linha, rotulo))
     return float(t.replace(',', '.'))
 
 
@@ -845,7 +917,7 @@ def data_csv(texto, linha, rotulo):
     try:
         return data_ddmmyyyy(texto)
     except FalhaConversao:
-        raise FalhaConversao(conversao_447("'%s' is not a valid date" % apara(texto), linha, rotulo))
+        raise FalhaConversao(conversao_447("'%s' não é uma data válida" % apara(texto), linha, rotulo))
 
 
 INTERNA_CSV = 'Emb. Primária'
@@ -859,7 +931,7 @@ def le_csv(nome, dados, banco):
         r.falha(EXTENSAO)
         return r
     linhas = separa_linhas(decodifica(dados))
-    if not linhas:
+    if not linhas or em_branco(linhas):
         r.falha(VAZIO)
         return r
     for i, l in enumerate(linhas):
@@ -884,6 +956,7 @@ def le_csv(nome, dados, banco):
                (4, '000000', 'Peso Líquido', 'Peso Líquido não informado'),
                (7, '000000', 'Peso Bruto', 'Peso Bruto não informado'),
                (8, '000000', 'Quantidade Peças', 'Quantidade não informada ou deve ser maior do que ZERO')]
+    caixas = []
     for i, l in enumerate(linhas):
         f = [campo_csv(l, k) for k in range(10)]
         if '' in f[:9] and MENDA_CAIXA_VAZIA_CSV not in r.mendas:
@@ -893,6 +966,8 @@ def le_csv(nome, dados, banco):
                 r.linha(i, pos, apara(f[k]), msg)
         # Once the table's checks are done, the lookups: the box, then the product.
         caixa = apara(f[0])
+        if informado(caixa, '0000000000'):
+            caixas.append((i, caixa))
         if informado(caixa, '0000000000') and banco.caixa_447(caixa) is not None:
             r.linha(i, 'Número Caixa', caixa, caixa_importada(caixa, banco.caixa_447(caixa)))
         if informado(apara(f[1]), '000000000000'):
@@ -905,6 +980,7 @@ def le_csv(nome, dados, banco):
             r.falha(str(e))
             r.mendas += [MENDA_POSICAO, MENDA_ROTULO_CSV]
             return r
+    repetidas(r, caixas, 'Número Caixa')
     if r.inconsistencias:
         r.relatorio = True
         r.falha(INCONSISTENCIAS)

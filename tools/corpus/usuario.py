@@ -2,6 +2,7 @@
 expected reading of each format, from the field-name table and the readers' rules."""
 
 import datetime
+import decimal
 import json
 import re
 
@@ -107,7 +108,7 @@ ELEMENTOS = re.compile(r'DD|MM|YYYY|.', re.S)
 
 def converte_data(valor, mascara):
     """A date under a mask of DD, MM, YYYY and punctuation, for the values the generator writes."""
-    erro = modelo.FalhaConversao("'%s' is not a valid date for the mask '%s'" % (valor, mascara))
+    erro = modelo.FalhaConversao("'%s' não é uma data válida para a máscara '%s'" % (valor, mascara))
     padrao, ordem = '', []
     for e in ELEMENTOS.findall(mascara):
         if e in ('DD', 'MM'):
@@ -131,7 +132,7 @@ def converte_data(valor, mascara):
 def numero_decimal(texto):
     t = modelo.apara(texto)
     if not re.fullmatch(r'[+-]?[0-9]+(,[0-9]+)?', t):
-        raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise modelo.FalhaConversao("'%s' não é um número válido" % t)
     return float(t.replace(',', '.'))
 
 
@@ -140,7 +141,9 @@ def texto_numero(v):
 
 
 def converte(campo, valor):
-    """(text held in the row, value stored)."""
+    """(text held in the row, value stored). An empty or blank date or number is not informed: ('', None)."""
+    if campo.tipo in ('DATA', 'REAL') and modelo.apara(valor) == '':
+        return '', None
     if campo.tipo == 'DATA':
         d = converte_data(valor, campo.mascara)
         return d.strftime('%d/%m/%Y'), d.isoformat() + 'T00:00:00'
@@ -154,7 +157,9 @@ def converte(campo, valor):
 
 
 def guardado(coluna, tipo, texto, valor):
-    """The value an item column ends up with."""
+    """The value an item column ends up with; an empty text none."""
+    if texto == '':
+        return None
     if tipo in ('DATA', 'REAL'):
         return valor
     if coluna in NUMERICAS:
@@ -186,7 +191,8 @@ def le(formato, nome, dados, banco, campos, id_layout):
         return r
     texto = modelo.decodifica(dados)
     linhas = modelo.separa_linhas(texto)
-    if not linhas:
+    # A file of blank lines only (for JSON, of its blanks only) holds no item.
+    if not linhas or (texto.strip(' \t\r\n') == '' if json_ else modelo.em_branco(linhas)):
         r.falha(modelo.VAZIO)
         return r
     registros = []
@@ -205,6 +211,9 @@ def le(formato, nome, dados, banco, campos, id_layout):
                 r.linha(i + 1, 'Padrão', '', ' ' + PARES + ' ')
                 r.falha(PARES + '.')
                 return r
+        if not doc:
+            r.falha(modelo.VAZIO)
+            return r
         for c in lista:
             if c.coluna and sum(1 for d in lista if d.nome == c.nome) > 1:
                 r.falha(DUPLICADO % c.coluna)
@@ -253,6 +262,7 @@ def le(formato, nome, dados, banco, campos, id_layout):
     largura = 70 if json_ else 60
     tem_produto = any(c.coluna == 'CODIGO_PRODUTO_ARQUIVO' for c in lista)
     itens = []
+    caixas = []   # (line, box) of every informed box, for the boxes standing again
     total = len(registros) if registros is not None else len(linhas)
     for i in range(total):
         n = i + 1 if json_ else i
@@ -267,7 +277,7 @@ def le(formato, nome, dados, banco, campos, id_layout):
                 if not c.coluna:
                     continue
                 if formato == 'F' and c.tipo == 'REAL':
-                    texto_c, v = valor, float(valor)
+                    texto_c, v = (valor, float(valor)) if valor != '' else ('', None)
                 else:
                     texto_c, v = converte(c, valor)
             except modelo.FalhaConversao as e:
@@ -278,10 +288,26 @@ def le(formato, nome, dados, banco, campos, id_layout):
                 else:
                     r.falha(FALHA_LINHA + '\rErro: ' + str(e) + lugar + '\rProcessamento Cancelado !')
                 return r
+            # A number with more digits before its point than its mask holds: a row of its line and field instead of
+            # the check, showing the number as the file writes it (hundredths) or as it was converted.
+            inteiros = inteiros_mascara(c.mascara)
+            centesimos = c.tipo == 'REAL' and '.' not in c.mascara and formato != 'F'
+            numero_ = c.tipo == 'REAL' or (c.coluna in NUMERICAS and c.tipo != 'DATA')
+            if numero_ and texto_c != '' and inteiros is not None:
+                escrito = modelo.apara(valor).replace(',', '.') if centesimos else texto_c
+                lido = decimal.Decimal(escrito) * (decimal.Decimal('0.01') if centesimos else 1)
+                if (0 if abs(lido) < 1 else len(str(int(abs(lido))))) > inteiros:
+                    r.linha(n, c.nome, modelo.apara(valor if centesimos else texto_c),
+                            FORA_DA_MASCARA % (c.nome, c.mascara))
+                    item[c.coluna] = (c.tipo, '', None)
+                    continue
             texto_c = texto_c[:largura]
             item[c.coluna] = (c.tipo, texto_c, v)
+            if c.coluna == 'NUMERO_CAIXA' and modelo.apara(texto_c) not in ('', CHECAGEM['NUMERO_CAIXA'][0]):
+                caixas.append((n, modelo.apara(texto_c)))
             verifica(r, n, c.coluna, texto_c, banco)
         itens.append(item)
+    modelo.repetidas(r, caixas, CHECAGEM['NUMERO_CAIXA'][1], 'objetos' if json_ else 'linhas')
     if r.inconsistencias:
         r.relatorio = True
         r.falha(INCONSISTENCIAS)
@@ -320,6 +346,26 @@ def verifica(r, n, coluna, texto, banco):
         r.linha(n, posicao, v, modelo.produto_nao_configurado(v, n))
 
 
+def inteiros_mascara(mascara):
+    """The digits before the point a number under the mask may have: its 9s and 0s before its decimal separator
+    (the last of "." and "," when it holds both, else a single one of either); None for a mask without 9 or 0."""
+    if not any(ch in '90' for ch in mascara):
+        return None
+    pontos, virgulas = mascara.count('.'), mascara.count(',')
+    if pontos and virgulas:
+        corte = max(mascara.rfind('.'), mascara.rfind(','))
+    elif pontos == 1:
+        corte = mascara.find('.')
+    elif virgulas == 1:
+        corte = mascara.find(',')
+    else:
+        corte = len(mascara)
+    return sum(1 for ch in mascara[:corte] if ch in '90')
+
+
+FORA_DA_MASCARA = 'O valor do campo %s passa do maior número que a sua máscara (%s) comporta.'
+
+
 def texto_json(v):
     if isinstance(v, bool):
         return 'true' if v else 'false'
@@ -333,14 +379,15 @@ def texto_json(v):
 
 
 def corta_delimitada(linha, d, quantos):
-    """ProximoCampo for each field: a field ends at the delimiter or at a control character; empty is "0"."""
+    """ProximoCampo for each field: a field ends at the delimiter or at a control character; empty is not informed
+    (an empty text)."""
     valores, p = [], 0
     for _ in range(quantos):
         p += 1
         i = p - 1
         while i < len(linha) and linha[i] != d and ord(linha[i]) >= 32:
             i += 1
-        valores.append(linha[p - 1:i] if i > p - 1 else '0')
+        valores.append(linha[p - 1:i])
         p = i + 1
     return valores
 
@@ -352,10 +399,13 @@ def fixo_proximo(linha, c, posicao):
     separador = ',' in w or '.' in w
     if c.tipo != 'REAL':
         posicao[0] = p + c.qtde_fixo
-        return w if w != '' else '0'
-    t = linha[p - 1:p - 1 + (c.tamanho if separador else c.qtde_fixo)].replace(',', '').replace('.', '')
+        return w
+    campo = linha[p - 1:p - 1 + (c.tamanho if separador else c.qtde_fixo)]
+    t = campo.replace(',', '').replace('.', '')
     posicao[0] = p + (c.tamanho if separador else c.qtde_fixo)
+    if all(ord(ch) <= 32 or ch in ',.' for ch in campo):
+        return ''   # blanks and separators only: not informed
     if not re.fullmatch('[0-9]+', t):
-        raise modelo.FalhaConversao("'%s' is not a valid floating point value" % t)
+        raise modelo.FalhaConversao("'%s' não é um número válido" % t)
     decimais = len(re.split('[.,]', c.mascara)[1])
     return texto_numero(int(t) * 10 ** -decimais)

@@ -89,17 +89,18 @@ def delimitados(casos):
 
 
 def regras_proprias():
-    """The rules csv does not share: in the user layouts a control character ends a field and an empty field
-    reads as "0"; in the built-in semicolon layout an empty field reads as empty, field 10 is the rest of a
-    line of nine ";", a field past the last ";" is the text after it and an index out of 0 to 9 gives field 1."""
+    """The rules csv does not share: in the user layouts a control character ends a field, and an empty field, or
+    one past the line's end, is empty; in the built-in semicolon layout an empty field reads as empty, field 10 is
+    the rest of a line of nine ";", a field past the last ";" is the text after it and an index out of 0 to 9
+    gives field 1."""
     import usuario
     confere(modelo.campo_csv('A;;C;D;E;F;G;H;I;J', 1) == '', 'an empty field of the semicolon layout is empty')
     confere(modelo.campo_csv('A;B;C;D;E;F;G;H;I;J K', 9) == 'J K', 'field 10 is the rest of the line')
     confere(modelo.campo_csv('A;B', 5) == 'B', 'past the last delimiter, the text after it')
     confere(modelo.campo_csv('A;B', 10) == 'A', 'an index out of 0 to 9 gives field 1')
     confere(usuario.corta_delimitada('A\tB;C;D', ';', 3) == ['A', 'B', 'C'], 'a tab ends a field')
-    confere(usuario.corta_delimitada('A;;C', ';', 3) == ['A', '0', 'C'], 'an empty field reads as 0')
-    confere(usuario.corta_delimitada('A;B', ';', 3) == ['A', 'B', '0'], 'a field after the end reads as 0')
+    confere(usuario.corta_delimitada('A;;C', ';', 3) == ['A', '', 'C'], 'an empty field is empty')
+    confere(usuario.corta_delimitada('A;B', ';', 3) == ['A', 'B', ''], 'a field after the end is empty')
     confere(next(csv.reader(['A;;C'], delimiter=';', quoting=csv.QUOTE_NONE)) == ['A', '', 'C'],
             'csv keeps the empty field empty')
 

@@ -156,22 +156,24 @@ bool EPkPixProblemaException::Temporaria() const
 
 QString EPkPixProblemaException::Mensagem(const QString& Operacao, const TPkPIXProblema& Problema)
 {
+    // The PSP's words are kept whole in the problem; the message (and the log line it becomes) takes the first
+    // 300 characters of the title and of the detail, whatever size a PSP's answer runs to.
     constexpr qsizetype kMaximoDetalhe = 300;
+    const auto cortado = [](const QString& texto) {
+        return texto.size() > kMaximoDetalhe ? texto.left(kMaximoDetalhe) + QStringLiteral("...") : texto;
+    };
     if (Problema.status == 0)
-        return Operacao + QStringLiteral(": o PSP não respondeu: ") + Problema.title.simplified();
+        return Operacao + QStringLiteral(": o PSP não respondeu: ") + cortado(Problema.title.simplified());
     QString m = Operacao + QStringLiteral(": o PSP respondeu ") + QString::number(Problema.status);
     const QString titulo = Problema.title.simplified();
     if (!titulo.isEmpty())
-        m += u' ' + titulo;
-    // A detail that is the answer's body itself, a JSON text (a problem object without "detail") or a page
-    // of HTML or XML (a gateway's), says nothing the title and status do not.
-    QString detalhe = Problema.detail.simplified();
-    const bool corpo = detalhe.startsWith(u'{') || detalhe.startsWith(u'[') || detalhe.startsWith(u'<');
-    if (!detalhe.isEmpty() && detalhe != titulo && !corpo) {
-        if (detalhe.size() > kMaximoDetalhe)
-            detalhe = detalhe.left(kMaximoDetalhe) + QStringLiteral("...");
-        m += QStringLiteral(": ") + detalhe;
-    }
+        m += u' ' + cortado(titulo);
+    // A detail that is the answer's body itself (a problem object without "detail", a gateway's page, a text
+    // cut short) is data of the answer, never the PSP's words about the fault: it stays out.
+    const QString detalhe = Problema.detail.simplified();
+    const bool corpo = Problema.DetalheEhCorpo;
+    if (!detalhe.isEmpty() && detalhe != titulo && !corpo)
+        m += QStringLiteral(": ") + cortado(detalhe);
     if (!m.endsWith(u'.'))
         m += u'.';
     if (Problema.RetryAfter >= 0)
@@ -695,8 +697,10 @@ void TPixCDPSP::CompletarProblema(TPkPIXProblema& Problema)
         Problema.status = http_->resultCode();
     if (Problema.title.isEmpty())
         Problema.title = http_->resultCode() == 0 ? http_->lastError() : http_->resultString();
-    if (Problema.detail.isEmpty())
+    if (Problema.detail.isEmpty()) {
         Problema.detail = QString::fromUtf8(respostaLida_);
+        Problema.DetalheEhCorpo = !Problema.detail.isEmpty();
+    }
 }
 
 // ---- hooks and events ----

@@ -87,10 +87,10 @@ public:
 // A request the PSP refused or did not answer, with what it said: the problem (status, title, detail,
 // violations, Retry-After). Operacao names the request in the user's words ("Criar cobrança imediata"), or
 // is kAutenticar for the provider's token request. The message, unless one is given: Operacao, then "o PSP
-// respondeu", the status, the title and the detail (its first 300 characters; not when it is the answer's
-// body itself, JSON, HTML or XML, which CompletarProblema puts there for an answer without a problem's
-// detail), and "Tente de novo em N s."
-// when the answer gave Retry-After; or "o PSP não respondeu: " and the transport's error for status 0.
+// respondeu", the status, the title and the detail (its first 300 characters; never when it is the answer's
+// body itself, DetalheEhCorpo, which CompletarProblema puts there for an answer without a problem's detail),
+// and "Tente de novo em N s." when the answer gave Retry-After; or "o PSP não respondeu: " and the
+// transport's error for status 0. No byte of an answer's body reaches it otherwise.
 class EPkPixProblemaException : public EPkPixHttpException {
 public:
     static inline const QString kAutenticar = QStringLiteral("Autenticar");
@@ -106,12 +106,18 @@ public:
     // Worth trying again later: no answer (status 0), 408, 425, 429 or a status of 500 and up. Any other is
     // the PSP's refusal of what was asked.
     bool Temporaria() const;
+    // The txid of a charge whose creation failed without telling whether the PSP made it (no answer, an
+    // answer cut short or unreadable, a failure of the service): the caller asks the PSP for it before it
+    // creates another (charges/pix/UQrCode.h). Empty when the PSP's answer settled it.
+    const QString& TxIdIncerto() const { return txIdIncerto_; }
+    void setTxIdIncerto(const QString& txid) { txIdIncerto_ = txid; }
 
     static QString Mensagem(const QString& Operacao, const TPkPIXProblema& Problema);
 
 private:
     QString operacao_;
     TPkPIXProblema problema_;
+    QString txIdIncerto_;
 };
 
 enum TPkPIXAPIVersion { ver262 };

@@ -58,6 +58,9 @@ TPkPIXTipoChave DetectarTipoChave(const QString& chave)
         return CPFValido(chave) ? tchCPF : tchNenhuma;
     if (chave.size() == 14 && digitos(chave))
         return CNPJValido(chave) ? tchCNPJ : tchNenhuma;
+    // An alphanumeric CNPJ, as the Receita Federal writes it: upper-case letters among its first twelve.
+    if (chave.size() == 14 && CNPJValido(chave))
+        return tchCNPJ;
     if (celular(chave))
         return tchCelular;
     if (aleatoria(chave))

@@ -67,7 +67,7 @@ struct LeitorCobranca {
         static const QRegularExpression forma(QStringLiteral("^(\\d{1,14})(?:\\.(\\d{1,2}))?$"));
         const QRegularExpressionMatch m = forma.match(texto);
         if (!m.hasMatch())
-            throw JsonError(QStringLiteral("valor inválido em \"%1\": %2").arg(QString::fromUtf8(nome), texto));
+            throw JsonError(QStringLiteral("valor inválido no membro \"%1\"").arg(QString::fromUtf8(nome)));
         const qint64 inteiros = m.captured(1).toLongLong();
         const qint64 decimais = (m.captured(2) + QStringLiteral("000")).left(4).toLongLong();
         return Currency::deUnidades(inteiros * Currency::kEscala + decimais);
@@ -84,7 +84,7 @@ struct LeitorCobranca {
         static const QRegularExpression forma(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         const QDate d = forma.match(t).hasMatch() ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")) : QDate();
         if (!d.isValid())
-            throw JsonError(QStringLiteral("data inválida: %1").arg(t));
+            throw JsonError(QStringLiteral("data fora do formato AAAA-MM-DD"));
         return d;
     }
 
@@ -313,7 +313,7 @@ struct LeitorCobranca {
             else if (*t == QLatin1String("cobv"))
                 l.tipoCob = tcoCobV;
             else
-                throw JsonError(QStringLiteral("tipoCob desconhecido: %1").arg(*t));
+                throw JsonError(QStringLiteral("tipo de cobrança desconhecido no membro \"tipoCob\""));
         }
         if (const std::optional<QString> t = texto(*j, "criacao"))
             l.criacao = lerDataHora(*t);

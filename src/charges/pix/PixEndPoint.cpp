@@ -193,7 +193,8 @@ bool TPkPixEndPointCobV::CriarCobranca(const QString& TxId)
     if (TxId.isEmpty())
         return false;
     RegistrarLog(QStringLiteral("CriarCobranca( ") + TxId + QStringLiteral(" )"), 2);
-    return Enviar(QStringLiteral("PUT"), TxId, cobVSolicitada_.AsJSON(), 201);
+    const QString body = cobVSolicitada_.AsJSON();
+    return Enviar(QStringLiteral("PUT"), TxId, &body, 201);
 }
 
 bool TPkPixEndPointCobV::RevisarCobranca(const QString& TxId)
@@ -201,15 +202,24 @@ bool TPkPixEndPointCobV::RevisarCobranca(const QString& TxId)
     if (TxId.isEmpty())
         return false;
     RegistrarLog(QStringLiteral("RevisarCobranca( ") + TxId + QStringLiteral(" )"), 2);
-    return Enviar(QStringLiteral("PATCH"), TxId, cobVRevisada_.AsJSON(), 200);
+    const QString body = cobVRevisada_.AsJSON();
+    return Enviar(QStringLiteral("PATCH"), TxId, &body, 200);
 }
 
-bool TPkPixEndPointCobV::Enviar(const QString& Method, const QString& TxId, const QString& Body, int Esperado)
+bool TPkPixEndPointCobV::ConsultarCobranca(const QString& TxId)
+{
+    if (TxId.isEmpty())
+        return false;
+    RegistrarLog(QStringLiteral("ConsultarCobranca( ") + TxId + QStringLiteral(" )"), 2);
+    return Enviar(QStringLiteral("GET"), TxId, nullptr, 200);
+}
+
+bool TPkPixEndPointCobV::Enviar(const QString& Method, const QString& TxId, const QString* Body, int Esperado)
 {
     TPkPixEndPoint::Clear();
     cobVGerada_.Clear();
     QByteArray resposta;
-    if (Requisitar(Method, {TxId}, {}, &Body, Esperado, resposta) != Esperado)
+    if (Requisitar(Method, {TxId}, {}, Body, Esperado, resposta) != Esperado)
         return false;
     cobVGerada_.setAsJSON(resposta);
     if (Esperado == 201 && cobVGerada_.pixCopiaECola.trimmed().isEmpty()

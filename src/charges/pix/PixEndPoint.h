@@ -22,6 +22,8 @@
 //                                      CobVGerada reads the body
 //   RevisarCobranca(TxId)              PATCH base + "/cobv/" + the encoded txid, body CobVRevisada's JSON; 200:
 //                                      CobVGerada reads the body
+//   ConsultarCobranca(TxId)            GET base + "/cobv/" + the encoded txid; 200: CobVGerada reads the charge
+//                                      as it stands
 // An empty txid answers false at once, without request or log line. The requests' bodies go as
 // application/json. Each call logs its name and txid at level 2 ("CriarCobrancaImediata( txid )").
 //
@@ -140,9 +142,10 @@ public:
     void Clear() override;
     bool CriarCobranca(const QString& TxId);
     bool RevisarCobranca(const QString& TxId);
+    bool ConsultarCobranca(const QString& TxId);
 
 private:
-    bool Enviar(const QString& Method, const QString& TxId, const QString& Body, int Esperado);
+    bool Enviar(const QString& Method, const QString& TxId, const QString* Body, int Esperado);
 
     TPkPIXCobVSolicitada cobVSolicitada_;
     TPkPIXCobVRevisada cobVRevisada_;

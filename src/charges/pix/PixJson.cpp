@@ -19,8 +19,19 @@ nlohmann::json objeto(const QByteArray& texto)
             return true;
         };
         j = json::parse(texto.constData(), texto.constData() + texto.size(), profundidade, true, false);
-    } catch (const json::exception& e) {
-        throw JsonError(QString::fromUtf8(e.what()));
+    } catch (const json::parse_error& e) {
+        // Where and what, never the reader's own words: they quote the text read last, which holds the answer's
+        // data (a payer's name, a CPF).
+        if (texto.isEmpty())
+            throw JsonError(QStringLiteral("o texto está vazio"));
+        if (e.byte > std::size_t(texto.size()))
+            throw JsonError(QStringLiteral("o texto acaba no byte %1, antes do fim do JSON").arg(texto.size()));
+        throw JsonError(QStringLiteral("%1 no byte %2")
+                            .arg(e.id == 102 || e.id == 103 ? QStringLiteral("escape \\u inválido")
+                                                            : QStringLiteral("caractere inesperado"))
+                            .arg(qulonglong(e.byte)));
+    } catch (const json::exception&) {
+        throw JsonError(QStringLiteral("o texto não se lê como JSON"));
     }
     if (!j.is_object())
         throw JsonError(QStringLiteral("o texto não é um objeto JSON"));
@@ -88,7 +99,7 @@ QDateTime lerDataHora(const QString& rfc3339)
         R"(^(\d{4})-(\d{2})-(\d{2})[Tt ](\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:([Zz])|([+-])(\d{2}):(\d{2}))$)"));
     const QRegularExpressionMatch m = forma.match(rfc3339);
     if (!m.hasMatch())
-        throw JsonError(QStringLiteral("data e hora fora do formato RFC 3339: %1").arg(rfc3339));
+        throw JsonError(QStringLiteral("data e hora fora do formato RFC 3339"));
     const QDate data(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     const QString fracao = m.captured(7);
     const int ms = fracao.isEmpty() ? 0 : (fracao + QStringLiteral("00")).left(3).toInt();
@@ -98,11 +109,11 @@ QDateTime lerDataHora(const QString& rfc3339)
         const int horas = m.captured(10).toInt();
         const int minutos = m.captured(11).toInt();
         if (horas > 23 || minutos > 59)
-            throw JsonError(QStringLiteral("fuso horário inválido: %1").arg(rfc3339));
+            throw JsonError(QStringLiteral("fuso horário inválido numa data e hora"));
         deslocamento = (horas * 60 + minutos) * 60 * (m.captured(9) == QLatin1String("-") ? -1 : 1);
     }
     if (!data.isValid() || !hora.isValid())
-        throw JsonError(QStringLiteral("data e hora inválida: %1").arg(rfc3339));
+        throw JsonError(QStringLiteral("data e hora inválida"));
     const QDateTime instante(data, hora, Qt::OffsetFromUTC, deslocamento);
     return localReading(instante.toMSecsSinceEpoch());
 }

@@ -3,7 +3,9 @@
 //
 // A JSON text the schemas read must be one object; a member of a known name must have its own JSON type
 // (null counts as absent) and unknown members are ignored. Anything else raises JsonError: a text that is
-// not JSON, not an object, nested deeper than ProfundidadeMaxima, or a member of the wrong type. The
+// not JSON, not an object, nested deeper than ProfundidadeMaxima, or a member of the wrong type. Its message
+// says where and what went wrong ("o texto acaba no byte 57, antes do fim do JSON", "caractere inesperado no
+// byte 12", "o membro \"status\" não é um texto") and never quotes the text: an answer holds a payer's data. The
 // schemas write their members in a fixed order (ordered_json), so that a schema's JSON text is stable.
 
 #include "charges/pix/JsonError.h"

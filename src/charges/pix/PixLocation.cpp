@@ -30,7 +30,7 @@ TPkPIXTipoCobranca lerTipoCob(const nlohmann::json& o)
         return tcoCob;
     if (*t == QLatin1String("cobv"))
         return tcoCobV;
-    throw JsonError(QStringLiteral("tipoCob desconhecido: %1").arg(*t));
+    throw JsonError(QStringLiteral("tipo de cobrança desconhecido no membro \"tipoCob\""));
 }
 
 bool vazio(const QByteArray& json) { return json.trimmed().isEmpty(); }

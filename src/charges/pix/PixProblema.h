@@ -35,6 +35,9 @@ public:
     // The answer's Retry-After in seconds (a date counted from now, 0 when past), at most a day (a longer wait
     // reads as a day), -1 when it gave none.
     qint64 RetryAfter = -1;
+    // detail holds the answer's body as it came (TPixCDPSP::CompletarProblema, for an answer without a
+    // problem's detail): kept for the caller, never put into a message or a log line.
+    bool DetalheEhCorpo = false;
 
     void Clear() { *this = TPkPIXProblema(); }
     bool IsEmpty() const;

@@ -3,6 +3,7 @@
 #include "charges/pix/BrCode.h"
 #include "charges/pix/JsonError.h"
 #include "charges/pix/LogPix.h"
+#include "charges/pix/ValidadorDocumento.h"
 #include "platform/Error.h"
 
 #include <openssl/rand.h>
@@ -17,13 +18,60 @@ Q_LOGGING_CATEGORY(lcPix, "zorla.pix", QtWarningMsg)
 namespace {
 
 // The request that just failed, as the caller gets it: logged as a warning, then raised with the PSP's
-// problem.
-[[noreturn]] void falhaDoPSP(const QString& operacao, const TPkPIXProblema& problema)
+// problem; with the txid of a charge the PSP may have made all the same, when there is one.
+[[noreturn]] void falhaDoPSP(const QString& operacao, const TPkPIXProblema& problema, const QString& txidIncerto = {})
 {
-    const EPkPixProblemaException e(operacao, problema);
+    QString mensagem = EPkPixProblemaException::Mensagem(operacao, problema);
+    if (!txidIncerto.isEmpty())
+        mensagem += QStringLiteral(" A cobrança %1 pode ter sido criada: a próxima tentativa a consulta antes de criar "
+                                   "outra.")
+                        .arg(txidIncerto);
+    EPkPixProblemaException e(mensagem, operacao, problema);
+    e.setTxIdIncerto(txidIncerto);
     qCWarning(lcPix).noquote() << e.message();
     throw e;
 }
+
+// Whether a creation that failed may have been carried out all the same: no answer (status 0), a time-out or
+// a failure met while working (408, 500, and a gateway's 502 and 504: the PSP may have done the work before
+// it failed), or a success answer (sucesso) that could not be read or lacked its location. A 503 or any
+// other status says the request was not carried out.
+bool desfechoIncerto(const TPkPIXProblema& p, int sucesso)
+{
+    const int s = p.status;
+    return s == 0 || s == 408 || s == 500 || s == 502 || s == 504 || s == sucesso;
+}
+
+// A charge read back by its txid, as a creation's answer: the bank's copy-and-paste text, or one built from its
+// location. A charge without either names nothing a payer could pay: the PSP's failure.
+template <class Lida>
+std::optional<TPkPIXProblema> semLocation(const Lida& lida)
+{
+    if (!lida.pixCopiaECola.trimmed().isEmpty() || !lida.loc.location.trimmed().isEmpty())
+        return std::nullopt;
+    TPkPIXProblema p;
+    p.status = 200;
+    p.title = QStringLiteral("Resposta sem location");
+    p.detail = QStringLiteral("O PSP respondeu 200 sem a location da cobrança (loc.location) e sem pixCopiaECola");
+    return p;
+}
+
+// A charge read back by its txid whose answer does not say what became of it (a 200 without a status this
+// routine knows, an empty one included): the PSP's failure, so that the charge stays in doubt rather than be
+// taken for one the PSP removed and made again under another txid.
+template <class Lida>
+std::optional<TPkPIXProblema> semStatus(const Lida& lida)
+{
+    if (lida.status != stcNENHUM)
+        return std::nullopt;
+    TPkPIXProblema p;
+    p.status = 200;
+    p.title = QStringLiteral("Resposta sem status");
+    p.detail = QStringLiteral("O PSP respondeu 200 sem um status conhecido da cobrança (status)");
+    return p;
+}
+
+const QString kIlegivel = QStringLiteral("Resposta ilegível");
 
 // A success answer that does not hold what the caller needs: a failure of the PSP as any other.
 TPkPIXProblema respostaIncompleta(int status, const QString& titulo, const QString& detalhe)
@@ -47,7 +95,7 @@ std::optional<TPkPIXProblema> falhou(const TPkPixEndPoint& ep, int sucesso, Cham
             return std::nullopt;
         return ep.Problema();
     } catch (const JsonError& e) {
-        return respostaIncompleta(sucesso, QStringLiteral("Resposta ilegível"), e.message());
+        return respostaIncompleta(sucesso, kIlegivel, e.message());
     }
 }
 
@@ -63,23 +111,35 @@ TPkPixCDAmbienteLoc ambiente(qint32 codigo)
     }
 }
 
-QString soDigitos(const QString& texto)
+// The digits of a typed document; with letras, its ASCII letters too, in upper case.
+QString digitosDe(const QString& texto, bool letras)
 {
     QString r;
-    for (const QChar c : texto)
+    for (const QChar c : texto) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             r += c;
+        else if (letras && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            r += c.toUpper();
+    }
     return r;
 }
 
-// The payer of a new charge: none without a name; with one, a CPF (up to 11 digits) or a CNPJ.
+// The payer of a new charge: none without a name; with one, a CPF (up to 11 digits) or a CNPJ (more digits).
+// Fourteen digits and letters are an alphanumeric CNPJ when they are one, or when their digits alone are no
+// CPF's eleven (a label such as "CPF 529.982.247-25" keeps its CPF).
 void preencherDevedor(TPkPIXDevedor& devedor, const TCobranca& cobranca)
 {
     const QString nome = cobranca.CompradorNome.trimmed();
     if (nome.isEmpty())
         return;
     devedor.setNome(nome);
-    const QString documento = soDigitos(cobranca.CompradorDocumento);
+    const QString documento = digitosDe(cobranca.CompradorDocumento, false);
+    const QString alfanumerico = digitosDe(cobranca.CompradorDocumento, true);
+    if (alfanumerico.size() == 14 && alfanumerico != documento
+        && (CNPJValido(alfanumerico) || documento.size() != 11)) {
+        devedor.setCnpj(alfanumerico);
+        return;
+    }
     if (documento.isEmpty())
         throw EPkPixException(QStringLiteral("Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"));
     if (documento.size() > 11)
@@ -171,8 +231,26 @@ TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranc
     pedido.valor.original = MoedaDeDouble(Cobranca.ValorOriginal);
     pedido.valor.modalidadeAlteracao = Cobranca.AlterarValor;
 
-    if (!Cobranca.QR_TXID.isEmpty()) {
-        if (const auto p = falhou(ep, 200, [&] { return ep.ConsultarCobrancaImediata(Cobranca.QR_TXID, 0); }))
+    const auto consultar = [&](const QString& txid) {
+        return falhou(ep, 200, [&] { return ep.ConsultarCobrancaImediata(txid, 0); });
+    };
+    QString txid;  // the txid the charge is created under: a new one unless it must be the former's
+    if (!Cobranca.QR_TXID.isEmpty() && Cobranca.QR_TXID_INCERTO) {
+        // A charge whose creation may have happened: the PSP says whether it holds it before another is made.
+        const QString operacao = QStringLiteral("Consultar cobrança imediata %1").arg(Cobranca.QR_TXID);
+        if (const auto p = consultar(Cobranca.QR_TXID)) {
+            if (p->status != 404)
+                falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
+            txid = Cobranca.QR_TXID;  // not made: made now, under the txid already sent
+        } else if (const auto p = semStatus(ep.CobCompleta())) {
+            falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
+        } else if (ep.CobCompleta().status == stcATIVA || ep.CobCompleta().status == stcCONCLUIDA) {
+            if (const auto p = semLocation(ep.CobCompleta()))
+                falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
+            return respostaCriada(pix, ep.CobCompleta(), Cobranca.QR_TXID);
+        }
+    } else if (!Cobranca.QR_TXID.isEmpty()) {
+        if (const auto p = consultar(Cobranca.QR_TXID))
             // Whatever became of the earlier charge, a new one is made; the log says why the old one was not
             // reused.
             qCWarning(lcPix).noquote() << EPkPixProblemaException::Mensagem(
@@ -182,9 +260,17 @@ TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranc
     }
 
     if (r.QrCode.isEmpty()) {
-        const QString txid = NovoTxId();
-        if (const auto p = falhou(ep, 201, [&] { return ep.CriarCobrancaImediata(txid); }))
-            falhaDoPSP(QStringLiteral("Criar cobrança imediata"), *p);
+        if (txid.isEmpty())
+            txid = NovoTxId();
+        if (const auto p = falhou(ep, 201, [&] { return ep.CriarCobrancaImediata(txid); })) {
+            if (!desfechoIncerto(*p, 201))
+                falhaDoPSP(QStringLiteral("Criar cobrança imediata"), *p);
+            // The PSP said it made the charge in words that could not be read: read back by its txid, the charge
+            // answers as a creation does.
+            if (p->status == 201 && p->title == kIlegivel && !consultar(txid) && !semLocation(ep.CobCompleta()))
+                return respostaCriada(pix, ep.CobCompleta(), txid);
+            falhaDoPSP(QStringLiteral("Criar cobrança imediata"), *p, txid);
+        }
         r = respostaCriada(pix, ep.CobGerada(), txid);
     }
     return r;
@@ -216,9 +302,34 @@ TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobra
     else
         pedido.valor.desconto.valorPerc = MoedaDeDouble(Cobranca.DescontoValorPerc);
 
-    const QString txid = NovoTxId();
-    if (const auto p = falhou(ep, 201, [&] { return ep.CriarCobranca(txid); }))
-        falhaDoPSP(QStringLiteral("Criar cobrança com vencimento"), *p);
+    const auto consultar = [&](const QString& txid) {
+        return falhou(ep, 200, [&] { return ep.ConsultarCobranca(txid); });
+    };
+    QString txid;  // the txid the charge is created under: a new one unless it must be the former's
+    if (!Cobranca.QR_TXID.isEmpty() && Cobranca.QR_TXID_INCERTO) {
+        // A charge whose creation may have happened: the PSP says whether it holds it before another is made.
+        const QString operacao = QStringLiteral("Consultar cobrança com vencimento %1").arg(Cobranca.QR_TXID);
+        if (const auto p = consultar(Cobranca.QR_TXID)) {
+            if (p->status != 404)
+                falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
+            txid = Cobranca.QR_TXID;  // not made: made now, under the txid already sent
+        } else if (const auto p = semStatus(ep.CobVGerada())) {
+            falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
+        } else if (ep.CobVGerada().status == stcATIVA || ep.CobVGerada().status == stcCONCLUIDA) {
+            if (const auto p = semLocation(ep.CobVGerada()))
+                falhaDoPSP(operacao, *p, Cobranca.QR_TXID);
+            return respostaCriada(pix, ep.CobVGerada(), Cobranca.QR_TXID);
+        }
+    }
+    if (txid.isEmpty())
+        txid = NovoTxId();
+    if (const auto p = falhou(ep, 201, [&] { return ep.CriarCobranca(txid); })) {
+        if (!desfechoIncerto(*p, 201))
+            falhaDoPSP(QStringLiteral("Criar cobrança com vencimento"), *p);
+        if (p->status == 201 && p->title == kIlegivel && !consultar(txid) && !semLocation(ep.CobVGerada()))
+            return respostaCriada(pix, ep.CobVGerada(), txid);
+        falhaDoPSP(QStringLiteral("Criar cobrança com vencimento"), *p, txid);
+    }
     return respostaCriada(pix, ep.CobVGerada(), txid);
 }
 

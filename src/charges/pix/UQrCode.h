@@ -68,6 +68,12 @@ struct TCobranca {
     QString QR_TXID;        // txid of an earlier charge
     QString QR_IDLOCATION;  // id of an earlier location, decimal text
     QString QR_LOCATION;    // URL of an earlier location
+    // QR_TXID is the txid of a charge of this kind whose creation failed without telling whether the PSP made
+    // it (EPkPixProblemaException::TxIdIncerto): the routine asks the PSP for it first (GET) and creates nothing
+    // else while it cannot tell (a failure, an answer it cannot read, a 200 without a status it knows); the PSP
+    // holding it active (or paid), that charge is the answer; removed, a new one is made under a new txid; not
+    // holding it, the charge is created under that txid (one txid, one charge: the API's PUT is idempotent).
+    bool QR_TXID_INCERTO = false;
 };
 
 struct TDadosQrCode {
@@ -98,7 +104,12 @@ bool ConfigurarPixCD(const TConfiguracaoPix& Config, TPkPixCD& PixCD, TPkPSPItau
 bool ConfigurarPixCDLoc(const TConfiguracaoPix& Config, TPixCDLoc& PixCD, TPixCDPSPItau& PSP);
 
 // Reuses the charge QR_TXID when it is still ATIVA; an earlier charge that cannot be read is logged and a new
-// one made.
+// one made (but see QR_TXID_INCERTO).
+//
+// A creation that fails without telling whether the PSP made the charge (no answer, 408, 500, 502, 504, a
+// success the routine cannot read or that lacks the location) raises EPkPixProblemaException with the txid in TxIdIncerto, so that
+// the caller's next try asks for it (QR_TXID_INCERTO) instead of making a second charge for one title. A
+// success that could not be read is first read back once by its txid (GET), and answered from there.
 TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix Config, TCobranca Cobranca);
 TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix Config, TCobranca Cobranca);
 // True when there was nothing to cancel (no QR_TXID) or the bank accepted the revision; false, with a warning

@@ -38,7 +38,27 @@ bool CPFValido(const QString& cpf)
 
 bool CNPJValido(const QString& cnpj)
 {
-    return soDigitos(cnpj, 14) && digitosConferem(cnpj, 9);
+    if (cnpj.size() != 14)
+        return false;
+    // Each character weighs its ASCII code less 48: a digit its value, A 17 ... Z 42 (IN RFB 2.229/2024); the
+    // weights are the numeric CNPJ's, 2 to 9 from the right and again from 2, so a numeric CNPJ keeps its digits.
+    const auto digito = [&](qsizetype n) {
+        int soma = 0;
+        int peso = 2;
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            soma += (cnpj.at(i).unicode() - '0') * peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        const int resto = soma % 11;
+        return resto < 2 ? 0 : 11 - resto;
+    };
+    for (qsizetype i = 0; i < 14; ++i) {
+        const QChar c = cnpj.at(i);
+        const bool numero = c >= u'0' && c <= u'9';
+        if (!numero && (i >= 12 || c < u'A' || c > u'Z'))
+            return false;
+    }
+    return cnpj.at(12).unicode() - '0' == digito(12) && cnpj.at(13).unicode() - '0' == digito(13);
 }
 
 bool UFValida(const QString& uf)

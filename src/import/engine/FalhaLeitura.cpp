@@ -34,6 +34,29 @@ bool FalhaDaLinha(const std::exception& e)
     return TextoFalhaServidor(e).isEmpty();
 }
 
+QString DetalheServidor(QString texto)
+{
+    // The line of a copy's context quotes the row it had reached, as the file's own data.
+    for (std::optional<RecusaCopia> r = RecusaDaCopia(texto); r; r = RecusaDaCopia(texto)) {
+        static const QRegularExpression contexto(
+            QStringLiteral("\\n[ \\t]*(?:[A-Z]+:\\s+)?COPY [^,\\n]+, \\S+ \\d+[^\\n]*"));
+        texto.remove(contexto);
+    }
+    // The row a constraint refused, as the server quotes it: the file's values again.
+    static const QRegularExpression linhaRecusada(
+        QStringLiteral("\\n?[ \\t]*(?:[A-Z]+:\\s+)?(?:Failing row contains|A linha que falhou contém)[^\\n]*"));
+    texto.remove(linhaRecusada);
+    // The server's files by their place in its data folder, quoted ("base/16384/16385.1", "/var/lib/...") or not
+    // ("relation base/16384/16385"): the place says nothing the clerk can act on.
+    static const QRegularExpression citado(QStringLiteral("\\s*\"[^\"\\n]*/[^\"\\n]*\""));
+    static const QRegularExpression solto(QStringLiteral(
+        "\\s*(?<![\\w/])(?:/|(?:base|global|pg_tblspc|pg_wal|pg_xact|pg_multixact|pg_subtrans|pg_logical|pg_replslot|"
+        "pg_commit_ts|pg_notify|pg_serial|pg_snapshots|pg_twophase|pg_stat_tmp|pg_stat|pg_dynshmem)/)[^\\s\":,]*"));
+    texto.remove(citado);
+    texto.remove(solto);
+    return texto;
+}
+
 QString QuebrasCr(QString texto)
 {
     texto.replace(QLatin1String("\r\n"), QLatin1String("\r"));
@@ -78,7 +101,7 @@ QString TextoFalhaServidor(const std::exception& e)
                                "execução permitido (statement_timeout).");
     return texto + QStringLiteral(" Nada foi gravado; tente de novo e, se a falha continuar, avise o administrador "
                                   "do banco de dados.\rDetalhe do servidor: ")
-           + QuebrasCr(d->primary()).simplified();
+           + QuebrasCr(DetalheServidor(d->primary())).simplified();
 }
 
 QString TextoCaractereSemCodificacao(const std::exception& e)
@@ -94,7 +117,7 @@ QString TextoCaractereSemCodificacao(const std::exception& e)
     QByteArray bytes;
     for (QRegularExpressionMatchIterator m = umByte.globalMatch(d->primary()); m.hasNext();)
         bytes += char(m.next().captured(1).toUInt(nullptr, 16));
-    const QString caractere = fmt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : QString();
+    const QString caractere = fmt::isValidUtf8(bytes) ? fmt::decodeUtf8Part(bytes) : QString();
     const QList<uint> pontos = caractere.toUcs4();
     QString texto = pontos.size() == 1
                         ? QStringLiteral("O arquivo contém o caractere \"%1\" (U+%2), que o banco de dados não pode gravar")
@@ -105,7 +128,7 @@ QString TextoCaractereSemCodificacao(const std::exception& e)
                                    : QStringLiteral(": ele guarda os textos em %1.").arg(codificacao);
     return texto + QStringLiteral(" Nada foi gravado. Substitua esse caractere no arquivo e importe-o novamente."
                                   "\rDetalhe do servidor: ")
-           + QuebrasCr(d->primary()).simplified();
+           + QuebrasCr(DetalheServidor(d->primary())).simplified();
 }
 
 QString TextoFalhaImportacao(const std::exception& e)
@@ -114,8 +137,15 @@ QString TextoFalhaImportacao(const std::exception& e)
         return servidor;
     if (QString caractere = TextoCaractereSemCodificacao(e); !caractere.isEmpty())
         return caractere;
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        // A lost connection keeps its own text, which says where the loss met the work (libpq's detail went to
+        // the log when the loss was met).
+        if (d->lostConnection())
+            return QuebrasCr(d->message());
+        return QuebrasCr(DetalheServidor(d->message()));
+    }
     if (const auto* z = dynamic_cast<const zorla::Error*>(&e))
-        return dynamic_cast<const db::DbError*>(&e) ? QuebrasCr(z->message()) : z->message();
+        return z->message();
     return QString::fromLocal8Bit(e.what());
 }
 
@@ -134,27 +164,21 @@ void ConfereImportacaoLeitura(db::Database& banco, double idImportacao)
         throw ImportacaoAlteradaLeitura(TextoImportacaoAlterada(idImportacao, status));
 }
 
-void ConfereImportacaoRecusada(db::Database& banco, double idImportacao)
+void ConfereImportacaoRecusada(db::Database& banco, std::optional<db::Transaction>& leitura, double idImportacao)
 {
-    if (banco.inTransaction())
-        banco.rollback();
+    leitura.reset();
     // Read in a transaction of its own, which waits for another user's hold on the import's row (a generation
     // under way, an edit) no longer than the lock wait: past it the import is that user's, and the refusal is
-    // the reading's own, told as such.
-    banco.startTransaction();
+    // the reading's own, told as such. It writes nothing: its end rolls it back.
+    const db::Transaction confere(banco);
     try {
         const EsperaTravas espera(banco);
         ConfereImportacaoLeitura(banco, idImportacao);
     } catch (const std::exception& e) {
-        if (db::isConnectionLost(e))
-            throw;
-        if (banco.inTransaction())
-            banco.rollback();
-        if (ConflitoConcorrencia(e))
+        if (!db::isConnectionLost(e) && ConflitoConcorrencia(e))
             return;
         throw;
     }
-    banco.rollback();
 }
 
 }  // namespace zorla

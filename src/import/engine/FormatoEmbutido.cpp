@@ -1,10 +1,12 @@
 #include "import/engine/FormatoEmbutido.h"
 
 #include "import/engine/TextoArquivo.h"
+#include "import/readers/AnaliseTrechos.h"
 #include "import/engine/TextoCopia.h"
 #include "platform/Error.h"
 
 #include <cmath>
+#include <utility>
 
 namespace zorla {
 
@@ -69,21 +71,36 @@ struct TextoLongo {
     QString texto;
 };
 
-// Pass 4's conversions of every line, chunk by chunk, into the rows of the copy. A value that does not
-// convert or a text longer than its column stops the reading at its line, before anything is written.
-// `desiste` set ends it between chunks (its result then unused).
+// Pass 4's conversions of every line, chunk by chunk, into the rows of the copy: the chunks on the checks' threads,
+// each into rows of its own, joined in line order. A value that does not convert or a text longer than its column
+// stops the reading at its line, before anything is written: the first of the file in line order is the one named
+// (a chunk's rows before its stop were converted first). `desiste` set ends it between chunks (its result then
+// unused).
 ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lote, const std::atomic<bool>& desiste)
 {
-    ItensConvertidos r;
-    QHash<QString, int> indices;
-    std::vector<ItemImportado> itens;
-    r.corpo.reserve(quantas * 160);
-    r.fins.reserve(size_t(quantas));
-    r.linhas.reserve(size_t(quantas));
-    r.produtos.reserve(size_t(quantas));
-    for (qsizetype linha = 0; linha < quantas && !desiste.load(std::memory_order_relaxed); linha += lote) {
-        itens.clear();
-        const std::optional<ParadaLeitura> parada = layout.Itens(itens, linha, linha + lote);
+    // One chunk's rows, with its own list of codes (each once, where it first comes) and each row's index into it.
+    struct Parte {
+        QByteArray corpo;
+        std::vector<qsizetype> fins;
+        std::vector<int> linhas;
+        std::vector<int> produtos;
+        QStringList codigos;
+        std::optional<TextoLongo> longo;
+        std::optional<ParadaLeitura> parada;
+    };
+    const qsizetype passo = std::max(1, lote);
+    std::vector<Parte> partes(size_t((std::max<qsizetype>(0, quantas) + passo - 1) / passo));
+    const auto converte = [&](size_t k, qsizetype inicio, qsizetype fim) {
+        if (desiste.load(std::memory_order_relaxed))
+            return true;
+        Parte& p = partes[k];
+        std::vector<ItemImportado> itens;
+        p.parada = layout.Itens(itens, inicio, fim);
+        p.corpo.reserve(qsizetype(itens.size()) * 160);
+        p.fins.reserve(itens.size());
+        p.linhas.reserve(itens.size());
+        p.produtos.reserve(itens.size());
+        QHash<QString, int> indices;
         for (const ItemImportado& item : itens) {
             // The line as the layout's rows number it.
             const int numero = item.linha;
@@ -91,37 +108,82 @@ ItensConvertidos Converte(const LayoutLeitura& layout, qsizetype quantas, int lo
                 return QStringLiteral("\rLinha %1, campo %2").arg(numero).arg(QLatin1String(coluna));
             };
             for (const std::optional<double>& n : item.numeros) {
-                r.corpo += '\t';
-                CopiaNumero(r.corpo, n.value_or(std::nan("")));
+                p.corpo += '\t';
+                CopiaNumero(p.corpo, n.value_or(std::nan("")));
             }
             for (int c = 0; c < int(ColunaTexto::Quantas); ++c) {
                 const QString& t = item.textos[size_t(c)];
-                if (const qsizetype n = caracteres(t); n > kLarguraTexto)
-                    throw TextoLongo{QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
-                                         .arg(n)
-                                         .arg(kLarguraTexto)
-                                     + onde(NomeColuna(ColunaTexto(c)))};
-                r.corpo += '\t';
-                CopiaTexto(r.corpo, TextoNfc(t));
+                if (const qsizetype n = caracteres(t); n > kLarguraTexto) {
+                    p.longo = TextoLongo{QStringLiteral("O valor tem %1 caracteres e a coluna aceita no máximo %2.")
+                                             .arg(n)
+                                             .arg(kLarguraTexto)
+                                         + onde(NomeColuna(ColunaTexto(c)))};
+                    return true;
+                }
+                p.corpo += '\t';
+                CopiaTexto(p.corpo, TextoNfc(t));
             }
             for (const std::optional<QDate>& d : item.datas) {
-                r.corpo += '\t';
-                copiaData(r.corpo, d);
+                p.corpo += '\t';
+                copiaData(p.corpo, d);
             }
-            r.corpo += '\n';
-            r.fins.push_back(r.corpo.size());
-            r.linhas.push_back(item.linha);
+            p.corpo += '\n';
+            p.fins.push_back(p.corpo.size());
+            p.linhas.push_back(item.linha);
             const QString codigo = ChaveComparada(item.codigoProduto);
+            auto it = indices.constFind(codigo);
+            if (it == indices.constEnd()) {
+                it = indices.insert(codigo, int(p.codigos.size()));
+                p.codigos << codigo;
+            }
+            p.produtos.push_back(it.value());
+        }
+        return p.parada.has_value();
+    };
+
+    ItensConvertidos r;
+    r.corpo.reserve(quantas * 160);
+    r.fins.reserve(size_t(quantas));
+    r.linhas.reserve(size_t(quantas));
+    r.produtos.reserve(size_t(quantas));
+    QHash<QString, int> indices;
+    std::vector<int> globais;
+    const auto junta = [&](size_t k) {
+        Parte& p = partes[k];
+        // The chunk's codes into the file's list, in the order they first come.
+        globais.clear();
+        for (const QString& codigo : std::as_const(p.codigos)) {
             auto it = indices.constFind(codigo);
             if (it == indices.constEnd()) {
                 it = indices.insert(codigo, int(r.codigos.size()));
                 r.codigos << codigo;
             }
-            r.produtos.push_back(it.value());
+            globais.push_back(it.value());
         }
+        const qsizetype base = r.corpo.size();
+        r.corpo += p.corpo;
+        for (const qsizetype fim : p.fins)
+            r.fins.push_back(base + fim);
+        r.linhas.insert(r.linhas.end(), p.linhas.begin(), p.linhas.end());
+        for (const int produto : p.produtos)
+            r.produtos.push_back(globais[size_t(produto)]);
         // The lines before the stop were checked first: the first fault of the file is the one named.
-        if (parada)
-            throw Error(parada->texto);
+        if (p.longo)
+            throw *p.longo;
+        if (p.parada)
+            throw Error(p.parada->texto);
+        p = {};
+    };
+    if (layout.PorTrechos()) {
+        PorTrechos(quantas, passo, converte, junta);
+    } else {
+        // A layout that runs its own whole passes converts on this thread alone.
+        for (qsizetype linha = 0, k = 0; linha < quantas; linha += passo, ++k) {
+            const bool para = converte(size_t(k), linha, std::min(quantas, linha + passo));
+            junta(size_t(k));
+            if (para)
+                break;
+        }
     }
     return r;
 }
@@ -136,6 +198,7 @@ FormatoEmbutido::FormatoEmbutido(Fabrica fabrica, qsizetype envioAntecipado)
     regras_.inconsistencias =
         QStringLiteral("Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !");
     regras_.posicaoProduto = regrasLayout_->PosicaoProduto();
+    regras_.posicaoCaixa = regrasLayout_->PosicaoCaixa();
     regras_.progressoNaGravacao = true;
 }
 
@@ -189,17 +252,19 @@ PartesTexto FormatoEmbutido::PartesDoTexto(qsizetype)
 
 ColetaConteudo FormatoEmbutido::Coleta(PassoLeitura& passo)
 {
-    // Pass 4's conversions need no answer of the server: they run beside the rest of pass 3 (the dry run, the
-    // claims and the lookups, the real run), and what they found is taken only when pass 3 has let the file
-    // through, so a fault of pass 3 is still named before any of theirs.
+    passo.Progresso().MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
+    passo.Progresso().DefinePosicao(0);
+    // The dry run names the keys, with the NUL scan of every line.
+    ColetaConteudo coleta = ColetaPorTrechos(*layout_, linhas_, passo.Lote());
+    // Pass 4's conversions need no answer of the server: they run on the checks' threads beside the rest of pass 3
+    // (the claims and the lookups, which keep this thread waiting on the server, and the real run), once the dry
+    // run, which those wait for, has had the threads to itself. What they found is taken only when pass 3 has let
+    // the file through, so a fault of pass 3 is still named before any of theirs.
     desiste_ = false;
     conversao_ = std::async(std::launch::async, [this, lote = passo.Lote()] {
         return Converte(*layout_, linhas_.size(), lote, desiste_);
     });
-    passo.Progresso().MostraStatus(QStringLiteral("Verificando integridade do conteúdo do arquivo..."));
-    passo.Progresso().DefinePosicao(0);
-    // The dry run names the keys, with the NUL scan of every line.
-    return ColetaPorTrechos(*layout_, linhas_, passo.Lote());
+    return coleta;
 }
 
 void FormatoEmbutido::Emite(RespostasTabela& respostas, PassoLeitura& passo)

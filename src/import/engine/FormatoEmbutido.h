@@ -1,8 +1,8 @@
 #pragma once
 // The built-in layouts (376/447, 218, 251 and semicolon; LayoutLeitura.h) on the reading engine: the file loaded
 // as lines (a large file of plain ASCII sends its text from its bytes at once), passes 2 and 3's dry run over
-// stretches of the lines on several threads (AnaliseTrechos.h), pass 4's conversions beside pass 3 into the rows
-// of the copy, each value in its column's text (a text longer than its column stops the reading at its line and
+// stretches of the lines on several threads (AnaliseTrechos.h), pass 4's conversions, over chunks of the lines on
+// those threads once the dry run is done, beside the rest of pass 3 into the rows of the copy, each value in its column's text (a text longer than its column stops the reading at its line and
 // column, before anything is written).
 
 #include "import/engine/FormatoLeitura.h"
@@ -34,6 +34,7 @@ public:
     qsizetype Carrega(const std::shared_ptr<const ArquivoAberto>& arquivo, PassoLeitura& passo,
                       qint64& carregados) override;
     void Estrutura(PassoLeitura& passo) override;
+    qsizetype Registros() const override { return linhas_.size(); }
     PartesTexto PartesDoTexto(qsizetype parte) override;
     ColetaConteudo Coleta(PassoLeitura& passo) override;
     void Emite(RespostasTabela& respostas, PassoLeitura& passo) override;
@@ -52,7 +53,7 @@ private:
     RegrasFormato regras_;
     QStringList linhas_;
     std::unique_ptr<LayoutLeitura> layout_;
-    // Pass 4's conversions, beside pass 3; `desiste_` ends them between chunks.
+    // Pass 4's conversions, beside the rest of pass 3; `desiste_` ends them between chunks.
     std::atomic<bool> desiste_{false};
     std::future<ItensConvertidos> conversao_;
     ItensConvertidos itens_;

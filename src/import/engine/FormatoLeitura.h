@@ -66,6 +66,8 @@ struct RegrasFormato {
     int primeiraLinha = 1;     // the number its rows give the file's first line (or first object)
     QString inconsistencias;   // the box of a file refused by its rows
     QString posicaoProduto;    // the position of the row of a code no longer mapped when the items are stored
+    QString posicaoCaixa;      // the position of the box number's rows
+    QString registros = QStringLiteral("linhas");  // what its rows number: "linhas", or "objetos" (JSON)
     bool caixasDoFornecedor = false;   // the box rule looks only at the supplier's imports
     bool progressoNaGravacao = false;  // the bar follows the storing of the items
     bool enviaAntesDaEstrutura = false;  // the text goes as soon as the lines are counted, before pass 2
@@ -94,6 +96,9 @@ public:
                               qint64& carregados) = 0;
     // Pass 2, the structure: its rows and its stop (PassoLeitura::Para), the bar moved past the lines passed.
     virtual void Estrutura(PassoLeitura& passo) = 0;
+    // Once the structure has let the file through: the items it holds (its lines, or its JSON list's elements). A
+    // file with none is refused as empty.
+    virtual qsizetype Registros() const = 0;
     // The stored text, where Carrega did not send it: once the lines are counted (enviaAntesDaEstrutura), else
     // once the structure has let the file through.
     virtual PartesTexto PartesDoTexto(qsizetype parte) = 0;

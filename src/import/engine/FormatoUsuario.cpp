@@ -99,13 +99,14 @@ QString dataIso(const QDate& data)
     return QString(reinterpret_cast<const QChar*>(texto), 10);
 }
 
-// A JSON pair's text into `valor`, its storage reused: plain ASCII, the usual text, widened as it stands.
+// A JSON pair's text into `valor`, its storage reused: plain ASCII, the usual text, widened as it stands; any
+// other, a byte-order mark that begins it included, as the text it is.
 void LeValorJSON(const DocumentoJSON& documento, qsizetype objeto, qsizetype par, QString& valor)
 {
     const QByteArrayView bytes = documento.bytes(objeto, par);
     for (const char b : bytes)
         if (static_cast<unsigned char>(b) >= 0x80) {
-            valor = QString::fromUtf8(bytes);
+            valor = fmt::decodeUtf8Part(bytes);  // a mark that begins the value is a character of it
             return;
         }
     valor.resize(bytes.size());
@@ -273,7 +274,38 @@ struct Coluna {
     const Checagem* checagem;
     bool grava = true;  // named in the copy
     QStringView zeros = checagem ? QStringView(checagem->zeros) : QStringView();  // the check's zeros text
+    int inteiros = -1;  // the digits before the point a number under the mask may have (-1: a mask of no digit)
+    int decimais = 0;   // and after it
 };
+
+// The digits before the point of a plain number as PontoNoLugar writes it ("12.5": 2, "0.5" and "0": 0).
+qint64 InteirosDoPlano(QStringView plano)
+{
+    const qsizetype sinal = plano.startsWith(u'-') ? 1 : 0;
+    qsizetype ponto = plano.indexOf(u'.');
+    if (ponto < 0)
+        ponto = plano.size();
+    return ponto - sinal == 1 && plano[sinal] == u'0' ? 0 : ponto - sinal;
+}
+
+// Whether a number with `inteiros` digits before its point (`ligado`, as the server reads it; `escrito`, as the
+// file writes it) passes what its column's mask holds: a mask of digits holds up to its largest number ("9999.99"
+// holds 9999.99, not 9999.991). A mask of no digit (a text mask on a numeric column) bounds it by its characters or
+// the value's as written, whichever is more: an exponent may not write it past them ("1e308" under "XXX").
+bool PassaDaMascaraDaColuna(const Coluna& coluna, qint64 inteiros, QStringView ligado, QStringView escrito)
+{
+    if (coluna.inteiros >= 0)
+        return inteiros > coluna.inteiros
+            || (inteiros == coluna.inteiros && PassaDaMascara(ligado, coluna.inteiros, coluna.decimais));
+    return inteiros > std::max(coluna.mascara.size(), Apara(escrito).size());
+}
+
+// A number with more digits before its point than its column's mask holds.
+QString TextoForaDaMascara(const Coluna& coluna)
+{
+    return QStringLiteral("O valor do campo %1 passa do maior número que a sua máscara (%2) comporta.")
+        .arg(coluna.campo, coluna.mascara);
+}
 
 // One content check to write, in the order the reading met it: the line, the column and the trimmed text,
 // a view of the reading's buffer of checked texts; a value the column cannot take has tamanho -1 and inicio
@@ -308,6 +340,7 @@ struct FormatoUsuario::Leitura {
     DocumentoJSON documento;
     MarcaArquivo marcaJSON;
     std::optional<qint64> foraDaSintaxe;
+    bool soBrancos = false;  // the JSON file holds nothing but blanks
 
     std::vector<Coluna> colunas;
     std::vector<int> colunaDoCampo;
@@ -335,6 +368,7 @@ struct FormatoUsuario::Valor {
     QString texto, ligado;
     QDate ligadoData;  // a date column's date, written to the row as ISO without a text of its own
     QString erro;
+    QString conteudo;  // what the row of `erro` shows, when not the value as converted
     bool verifica = false;
 };
 
@@ -345,6 +379,9 @@ FormatoUsuario::FormatoUsuario(Formato formato, int idLayout, db::Query& camposL
     regras_.primeiraLinha = json_ ? 1 : 0;
     regras_.inconsistencias = kInconsistencias;
     regras_.posicaoProduto = QStringLiteral("Código Produto");
+    regras_.posicaoCaixa = QStringLiteral("Número Caixa");
+    if (json_)
+        regras_.registros = QStringLiteral("objetos");
     regras_.caixasDoFornecedor = true;
     if (!json_) {
         regras_.idLayout = double(idLayout);
@@ -460,6 +497,7 @@ qsizetype FormatoUsuario::CarregaJSON(PassoLeitura& passo)
     if (const std::optional<qsizetype> linha = texto.fonte().ForaDoUtf8())
         throw Error(TextoForaDoUtf8(*linha + 1));
     l_->marcaJSON = texto.Marca();
+    l_->soBrancos = texto.SoBrancos();
     if (l_->foraDaSintaxe)
         *l_->foraDaSintaxe = std::clamp<qint64>(*l_->foraDaSintaxe, 1, std::max<qint64>(1, texto.Tamanho()));
     return texto.Linhas();
@@ -484,6 +522,9 @@ void FormatoUsuario::Estrutura(PassoLeitura& passo)
 void FormatoUsuario::EstruturaJSON(PassoLeitura& passo)
 {
     const DocumentoJSON& documento = l_->documento;
+    // Nothing but blanks: no value, and so no item (Registros), which the engine refuses as the empty file.
+    if (l_->soBrancos)
+        return;
     if (l_->foraDaSintaxe) {
         TextoJSONEmPartes texto(LeitorDoArquivo(*l_->arquivo), passo.Parte());
         const auto [linha, coluna] = LugarNoTextoJSON([&texto] { return texto.Proxima(); }, *l_->foraDaSintaxe);
@@ -503,6 +544,13 @@ void FormatoUsuario::EstruturaJSON(PassoLeitura& passo)
         passo.Grava({int(fora + 1), QStringLiteral("Padrão"), QString(), u' ' + texto + u' '});
         passo.Para(texto + u'.');
     }
+}
+
+qsizetype FormatoUsuario::Registros() const
+{
+    if (!json_)
+        return l_->linhas.size();
+    return l_->soBrancos ? 0 : l_->documento.elementos;
 }
 
 PartesTexto FormatoUsuario::PartesDoTexto(qsizetype parte)
@@ -554,6 +602,8 @@ void FormatoUsuario::ColunasDosCampos(PassoLeitura& passo)
             l_->colunaCaixa = int(l_->colunas.size());
         l_->colunas.push_back({coluna, n->tipo, c.tipoFormato, c.formato, c.campoLayout, checagemDe(coluna),
                                !(fixo_ && coluna == u"UNIDADE_MEDIDA")});
+        l_->colunas.back().inteiros = DigitosInteirosMascara(c.formato);
+        l_->colunas.back().decimais = DigitosDecimaisMascara(c.formato);
     }
 }
 
@@ -589,8 +639,14 @@ ColetaConteudo FormatoUsuario::Coleta(PassoLeitura& passo)
 
 void FormatoUsuario::ChavesDaColeta(ColetaChaves& chaves) const
 {
-    // Each distinct key once, in QStringView's own order (by UTF-16 unit, then length), compared inline.
-    std::vector<QStringView> chavesCaixa, chavesProduto;
+    // Each distinct key once, in QStringView's own order (by UTF-16 unit, then length), compared inline; a box met
+    // again kept with the line it first stands on (the checks run in line order, and the sort keeps it).
+    struct Caixa {
+        QStringView valor;
+        int linha;
+    };
+    std::vector<Caixa> chavesCaixa;
+    std::vector<QStringView> chavesProduto;
     for (const Verificacao& v : l_->verificacoes) {
         if (v.tamanho <= 0)
             continue;  // a fault, or an empty text
@@ -598,20 +654,30 @@ void FormatoUsuario::ChavesDaColeta(ColetaChaves& chaves) const
         if (valor == l_->colunas[size_t(v.coluna)].zeros)
             continue;
         if (int(v.coluna) == l_->colunaCaixa)
-            chavesCaixa.push_back(valor);
+            chavesCaixa.push_back({valor, v.linha});
         else if (int(v.coluna) == l_->colunaProduto)
             chavesProduto.push_back(valor);
     }
     const auto unidades = [](QStringView v) { return std::u16string_view(v.utf16(), size_t(v.size())); };
-    for (std::vector<QStringView>* lista : {&chavesCaixa, &chavesProduto}) {
-        std::sort(lista->begin(), lista->end(), [&](QStringView a, QStringView b) { return unidades(a) < unidades(b); });
-        lista->erase(std::unique(lista->begin(), lista->end(),
-                                 [&](QStringView a, QStringView b) { return unidades(a) == unidades(b); }),
-                     lista->end());
-    }
+    std::stable_sort(chavesCaixa.begin(), chavesCaixa.end(),
+                     [&](const Caixa& a, const Caixa& b) { return unidades(a.valor) < unidades(b.valor); });
     chaves.caixas.reserve(qsizetype(chavesCaixa.size()));
-    for (const QStringView c : chavesCaixa)
-        chaves.caixas << c.toString();
+    chaves.linhasCaixas.reserve(chavesCaixa.size());
+    for (size_t i = 0; i < chavesCaixa.size(); ++i) {
+        if (i > 0 && unidades(chavesCaixa[i].valor) == unidades(chavesCaixa[i - 1].valor)) {
+            chaves.repetidas.push_back({chaves.caixas.back(), chaves.linhasCaixas.back(), chavesCaixa[i].linha});
+            continue;
+        }
+        chaves.caixas << chavesCaixa[i].valor.toString();
+        chaves.linhasCaixas.push_back(chavesCaixa[i].linha);
+    }
+    std::stable_sort(chaves.repetidas.begin(), chaves.repetidas.end(),
+                     [](const CaixaRepetida& a, const CaixaRepetida& b) { return a.linha < b.linha; });
+    std::sort(chavesProduto.begin(), chavesProduto.end(),
+              [&](QStringView a, QStringView b) { return unidades(a) < unidades(b); });
+    chavesProduto.erase(std::unique(chavesProduto.begin(), chavesProduto.end(),
+                                    [&](QStringView a, QStringView b) { return unidades(a) == unidades(b); }),
+                        chavesProduto.end());
     chaves.codigos.reserve(qsizetype(chavesProduto.size()));
     for (const QStringView c : chavesProduto)
         chaves.codigos << c.toString();
@@ -729,7 +795,8 @@ void FormatoUsuario::GuardaValor(int i, int c, const std::optional<ValorConverti
     else
         ValorTexto(i, c, *convertido, v);
     if (!v.erro.isEmpty()) {
-        Falta(i, coluna.campo, convertido ? TextoConvertido(*convertido) : l_->valor, v.erro);
+        Falta(i, coluna.campo, !v.conteudo.isEmpty() ? v.conteudo : convertido ? TextoConvertido(*convertido) : l_->valor,
+              v.erro);
         v.ligado.clear();
         v.ligadoData = QDate();
         v.verifica = false;
@@ -788,30 +855,45 @@ void FormatoUsuario::ValorNumero(int c, const ValorConvertido& convertido, Valor
     // The hundredths of the digits as written, not of a double's 15: the text with its point and an exponent two
     // lower is the same number, exactly.
     bool foraDaFaixa = false;
+    qint64 inteiros = 0;  // before the point
     const QString& valor = l_->valor;
     const QString exato = CentesimosDeDigitos(Apara(valor), fmt::formatSettings().decimalSeparator, v.ligado)
                               ? QString()
                               : CentesimosExatos(valor);
     if (!v.ligado.isEmpty()) {
         // digits only, the usual value: made by hand
+        inteiros = InteirosDoPlano(v.ligado);
     } else if (!exato.isEmpty()) {
         QString plano;
-        foraDaFaixa = LeNumeroServidor(exato, &plano, 1000) == LeituraNumero::ForaDaFaixa;
+        foraDaFaixa = LeNumeroServidor(exato, &plano, 1000, &inteiros) == LeituraNumero::ForaDaFaixa;
         v.ligado = plano.isEmpty() ? exato : SemZerosDaFracao(plano);
     } else {
         v.ligado = QString::number(numero, 'g', 15);
+        LeNumeroServidor(v.ligado, nullptr, 0, &inteiros);
     }
     v.verifica = v.verifica && chave;
     if (!std::isfinite(numero) || foraDaFaixa) {
         v.erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
     } else if (coluna.destino == TipoColunaItem::Data) {
         v.erro = QStringLiteral("O valor do campo %1 não é uma data válida.").arg(coluna.campo);
-    } else if (coluna.destino == TipoColunaItem::Texto) {
-        QString plano;
-        LeNumeroServidor(v.ligado, &plano, kLarguraColuna);
-        if (plano.isEmpty())
-            v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
-        v.ligado = plano;
+    } else {
+        if (coluna.destino == TipoColunaItem::Texto) {
+            QString plano;
+            LeNumeroServidor(v.ligado, &plano, kLarguraColuna);
+            v.ligado = plano;
+            if (plano.isEmpty()) {
+                v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
+                return;
+            }
+        }
+        if (PassaDaMascaraDaColuna(coluna, inteiros, v.ligado, valor)) {
+            v.erro = TextoForaDaMascara(coluna);
+            v.conteudo = Apara(valor).toString();  // as the file writes it, not as a double writes it
+        } else if (c == l_->colunaCaixa) {
+            // A box is looked up and claimed as it is stored: "150" under a mask of hundredths is the box "1.5", and
+            // "1.5e2" under a mask with a point is the box "150", whichever way the file writes it.
+            v.texto = v.ligado;
+        }
     }
 }
 
@@ -853,16 +935,22 @@ void FormatoUsuario::ValorTexto(int i, int c, const ValorConvertido& convertido,
         // What the copy reads as a number: a number the column holds, and for a text column its digits as the
         // server writes them back, within the column.
         QString plano;
+        qint64 inteiros = 0;
         const bool colunaTexto = coluna.destino == TipoColunaItem::Texto;
-        const LeituraNumero numero = LeNumeroServidor(v.ligado, colunaTexto ? &plano : nullptr, kLarguraColuna);
+        const LeituraNumero numero =
+            LeNumeroServidor(v.ligado, colunaTexto ? &plano : nullptr, kLarguraColuna, &inteiros);
         if (numero == LeituraNumero::Invalido)
             v.erro = QStringLiteral("O valor do campo %1 não é um número válido.").arg(coluna.campo);
         else if (numero == LeituraNumero::ForaDaFaixa)
             v.erro = QStringLiteral("O valor do campo %1 excede o limite de um número.").arg(coluna.campo);
         else if (colunaTexto && plano.isEmpty())
             v.erro = QStringLiteral("O valor do campo %1 excede %2 caracteres.").arg(coluna.campo).arg(kLarguraColuna);
+        else if (PassaDaMascaraDaColuna(coluna, inteiros, v.ligado, v.ligado))
+            v.erro = TextoForaDaMascara(coluna);
         else if (colunaTexto)
             v.ligado = plano;
+        if (v.erro.isEmpty() && c == l_->colunaCaixa)
+            v.texto = v.ligado;  // looked up and claimed as stored
     }
 }
 

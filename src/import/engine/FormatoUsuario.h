@@ -15,15 +15,21 @@
 //   - a layout leading two fields to one item column is refused before the content pass; the JSON reader
 //     first refuses a field listed twice with its own box;
 //   - contents: each field's value converted by its kind (ConverteCampo; the fixed-width reader makes its
-//     "REAL" values itself), cut to 60 characters (70 for JSON; by character, never inside one) and checked.
+//     "REAL" values itself), cut to 60 characters (70 for JSON; by character, never inside one) and checked. An
+//     empty field (a number or a date of blanks as well) is not informed, never "0": its column stays empty and
+//     its check, where it has one, writes its "não informado" row.
 //     A failure while a line is handled stops the reading with the line-failure text, which names the line and
 //     the layout field; the JSON reader lets the failure's own text through, naming the object and field;
 //   - every value is also checked, while the file is read, against the item column it goes into, so that the
 //     copy cannot refuse it: a NUL anywhere (in a field, one the layout drops included, or outside every
 //     field), a text that is no date for a date column (a date as dd/mm/yyyy or yyyy-mm-dd is taken), a text
 //     that is no number or one beyond what numeric holds for a numeric column, a number whose digits do not
-//     fit a text column, and a box number longer than its width (never cut: a key that changed would
-//     collide). Each is a row of the inconsistency list naming its line (or object) and field;
+//     fit a text column, a number with more digits before its point than its mask holds (DigitosInteirosMascara:
+//     9999.99 holds at most 9999.99; a mask of no digit, as many as its characters or the value's as written,
+//     whichever is more: "1e308" under "XXX" is refused), a box number longer than its width (never cut: a key
+//     that changed would collide) and a box number or product code holding a character nobody can tell apart
+//     (CaracterInvisivel).
+//     Each is a row of the inconsistency list naming its line (or object) and field;
 //   - the box rule looks at the supplier's imports only; any row refuses the file with "Existem
 //     inconsistências no arquivo." CR "Processamento Cancelado !";
 //   - the storing writes only the columns the layout carries (the fixed-width reader leaves UNIDADE_MEDIDA
@@ -57,6 +63,7 @@ public:
     qsizetype Carrega(const std::shared_ptr<const ArquivoAberto>& arquivo, PassoLeitura& passo,
                       qint64& carregados) override;
     void Estrutura(PassoLeitura& passo) override;
+    qsizetype Registros() const override;
     PartesTexto PartesDoTexto(qsizetype parte) override;
     ColetaConteudo Coleta(PassoLeitura& passo) override;
     void RecusaDaConsulta(const std::exception& e, ConsultaChave consulta, const QStringList& valores,

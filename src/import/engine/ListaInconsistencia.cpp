@@ -51,6 +51,22 @@ void ListaInconsistencia::Esvazia()
     Q_Inconsistencia.open();
 }
 
+void ListaInconsistencia::VoltaA(int linhas)
+{
+    db::DataSet& q = Q_Inconsistencia;
+    if (linhas <= 0) {
+        Esvazia();
+    } else {
+        q.disableControls();
+        while (q.recordCount() > linhas) {
+            q.last();
+            q.remove();
+        }
+        q.enableControls();
+    }
+    gerouInconsistencia = Linhas() > 0;
+}
+
 void MontaRelInconsistencia(BandReport& r, db::DataSet& lista)
 {
     const ReportFont fonte{QStringLiteral("Arial"), 8, false};

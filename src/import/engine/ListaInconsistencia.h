@@ -32,6 +32,11 @@ public:
                              const QVariant& conteudo, const QVariant& erro);
     // Drops every row; the flag is left as it is.
     void Esvazia();
+    // The rows the list holds.
+    int Linhas() const { return Q_Inconsistencia.active() ? Q_Inconsistencia.recordCount() : 0; }
+    // Drops the rows written after the first `linhas` (a reading given up wrote them), the flag raised only when
+    // rows stay.
+    void VoltaA(int linhas);
 };
 
 // The first `largura` characters of the text, counting a surrogate pair as one character.

@@ -28,6 +28,8 @@ namespace zorla {
 namespace {
 
 const QString kCancelado = QStringLiteral("Processamento Cancelado !");
+const QString kVazio = QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique.");
+const QString kAlterado = QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado;
 
 // The box rule and the product mapping, for a list of keys; the key column leads. A key is compared as its
 // number is trimmed of blanks on both sides, however a file wrote it (ChaveComparada). The user layouts' box rule
@@ -128,8 +130,9 @@ struct MotorLeitura::Falha {
 // transaction is committed or rolled back) stops what runs beside the reading: the format's conversions, the
 // claims' deletion, the text's sending.
 struct MotorLeitura::Execucao : PassoLeitura {
-    Execucao(MotorLeitura& motor, FormatoLeitura& formato, const QString& nome, db::Database& banco)
-        : motor(motor), formato(formato), nome(nome), banco(banco)
+    Execucao(MotorLeitura& motor, FormatoLeitura& formato, const QString& nome,
+             std::optional<db::Transaction>& transacao)
+        : motor(motor), formato(formato), nome(nome), transacao(transacao), banco(transacao->database())
     {
     }
     ~Execucao() override
@@ -160,12 +163,7 @@ struct MotorLeitura::Execucao : PassoLeitura {
         // logged: the failure path finds the connection as it is.
         if (envio)
             envio->Abandona();
-        try {
-            if (banco.inTransaction())
-                banco.rollback();
-        } catch (const std::exception& e) {
-            qCWarning(lcLeitura) << "rollback before the stop's box failed:" << e.what();
-        }
+        transacao.reset();
         motor.mensagens_.show(ui::MsgKind::Error, texto);
         throw SilentAbort();
     }
@@ -185,6 +183,8 @@ struct MotorLeitura::Execucao : PassoLeitura {
     MotorLeitura& motor;
     FormatoLeitura& formato;
     const QString nome;
+    // The reading's transaction, ended here before a stop's box.
+    std::optional<db::Transaction>& transacao;
     db::Database& banco;
     std::shared_ptr<const ArquivoAberto> arquivo;
     // The file row and its text, going to the server while this thread checks the file, meanwhile running no
@@ -231,8 +231,8 @@ void MotorLeitura::Le(const QString& caminho, FormatoLeitura& formato)
         malloc_trim(0);
 #endif
     }};
-    const std::optional<Falha> falha = Transacao(formato, [&](db::Database& banco) {
-        Execucao x(*this, formato, nome, banco);
+    const std::optional<Falha> falha = Transacao(formato, [&](std::optional<db::Transaction>& transacao) {
+        Execucao x(*this, formato, nome, transacao);
         Abre(x, caminho);
         Varre(x);
         Carrega(x);
@@ -247,26 +247,30 @@ void MotorLeitura::Le(const QString& caminho, FormatoLeitura& formato)
     // Concluded: the bar full, as the status says.
     progresso_.DefinePosicao(tempos_.linhas);
     progresso_.MostraStatus(QStringLiteral("Importação do Arquivo Concluída!"));
+    if (tela_.Gravada)
+        tela_.Gravada();
 }
 
-std::optional<MotorLeitura::Falha> MotorLeitura::Transacao(FormatoLeitura& formato,
-                                                           const std::function<void(db::Database&)>& passos)
+std::optional<MotorLeitura::Falha> MotorLeitura::Transacao(
+    FormatoLeitura& formato, const std::function<void(std::optional<db::Transaction>&)>& passos)
 {
     // Begun before any check, committed after the storing; every failure rolls the reading back whole, so its
-    // statements need no savepoint each. The passes' state is let go before the commit or the rollback.
+    // statements need no savepoint each. The passes' state is let go before the commit or the rollback. A
+    // transaction the host holds is the reading's own, committed or rolled back with it.
     db::Database* banco = nullptr;
+    std::optional<db::Transaction> transacao;
     Falha falha;
     try {
         formato.Prepara();
         Q_Transacao.open();
         lista_.gerouInconsistencia = false;
         banco = &Q_Transacao.database();
-        banco->startTransaction();
+        transacao.emplace(*banco, db::Transaction::TakeOver);
         const db::WholeTransaction inteira(*banco);
-        passos(*banco);
+        passos(transacao);
         QElapsedTimer relogio;
         relogio.start();
-        banco->commit();
+        transacao->commit();
         tempos_.confirmacao = relogio.elapsed();
         return std::nullopt;
     } catch (const SilentAbort&) {
@@ -277,19 +281,11 @@ std::optional<MotorLeitura::Falha> MotorLeitura::Transacao(FormatoLeitura& forma
         falha.perdida = db::isConnectionLost(e);
         falha.alterada = dynamic_cast<const ImportacaoAlteradaLeitura*>(&e) != nullptr;
     }
-    try {
-        if (banco && banco->inTransaction())
-            banco->rollback();
-    } catch (const std::exception& e) {
-        qCWarning(lcLeitura) << "rollback failed:" << e.what();
-        // The connection went while the checks ran (they send nothing) and a check then refused the file:
-        // the loss is the reading's failure, as at any other statement.
-        if (!falha.perdida && db::isConnectionLost(e)) {
-            falha.perdida = true;
-            falha.texto = textoDe(e);
-        }
-    }
-    // The same, where libpq has closed the connection already (the text's sending met the loss, and the stop
+    // Rolled back; a rollback that fails is logged. The connection may have gone while the checks ran (they send
+    // nothing) and a check then refused the file: the rollback finds it gone, and the loss is the reading's
+    // failure, as at any other statement.
+    transacao.reset();
+    // The same, where libpq had closed the connection already (the text's sending met the loss, and the stop
     // that followed gave the sending up): no rollback was tried.
     if (!falha.perdida && banco && banco->connectionLost()) {
         falha.perdida = true;
@@ -350,6 +346,9 @@ void MotorLeitura::Varre(Execucao& x)
     const VarreduraLinhas v = VarreLinhas(le, regra, TamanhoParte);
     if (v.foraDoUtf8)
         throw Error(TextoForaDoUtf8(*v.foraDoUtf8 + x.formato.Regras().primeiraLinha));
+    // Blank lines alone hold no item: the empty file, not a fault of its first line.
+    if (v.vazia)
+        throw Error(kVazio);
     if (v.parada) {
         // As pass 1 and pass 2 show a stop: the lines read, the structure's status, the rows up to the stop's.
         progresso_.DefineFaixa(int(v.total));
@@ -363,9 +362,19 @@ void MotorLeitura::Varre(Execucao& x)
             for (const Inconsistencia& i : v.linhas)
                 x.Grava(i);
         } else {
-            parada = ReleLinhas(le, regra, *v.parada, x.grava(), TamanhoParte);
-            if (!parada)
-                throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
+            // A second reading given up (no stop found: the file was changed; or refused on its way: the file grew
+            // past the limit, could not be read) leaves none of its rows: the list goes back to what it held.
+            const int antes = lista_.Linhas();
+            try {
+                parada = ReleLinhas(le, regra, *v.parada, x.grava(), TamanhoParte);
+            } catch (...) {
+                lista_.VoltaA(antes);
+                throw;
+            }
+            if (!parada) {
+                lista_.VoltaA(antes);
+                throw Error(kAlterado);
+            }
         }
         progresso_.DefinePosicao(progresso_.Posicao() + int(*v.parada));
         x.Para(parada->texto);
@@ -384,7 +393,7 @@ void MotorLeitura::Carrega(Execucao& x)
     progresso_.MostraAmpulheta();
     progresso_.MostraStatus(QStringLiteral("Verificando integridade da estrutura do arquivo..."));
     if (linhas == 0)
-        throw Error(QStringLiteral("ERRO! O arquivo está vazio. Por favor verifique."));
+        throw Error(kVazio);
     if (x.formato.Regras().enviaAntesDaEstrutura && !x.envio)
         x.EnviaTexto(x.formato.PartesDoTexto(TamanhoParte), false);
 }
@@ -392,6 +401,9 @@ void MotorLeitura::Carrega(Execucao& x)
 void MotorLeitura::Estrutura(Execucao& x)
 {
     x.formato.Estrutura(x);
+    // A file whose structure holds no item (a JSON list with no element) is empty: nothing is stored of it.
+    if (x.formato.Registros() == 0)
+        throw Error(kVazio);
     // Only the storing, after every check, takes the file row as stored (or its refusal); a rollback takes it
     // back.
     if (!x.envio)
@@ -422,6 +434,15 @@ void MotorLeitura::Conteudo(Execucao& x)
     SoltaCaixasImportadas(*x.soltura);
     tempos_.travas += x.relogio.restart();
     x.formato.Emite(respostas, x);
+    // A box standing on two lines of the file is refused as one already stored is: every line after its first,
+    // named with that one.
+    const RegrasFormato& regras = x.formato.Regras();
+    for (const CaixaRepetida& r : coleta.chaves.repetidas)
+        x.Grava({r.linha, regras.posicaoCaixa, r.caixa,
+                 QStringLiteral("A Caixa número (%1) está repetida no arquivo (%2 %3 e %4)")
+                     .arg(r.caixa, regras.registros)
+                     .arg(r.primeira)
+                     .arg(r.linha)});
     // Any inconsistency refuses the file.
     if (lista_.gerouInconsistencia)
         RecusaPorLinhas(x.formato);
@@ -439,7 +460,7 @@ void MotorLeitura::ConcluiEnvio(Execucao& x)
     } catch (const std::exception& e) {
         if (db::isConnectionLost(e) || ConflitoConcorrencia(e))
             throw;
-        ConfereImportacaoRecusada(x.banco, cabecalho_.idImportacao);
+        ConfereImportacaoRecusada(x.banco, x.transacao, cabecalho_.idImportacao);
         Refusa();
         throw Error(TextoGravacao(QStringLiteral("Falha ao gravar o arquivo."), textoDe(e)));
     }
@@ -577,7 +598,7 @@ void MotorLeitura::GravaArquivo(Execucao& x)
         x.envio->Grava();
     } catch (const PartesDoArquivo::ArquivoAlterado&) {
         Refusa();
-        throw Error(QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\r") + kCancelado);
+        throw Error(kAlterado);
     } catch (const std::exception& e) {
         // A lost connection keeps its own message: the same on every screen.
         if (db::isConnectionLost(e))
@@ -654,9 +675,9 @@ void MotorLeitura::CopiaLinhas(Execucao& x, const ItensLeitura& itens, const std
         const bool daLinha = recusa && FalhaDaLinha(e);
         QString texto;
         if (!daLinha || recusa->linha < 1 || size_t(recusa->linha) > total)
-            texto = (daLinha ? QuebrasCr(recusa->texto) : textoDe(e)) + kFalhaSemLinha;
+            texto = (daLinha ? QuebrasCr(DetalheServidor(recusa->texto)) : textoDe(e)) + kFalhaSemLinha;
         else
-            texto = QuebrasCr(recusa->texto)
+            texto = QuebrasCr(DetalheServidor(recusa->texto))
                     + x.formato.LugarDaLinha(itens.linhas[size_t(recusa->linha) - 1], recusa->coluna);
         Refusa();
         throw Error(TextoGravacao(QStringLiteral("Falha ao gravar os itens do arquivo."), texto));

@@ -8,24 +8,28 @@
 // The passes, in order, each a function of its own (MotorLeitura.cpp):
 //
 //   Transacao  what the format reads first (the user layouts' field list); Q_Transacao opened and the
-//              transaction begun before any check, committed after the storing, rolled back whole on any
-//              failure: its statements need no savepoint each.
+//              transaction (a db::Transaction, the host's taken over) begun before any check, committed after the
+//              storing, rolled back whole on any failure: its statements need no savepoint each.
 //   Abre       the extension ("Extensão de arquivo inválida!" in a box of its own); the file opened once
 //              (refused at once when it is no regular file or too large to be a supplier's).
 //   Varre      the format's rule of a line over the file read piece by piece before it is loaded (a line far
-//              too long, the structure of each line, the mixing of encodings): a file it refuses is never held.
+//              too long, the structure of each line, the mixing of encodings): a file it refuses is never held. A
+//              file of blank lines alone is the empty file. Where the rows kept are too many and the file's second
+//              reading finds no stop (the file changed meanwhile), that reading's rows are taken off the list.
 //   Carrega    the file loaded by the format (byte-order mark, else UTF-8, else Windows-1252), its lines
 //              counted: pass 1 ("ERRO! O arquivo está vazio. Por favor verifique." without one).
 //   Estrutura  pass 2, the format's structure (a stop writes its row and shows its message in a box of its
-//              own); the file row and its text then go into the transaction on a thread of their own while
-//              the file is checked (EnvioPartesArquivo), unless the format sent them already.
+//              own); a file whose structure holds no item (a JSON list with no element) is the empty file; the
+//              file row and its text then go into the transaction on a thread of their own while the file is
+//              checked (EnvioPartesArquivo), unless the format sent them already.
 //   Conteudo   pass 3: the format's dry run names the keys (a NUL or a character nobody sees in a key refuses
 //              the file with its rows before any lookup); the connection back from the sending; the import
 //              checked (ConfereImportacaoLeitura: another user's generation, cancel or removal since the screen
 //              showed it refuses the file with its own box, and the header is then not saved over but shown as
 //              the database holds it); the box numbers claimed (TravaCaixas.h); the keys looked up in chunks
-//              (Consulta); the format's rows written. Any row refuses the file (the format's text, the report
-//              enabled).
+//              (Consulta); the format's rows written, then a row for every line whose box number stood on an
+//              earlier line of the file (the dry run gathers them with the keys), naming both lines. Any row
+//              refuses the file (the format's text, the report enabled).
 //   Grava      pass 4: the format's item rows; the file row stored; the product mapping again, once for the
 //              file's codes (a code that no longer maps writes its row and refuses the file); the items' keys
 //              (a statement per chunk) and the rows in one copy straight into the item table, made while the
@@ -45,6 +49,7 @@
 #include "import/engine/TextoEmPartes.h"
 #include "import/readers/LayoutLeitura.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +80,7 @@ struct TelaLeitura {
     std::function<void()> SelecionaCaminho;        // select all the text of the path edit
     std::function<void()> HabilitaInconsistencia;  // enable the inconsistency button
     std::function<void()> ClicaInconsistencia;     // its click: the report when the button is enabled
+    std::function<void()> Gravada;                 // the file stored: the reading's transaction committed
 };
 
 // How long each stage of the last reading took, in milliseconds, and how many lines it had.
@@ -126,7 +132,8 @@ private:
     struct Execucao;  // one reading's state: what the passes share, let go before the transaction ends
     struct Falha;     // what the failure path says
 
-    std::optional<Falha> Transacao(FormatoLeitura& formato, const std::function<void(db::Database&)>& passos);
+    std::optional<Falha> Transacao(FormatoLeitura& formato,
+                                   const std::function<void(std::optional<db::Transaction>&)>& passos);
     void Abre(Execucao& x, const QString& caminho);
     void Varre(Execucao& x);
     void Carrega(Execucao& x);

@@ -328,12 +328,12 @@ void LinhasEmPartes::termina()
         texto_ = QString::fromLatin1(linha_);
         break;
     case TextoEmPartes::Codificacao::Utf8:
-        // The decoder drops a mark that begins what it decodes: the whole text's only at its start (a second one
-        // after the file's mark), kept anywhere else.
-        if (linha_.startsWith("\xEF\xBB\xBF") && !(indice_ == 0 && fonte_.MarcaUtf8()))
-            texto_ = QChar(0xFEFF) + QString::fromUtf8(QByteArrayView(linha_).sliced(3));
-        else
+        // The whole text's decoder drops a mark only at its start (a second one after the file's mark): every
+        // mark that begins another line is kept, however many.
+        if (indice_ == 0 && fonte_.MarcaUtf8())
             texto_ = QString::fromUtf8(linha_);
+        else
+            texto_ = fmt::decodeUtf8Part(linha_);
         break;
     case TextoEmPartes::Codificacao::Windows1252:
         texto_ = fmt::decodeWindows1252(linha_);
@@ -386,6 +386,8 @@ QByteArrayView TextoJSONEmPartes::Proxima()
             ++quebras_;
     }
     ultimo_ = d[n - 1];
+    if (!algo_)
+        algo_ = std::any_of(d, d + n, [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
     return parte;
 }
 
@@ -411,6 +413,18 @@ MarcaArquivo TextoJSONEmPartes::Marca() const
 
 // ---- The lines' checks ----
 
+bool LinhaEmBranco(const LinhasEmPartes& linha)
+{
+    if (linha.Longa())
+        return false;
+    for (const QChar c : linha.Texto()) {
+        const char16_t u = c.unicode();
+        if (u != u' ' && u != u'\t' && u != u'\v' && u != u'\f' && u != 0xFEFF)
+            return false;
+    }
+    return true;
+}
+
 VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parte)
 {
     VarreduraLinhas v;
@@ -425,14 +439,32 @@ VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsiz
             v.linhas = {};
         }
     };
+    bool brancas = true;  // every line so far
     while (linhas.Proxima()) {
         v.total = linhas.Indice() + 1;
         // A mixing of encodings the pieces read by then show refuses the file whatever the line holds.
         if ((v.foraDoUtf8 = linhas.texto().ForaDoUtf8()))
             break;
+        brancas = brancas && LinhaEmBranco(linhas);
         if ((v.motivo = regra(linhas, guarda))) {
             v.parada = linhas.Indice();
             break;
+        }
+    }
+    if (brancas && !v.foraDoUtf8 && v.total > 0) {
+        // Blank up to here: read on while the lines stay so (a line that is not, or a mixing of encodings, leaves the
+        // stop as it was).
+        bool outra = false;
+        if (v.parada)
+            while (!outra && linhas.Proxima())
+                outra = linhas.texto().ForaDoUtf8() || !LinhaEmBranco(linhas);
+        if (!outra) {
+            v.vazia = true;
+            v.parada.reset();
+            v.motivo.reset();
+            v.linhas = {};
+            v.todas = true;
+            return v;
         }
     }
     if (!v.parada)

@@ -127,6 +127,8 @@ public:
     // bytes were (MarcaDoArquivo of them).
     qsizetype Linhas() const;
     qint64 Tamanho() const { return tamanho_; }
+    // Whether the pieces given so far hold nothing but JSON's blanks (space, tab, CR, LF): no value at all.
+    bool SoBrancos() const { return !algo_; }
     MarcaArquivo Marca() const;
     const TextoEmPartes& fonte() const { return fonte_; }
 
@@ -139,6 +141,7 @@ private:
     qsizetype quebras_ = 0;      // LF, and CR without LF
     bool crPendente_ = false;
     char ultimo_ = 0;
+    bool algo_ = false;  // a byte other than a blank given
 };
 
 // A line's structural check (a layout's pass 2 on one line, the long-line stop): its rows to `grava`, and its stop.
@@ -157,11 +160,18 @@ struct VarreduraLinhas {
     // writes them again).
     std::vector<Inconsistencia> linhas;
     bool todas = true;
+    // Every line of the file is blank (LinhaEmBranco): it holds no item, whatever stopped its first line (no stop,
+    // no row then).
+    bool vazia = false;
 };
+// Whether a line holds nothing but blanks, tabs, vertical tabs, form feeds and byte-order marks (an empty line
+// among them): no item, and no fault of its own to name.
+bool LinhaEmBranco(const LinhasEmPartes& linha);
 inline constexpr qsizetype kLinhasGuardadas = 10000;
 // The check runs on every line up to its first stop, where the reading ends: the file is read no further than that
 // line (and the piece it ends in), so a file refused by its first lines costs a few pieces whatever its size. A
-// mixing of encodings the pieces read by then show is said instead.
+// mixing of encodings the pieces read by then show is said instead. A stop on a line when every line before it was
+// blank too reads on only while the lines stay blank, to tell a file of blank lines alone (`vazia`).
 [[nodiscard]] VarreduraLinhas VarreLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parte = kTamanhoParteArquivo);
 // The check again over the lines up to `parada` (the VarreLinhas's), its rows to `grava` as they come: the stop.
 [[nodiscard]] std::optional<ParadaLeitura> ReleLinhas(const LeitorBytes& le, const RegraLinha& regra, qsizetype parada,

@@ -105,9 +105,11 @@ private:
 
 // The lists `lista` of the stretches' gatherings, in order, as one list with each key (`chave` of an item) only
 // where it first comes: the keys split by their hash among the threads, each thread going through the
-// stretches in order for its share.
+// stretches in order for its share. `repetidas`, when given, receives for each stretch which of its items
+// were left out as met before (nothing for a single stretch, whose list is taken as it stands).
 template <typename Lista, typename Chave>
-Lista semRepetidas(const std::vector<ColetaChaves*>& coletas, Lista ColetaChaves::*lista, const Chave& chave)
+Lista semRepetidas(const std::vector<ColetaChaves*>& coletas, Lista ColetaChaves::*lista, const Chave& chave,
+                   std::vector<std::vector<char>>* repetidas = nullptr)
 {
     if (coletas.size() == 1)
         return std::move(coletas.front()->*lista);
@@ -148,7 +150,50 @@ Lista semRepetidas(const std::vector<ColetaChaves*>& coletas, Lista ColetaChaves
             if (!repetida[k][size_t(i)])
                 r.push_back(l[i]);
     }
+    if (repetidas)
+        *repetidas = std::move(repetida);
     return r;
+}
+
+// The boxes of the stretches' gatherings as one: each box with the line it first stands on in the file, and every
+// later line of a box met before (within a stretch, or in a stretch before it) as a repetition naming that line, in
+// line order.
+void juntaCaixas(const std::vector<ColetaChaves*>& coletas, ColetaChaves& r)
+{
+    const auto propria = [](const QString& k) -> const QString& { return k; };
+    if (coletas.size() == 1) {
+        ColetaChaves& unica = *coletas.front();
+        r.caixas = std::move(unica.caixas);
+        r.linhasCaixas = std::move(unica.linhasCaixas);
+        r.repetidas = std::move(unica.repetidas);
+        return;
+    }
+    std::vector<std::vector<char>> deOutro;
+    r.caixas = semRepetidas(coletas, &ColetaChaves::caixas, propria, &deOutro);
+    r.linhasCaixas.reserve(size_t(r.caixas.size()));
+    for (size_t k = 0; k < coletas.size(); ++k) {
+        const ColetaChaves& c = *coletas[k];
+        for (size_t i = 0; i < c.linhasCaixas.size(); ++i) {
+            if (deOutro[k][i])
+                r.repetidas.push_back({c.caixas[qsizetype(i)], -1, c.linhasCaixas[i]});
+            else
+                r.linhasCaixas.push_back(c.linhasCaixas[i]);
+        }
+        r.repetidas.insert(r.repetidas.end(), c.repetidas.begin(), c.repetidas.end());
+    }
+    if (r.repetidas.empty())
+        return;
+    // Rare: each repetition named by the line its box first stands on in the whole file.
+    QHash<QString, int> primeiras;
+    for (const CaixaRepetida& p : r.repetidas)
+        primeiras.insert(p.caixa, -1);
+    for (qsizetype i = 0; i < r.caixas.size(); ++i)
+        if (const auto it = primeiras.find(r.caixas[i]); it != primeiras.end())
+            it.value() = r.linhasCaixas[size_t(i)];
+    for (CaixaRepetida& p : r.repetidas)
+        p.primeira = primeiras.value(p.caixa);
+    std::stable_sort(r.repetidas.begin(), r.repetidas.end(),
+                     [](const CaixaRepetida& a, const CaixaRepetida& b) { return a.linha < b.linha; });
 }
 
 }  // namespace
@@ -189,6 +234,25 @@ std::optional<ParadaLeitura> EstruturaPorTrechos(const LayoutLeitura& layout, qs
         t = {};
     }
     return std::nullopt;
+}
+
+void PorTrechos(qsizetype total, qsizetype tamanho, const std::function<bool(size_t, qsizetype, qsizetype)>& trabalho,
+                const std::function<void(size_t)>& junta)
+{
+    const qsizetype passo = std::max<qsizetype>(1, tamanho);
+    // Whether each stretch's work stopped: no stretch after the first that did is joined.
+    std::vector<char> parou(size_t((std::max<qsizetype>(0, total) + passo - 1) / passo), 0);
+    Trechos execucao(std::max<qsizetype>(0, total), passo, [&](size_t k, qsizetype inicio, qsizetype fim) {
+        const bool para = trabalho(k, inicio, fim);
+        parou[k] = para;
+        return para;
+    });
+    for (size_t k = 0; k < execucao.quantos(); ++k) {
+        execucao.Espera(k);
+        junta(k);
+        if (parou[k])
+            return;
+    }
 }
 
 ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& linhas, qsizetype tamanho)
@@ -232,6 +296,7 @@ ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& 
             Trecho& t = trechos[k];
             if (k <= parada.load()) {
                 t.correu = true;
+                t.chaves.Reserva(fim - inicio);
                 t.parou = layout.ConteudoTrecho(t.chaves, nuloDaChave(t.nulos), inicio, fim).has_value();
                 if (t.parou) {
                     size_t atual = parada.load();
@@ -264,7 +329,7 @@ ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& 
             coletas.push_back(&trechos[k].chaves);
         const auto propria = [](const QString& k) -> const QString& { return k; };
         const auto par = [](const std::pair<QString, double>& p) { return RespostasTabela::ChavePar(p.first, p.second); };
-        r.chaves.caixas = semRepetidas(coletas, &ColetaChaves::caixas, propria);
+        juntaCaixas(coletas, r.chaves);
         r.chaves.codigos = semRepetidas(coletas, &ColetaChaves::codigos, propria);
         r.chaves.cnpjs = semRepetidas(coletas, &ColetaChaves::cnpjs, propria);
         r.chaves.especies = semRepetidas(coletas, &ColetaChaves::especies, par);

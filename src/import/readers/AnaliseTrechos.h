@@ -32,7 +32,9 @@ int LinhasExecucaoAnalise();
 
 // What pass 3's dry run and the NUL scan found.
 struct ColetaConteudo {
-    ColetaChaves chaves;  // the keys, each once, in the order first needed, up to the dry run's stop
+    // The keys, each once, in the order first needed, up to the dry run's stop; the boxes with the line each first
+    // stands on, and the boxes met again (ColetaChaves::repetidas) in line order, each naming that line.
+    ColetaChaves chaves;
     // The NUL rows in line order: a key holding one, at its field's positions (up to the dry run's stop), and
     // the first NUL of any other line of the file, at its character.
     std::vector<Inconsistencia> nulos;
@@ -40,5 +42,12 @@ struct ColetaConteudo {
 
 // The dry run of pass 3 over the lines and the NUL scan of every line, as one pass gives them.
 ColetaConteudo ColetaPorTrechos(const LayoutLeitura& layout, const QStringList& linhas, qsizetype tamanho);
+
+// Any work over the stretches of `tamanho` of `total` lines: `trabalho(k, inicio, fim)` on the checks' threads, and
+// `junta(k)` on the calling thread for each stretch in line order as soon as its work is done. A stretch whose work
+// returns true (a stop) is the last one joined and the last one started after it may be; what a work or a join
+// throws is thrown here, the threads waited for.
+void PorTrechos(qsizetype total, qsizetype tamanho, const std::function<bool(size_t k, qsizetype inicio, qsizetype fim)>& trabalho,
+                const std::function<void(size_t k)>& junta);
 
 }  // namespace zorla

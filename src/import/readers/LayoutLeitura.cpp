@@ -1,9 +1,11 @@
 #include "import/readers/LayoutLeitura.h"
+#include "platform/PlatformText.h"
 
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorla {
 
@@ -30,6 +32,23 @@ std::optional<Valor> tenta(ConversorLinha& c, Converte converte, Posicao posicao
 
 }  // namespace
 
+namespace {
+
+// The number written as `aparado`, refused with more digits before its decimal separator than `digitos` (an
+// exponent in a field of a few characters can write a number far past what it holds: "1e99" in six).
+double numeroAte(QStringView aparado, int digitos)
+{
+    const double v = fmt::strToFloat(aparado.toString());
+    if (std::fabs(v) >= std::pow(10.0, digitos))
+        throw fmt::ConversionError(
+            QStringLiteral("O número '%1' passa de %2 dígitos antes da vírgula, o maior que o campo comporta.")
+                .arg(aparado)
+                .arg(digitos));
+    return v;
+}
+
+}  // namespace
+
 std::optional<double> ConversorLinha::numeroEscrito(QStringView aparado, const QString& posicaoTexto)
 {
     return tenta<double>(*this, [&] { return fmt::strToFloat(aparado.toString()); }, [&] { return posicaoTexto; });
@@ -37,8 +56,7 @@ std::optional<double> ConversorLinha::numeroEscrito(QStringView aparado, const Q
 
 std::optional<double> ConversorLinha::numeroEscrito(QStringView aparado, int posicao, int largura)
 {
-    return tenta<double>(*this, [&] { return fmt::strToFloat(aparado.toString()); },
-                         [=] { return PosicaoDe(posicao, largura); });
+    return tenta<double>(*this, [&] { return numeroAte(aparado, largura); }, [=] { return PosicaoDe(posicao, largura); });
 }
 
 std::optional<double> ConversorLinha::inteiro(QStringView texto, const QString& posicaoTexto)
@@ -68,7 +86,7 @@ std::optional<QDate> ConversorLinha::dataDelimitada(QStringView texto, const QSt
             try {
                 return DataDDMMYYYY(texto);
             } catch (const fmt::ConversionError&) {
-                throw fmt::ConversionError(QStringLiteral("'%1' is not a valid date").arg(Apara(texto)));
+                throw fmt::ConversionError(platformText(PlatformMsg::InvalidDate).arg(Apara(texto).toString()));
             }
         },
         [&] { return posicaoTexto; });

@@ -42,13 +42,15 @@ inline bool Informado(QStringView aparado, const char16_t* zeros)
 QString PosicaoDe(int posicao, int largura);
 
 // The values of one line; a text that does not convert sets `parada` (the conversion's message, the line, the
-// field's position text made only then) and gives nothing.
+// field's position text made only then) and gives nothing. A number of a fixed-width field holds at most as many
+// digits before its decimal separator as the field has characters (an exponent can write more: "1e99" in six):
+// past them it does not convert. A field of no fixed width (the semicolon layout's) has no mask to bound it.
 struct ConversorLinha {
     int linha;
     std::optional<ParadaLeitura>& parada;
 
-    // A decimal number, trimmed first, at the field named `posicaoTexto` or at the positions given. Digits only,
-    // the usual field, are read here; any other text by the full readers.
+    // A decimal number, trimmed first, at the field named `posicaoTexto` (of no fixed width) or at the positions
+    // given. Digits only, the usual field, are read here; any other text by the full readers.
     std::optional<double> numero(QStringView texto, const QString& posicaoTexto)
     {
         const QStringView aparado = Apara(texto);
@@ -89,6 +91,7 @@ struct TextosLayout {
     QString posicaoEstrutura;  // the position text of its structural rows
     QString posicaoProduto = QStringLiteral("37 a 48");  // the product's row when pass 4 finds a code no longer mapped
     int primeiraLinha = 1;     // the number its rows give the file's first line
+    QString posicaoCaixa = QStringLiteral("182 a 206");  // the position text of the box number's rows
 };
 
 class LayoutLeitura {
@@ -102,6 +105,7 @@ public:
     virtual QString Extensao() const { return textos_.extensao; }
     virtual QString PosicaoEstrutura() const { return textos_.posicaoEstrutura; }
     virtual QString PosicaoProduto() const { return textos_.posicaoProduto; }
+    virtual QString PosicaoCaixa() const { return textos_.posicaoCaixa; }
     virtual int PrimeiraLinha() const { return textos_.primeiraLinha; }
 
     // Pass 2 on one line, numbered as the layout's rows number it: its rows, and its stop. Needs none of the

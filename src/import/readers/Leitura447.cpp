@@ -132,7 +132,7 @@ bool Leitura447::ConteudoLinha(qsizetype indice, int numero, MemoriaConteudo& me
 
     const QString caixa = campo(182, 25).toString();
     if (Informado(caixa, u"0000000000")) {
-        if (const std::optional<QString> arquivo = respostas.caixaImportada(caixa))
+        if (const std::optional<QString> arquivo = respostas.caixaImportada(caixa, numero))
             grava({numero, QStringLiteral("182 a 206"), caixa,
                    QStringLiteral("A Caixa número (%1) já foi importada no arquivo (%2)").arg(caixa, *arquivo)});
     }
@@ -145,18 +145,18 @@ bool Leitura447::ConteudoLinha(qsizetype indice, int numero, MemoriaConteudo& me
                    .arg(numero)});
 
     // The tare check: inner and outer, or else gross less net.
-    const std::optional<double> interna = converte.numero(linha.trecho(91, 6), QStringLiteral("91 a 96"));
+    const std::optional<double> interna = converte.numero(linha.trecho(91, 6), 91, 6);
     if (!interna)
         return false;
-    const std::optional<double> externa = converte.numero(linha.trecho(97, 6), QStringLiteral("97 a 102"));
+    const std::optional<double> externa = converte.numero(linha.trecho(97, 6), 97, 6);
     if (!externa)
         return false;
     double tara = (*interna + *externa) / 1000.0;
     if (tara == 0) {
-        const std::optional<double> bruto = converte.numero(linha.trecho(150, 6), QStringLiteral("150 a 155"));
+        const std::optional<double> bruto = converte.numero(linha.trecho(150, 6), 150, 6);
         if (!bruto)
             return false;
-        const std::optional<double> liquido = converte.numero(linha.trecho(85, 6), QStringLiteral("85 a 90"));
+        const std::optional<double> liquido = converte.numero(linha.trecho(85, 6), 85, 6);
         if (!liquido)
             return false;
         tara = *bruto / 1000.0 - *liquido / 1000.0;
@@ -187,7 +187,7 @@ bool Leitura447::ConteudoLinha(qsizetype indice, int numero, MemoriaConteudo& me
     const QStringView especie = linha.trecho(390, 9);
     if (!ultimaEspecie || *ultimaEspecie != especie) {
         ultimaEspecie = especie.toString();
-        const std::optional<double> valor = converte.numero(especie, QStringLiteral("390 a 398"));
+        const std::optional<double> valor = converte.numero(especie, 390, 9);
         if (!valor)
             return false;
         if (!respostas.especieIntegracao(cnpj, *valor))
@@ -198,7 +198,7 @@ bool Leitura447::ConteudoLinha(qsizetype indice, int numero, MemoriaConteudo& me
     const QStringView idade = linha.trecho(400, 9);
     if (!ultimaIdade || *ultimaIdade != idade) {
         ultimaIdade = idade.toString();
-        const std::optional<double> valor = converte.numero(idade, QStringLiteral("400 a 408"));
+        const std::optional<double> valor = converte.numero(idade, 400, 9);
         if (!valor)
             return false;
         if (!respostas.idadeIntegracao(cnpj, *valor))

@@ -227,9 +227,18 @@ QString TextoGrandeDemais(qint64 tamanho, qint64 maximo)
 
 QString TextoTamanho(qint64 bytes)
 {
+    // In the largest unit the size reaches, so that a small one does not read "0,0 MB".
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral("%1 MB (%2 bytes)")
-        .arg(brasil.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1), brasil.toString(bytes));
+    static const struct {
+        qint64 unidade;
+        const char* nome;
+    } unidades[] = {{qint64(1) << 30, "GB"}, {qint64(1) << 20, "MB"}, {qint64(1) << 10, "KB"}};
+    for (const auto& u : unidades)
+        if (bytes >= u.unidade)
+            return QStringLiteral("%1 %2 (%3 bytes)")
+                .arg(brasil.toString(double(bytes) / double(u.unidade), 'f', 1), QLatin1String(u.nome),
+                     brasil.toString(bytes));
+    return QStringLiteral("%1 bytes").arg(brasil.toString(bytes));
 }
 
 QString RecusaDoCaminho(const QString& caminho, qint64 maximo, const QString& naoEncontrado)
@@ -685,63 +694,151 @@ QString ChaveComparada(const QString& texto)
     return ChaveComparada(QStringView(texto));
 }
 
-qsizetype CaracterInvisivel(QStringView texto)
+namespace {
+
+// Unicode's Default_Ignorable_Code_Point ranges (DerivedCoreProperties.txt): characters a text shows with no glyph
+// of their own where it does not know them, each of them looking like nothing at all.
+constexpr struct {
+    char32_t de, ate;
+} kIgnoraveis[] = {
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5}, {0x180B, 0x180F},
+    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+// Why a character of a key cannot be told apart, given whether a character it could mark stands before it.
+enum class Invisivel { Nao, Caractere, MarcaSemBase };
+
+Invisivel TipoInvisivel(char32_t ponto, bool temBase)
 {
-    for (qsizetype i = 0; i < texto.size(); ++i) {
+    switch (QChar::category(ponto)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return ponto == U' ' ? Invisivel::Nao : Invisivel::Caractere;
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_Surrogate:
+        // No glyph that Unicode gives it: one font draws an empty box, another nothing, another a glyph of its
+        // own; a noncharacter (U+FFFF) and a surrogate with no pair are among them.
+        return Invisivel::Caractere;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        if (!temBase)
+            return Invisivel::MarcaSemBase;
+        break;
+    default:
+        break;
+    }
+    if (ponto == 0x2800)  // the blank Braille pattern: a letter drawn with no dot
+        return Invisivel::Caractere;
+    for (const auto& r : kIgnoraveis)
+        if (ponto >= r.de && ponto <= r.ate)
+            return Invisivel::Caractere;
+    return Invisivel::Nao;
+}
+
+// Each character of the text (a surrogate pair one): `cada(indice, largura, ponto, tipo)`, until it answers false.
+template <typename Cada>
+void PercorreInvisiveis(QStringView texto, Cada&& cada)
+{
+    bool temBase = false;
+    for (qsizetype i = 0; i < texto.size();) {
         const char16_t c = texto[i].unicode();
-        if (c == u' ' || (c > u' ' && c < 0x7F))
+        if (c > u' ' && c < 0x7F) {  // plain ASCII, the usual key: a base of its own
+            temBase = true;
+            if (!cada(i, qsizetype(1), char32_t(c), Invisivel::Nao))
+                return;
+            ++i;
             continue;
+        }
         const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
         const char32_t ponto = par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : char32_t(c);
-        switch (QChar::category(ponto)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return i;
-        default:
-            break;
-        }
-        if (par)
-            ++i;
+        const Invisivel tipo = TipoInvisivel(ponto, temBase);
+        // A mark keeps the base it marks for the next one (stacked accents); a blank or a character nobody sees
+        // is none.
+        if (tipo != Invisivel::Nao || ponto == U' ')
+            temBase = false;
+        else if (!QChar::isMark(ponto))
+            temBase = true;
+        if (!cada(i, qsizetype(par ? 2 : 1), ponto, tipo))
+            return;
+        i += par ? 2 : 1;
     }
-    return -1;
+}
+
+QString CodigoUnicode(char32_t c)
+{
+    return QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+}  // namespace
+
+qsizetype CaracterInvisivel(QStringView texto)
+{
+    qsizetype achado = -1;
+    PercorreInvisiveis(texto, [&](qsizetype i, qsizetype, char32_t, Invisivel tipo) {
+        if (tipo == Invisivel::Nao)
+            return true;
+        achado = i;
+        return false;
+    });
+    return achado;
 }
 
 Inconsistencia InconsistenciaInvisivel(int linha, const QString& posicao, const QString& conteudo)
 {
-    const auto codigo = [](char32_t c) { return QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'); };
     QString visivel;
     char32_t primeiro = 0;
-    for (qsizetype i = 0; i < conteudo.size();) {
-        const qsizetype largura =
-            conteudo[i].isHighSurrogate() && i + 1 < conteudo.size() && conteudo[i + 1].isLowSurrogate() ? 2 : 1;
-        const QStringView c = QStringView(conteudo).mid(i, largura);
-        if (CaracterInvisivel(c) < 0) {
-            visivel += c;
+    Invisivel tipoPrimeiro = Invisivel::Nao;
+    PercorreInvisiveis(conteudo, [&](qsizetype i, qsizetype largura, char32_t ponto, Invisivel tipo) {
+        if (tipo == Invisivel::Nao) {
+            visivel += QStringView(conteudo).mid(i, largura);
         } else {
-            const char32_t ponto = largura == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : char32_t(c[0].unicode());
-            if (!primeiro)
+            if (tipoPrimeiro == Invisivel::Nao) {
                 primeiro = ponto;
-            visivel += QStringLiteral("<U+%1>").arg(codigo(ponto));
+                tipoPrimeiro = tipo;
+            }
+            visivel += QStringLiteral("<U+%1>").arg(CodigoUnicode(ponto));
         }
-        i += largura;
-    }
-    return {linha, posicao, visivel,
-            QStringLiteral("O campo contém um caractere que não se vê nem se digita (U+%1) e não pode ser comparado "
-                           "nem gravado. Por favor verifique o arquivo.")
-                .arg(codigo(primeiro))};
+        return true;
+    });
+    const QString erro =
+        tipoPrimeiro == Invisivel::MarcaSemBase
+            ? QStringLiteral("O campo contém um acento ou sinal (U+%1) sem a letra que ele marca e não pode ser "
+                             "comparado nem gravado. Por favor verifique o arquivo.")
+            : QStringLiteral("O campo contém um caractere que não se vê nem se digita (U+%1) e não pode ser comparado "
+                             "nem gravado. Por favor verifique o arquivo.");
+    return {linha, posicao, visivel, erro.arg(CodigoUnicode(primeiro))};
 }
 
-std::optional<QString> ColetaChaves::caixaImportada(const QString& caixa)
+void ColetaChaves::Reserva(qsizetype linhas)
+{
+    vistasCaixas_.reserve(vistasCaixas_.size() + linhas);
+    caixas.reserve(caixas.size() + linhas);
+    linhasCaixas.reserve(linhasCaixas.size() + size_t(linhas));
+}
+
+std::optional<QString> ColetaChaves::caixaImportada(const QString& caixa, int linha)
 {
     // A key holding NUL, or a character nobody sees, is answered "found": the reader writes its row, which the
     // engine turns into the refusal of that character.
     if (ContemNulo(caixa) || CaracterInvisivel(caixa) >= 0)
         return QString();
     const QString chave = ChaveComparada(caixa);
-    anota(vistasCaixas_, chave, caixas, chave);
+    // One look-up: the box is new exactly when taking its place grew the table.
+    const qsizetype antes = vistasCaixas_.size();
+    int& indice = vistasCaixas_[chave];
+    if (vistasCaixas_.size() != antes) {
+        indice = int(caixas.size());
+        caixas.push_back(chave);
+        linhasCaixas.push_back(linha);
+    } else {
+        repetidas.push_back({chave, linhasCaixas[size_t(indice)], linha});
+    }
     return std::nullopt;
 }
 
@@ -787,7 +884,7 @@ QString RespostasTabela::ChavePar(const QString& cnpj, double numero)
     return ChaveComparada(cnpj) + QChar(u'\x1f') + QString::number(numero, 'g', 17);
 }
 
-std::optional<QString> RespostasTabela::caixaImportada(const QString& caixa)
+std::optional<QString> RespostasTabela::caixaImportada(const QString& caixa, int)
 {
     const auto it = caixas.constFind(ChaveComparada(caixa));
     return it == caixas.constEnd() ? std::nullopt : std::optional<QString>(*it);

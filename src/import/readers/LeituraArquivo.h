@@ -66,7 +66,8 @@ private:
 // Why the path cannot be read as a supplier file, without opening it: empty when it can, else "not found"
 // (an empty text in `naoEncontrado`), what it is when it is no regular file, or its size above `maximo`.
 QString RecusaDoCaminho(const QString& caminho, qint64 maximo, const QString& naoEncontrado);
-// A size as the clerk reads it: "2.048,0 MB (2.147.483.648 bytes)".
+// A size as the clerk reads it, in the largest unit it reaches: "2,0 GB (2.147.483.648 bytes)", "2,7 KB (2.730
+// bytes)", "512 bytes".
 QString TextoTamanho(qint64 bytes);
 // The first line (from 0) of bytes that are not valid UTF-8 but hold valid UTF-8 sequences of several bytes
 // (a file saved in two encodings, whose Windows-1252 reading would turn the UTF-8 letters into others): the
@@ -174,8 +175,9 @@ struct ParadaLeitura {
 class RespostasConsulta {
 public:
     virtual ~RespostasConsulta() = default;
-    // The file name of the first item already holding this box in an import not cancelled.
-    virtual std::optional<QString> caixaImportada(const QString& caixa) = 0;
+    // The file name of the first item already holding this box in an import not cancelled; `linha` is the line (as
+    // the layout's rows number it) the box stands on.
+    virtual std::optional<QString> caixaImportada(const QString& caixa, int linha) = 0;
     // SEQUENCIAL_PRODUTO of the supplier's product code.
     virtual std::optional<double> produto(const QString& codigo) = 0;
     // The slaughter block's integration lookups: whether a row exists.
@@ -198,36 +200,55 @@ QString TextoNfc(const QString& texto);
 // its ends; the server compares the stored side trimmed the same way, whichever spelling stored it.
 QString ChaveComparada(QStringView texto);
 QString ChaveComparada(const QString& texto);
-// Where a key holds a character a person can neither see nor type, the blanks (U+0020) aside: a control
+// Where a key holds a character a person cannot see or tell apart, the blanks (U+0020) aside: a control
 // character (the tab included), a format character (zero-width space and joiners, the byte-order mark, the
-// soft hyphen), a space other than the blank (the no-break space, the thin spaces) or a line or paragraph
-// separator. -1 when it holds none. Such a key would look the same as another and be a box of its own.
+// soft hyphen), a space other than the blank (the no-break space, the thin spaces), a line or paragraph
+// separator, any other character Unicode says is ignored where it has no glyph of its own (variation
+// selectors, the combining grapheme joiner, the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0, tags), the
+// blank Braille pattern U+2800, a private-use, unassigned or noncharacter code point or a surrogate with no pair
+// (no glyph of Unicode's own: each font shows it its way), or a combining mark with no base (first in the key, or
+// after a blank or after such a character). -1 when it holds none. Such a key would look the same as another and be a box of its
+// own. Plain ASCII is passed over without a table look-up.
 qsizetype CaracterInvisivel(QStringView texto);
 // The row refusing such a key: its line and positions, the content with each such character shown as its
-// code ("<U+00A0>").
+// code ("<U+00A0>"), the message naming the first one's code.
 Inconsistencia InconsistenciaInvisivel(int linha, const QString& posicao, const QString& conteudo);
+
+// A box number that stands again on a later line of the same file: the key as the lookups compare it, the line
+// it first stands on (-1 while unknown) and the line it stands on again, as the format's rows number them.
+struct CaixaRepetida {
+    QString caixa;
+    int primeira = -1;
+    int linha = 0;
+};
 
 // The keys a reading looks up, each once, in the order first needed. Answers "found" to everything, so
 // that an emit pass run over it goes exactly as far as the real one will and names every key it needs. A
 // key holding NUL is not collected: it is answered so that the reader writes its row (the box already
 // imported, the code or the CNPJ not found), a row whose content holds the NUL and that the engine turns
-// into InconsistenciaNulo.
+// into InconsistenciaNulo. A box met again is kept as a repetition, the line it first stood on with it.
 class ColetaChaves : public RespostasConsulta {
 public:
     QStringList caixas;
+    std::vector<int> linhasCaixas;  // the line each box of `caixas` first stands on
+    std::vector<CaixaRepetida> repetidas;  // in the order met
     QStringList codigos;
     QStringList cnpjs;
     std::vector<std::pair<QString, double>> especies;
     std::vector<std::pair<QString, double>> idades;
 
-    std::optional<QString> caixaImportada(const QString& caixa) override;
+    std::optional<QString> caixaImportada(const QString& caixa, int linha) override;
     std::optional<double> produto(const QString& codigo) override;
     bool fornecedorIntegracao(const QString& cnpj) override;
     bool especieIntegracao(const QString& cnpj, double especie) override;
     bool idadeIntegracao(const QString& cnpj, double idade) override;
 
+    // Room for the boxes of `linhas` lines, one a line: their table grows no more while they are gathered.
+    void Reserva(qsizetype linhas);
+
 private:
-    QHash<QString, bool> vistasCaixas_, vistosCodigos_, vistosCnpjs_;
+    QHash<QString, int> vistasCaixas_;  // box -> its index in `caixas`
+    QHash<QString, bool> vistosCodigos_, vistosCnpjs_;
     QHash<QString, bool> vistasEspecies_, vistasIdades_;
 };
 
@@ -242,7 +263,7 @@ public:
 
     static QString ChavePar(const QString& cnpj, double numero);
 
-    std::optional<QString> caixaImportada(const QString& caixa) override;
+    std::optional<QString> caixaImportada(const QString& caixa, int linha) override;
     std::optional<double> produto(const QString& codigo) override;
     bool fornecedorIntegracao(const QString& cnpj) override;
     bool especieIntegracao(const QString& cnpj, double especie) override;

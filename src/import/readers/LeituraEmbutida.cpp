@@ -60,7 +60,7 @@ void consultaCampos(const std::vector<CampoEmbutido>& campos, Texto texto, int n
             if (!Informado(aparado, c.zeros))
                 continue;
             if (papel == Papel::Caixa) {
-                if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(aparado)))
+                if (const std::optional<QString> arquivo = respostas.caixaImportada(chaveCaixa(aparado), numero))
                     grava({numero, QString::fromUtf16(c.posicaoTexto), aparado, caixaImportada(aparado, *arquivo)});
             } else if (!respostas.produto(aparado)) {
                 grava({numero, QString::fromUtf16(c.posicaoTexto), aparado, produtoNaoConfigurado(aparado, numero)});
@@ -239,16 +239,16 @@ bool Leitura251::ConteudoLinha(qsizetype indice, int numero, MemoriaConteudo&, R
         const QStringView liquido = Apara(linha.trecho(82, 6));
         double tara = 0;
         if (Informado(embalagem, u"000000") || Informado(caixa, u"000000")) {
-            const std::optional<double> a = converte.numero(embalagem, QStringLiteral("88 a 93"));
+            const std::optional<double> a = converte.numero(embalagem, 88, 6);
             if (!a)
                 return false;
-            const std::optional<double> b = converte.numero(caixa, QStringLiteral("94 a 99"));
+            const std::optional<double> b = converte.numero(caixa, 94, 6);
             if (!b)
                 return false;
             tara = (*a + *b) / 1000.0;
         }
         if (tara == 0 && Informado(liquido, u"000000")) {
-            const std::optional<double> v = converte.numero(liquido, QStringLiteral("82 a 87"));
+            const std::optional<double> v = converte.numero(liquido, 82, 6);
             if (!v)
                 return false;
             tara = *v / 1000.0;

@@ -55,7 +55,8 @@ public:
     // The lines stay the caller's and must outlive the reading; the series and the document number are the
     // import context's.
     Leitura218(const QStringList& linhas, double serie, double documento)
-        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 218"), QStringLiteral("48 a 52")}),
+        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 218"), QStringLiteral("48 a 52"), 1,
+                                 QStringLiteral("5 a 14")}),
           serie_(serie), documento_(documento)
     {
     }
@@ -81,7 +82,8 @@ private:
 class Leitura251 : public LayoutLeitura {
 public:
     explicit Leitura251(const QStringList& linhas)
-        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 251"), QStringLiteral("34 a 45")})
+        : LayoutLeitura(linhas, {QStringLiteral(".TXT"), QStringLiteral("1 a 251"), QStringLiteral("34 a 45"), 1,
+                                 QStringLiteral("179 a 203")})
     {
     }
 
@@ -103,7 +105,8 @@ class LeituraCSV : public LayoutLeitura {
 public:
     // Lines from 0.
     explicit LeituraCSV(const QStringList& linhas)
-        : LayoutLeitura(linhas, {QStringLiteral(".CSV"), QStringLiteral("Padrão"), QStringLiteral("Código Produto"), 0})
+        : LayoutLeitura(linhas, {QStringLiteral(".CSV"), QStringLiteral("Padrão"), QStringLiteral("Código Produto"), 0,
+                                 QStringLiteral("Número Caixa")})
     {
     }
 

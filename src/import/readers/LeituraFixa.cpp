@@ -113,6 +113,12 @@ void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoForm
         const QStringView campo = linha.trecho(posicao, largura);
         // The digits as written, not a double's fifteen: a number the double would round is kept whole.
         const qsizetype casas = CasasMascara(mascara);
+        // Nothing but blanks and separators (or nothing, past the line's end): no number, not informed.
+        if (std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.unicode() <= u' ' || separador(c); })) {
+            valor.resize(0);
+            posicao += largura;
+            return;
+        }
         // Digits and separators only, the usual field: the digits gathered without a string of their own.
         constexpr qsizetype kMaximo = 300;
         char16_t lidos[kMaximo];
@@ -139,8 +145,6 @@ void ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoForm
         }
         posicao += largura;
     }
-    if (valor.isEmpty())
-        valor = QStringLiteral("0");
 }
 
 QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,

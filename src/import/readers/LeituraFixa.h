@@ -11,7 +11,8 @@
 //     by the mask (EscalaMascara), exactly as written, whatever their count; the value is written with "." as
 //     its decimal point and without zeros ending its fraction;
 //   - nothing checks a line's length: a field past the end is empty, a field cut by it is what is left;
-//   - an empty value is "0".
+//   - an empty value stays empty, and so does a "REAL" field of blanks and separators only: the file does not
+//     inform it (never "0").
 
 #include "import/readers/LeituraArquivo.h"
 
@@ -29,8 +30,8 @@ double EscalaMascara(QStringView mascara);
 // field whose next TAMANHO characters hold a separator, TAMANHO (as ProximoCampoFixo moves it).
 int LarguraCampoFixo(const LinhaFixa& linha, int posicao, QStringView tipoFormato, int tamanho, int qtdeFixo);
 // One field of a fixed-width line, a field-list row's kind, mask and widths: its text, and `posicao` (from 1)
-// moved past it. A "REAL" field gives the scaled number ("12.34"); its mask without a scale, or digits that
-// are no number (an empty field among them), throw fmt::ConversionError.
+// moved past it. A "REAL" field gives the scaled number ("12.34"), or an empty text for a field of blanks and
+// separators only; its mask without a scale, or digits that are no number, throw fmt::ConversionError.
 QString ProximoCampoFixo(const LinhaFixa& linha, int& posicao, QStringView tipoFormato, const QString& mascara,
                          int tamanho, int qtdeFixo);
 // The same, the field written into `valor`, whose storage is reused when no other string shares it.

@@ -12,6 +12,7 @@
 // deeply nested value cannot exhaust the stack.
 
 #include "platform/Error.h"
+#include "platform/format/Text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,8 +60,8 @@ struct DocumentoJSON {
         const qsizetype inicio = p == 0 ? 0 : qsizetype(fins[p - 1]);
         return QByteArrayView(textos.constData() + inicio, qsizetype(fins[p]) - inicio);
     }
-    // A pair's text, a string of its own.
-    QString valor(qsizetype objeto, qsizetype par) const { return QString::fromUtf8(bytes(objeto, par)); }
+    // A pair's text, a string of its own: a byte-order mark that begins it is a character of it.
+    QString valor(qsizetype objeto, qsizetype par) const { return fmt::decodeUtf8Part(bytes(objeto, par)); }
 };
 
 // Parses UTF-8 text (a byte-order mark is skipped). Throws ErroSintaxeJSON when it does not parse.

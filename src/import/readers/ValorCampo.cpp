@@ -1,6 +1,7 @@
 #include "import/readers/ValorCampo.h"
 
 #include "platform/DateTime.h"
+#include "platform/PlatformText.h"
 #include "platform/format/ConversionError.h"
 #include "platform/format/NumberFormat.h"
 
@@ -33,6 +34,12 @@ bool letraOuDigito(QChar c)
 bool digito(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// Nothing but characters up to the blank (none at all included): a value the file does not inform.
+bool emBranco(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() <= u' '; });
 }
 
 // The mask as its elements; nothing for an element the reader does not know.
@@ -198,7 +205,7 @@ QDate ConverteData(QStringView valor, QStringView mascara)
     if (const std::optional<QDate> data = TentaConverteData(valor, mascara))
         return *data;
     throw fmt::ConversionError(
-        QStringLiteral("'%1' is not a valid date for the mask '%2'").arg(valor.toString(), mascara.toString()));
+        platformText(PlatformMsg::InvalidDateForMask).arg(valor.toString(), mascara.toString()));
 }
 
 ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, const QString& mascara)
@@ -206,12 +213,15 @@ ValorConvertido ConverteCampo(const QString& valor, QStringView tipoFormato, con
     ValorConvertido r;
     if (tipoFormato == NomeTipo(kTipoData)) {
         r.tipo = ValorConvertido::Tipo::Data;
-        // An empty text is no date, as the server's TO_DATE gives none for it.
-        if (!valor.isEmpty())
+        // An empty (or blank) text is no date, as the server's TO_DATE gives none for it: not informed.
+        if (!emBranco(valor))
             r.data = ConverteData(valor, mascara);
         return r;
     }
     if (tipoFormato == NomeTipo(kTipoReal)) {
+        // An empty (or blank) text is no number: not informed, an empty text, never 0.
+        if (emBranco(valor))
+            return r;
         if (!mascara.contains(u'.')) {
             r.tipo = ValorConvertido::Tipo::Numero;
             r.numero = fmt::strToFloat(valor.trimmed()) * 0.01;
@@ -279,7 +289,76 @@ bool TextoNumerico(QStringView texto)
     return i == n;
 }
 
-LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano)
+int DigitosInteirosMascara(QStringView mascara)
+{
+    int digitos = 0;
+    qsizetype pontos = 0, virgulas = 0;
+    for (const QChar c : mascara) {
+        if (c == u'9' || c == u'0')
+            ++digitos;
+        else if (c == u'.')
+            ++pontos;
+        else if (c == u',')
+            ++virgulas;
+    }
+    if (digitos == 0)
+        return -1;
+    qsizetype separador = mascara.size();
+    if (pontos > 0 && virgulas > 0)
+        separador = std::max(mascara.lastIndexOf(u'.'), mascara.lastIndexOf(u','));
+    else if (pontos == 1)
+        separador = mascara.indexOf(u'.');
+    else if (virgulas == 1)
+        separador = mascara.indexOf(u',');
+    int inteiros = 0;
+    for (const QChar c : mascara.first(separador))
+        if (c == u'9' || c == u'0')
+            ++inteiros;
+    return inteiros;
+}
+
+int DigitosDecimaisMascara(QStringView mascara)
+{
+    const int inteiros = DigitosInteirosMascara(mascara);
+    if (inteiros < 0)
+        return 0;
+    int digitos = 0;
+    for (const QChar c : mascara)
+        if (c == u'9' || c == u'0')
+            ++digitos;
+    return digitos - inteiros;
+}
+
+bool PassaDaMascara(QStringView numero, int inteiros, int decimais)
+{
+    QString plano;
+    qint64 antes = 0;
+    if (LeNumeroServidor(numero, &plano, 1000, &antes) != LeituraNumero::Valido)
+        return true;
+    if (antes != inteiros || plano.isEmpty())
+        return antes > inteiros;
+    // As many digits before the point as the mask: past it only when they are all 9s, the mask's decimals all 9s
+    // too, and a digit other than 0 follows them.
+    QStringView resto(plano);
+    if (resto.startsWith(u'-'))
+        resto = resto.mid(1);
+    if (inteiros == 0 && resto.startsWith(u'0'))
+        resto = resto.mid(1);
+    const qsizetype ponto = resto.indexOf(u'.');
+    const QStringView parteInteira = ponto < 0 ? resto : resto.first(ponto);
+    const QStringView fracao = ponto < 0 ? QStringView() : resto.mid(ponto + 1);
+    const auto noves = [](QStringView t) { return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'9'; }); };
+    if (!noves(parteInteira))
+        return false;
+    if (fracao.size() <= decimais)
+        return false;
+    if (!noves(fracao.first(decimais)))
+        return false;
+    const QStringView alem = fracao.mid(decimais);
+    return std::any_of(alem.begin(), alem.end(), [](QChar c) { return c != u'0'; });
+}
+
+LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limitePlano, qint64* inteirosLidos)
 {
     if (plano)
         plano->clear();
@@ -324,6 +403,8 @@ LeituraNumero LeNumeroServidor(QStringView texto, QString* plano, qsizetype limi
     const qint64 escala = std::max<qint64>(0, qint64(fracionarios) - expoente);
     if (antes > 131072 || escala > 16383)
         return LeituraNumero::ForaDaFaixa;
+    if (inteirosLidos)
+        *inteirosLidos = antes;
     if (!plano)
         return LeituraNumero::Valido;
     const bool zero = zeros == digitos.size();
@@ -397,7 +478,7 @@ QStringView CampoSeguinte(QStringView linha, int& posicao, QChar delimitador)
         ++i;
     posicao = int(i) + 1;
     if (i <= inicio)
-        return u"0";
+        return {};
     return linha.mid(inicio, i - inicio);
 }
 

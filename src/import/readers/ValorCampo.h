@@ -36,15 +36,16 @@ constexpr QStringView NomeTipo(const char16_t (&nome)[N])
 }
 
 // The date `valor` names under `mascara`. Throws fmt::ConversionError
-// "'<valor>' is not a valid date for the mask '<mascara>'".
+// "'<valor>' não é uma data válida para a máscara '<mascara>'".
 QDate ConverteData(QStringView valor, QStringView mascara);
 std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara);
 
 // One raw value by its field's kind:
 //   "DATA"  the date under the mask, as a zone-free reading at midnight (a QDateTime: a time of day in
-//           the mask is read and dropped; an empty text gives an invalid QDateTime, no date);
+//           the mask is read and dropped; an empty or blank text gives an invalid QDateTime, no date);
 //   "REAL"  without "." in the mask: the trimmed value read with the workstation's decimal separator,
-//           times 0.01 (a double); with ".": the text with every "," turned into "." (a QString);
+//           times 0.01 (a double); with ".": the text with every "," turned into "." (a QString); an empty or
+//           blank text is not informed: an empty QString, never a number;
 //   other   the value as it stands, blanks included (a QString).
 // Throws fmt::ConversionError for a date or a number that does not convert.
 QVariant ConverteValorCampo(const QString& valor, QStringView tipoFormato, const QString& mascara);
@@ -69,8 +70,24 @@ bool TextoNumerico(QStringView texto);
 // the decimal point, or more than 16383 after it once an exponent is applied), or Valido. For a valid number,
 // `plano` (when given) receives the text the server writes back for it ("1.5e3" is 1500, "-0.50" is -0.50,
 // " 7 " is 7), or an empty text when that text would be longer than `limitePlano` characters.
+// `inteiros` (when given) receives, for a valid number, how many digits it has before the decimal point, leading
+// zeros aside (0 for 0.5; 4 for 1.2e3).
 enum class LeituraNumero { Valido, Invalido, ForaDaFaixa };
-LeituraNumero LeNumeroServidor(QStringView texto, QString* plano = nullptr, qsizetype limitePlano = 0);
+LeituraNumero LeNumeroServidor(QStringView texto, QString* plano = nullptr, qsizetype limitePlano = 0,
+                               qint64* inteiros = nullptr);
+
+// How many digits before the decimal point a number written under `mascara` may have: the mask's 9s and 0s before
+// its decimal separator. That separator is the last of "." and "," when the mask holds both ("FM999,999.999" holds
+// 6), else a single "." or a single "," ("9999.99" holds 4, "999,99" 3); several of one and none of the other are
+// thousands separators ("999,999,999" holds 9), and so is none at all ("000000000" holds 9). -1 for a mask with
+// no 9 or 0 ("XXXX", "DD/MM/YYYY"): it gives a number no range of its own.
+int DigitosInteirosMascara(QStringView mascara);
+// How many digits after that decimal separator the mask holds ("9999.99" 2, "999,999,999" and "999" 0).
+int DigitosDecimaisMascara(QStringView mascara);
+// Whether a number the server reads (TextoNumerico) is larger, in size, than the largest number its mask writes:
+// `inteiros` 9s before the point and `decimais` after it ("9999.99" holds at most 9999.99, so 9999.991 passes it,
+// 9999.989 and -9999.99 do not).
+bool PassaDaMascara(QStringView numero, int inteiros, int decimais);
 
 // Field n (from 1; 0 or less counts as 1) of a line whose fields are separated by `delimitador`, nothing
 // quoted. An empty field is an empty text; with fewer than n-1 delimiters, the text after the last one.
@@ -84,7 +101,8 @@ int PosicaoDelimitador(int n, QStringView linha, QChar delimitador);
 
 // The next field of a delimited line: the position moves one character on, then characters are taken
 // while the line goes on and the character is neither the delimiter nor a control character (below 32,
-// the tab among them); the position stays on the character that stopped it. Nothing taken gives "0".
+// the tab among them); the position stays on the character that stopped it. Nothing taken gives an empty
+// text: a field the file does not inform, never "0".
 // `posicao` counts from 1 and starts at 0 for every line.
 QString ProximoCampo(QStringView linha, int& posicao, QChar delimitador);
 // The same, the field written into `campo`, whose storage is reused when no other string shares it.

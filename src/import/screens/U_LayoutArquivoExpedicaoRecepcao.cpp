@@ -1,5 +1,6 @@
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
 
+#include "framework/Concorrencia.h"
 #include "framework/U_Preview.h"
 #include "framework/U_ZORLA.h"
 #include "import/layouts/LayoutArquivo.h"
@@ -227,8 +228,9 @@ void TF_LayoutArquivoExpedicaoRecepcao::cxGridLayoutDblClick()
 void TF_LayoutArquivoExpedicaoRecepcao::B_ExcluiClick()
 {
     TF_EntryGrid5::B_ExcluiClick();
+    // Deleted or refused, the list shows the layouts as the database now holds them.
+    const auto releitura = qScopeGuard([this] { ui::LibraryApp::instance().guard([this] { RDG_ControleClick(); }); });
     F_LayoutArquivoExpedicaoRecepcaoDetalhe->ExcluiRegistro(MainTable);
-    RDG_ControleClick();
 }
 
 void TF_LayoutArquivoExpedicaoRecepcao::B_Pesquisa_PrincipalClick()
@@ -286,9 +288,73 @@ void TF_LayoutArquivoExpedicaoRecepcao::MainTableBeforePost()
 
 void TF_LayoutArquivoExpedicaoRecepcao::MainTableBeforeDelete()
 {
+    db::Database& banco = MainTable.database();
+    if (banco.inTransaction()) {
+        try {
+            const EsperaTravas espera(banco);
+            ConfereExclusaoLayout();
+        } catch (const std::exception& e) {
+            if (ConflitoConcorrencia(e))
+                throw Error(MensagemConcorrencia);
+            throw;
+        }
+    }
     // Inside the delete's transaction: a refused delete brings the fields back.
     F_LayoutArquivoExpedicaoRecepcaoDetalhe->acaoExcluirCamposSelecionados();
     F_LayoutArquivoExpedicaoRecepcaoDetalhe->AtualizaCampos();
+}
+
+void TF_LayoutArquivoExpedicaoRecepcao::ConfereExclusaoLayout()
+{
+    db::Query& linha = MainTable;
+    const double id = linha.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").asFloat();
+    const QString numero = QString::number(id, 'f', 0);
+    // The layout's row, held until the delete commits, as the list showed it.
+    const char* const colunas[] = {"DESCRICAO", "EXPEDICAO", "RECEPCAO", "FORMATO", "ATIVO", "USO_INTERNO"};
+    db::Query q(&MainTable.database());
+    q.setSql(QStringLiteral("SELECT DESCRICAO, EXPEDICAO, RECEPCAO, FORMATO, ATIVO, USO_INTERNO\n"
+                            "  FROM ZORLA_VEN.LAYOUT_ARQUIVO_EXP_REC\n"
+                            " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT\n"
+                            "   FOR UPDATE"));
+    q.paramByName(u"ID_LAYOUT").setAsFloat(id);
+    q.open();
+    if (q.isEmpty())
+        throw Error(TextoLayoutExcluido().arg(numero));
+    for (const char* c : colunas) {
+        const QVariant lido = linha.field(QString::fromLatin1(c)).oldValue();
+        const QVariant atual = q.field(QString::fromLatin1(c)).value();
+        const bool nuloLido = !lido.isValid() || lido.isNull();
+        const bool nuloAtual = !atual.isValid() || atual.isNull();
+        if (nuloLido != nuloAtual || db::variantToText(lido) != db::variantToText(atual))
+            throw Error(QStringLiteral("O Layout %1 foi alterado por outro usuário. Operação cancelada.").arg(numero));
+    }
+    // Who still names it: the suppliers whose files it reads, and the imports read with it.
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT (SELECT string_agg(concat(F.CODIGO_FORNECEDOR, ' - ', coalesce(E.NOME, F.RAZAO_SOCIAL)), ', '\n"
+        "                          ORDER BY F.CODIGO_FORNECEDOR)\n"
+        "          FROM ZORLA_MAT.FORNECEDOR F\n"
+        "          LEFT JOIN ZORLA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+        "         WHERE F.ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT) FORNECEDORES,\n"
+        "       (SELECT string_agg(CAST(I.ID_IMPORTACAO_PRODUTO AS VARCHAR), ', ' ORDER BY I.ID_IMPORTACAO_PRODUTO)\n"
+        "          FROM (SELECT IP.ID_IMPORTACAO_PRODUTO FROM ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
+        "                 WHERE IP.ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT\n"
+        "                UNION\n"
+        "                SELECT IPA.ID_IMPORTACAO_PRODUTO FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\n"
+        "                 WHERE IPA.ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT) I) IMPORTACOES"));
+    q.paramByName(u"ID_LAYOUT").setAsFloat(id);
+    q.open();
+    const QString fornecedores = q.field(u"FORNECEDORES").asString();
+    const QString importacoes = q.field(u"IMPORTACOES").asString();
+    if (fornecedores.isEmpty() && importacoes.isEmpty())
+        return;
+    QStringList usos;
+    if (!fornecedores.isEmpty())
+        usos << QStringLiteral("está configurado no cadastro do(s) fornecedor(es) %1").arg(fornecedores);
+    if (!importacoes.isEmpty())
+        usos << QStringLiteral("foi usado na(s) importação(ões) %1").arg(importacoes);
+    throw Error(QStringLiteral("Atenção! O Layout %1 não pode ser excluído: %2. Por favor, verifique!")
+                    .arg(numero, usos.join(QStringLiteral(" e "))));
 }
 
 void TF_LayoutArquivoExpedicaoRecepcao::montaRelatorio()

@@ -7,8 +7,9 @@
 // texts. Novo, Altera (or a double click) and Exclui go through the layout editor, which the list creates
 // with itself and frees with itself, and re-read the list. A new layout starts active, of neither kind, in
 // format "T" and as a user layout (the insert always writes USO_INTERNO 0). A save needs a kind and a
-// description; a delete first deletes the layout's fields in the same transaction, so a refused delete (a
-// layout that an import uses) keeps them. "&Copiar" opens the copy screen on the current layout; Imprime
+// description; a delete first deletes the layout's fields in the same transaction, so a refused delete keeps
+// them. The delete is refused for a layout another user changed or deleted since the list was read, and for a
+// layout a supplier's register or an import names (the message names them). "&Copiar" opens the copy screen on the current layout; Imprime
 // lists the grid, then previews the current layout's description.
 //
 // The receipt detail and the import detail reach the description without the list: VisualizaLayoutArquivo
@@ -65,7 +66,10 @@ public:
     void B_PrintClick() override;
     void MainTableAfterInsert();
     void MainTableBeforePost();
+    // Inside the delete's transaction: the layout's row held and found as the list showed it (else refused: another
+    // user changed or deleted it), and named by no supplier and no import (else refused naming them).
     void MainTableBeforeDelete();
+    void ConfereExclusaoLayout();
     void cxGridLayoutDblClick();
 
     // The fields of the layout ID_LAYOUT (an integer) in ORDEM: DESCRICAO_LAYOUT, TIPO_EXPEDICAO,

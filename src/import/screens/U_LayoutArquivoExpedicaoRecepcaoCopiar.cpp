@@ -5,7 +5,10 @@
 #include "framework/U_ZORLA.h"
 #include "import/layouts/LayoutArquivo.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/FieldInput.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 
@@ -73,7 +76,7 @@ TF_LayoutArquivoExpedicaoRecepcaoCopiar::TF_LayoutArquivoExpedicaoRecepcaoCopiar
     grade->addWidget(new QLabel(QStringLiteral("Descrição Layout Destino"), clientArea()), 1, 0);
     edtDescricaoDestino = new QLineEdit(clientArea());
     edtDescricaoDestino->setObjectName(QStringLiteral("edtDescricaoDestino"));
-    edtDescricaoDestino->setMaxLength(100);
+    new ui::FieldInputGuard(edtDescricaoDestino, 100);
     grade->addWidget(edtDescricaoDestino, 1, 1, 1, 3);
 
     grade->addWidget(new QLabel(QStringLiteral("Formato"), clientArea()), 2, 0);
@@ -161,7 +164,15 @@ void TF_LayoutArquivoExpedicaoRecepcaoCopiar::B_GravaClick()
     copia.paramByName(u"P_ID_LAYOUT_ARQUIVO_EXP_REC").setAsFloat(origem);
     copia.paramByName(u"P_DESCRICAO_LAYOUT_DESTINO").setAsString(edtDescricaoDestino->text());
     copia.paramByName(u"P_FORMATO").setAsString(formato);
-    copia.execSQL();
+    const bool emTransacao = copia.database().inTransaction();
+    try {
+        copia.execSQL();
+    } catch (const db::DbError& e) {
+        // Outside a transaction the call is its own commit: its answer lost, the copy may be stored or not.
+        if (e.lostConnection() && !emTransacao)
+            throw e.lostAt(db::DbError::Loss::CommitUnanswered);
+        throw;
+    }
 
     informa(QStringLiteral("Procedimento de cópia do Layout Arquivo Expedição/Recepção Nº ") + numeroLayout(origem)
             + QStringLiteral(", Concluído com sucesso!"));

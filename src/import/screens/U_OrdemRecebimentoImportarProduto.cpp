@@ -1,6 +1,7 @@
 #include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/U_ZORLA.h"
 #include "import/boxes/ConsistenciaImportacao.h"
 #include "import/engine/MotorLeitura.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,6 +56,17 @@ QString sqlInsere()
 // when its row changed them, so that a screen read before another user's operation leaves that operation's
 // values (each operation checks them on the locked row first).
 const char* const kColunasDaOperacao[] = {"STATUS", "SEQUENCIAL_ROMANEIO", "DATA_IMPORTACAO", "USUARIO_PROCESSAMENTO"};
+
+// The files an import holds (their keys in order, separated by commas), for the import of the key given as SQL:
+// what its readings stored, which a delete takes with the import.
+QString SqlArquivosImportacao(const QString& importacao)
+{
+    return QStringLiteral("(SELECT string_agg(CAST(IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO AS VARCHAR), ','\n"
+                          "                   ORDER BY IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO)\n"
+                          "          FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\n"
+                          "         WHERE IPA.ID_IMPORTACAO_PRODUTO = %1)")
+        .arg(importacao);
+}
 
 QString sqlAltera()
 {
@@ -98,7 +111,8 @@ TF_OrdemRecebimentoImportarProduto::TF_OrdemRecebimentoImportarProduto(QWidget* 
         "       IP.CODIGO_EMPRESA, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
         "       IP.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR,\n"
         "       IP.DATA_CRIACAO, IP.USUARIO_CRIACAO, IP.DATA_IMPORTACAO, IP.USUARIO_PROCESSAMENTO,\n"
-        "       IP.SEQUENCIAL_ROMANEIO, IP.STATUS, IP.LAYOUT, IP.ID_LAYOUT_ARQUIVO_EXP_REC, IP.ORIGEM\n"
+        "       IP.SEQUENCIAL_ROMANEIO, IP.STATUS, IP.LAYOUT, IP.ID_LAYOUT_ARQUIVO_EXP_REC, IP.ORIGEM,\n"
+        "       ") + SqlArquivosImportacao(QStringLiteral("IP.ID_IMPORTACAO_PRODUTO")) + QStringLiteral(" ARQUIVOS\n"
         "  FROM ZORLA_VEN.IMPORTACAO_PRODUTO IP\n"
         "  JOIN ZORLA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = IP.CODIGO_EMPRESA\n"
         "  JOIN ZORLA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = IP.CODIGO_FORNECEDOR\n"
@@ -280,11 +294,19 @@ void TF_OrdemRecebimentoImportarProduto::B_LocalizaClick()
 
 void TF_OrdemRecebimentoImportarProduto::B_NovoClick()
 {
+    // The import as its editor left it (the files read in it included), the list's current row: a delete from
+    // the list compares what the list shows.
+    const auto releitura = qScopeGuard([this] {
+        app().guard([this] { releNaImportacao(DadosImportacao.id_importacao_produto); });
+    });
     F_OrdemRecebimentoImportarProdutoDetalhe->NovoRegistro(MainTable);
 }
 
 void TF_OrdemRecebimentoImportarProduto::B_AlteraClick()
 {
+    const QVariant id = MainTable.active() && !MainTable.isEmpty() ? MainTable.field(u"ID_IMPORTACAO_PRODUTO").value()
+                                                                   : QVariant();
+    const auto releitura = qScopeGuard([this, id] { app().guard([this, id] { releNaImportacao(id); }); });
     F_OrdemRecebimentoImportarProdutoDetalhe->AlteraRegistro(MainTable);
 }
 
@@ -384,9 +406,12 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick()
         MainTable.cancelUpdates();
         // Another user's hold past the lock wait reads as every lock wait does (TextoFalhaImportacao).
         mensagens.show(ui::MsgKind::Error, TextoFalhaImportacao(e), QStringLiteral("Erro"));
+        // A lost connection: the list reads its imports again once a connection is back.
+        ReleSePerdida(e, MainTable.database(), *this, [this, id] { releNaImportacao(id); });
         return;
     }
-    releNaImportacao(id);
+    // After the commit a lost connection is told as the cancel stored.
+    ReleAposGravacao(MainTable.database(), *this, [this, id] { releNaImportacao(id); });
 }
 
 // ---- Rules ----
@@ -441,11 +466,33 @@ void TF_OrdemRecebimentoImportarProduto::MainTableBeforeDelete()
     if (!banco.inTransaction())
         return;
     const EsperaTravas espera(banco);
-    const std::optional<ImportacaoTravada> travada = TravaImportacao(MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat());
+    const double id = MainTable.field(u"ID_IMPORTACAO_PRODUTO").asFloat();
+    const std::optional<ImportacaoTravada> travada = TravaImportacao(id);
     if (!travada || !aceita(travada->status)) {
         exclusaoRecusada_ = true;
         recusa();
     }
+    // What the list showed of the import: its status and the files its readings stored. A reading by another user
+    // since the list was read (it holds the import's row while it stores its file, as this delete does now) is
+    // that user's work, which the delete would take with the import.
+    db::Query arquivos(&banco);
+    arquivos.setSql(QStringLiteral("SELECT %1 ARQUIVOS FROM dual").arg(SqlArquivosImportacao(QStringLiteral(":ID_IMPORTACAO_PRODUTO"))));
+    arquivos.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(id);
+    arquivos.open();
+    if (travada->status != MainTable.field(u"STATUS").asString()
+        || arquivos.field(u"ARQUIVOS").asString() != db::variantToText(MainTable.field(u"ARQUIVOS").oldValue())) {
+        exclusaoRecusada_ = true;
+        app().messages().show(ui::MsgKind::Warning, TextoImportacaoAlterada(id, travada->status));
+        throw SilentAbort();
+    }
+    // The receipt orders linked to the import lose the link with it: an order whose import is gone is an order
+    // without an import, whose next "Importar" creates one.
+    db::Query desliga(&banco);
+    desliga.setSql(QStringLiteral("UPDATE ZORLA_VEN.RECEPCAO_PRODUTO\n"
+                                  "   SET ID_IMPORTACAO_PRODUTO = NULL\n"
+                                  " WHERE ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO"));
+    desliga.paramByName(u"ID_IMPORTACAO_PRODUTO").setAsFloat(id);
+    desliga.execSQL();
 }
 
 }  // namespace zorla

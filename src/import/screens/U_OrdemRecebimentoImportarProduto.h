@@ -15,8 +15,10 @@
 // the server's time, the database user and status "P", and hands the key back to DadosImportacao; every
 // post writes the context's layout and LAYOUT ("206" unless the origin is "R", where it is null); only
 // "P" and "D" imports may be deleted, as the list shows them and as the delete's transaction finds them once
-// it holds the import's row (a changed import is refused and the list read again); a deleted import shown in
-// several rows (one per document) leaves none: the list is read again.
+// it holds the import's row, with the files the list showed (ARQUIVOS): an import another user changed or read
+// a file into since is refused and the list read again; a deleted import shown in several rows (one per
+// document) leaves none: the list is read again. The delete unlinks the receipt orders that name the import.
+// After Novo and Altera the list is read again, on the import edited.
 //
 // Row colours: the current row white on RGB(10, 36, 106); the others keep their background and take the
 // colour of their status as text colour: P black, C red, I blue, D purple.

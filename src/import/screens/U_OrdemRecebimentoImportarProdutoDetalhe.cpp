@@ -2,6 +2,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/Concorrencia.h"
+#include "framework/ConexaoPerdida.h"
 #include "framework/DeploymentSettings.h"
 #include "framework/U_Listagem5.h"
 #include "framework/U_Preview.h"
@@ -647,6 +648,7 @@ TelaLeitura TF_OrdemRecebimentoImportarProdutoDetalhe::TelaDaLeitura()
     t.SelecionaCaminho = [this] { edtCaminhoArquivo->selectAll(); };
     t.HabilitaInconsistencia = [this] { B_Inconsistencia->setEnabled(true); };
     t.ClicaInconsistencia = [this] { B_InconsistenciaClick(); };
+    t.Gravada = [this] { leituraGravada_ = true; };
     return t;
 }
 
@@ -720,8 +722,19 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::perguntaEImporta(const QString& 
         != ui::Button::Yes)
         return;
     Inconsistencias.Esvazia();
+    leituraGravada_ = false;
     ImportaArquivo(caminho, layout);
-    ReabreItens();
+    // A file stored: a lost connection as the boxes are read again is told as the file stored, and the screen reads
+    // the import again once a connection is back.
+    db::Database& banco = MainTable->database();
+    if (leituraGravada_)
+        ReleAposGravacao(banco, *this, [this] { ReabreItens(); }, [this, id = idImportacao()] { releImportacao(id); });
+    else if (banco.connectionLost())
+        // The reading met the loss (its box told where): the import as the database holds it once a connection is
+        // back, stored or not when the commit's answer was lost.
+        ReleQuandoVoltar(banco, *this, [this, id = idImportacao()] { releImportacao(id); });
+    else
+        ReabreItens();
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::confereCaminho(const QString& caminho)
@@ -782,7 +795,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::btnAdicionaArquivoClick()
         edtCaminhoArquivo->clear();
     } catch (const std::exception& e) {
         Progresso.Limpa();
-        mensagens.show(ui::MsgKind::Error, QStringLiteral("Falha ao importar o arquivo.\r") + TextoFalhaImportacao(e));
+        // A file stored before the connection went is no failure of the import: the loss says what it left.
+        if (db::connectionLossOf(e) == db::DbError::Loss::AfterCommit)
+            mensagens.show(ui::MsgKind::Error, TextoFalhaImportacao(e));
+        else
+            mensagens.show(ui::MsgKind::Error, QStringLiteral("Falha ao importar o arquivo.\r") + TextoFalhaImportacao(e));
         edtCaminhoArquivo->clear();
     }
 
@@ -875,15 +892,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::B_ImportarClick()
         if (ReabreConsistenciaRecepcao && !MainTable->database().connectionLost())
             ReabreConsistenciaRecepcao();
     };
+    bool gravou = false;
     try {
         if (B_Importar->isEnabled()) {
             if (!Q_ItensImportados.active() || Q_ItensImportados.isEmpty()) {
                 app().messages().show(ui::MsgKind::Error, QStringLiteral("Não Existem itens a serem importados!"));
             } else {
                 if (B_Importar->text() == kImportar)
-                    GeraConsistenciaItemRecepcao();
+                    gravou = GeraConsistenciaItemRecepcao();
                 else
-                    DesfazImportacao();
+                    gravou = DesfazImportacao();
                 habilitaControles(statusAtual());
             }
         }
@@ -891,7 +909,32 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::B_ImportarClick()
         releConsistencia();
         throw;
     }
-    releConsistencia();
+    // After the commit, a lost connection in the receipt's view is told as the operation stored; the screen reads
+    // the import again once a connection is back.
+    if (gravou && ReabreConsistenciaRecepcao)
+        ReleAposGravacao(MainTable->database(), *this, releConsistencia,
+                         [this, id = idImportacao()] { releImportacao(id); });
+    else
+        releConsistencia();
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::releImportacao(const QVariant& id)
+{
+    db::Query& linha = *MainTable;
+    if (!linha.active()) {
+        linha.open();
+        if (!linha.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), id)) {
+            ReabreItens();
+            habilitaControles(statusAtual());
+            return;
+        }
+    }
+    mostraImportacaoAtual();
+    if (!linha.editing())
+        Altera();
+    habilitaControles(statusAtual());
+    if (ReabreConsistenciaRecepcao)
+        ReabreConsistenciaRecepcao();
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraErro(const std::exception& e)
@@ -949,10 +992,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::mostraImportacaoAtual()
     ReabreItens();
 }
 
-void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
+bool TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
 {
     db::Query& linha = *MainTable;
     db::Database& banco = linha.database();
+    const QVariant id = idImportacao();
+    bool gravou = false;
     try {
         db::Transaction transacao(banco, db::Transaction::TakeOver);
         const EsperaTravas espera(banco);
@@ -984,6 +1029,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                                            {QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio}};
         GravaColunasImportacao(dados.idImportacao, colunas);
         transacao.commit();
+        gravou = true;
         MostraColunasImportacao(linha, colunas);
     } catch (const SilentAbort&) {
         throw;
@@ -995,15 +1041,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
             mostraImportacaoAtual();
             if (!linha.editing())
                 Altera();
-            return;
+            return false;
         }
         mostraErro(e);
         if (db::isConnectionLost(e)) {
-            // Nothing could be written, the divergence neither: the row shows what the database still holds.
+            // The divergence is not written: the row shows what the screen showed before, and the import as the
+            // database holds it once a connection is back (stored or not, when the commit's answer was lost).
             linha.cancelUpdates();
             if (!linha.editing())
                 Altera();
-            return;
+            ReleSePerdida(e, banco, *this, [this, id] { releImportacao(id); });
+            return false;
         }
         // Nothing of the generation is left: the import is marked "D", its status only. The mark takes the
         // import's row again and goes only where the database holds it pending, divergent or as the screen
@@ -1025,7 +1073,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                 mostraImportacaoAtual();
                 if (!linha.editing())
                     Altera();
-                return;
+                return false;
             }
             GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), divergente);
             marcacao->commit();
@@ -1035,9 +1083,10 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
                 mostraImportacaoAtual();
                 if (!linha.editing())
                     Altera();
-                return;
+                return false;
             }
             Altera();
+            ReleSePerdida(marca, banco, *this, [this, id] { releImportacao(id); });
             throw;
         } catch (...) {
             // The row shows what the database still holds.
@@ -1049,12 +1098,15 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::GeraConsistenciaItemRecepcao()
     }
     if (!linha.editing())
         Altera();
+    return gravou;
 }
 
-void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
+bool TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
 {
     db::Query& linha = *MainTable;
     db::Database& banco = linha.database();
+    const QVariant id = idImportacao();
+    bool gravou = false;
     try {
         db::Transaction transacao(banco, db::Transaction::TakeOver);
         const EsperaTravas espera(banco);
@@ -1078,6 +1130,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
                                                {QStringLiteral("USUARIO_PROCESSAMENTO"), QVariant()}};
             GravaColunasImportacao(linha.field(u"ID_IMPORTACAO_PRODUTO").asFloat(), colunas);
             transacao.commit();
+            gravou = true;
             MostraColunasImportacao(linha, colunas);
         } catch (const SilentAbort&) {
             throw;
@@ -1097,10 +1150,13 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::DesfazImportacao()
             mostraImportacaoAtual();
         } else {
             mostraErro(e);
+            // The import as the database holds it once a connection is back.
+            ReleSePerdida(e, banco, *this, [this, id] { releImportacao(id); });
         }
     }
     if (!linha.editing())
         Altera();
+    return gravou;
 }
 
 // ---- Reports ----

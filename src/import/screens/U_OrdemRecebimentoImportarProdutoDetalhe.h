@@ -241,11 +241,17 @@ private:
     // Throws the refusal of a path that cannot be read as a supplier file (RecusaDoCaminho).
     void confereCaminho(const QString& caminho);
     // The generation: shipping list, expected boxes, links and the row as "I", committed together by the
-    // row's save; on failure the error box, and the row saved as "D" with nothing else changed.
-    void GeraConsistenciaItemRecepcao();
+    // row's save; on failure the error box, and the row saved as "D" with nothing else changed. True once
+    // committed.
+    bool GeraConsistenciaItemRecepcao();
     // The undo: links cleared, expected boxes deleted and the row back to "P", committed together by the
-    // row's save; refused while a receipt order uses the shipping list. The shipping list is kept.
-    void DesfazImportacao();
+    // row's save; refused while a receipt order uses the shipping list. The shipping list is kept. True once
+    // committed.
+    bool DesfazImportacao();
+    // Where a lost connection cut the screen's reading short: the import of that key as the database holds it,
+    // its boxes and the controls, the list's query reopened on it when a new session handed over (DBSync) closed
+    // it, and the receipt detail's view (ReabreConsistenciaRecepcao).
+    void releImportacao(const QVariant& id);
     // Shows a failure of the generation or the undo in an error box captioned "Erro".
     void mostraErro(const std::exception& e);
     // The import's row taken for the operation's transaction; refused when another user moved it from the
@@ -256,6 +262,8 @@ private:
 
     // The sums of the boxes read for the footer, by column name; reset when the boxes are read again.
     std::optional<QHash<QString, QVariant>> totais_;
+    // The last reading stored its file (its transaction committed).
+    bool leituraGravada_ = false;
 };
 
 }  // namespace zorla

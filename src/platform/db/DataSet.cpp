@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -650,8 +651,17 @@ void DataSet::applyRecord(Record& r)
         : r.status == UpdateStatus::Deleted                    ? UpdateKind::Delete
                                                                : UpdateKind::Modify;
     const std::vector<QVariant> values = kind == UpdateKind::Delete ? oldValuesOf(r) : currentValuesOf(r);
-    applyChange(kind, values, oldValuesOf(r));
     Database* db = transactionDatabase();
+    // Outside a transaction the row's statement is its own commit: a connection lost while it waited for its
+    // answer leaves the row stored or not, which the server alone knows (as a COMMIT whose answer was lost).
+    const bool ownCommit = db && !db->connectionLost() && !db->inTransaction();
+    try {
+        applyChange(kind, values, oldValuesOf(r));
+    } catch (const DbError& e) {
+        if (ownCommit && e.loss() == DbError::Loss::BeforeCommit)
+            throw e.lostAt(DbError::Loss::CommitUnanswered);
+        throw;
+    }
     if (db && db->inTransaction()) {
         watchTransactions();
         r.appliedGen = db->transactionGeneration();

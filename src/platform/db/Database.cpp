@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -100,6 +101,10 @@ struct ParamArrays {
     std::vector<int> formats;
     explicit ParamArrays(const std::vector<BindValue>& p)
     {
+        types.reserve(p.size());
+        values.reserve(p.size());
+        lengths.reserve(p.size());
+        formats.reserve(p.size());
         for (const BindValue& v : p) {
             types.push_back(v.type);
             values.push_back(v.null ? nullptr : v.data.constData());
@@ -175,7 +180,18 @@ void Database::adopt(PGconn* handle)
     closeConnection();
     conn_ = handle;
     adopted_ = true;
+    const quint64 before = session_;
     follow(handle);
+    if (session_ != before)
+        QMetaObject::invokeMethod(this, &Database::sessionStarted, Qt::QueuedConnection);
+}
+
+void Database::transactionLost(bool commitSent)
+{
+    ++txGeneration_;
+    own_ = false;
+    if (!commitSent)
+        emit transactionEnded(false);
 }
 
 void Database::follow(PGconn* c)
@@ -256,7 +272,10 @@ void Database::open()
     }
     conn_ = c;
     adopted_ = false;
+    const quint64 before = session_;
     follow(c);
+    if (session_ != before)
+        QMetaObject::invokeMethod(this, &Database::sessionStarted, Qt::QueuedConnection);
     qCDebug(lcDb) << "opened a connection of its own for" << name_;
     if (afterConnect) {
         try {
@@ -916,20 +935,25 @@ std::vector<PgResultPtr> Pipeline::run()
     // answers of the statements sent before come first.
     std::vector<bool> esperados;
     esperados.swap(pending_);
+    // Where each answer stands in the order they were sent, the answers read so far, and the first failure's: the
+    // server skips everything sent after a failure, so that a statement prepared after it was never prepared.
+    size_t enviados = esperados.size(), lidos = 0, falhaEm = size_t(-1);
     // Reads the answers owed so far.
-    const auto le = [&] {
-        for (const bool doComando : esperados) {
+    const auto le = [&](std::vector<bool>& devidos) {
+        for (const bool doComando : devidos) {
             PgResultPtr r;
             if (!proximo(r))
                 throw perdida();
             if (failed(r.get()) && !error) {
                 error = errorFrom(c, r.get());
                 failedAt_ = qsizetype(results.size());
+                falhaEm = lidos;
             }
+            ++lidos;
             if (doComando)
                 results.push_back(std::move(r));
         }
-        esperados.clear();
+        devidos.clear();
     };
     // A statement sent more than once with the same parameter types is prepared once and run by name: the
     // server then parses it once, not once a box. The text is the statement's own.
@@ -938,9 +962,9 @@ std::vector<PgResultPtr> Pipeline::run()
     std::vector<int> vezes;  // each group's statements
     grupo.reserve(statements.size());
     for (const Statement& st : statements) {
-        QByteArray tipos;
-        for (const BindValue& v : st.params)
-            tipos.append(reinterpret_cast<const char*>(&v.type), sizeof v.type);
+        QByteArray tipos(qsizetype(st.params.size() * sizeof(Oid)), Qt::Uninitialized);
+        for (size_t k = 0; k < st.params.size(); ++k)
+            std::memcpy(tipos.data() + k * sizeof(Oid), &st.params[k].type, sizeof(Oid));
         const auto chave = std::make_pair(st.sql, tipos);
         auto g = grupos.constFind(chave);
         if (g == grupos.cend()) {
@@ -951,9 +975,15 @@ std::vector<PgResultPtr> Pipeline::run()
         grupo.push_back(*g);
     }
     std::vector<QByteArray> preparados(vezes.size());
-    // Answers are read after every chunk, so that neither side waits on a full socket buffer.
+    std::vector<size_t> preparadoEm(vezes.size());  // where each preparation stands among the answers
+    // The statements go in chunks. Each chunk goes before the answers to the one before it are read: the server
+    // runs a chunk while the client reads the answers to the last one and makes the next, and the answers owed
+    // stay within two chunks (libpq reads them meanwhile whenever the socket is full: neither side waits on the
+    // other).
     constexpr size_t kPedaco = 256;
     for (size_t at = 0; at < statements.size() && !error; at += kPedaco) {
+        std::vector<bool> anteriores;
+        anteriores.swap(esperados);
         const size_t fim = std::min(statements.size(), at + kPedaco);
         for (size_t i = at; i < fim; ++i) {
             bool refused = false;
@@ -967,6 +997,7 @@ std::vector<PgResultPtr> Pipeline::run()
                     if (!PQsendPrepare(c, nome.constData(), text.constData(), a.n(), a.types.data()))
                         throw perdida();
                     esperados.push_back(false);
+                    preparadoEm[g] = enviados++;
                 }
                 if (!PQsendQueryPrepared(c, nome.constData(), a.n(), a.values.data(), a.lengths.data(),
                                          a.formats.data(), 0))
@@ -976,18 +1007,21 @@ std::vector<PgResultPtr> Pipeline::run()
                 throw perdida();
             }
             esperados.push_back(true);
+            ++enviados;
         }
         if (!PQsendFlushRequest(c) || PQflush(c) != 0)
             throw perdida();
         ++db_.roundTrips_;
-        le();
+        le(anteriores);
     }
-    // Every statement was sent ahead: their answers.
-    if (!esperados.empty()) {
+    // The last chunk's answers (its wait counted with it), or those of the statements sent ahead.
+    if (!statements.empty()) {
+        le(esperados);
+    } else if (!esperados.empty()) {
         if (!PQsendFlushRequest(c) || PQflush(c) != 0)
             throw perdida();
         ++db_.roundTrips_;
-        le();
+        le(esperados);
     }
     // The server ended the session (its answer to a statement said so): nothing more can be read, and what the
     // batch prepared went with the session.
@@ -998,8 +1032,10 @@ std::vector<PgResultPtr> Pipeline::run()
     // Prepared statements live in the session, not the transaction: they go with the batch. After a
     // failure the server skips every statement up to the batch's end and the transaction refuses them
     // until it ends: they go once it has (Database::dropPrepared).
-    for (const QByteArray& nome : preparados) {
-        if (nome.isEmpty())
+    for (size_t g = 0; g < preparados.size(); ++g) {
+        const QByteArray& nome = preparados[g];
+        // Only what the server prepared: not what came after the failure.
+        if (nome.isEmpty() || (error && preparadoEm[g] >= falhaEm))
             continue;
         if (error)
             db_.leftPrepared_.push_back(nome);

@@ -148,8 +148,18 @@ public:
 
 signals:
     void transactionEnded(bool committed);
+    // Statements now go to another server session, handed over (adopt) or opened (open) after another one or
+    // after none: a screen whose re-read a lost connection cut short reads again from here (delivered once
+    // the handover has returned, through the event loop).
+    void sessionStarted();
 
 private:
+    friend class Transaction;
+    // The transaction a db::Transaction held went with the lost connection. Unless its COMMIT was sent, the server
+    // rolled it back: it ends without commit (transactionEnded(false)), so that the rows applied in it are applied
+    // again by the next save. A COMMIT sent without an answer may have been stored: its rows are neither taken
+    // for stored nor applied again (a second apply would write them twice); the screen reads them again.
+    void transactionLost(bool commitSent);
     friend class WholeTransaction;
     friend class StatementSavepoints;
     friend class Pipeline;

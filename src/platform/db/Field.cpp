@@ -1,4 +1,5 @@
 #include "platform/db/Field.h"
+#include "platform/PlatformText.h"
 #include "platform/DateTime.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
@@ -119,7 +120,7 @@ bool variantToBoolean(const QVariant& v)
             return true;
         if (s == QLatin1String("FALSE") || s == QLatin1String("F") || s == QLatin1String("0") || s.isEmpty())
             return false;
-        throw ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(v.toString()));
+        throw ConversionError(platformText(PlatformMsg::InvalidBoolean).arg(v.toString()));
     }
     return v.toBool();
 }
@@ -202,7 +203,7 @@ QDateTime variantToDateTime(const QVariant& v)
         return fmt::strToDateTime(v.toString());
     }
     default:
-        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+        throw ConversionError(platformText(PlatformMsg::InvalidDateTime).arg(v.toString()));
     }
 }
 

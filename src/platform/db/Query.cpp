@@ -25,13 +25,47 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
               kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
               kTimestamptz = 1184, kNumeric = 1700, kTextArray = 1009, kNumericArray = 1231;
 
+// The shortest digits that read back as the same double; the server reads them as the same numeric, of the
+// same scale, whether they come in fixed or in exponent notation.
 QByteArray floatText(double d)
 {
     if (std::isnan(d))
         return "NaN";
     if (std::isinf(d))
         return d > 0 ? "Infinity" : "-Infinity";
-    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    char texto[32];
+    const auto fim = std::to_chars(texto, texto + sizeof texto, d).ptr;
+    return QByteArray(texto, int(fim - texto));
+}
+
+// A date-time as the server reads a timestamp: "yyyy-MM-dd HH:mm:ss.zzz", written digit by digit for the years
+// of four digits (a bound date costs no format parsing), by Qt's format for the others.
+QByteArray timestampText(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const int ano = d.year();
+    if (ano < 1 || ano > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    char texto[23];
+    const auto digitos = [&texto](int em, int valor, int quantos) {
+        for (int i = quantos - 1; i >= 0; --i, valor /= 10)
+            texto[em + i] = char('0' + valor % 10);
+    };
+    digitos(0, ano, 4);
+    texto[4] = '-';
+    digitos(5, d.month(), 2);
+    texto[7] = '-';
+    digitos(8, d.day(), 2);
+    texto[10] = ' ';
+    digitos(11, t.hour(), 2);
+    texto[13] = ':';
+    digitos(14, t.minute(), 2);
+    texto[16] = ':';
+    digitos(17, t.second(), 2);
+    texto[19] = '.';
+    digitos(20, t.msec(), 3);
+    return QByteArray(texto, sizeof texto);
 }
 
 }  // namespace
@@ -63,10 +97,18 @@ QByteArray textArrayLiteral(const QStringList& items, const QString& what)
 QByteArray floatArrayLiteral(const QList<double>& items)
 {
     QByteArray out("{");
+    out.reserve(items.size() * 12 + 2);
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
             out += ',';
-        out += std::isnan(items[i]) ? QByteArray("NULL") : floatText(items[i]);
+        if (std::isnan(items[i]))
+            out += "NULL";
+        else if (std::isinf(items[i]))
+            out += floatText(items[i]);
+        else {
+            char texto[32];
+            out.append(texto, std::to_chars(texto, texto + sizeof texto, items[i]).ptr - texto);
+        }
     }
     out += '}';
     return out;
@@ -644,7 +686,7 @@ BindValue bindValue(const Param& p)
             const QDateTime dt = variantToDateTime(v);
             if (!dt.isValid())
                 throw zorla::Error(platformText(PlatformMsg::ParameterInvalidDate).arg(p.name()));
-            b.data = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            b.data = timestampText(dt);
         }
         break;
     }
@@ -685,7 +727,9 @@ BindValue bindValue(const Param& p)
             b.data = bytes;
         } else if (!null) {
             const QString s = v.typeId() == QMetaType::QString ? v.toString() : variantToText(v);
-            requireTextWithoutNul(s, QStringLiteral("O parâmetro '%1'").arg(p.name()));
+            // The refusal's text is made only for a text that holds a NUL.
+            if (s.contains(QChar(u'\0')))
+                requireTextWithoutNul(s, QStringLiteral("O parâmetro '%1'").arg(p.name()));
             if (!s.isEmpty())
                 b.data = s.toUtf8();
             else

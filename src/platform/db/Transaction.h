@@ -43,15 +43,18 @@ public:
     // takes it over.
     [[nodiscard]] explicit Transaction(Database& db, Open open = Join);
     // Rolls back the transaction this object began or took over unless it was committed or has ended
-    // otherwise. Never throws: a rollback that fails (the connection gone) is logged, and the failure that
-    // ended the scope is the one that travels.
+    // otherwise. Never throws: a rollback that fails is logged, and the failure that ended the scope is the one
+    // that travels. A transaction whose connection was lost is ended as the server ended it, rolled back, with
+    // nothing sent: the rows datasets applied in it are applied again by their next save.
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     // Commits the transaction this object began or took over (a joined one is left to its owner). One that
     // another object ended already has nothing left to commit. Throws DbError when the server refuses or the
-    // connection fails, and std::logic_error when called a second time.
+    // connection fails, and std::logic_error when called a second time. A connection lost while the COMMIT
+    // waited for its answer throws the loss as DbError::Loss::CommitUnanswered (stored or not, unknown; its rows
+    // are not applied again); one lost before it, as the plain loss (nothing stored).
     void commit();
 
     [[nodiscard]] State state() const { return state_; }
@@ -65,6 +68,8 @@ public:
 private:
     // The transaction this object holds is still the one open on the connection.
     bool stillOpen() const;
+    // The connection was lost while this object's transaction was the one open on it.
+    bool lostHere() const;
 
     Database& db_;
     bool owned_ = false;

@@ -1,4 +1,5 @@
 #include "platform/format/DateFormat.h"
+#include "platform/PlatformText.h"
 #include "platform/DateTime.h"
 
 namespace zorla::fmt {
@@ -352,11 +353,6 @@ std::optional<QTime> scanTime(Scanner& sc, const FormatSettings& fs)
     return QTime(hour, minute, second, msec);
 }
 
-QString invalid(const QString& text, const char* what)
-{
-    return QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what));
-}
-
 }  // namespace
 
 // ---- formatDateTime ---------------------------------------------------------------------------------------
@@ -431,21 +427,21 @@ QDate strToDate(const QString& text, const FormatSettings& settings)
 {
     if (const auto v = tryStrToDate(text, settings))
         return *v;
-    throw ConversionError(invalid(text, "date"));
+    throw ConversionError(platformText(PlatformMsg::InvalidDate).arg(text));
 }
 
 QTime strToTime(const QString& text, const FormatSettings& settings)
 {
     if (const auto v = tryStrToTime(text, settings))
         return *v;
-    throw ConversionError(invalid(text, "time"));
+    throw ConversionError(platformText(PlatformMsg::InvalidTime).arg(text));
 }
 
 QDateTime strToDateTime(const QString& text, const FormatSettings& settings)
 {
     if (const auto v = tryStrToDateTime(text, settings))
         return *v;
-    throw ConversionError(invalid(text, "date and time"));
+    throw ConversionError(platformText(PlatformMsg::InvalidDateTime).arg(text));
 }
 
 QDate strToDate(const QString& text) { return strToDate(text, formatSettings()); }

@@ -42,21 +42,21 @@ QString formatDateTime(const QString& pattern, const QDate& value, const FormatS
 // Reads a date in the short date format's order (day, month, year for "dd/mm/yyyy") with the settings' date
 // separator, blanks allowed around the numbers. Each number has 1 to 4 digits (leading zeros aside); a year of
 // 1 or 2 digits is placed by expandTwoDigitYear, a missing year ("15/03") is the current one. The date must
-// exist ("31/02/2024" does not). Throws ConversionError "'<text>' is not a valid date".
+// exist ("31/02/2024" does not). Throws ConversionError "'<text>' não é uma data válida".
 QDate strToDate(const QString& text);
 QDate strToDate(const QString& text, const FormatSettings& settings);
 std::optional<QDate> tryStrToDate(const QString& text);
 std::optional<QDate> tryStrToDate(const QString& text, const FormatSettings& settings);
 
 // Reads h:n, h:n:s or h:n:s<decimal separator>zzz with the settings' time separator, optionally followed by
-// "AM"/"PM", "A"/"P" or the settings' am/pm strings (any case). Throws "'<text>' is not a valid time".
+// "AM"/"PM", "A"/"P" or the settings' am/pm strings (any case). Throws "'<text>' não é uma hora válida".
 QTime strToTime(const QString& text);
 QTime strToTime(const QString& text, const FormatSettings& settings);
 std::optional<QTime> tryStrToTime(const QString& text);
 std::optional<QTime> tryStrToTime(const QString& text, const FormatSettings& settings);
 
 // A date, a date followed by a time, or a time alone (on the zero date, 30/12/1899).
-// Throws "'<text>' is not a valid date and time".
+// Throws "'<text>' não é uma data e hora válida".
 QDateTime strToDateTime(const QString& text);
 QDateTime strToDateTime(const QString& text, const FormatSettings& settings);
 std::optional<QDateTime> tryStrToDateTime(const QString& text);

@@ -1,4 +1,5 @@
 #include "platform/format/NumberFormat.h"
+#include "platform/PlatformText.h"
 
 #include "platform/format/Decimal.h"
 
@@ -212,11 +213,6 @@ QString specialValue(double value)
 }
 
 // ---- text to number ---------------------------------------------------------------------------------------
-
-QString invalid(const QString& text, const char* what)
-{
-    return QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what));
-}
 
 std::optional<double> parseFloat(const QString& text, const FormatSettings& fs)
 {
@@ -436,7 +432,7 @@ double strToFloat(const QString& text, const FormatSettings& fs)
 {
     if (const auto v = parseFloat(text, fs))
         return *v;
-    throw ConversionError(invalid(text, "floating point value"));
+    throw ConversionError(platformText(PlatformMsg::InvalidFloat).arg(text));
 }
 
 double strToFloat(const QString& text) { return strToFloat(text, formatSettings()); }
@@ -448,14 +444,14 @@ int strToInt(const QString& text)
 {
     if (const auto v = parseInt<int>(text))
         return *v;
-    throw ConversionError(invalid(text, "integer value"));
+    throw ConversionError(platformText(PlatformMsg::InvalidInteger).arg(text));
 }
 
 std::int64_t strToInt64(const QString& text)
 {
     if (const auto v = parseInt<std::int64_t>(text))
         return *v;
-    throw ConversionError(invalid(text, "integer value"));
+    throw ConversionError(platformText(PlatformMsg::InvalidInteger).arg(text));
 }
 
 }  // namespace zorla::fmt

@@ -44,7 +44,7 @@ QString floatToStr(double value, const FormatSettings& settings);
 // Reads [blanks][sign]digits[decimal separator digits][E|e[sign]digits][blanks], with the settings' decimal
 // separator only: "." (unless it is the separator), thousands separators and other blanks than spaces are
 // refused. At least one mantissa digit ("1," and ",5" are fine). Throws ConversionError
-// "'<text>' is not a valid floating point value", also when the value overflows a double.
+// "'<text>' não é um número válido", also when the value overflows a double.
 double strToFloat(const QString& text);
 double strToFloat(const QString& text, const FormatSettings& settings);
 std::optional<double> tryStrToFloat(const QString& text);
@@ -52,7 +52,7 @@ std::optional<double> tryStrToFloat(const QString& text, const FormatSettings& s
 
 // Reads [spaces][sign]digits, or hexadecimal after "$" or "0x" ("$FF", "-0x10"). No trailing blanks.
 // The decimal value must fit; a hexadecimal one may use all the bits ("$FFFFFFFF" is -1).
-// Throws ConversionError "'<text>' is not a valid integer value".
+// Throws ConversionError "'<text>' não é um número inteiro válido".
 int strToInt(const QString& text);
 std::optional<int> tryStrToInt(const QString& text);
 std::int64_t strToInt64(const QString& text);

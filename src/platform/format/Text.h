@@ -25,6 +25,11 @@ QString lowerAscii(const QString& text);
 // U+0090 and U+009D). A UTF-16 text with an odd last byte ends in U+FFFD.
 QString decodeText(const QByteArray& bytes);
 
+// UTF-8 bytes that are a part of a text (a line, a field, a JSON value): a byte-order mark that begins them is a
+// character of the text (U+FEFF), as it is anywhere else. QString::fromUtf8 drops such a mark; only a whole file's
+// start is its mark (decodeText). Bytes that are not UTF-8 give U+FFFD, as fromUtf8's.
+QString decodeUtf8Part(QByteArrayView bytes);
+
 // The bytes as Windows-1252, without looking for anything else.
 QString decodeWindows1252(const QByteArray& bytes);
 

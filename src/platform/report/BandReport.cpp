@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorla::report {
 
@@ -378,6 +379,7 @@ bool Layouter::build(Band& band, Placed& out)
             it.imageId = doc_.addImage(e.image);
             it.stretch = e.stretch;
             it.smooth = e.smooth;
+            it.modules = e.modules;
             out.items.push_back(std::move(it));
             break;
         }
@@ -425,6 +427,11 @@ void Layouter::place(Placed& placed, double top)
     const std::size_t base = items.size();
     for (DisplayItem& it : placed.items) {
         it.rectMm.translate(content_.left(), top);
+        if (it.modules) {
+            // At whole 1/96 inch of the page (DisplayItem::modules), wherever the band falls.
+            const auto grid = [](double mm) { return std::round(mm * 96 / 25.4) * 25.4 / 96; };
+            it.rectMm.moveTopLeft(QPointF(grid(it.rectMm.left()), grid(it.rectMm.top())));
+        }
         items.push_back(std::move(it));
     }
     for (const auto& [i, prefix] : placed.pageNumberItems)

@@ -78,6 +78,9 @@ struct Element {
     bool stretch = false;  // image scaled to the rectangle
     // Image scaled with smoothing; bar and QR codes clear it so that their modules keep sharp edges.
     bool smooth = true;
+    // A one-bit picture of a 2-D code's square modules (a QR symbol, its quiet zone in its margin): painted as
+    // vector squares, kept square and centred in the rectangle, whatever stretch says (DisplayItem::modules).
+    bool modules = false;
     bool enabled = true;
     // A memo that keeps its rectangle's height: a line is kept when its letters end inside the rectangle.
     bool fixedHeight = false;

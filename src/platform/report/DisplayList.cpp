@@ -86,12 +86,13 @@ QString Document::toText() const
                 break;
             case DisplayItem::Kind::Image: {
                 const QImage img = image(it.imageId);
-                out += QStringLiteral("  image %1 %2 %3x%4%5%6\n")
+                out += QStringLiteral("  image %1 %2 %3x%4%5%6%7\n")
                            .arg(rectText(it.rectMm), it.imageId)
                            .arg(img.width())
                            .arg(img.height())
                            .arg(it.stretch ? QStringLiteral(" stretch") : QString(),
-                                it.smooth ? QString() : QStringLiteral(" sharp"));
+                                it.smooth ? QString() : QStringLiteral(" sharp"),
+                                it.modules ? QStringLiteral(" modules") : QString());
                 break;
             }
             }

@@ -41,6 +41,13 @@ struct DisplayItem {
     QString imageId;
     bool stretch = false;  // image scaled to the rectangle; otherwise drawn at its own size from the corner
     bool smooth = true;    // image scaled with smoothing
+    // The image is a one-bit picture of a 2-D code's square modules: each dark pixel is painted as a square of
+    // vector (one filled path for the whole code, on white), the picture kept square and as large as the
+    // rectangle holds, centred in it. A PDF or a printer gets the code as sharp as its resolution allows and
+    // a reader at any resolution finds square modules, never a picture resampled. The report places such a
+    // rectangle at whole 1/96 inch of the page (a screen's pixel at 100 %), so that a code whose modules are
+    // whole 1/96 inch shows whole pixels on a screen at 100 %, wherever its band falls.
+    bool modules = false;
 };
 
 struct Page {

@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -69,6 +70,44 @@ void drawJustified(QPainter& painter, const QRectF& rc, const QString& text, boo
         x += width + gap;
     }
     painter.restore();
+}
+
+// A one-bit picture of square modules as vector squares: the picture square and centred in the rectangle, white
+// under it, every run of dark pixels of a row one rectangle of the one path that is filled. Filled as one path,
+// modules that touch leave no seam between them where a renderer's smoothing meets two edges. A picture whose
+// corner and modules fall on whole 1/96 inch (to a millionth) is painted exactly there: the rounding of the
+// conversions would otherwise leave every edge a hair short of its pixel, which a renderer at 96 dots per inch
+// smooths into a grey fringe along every module.
+void paintModules(QPainter& painter, const QRectF& rc, const QImage& img)
+{
+    // Device units per 1/96 inch, across and down.
+    const double gridX = painter.device()->logicalDpiX() / 96.0, gridY = painter.device()->logicalDpiY() / 96.0;
+    const auto exact = [](double v, double grid) {
+        const double n = std::round(v / grid);
+        return std::abs(v / grid - n) < 1e-6 * std::max(1.0, std::abs(n)) ? n * grid : v;
+    };
+    const double side = std::min(rc.width() / img.width(), rc.height() / img.height());
+    const double stepX = exact(side, gridX), stepY = exact(side * gridY / gridX, gridY);
+    const QPointF origin(exact(rc.center().x() - stepX * img.width() / 2, gridX),
+                         exact(rc.center().y() - stepY * img.height() / 2, gridY));
+    painter.fillRect(QRectF(origin, QSizeF(stepX * img.width(), stepY * img.height())), Qt::white);
+    const QImage bits = img.convertToFormat(QImage::Format_Grayscale8);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (int y = 0; y < bits.height(); ++y) {
+        const uchar* row = bits.constScanLine(y);
+        for (int x = 0; x < bits.width();) {
+            if (row[x] >= 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < bits.width() && row[x] < 128)
+                ++x;
+            path.addRect(QRectF(origin.x() + start * stepX, origin.y() + y * stepY, (x - start) * stepX, stepY));
+        }
+    }
+    painter.fillPath(path, Qt::black);
 }
 
 }  // namespace
@@ -143,7 +182,9 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, bool smoot
             if (img.isNull())
                 break;
             painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && it.smooth);
-            if (it.stretch) {
+            if (it.modules) {
+                paintModules(painter, rc, img);
+            } else if (it.stretch) {
                 painter.drawImage(rc, img);
             } else {
                 // At the picture's own size, cut at the element's edges.

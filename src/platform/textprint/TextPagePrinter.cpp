@@ -55,6 +55,21 @@ void TextPagePrinter::reportNotOpen(const QString& message)
         errorBox_(message);
 }
 
+namespace {
+
+// A control character typed or pasted into a value (a tab, a line break) takes one cell as a blank: drawn, a
+// tab would jump to the painter's tab stop and push the rest of the text off its field or off the sheet.
+QString blanksForControls(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return out;
+}
+
+}  // namespace
+
 bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags, const QColor& color, CutRule rule)
 {
     if (!open_) {
@@ -72,21 +87,23 @@ bool TextPagePrinter::ImpF(int line, int column, const QString& text, int flags,
     }
     if (text.isEmpty())
         return true;
+    const QString ink = blanksForControls(text);
     const int recorded = flags == 0 ? defaultFlags_ : flags;
     Page& page = pages_.back();
     TextRecord record;
     record.line = line;
     record.column = column;
-    record.text = text;
+    record.text = ink;
     record.flags = recorded;
     record.pitch = pitchOfFlags(recorded).value_or(pitch_);
     record.color = color;
-    record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(text.size()));
+    record.keepEnd = std::clamp<int>(rule.keepEnd, 0, int(ink.size()));
     record.joint = std::clamp<int>(rule.joint, 0, record.keepEnd);
     record.pieces = record.keepEnd > 0 ? QString() : rule.pieces;
-    record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(text.size()));
+    record.wholeStart = std::clamp<int>(rule.wholeStart, 0, int(ink.size()));
+    record.fill = rule.fill;
     record.fixed = rule.fixed;
-    record.written = text;
+    record.written = ink;
     record.writtenColumn = column;
     stopAtFormEdge(record);
     if (record.text.isEmpty()) {
@@ -127,27 +144,80 @@ QString chopped(QString text)
     return text;
 }
 
+// Whether a character belongs to a word that reads as one value: letters, digits and the marks that join them
+// in numbers, dates, hours, plates and registrations ("1.234,500", "07/03/2025", "ABC-1234").
+bool inWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'.' || c == u',' || c == u'/' || c == u':' || c == u'-';
+}
+
+// The longest word taken for one value: the values of the forms are shorter (a seal list of its column's 30
+// characters, a weight of 22); a longer word holding a digit is a text typed without blanks, cut as text.
+constexpr qsizetype LongestValue = 40;
+
+// The first `room` characters of a text; a cut that would fall inside a word holding a digit falls before that
+// word, which goes whole. A word longer than any one value is a text typed without blanks: cut as text, or, in
+// a value (`valor`: a list of invoices or seals typed as "5001/5002/5003"), between two of its numbers, never
+// inside one.
+QString leftWhole(const QString& text, qsizetype room, bool valor)
+{
+    room = std::clamp<qsizetype>(room, 0, text.size());
+    if (room == 0 || room == text.size() || !inWord(text.at(room - 1)) || !inWord(text.at(room)))
+        return text.left(room);
+    qsizetype start = room, end = room;
+    while (start > 0 && inWord(text.at(start - 1)))
+        --start;
+    while (end < text.size() && inWord(text.at(end)))
+        ++end;
+    if (end - start > LongestValue) {
+        if (!valor || !text.at(room - 1).isLetterOrNumber() || !text.at(room).isLetterOrNumber())
+            return text.left(room);
+        qsizetype inicio = room, fim = room;
+        while (inicio > start && text.at(inicio - 1).isLetterOrNumber())
+            --inicio;
+        while (fim < end && text.at(fim).isLetterOrNumber())
+            ++fim;
+        for (qsizetype i = inicio; i < fim; ++i)
+            if (text.at(i).isDigit())
+                return text.left(inicio);
+        return text.left(room);
+    }
+    for (qsizetype i = start; i < end; ++i)
+        if (text.at(i).isDigit())
+            return text.left(start);
+    return text.left(room);
+}
+
+// Whether a text holds a letter or a digit: what stands before a value that went is no text of its own when it
+// is only its joint (" -", " /").
+bool readable(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 // The text cut to at most `room` characters by its rule, without the blanks it would end on: the end it keeps
 // whole stays, the words before it give way (a word that does not fit whole goes), and the joint with them
 // when none is left; a room too short for the value at the end leaves the value out whole and cuts what
-// stands before it (part of a plate or of the last invoice reads as another).
-QString cutTo(const TextRecord& r, qsizetype room)
+// stands before it (part of a plate or of the last invoice reads as another). No cut ends inside a word
+// holding a digit.
+QString cutWithin(const TextRecord& r, qsizetype room)
 {
-    room = std::max<qsizetype>(0, room);
     if (room < r.wholeStart)
         return {};
     if (!r.pieces.isEmpty() && room < r.text.size()) {
         // The values that fit whole, else the first one cut.
         const qsizetype fim = r.text.lastIndexOf(r.pieces, room);
-        return chopped(r.text.left(fim >= 0 ? fim : room));
+        return chopped(fim >= 0 ? r.text.left(fim) : leftWhole(r.text, room, r.fill));
     }
     const QString end = r.text.right(r.keepEnd);
     const QString value = end.mid(r.joint).trimmed();
     const QString head = r.text.left(r.text.size() - r.keepEnd);
     if (r.keepEnd == 0)
-        return chopped(r.text.left(room));
-    if (room < value.size())
-        return chopped(head.left(room));
+        return chopped(leftWhole(r.text, room, r.fill));
+    if (room < value.size()) {
+        const QString kept = chopped(leftWhole(head, room, r.fill));
+        return readable(kept) ? kept : QString();
+    }
     if (room >= r.keepEnd) {
         QString words = head.left(room - r.keepEnd);
         if (words.size() < head.size() && head.at(words.size()) != u' ')
@@ -157,6 +227,16 @@ QString cutTo(const TextRecord& r, qsizetype room)
             return words + end;
     }
     return value;
+}
+
+// The cut by the rule; a value of which nothing is left prints as the fill mark across the room.
+QString cutTo(const TextRecord& r, qsizetype room)
+{
+    room = std::max<qsizetype>(0, room);
+    const QString kept = cutWithin(r, room);
+    if (r.fill && inkedSpan(kept).first < 0)
+        return QString(std::min<qsizetype>(room, r.text.size()), FillMark);
+    return kept;
 }
 
 // What a cut left out: the characters of `text` that `kept` lacks, in their order (from the middle of a text
@@ -188,6 +268,8 @@ void keep(TextRecord& r, const QString& kept)
     }
     if (!kept.startsWith(r.text.left(r.wholeStart)))
         r.wholeStart = 0;
+    if (r.fill && !kept.isEmpty() && kept.count(FillMark) == kept.size() && kept != r.text)
+        r.filled = true;
     r.text = kept;
 }
 
@@ -199,6 +281,10 @@ void logCut(int page, const TextRecord& r)
     if (r.text.trimmed().isEmpty())
         qCWarning(lcTextPrint).noquote()
             << where + QStringLiteral("nothing of \"%1\" prints: %2").arg(r.written.trimmed(), r.cutWhy);
+    else if (r.filled)
+        qCWarning(lcTextPrint).noquote()
+            << where + QStringLiteral("\"%1\" does not fit, \"%2\" prints in its place: %3")
+                           .arg(r.written.trimmed(), r.text.trimmed(), r.cutWhy);
     else
         qCWarning(lcTextPrint).noquote()
             << where + QStringLiteral("\"%1\" prints, \"%2\" is left out: %3")

@@ -25,13 +25,17 @@
 //     to print over one another (a label, then a text that starts with as many blanks).
 //   - A text stops at the form's last column (TamanhoQteColunas cells of the default pitch): the form's
 //     paper ends there. What the edge leaves out is kept on the record (pastEdge) for the text copy to list.
+//   - A cut never ends inside a word that holds a digit (a number, a plate, a date, a registration: letters,
+//     digits and the marks ".,/:-" that join them, up to 40 characters): such a word goes whole, what stands
+//     before it stays. Part of a number reads as another number.
 //   - A text's CutRule says how it may be cut: the end of a text built of two values where the second is
 //     to be read whole (the plate after the equipment's name) stays whole while the room allows, the first
 //     value shortening instead; the values of a list that may only print whole (the SIF after the seals:
 //     part of a number reads as another number) go whole when the room is short; a fixed text (a
 //     marker such as "CONTINUA...", a label such as "OBS:") is never cut by its neighbour: the other text
 //     gives way, the one on its left cut as above, the one on its right moved right until one blank stands
-//     between them.
+//     between them; a value (a weight, a total, a date, a plate standing alone) of which the cut leaves
+//     nothing prints as fill marks ("#") across its room instead, which no reader takes for a number.
 // Each text cut or moved is logged once, when its page is finished (NovaPagina, close): the page, line and
 // column, what prints, what is left out of the text the layout wrote and why (the last cut's reason: a text
 // the form's edge cut may be cut again by a field written later); a text cut down to nothing at once, as
@@ -65,19 +69,21 @@ struct TextRecord {
     int joint = 0;       // CutRule
     QString pieces;      // CutRule
     int wholeStart = 0;  // CutRule
+    bool fill = false;   // CutRule
     bool fixed = false;  // CutRule
     QString pastEdge;    // what the form's last column left out of the text
     // For the log: the text and column the layout wrote, why the page printer cut and why it moved the text.
     QString written;
     int writtenColumn = 0;
     QString cutWhy, movedWhy;
+    bool filled = false;  // what prints is the fill mark in place of the text
 
     // What prints: the log's own fields do not count.
     bool operator==(const TextRecord& o) const
     {
         return line == o.line && column == o.column && text == o.text && flags == o.flags && pitch == o.pitch &&
                color == o.color && keepEnd == o.keepEnd && joint == o.joint && pieces == o.pieces && wholeStart == o.wholeStart &&
-               fixed == o.fixed &&
+               fill == o.fill && fixed == o.fixed &&
                pastEdge == o.pastEdge;
     }
 };
@@ -99,9 +105,16 @@ struct CutRule {
     // temperature's degrees before their unit, "-18,75" of "-18,75 GRAUS"): a room shorter than they are
     // leaves the whole text out; a longer one cuts what follows them.
     int wholeStart = 0;
+    // The text is a value a reader takes for a number or an identity: when a cut leaves none of its ink, it
+    // prints as FillMark, one a character of the room left, so that the form shows a value stood there and
+    // nobody reads a number into it.
+    bool fill = false;
     // Never cut by a neighbour (see above).
     bool fixed = false;
 };
+
+// What stands in a value's room when the value does not fit it.
+inline constexpr QChar FillMark = u'#';
 
 struct Page {
     std::vector<TextRecord> records;  // in the order they were accepted; later ones print over earlier ones

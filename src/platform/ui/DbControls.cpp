@@ -274,8 +274,8 @@ void DbEdit::load()
 
 void DbEdit::store()
 {
-    QString value = mask_.isEmpty() ? text() : mask_.value(displayText());
-    field()->setAsString(value);
+    // A date or time that does not exist (31/02/2025, 25:00) is refused in the user's language, naming it.
+    setFieldText(*field(), mask_.isEmpty() ? text() : mask_.value(displayText()));
 }
 
 void DbEdit::edited()
@@ -822,6 +822,8 @@ void DbDateEdit::load()
 
 void DbDateEdit::store()
 {
+    // A save while the user is still typing a date takes the date typed, or the date before a refused one.
+    finishDateTyping(this);
     const QDate d = value();
     field()->setValue(d.isValid() ? QVariant(d) : QVariant());
 }

@@ -2,6 +2,7 @@
 #include "platform/DateTime.h"
 #include "platform/PlatformText.h"
 
+#include "platform/format/ConversionError.h"
 #include "platform/ui/DateTyping.h"
 #include "platform/ui/FieldInput.h"
 
@@ -19,6 +20,7 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -853,6 +855,9 @@ void DbGrid::writeEditor(QWidget* editor)
         return;
     const QModelIndex index = editorIndex_;
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        // A date still being typed is settled first; a refused one leaves the cell as it was.
+        if (!finishDateTyping(date))
+            date->setProperty("zorlaChanged", false);
         if (date->property("zorlaChanged").toBool()) {
             date->setProperty("zorlaChanged", false);
             model_->write(index, makeDateTime(date->date()), Qt::EditRole);
@@ -863,8 +868,17 @@ void DbGrid::writeEditor(QWidget* editor)
     const QVariant typed = editor->property(name.constData());
     if (typed.toString() == index.data(Qt::EditRole).toString())
         return;  // unchanged: no edit
-    if (model_->write(index, typed, Qt::EditRole))
-        editedColumn_ = index.column();
+    try {
+        if (model_->write(index, typed, Qt::EditRole))
+            editedColumn_ = index.column();
+    } catch (const fmt::ConversionError&) {
+        // A date or time typed into a text cell that is no such value: refused in the user's language.
+        const db::Field* f = model_->fieldOfColumn(index.column());
+        const QString recusa = f ? invalidFieldText(*f, typed.toString()) : QString();
+        if (recusa.isEmpty())
+            throw;
+        throw Error(recusa);
+    }
 }
 
 void DbGrid::commitData(QWidget* editor)
@@ -882,12 +896,41 @@ void DbGrid::commitData(QWidget* editor)
     }
 }
 
+bool DbGrid::tabLeaves(bool next)
+{
+    const QModelIndex atual = currentIndex();
+    if (!atual.isValid())
+        return true;
+    const QModelIndex destino = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!destino.isValid() || destino == atual)
+        return true;
+    // The order the cells are walked in: row by row, each row in the order its columns are shown.
+    const auto ordem = [this](const QModelIndex& i) { return std::pair(i.row(), header_->visualIndex(i.column())); };
+    return next ? ordem(destino) < ordem(atual) : ordem(destino) > ordem(atual);
+}
+
+bool DbGrid::focusNextPrevChild(bool next)
+{
+    if (tabKeyNavigation() && !editor_ && tabLeaves(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (commitFailed_ && editor == editor_) {
         editor->setFocus();
         return;
     }
+    // Tab out of the last cell's editor (Shift+Tab out of the first's) leaves the grid, as from the cell.
+    const bool proximo = hint == QAbstractItemDelegate::EditNextItem;
+    const bool sai = (proximo || hint == QAbstractItemDelegate::EditPreviousItem) && tabLeaves(proximo);
+    if (sai)
+        hint = QAbstractItemDelegate::NoHint;
+    const auto saida = qScopeGuard([this, sai, proximo] {
+        if (sai)
+            QWidget::focusNextPrevChild(proximo);
+    });
     QTableView::closeEditor(editor, hint);
     if (editor == editor_) {
         editor_ = nullptr;

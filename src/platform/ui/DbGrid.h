@@ -25,6 +25,8 @@
 // - Cell editors (DbColumn::editor): text; a button edit, whose "..." runs the column's onButtonClick
 //   (a search that fills the row's fields itself); a drop-down list of fixed values; a date editor.
 // - cellStyle lets the screen colour and set the font of each cell before it is painted.
+// - Tab and Shift+Tab move cell by cell, an open editor's included; from the last cell (Shift+Tab: the first)
+//   they leave the grid, so that the controls after it are reached by keyboard.
 // - Every slot and event of the grid runs inside LibraryApp's guard.
 
 #include "platform/db/DataSource.h"
@@ -178,8 +180,13 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab walk the cells; from the last cell (Shift+Tab: the first) they leave the grid for the
+    // next (previous) control instead of wrapping round to the other end.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether Tab (next) or Shift+Tab from the current cell would wrap round the grid: the grid is left instead.
+    bool tabLeaves(bool next);
     class Model;
     class Delegate;
     class BandHeader;

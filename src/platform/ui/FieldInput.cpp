@@ -1,6 +1,8 @@
 #include "platform/ui/FieldInput.h"
 
+#include "platform/PlatformText.h"
 #include "platform/db/Field.h"
+#include "platform/format/ConversionError.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/ui/LibraryApp.h"
 
@@ -77,6 +79,28 @@ QString keepWithinLimit(const QString& before, const QString& after, int limit)
     return kept.left(limit - (kept.at(limit - 1).isHighSurrogate() ? 1 : 0));
 }
 
+QString invalidFieldText(const db::Field& field, const QString& text)
+{
+    switch (field.type()) {
+    case db::FieldType::Date: return platformText(PlatformMsg::InvalidDate).arg(text);
+    case db::FieldType::Time: return platformText(PlatformMsg::InvalidTime).arg(text);
+    case db::FieldType::DateTime: return platformText(PlatformMsg::InvalidDateTime).arg(text);
+    default: return {};
+    }
+}
+
+void setFieldText(db::Field& field, const QString& text)
+{
+    try {
+        field.setAsString(text);
+    } catch (const fmt::ConversionError&) {
+        const QString recusa = invalidFieldText(field, text);
+        if (recusa.isEmpty())
+            throw;
+        throw Error(recusa);
+    }
+}
+
 FieldInputGuard::FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field)
     : QObject(edit), edit_(edit), field_(std::move(field)), accepted_(edit->text())
 {
@@ -89,6 +113,21 @@ FieldInputGuard::FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> fi
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { edited(text); });
 }
 
+FieldInputGuard::FieldInputGuard(QLineEdit* edit, int limit)
+    : FieldInputGuard(edit, [] { return static_cast<db::Field*>(nullptr); })
+{
+    limit_ = limit;
+    // The guard cuts and beeps: the edit's own limit would cut a paste in silence before the guard sees it.
+    edit->setMaxLength(32767);
+}
+
+int FieldInputGuard::textLimit(const db::Field* field) const
+{
+    if (!edit_->inputMask().isEmpty())
+        return 0;
+    return field ? fieldTextLimit(*field) : limit_;
+}
+
 bool FieldInputGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly())
@@ -99,11 +138,11 @@ bool FieldInputGuard::eventFilter(QObject* watched, QEvent* event)
     if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
         return false;
     const db::Field* f = field_();
-    if (!f)
+    if (!f && limit_ <= 0)
         return false;
-    if (firstRefusedChar(*f, text).isNull()) {
+    if (!f || firstRefusedChar(*f, text).isNull()) {
         // A text field that is full takes no more characters.
-        const int limit = edit_->inputMask().isEmpty() ? fieldTextLimit(*f) : 0;
+        const int limit = textLimit(f);
         if (limit <= 0 || edit_->text().size() - edit_->selectedText().size() + text.size() <= limit)
             return false;
     }
@@ -114,9 +153,9 @@ bool FieldInputGuard::eventFilter(QObject* watched, QEvent* event)
 void FieldInputGuard::edited(const QString& text)
 {
     const db::Field* f = field_();
-    if (!f)
+    if (!f && limit_ <= 0)
         return;
-    const int limit = edit_->inputMask().isEmpty() ? fieldTextLimit(*f) : 0;
+    const int limit = textLimit(f);
     if (limit > 0 && text.size() > limit) {
         // A paste or a drop longer than the room left: what fits is kept.
         const QString kept = keepWithinLimit(accepted_, text, limit);
@@ -126,7 +165,7 @@ void FieldInputGuard::edited(const QString& text)
         LibraryApp::instance().messages().beep();
         return;
     }
-    if (firstRefusedChar(*f, text).isNull())
+    if (!f || firstRefusedChar(*f, text).isNull())
         return;
     // Only a paste or a drop gets here: typed characters were refused above.
     const QString nome = f->displayLabel.isEmpty() ? f->name() : f->displayLabel;

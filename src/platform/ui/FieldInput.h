@@ -32,20 +32,32 @@ int fieldTextLimit(const db::Field& field);
 // edit inserted is cut to the room left (the text around it stays whole).
 QString keepWithinLimit(const QString& before, const QString& after, int limit);
 
+// The refusal of a text typed into a date, time or date-time field that is no such value ("31/02/2025"), in the
+// user's language and naming the text; empty for a field of another kind.
+QString invalidFieldText(const db::Field& field, const QString& text);
+// Writes a typed text into the field (Field::setAsString); a date or time that does not exist is refused with
+// invalidFieldText, any other refusal passes on as it is.
+void setFieldText(db::Field& field, const QString& text);
+
 // Guards a line edit bound to a field; lives as the edit's child. `field` names the field at each
 // keystroke (the binding may change, or the field be gone: then nothing is checked).
 class FieldInputGuard : public QObject {
 public:
     FieldInputGuard(QLineEdit* edit, std::function<db::Field*()> field);
+    // An edit bound to no field that takes at most limit characters (what a command is given, such as a new
+    // record's description): keys beyond it beep and a paste keeps what fits, with a beep, as a field's edit.
+    FieldInputGuard(QLineEdit* edit, int limit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void edited(const QString& text);
+    int textLimit(const db::Field* field) const;
 
     QLineEdit* edit_;
     std::function<db::Field*()> field_;
+    int limit_ = 0;  // the fixed limit of an edit bound to no field
     QString accepted_;  // the last text that the field can hold
 };
 

@@ -212,40 +212,54 @@ void ListaSif(TF_CertificadoInspecao& form, int linha, int coluna, const QString
     } restaura{deslocamento, deslocamento};
     // The last column a SIF may take: one blank before the next field of the line, shifted as the frame is.
     const int ultima = limite + deslocamento - 2;
-    // The list is one text: its entries, 5 columns apart, read as the list they are (",1234,4321"); an entry
-    // longer than its 5 columns stops before the next one, one blank before it when that one starts with a
-    // character, as the page printer would stop it.
+    // The list is one text: its entries, 5 columns apart, read as the list they are (",1234,4321"). An entry
+    // longer than its 5 columns has its room up to the next one, one blank before it when that one starts with a
+    // character; a SIF longer than that room gives way to the fill mark ("#") after its prefix, never printing
+    // its first digits (they would read as another SIF).
     const int inicioLista = coluna + deslocamento;
     QString lista;
-    QStringList fora;
+    QStringList fora, preenchidos;
     // A read that fails leaves the SIFs read so far printed, as a list written SIF by SIF would.
     struct Escreve {
         TF_CertificadoInspecao& form;
         const int linha, coluna;
         const QString& lista;
+        const QString& prefixo;
         ~Escreve()
         {
+            // Moved or cut, the list stops between two of its entries.
             if (!lista.isEmpty())
-                escreve(form.RDprint1(), linha, coluna, lista);
+                escreveComCorte(form.RDprint1(), linha, coluna, lista, ImpF64, {.pieces = prefixo});
         }
-    } escreveLista{form, linha, inicioLista, lista};
+    } escreveLista{form, linha, inicioLista, lista, prefixo};
+    qsizetype inicioAnterior = -1;  // where the entry printed last starts in the list
     for (sif.first(); !sif.eof(); sif.next()) {
-        const QString texto = prefixo + Texto(sif, u"SIF");
+        const QString numero = Texto(sif, u"SIF");
+        const QString texto = prefixo + numero;
         const int inicio = coluna + deslocamento;
         if (fora.isEmpty() && inicio + int(texto.size()) - 1 <= ultima) {
             const int offset = inicio - inicioLista;
             const bool comCaractere = !texto.isEmpty() && texto.at(0) != u' ';
-            if (lista.size() > offset) {
-                lista.truncate(std::max(0, comCaractere ? offset - 1 : offset));
+            if (lista.size() > offset && inicioAnterior >= 0) {
+                const qsizetype cabe = std::max(0, comCaractere ? offset - 1 : offset) - inicioAnterior;
+                preenchidos << Trim(lista.mid(inicioAnterior + prefixo.size()));
+                lista = lista.left(inicioAnterior) + prefixo.left(cabe) +
+                        QString(std::max<qsizetype>(0, cabe - prefixo.size()), textprint::FillMark);
                 while (lista.endsWith(u' '))
                     lista.chop(1);
             }
             lista = lista.leftJustified(offset, u' ') + texto;
+            inicioAnterior = offset;
         } else {
-            fora << Trim(texto.mid(prefixo.size()));
+            fora << Trim(numero);
         }
         deslocamento += 5;
     }
+    if (!preenchidos.isEmpty())
+        qCWarning(lcQuadro).noquote() << QStringLiteral("line %1: the SIF list gives each SIF 5 columns; longer ones, "
+                                                        "which the next would cut, print as the fill mark: %2")
+                                             .arg(linha)
+                                             .arg(preenchidos.join(QStringLiteral(", ")));
     if (!fora.isEmpty())
         qCWarning(lcQuadro).noquote() << QStringLiteral("line %1: the SIF list stops before column %2, where the next "
                                                         "field begins; left out: %3")
@@ -269,6 +283,121 @@ textprint::CutRule CorteSeparado(const QString& texto, const Separador& separado
     if (separador.valoresInteirosOuNada)
         return {.pieces = separador.texto};
     return {.keepEnd = int(texto.size() - em), .joint = separador.solto};
+}
+
+namespace {
+
+bool temDigito(QStringView texto)
+{
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool temLetra(QStringView texto)
+{
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// A word of marks only ("-", ":", "/"): it joins, it says nothing.
+bool soMarcas(QStringView texto)
+{
+    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A registration number at the end of a text with its label: the number (the last word, holding a digit), the
+// label before it (the word before, with letters and no digit, past words of marks only), and the joint before
+// them (the blanks and words of marks only that follow the last word of what stands before). The end kept whole
+// runs from the joint; with nothing before it, it is the whole text.
+textprint::CutRule CorteRegistro(const QString& texto)
+{
+    struct Palavra {
+        qsizetype inicio, fim;
+    };
+    std::vector<Palavra> palavras;
+    for (qsizetype i = 0; i < texto.size();) {
+        if (texto.at(i) == u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype f = i;
+        while (f < texto.size() && texto.at(f) != u' ')
+            ++f;
+        palavras.push_back({i, f});
+        i = f;
+    }
+    const auto palavra = [&](qsizetype k) {
+        return QStringView(texto).mid(palavras[k].inicio, palavras[k].fim - palavras[k].inicio);
+    };
+    if (palavras.empty() || !temDigito(palavra(qsizetype(palavras.size()) - 1)))
+        return {};
+    qsizetype unidade = qsizetype(palavras.size()) - 1;
+    qsizetype k = unidade - 1;
+    while (k >= 0 && soMarcas(palavra(k)))
+        --k;
+    if (k >= 0 && temLetra(palavra(k)) && !temDigito(palavra(k))) {
+        unidade = k;
+        --k;
+        while (k >= 0 && soMarcas(palavra(k)))
+            --k;
+    } else {
+        k = unidade - 1;
+        while (k >= 0 && soMarcas(palavra(k)))
+            --k;
+    }
+    const qsizetype inicioJunta = k >= 0 ? palavras[k].fim : 0;
+    return {.keepEnd = int(texto.size() - inicioJunta), .joint = int(palavras[unidade].inicio - inicioJunta),
+            .fill = true};
+}
+
+// A rule and the fill mark for a value of which nothing would be left.
+textprint::CutRule comMarca(textprint::CutRule regra)
+{
+    regra.fill = true;
+    return regra;
+}
+
+textprint::CutRule inteiro(const QString& texto)
+{
+    return {.wholeStart = int(texto.size()), .fill = true};
+}
+
+}  // namespace
+
+textprint::CutRule Corte(Especie especie, const QString& texto)
+{
+    switch (especie) {
+    case Especie::Texto:
+        return {};
+    case Especie::Rotulo:
+        return {.fixed = true};
+    case Especie::Valor:
+        return inteiro(texto);
+    case Especie::Notas:
+        return comMarca(CorteSeparado(texto, SeparadorNotas));
+    case Especie::Grau: {
+        // Degrees of which nothing fits leave the fill mark: an empty room reads as no temperature taken.
+        textprint::CutRule regra = CorteSeparado(texto, SeparadorGrau);
+        regra.fill = regra.wholeStart > 0;
+        return regra;
+    }
+    case Especie::PlacaRotulo:
+        return comMarca(CorteSeparado(texto, SeparadorRotulo));
+    case Especie::PlacasRod:
+        return comMarca(CorteSeparado(texto, SeparadorRod));
+    case Especie::PlacaEquipamento:
+        if (texto.contains(SeparadorPlaca.texto))
+            return comMarca(CorteSeparado(texto, SeparadorPlaca));
+        // "PLACA: " and the plates, with no equipment before them: one value.
+        if (Trim(texto).startsWith(SeparadorPlaca.texto.trimmed()))
+            return inteiro(texto);
+        return {};
+    case Especie::Registro:
+        return CorteRegistro(texto);
+    case Especie::Lacres:
+        if (texto.contains(SeparadorLacre.texto))
+            return comMarca(CorteSeparado(texto, SeparadorLacre));
+        return inteiro(texto);
+    }
+    return {};
 }
 
 FatiasPedido ObservacaoPedido(TF_CertificadoInspecao& form, int largura)
@@ -312,7 +441,13 @@ bool BasicFrameRow<Form>::dependsOnBranch() const
 }
 
 void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write,
-             textprint::CutRule corte)
+             Especie especie)
+{
+    escreveComCorte(printer, line, column, text, write, Corte(especie, text));
+}
+
+void escreveComCorte(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write,
+                     textprint::CutRule corte)
 {
     // The page printer's verdict is not looked at: a refused text is simply missing from the page. Imp is
     // ImpF with the default font flags.
@@ -323,7 +458,7 @@ void escreve(textprint::TextPagePrinter& printer, int line, int column, const QS
 
 void escreveFixo(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write)
 {
-    escreve(printer, line, column, text, fixo(write));
+    escreve(printer, line, column, text, fixo(write), Especie::Rotulo);
 }
 
 template <class Form>
@@ -333,8 +468,8 @@ void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFram
     for (const BasicFrameRow<Form>& row : rows) {
         const std::optional<QString> texto = row.text(ctx);
         if (texto)
-            escreve(printer, row.line, row.columnFor(ctx) + deslocamento, *texto, row.write,
-                    CorteSeparado(*texto, row.separador));
+            escreveComCorte(printer, row.line, row.columnFor(ctx) + deslocamento, *texto, row.write,
+                            CorteSeparado(*texto, row.separador));
     }
 }
 

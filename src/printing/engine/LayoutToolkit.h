@@ -144,6 +144,38 @@ inline const Separador SeparadorGrau{QStringLiteral(" "), 0, false, true};  // t
 // separator is empty or absent.
 textprint::CutRule CorteSeparado(const QString& texto, const Separador& separador);
 
+// --- How a value fits its room -------------------------------------------------------------------------------
+// What a reader takes a printed text for decides how it may be cut where its room ends (the next field of its
+// line, the form's edge). Every text a layout prints goes out as one of these kinds, and the rule of each is
+// written once, in Corte(): the frames' fields (quadro::Campo), the item lines' columns, the observations, the
+// markers and the lines the loops print. Whatever the kind, the page printer never ends a cut inside a word
+// that holds a digit.
+enum class Especie {
+    Texto,        // words (a name, a city, a description, an observation): cut at the room's end
+    Rotulo,       // a label or a marker of the form ("CONTINUA...", "OBS:", "S.I.F."): never cut, its
+                  // neighbour gives way
+    // One value a reader takes for a quantity or an identity: a weight, a quantity, a total, the copies, a day,
+    // a year, an hour, the series, the seals, a plate standing alone. Whole, or the fill mark across its room.
+    Valor,
+    // The invoices: "first a last" keeps the last whole, the first giving way; a number that does not fit, the
+    // fill mark.
+    Notas,
+    Grau,         // the degrees, then their unit: the degrees whole or the fill mark, the unit shortening first
+    PlacaRotulo,  // "RODOVIARIO - " and the plate: the plate whole, the label giving way
+    PlacasRod,    // "ROD: " and the plates: the plates whole, the label giving way
+    // The equipment's name, " PLACA: " and the plate: the plate with its label whole, the name giving way; "PLACA: "
+    // and the plate alone print whole, or the fill mark.
+    PlacaEquipamento,
+    // A text that ends in a registration number after its label ("SIF 1234", "SIF - 1234", "S.I.F. 1234",
+    // "MARCA - S.I.F 1234", "BRISOMA - SIF 1234"): the number with its label whole, the words before them giving
+    // way; when none of it fits and nothing stands before it, the fill mark. A text ending otherwise is a Texto.
+    Registro,
+    // The seals, then " / " and the SIF or the typed origin: the values after the first whole or not at all, the
+    // seals whole, or the fill mark.
+    Lacres,
+};
+textprint::CutRule Corte(Especie especie, const QString& texto);
+
 // The order's observation (the report's OBSERVACAO_CERTIFICADO) in two slices: the first `largura`
 // characters of the trimmed text when that is not empty, then the first `largura` of what is left, trimmed,
 // when that is not empty; each trimmed, line breaks as blanks.
@@ -221,9 +253,12 @@ template <class Form>
 void printFrame(textprint::TextPagePrinter& printer, const std::vector<BasicFrameRow<Form>>& rows,
                 const BasicFrameContext<Form>& ctx, int deslocamento = 0);
 
-// One write at (line, column) as the row's Write says, cut by the page printer as `corte` says.
+// One write at (line, column) as the row's Write says, cut by the page printer as its kind says.
 void escreve(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64,
-             textprint::CutRule corte = {});
+             Especie especie = Especie::Texto);
+// The same with a cut rule of its own (a list that stops between its entries).
+void escreveComCorte(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write,
+                     textprint::CutRule corte);
 // The same for a fixed text of the layout (a marker such as "CONTINUA..."): the page printer never cuts it,
 // a neighbour that would run into it gives way.
 void escreveFixo(textprint::TextPagePrinter& printer, int line, int column, const QString& text, Write write = ImpF64);

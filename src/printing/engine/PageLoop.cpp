@@ -19,13 +19,15 @@ ColunaItem TextoItem(int coluna, const QString& campo, Write write, int corte)
 
 ColunaItem PesoItem(int coluna, int largura, Write write, const QString& campo)
 {
-    return {coluna, write, [campo, largura](db::DataSet& ds) { return layout::Peso(layout::Numero(ds, campo), largura); }};
+    return {coluna, write, [campo, largura](db::DataSet& ds) { return layout::Peso(layout::Numero(ds, campo), largura); },
+            layout::Especie::Valor};
 }
 
 ColunaItem QuantidadeItem(int coluna, int largura, Write write, const QString& campo)
 {
     return {coluna, write,
-            [campo, largura](db::DataSet& ds) { return layout::Quantidade(layout::Numero(ds, campo), largura); }};
+            [campo, largura](db::DataSet& ds) { return layout::Quantidade(layout::Numero(ds, campo), largura); },
+            layout::Especie::Valor};
 }
 
 void ajusta(textprint::TextPagePrinter& impressora, const Ajuste& a)
@@ -144,7 +146,7 @@ void LinhasComRotulo::imprime(Loop& loop)
             loop.antesDoMarcador(regra_.colunaTexto, texto, std::max<qsizetype>(0, ultimo - i + 1), regra_.linhas))
             loop.quebra(FrameOccasion::ObservationPageEnd);
         if (i == 0 || loop.linhaAtual() == loop.primeiraLinha())
-            loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo, true);
+            loop.escreve(regra_.colunaRotulo, regra_.rotulo, regra_.writeRotulo, layout::Especie::Rotulo);
         // A line past the slices, or past the text's end, only takes its line.
         if (regra_.texto != LinhasMemo::Texto::Fatia || !texto.isEmpty())
             loop.escreve(regra_.colunaTexto, texto, regra_.writeTexto);
@@ -204,19 +206,18 @@ bool Loop::conteudo(const QString& texto)
     });
 }
 
-void Loop::escreve(int coluna, const QString& texto, Write write, bool rotulo)
+void Loop::escreve(int coluna, const QString& texto, Write write, layout::Especie especie)
 {
     // A label is a fixed text: what follows it on its line gives way.
-    if (rotulo)
-        write = layout::fixo(write);
+    const bool rotulo = especie == layout::Especie::Rotulo;
     if (pendente_) {
         if (rotulo || !conteudo(texto)) {
-            adiados_.push_back({linha_, coluna, texto, write});
+            adiados_.push_back({linha_, coluna, texto, write, especie});
             return;
         }
         realiza();
     }
-    layout::escreve(lig_.impressora, linha_, coluna, texto, write);
+    layout::escreve(lig_.impressora, linha_, coluna, texto, write, especie);
 }
 
 std::optional<int> Loop::linhaMarcador(int interrompida) const
@@ -267,7 +268,7 @@ void Loop::realiza()
     lig_.impressora.NovaPagina();
     totais_ = {};
     for (const Adiado& a : adiados_)
-        layout::escreve(lig_.impressora, a.linha, a.coluna, a.texto, a.write);
+        layout::escreve(lig_.impressora, a.linha, a.coluna, a.texto, a.write, a.especie);
     adiados_.clear();
 }
 
@@ -305,7 +306,7 @@ void Loop::imprimeItem()
     if (pendente_)
         realiza();
     for (const ColunaItem& c : pagina_.item)
-        escreve(c.coluna, c.texto(lig_.relatorio), c.write);
+        escreve(c.coluna, c.texto(lig_.relatorio), c.write, c.especie);
     if (pagina_.somas) {
         totais_.quantidade += layout::Numero(lig_.relatorio, pagina_.somas->quantidade);
         totais_.peso += layout::Numero(lig_.relatorio, pagina_.somas->peso);
@@ -367,9 +368,9 @@ void Loop::observacao(Observacao& estrategia)
     estrategia.imprime(*this);
 }
 
-void Loop::semTeste(int coluna, const QString& texto, Write write, bool avancaLinha)
+void Loop::semTeste(int coluna, const QString& texto, Write write, bool avancaLinha, layout::Especie especie)
 {
-    escreve(coluna, texto, write);
+    escreve(coluna, texto, write, especie);
     if (avancaLinha)
         avanca();
 }
@@ -380,7 +381,7 @@ void Loop::executa(bool testeFechamento, Observacao& estrategia, const std::vect
     fechamento(testeFechamento);
     observacao(estrategia);
     for (const LinhaSemTeste& l : depois)
-        semTeste(l.coluna, l.texto, l.write, l.avanca);
+        semTeste(l.coluna, l.texto, l.write, l.avanca, l.especie);
     ultimoQuadro();
 }
 

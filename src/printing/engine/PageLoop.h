@@ -44,15 +44,16 @@ inline const QString Continua = QStringLiteral("CONTINUA...");
 
 // --- Member data ---------------------------------------------------------------------------------------------
 
-// One text of the item line, from the report's current row.
+// One text of the item line, from the report's current row, of its kind (how it fits its room).
 struct ColunaItem {
     int coluna = 0;
     Write write = layout::ImpF64;
     std::function<QString(db::DataSet&)> texto;
+    layout::Especie especie = layout::Especie::Texto;
 };
 // A column as it stands, or its first `corte` characters (corte > 0).
 ColunaItem TextoItem(int coluna, const QString& campo, Write write = layout::ImpF64, int corte = 0);
-// A weight (",0.000") or quantity (",0.00") column right-aligned in `largura`.
+// A weight (",0.000") or quantity (",0.00") column right-aligned in `largura`: a value, whole or the fill mark.
 ColunaItem PesoItem(int coluna, int largura = 15, Write write = layout::ImpF64,
                     const QString& campo = QStringLiteral("PESO"));
 ColunaItem QuantidadeItem(int coluna, int largura = 10, Write write = layout::ImpF64,
@@ -235,6 +236,7 @@ struct LinhaSemTeste {
     QString texto;
     Write write = layout::ImpF64;
     bool avanca = false;  // whether the current line moves on after it
+    layout::Especie especie = layout::Especie::Texto;
 };
 
 // --- The loop ------------------------------------------------------------------------------------------------
@@ -257,7 +259,8 @@ public:
     void fechamento(bool teste);
     void observacao(Observacao& estrategia);
     // A line with no page test at the current line; the current line moves on only with `avanca`.
-    void semTeste(int coluna, const QString& texto, Write write, bool avanca);
+    void semTeste(int coluna, const QString& texto, Write write, bool avanca,
+                  layout::Especie especie = layout::Especie::Texto);
     // The frame of the last page.
     void ultimoQuadro();
 
@@ -275,9 +278,9 @@ public:
                          std::optional<int> linhas = std::nullopt) const;
     // The page break when the page is full, the text at the current line, the next line.
     void linha(int coluna, const QString& texto, Write write, std::optional<int> linhas = std::nullopt);
-    // A text at the current line. A label (`rotulo`) or a filler line does not make a waiting page break
-    // happen: it waits with it.
-    void escreve(int coluna, const QString& texto, Write write, bool rotulo = false);
+    // A text of its kind at the current line. A label (Especie::Rotulo) or a filler line does not make a waiting
+    // page break happen: it waits with it.
+    void escreve(int coluna, const QString& texto, Write write, layout::Especie especie = layout::Especie::Texto);
     // Whether a text is more than a filler: a character other than a blank, "X", "x" or "*".
     static bool conteudo(const QString& texto);
     void avanca() { ++linha_; }
@@ -307,6 +310,7 @@ private:
         int linha, coluna;
         QString texto;
         Write write;
+        layout::Especie especie;
     };
     std::optional<FrameOccasion> pendente_;  // a break that waits
     int interrompida_ = 0;                   // the line that break interrupted

@@ -468,44 +468,51 @@ Texto texto(const Posicao& p, const FrameContext& c, const Valores& v, int deslo
     return std::nullopt;
 }
 
-// A text of two values of the row, whose second is the one to read: the separator before it. Each rule that
-// joins two values says here how they part when the text does not fit.
-layout::Separador separador(const Posicao& p, Formulario formulario)
+// What a reader takes the row's text for (layout::Especie), which decides how it fits its room. On the
+// stand-alone form every field is the text the user typed in its edit.
+layout::Especie especie(const Posicao& p, Formulario formulario)
 {
-    if (formulario == Formulario::Avulso)
-        return p.campo == Campo::NumeroLacre ? layout::SeparadorLacre : layout::Separador{};
+    using layout::Especie;
     switch (p.campo) {
     case Campo::Notas:
-        return p.regra == Regra::DaNota ? layout::Separador{} : layout::SeparadorNotas;
+        return Especie::Notas;
+    case Campo::Serie:
+    case Campo::PesoTotal:
+    case Campo::QuantidadeTotal:
+    case Campo::HoraLacre:
+    case Campo::Vias:
+    case Campo::Dia:
+    case Campo::Ano:
+    case Campo::AnoDoisDigitos:
+        return Especie::Valor;
     case Campo::Temperatura:
-        return layout::SeparadorGrau;
+        return Especie::Grau;
     case Campo::Marca:
-        return p.regra == Regra::NomeFantasiaSif ? layout::SeparadorSif : layout::Separador{};
+        return formulario == Formulario::Certificado && p.regra == Regra::NomeFantasiaSif ? Especie::Registro
+                                                                                            : Especie::Texto;
     case Campo::Origem:
-        switch (p.regra) {
-        case Regra::ComMarca:
-        case Regra::ComMarcaForaDoMetodoC:
-        case Regra::MarcaSifSeVazio:
-            return layout::SeparadorSif;
-        default:
-            return {};
-        }
+    case Campo::Sif:
+        return Especie::Registro;
     case Campo::Veiculo:
+        if (formulario == Formulario::Avulso)
+            return Especie::PlacaEquipamento;
         switch (p.regra) {
         case Regra::Rotulo:
-            return layout::SeparadorRotulo;
+            return Especie::PlacaRotulo;
         case Regra::MeioTransporte:
         case Regra::RodoviarioMeioTransporte:
-            return layout::SeparadorPlaca;
+            return Especie::PlacaEquipamento;
         case Regra::Placa:
-            return {};
+            return Especie::Valor;
         default:
-            return layout::SeparadorRod;
+            return Especie::PlacasRod;
         }
     case Campo::NumeroLacre:
-        return p.regra == Regra::Padrao ? layout::Separador{} : layout::SeparadorLacre;
+        return formulario == Formulario::Certificado && p.regra == Regra::Padrao ? Especie::Valor : Especie::Lacres;
+    case Campo::Texto:
+        return Especie::Rotulo;
     default:
-        return {};
+        return Especie::Texto;
     }
 }
 
@@ -527,11 +534,7 @@ QString parteData(Campo campo, const QDateTime& data)
 
 textprint::CutRule corte(const Posicao& p, const QString& texto, Formulario formulario)
 {
-    textprint::CutRule regra = layout::CorteSeparado(texto, separador(p, formulario));
-    // A label of the form stays whole: a neighbour that would run into it gives way.
-    if (p.campo == Campo::Texto)
-        regra.fixed = true;
-    return regra;
+    return layout::Corte(especie(p, formulario), texto);
 }
 
 bool leRamo(const Posicao& p)
@@ -549,7 +552,7 @@ void imprime(textprint::TextPagePrinter& impressora, const std::vector<Posicao>&
         const std::optional<QString> t = texto(p, ctx, valores, deslocamento);
         if (t) {
             const int coluna = layout::ColumnFor(p.colunas, p.coluna, ctx.occasion, ctx.imprimeDados);
-            layout::escreve(impressora, p.linha, coluna + deslocamento, *t, p.write, corte(p, *t));
+            layout::escreveComCorte(impressora, p.linha, coluna + deslocamento, *t, p.write, corte(p, *t));
         }
     }
 }
@@ -561,7 +564,8 @@ void imprime(textprint::TextPagePrinter& impressora, const std::vector<Posicao>&
         const std::optional<QString> t = textoAvulso(p, ctx);
         if (t) {
             const int coluna = layout::ColumnFor(p.colunas, p.coluna, ctx.occasion, ctx.imprimeDados);
-            layout::escreve(impressora, p.linha, coluna + deslocamento, *t, p.write, corte(p, *t, Formulario::Avulso));
+            layout::escreveComCorte(impressora, p.linha, coluna + deslocamento, *t, p.write,
+                                    corte(p, *t, Formulario::Avulso));
         }
     }
 }

@@ -256,8 +256,8 @@ QString parteData(Campo campo, const QDateTime& data);
 
 // The form a frame is printed on.
 enum class Formulario { Certificado, Avulso };
-// How a value of the row's kind fits its room: the page printer's cut rule for the text the row prints. A label
-// is never cut; a text of two values keeps the second whole (layout::Separador).
+// How the row's text fits its room: the rule of its kind (layout::Especie, layout::Corte), by its field and rule
+// (on the stand-alone form, by its field alone).
 textprint::CutRule corte(const Posicao& p, const QString& texto, Formulario formulario = Formulario::Certificado);
 
 // Whether a row reads the footer branch (a column by branch, or a date rule by it).

@@ -30,7 +30,7 @@ void preencherTitulo(TbkTitulo& t)
     TbkPessoa& s = t.Sacado;
     s.Nome = QStringLiteral("Açougue Boa Carne Ltda");
     s.TipoInscricao = tiPessoaJuridica;
-    s.NumeroCPFCGC = QStringLiteral("98765432000110");
+    s.NumeroCPFCGC = QStringLiteral("98765432000198");
     s.Endereco.Rua = QStringLiteral("Rua das Acácias");
     s.Endereco.Numero = QStringLiteral("150");
     s.Endereco.Complemento = QStringLiteral("sala 2");

@@ -72,6 +72,7 @@ TEST_F(ModelosTeste, Boleto021TituloNovo)
         TbkTitulo t;
         t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("021"));
         t.NossoNumero = QStringLiteral("0012");
+        t.Sacado.NumeroCPFCGC = QStringLiteral("12345678909");  // a boleto without the payer's CPF is refused
         t.Cedente.LinhaDigitavelRecibPagador = QString::fromLatin1(recibo);
         TBoleto021 b;
         t.PrepararBoleto021(b);

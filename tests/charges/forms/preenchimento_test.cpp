@@ -30,6 +30,7 @@ TEST_F(BoletoTeste, TituloPadraoImprimeSoReciboEFichaDeCompensacao)
     TbkTitulo t;
     t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("999"));
     t.NossoNumero = QStringLiteral("0012");
+    t.Sacado.NumeroCPFCGC = QStringLiteral("12345678909");  // a boleto without the payer's CPF is refused
     TBoleto b;
     t.PrepararBoleto(b);
     EXPECT_FALSE(b.QRBandComprovanteEntrega.enabled);
@@ -109,7 +110,7 @@ TEST_F(BoletoTeste, CamposDoTituloEmCadaBanda)
         EXPECT_EQ(txt("txtValorMoraMultaB"), QString()) << "a negative amount is not printed";
         EXPECT_EQ(txt("txtValorDescontoAbatimentoB"), QString());
         EXPECT_EQ(txt("txtValorMoraMulta"), QString());
-        EXPECT_EQ(txt("txtSacadoCPFCGC"), QStringLiteral("CNPJ: 98.765.432/0001-10"));
+        EXPECT_EQ(txt("txtSacadoCPFCGC"), QStringLiteral("CNPJ: 98.765.432/0001-98"));
         EXPECT_EQ(txt("txtSacadoRuaNumeroComplemento"), QStringLiteral("RUA DAS ACÁCIAS, 150   SALA 2"));
         EXPECT_EQ(txt("txtSacadoCEPBairroCidadeEstado"), QStringLiteral("79800-000    CENTRO    DOURADOS    MS"));
         EXPECT_EQ(txt("txtCodigoBaixa"), QStringLiteral("0012-5|M"));
@@ -191,7 +192,7 @@ TEST_F(BoletoTeste, FalhasAntesDoTituloDeixamOBoletoComoCriado)
     };
     const Caso casos[] = {
         {"nosso número que não é número", [](TbkTitulo& t) { t.NossoNumero = QStringLiteral("12A"); },
-         "'12A' is not a valid floating point value"},
+         "'12A' não é um número válido"},
         {"dígito de um banco sem módulo",
          [](TbkTitulo& t) {
              t.Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("229"));
@@ -339,24 +340,40 @@ TEST_F(BoletoTeste, QrCodePixNasTresCopias)
     t.PrepararBoleto(b);
     const QImage simbolo = b.Componente(QStringLiteral("ImgQRCode")).image;
     ASSERT_FALSE(simbolo.isNull());
-    for (const char* s : kCopias) {
+    // One pixel per module with its quiet zone of at least one module: 17 + 4 x version modules and twice the
+    // quiet zone, square.
+    EXPECT_EQ(simbolo.width(), simbolo.height());
+    int margem = 0;
+    while (margem < simbolo.width() && simbolo.pixel(margem, margem) == qRgb(255, 255, 255))
+        ++margem;
+    EXPECT_GE(margem, 1);
+    EXPECT_EQ(simbolo.pixel(margem, margem), qRgb(0, 0, 0)) << "finder pattern at the corner";
+    EXPECT_EQ((simbolo.width() - 2 * margem - 17) % 4, 0);
+    const double desvios[] = {0, -2, 2};  // the copies' rows
+    for (int i = 0; i < 3; ++i) {
+        const char* s = kCopias[i];
         SCOPED_TRACE(s);
         const report::Element& qr = b.Componente(nome("ImgQRCode", s));
         EXPECT_TRUE(qr.enabled);
-        EXPECT_TRUE(qr.stretch);
+        EXPECT_TRUE(qr.modules);  // square vector modules, not a picture stretched
         EXPECT_FALSE(qr.smooth);
         EXPECT_EQ(qr.image, simbolo);
-        EXPECT_NEAR(unidadesDeMm(qr.rectMm.width()), 123, 1e-9);
-        EXPECT_NEAR(unidadesDeMm(qr.rectMm.height()), 97, 1e-9);
+        // A square of whole units a module, inside the white of the instructions' row: right of the memo,
+        // left of the right-hand column, between the row's rules.
+        const QRectF u(unidadesDeMm(qr.rectMm.left()), unidadesDeMm(qr.rectMm.top()) - desvios[i],
+                       unidadesDeMm(qr.rectMm.width()), unidadesDeMm(qr.rectMm.height()));
+        EXPECT_NEAR(u.width(), u.height(), 1e-9);
+        const double modulo = u.width() / simbolo.width();
+        EXPECT_NEAR(modulo, std::round(modulo), 1e-9);
+        EXPECT_GE(modulo, 2);
+        EXPECT_GE(u.left(), 377 - 1e-9);
+        EXPECT_LE(u.right(), 509 + 1e-9);
+        EXPECT_GE(u.top(), 137 - 1e-9);
+        EXPECT_LE(u.bottom(), 250 + 1e-9);
         const report::Element& memo = b.Componente(nome("txtInstrucoes", s));
         EXPECT_NEAR(unidadesDeMm(memo.rectMm.width()), 368, 1e-9);
         EXPECT_EQ(memo.font.pointSize, 6);
     }
-    // One pixel per module with a quiet zone of one: 17 + 4 x version modules, square.
-    EXPECT_EQ(simbolo.width(), simbolo.height());
-    EXPECT_EQ((simbolo.width() - 2 - 17) % 4, 0);
-    EXPECT_EQ(simbolo.pixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(simbolo.pixel(1, 1), qRgb(0, 0, 0)) << "finder pattern at the corner";
 
     // Gerar other than 1 prints no symbol even with a text.
     t.EmissaoQrCode.Gerar = 0;
@@ -509,7 +526,7 @@ TEST_F(BoletoTeste, DocumentoDoPagadorPeloTipoDeInscricao)
         const char* impresso;
     };
     for (const Caso& c : {Caso{tiPessoaFisica, "12345678909", "CPF: 123.456.789-09"},
-                          Caso{tiPessoaJuridica, "98765432000110", "CNPJ: 98.765.432/0001-10"},
+                          Caso{tiPessoaJuridica, "98765432000198", "CNPJ: 98.765.432/0001-98"},
                           Caso{tiOutro, "EX-991", "EX-991"}}) {
         TbkTitulo t;
         preencherTitulo(t);

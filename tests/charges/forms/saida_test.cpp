@@ -6,6 +6,7 @@
 #include "charges/bkBoleto104.h"
 #include "charges/bkBoleto5SemRegistro.h"
 #include "charges/bkSaidaBoleto.h"
+#include "charges/pix/BrCode.h"
 #include "charges/pix/PixCDLoc.h"
 #include "platform/qr/QrPainter.h"
 #include "platform/Error.h"
@@ -360,6 +361,97 @@ TEST_F(SaidaTeste, QrCodePixNasImagens)
         EXPECT_EQ(zbar(arquivoBoleto, "qrcode"), caso.quatroBandas ? esperado : esperado + '\n' + esperado);
         EXPECT_EQ(zbar(arquivoFicha, "qrcode"), esperado);
     }
+}
+
+// The PIX QR symbol in the PDF as a payer sees it before scanning it with a phone: the page rendered at 96 dots per
+// inch (a PDF at 100 % on a screen) and at 150, each symbol decoded by zbarimg, the payer's receipt's and the
+// compensation copy's, for BR Codes from the shortest to the longest: every symbol size the codes come in, at
+// the shortest and the longest code of that size (where the symbol grows by a version or changes its mode).
+// Each is drawn as square vector modules, square, with its quiet zone, inside the white of its row.
+TEST_F(SaidaTeste, QrCodePixLidoNoPdfNaTela)
+{
+    const std::map<int, QString> codigos = codigosPix();
+    ASSERT_LE(codigos.begin()->first, 89);
+    ASSERT_GE(codigos.rbegin()->first, 254);
+    // The codes by the size of the symbol the boleto draws for them: the first and the last of each size.
+    std::map<int, std::pair<QString, QString>> porTamanho;
+    for (const auto& [comprimento, codigo] : codigos) {
+        if (comprimento < 89)
+            continue;
+        TbkTitulo t;
+        preencherTitulo(t);
+        t.EmissaoQrCode.Gerar = 1;
+        t.QRCodePix.QrCode = codigo;
+        TBoleto b;
+        t.PrepararBoleto(b);
+        const report::Element& qr = b.Componente(QStringLiteral("ImgQRCode"));
+        ASSERT_TRUE(qr.modules);
+        EXPECT_NEAR(qr.rectMm.width(), qr.rectMm.height(), 1e-9);
+        auto& par = porTamanho[qr.image.width()];
+        if (par.first.isEmpty())
+            par.first = codigo;
+        par.second = codigo;
+    }
+    EXPECT_GE(porTamanho.size(), 4u);
+    QStringList lidos;
+    for (const auto& [tamanho, par] : porTamanho)
+        for (const QString& codigo : {par.first, par.second}) {
+            if (lidos.contains(codigo))
+                continue;
+            lidos << codigo;
+            TbkTitulo t;
+            preencherTitulo(t);
+            t.EmissaoQrCode.Gerar = 1;
+            t.QRCodePix.QrCode = codigo;
+            QStringList mensagem;
+            const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+            for (const char* dpi : {"96", "150"}) {
+                SCOPED_TRACE(QStringLiteral("%1 caracteres, símbolo de %2 módulos com a margem, %3 dpi: %4")
+                                 .arg(codigo.size())
+                                 .arg(tamanho)
+                                 .arg(QLatin1String(dpi), codigo)
+                                 .toStdString());
+                const QString prefixo = QDir(pasta.path()).filePath(QStringLiteral("tela"));
+                test::poppler::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QLatin1String(dpi), QStringLiteral("-png"),
+                                                                QStringLiteral("-singlefile"), pdf, prefixo});
+                const QByteArray esperado = codigo.toUtf8();
+                EXPECT_EQ(zbar(prefixo + QStringLiteral(".png"), "qrcode"), esperado + '\n' + esperado);
+            }
+            QFile::remove(pdf);
+        }
+}
+
+// A text whose symbol the white could hold only at one unit a module (254 characters none of which the denser
+// modes take: a PSP's copy-and-paste text may carry templates of its own in small letters): one pixel a module
+// on a screen at 100 %, one and a half at 150 dots per inch, which no reader finds. The smallest symbol then
+// takes the whole white, and the page rendered at 150 dots per inch reads.
+TEST_F(SaidaTeste, QrCodePixDeModulosMenoresQueDuasUnidadesLidoA150Dpi)
+{
+    QString codigo = QStringLiteral("00020101021226");
+    for (int i = 0; codigo.size() < 246; ++i)
+        codigo += QChar(u'a' + (i * 7) % 26);
+    codigo += QStringLiteral("6304");
+    codigo += CRC16CCITTHex(codigo);
+    ASSERT_EQ(codigo.size(), 254);
+    TbkTitulo t;
+    preencherTitulo(t);
+    t.EmissaoQrCode.Gerar = 1;
+    t.QRCodePix.QrCode = codigo;
+    QStringList mensagem;
+    const QString pdf = t.GerarPDF(QStringLiteral("X"), QStringLiteral("A"), mensagem);
+    const QString prefixo = QDir(pasta.path()).filePath(QStringLiteral("tela"));
+    test::poppler::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), pdf, prefixo});
+    const QByteArray esperado = codigo.toUtf8();
+    EXPECT_EQ(zbar(prefixo + QStringLiteral(".png"), "qrcode"), esperado + '\n' + esperado);
+    // Inside the white of its row, whatever its modules.
+    TBoleto b;
+    t.PrepararBoleto(b);
+    const QRectF qr = b.Componente(QStringLiteral("ImgQRCode")).rectMm;
+    EXPECT_GE(unidadesDeMm(qr.left()), 377 - 1e-6);
+    EXPECT_LE(unidadesDeMm(qr.right()), 509 + 1e-6);
+    EXPECT_LE(unidadesDeMm(qr.height()), 113 + 1e-6);
+    QFile::remove(pdf);
 }
 
 // Each form as a PDF: A4 pages, its text findable, its bar code readable on a rendered page.

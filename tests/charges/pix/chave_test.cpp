@@ -37,6 +37,10 @@ TEST(PixChave, KindsOfKey)
         {"11222333000181", tchCNPJ},
         {"11222333000182", tchNenhuma},
         {"11.222.333/0001-81", tchNenhuma},
+        {"12ABC34501DE35", tchCNPJ},                     // the Receita Federal's alphanumeric example
+        {"12ABC34501DE36", tchNenhuma},                  // wrong check digit
+        {"12abc34501de35", tchNenhuma},                  // the Receita writes its letters in upper case
+        {"12.ABC.345/01DE-35", tchNenhuma},
         {"+5567999998888", tchCelular},                  // area code and nine digits
         {"+556733334444", tchCelular},                   // area code and eight digits
         {"+55679999988881", tchNenhuma},                 // 12 digits

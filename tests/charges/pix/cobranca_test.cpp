@@ -181,6 +181,11 @@ TEST(UQrCode, TheImmediateChargeRequestAndThePayer)
         {"João da Silva", "123.456.789-00", "!", "EPkPixException: CPF inválido: 12345678900"},
         {"João da Silva", " - ", "!",
          "EPkPixException: Caso o Nome do Devedor seja Informado, é necessário informar CPF ou CNPJ"},
+        // The Receita Federal's alphanumeric CNPJ, in upper case as the API's pattern [0-9A-Z]{14} takes it.
+        {"Empresa Nova Ltda", "12.ABC.345/01DE-35", R"({"cnpj":"12ABC34501DE35","nome":"Empresa Nova Ltda"})", nullptr},
+        {"Empresa Nova Ltda", "12.abc.345/01de-35", R"({"cnpj":"12ABC34501DE35","nome":"Empresa Nova Ltda"})", nullptr},
+        {"Empresa Nova Ltda", "12.ABC.345/01DE-36", "!", "EPkPixException: CNPJ inválido: 12ABC34501DE36"},
+        {"João da Silva", "CPF 123.456.789-09", R"({"cpf":"12345678909","nome":"João da Silva"})", nullptr},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.documento);
@@ -309,12 +314,18 @@ TEST(UQrCode, ACreationAnsweredWithoutALocationIsAFailure)
         const QString semLocation = QStringLiteral(
             ": o PSP respondeu 201 Resposta sem location: O PSP respondeu 201 sem a location da cobrança (loc.location) e sem "
             "pixCopiaECola.");
-        EXPECT_EQ(mensagemDe([] { CriarCobrancaImediataPix(configuracao(), cobranca()); }),
-                  QStringLiteral("EPkPixProblemaException: Criar cobrança imediata") + semLocation);
+        // The PSP made a charge it gave no location for: the next try asks for it by its txid.
+        const QString criada = QStringLiteral(" A cobrança %1 pode ter sido criada: a próxima tentativa a consulta antes "
+                                              "de criar outra.");
+        const auto ultimoTxid = [&] { return txidDe(b.pedidos().back()); };
+        const QString imediata = mensagemDe([] { CriarCobrancaImediataPix(configuracao(), cobranca()); });
+        EXPECT_EQ(imediata, QStringLiteral("EPkPixProblemaException: Criar cobrança imediata") + semLocation
+                                + criada.arg(ultimoTxid()));
         TCobranca comVencimento = cobranca();
         comVencimento.Vencimento = paraTDateTime(QDate(2025, 3, 10));
-        EXPECT_EQ(mensagemDe([&] { CriarCobrancaVencimentoPix(configuracao(), comVencimento); }),
-                  QStringLiteral("EPkPixProblemaException: Criar cobrança com vencimento") + semLocation);
+        const QString vencimento = mensagemDe([&] { CriarCobrancaVencimentoPix(configuracao(), comVencimento); });
+        EXPECT_EQ(vencimento, QStringLiteral("EPkPixProblemaException: Criar cobrança com vencimento") + semLocation
+                                  + criada.arg(ultimoTxid()));
         EXPECT_TRUE(mensagemDe([] { CriarQrCodeLocation(configuracao(), cobranca()); })
                         .startsWith(QStringLiteral("EPkPixProblemaException: Criar location: o PSP respondeu 201 Resposta sem location")));
         EXPECT_EQ(b.pedidos().size(), 6u);
@@ -992,5 +1003,25 @@ TEST(UQrCode, ASuccessAnswerTheRoutineCannotReadIsAFailure)
         EXPECT_TRUE(log.linhas()[1].startsWith(
             u("warning: Consultar cobrança imediata 7978c0c97ea847e78e8849634473c1f1: o PSP respondeu 200 Resposta ilegível: ")));
         EXPECT_EQ(b.pedidos().size(), 5u);
+    }
+}
+
+// A PSP whose problem's title and detail run to a megabyte each: the caller gets both whole in the problem, and
+// the message and its log line keep the first 300 characters of each.
+TEST(UQrCode, AHugeProblemIsCutInTheMessageAndTheLog)
+{
+    const QByteArray titulo = "Cobranca invalida " + QByteArray(1 << 20, 'T');
+    const QByteArray detalhe = "Detalhe " + QByteArray(1 << 20, 'D');
+    Banco341 b({token("tok-1"), json(400, "Bad Request", R"({"title":")" + titulo + R"(","status":400,"detail":")" + detalhe + R"("})")});
+    LogPix log;
+    try {
+        CriarCobrancaImediataPix(configuracao(), cobranca());
+        ADD_FAILURE() << "nothing raised";
+    } catch (const EPkPixProblemaException& e) {
+        EXPECT_EQ(e.Problema().title, QString::fromLatin1(titulo));
+        EXPECT_EQ(e.Problema().detail, QString::fromLatin1(detalhe));
+        EXPECT_EQ(e.message(), u("Criar cobrança imediata: o PSP respondeu 400 ") + QString::fromLatin1(titulo.left(300))
+                                   + u("...: ") + QString::fromLatin1(detalhe.left(300)) + u("..."));
+        EXPECT_EQ(log.linhas(), QStringList(QStringLiteral("warning: ") + e.message()));
     }
 }

@@ -787,9 +787,10 @@ TEST_F(TituloPixImpresso, APspFailureLeavesTheBoletoWithoutPixAndSaysWhy)
         {"429", {token("tok-1"), {429, "Too Many Requests", {"Retry-After: 30"}, {}}},
          ": o PSP respondeu 429 Too Many Requests. Tente de novo em 30 s."},
         {"503", {token("tok-1"), {503, "Service Unavailable", {}, {}}}, ": o PSP respondeu 503 Service Unavailable."},
-        {"201 with a page", {token("tok-1"), {201, "Created", {"Content-Type: text/html"}, "<html>ok</html>"}},
-         ": o PSP respondeu 201 Resposta ilegível: JSON inválido: [json.exception.parse_error.101] parse error at line 1, "
-         "column 1: syntax error while parsing value - invalid literal; last read: '<'."},
+        // A charge the PSP says it made is read back by its txid; that read failing too, the charge may exist.
+        {"201 with a page",
+         {token("tok-1"), {201, "Created", {"Content-Type: text/html"}, "<html>ok</html>"}, {503, "Service Unavailable", {}, {}}},
+         ": o PSP respondeu 201 Resposta ilegível: JSON inválido: caractere inesperado no byte 1."},
         {"token 503", {{503, "Service Unavailable", {"Retry-After: 20"}, {}}}, nullptr},
     };
     for (const auto& m : metodos) {
@@ -804,10 +805,16 @@ TEST_F(TituloPixImpresso, APspFailureLeavesTheBoletoWithoutPixAndSaysWhy)
             LogPix log;
             EXPECT_EQ((t.*m.chamar)(), TQrCodePIX());
             // The token request's message is the provider's; the title's line adds when to try again.
-            const QString porque = f.motivo ? u(m.operacao) + u(f.motivo)
-                                            : QStringLiteral("Erro HTTP: 503, Metodo: POST, URL: https://%1:%2/api/jwt Tente de novo em 20 s.")
-                                                  .arg(QString::fromLatin1(b.bank.address()))
-                                                  .arg(b.bank.port());
+            QString porque = f.motivo ? u(m.operacao) + u(f.motivo)
+                                      : QStringLiteral("Erro HTTP: 503, Metodo: POST, URL: https://%1:%2/api/jwt Tente de novo em 20 s.")
+                                            .arg(QString::fromLatin1(b.bank.address()))
+                                            .arg(b.bank.port());
+            // A charge the PSP may have made: the title asks for it before it makes another (a location is no
+            // charge).
+            const bool incerta = QLatin1String(f.caso) == QLatin1String("201 with a page") || QLatin1String(f.caso) == QLatin1String("500");
+            if (incerta && m.chamar != &TbkTitulo::GerarLocationPix)
+                porque += QStringLiteral(" A cobrança %1 pode ter sido criada: a próxima tentativa a consulta antes de criar outra.")
+                              .arg(txidDe(b.pedidos().at(1)));
             QStringList esperado;
             if (f.motivo)
                 esperado << QStringLiteral("warning: ") + porque;  // the routine's

@@ -1,9 +1,11 @@
 // The list base: rights and command states, the criteria filter with its twelve operators and saved
 // criteria, values typed by a hostile user, sorting by a title click, and the column listing.
 #include "ListFixture.h"
+#include "support/Mnemonicos.h"
 
 #include "framework/C_EntryGrid5.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/DbError.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/DbGrid.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +116,19 @@ TEST_F(EntryGridTest, RightsAndRowsDecideTheCommands)
         EXPECT_EQ(form->Imprime1->isEnabled(), c.print);
     }
     EXPECT_TRUE(messages.log().isEmpty()) << messages.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// In each of the library's languages, Alt and a letter reach one command of the list: no two buttons of the tool bar
+// underline the same letter.
+TEST_F(EntryGridTest, NoTwoCommandsShareAMnemonicInAnyLanguage)
+{
+    const auto restore = qScopeGuard([] { DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1); });
+    for (int idioma = 1; idioma <= 3; ++idioma) {
+        SCOPED_TRACE(idioma);
+        DataModule_Library->siLangDispatcher_Main.setActiveLanguage(idioma);
+        auto form = lista();
+        EXPECT_EQ(test::sharedMnemonics(*form), QStringList());
+    }
 }
 
 TEST_F(EntryGridTest, HiddenButtonKeepsItsState)

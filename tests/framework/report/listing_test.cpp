@@ -498,3 +498,41 @@ TEST_F(ReportFrameworkTest, AScreensGridListsItsDatasetAndColumns)
     empty.CriaRelatorio(unbound);
     EXPECT_TRUE(empty.ColumnHeaderBand1->elements.empty());
 }
+
+// A screen's column that the grid widens for its values and caption (a date and time in a column designed narrower,
+// a caption wider than its designed width) prints them whole: what fits on the screen fits on paper, never "#" in
+// place of a date the screen shows, never a caption cut.
+TEST_F(ReportFrameworkTest, WhatAScreensGridShowsWholePrintsWhole)
+{
+    db::Query q(db.get());
+    q.setSql(QStringLiteral("select timestamp '2026-12-17 14:35:00' + n * interval '1 day' as data_criacao, "
+                            "'ACME ' || n as fornecedor from generate_series(1, 3) n"));
+    q.open();
+    q.field(u"data_criacao").displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
+    db::DataSource source(&q);
+    for (ui::DbGrid::Kind kind : {ui::DbGrid::Kind::Standard, ui::DbGrid::Kind::Table, ui::DbGrid::Kind::Banded}) {
+        SCOPED_TRACE(int(kind));
+        ui::DbGrid grid(kind);
+        grid.resize(600, 200);
+        grid.addColumn(QStringLiteral("data_criacao"), QStringLiteral("Data Criação"), 40);
+        grid.addColumn(QStringLiteral("fornecedor"), QStringLiteral("Fornecedor"), 30);
+        grid.setDataSource(&source);
+        grid.applyColumns();
+        q.close();
+        q.open();
+        q.field(u"data_criacao").displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
+        ASSERT_GT(grid.columnWidth(0), 40) << "the screen shows the dates whole";
+        TF_Listagem5 r;
+        r.printDateTime = kPrinted;
+        r.CriaRelatorio(grid);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tela.pdf"));
+        writePdf(r.layout(), path);
+        QStringList palavras;
+        for (const test::poppler::Word& w : test::poppler::words(path))
+            palavras << w.text;
+        for (const char* inteira : {"18/12/2026", "19/12/2026", "20/12/2026", "14:35", "Data", "Criação", "Fornecedor", "ACME"})
+            EXPECT_TRUE(palavras.contains(QString::fromUtf8(inteira))) << inteira << " in " << palavras.join(u' ').toStdString();
+        EXPECT_TRUE(palavras.filter(QRegularExpression(QStringLiteral("^#+$"))).isEmpty()) << palavras.join(u' ').toStdString();
+    }
+}

@@ -161,10 +161,10 @@ TEST(DataSetEditing, SetAsStringParsesByTypeAndRefusesBadText)
         const char* text;
         const char* message;
     };
-    for (const Bad& b : {Bad{&preco, "12a", "'12a' is not a valid floating point value"},
-                         Bad{&preco, "1.5", "'1.5' is not a valid floating point value"},
-                         Bad{&id, "1,5", "'1,5' is not a valid integer value"},
-                         Bad{&data, "31/02/2026", "'31/02/2026' is not a valid date and time"}}) {
+    for (const Bad& b : {Bad{&preco, "12a", "'12a' não é um número válido"},
+                         Bad{&preco, "1.5", "'1.5' não é um número válido"},
+                         Bad{&id, "1,5", "'1,5' não é um número inteiro válido"},
+                         Bad{&data, "31/02/2026", "'31/02/2026' não é uma data e hora válida"}}) {
         SCOPED_TRACE(b.text);
         const QVariant before = b.field->value();
         try {

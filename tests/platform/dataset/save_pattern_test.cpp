@@ -1,6 +1,7 @@
 // Cached updates on the server: the editors' save and delete patterns and their failure paths.
 #include "platform/PlatformText.h"
 #include "platform/db/DbFixture.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 
 using namespace zorla::db;
@@ -331,4 +332,56 @@ TEST_F(SavePattern, WithoutCachedUpdatesEachPostIsWrittenAtOnce)
     live.field(u"ID").setAsInteger(6);
     live.post();
     EXPECT_EQ(rows(), "1:imediato:1.5:1,2:dois::1,3:tres:3:,6:repetido::");
+}
+
+// The connection lost inside a save, through db::Transaction: lost before its commit, the server rolled the
+// transaction back, and the rows applied in it are written by the next save on the new connection (they were
+// taken for applied, and the next save wrote nothing); lost while the commit waited for its answer, the rows are
+// not written a second time (the commit may have been stored), and the failure says the outcome is unknown.
+TEST_F(SavePattern, ALossBeforeTheCommitLeavesTheRowsToTheNextSaveAndAnUnansweredCommitDoesNot)
+{
+    const struct {
+        const char* nome;
+        bool comCommit;  // the loss met the commit (else a statement before it)
+        const char* depois;  // the rows once the next save ran on the new connection
+        DbError::Loss perda;
+    } casos[] = {
+        {"lost before the commit", false, "1:salvo:1.5:1,2:dois::1,3:tres:3:", DbError::Loss::BeforeCommit},
+        {"lost at the commit", true, "1:um:1.5:1,2:dois::1,3:tres:3:", DbError::Loss::CommitUnanswered},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("update t_item set nome = 'um' where id = 1");
+        q->close();
+        q->open();
+        q->edit();
+        q->field(u"NOME").setAsString("salvo");
+        try {
+            Transaction transacao(*db);
+            q->post();
+            q->applyUpdates();
+            testDb->terminateSession(host.get());
+            if (!c.comCommit)
+                db->execute(QStringLiteral("select 1"));
+            transacao.commit();
+            FAIL() << "the save went through a lost connection";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.loss(), c.perda);
+            EXPECT_EQ(e.message(), zorla::platformText(c.perda == DbError::Loss::BeforeCommit
+                                                           ? zorla::PlatformMsg::ConnectionLost
+                                                           : zorla::PlatformMsg::ConnectionLostCommitUnknown));
+            EXPECT_TRUE(zorla::db::isConnectionLostText(e.message()));
+        }
+        PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        db->adopt(host.get());
+        EXPECT_EQ(rows(), "1:um:1.5:1,2:dois::1,3:tres:3:") << "the server kept nothing of the lost transaction";
+        {
+            Transaction transacao(*db);
+            q->applyUpdates();
+            transacao.commit();
+        }
+        q->commitUpdates();
+        EXPECT_EQ(rows(), c.depois);
+    }
 }

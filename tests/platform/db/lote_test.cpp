@@ -254,6 +254,40 @@ TEST_F(DbTest, ABatchRunsInOrderWithFewWaitsAndAFailureUndoesItWhole)
     }
 }
 
+// A failed batch leaves for the end of the transaction only the statements the server prepared: those it
+// prepared before the failure go then, and none that it skipped after the failure (in the failure's chunk of
+// statements or a later one) is dropped by name, which the server would refuse and log as an error.
+TEST_F(DbTest, AFailedBatchDropsOnlyTheStatementsTheServerPrepared)
+{
+    exec("create table t_preparo (n int)");
+    const struct {
+        const char* nome;
+        int depois;  // where the statement first prepared after the failure stands in the batch
+    } casos[] = {{"in the failure's chunk", 10}, {"in the next chunk", 300}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::size_t desde = testDb->serverLogSize();
+        db->startTransaction();
+        Pipeline lote(*db);
+        for (int n = 1; n <= c.depois + 1; ++n) {
+            std::vector<BindValue> v(1);
+            v[0].data = QByteArray::number(n);
+            v[0].null = false;
+            lote.add(n < c.depois ? QStringLiteral("insert into t_preparo values ($1::int)")
+                                  : QStringLiteral("insert into t_preparo values ($1::int + 0)"),
+                     std::move(v));
+        }
+        db->failStatement(5);
+        EXPECT_THROW(lote.run(), DbError);
+        db->failStatement(0);
+        db->rollback();
+        EXPECT_EQ(scalar("select count(*) from pg_prepared_statements"), "0") << "what was prepared went";
+        const std::string log = testDb->serverLogOf(PQbackendPID(host.get()), desde);
+        EXPECT_NE(log.find("falha provocada pelo teste"), std::string::npos) << log;
+        EXPECT_EQ(log.find("does not exist"), std::string::npos) << log;
+    }
+}
+
 // A COPY has no place in a batch: what follows it would reach the server in the middle of its data. A batch
 // holding one is refused before anything of it is sent; the connection and the transaction go on as they were.
 TEST_F(DbTest, ABatchHoldingACopyIsRefusedBeforeAnythingIsSent)

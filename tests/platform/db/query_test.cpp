@@ -1381,3 +1381,41 @@ TEST_F(QueryTest, DatesWrittenInTheYearMonthDayOrderReadAndKeyPacketsAsTheServer
     }
     exec("set datestyle = 'ISO, DMY'; set timezone = 'America/Sao_Paulo'");
 }
+
+// A number or a date-time bound as a parameter reaches the server as the value Qt's own text of it gives: the
+// same numeric (digits and scale, whether written in fixed or exponent notation) and the same timestamp, at the
+// edges of each.
+TEST_F(QueryTest, BoundNumbersAndDateTimesReachTheServerAsTheirQtTextDoes)
+{
+    Query numero(db.get());
+    numero.setSql(QStringLiteral("select CAST(:V AS text) ligado, CAST(CAST(CAST(:TEXTO AS text) AS numeric) AS text) escrito"));
+    const double numeros[] = {0.1, 0.0001, 0.00001, 1.5e-7, 1.0 / 3, 12345.678, 53500.0 / 1000.0, 123456789012345678.0,
+                              9007199254740993.0, 1e15, 1e16, 1e21, 1e22, 1e23, -0.0, 0.0, -2.5, 5e-324, DBL_MIN,
+                              DBL_MAX, -DBL_MAX};
+    for (const double d : numeros) {
+        const QString texto = QString::fromLatin1(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+        SCOPED_TRACE(texto.toStdString());
+        numero.close();
+        numero.paramByName(u"V").setAsFloat(d);
+        numero.paramByName(u"TEXTO").setAsString(texto);
+        numero.open();
+        EXPECT_EQ(numero.field(u"ligado").asString(), numero.field(u"escrito").asString());
+    }
+    Query data(db.get());
+    data.setSql(QStringLiteral("select CAST(:V AS text) ligado, CAST(CAST(CAST(:TEXTO AS text) AS timestamp(3)) AS text) escrito"));
+    const QDateTime datas[] = {makeDateTime(QDate(1, 1, 1)), makeDateTime(QDate(999, 12, 31), QTime(23, 59, 59, 999)),
+                               makeDateTime(QDate(1000, 1, 1), QTime(0, 0, 0, 1)), makeDateTime(QDate(2018, 11, 4)),
+                               makeDateTime(QDate(2024, 2, 29), QTime(12, 34, 56, 789)),
+                               makeDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+                               makeDateTime(QDate(10000, 1, 1), QTime(1, 2, 3))};
+    for (const QDateTime& dt : datas) {
+        const QString texto = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        SCOPED_TRACE(texto.toStdString());
+        data.close();
+        data.paramByName(u"V").setAsDateTime(dt);
+        data.paramByName(u"TEXTO").setAsString(texto);
+        data.open();
+        EXPECT_FALSE(data.field(u"ligado").isNull());
+        EXPECT_EQ(data.field(u"ligado").asString(), data.field(u"escrito").asString());
+    }
+}

@@ -5,8 +5,10 @@
 
 #include "platform/Error.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/UpdateSql.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace zorla::db;
@@ -303,6 +305,59 @@ TEST_F(TransactionTest, TheCommitTellsAConnectionLostBeforeItFromOneLostDuringIt
     }
     PQreset(host.get());
     EXPECT_EQ(committed(), "");
+}
+
+// A dataset's change applied outside a transaction is its own commit: a connection lost while the row's statement
+// waited for its answer leaves the row stored or not, and the failure says so; inside a transaction the same loss
+// stored nothing, and says that.
+TEST_F(TransactionTest, AChangeAppliedOutsideATransactionThatLostItsAnswerIsToldAsUnknown)
+{
+    testDb->execAsSuperuser(
+        "set client_min_messages = warning; drop table if exists t_tx_corte; reset client_min_messages; "
+        "create table t_tx_corte (id int primary key); grant all on t_tx_corte to public; "
+        "create or replace function t_tx_corte_termina() returns trigger language plpgsql as $$ begin "
+        "perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); return null; end $$; "
+        "create trigger termina after insert on t_tx_corte for each row when (new.id = 2) "
+        "execute function t_tx_corte_termina()");
+    const struct {
+        const char* nome;
+        bool emTransacao;
+        DbError::Loss perda;
+    } casos[] = {
+        {"outside a transaction", false, DbError::Loss::CommitUnanswered},
+        {"inside a transaction", true, DbError::Loss::BeforeCommit},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PQreset(host.get());
+        exec("delete from t_tx_corte");
+        UpdateSql upd;
+        upd.insertSql.setText("insert into t_tx_corte (id) values (:ID)");
+        Query q(db.get());
+        q.setCachedUpdates(true);
+        q.setUpdateObject(&upd);
+        q.setSql("select id from t_tx_corte");
+        q.open();
+        for (int id : {1, 2}) {
+            q.append();
+            q.field(u"ID").setValue(id);
+            q.post();
+        }
+        std::optional<Transaction> transacao;
+        if (c.emTransacao)
+            transacao.emplace(*db);
+        DbError::Loss perda = DbError::Loss::None;
+        try {
+            q.applyUpdates();
+            ADD_FAILURE() << "applied on a lost connection";
+        } catch (const DbError& e) {
+            perda = e.loss();
+        }
+        transacao.reset();
+        EXPECT_EQ(int(perda), int(c.perda));
+        PQreset(host.get());
+        EXPECT_EQ(committed("t_tx_corte"), c.emTransacao ? "" : "1") << "the rows the server holds";
+    }
 }
 
 }  // namespace

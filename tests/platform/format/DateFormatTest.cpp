@@ -158,7 +158,7 @@ TEST(StrToDate, RefusesWithTheOriginalsMessage)
             strToDate(text);
             ADD_FAILURE() << "no error for " << text;
         } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid date").arg(text));
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' não é uma data válida").arg(text));
         }
     }
 }
@@ -215,7 +215,7 @@ TEST(StrToTime, HoursMinutesSecondsAndAmPm)
     try {
         strToTime("25:00");
     } catch (const ConversionError& e) {
-        EXPECT_EQ(e.message(), "'25:00' is not a valid time");
+        EXPECT_EQ(e.message(), "'25:00' não é uma hora válida");
     }
 }
 
@@ -231,7 +231,7 @@ TEST(StrToDateTime, DateTimeOrBoth)
             strToDateTime(text);
             ADD_FAILURE() << "no error for " << text;
         } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid date and time").arg(text));
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' não é uma data e hora válida").arg(text));
         }
     }
 }

@@ -216,7 +216,7 @@ TEST(StrToFloat, RefusesWhatTheOriginalRefuses)
             strToFloat(t);
             ADD_FAILURE() << "no error for " << text;
         } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(t));
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' não é um número válido").arg(t));
         }
     }
 }
@@ -237,8 +237,8 @@ TEST(StrToFloat, ErrorIsALibraryError)
         strToFloat("abc");
         FAIL();
     } catch (const zorla::Error& e) {
-        EXPECT_EQ(e.message(), "'abc' is not a valid floating point value");
-        EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
+        EXPECT_EQ(e.message(), "'abc' não é um número válido");
+        EXPECT_STREQ(e.what(), "'abc' não é um número válido");
     }
 }
 
@@ -284,7 +284,7 @@ TEST(StrToInt, RefusesWithTheOriginalsMessage)
             strToInt(t);
             ADD_FAILURE() << "no error for " << text;
         } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(t));
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' não é um número inteiro válido").arg(t));
         }
     }
     EXPECT_EQ(tryStrToInt64("9223372036854775808"), std::nullopt);

@@ -78,6 +78,24 @@ TEST(DecodeText, MarkThenUtf8ThenWindows1252)
         EXPECT_EQ(decodeText(c.bytes), c.expected) << c.name;
 }
 
+// A part of a text (a line, a field, a value) decoded on its own: a byte-order mark that begins it is a character
+// of it, as anywhere else; only a whole file's start drops its mark.
+TEST(DecodeUtf8Part, AMarkThatBeginsThePartIsKept)
+{
+    const DecodeCase cases[] = {
+        {"empty", QByteArray(), QString()},
+        {"ascii", "CX1", u"CX1"_qs},
+        {"a mark first", "\xEF\xBB\xBF" "CX1", u"\uFEFFCX1"_qs},
+        {"two marks first", "\xEF\xBB\xBF\xEF\xBB\xBF" "CX1", u"\uFEFF\uFEFFCX1"_qs},
+        {"only a mark", "\xEF\xBB\xBF", u"\uFEFF"_qs},
+        {"a mark inside", "CX\xEF\xBB\xBF" "1", u"CX\uFEFF1"_qs},
+        {"a mark, then a letter of two bytes", "\xEF\xBB\xBF" "\xC3\xA7", u"\uFEFF\u00E7"_qs},
+        {"a mark, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a\xE7", u"\uFEFFa\uFFFD"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeUtf8Part(c.bytes), c.expected) << c.name;
+}
+
 // The ASCII scan goes eight bytes at a time: a byte from 0x80 up is seen wherever it falls in the word
 // and in the tail, and a character of several bytes is checked across word boundaries.
 TEST(DecodeText, EveryPositionAcrossTheEightByteWords)

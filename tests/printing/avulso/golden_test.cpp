@@ -1,5 +1,5 @@
-// Golden pages of both stand-alone layouts, one folder per export: one page, several pages, no items. The
-// edits are typed as a user fills the form; no write is refused on the form's 136 columns and nothing
+// Golden pages of both stand-alone layouts, one folder per export: one page, several pages (with no items
+// nothing prints). The edits are typed as a user fills the form; no write is refused on the form's 136 columns and nothing
 // overprints.
 #include "AvulsoFixture.h"
 
@@ -56,11 +56,13 @@ TEST_F(AvulsoGoldenTest, Members)
         imprime(m);
         confere(pasta, "varias_paginas");
 
+        // No product on the form: nothing prints (the refusal's own tests are in typed_values_test).
         fresh();
         preenche();
         avulso->ctl.Memo1.setText("CARGA SEM ITENS");
-        imprime(m);
-        confere(pasta, "sem_itens");
+        EXPECT_THROW(imprime(m), Error);
+        for (const auto& pagina : avulso->RDprint1().pages())
+            EXPECT_TRUE(pagina.records.empty());
 
         // Long values in every edit, 100-character descriptions and a long observation, over several pages.
         fresh();

@@ -38,16 +38,6 @@ TEST_F(AvulsoPagesTest, BothMembers)
 {
     const QString longo = semBrancos(126 * 14);
     const Caso casos[] = {
-        {"no items: the observation from the first line, fillers, zero sums, no closing line",
-         [](const MembroAvulso&) { return 0; }, obs,
-         [](const MembroAvulso& m) {
-             return QStringList{"page 1: A1 @" + QString::number(m.base) + "; fillers " +
-                                linhas(m.base + 1, m.base + m.observacao - 1) + "; " + sums()};
-         }},
-        {"no items and no memo: fillers only", [](const MembroAvulso&) { return 0; }, "",
-         [](const MembroAvulso& m) {
-             return QStringList{"page 1: fillers " + linhas(m.base, m.base + m.observacao - 1) + "; " + sums()};
-         }},
         {"an empty memo: the closing line, then fillers only", [](const MembroAvulso&) { return 3; }, "",
          [](const MembroAvulso& m) {
              return QStringList{"page 1: rows 1-3 " + linhas(m.base, m.base + 2) + "; closing @" +

@@ -14,6 +14,7 @@
 #include "support/TestDatabase.h"
 
 #include "platform/db/Database.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/textprint/PdfOutput.h"
 #include "platform/textprint/TextGrid.h"
 #include "platform/ui/LibraryApp.h"
@@ -614,5 +615,54 @@ TEST_F(DemoPaperTest, TheDegreesPrintWholeOrNotAtAll)
             EXPECT_EQ(pedacosDe(printer, grau, 2), QStringList{});
         }
         db.detach();
+    }
+}
+
+// Weights of ten and eleven digits before their decimals, and one a thousandth short of a billion, on one item of
+// a load (the others weigh nothing, so that the totals are the same value): on every layout of the chooser each
+// weight and total prints whole or as the fill mark, never its first digits (a billion cut reads as a million).
+TEST_F(DemoPaperTest, WeightsAndTotalsPrintWholeOrAsTheFillMark)
+{
+    test::execOrThrow(host.get(), R"(
+        CREATE TEMP TABLE peso_original AS
+        SELECT ITEM.SEQUENCIAL_ITEM_SAIDA_PRODUTO SEQUENCIAL, ITEM.PESO
+          FROM ZORLA_VEN.ITEM_SAIDA_PRODUTO ITEM
+          JOIN ZORLA_MAT.NOTA_SAIDA NOTA ON NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA
+         WHERE NOTA.SEQUENCIAL_PEDIDO = 9001)");
+    // The load's weights come back whatever happens here: the other tests print it as the demo has it.
+    struct Restaura {
+        PGconn* host;
+        ~Restaura()
+        {
+            test::execOrThrow(host, R"(
+                UPDATE ZORLA_VEN.ITEM_SAIDA_PRODUTO ITEM SET PESO = O.PESO FROM peso_original O
+                 WHERE ITEM.SEQUENCIAL_ITEM_SAIDA_PRODUTO = O.SEQUENCIAL;
+                DROP TABLE peso_original)");
+        }
+    } restaura{host.get()};
+    for (const char* peso : {"1000000000", "10000000000", "999999999.999"}) {
+        SCOPED_TRACE(peso);
+        test::execOrThrow(host.get(), QStringLiteral(R"SQL(
+            UPDATE ZORLA_VEN.ITEM_SAIDA_PRODUTO SET PESO =
+                   CASE WHEN SEQUENCIAL_ITEM_SAIDA_PRODUTO = (SELECT MIN(SEQUENCIAL) FROM peso_original) THEN %1 ELSE 0 END
+             WHERE SEQUENCIAL_ITEM_SAIDA_PRODUTO IN (SELECT SEQUENCIAL FROM peso_original))SQL")
+                                          .arg(QLatin1String(peso))
+                                          .toStdString());
+        const QString valor = fmt::formatFloat(QStringLiteral(",0.000"), QString::fromLatin1(peso).toDouble());
+        for (const DemoLayout& l : demoLayouts()) {
+            SCOPED_TRACE(l.exportName.toStdString());
+            db::Database db;
+            db.adopt(host.get());
+            {
+                DemoCertificateForm form(db, 1);
+                form.selectOrders({9001});
+                form.prepare({9001}, l, 1001);
+                textprint::TextPagePrinter& printer = form.printerOf(l);
+                layoutsByName().value(l.exportName)(&form);
+                printer.close();
+                EXPECT_EQ(pedacosDe(printer, valor, 4), QStringList{});
+            }
+            db.detach();
+        }
     }
 }

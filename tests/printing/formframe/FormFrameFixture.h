@@ -12,6 +12,15 @@
 #include "printing/layouts/formframe/U_Impressao_Guia_Transito_Carvel.h"
 #include "printing/layouts/formframe/U_Impressao_Guia_Transito_Muriva.h"
 
+#include "platform/textprint/PdfOutput.h"
+#include "support/PaperCheck.h"
+#include "support/Poppler.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <tuple>
+
 class FormFrameTest : public PageLoopTest {
 protected:
     void SetUp() override
@@ -54,6 +63,20 @@ protected:
     }
 
     int paginas() { return int(form->RDprint1().pages().size()); }
+
+    // The words of RDprint1's pages read back from their PDF, page by page, each page from the top down and
+    // each line from the left.
+    QList<zorla::test::poppler::Word> palavrasNoPapel()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("papel.pdf"));
+        zorla::textprint::writePdf(form->RDprint1(), pdf);
+        QList<zorla::test::poppler::Word> palavras = zorla::test::poppler::words(pdf);
+        std::sort(palavras.begin(), palavras.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.page, a.yMin, a.xMin) < std::tie(b.page, b.yMin, b.xMin);
+        });
+        return palavras;
+    }
 
     // The page printer's refusal of a text at (line, column).
     static QString recusa(int line, int column)

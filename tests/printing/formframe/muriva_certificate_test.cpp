@@ -100,16 +100,60 @@ TEST_F(MurivaCertificateTest, MetodoCShiftsTheItemsTenColumnsLeft)
     EXPECT_EQ(recusas1->messages, QStringList{});
 }
 
-// With ten items and a memo the closing step breaks the page: its "CONTINUA..." lands where "FINALIZADO   "
-// stands, and the page shows the later text.
-TEST_F(MurivaCertificateTest, TenItemsAndAMemo)
+// With a full last page of items and a memo the closing step breaks the page: that page ends with "CONTINUA..."
+// alone on its last item line, and "FINALIZADO   " goes on the last page, which holds the observation, at the
+// same line. One end marker a page, read back from the paper.
+TEST_F(MurivaCertificateTest, OneEndMarkerAPage)
 {
-    form->ctl.Memo1.setText("CARGA PALETIZADA");
-    imprime(impressao_certificado_sanitario_muriva, {pedido(1, 10)});
-    EXPECT_EQ(vezes(1, 21, 140), 2);
-    EXPECT_EQ(textAt(Printer::RD1, 1, 21, 140), "CONTINUA...");
-    EXPECT_EQ(textAt(Printer::RD1, 2, 12, 15), "CARGA PALETIZADA");
-    EXPECT_EQ(textAt(Printer::RD1, 2, 12, 140), std::nullopt);
+    for (const bool c : {false, true})
+        for (const int itens : {10, 20, 200}) {
+            SCOPED_TRACE(QStringLiteral("%1 items%2").arg(itens).arg(c ? ", METODO_C" : "").toStdString());
+            fresh();
+            metodoC(c);
+            colunas1 = 155;
+            const int k = c ? -10 : 0;
+            form->ctl.Memo1.setText("CARGA PALETIZADA");
+            imprime(impressao_certificado_sanitario_muriva, {pedido(1, itens)});
+            const int n = itens / 10 + 1;
+            ASSERT_EQ(paginas(), n);
+            for (int p = 1; p < n; ++p) {
+                EXPECT_EQ(vezes(p, 21, k + 140), 1) << "page " << p;
+                EXPECT_EQ(textAt(Printer::RD1, p, 21, k + 140), "CONTINUA...") << "page " << p;
+            }
+            EXPECT_EQ(vezes(n, 21, k + 140), 1);
+            EXPECT_EQ(textAt(Printer::RD1, n, 21, k + 140), "FINALIZADO   ");
+            EXPECT_EQ(textAt(Printer::RD1, n, 12, k + 15), "CARGA PALETIZADA");
+            const test::PaperCheck papel = test::checkPaper(form->RDprint1());
+            EXPECT_EQ(papel.problems, QStringList{});
+            // On paper: as many "CONTINUA..." as pages that another follows, one "FINALIZADO" on the last.
+            QStringList marcadores;
+            for (const test::poppler::Word& w : palavrasNoPapel())
+                if (w.text == QLatin1String("CONTINUA...") || w.text == QLatin1String("FINALIZADO"))
+                    marcadores << QStringLiteral("%1 %2").arg(w.page).arg(w.text);
+            QStringList esperados;
+            for (int p = 1; p < n; ++p)
+                esperados << QStringLiteral("%1 CONTINUA...").arg(p);
+            esperados << QStringLiteral("%1 FINALIZADO").arg(n);
+            EXPECT_EQ(marcadores, esperados);
+        }
+}
+
+// The paper check refuses two texts that start on one spot: the certificate as it printed before, with
+// "FINALIZADO   " on the last item line of a page that "CONTINUA..." closes.
+TEST_F(MurivaCertificateTest, ThePaperCheckRefusesTwoMarkersOnOneSpot)
+{
+    textprint::TextPagePrinter printer;
+    printer.setTamanhoQteColunas(155);
+    printer.setFonteTamanhoPadrao(textprint::Pitch::S17cpp);
+    printer.open();
+    printer.ImpF(21, 20, QStringLiteral("ITEM 10"), 64);
+    printer.ImpF(21, 140, QStringLiteral("FINALIZADO   "), 64, QColor(), {.fixed = true});
+    printer.ImpF(21, 140, QStringLiteral("CONTINUA..."), 64, QColor(), {.fixed = true});
+    printer.NovaPagina();
+    printer.ImpF(12, 15, QStringLiteral("CARGA PALETIZADA"), 64);
+    printer.close();
+    EXPECT_EQ(test::checkPaper(printer).problems,
+              QStringList{R"(page 1 line 21: "FINALIZADO" (column 140) and "CONTINUA..." (column 140) print on one spot)"});
 }
 
 // On the form resource's 136 columns exactly the texts beyond it are refused, and the lots are stamped all

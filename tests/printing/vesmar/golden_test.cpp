@@ -234,7 +234,9 @@ TEST_F(GoldenTest, TheYearAtTheLastColumnPrintsWholeOnPaper)
     }
 }
 
-TEST_F(GoldenTest, AFormTooNarrowForTheYearCutsItAtItsEdge)
+// A form too narrow for the year: none of its digits print (part of a year reads as another), the fill mark
+// stands in the room the form's edge leaves it.
+TEST_F(GoldenTest, AFormTooNarrowForTheYearFillsItsRoomAtItsEdge)
 {
     fresh();
     prepareForm();
@@ -242,7 +244,7 @@ TEST_F(GoldenTest, AFormTooNarrowForTheYearCutsItAtItsEdge)
     const auto paper = zorla::test::checkPaper(form->RDprint1());
     EXPECT_EQ(paper.problems, QStringList{});
     EXPECT_TRUE(paper.runOns.contains(
-        QStringLiteral("page 1 line 50 column 150, cut at the form's last column (150): \"2\", left out \"025\"")))
+        QStringLiteral("page 1 line 50 column 150, cut at the form's last column (150): \"#\", left out \"2025\"")))
         << paper.runOns.join(u'\n').toStdString();
 }
 

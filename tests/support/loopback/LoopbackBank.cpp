@@ -133,7 +133,7 @@ void LoopbackBank::run()
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.lifetimeMs);
     std::vector<int> held;  // the silent mode's connections, closed when the server stops
     while (!stop_ && Clock::now() < deadline) {
-        if (options_.mode == Mode::Answer && answered_ >= script_.size())
+        if (options_.mode == Mode::Answer && !options_.responder && answered_ >= script_.size())
             break;
         const int fd = acceptWithin(listener_, 50);
         if (fd < 0)
@@ -206,7 +206,7 @@ void LoopbackBank::serve(int fd)
         requests_.push_back(request);
     }
 
-    const Response& response = script_[answered_++];
+    const Response response = options_.responder ? options_.responder(request) : script_[answered_++];
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     bool hasLength = false;
     const QByteArray self = options_.address + ':' + QByteArray::number(port_);

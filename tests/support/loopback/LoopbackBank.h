@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +58,9 @@ public:
         const Pem* identity = nullptr;  // the server's certificate and key; default: TestPki's server
         Mode mode = Mode::Answer;
         int lifetimeMs = 20000;
+        // When set, every request is answered by it, on the server's thread, in place of the script (a server
+        // with state of its own: a PSP that keeps its charges); the server then runs for its lifetime.
+        std::function<Response(const Request&)> responder;
     };
 
     explicit LoopbackBank(std::vector<Response> script);

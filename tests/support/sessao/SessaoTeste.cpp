@@ -6,8 +6,11 @@
 //
 //   zorla_sessao_teste CONNINFO encerrar|desfazer|liberar|desativar|gravar ID_RECEPCAO [fechamento|lote:CAMPO=VALOR]
 //   zorla_sessao_teste CONNINFO excluir|excluir-relida ID_RECEPCAO
+//   zorla_sessao_teste CONNINFO excluir-linha|alterar-linha ID_RECEPCAO programado|nao-programado|peca ID_LINHA
 //   zorla_sessao_teste CONNINFO ler FORNECEDOR ID_IMPORTACAO ARQUIVO      (the built-in 447 layout)
 //   zorla_sessao_teste CONNINFO gerar|cancelar|gravar-importacao FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO excluir-importacao|excluir-importacao-relida FORNECEDOR ID_IMPORTACAO LAYOUT
+//   zorla_sessao_teste CONNINFO excluir-layout|excluir-layout-relida LAYOUT
 //   zorla_sessao_teste CONNINFO mascara LAYOUT ID_CAMPO MASCARA | mover LAYOUT ID_CAMPO acima|abaixo
 //   zorla_sessao_teste CONNINFO adicionar LAYOUT CAMPO | descricao LAYOUT TEXTO
 //   zorla_sessao_teste CONNINFO remover LAYOUT ID_CAMPO | remover-todos LAYOUT ID_CAMPO
@@ -21,8 +24,15 @@
 // list as it was read before the go, "excluir-relida" on the list read again after it. The layout operations
 // open the layout editor on the layout (its field ID_CAMPO the current row) and, on the go, type the mask into
 // the field, move it up or down, remove it ("<") or every field ("<<"), add the available field CAMPO, or type
-// the layout's description and press "&Grava".
+// the layout's description and press "&Grava". "excluir-importacao" and "excluir-layout" press "&Exclui" on the
+// import list or the layout list as it was read before the go ("-relida": read again after it).
+// "excluir-linha" and "alterar-linha" open the order's detail on the row ID_LINHA of its programmed items, its
+// products not programmed or its traced pieces (the piece marked), and on the go delete it with the grid's
+// "Excluir", or change it: 77 typed into the item's or product's "QUANTIDADE_PROGRAMADA" and "&Grava" on its
+// form, 5555 typed into the piece's SIF cell. After it a line "linhas|..." gives the keys the grid then lists.
+#include "framework/C_DetailGrid5.h"
 #include "framework/C_Global_Form5.h"
+#include "framework/U_Erro.h"
 #include "host/LibraryEntry.h"
 #include "import/readers/Leitura447.h"
 #include "import/screens/U_LayoutArquivoExpedicaoRecepcao.h"
@@ -31,6 +41,7 @@
 #include "import/screens/U_OrdemRecebimentoImportarProduto.h"
 #include "import/screens/U_OrdemRecebimentoImportarProdutoDetalhe.h"
 #include "platform/Error.h"
+#include "platform/db/DatasetModel.h"
 #include "platform/db/Field.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
@@ -42,6 +53,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -183,7 +195,7 @@ int main(int argc, char** argv)
                 else if (operacao == u"liberar")
                     d.B_LiberarRecepcao->setText(QStringLiteral("&Liberar Recepção"));
                 else if (operacao == u"desativar")
-                    d.B_LiberarRecepcao->setText(QStringLiteral("&Desativar Recepção"));
+                    d.B_LiberarRecepcao->setText(QStringLiteral("Desa&tivar Recepção"));
                 if (args.value(4) == u"fechamento")
                     d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
                 if (args.value(4).startsWith(u"lote:")) {
@@ -224,6 +236,76 @@ int main(int argc, char** argv)
                 }
                 lista->B_ExcluiClick();
             });
+        }
+    } else if ((operacao == u"excluir-linha" || operacao == u"alterar-linha") && args.size() >= 6) {
+        const int id = args[3].toInt();
+        const QString grade = args[4];
+        const double linha = args[5].toDouble();
+        auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(app.ownerWindow());
+        lista->show();
+        if (lista->MainTable.locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), id)) {
+            modal.enqueue([&](QDialog& dialogo) {
+                auto& d = dynamic_cast<TF_OrdemRecebimentoDetalhe&>(dialogo);
+                db::Query& q = grade == u"programado"       ? d.Q_RecepcaoItemProgramado
+                               : grade == u"nao-programado" ? d.Q_RecepcaoFormaEntrada
+                                                            : d.Q_RastreabilidadeAbate;
+                const QString chave = grade == u"programado"       ? QStringLiteral("ID_RECEPCAO_ITEM_PROGRAMADO")
+                                      : grade == u"nao-programado" ? QStringLiteral("ID_RECEPCAO_FORMA_ENTRADA")
+                                                                   : QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO");
+                if (!q.locate(chave, linha))
+                    return;
+                if (grade == u"peca" && operacao == u"excluir-linha") {
+                    q.edit();
+                    q.field(u"SELECIONA").setAsInteger(1);
+                    q.post();
+                }
+                aguardaSinal();
+                executou = true;
+                const auto grava = [&](const char16_t* campo) {
+                    modal.enqueue([&, campo](QDialog& f) {
+                        q.field(campo).setAsFloat(77);
+                        // A refused save shows its error box over the form.
+                        modal.enqueue([&](QDialog& e) {
+                            respostas.erro = true;
+                            respostas.mensagens << dynamic_cast<TF_Erro&>(e).Memo1->toPlainText();
+                        });
+                        dynamic_cast<TF_DetailGrid5&>(f).B_Grava->click();
+                    });
+                };
+                executa(respostas, [&] {
+                    if (operacao == u"excluir-linha") {
+                        if (grade == u"programado")
+                            d.ItensProgramados.Btn_ExcluirItensProgramadosClick();
+                        else if (grade == u"nao-programado")
+                            d.FormasEntrada.Btn_ExcluirItensNaoProgramadosClick();
+                        else
+                            d.Rastreabilidade.Btn_ExcluirRastreabilidadeClick();
+                    } else if (grade == u"programado") {
+                        grava(u"QUANTIDADE_PROGRAMADA");
+                        d.ItensProgramados.Btn_ModificaItensProgramadosClick();
+                    } else if (grade == u"nao-programado") {
+                        grava(u"QUANTIDADE_PROGRAMADA");
+                        d.FormasEntrada.Btn_ModificaItensNaoProgramadosClick();
+                    } else {
+                        ui::DbGrid* g = d.ViewRastreabilidade;
+                        const int sif = g->columnOfField(QStringLiteral("SIF"));
+                        g->datasetModel()->setData(g->datasetModel()->index(q.recNo() - 1, sif),
+                                                   QStringLiteral("5555"), Qt::EditRole);
+                        q.post();
+                    }
+                });
+                QStringList chaves;
+                if (q.active()) {
+                    const int coluna = q.findField(chave)->index();
+                    for (int i = 0; i < q.recordCount(); ++i)
+                        chaves << db::variantToText(q.valueAt(i, coluna));
+                }
+                chaves.sort();
+                diz(QStringLiteral("linhas|") + chaves.join(u','));
+                if (d.Lista.MainTable.editing())
+                    d.Lista.MainTable.cancel();
+            });
+            executa(respostas, [&] { lista->B_AlteraClick(); });
         }
     } else if ((operacao == u"mascara" || operacao == u"mover" || operacao == u"adicionar" || operacao == u"descricao"
                 || operacao == u"remover" || operacao == u"remover-todos")
@@ -283,7 +365,23 @@ int main(int argc, char** argv)
         db::MemDataSet& q = inconsistencias.Q_Inconsistencia;
         for (q.first(); !q.eof(); q.next())
             respostas.mensagens << q.field(u"ERRO").asString();
-    } else if ((operacao == u"gerar" || operacao == u"cancelar" || operacao == u"gravar-importacao")
+    } else if (operacao.startsWith(u"excluir-layout")) {
+        const double id = args[3].toDouble();
+        auto lista = TF_Global_Form5::create<TF_LayoutArquivoExpedicaoRecepcao>(app.ownerWindow());
+        lista->show();
+        if (lista->MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), id)) {
+            aguardaSinal();
+            executou = true;
+            executa(respostas, [&] {
+                if (operacao.endsWith(u"-relida")) {
+                    lista->RDG_ControleClick();
+                    lista->MainTable.locate(QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), id);
+                }
+                lista->B_ExcluiClick();
+            });
+        }
+    } else if ((operacao == u"gerar" || operacao == u"cancelar" || operacao == u"gravar-importacao"
+                || operacao.startsWith(u"excluir-importacao"))
                && args.size() >= 6) {
         const double fornecedor = args[3].toDouble();
         const double importacao = args[4].toDouble();
@@ -305,7 +403,19 @@ int main(int argc, char** argv)
                                       .serie = 3};
         detalhe.montaCabecalhoArquivo();
         lista->B_LocalizaClick();
-        if (operacao == u"cancelar") {
+        if (operacao.startsWith(u"excluir-importacao")) {
+            if (lista->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), importacao)) {
+                aguardaSinal();
+                executou = true;
+                executa(respostas, [&] {
+                    if (operacao.endsWith(u"-relida")) {
+                        lista->B_LocalizaClick();
+                        lista->MainTable.locate(QStringLiteral("ID_IMPORTACAO_PRODUTO"), importacao);
+                    }
+                    lista->B_ExcluiClick();
+                });
+            }
+        } else if (operacao == u"cancelar") {
             aguardaSinal();
             executou = true;
             executa(respostas, [&] { lista->B_FiltroClick(); });

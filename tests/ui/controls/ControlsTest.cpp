@@ -154,7 +154,7 @@ TEST_F(ControlsTest, BadNumberKeepsTheFocusAndTheText)
     QTest::keyClicks(edit, "12,3,4");
     next->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.at(0), "'12,3,4' is not a valid floating point value");
+    EXPECT_EQ(errors.at(0), "'12,3,4' não é um número válido");
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->text(), "12,3,4");
     EXPECT_DOUBLE_EQ(ds.field(u"PRECO").asFloat(), 1234.5);
@@ -754,6 +754,151 @@ TEST_F(ControlsTest, TypedDatesKeepTheirDayAndRefuseWhatTheEditCannotHold)
         EXPECT_EQ(beeps, c.beeps);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A date is typed as the platform's masked date edit takes it, from the day on once the edit is entered with
+// Tab: with or without separators, shown as typed until it is whole. A date that does not exist is refused with a
+// message naming what was typed and the date before stays, never another one (Qt's own edit moved 31/02/2025 to
+// 28/02/2025 or to a year 0000); a section the user clicked into takes the typing from there. One Tab leaves.
+TEST_F(ControlsTest, ADateIsTypedWholeAndOneThatDoesNotExistIsRefusedWithAMessage)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        QDate before;
+        QDateTimeEdit::Section section;  // the section the typing starts in (the day: entered with Tab)
+        const char* typed;               // then Tab
+        QDate written;
+        const char* message;  // the refusal, or none
+    };
+    const auto dia = QDateTimeEdit::DaySection;
+    const Case cases[] = {
+        {QDate(2024, 3, 15), dia, "31/12/2025", QDate(2025, 12, 31), nullptr},
+        {QDate(2024, 3, 15), dia, "31122025", QDate(2025, 12, 31), nullptr},
+        {QDate(2024, 3, 15), dia, "5/3/2025", QDate(2025, 3, 5), nullptr},
+        {QDate(2024, 3, 15), dia, "05/3/2025", QDate(2025, 3, 5), nullptr},
+        {QDate(2024, 3, 15), dia, "3112", QDate(2024, 12, 31), nullptr},
+        {QDate(2024, 3, 15), dia, "31/02/2025", QDate(2024, 3, 15), "'31/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "31022025", QDate(2024, 3, 15), "'31/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "29/02/2025", QDate(2024, 3, 15), "'29/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "31/04", QDate(2024, 3, 15), "'31/04/2024' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "15/13/2025", QDate(2024, 3, 15), "'15/13/2025' não é uma data válida"},
+        {QDate(2024, 3, 15), dia, "15/03/20", QDate(2024, 3, 15), "'15/03/20__' não é uma data válida"},
+        {QDate(), dia, "31/02/2025", QDate(), "'31/02/2025' não é uma data válida"},
+        {QDate(2024, 3, 31), QDateTimeEdit::MonthSection, "02", QDate(2024, 3, 31), "'31/02/2024' não é uma data válida"},
+        {QDate(2024, 3, 31), QDateTimeEdit::MonthSection, "12", QDate(2024, 12, 31), nullptr},
+        {QDate(2024, 3, 31), QDateTimeEdit::YearSection, "2025", QDate(2025, 3, 31), nullptr},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over " + c.before.toString("dd/MM/yyyy").toStdString());
+        ds.setRecNo(1);
+        ds.edit();
+        ds.field(u"DATA").setValue(c.before.isValid() ? QVariant(c.before) : QVariant());
+        ds.post();
+        messages.clear();
+        enter(date);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        if (c.section != dia)
+            date->setSelectedSection(c.section);
+        QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), date) << "one Tab leaves the date";
+        if (ds.state() != DsState::Browse)
+            ds.post();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        EXPECT_EQ(date->value(), c.written) << "the edit shows the date kept";
+        EXPECT_EQ(messages.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+
+    // Shown as typed until it is whole; Backspace takes back a digit, Escape the whole typing.
+    ds.setRecNo(1);
+    enter(date);
+    QTest::keyClicks(date, "3102202");
+    EXPECT_EQ(date->text(), "31/02/202_");
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    EXPECT_EQ(date->text(), "31/02/2___");
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->value(), QDate(2025, 3, 31));
+    // A save while a date is being typed takes what was typed.
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, "01/02/2026");
+    EXPECT_EQ(date->value(), QDate(2026, 2, 1));
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, "0402");
+    src->updateRecord();
+    EXPECT_EQ(ds.field(u"DATA").asDateTime().date(), QDate(2026, 2, 4));
+    ds.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A date pasted over the edit's text is taken as if typed: whole, with or without slashes; one that does not exist, or
+// a text that is no date, is refused and the date before stays, never another one.
+TEST_F(ControlsTest, APastedDateIsTakenAsTypedAndOneThatDoesNotExistIsRefused)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    struct Case {
+        const char* pasted;
+        QDate written;
+        const char* message;  // the refusal, or none
+    };
+    const QDate antes(2024, 3, 15);
+    const Case cases[] = {
+        {"25/12/2025", QDate(2025, 12, 25), nullptr},
+        {"25122025", QDate(2025, 12, 25), nullptr},
+        {"31/02/2025", antes, "'31/02/2025' não é uma data válida"},
+        {"31022025", antes, "'31/02/2025' não é uma data válida"},
+        {"29/02/2025", antes, "'29/02/2025' não é uma data válida"},
+        {" 01/03/2026 ", QDate(2026, 3, 1), nullptr},
+        {"25/12/20251", antes, "'25/12/20251' não é uma data válida"},
+        {"2025-12-25", antes, "'2025-12-25' não é uma data válida"},
+        {"25/12/20", antes, "'25/12/20__' não é uma data válida"},
+    };
+    auto* date = add(new DbDateEdit, "DATA");
+    ASSERT_TRUE(show());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ds.setRecNo(1);
+        ds.edit();
+        ds.field(u"DATA").setValue(QVariant(antes));
+        ds.post();
+        messages.clear();
+        enter(date);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), date) << "one Tab leaves the date";
+        if (ds.state() != DsState::Browse)
+            ds.post();
+        EXPECT_EQ(ds.field(u"DATA").isNull() ? QDate() : ds.field(u"DATA").asDateTime().date(), c.written);
+        EXPECT_EQ(date->value(), c.written) << "the edit shows the date kept";
+        EXPECT_EQ(messages.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A date, time or date-time field typed into a text edit that is no such value is refused in Portuguese.
+TEST_F(ControlsTest, ADateTypedIntoATextEditThatDoesNotExistIsRefusedInPortuguese)
+{
+    auto* edit = add(new DbEdit, "DATA");
+    ASSERT_TRUE(show());
+    enter(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, "31/02/2025");
+    leave();
+    EXPECT_EQ(errors, QStringList{"'31/02/2025' não é uma data e hora válida"});
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "the focus stays, with the text typed";
+    EXPECT_EQ(edit->text(), "31/02/2025");
+    EXPECT_EQ(ds.field(u"DATA").asDateTime().date(), QDate(2024, 3, 15));
+    ds.cancel();
 }
 
 }  // namespace

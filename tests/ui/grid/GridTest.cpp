@@ -158,7 +158,7 @@ TEST_F(GridTest, RefusedNumberKeepsTheEditorAndTheRow)
     QTest::keyClicks(editor, "1,2,3");
     grid->setCurrentIndex(cell(1, 2));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.at(0), "'1,2,3' is not a valid floating point value");
+    EXPECT_EQ(errors.at(0), "'1,2,3' não é um número válido");
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(q->recNo(), 1);
     QLineEdit* still = grid->viewport()->findChild<QLineEdit*>();
@@ -672,6 +672,112 @@ TEST_F(GridTest, DigitsTypedOverADateCellMakeANewDate)
             q->post();
         EXPECT_EQ(q->field(u"DIA").asDateTime().date(), c.written);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A date cell refuses a date that does not exist with a message naming it, and the cell keeps its date: Qt's own
+// date editor moved 31/02 to the 28th. Typed with separators too; Return settles it.
+TEST_F(GridTest, ADateCellRefusesADateThatDoesNotExist)
+{
+    ScriptedMessageService messages;
+    LibraryApp::instance().setMessageService(&messages);
+    const auto restore = qScopeGuard([] { LibraryApp::instance().setMessageService(nullptr); });
+    q->setSql("select id, nome, qtd, gerar, date '2025-03-14' + id as dia from g_item order by id");
+    makeGrid(DbGrid::Kind::Standard);
+    grid->addColumn("DIA", "Dia", 90).editor = DbColumn::Editor::Date;
+    grid->applyColumns();
+    struct Case {
+        const char* typed;
+        QDate written;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"31022025", QDate(2025, 3, 17), "'31/02/2025' não é uma data válida"},
+        {"31/02/2025", QDate(2025, 3, 17), "'31/02/2025' não é uma data válida"},
+        {"31/12/2025", QDate(2025, 12, 31), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        grid->setFocus();
+        grid->setCurrentIndex(cell(2, 4));
+        for (const char* k = c.typed; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+        ASSERT_NE(grid->viewport()->findChild<QDateEdit*>(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        other->setFocus(Qt::TabFocusReason);
+        if (q->state() != DsState::Browse)
+            q->post();
+        EXPECT_EQ(q->field(u"DIA").asDateTime().date(), c.written);
+        EXPECT_EQ(messages.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        q->cancelUpdates();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Tab walks the cells and leaves the grid from its last cell for the control after it (Shift+Tab from the first
+// cell for the one before), from a cell and from a cell's open editor alike: it never wraps round to the other end,
+// so that the controls after a grid are reached by keyboard.
+TEST_F(GridTest, TabLeavesTheGridFromItsLastCell)
+{
+    for (DbGrid::Kind kind : {DbGrid::Kind::Standard, DbGrid::Kind::Table}) {
+        SCOPED_TRACE(int(kind));
+        delete form;
+        form = nullptr;
+        makeGrid(kind);
+        auto* before = new QLineEdit(form);
+        form->layout()->addWidget(before);
+        before->show();
+        QWidget::setTabOrder(before, grid);
+        QWidget::setTabOrder(grid, other);
+        const int ultima = grid->model()->columnCount() - 1;
+        const int linhas = grid->model()->rowCount();
+        ASSERT_EQ(linhas, 3);
+
+        // From a cell: one Tab a cell, then out.
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(cell(linhas - 1, ultima - 1));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentIndex(), cell(linhas - 1, ultima));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), other) << "Tab from the last cell leaves the grid";
+        EXPECT_EQ(grid->currentIndex(), cell(linhas - 1, ultima)) << "the grid keeps its cell";
+
+        // Shift+Tab from the first cell leaves it backwards.
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(cell(0, 0));
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before) << "Shift+Tab from the first cell leaves the grid";
+        EXPECT_EQ(grid->currentIndex(), cell(0, 0));
+
+        // Within the grid Tab still moves a cell, to the next row after the last column; Ctrl+Tab moves inside too.
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(cell(0, ultima));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentIndex(), cell(1, 0));
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentIndex(), cell(1, 1));
+
+        // From the editor of the last editable cell.
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->column(3).visible = false;  // the check box, edited without an editor
+        grid->applyColumns();
+        QLineEdit* editor = openEditor(linhas - 1, 2);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "7");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), other) << "Tab from the last cell's editor leaves the grid";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+        EXPECT_EQ(grid->viewport()->findChild<QLineEdit*>(), nullptr) << "no editor opened at the first cell";
+        EXPECT_EQ(grid->currentIndex().row(), linhas - 1);
+        EXPECT_EQ(q->field(u"QTD").asString(), "7") << "the value typed is written";
+        q->cancelUpdates();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

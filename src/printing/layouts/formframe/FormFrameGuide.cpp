@@ -45,7 +45,7 @@ void run(TF_CertificadoInspecao* form, const Membro& membro)
     TF_CertificadoInspecao& f = *form;
     db::Query& relatorio = f.Q_RelatorioFrig();
 
-    // Step 1.
+    // Step 1: the report's first row, the consignee and destination kept for the form, the observation's lines.
     relatorio.first();
     QString consignatario = layout::Texto(relatorio, u"CONSIGNATARIO");
     const QString edit = f.edit_consignatario().text();
@@ -58,11 +58,12 @@ void run(TF_CertificadoInspecao* form, const Membro& membro)
     const QString destino = layout::Texto(relatorio, u"DESTINO");
     const QStringList observacao = LinhasObservacao(f, membro.observacao);
 
-    // Step 2.
+    // Step 2: the entry lots of the printed orders stamped once, when the report has rows.
     if (!relatorio.isEmpty())
         MarcaLotesEntrada(f, QString());
 
-    // Steps 3 to 6. The document's sums are those of the pages already framed plus the page in progress.
+    // Steps 3 to 6: the items, the closing line, the observation lines and the last frame, on the page loop. The
+    // document's sums are those of the pages already framed plus the page in progress.
     pageloop::Totais anteriores;
     pageloop::Loop* loop = nullptr;
     pageloop::Pagina pagina = membro.pagina;

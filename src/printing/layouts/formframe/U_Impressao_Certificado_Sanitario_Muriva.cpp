@@ -57,13 +57,17 @@ void impressao_certificado_sanitario_muriva(TF_CertificadoInspecao* form)
     loop = &l;
 
     l.itens();
-    if (impressos >= 10)
-        layout::escreveFixo(impressora, l.linhaAtual() - 1, k + 140, U::Finalizado, layout::ImpF64);
+    const int ultimaItem = l.linhaAtual() - 1;
     l.fechamento(f.Memo1().lineCount() > 0);
     // Slice k prints when the trimmed text has more than (k - 1) × 126 characters: no character of the
     // first three slices is lost.
     pageloop::FatiasFixas fatias(f.Memo1().text(), {U::LarguraFatia, k + 15, layout::ImpF64, U::MaximoFatias});
     l.observacao(fatias);
+    // One end marker a page: when the closing step or the observation broke the page after the last item,
+    // that page ends with "CONTINUA..." on its last item line, and "FINALIZADO" goes to the last page, at the
+    // same line (the observation there stops above it).
+    if (impressos >= 10)
+        layout::escreveFixo(impressora, ultimaItem, k + 140, U::Finalizado, layout::ImpF64);
     l.ultimoQuadro();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sanitary certificate of the Muriva plant, on RDprint1: ten item lines a page from line 12, shifted ten
-// columns left under METODO_C; "CONTINUA..." on the last item line of every page that another follows and
-// "FINALIZADO   " on the last item line once ten or more items were printed; a closing line of 89 "*", up
+// columns left under METODO_C; "CONTINUA..." on the last item line of every page that another follows and,
+// once ten or more items were printed, "FINALIZADO   " at that line of the last page only (a page that the
+// observation follows ends with "CONTINUA..."); a closing line of 89 "*", up
 // to three slices of 126 characters of Memo1's trimmed text, and the form's ImprimeQuadroCertificadoMuriva on
 // every page. The entry lots are stamped before anything prints. Without METODO_C the texts reach column
 // 150: the host gives RDprint1 150 columns (on 136 the ones beyond are refused, one by one).

@@ -46,7 +46,8 @@ void imprime(TF_CertificadoInspecao& f, const Membro& m, quadro::Valores& h)
     db::Query& relatorio = f.Q_RelatorioFrig();
     host::MemoControl& memo = f.Memo1();
 
-    // Step 3.
+    // Step 3: the observation's lines, Memo1 joined with the order's observation (or filled, for the members
+    // that fill it).
     QStringList linhas;
     bool memoComLinha = false;
     if (m.enchimento) {
@@ -62,10 +63,10 @@ void imprime(TF_CertificadoInspecao& f, const Membro& m, quadro::Valores& h)
         memoComLinha = !linhas.isEmpty();
     }
 
-    // Step 4.
+    // Step 4: the document date by the member's rule.
     h.data = data(f, m.data);
 
-    // Steps 5 to 8.
+    // Steps 5 to 8: the items, the closing line, the memo lines under "OBS:" and the last frame, on the page loop.
     textprint::TextPagePrinter& impressora = f.RDprint2();
     pageloop::Loop loop(m.pagina, {relatorio, impressora, quadro::porPagina(impressora, m.quadro, f, h),
                                    layout::VerificaDiversosPrimeiraLinha(f)});
@@ -117,7 +118,7 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
         throw Error(QStringLiteral("O formulário do certificado não foi informado."));
     TF_CertificadoInspecao& f = *form;
 
-    // Steps 1 and 2.
+    // Steps 1 and 2: the member's settings of RDprint2, the report's first row and the header values.
     pageloop::ajusta(f.RDprint2(), m.ajuste);
     f.Q_RelatorioFrig().first();
     quadro::Valores h = leCabecalho(f, m);
@@ -132,7 +133,7 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
         throw;
     }
 
-    // Step 9.
+    // Step 9: the DIVERSOS fields cleared, for the members that clear them; Memo1 gets its kept text back.
     if (m.limpaDiversos) {
         f.DiversosVerificado = false;
         f.ImprimeDiversos = false;

@@ -71,7 +71,7 @@ struct Membro {
     // Step 3 joins Memo1's text trimmed (true) or as it stands (false) before the blank and the observation.
     bool juncaoAparada = true;
     bool memoAparado = false;     // Memo1 gets its kept text back trimmed
-    bool limpaDiversos = false;   // step 9
+    bool limpaDiversos = false;   // step 9: DiversosVerificado and ImprimeDiversos cleared after the print
     // The page frame, with the header values and the document date (quadro::Valores).
     std::vector<quadro::Posicao> quadro;
 };

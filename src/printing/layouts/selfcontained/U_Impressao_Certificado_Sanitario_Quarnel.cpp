@@ -50,7 +50,7 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
     const bool teste =
         m.teste == Membro::Teste::LinhaNoMemo ? f.Memo1().lineCount() > 0 : !h.observacao.isEmpty();
     const std::vector<pageloop::LinhaSemTeste> temperaturaFinal{
-        {m.coluna, QStringLiteral("Temp.: ") + temperatura(f)}};
+        {m.coluna, QStringLiteral("Temp.: ") + temperatura(f), layout::ImpF64, false, layout::Especie::Grau}};
     if (m.maximoFatias == 0) {
         pageloop::FatiasTextoInteiro fatias(h.observacao, LarguraFatia, m.coluna);
         loop.executa(teste, fatias, temperaturaFinal);
@@ -58,7 +58,8 @@ void run(TF_CertificadoInspecao* form, const Membro& m)
         // After the last slice the rule allows, the bare temperature on a line of its own.
         pageloop::FatiasFixas fatias(h.observacao, {LarguraFatia, m.coluna, layout::ImpF64, m.maximoFatias},
                                      [&f, &m](pageloop::Loop& l) {
-                                         l.semTeste(m.coluna, temperatura(f), layout::ImpF64, true);
+                                         l.semTeste(m.coluna, temperatura(f), layout::ImpF64, true,
+                                                    layout::Especie::Grau);
                                      });
         loop.executa(teste, fatias, temperaturaFinal);
     }

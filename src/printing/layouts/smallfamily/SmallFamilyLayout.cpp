@@ -22,12 +22,12 @@ public:
 
     void executa()
     {
-        // Step 1.
+        // Step 1: the edible check of the orders, when the member runs one.
         int comestivel = 0;
         if (m_.verificacao != Verificacao::Nenhuma)
             comestivel = ComestivelPedidos(m_.programaComestivel);
 
-        // Step 2.
+        // Step 2: the page layout, the only one or the one the edible value or QuadroAlternativo chooses.
         bool alternativa = false;
         switch (m_.escolha) {
         case Escolha::Unica:
@@ -42,7 +42,7 @@ public:
         p_ = alternativa ? &m_.alternativa : &m_.pagina;
         linha_ = p_->primeiraLinha;
 
-        // Step 3.
+        // Step 3: the report's first row and the header values the frames read.
         relatorio_.first();
         cabecalho_ = leCabecalho();
         valores_ = {cabecalho_.consignatario, cabecalho_.remetente, cabecalho_.embarcador, cabecalho_.dataEmissao};
@@ -51,11 +51,11 @@ public:
         for (quadro::Posicao& p : quadro_)
             p.linha += avancoAntes_ - p_->avancaAntes;
 
-        // Step 4.
+        // Step 4: the entry lots of the printed orders stamped once, when the report has rows.
         if (!relatorio_.isEmpty())
             MarcaLotesEntrada(form_, m_.programaLotes);
 
-        // Step 5.
+        // Step 5: the items, a page break whenever the item area is full.
         while (!relatorio_.eof()) {
             if (linha_ + p_->folgaItens - p_->primeiraLinha >= p_->linhas)
                 quebra(FrameOccasion::ItemPageEnd);
@@ -70,7 +70,8 @@ public:
             form_.VerificaDiversos();
         }
 
-        // Steps 6 and 7.
+        // Steps 6 and 7: the observation made one line, then its lines padded with "*", a page break before
+        // any that finds the area full.
         QString observacao = textoObservacao();
         const int W = p_->largura;
         while (!observacao.isEmpty()) {
@@ -83,13 +84,13 @@ public:
             ++linha_;
         }
 
-        // Step 8.
+        // Step 8: the filler of "*" down to the end of the item area.
         while (!cheia()) {
             escreve(linha_, p_->colunaObservacao, ReplicaCaractere(QLatin1Char('*'), W));
             ++linha_;
         }
 
-        // Step 9.
+        // Step 9: the last frame.
         imprimeQuadro(FrameOccasion::LastFrame);
     }
 
@@ -141,7 +142,7 @@ private:
     void imprimeItem()
     {
         for (const pageloop::ColunaItem& c : p_->item)
-            layout::escreve(impressora_, linha_, c.coluna + m_.deslocamento, c.texto(relatorio_), c.write);
+            layout::escreve(impressora_, linha_, c.coluna + m_.deslocamento, c.texto(relatorio_), c.write, c.especie);
         if (p_->validade) {
             const QString validade = layout::Trim(layout::Texto(relatorio_, u"producao_validade_produto"));
             if (!validade.isEmpty() && form_.CheckBox1().checked()) {

@@ -1,6 +1,9 @@
 #include "printing/layouts/standalone/ImpressaoAvulsa.h"
 
 #include "platform/Error.h"
+#include "platform/PlatformText.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
 
 namespace zorla::avulso {
 
@@ -10,11 +13,23 @@ QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro
     return memo.isEmpty() ? QString() : membro.prefixoObservacao + memo;
 }
 
+void confereDigitado(TF_CertificadoInspecaoAvulsa& form)
+{
+    // An edit left empty prints nothing; what is typed must read as what its caption asks.
+    if (const QString hora = layout::Trim(form.Edit5().text()); !hora.isEmpty())
+        (void)fmt::strToTime(hora);
+    if (const QString graus = layout::Trim(form.Edit10().text()); !graus.isEmpty())
+        (void)fmt::strToFloat(graus);
+    if (form.Q_Certificado_Avulsa().isEmpty())
+        throw Error(platformText(PlatformMsg::DatasetEmpty));
+}
+
 void imprime(TF_CertificadoInspecaoAvulsa* form, const Membro& membro)
 {
     if (!form)
         throw Error(QStringLiteral("O formulário do certificado avulso não foi informado."));
     TF_CertificadoInspecaoAvulsa& f = *form;
+    confereDigitado(f);
     textprint::TextPagePrinter& impressora = f.RDprint1();
 
     const QString observacao = textoObservacao(f, membro);

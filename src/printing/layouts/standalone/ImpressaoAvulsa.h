@@ -12,6 +12,8 @@
 //    row. A page with no free row of the area breaks first while text is left: no observation is lost;
 // 4. the page frame of the last page.
 //
+// Nothing prints while a typed value is not what its edit asks for (confereDigitado).
+//
 // Every page ends with the same frame: the page's sums, the edits as typed, "CARIMBO OFICIAL" and today's
 // date. No query of its own, no DIVERSOS rule, no lot marking; the form's page printer keeps its settings.
 
@@ -40,7 +42,14 @@ inline constexpr int LarguraObservacao = 126;
 // The observation still to print at the start: the prefix and Memo1's trimmed text, or nothing.
 QString textoObservacao(TF_CertificadoInspecaoAvulsa& form, const Membro& membro);
 
-// Prints one document of the member on the form's RDprint1; a null form raises an error.
+// What the user typed, checked before anything prints, each refusal the platform's own error in the user's
+// language: the seal hour (Edit5) an hour ("'25:99:99' não é uma hora válida"), the degrees (Edit10) a number
+// ("'ABC' não é um número válido"), each when not left empty, and at least one product on the form (the
+// message of an empty dataset).
+void confereDigitado(TF_CertificadoInspecaoAvulsa& form);
+
+// Prints one document of the member on the form's RDprint1, once the typed values passed confereDigitado; a
+// null form raises an error.
 void imprime(TF_CertificadoInspecaoAvulsa* form, const Membro& membro);
 
 }  // namespace zorla::avulso

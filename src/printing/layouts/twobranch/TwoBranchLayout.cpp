@@ -46,18 +46,19 @@ public:
     {
         if (m_.tamanho && m_.tamanho->antesDaVerificacao)
             ajustaPagina(impressora_, *m_.tamanho);
-        // Step 1: on the row the host left current, before the report moves.
+        // Step 1: the edible check of the products invoiced for the order, on the row the host left current,
+        // before the report moves.
         const bool comestivel = PedidoComestivel(form_, m_.programaComestivel);
         if (m_.tamanho && !m_.tamanho->antesDaVerificacao)
             ajustaPagina(impressora_, *m_.tamanho);
 
-        // Step 2.
+        // Step 2: the variant the check chooses, its first item line and the report's first row.
         const Variante& v = comestivel ? m_.comestivel : m_.outra;
         v_ = &v;
         d_ = v.S;
         relatorio_.first();
 
-        // Step 3.
+        // Step 3: the header values and the page frame of the variant.
         consignatarioPrimeira_ = layout::Texto(relatorio_, u"CONSIGNATARIO");
         destinoPrimeira_ = layout::Texto(relatorio_, u"DESTINO");
         valores_.consignatario = layout::Cabecalho(form_.edit_consignatario(), relatorio_, u"CONSIGNATARIO");
@@ -72,15 +73,16 @@ public:
         quadro_ = montaQuadro(v, m_);
         leRamo_ = std::any_of(quadro_.begin(), quadro_.end(), [](const Posicao& p) { return quadro::leRamo(p); });
 
-        // Step 4.
+        // Step 4: the observation read and its lines reserved at the foot of the item area.
         observacao_ = observacao();
         reserva(observacao_);
 
-        // Step 5.
+        // Step 5: the entry lots stamped once, for the members that stamp them once.
         if (m_.marcacao == Marcacao::UmaVez)
             marcaLotes();
 
-        // Step 6.
+        // Step 6: the items, a new page when the free item lines are used up; the first page's observation
+        // once the items reach its reserved lines.
         const int S = v.S, R = v.R;
         while (!relatorio_.eof()) {
             ++c_;
@@ -98,14 +100,16 @@ public:
                     imprimeFatia();
         }
 
-        // Step 7.1. After the first-page observation the text holds what did not fit in its b lines. With
-        // no line reserved (b = 0) nothing went out on the first page, however many items there were.
+        // Step 7.1: the observation read again where the first page did not print it. After the first-page
+        // observation the text holds what did not fit in its b lines. With no line reserved (b = 0) nothing
+        // went out on the first page, however many items there were.
         if (c_ != R - b_ || b_ == 0) {
             observacao_ = observacao();
             if (b_ == 0 && !observacao_.isEmpty())
                 reserva(observacao_);
         }
-        // Step 7.2.
+        // Step 7.2: the completion: fillers down to the reserved lines and the rest of the observation, over
+        // further pages where needed.
         while (!observacao_.isEmpty() || d_ - S < R) {
             if (d_ - S >= R) {
                 novaPagina(FrameOccasion::CompletionPageEnd);
@@ -119,7 +123,7 @@ public:
                 imprimeFatia();
             }
         }
-        // Step 7.3.
+        // Step 7.3: the last frame.
         imprimeQuadro(FrameOccasion::LastFrame);
     }
 
@@ -156,8 +160,9 @@ private:
         layout::escreve(impressora_, d_, v_->colDescricao + s, layout::Texto(relatorio_, u"DESCRICAO"));
         const double peso = layout::Numero(relatorio_, u"PESO");
         const double quantidade = layout::Numero(relatorio_, u"QUANTIDADE");
-        layout::escreve(impressora_, d_, v_->colPeso + s, layout::Peso(peso));
-        layout::escreve(impressora_, d_, v_->colQuantidade + s, layout::Quantidade(quantidade));
+        layout::escreve(impressora_, d_, v_->colPeso + s, layout::Peso(peso), layout::ImpF64, layout::Especie::Valor);
+        layout::escreve(impressora_, d_, v_->colQuantidade + s, layout::Quantidade(quantidade), layout::ImpF64,
+                        layout::Especie::Valor);
         layout::escreve(impressora_, d_, v_->colNatureza + s, layout::Texto(relatorio_, u"NATUREZA_VOLUME"));
         quantidade_ += quantidade;
         peso_ += peso;
