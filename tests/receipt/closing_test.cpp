@@ -1233,6 +1233,54 @@ TEST_F(ClosingTest, ABoxWithoutATracedPieceTakesItsCodeFromItsReceivedItem)
     });
 }
 
+// Received items written and deleted on the floor, outside any closing (by hand, several in one statement, by
+// an insert that selects its rows, a delete of several and one that finds none), after a closing: each new item
+// gets its production entry batch, in the order its statement inserted them, and a delete unlinks exactly the
+// boxes that named a deleted item, the batches and every other link kept.
+TEST_F(ClosingTest, ItemsWrittenAndDeletedOnTheFloorKeepTheirBatchesAndTheBoxesLinksRight)
+{
+    ordemFechamento(341, F4);
+    caixa(1, 501, "H1");
+    caixa(2, 501, "H2");
+    caixa(3, 502, "H3");
+    caixa(4, 503, "H4");
+    naOrdem(341, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+    });
+    // The batches in the order they were made, each with its item; the boxes' links.
+    const auto lotes = [&] {
+        return scalar("select string_agg(concat(id_item_recepcao_produto, ':', liberado), ',' order by id_lote_entrada) "
+                      "from zorla_pcp.lote_entrada");
+    };
+    const auto ligacoes = [&] {
+        return scalar("select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                      "order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao");
+    };
+    ASSERT_EQ(lotes(), "50001:0,50002:0,50003:0,50004:0");
+    ASSERT_EQ(ligacoes(), "1>50001,2>50002,3>50003,4>50004");
+
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+         "sequencial_produto) values (70003, 341, 'M3', 501), (70001, 341, 'M1', 501), (70002, 341, 'M2', 502)");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa) "
+         "select 80000 + g, 341, 'Q' || g from generate_series(1, 3) g order by g desc");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto) "
+         "select 1, 341 where false");
+    EXPECT_EQ(lotes(), "50001:0,50002:0,50003:0,50004:0,70003:0,70001:0,70002:0,80003:0,80002:0,80001:0");
+
+    // Box 2 entered by hand against an item of the floor's; then a delete of several items, one a box names by
+    // the closing, one a box names by hand, one no box names; then a delete that finds nothing.
+    exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = 70001 "
+         "where id_consistencia_item_recepcao = 2");
+    exec("delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto in (50003, 70001, 80002)");
+    exec("delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = 99999");
+    EXPECT_EQ(ligacoes(), "1>50001,2>,3>,4>50004");
+    EXPECT_EQ(lotes(), "50001:0,50002:0,50003:0,50004:0,70003:0,70001:0,70002:0,80003:0,80002:0,80001:0");
+    // A delete rolled back unlinks nothing.
+    exec("begin; delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = 50001; rollback");
+    EXPECT_EQ(ligacoes(), "1>50001,2>,3>,4>50004");
+}
+
 // ---- Release ----
 
 enum class Import { Nenhuma, P, D, C, I };
