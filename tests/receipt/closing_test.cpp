@@ -820,6 +820,61 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
     EXPECT_EQ(linhaOrdem(332), "0|f||f|");
 }
 
+// As above with a company function the database declares STABLE: every reversal is still followed by the
+// order's company, so that the deletes run under it.
+TEST_F(ClosingTest, TheUndoSetsTheOrdersCompanyAfterEachReversalWhateverTheDatabaseDeclaresOfItsCompanyFunction)
+{
+    ordemFechamento(332, F4);
+    caixa(1, 501, "E1", "10", "1", "codigo_empresa_destino = 2");
+    caixa(2, 502, "E2", "11", "1", "codigo_empresa_destino = 3");
+    caixa(3, 502, "E2", "12", "1", "codigo_empresa_destino = 3");
+    caixa(4, 503, "E4", "13", "1", "codigo_empresa_destino = 2");
+    const std::string funcao = scalar("select pg_get_functiondef('pkg_lote_entrada.estorna_consumo_oordem_cargmto"
+                                      "(numeric)'::regprocedure)");
+    testDb->execAsSuperuser("create table if not exists teste.empresa_apagando (quem text, empresa text); "
+         "delete from teste.empresa_apagando; grant select, insert on teste.empresa_apagando to zorla_user; "
+                            "create or replace function teste.anota_empresa_apagando() returns trigger language plpgsql as $$ "
+                            "begin insert into teste.empresa_apagando values (old.numero_caixa, "
+                            "current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+                            "create trigger empresa_apagando after delete on zorla_ven.item_recepcao_produto for each row "
+                            "execute function teste.anota_empresa_apagando(); "
+                            "create or replace function pkg_lote_entrada.estorna_consumo_oordem_cargmto(p_id_item_recepcao_produto numeric) returns void "
+                            "language plpgsql volatile as $$ begin "
+                            "  insert into teste.empresa_apagando select 'R' || numero_caixa, current_setting('pkg_zorla.empresa', true) "
+                            "    from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+                            "  insert into pkg_lote_entrada.estorno_consumo (id_item_recepcao_produto) values (p_id_item_recepcao_produto); "
+                            "  delete from zorla_pcp.lote_entrada where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+                            "  perform pkg_zorla.set_empresa((select c.codigo_empresa_destino from zorla_ven.consistencia_item_recepcao c "
+                            "                                  where c.id_item_recepcao_produto = p_id_item_recepcao_produto)); "
+                            "end $$");
+    const std::string itens = "select concat_ws(' / ', "
+                              "(select string_agg(concat(id_item_recepcao_produto, ':', numero_caixa), ',' "
+                              "  order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto), "
+                              "(select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                              "  order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao), "
+                              "(select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
+                              "  from zorla_pcp.lote_entrada))";
+    const std::string antes = scalar(itens);
+    // The company function's insides, and what the database declares of them, belong to the database: a
+    // plant's may declare it STABLE.
+    testDb->execAsSuperuser("alter function pkg_zorla.set_empresa(numeric) stable");
+    const auto volatil = qScopeGuard([&] { testDb->execAsSuperuser("alter function pkg_zorla.set_empresa(numeric) volatile"); });
+    naOrdem(332, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(scalar(itens), "50001:E1,50002:E2,50003:E2,50004:E4 / 1>50001,2>50002,3>50003,4>50004 / "
+                                 "50001,50002,50003,50004");
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
+    });
+    testDb->execAsSuperuser("drop trigger empresa_apagando on zorla_ven.item_recepcao_produto; " + funcao);
+    EXPECT_EQ(scalar("select string_agg(concat(quem, '@', empresa), ',' order by quem) from teste.empresa_apagando"),
+              "E1@1,E2@1,E2@1,E4@1,RE1@1,RE2@1,RE2@1,RE4@1");
+    EXPECT_EQ(scalar(itens), antes);
+    EXPECT_EQ(antes, "1>,2>,3>,4>");
+    EXPECT_EQ(linhaOrdem(332), "0|f||f|");
+}
+
 // ---- The box read on statistics that do not know the order ----
 
 // The table statistics as the server may hold them when an undo reads its boxes: taken before the items (and
