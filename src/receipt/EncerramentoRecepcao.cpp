@@ -95,11 +95,14 @@ struct EstornoItem {
         // Output columns that call functions are computed after the ORDER BY, row by row and left to right:
         // each reversal in the list's order, each followed by the company. One statement, so that the
         // reversal's own statements are planned once for all the boxes; it answers with a count, not a row a
-        // box (the server keeps output columns that call volatile functions, however little the count reads).
+        // box. The count reads both columns: the server drops a column the outer query does not read unless
+        // its function is declared volatile, and what the database declares of its functions is its own (a
+        // company function declared stable would otherwise never run, and the deletes would run under the
+        // company the last reversal set).
         estornos.setSql(QStringLiteral(
-            "select count(*)\n"
-            "  from (select pkg_lote_entrada.estorna_consumo_oordem_cargmto(e.id_item_recepcao_produto),\n"
-            "               pkg_zorla.set_empresa(:CODIGO_EMPRESA)\n"
+            "select count(concat(e.estorno, e.empresa))\n"
+            "  from (select pkg_lote_entrada.estorna_consumo_oordem_cargmto(e.id_item_recepcao_produto) estorno,\n"
+            "               pkg_zorla.set_empresa(:CODIGO_EMPRESA) empresa\n"
             "          from unnest(CAST(:id_item_recepcao_produto AS numeric[])) WITH ORDINALITY e(id_item_recepcao_produto, n)\n"
             "         order by e.n) e"));
         apagaItem.setSql(QStringLiteral("DELETE FROM zorla_ven.ITEM_RECEPCAO_PRODUTO\n"

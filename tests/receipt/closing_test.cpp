@@ -820,6 +820,61 @@ TEST_F(ClosingTest, TheUndoDeletesUnderTheOrdersCompanyWhateverTheReversalsSetAn
     EXPECT_EQ(linhaOrdem(332), "0|f||f|");
 }
 
+// As above with a company function the database declares STABLE: every reversal is still followed by the
+// order's company, so that the deletes run under it.
+TEST_F(ClosingTest, TheUndoSetsTheOrdersCompanyAfterEachReversalWhateverTheDatabaseDeclaresOfItsCompanyFunction)
+{
+    ordemFechamento(332, F4);
+    caixa(1, 501, "E1", "10", "1", "codigo_empresa_destino = 2");
+    caixa(2, 502, "E2", "11", "1", "codigo_empresa_destino = 3");
+    caixa(3, 502, "E2", "12", "1", "codigo_empresa_destino = 3");
+    caixa(4, 503, "E4", "13", "1", "codigo_empresa_destino = 2");
+    const std::string funcao = scalar("select pg_get_functiondef('pkg_lote_entrada.estorna_consumo_oordem_cargmto"
+                                      "(numeric)'::regprocedure)");
+    testDb->execAsSuperuser("create table if not exists teste.empresa_apagando (quem text, empresa text); "
+         "delete from teste.empresa_apagando; grant select, insert on teste.empresa_apagando to zorla_user; "
+                            "create or replace function teste.anota_empresa_apagando() returns trigger language plpgsql as $$ "
+                            "begin insert into teste.empresa_apagando values (old.numero_caixa, "
+                            "current_setting('pkg_zorla.empresa', true)); return old; end $$; "
+                            "create trigger empresa_apagando after delete on zorla_ven.item_recepcao_produto for each row "
+                            "execute function teste.anota_empresa_apagando(); "
+                            "create or replace function pkg_lote_entrada.estorna_consumo_oordem_cargmto(p_id_item_recepcao_produto numeric) returns void "
+                            "language plpgsql volatile as $$ begin "
+                            "  insert into teste.empresa_apagando select 'R' || numero_caixa, current_setting('pkg_zorla.empresa', true) "
+                            "    from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+                            "  insert into pkg_lote_entrada.estorno_consumo (id_item_recepcao_produto) values (p_id_item_recepcao_produto); "
+                            "  delete from zorla_pcp.lote_entrada where id_item_recepcao_produto = p_id_item_recepcao_produto; "
+                            "  perform pkg_zorla.set_empresa((select c.codigo_empresa_destino from zorla_ven.consistencia_item_recepcao c "
+                            "                                  where c.id_item_recepcao_produto = p_id_item_recepcao_produto)); "
+                            "end $$");
+    const std::string itens = "select concat_ws(' / ', "
+                              "(select string_agg(concat(id_item_recepcao_produto, ':', numero_caixa), ',' "
+                              "  order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto), "
+                              "(select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                              "  order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao), "
+                              "(select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
+                              "  from zorla_pcp.lote_entrada))";
+    const std::string antes = scalar(itens);
+    // The company function's insides, and what the database declares of them, belong to the database: a
+    // plant's may declare it STABLE.
+    testDb->execAsSuperuser("alter function pkg_zorla.set_empresa(numeric) stable");
+    const auto volatil = qScopeGuard([&] { testDb->execAsSuperuser("alter function pkg_zorla.set_empresa(numeric) volatile"); });
+    naOrdem(332, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(scalar(itens), "50001:E1,50002:E2,50003:E2,50004:E4 / 1>50001,2>50002,3>50003,4>50004 / "
+                                 "50001,50002,50003,50004");
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
+    });
+    testDb->execAsSuperuser("drop trigger empresa_apagando on zorla_ven.item_recepcao_produto; " + funcao);
+    EXPECT_EQ(scalar("select string_agg(concat(quem, '@', empresa), ',' order by quem) from teste.empresa_apagando"),
+              "E1@1,E2@1,E2@1,E4@1,RE1@1,RE2@1,RE2@1,RE4@1");
+    EXPECT_EQ(scalar(itens), antes);
+    EXPECT_EQ(antes, "1>,2>,3>,4>");
+    EXPECT_EQ(linhaOrdem(332), "0|f||f|");
+}
+
 // ---- The box read on statistics that do not know the order ----
 
 // The table statistics as the server may hold them when an undo reads its boxes: taken before the items (and
@@ -1231,6 +1286,54 @@ TEST_F(ClosingTest, ABoxWithoutATracedPieceTakesItsCodeFromItsReceivedItem)
         EXPECT_EQ(codigos(), "S1:20261130-0045,S2:20261201-0045,S3:20261130-0000");
         exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1");
     });
+}
+
+// Received items written and deleted on the floor, outside any closing (by hand, several in one statement, by
+// an insert that selects its rows, a delete of several and one that finds none), after a closing: each new item
+// gets its production entry batch, in the order its statement inserted them, and a delete unlinks exactly the
+// boxes that named a deleted item, the batches and every other link kept.
+TEST_F(ClosingTest, ItemsWrittenAndDeletedOnTheFloorKeepTheirBatchesAndTheBoxesLinksRight)
+{
+    ordemFechamento(341, F4);
+    caixa(1, 501, "H1");
+    caixa(2, 501, "H2");
+    caixa(3, 502, "H3");
+    caixa(4, 503, "H4");
+    naOrdem(341, [&](TF_OrdemRecebimentoDetalhe& d) {
+        messages.expectQuestion(ui::Button::Yes);
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+    });
+    // The batches in the order they were made, each with its item; the boxes' links.
+    const auto lotes = [&] {
+        return scalar("select string_agg(concat(id_item_recepcao_produto, ':', liberado), ',' order by id_lote_entrada) "
+                      "from zorla_pcp.lote_entrada");
+    };
+    const auto ligacoes = [&] {
+        return scalar("select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                      "order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao");
+    };
+    ASSERT_EQ(lotes(), "50001:0,50002:0,50003:0,50004:0");
+    ASSERT_EQ(ligacoes(), "1>50001,2>50002,3>50003,4>50004");
+
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+         "sequencial_produto) values (70003, 341, 'M3', 501), (70001, 341, 'M1', 501), (70002, 341, 'M2', 502)");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa) "
+         "select 80000 + g, 341, 'Q' || g from generate_series(1, 3) g order by g desc");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto) "
+         "select 1, 341 where false");
+    EXPECT_EQ(lotes(), "50001:0,50002:0,50003:0,50004:0,70003:0,70001:0,70002:0,80003:0,80002:0,80001:0");
+
+    // Box 2 entered by hand against an item of the floor's; then a delete of several items, one a box names by
+    // the closing, one a box names by hand, one no box names; then a delete that finds nothing.
+    exec("update zorla_ven.consistencia_item_recepcao set id_item_recepcao_produto = 70001 "
+         "where id_consistencia_item_recepcao = 2");
+    exec("delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto in (50003, 70001, 80002)");
+    exec("delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = 99999");
+    EXPECT_EQ(ligacoes(), "1>50001,2>,3>,4>50004");
+    EXPECT_EQ(lotes(), "50001:0,50002:0,50003:0,50004:0,70003:0,70001:0,70002:0,80003:0,80002:0,80001:0");
+    // A delete rolled back unlinks nothing.
+    exec("begin; delete from zorla_ven.item_recepcao_produto where id_item_recepcao_produto = 50001; rollback");
+    EXPECT_EQ(ligacoes(), "1>50001,2>,3>,4>50004");
 }
 
 // ---- Release ----
