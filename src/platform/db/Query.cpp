@@ -68,6 +68,22 @@ QByteArray timestampText(const QDateTime& dt)
     return QByteArray(texto, sizeof texto);
 }
 
+// One element of an array literal, quoted, its quotes and backslashes escaped.
+void appendQuotedElement(QByteArray& out, const QByteArray& utf8)
+{
+    out += '"';
+    if (utf8.contains('"') || utf8.contains('\\')) {
+        for (const char c : utf8) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+    } else {
+        out += utf8;
+    }
+    out += '"';
+}
+
 }  // namespace
 
 QByteArray textArrayLiteral(const QStringList& items, const QString& what)
@@ -82,13 +98,7 @@ QByteArray textArrayLiteral(const QStringList& items, const QString& what)
             continue;
         }
         requireTextWithoutNul(item, what);
-        out += '"';
-        for (const char c : item.toUtf8()) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
+        appendQuotedElement(out, item.toUtf8());
     }
     out += '}';
     return out;
@@ -754,17 +764,7 @@ void ArrayLiteral::append(const Param& p)
         elements_ += "NULL";
         return;
     }
-    elements_ += '"';
-    if (b.data.contains('"') || b.data.contains('\\')) {
-        for (const char c : b.data) {
-            if (c == '"' || c == '\\')
-                elements_ += '\\';
-            elements_ += c;
-        }
-    } else {
-        elements_ += b.data;
-    }
-    elements_ += '"';
+    appendQuotedElement(elements_, b.data);
 }
 
 void ArrayLiteral::clear()
