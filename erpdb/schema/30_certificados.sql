@@ -80,7 +80,10 @@ alter table zorla_pcp.lote_entrada
   add column if not exists codigo_sif          varchar(20),
   add column if not exists tipo_documento      varchar(1),
   add column if not exists numero_documento    numeric;
-create index if not exists lote_entrada_item_pedido_lote on zorla_pcp.lote_entrada (id_item_pedido_lote);
+-- A batch of a sales order's lot: the batches made for received items name none, and hold no entry (as the ERP's
+-- original database keeps no index entry for a row whose one indexed column is null).
+create index if not exists lote_entrada_item_pedido_lote on zorla_pcp.lote_entrada (id_item_pedido_lote)
+  where id_item_pedido_lote is not null;
 
 -- Invoices (situation "G" or "I" for the ones that print) and their product lines.
 create table if not exists zorla_mat.nota_saida (sequencial_nota_saida numeric primary key);

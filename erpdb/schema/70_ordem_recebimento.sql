@@ -296,6 +296,10 @@ alter table zorla_pcp.lote_entrada
 
 -- Expected boxes of a document.
 create table if not exists zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao numeric primary key);
+-- An expected box is written once and rewritten when a closing links it to its received item and when the
+-- closing's undo unlinks it: each page keeps room for those rewrites, so that a box's new version stays beside the
+-- others of its document rather than wherever the table has space, where the closings of other documents write too.
+alter table zorla_ven.consistencia_item_recepcao set (fillfactor = 80);
 alter table zorla_ven.consistencia_item_recepcao
   add column if not exists codigo_empresa_origem       numeric,
   add column if not exists codigo_empresa_destino      numeric,

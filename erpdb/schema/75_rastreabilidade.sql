@@ -54,8 +54,11 @@ alter table zorla_ven.item_recepcao_produto
   add column if not exists id_recepcao_item_rastreado numeric,
   add column if not exists peso                       numeric,
   add column if not exists quantidade                 numeric;
+-- Only the items of a traced piece hold an entry: a closing's items name none (the ERP's original database keeps
+-- no index entry for a row whose one indexed column is null).
 create index if not exists item_recepcao_produto_rastreado
-  on zorla_ven.item_recepcao_produto (id_recepcao_item_rastreado);
+  on zorla_ven.item_recepcao_produto (id_recepcao_item_rastreado)
+  where id_recepcao_item_rastreado is not null;
 
 alter table zorla_ven.produto
   add column if not exists descricao             varchar(100),

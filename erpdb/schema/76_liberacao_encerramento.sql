@@ -54,8 +54,12 @@ create table if not exists zorla_ven.importacao_produto_item (id_importacao_prod
 alter table zorla_ven.importacao_produto_item
   add column if not exists id_importacao_produto_arquivo numeric,
   add column if not exists id_consistencia_item_recepcao numeric;
+-- Only the boxes already made expected boxes hold an entry: a file's boxes are read with none, so that the readings
+-- of several sessions do not all write null entries at the same end of the index (the ERP's original database
+-- keeps no index entry for a row whose one indexed column is null).
 create index if not exists importacao_produto_item_consistencia
-  on zorla_ven.importacao_produto_item (id_consistencia_item_recepcao);
+  on zorla_ven.importacao_produto_item (id_consistencia_item_recepcao)
+  where id_consistencia_item_recepcao is not null;
 
 -- Layouts of suppliers' own box labels and the fields each one reads.
 create table if not exists zorla_ven.layout_etiqueta_terceiros (id_layout_etiqueta_terceiros numeric primary key);
@@ -139,7 +143,10 @@ end $$;
 create trigger item_recepcao_produto_consistencia after delete on zorla_ven.item_recepcao_produto
   referencing old table as itens_excluidos
   for each statement execute function zorla_ven.limpa_consistencia_item_recepcao();
-create index if not exists consistencia_item_recepcao_item on zorla_ven.consistencia_item_recepcao (id_item_recepcao_produto);
+-- Only the linked boxes hold an entry: the unlink adds none (the ERP's original database keeps no index entry for
+-- a row whose one indexed column is null).
+create index if not exists consistencia_item_recepcao_item on zorla_ven.consistencia_item_recepcao (id_item_recepcao_produto)
+  where id_item_recepcao_produto is not null;
 
 grant usage on schema pkg_lote_entrada, pkg_parametros to zorla_user;
 grant select, insert, update, delete on all tables in schema zorla, zorla_ven, zorla_pcp, pkg_lote_entrada to zorla_user;

@@ -450,8 +450,11 @@ $$;
 create index if not exists importacao_produto_layout on zorla_ven.importacao_produto (id_layout_arquivo_exp_rec);
 create index if not exists importacao_produto_arquivo_layout
   on zorla_ven.importacao_produto_arquivo (id_layout_arquivo_exp_rec);
+-- Only the boxes of a packing list hold an entry (the ERP's original database keeps no index entry for a row whose
+-- one indexed column is null).
 create index if not exists consistencia_item_recepcao_romaneio
-  on zorla_ven.consistencia_item_recepcao (sequencial_romaneio);
+  on zorla_ven.consistencia_item_recepcao (sequencial_romaneio)
+  where sequencial_romaneio is not null;
 create index if not exists recepcao_produto_romaneio on zorla_ven.recepcao_produto (numero_romaneio);
 
 -- The box numbers a reading in progress claims (a 64-bit hash of each number), inserted before its lookup of
