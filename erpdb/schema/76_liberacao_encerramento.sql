@@ -85,7 +85,10 @@ create or replace view zorla_ven.v_etiqueta_terceiros_campos as
 -- order the items were inserted. Once per statement, over the statement's new items: a row trigger would run
 -- an insert of its own for every item, and each of those takes and drops the locks of the batches' indexes
 -- again, which many sessions closing at once then queue for in the server's shared lock table.
-create sequence if not exists zorla_pcp.sq_lote_entrada_recepcao start with 900000001;
+-- Its ids are drawn a thousand at a time by each session (thousands go in a closing): several sessions closing at
+-- once then neither take the sequence's page in turn for every batch nor write their batches into the same last
+-- page of the batches' key, each writing a run of ids of its own. Ids a session drew and did not use are skipped.
+create sequence if not exists zorla_pcp.sq_lote_entrada_recepcao start with 900000001 cache 1000;
 drop trigger if exists item_recepcao_produto_lote_entrada on zorla_ven.item_recepcao_produto;
 create or replace function zorla_pcp.cria_lote_entrada_recepcao() returns trigger
 language plpgsql as $$
