@@ -138,6 +138,118 @@ TEST_F(TextoCopiaTest, AnyTextInAnyPiecesIsStoredByteForByte)
     }
 }
 
+// A sending told the text's size before its first piece (a built-in file sent from its bytes) writes the row in the
+// copy's binary format: every text is stored byte for byte, whatever its pieces; pieces that do not add up to the size
+// told, or a NUL, store no row and leave the transaction usable; a file row whose columns are not of the types the
+// binary format writes (a deployment's own) still gets its row, through the text format.
+TEST_F(TextoCopiaTest, ATextOfKnownSizeIsStoredByteForByteWhateverTheRowsColumnTypes)
+{
+    QByteArray todos;
+    for (int b = 1; b < 256; ++b)
+        todos += QString(QChar(b)).toUtf8();
+    QByteArray longa;
+    while (longa.size() < 3 * 1024 * 1024)
+        longa += "ÇÃO \\N\\.\\\\\t\\r;\r\n";
+    Partes emPedacos;
+    for (qsizetype at = 0; at < longa.size(); at += 4093)
+        emPedacos.push_back(longa.mid(at, 4093));
+    struct Caso {
+        const char* nome;
+        Partes partes;
+        qsizetype diferenca;  // the size told beyond the pieces' sum
+        std::string esperado;  // the text stored, "<null>", or the failure
+    };
+    const std::string incompleto = "falha: O texto do arquivo não foi enviado por inteiro.";
+    const Caso casos[] = {
+        {"every byte but NUL", {todos}, 0, todos.toStdString()},
+        {"the copy's own sequences, cut anywhere", {"\\N", "\\\\N\\t\r\n\\.", "\\"}, 0,
+         "\\N\\\\N\\t\r\n\\.\\"},
+        {"a very long line, in pieces of 4093 bytes", emPedacos, 0, longa.toStdString()},
+        {"empty pieces among the others", {"", "a\\", "", "b\r\n", ""}, 0, "a\\b\r\n"},
+        {"only empty pieces", {"", ""}, 0, "<null>"},
+        {"no piece", {}, 0, "<null>"},
+        {"a size told one byte short", {"abc\r\n", "def\r\n"}, -1, incompleto},
+        {"a size told one byte long", {"abc\r\n", "def\r\n"}, 1, incompleto},
+        {"a size told long, no piece", {}, 10, incompleto},
+        {"a NUL in the second piece", {"abc\r\n", QByteArray("d\0f", 3), "ghi"}, 0,
+         "falha: O parâmetro 'PARTE' contém o caractere nulo (NUL), que um texto do banco de dados não pode guardar. "
+         "Retire-o e tente de novo."},
+    };
+    const auto guardaComTamanho = [this](const Caso& caso) {
+        const qint64 id = importacao();
+        const std::string onde =
+            " from zorla_ven.importacao_produto_arquivo where id_importacao_produto = " + std::to_string(id);
+        banco().startTransaction();
+        std::string resultado;
+        {
+            qsizetype tamanho = caso.diferenca;
+            for (const QByteArray& b : caso.partes)
+                tamanho += b.size();
+            EnvioPartesArquivo envio(banco(), LinhaArquivo{double(id), 1, QStringLiteral("TAMANHO.TXT")},
+                                     DasPartes(caso.partes), [tamanho] { return tamanho; });
+            try {
+                envio.Conclui();
+                envio.Confere();
+                envio.Grava();
+            } catch (const zorla::Error& e) {
+                resultado = "falha: " + e.message().toStdString();
+            }
+        }
+        // The transaction goes on: a row of a failed sending is not there.
+        if (!resultado.empty())
+            EXPECT_EQ(scalar("select count(*)" + onde), "0");
+        banco().execute(QStringLiteral("SELECT 1"));
+        banco().commit();
+        if (resultado.empty())
+            resultado = scalar("select coalesce(arquivo, '<null>')" + onde);
+        return resultado;
+    };
+    // Through the text format (a column of another type), the size told goes unused: the pieces are the text.
+    const struct {
+        const char* nome;
+        const char* alteracao;
+        bool binario;
+    } tipos[] = {
+        {"numeric, varchar and text", nullptr, true},
+        {"the name a text", "alter table zorla_ven.importacao_produto_arquivo alter column nome_arquivo type text", true},
+        {"the layout's key a bigint", "alter table zorla_ven.importacao_produto_arquivo "
+                                      "alter column id_layout_arquivo_exp_rec type bigint", false},
+    };
+    // The suite's other tests find the table as the schema makes it.
+    struct Volta {
+        ~Volta()
+        {
+            try {
+                seed->execAsSuperuser(QStringLiteral("alter table zorla_ven.importacao_produto_arquivo "
+                                                     "alter column id_layout_arquivo_exp_rec type numeric, "
+                                                     "alter column nome_arquivo type varchar(255)"));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    } volta;
+    for (const auto& tipo : tipos) {
+        SCOPED_TRACE(tipo.nome);
+        if (tipo.alteracao)
+            seed->execAsSuperuser(QString::fromUtf8(tipo.alteracao));
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            std::string esperado = caso.esperado;
+            if (esperado == incompleto && !tipo.binario) {
+                esperado.clear();
+                for (const QByteArray& b : caso.partes)
+                    esperado += b.toStdString();
+                if (esperado.empty())
+                    esperado = "<null>";
+            }
+            const std::string texto = guardaComTamanho(caso);
+            EXPECT_EQ(texto.size(), esperado.size());
+            EXPECT_TRUE(texto == esperado) << texto.substr(0, 200);
+        }
+    }
+    leLimpo();
+}
+
 // Real readings of both families, over files whose bytes matter to the copy (backslashes, tabs, every line end,
 // UTF-8, Windows-1252): the text stored is the file's lines, each followed by CR LF, in UTF-8.
 TEST_F(TextoCopiaTest, ReadingsStoreTheirFilesTextByteForByte)

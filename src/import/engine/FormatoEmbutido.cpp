@@ -236,8 +236,10 @@ qsizetype FormatoEmbutido::Carrega(const std::shared_ptr<const ArquivoAberto>& a
             throw Error(TextoForaDoUtf8(*linha + regras_.primeiraLinha));
         // A large file of plain ASCII (the usual one) sends its text from its bytes at once, while its lines are
         // made and checked.
+        // Its size is the pieces' sum, counted on the sending's thread from pieces made again the same way.
         if (bytes.size() >= std::max<qsizetype>(1, envioAntecipado_) && BytesAscii(bytes))
-            passo.EnviaTexto(ComProcessadoresDivididos(PartesDosBytesAscii(bytes)), false);
+            passo.EnviaTexto(ComProcessadoresDivididos(PartesDosBytesAscii(bytes)), false,
+                             [bytes] { return TamanhoDasPartes(PartesDosBytesAscii(bytes)); });
         linhas_ = LinhasDoArquivo(bytes);
     }
     layout_ = fabrica_(linhas_);

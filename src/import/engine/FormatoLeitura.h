@@ -48,7 +48,9 @@ public:
     [[noreturn]] virtual void Para(const QString& texto) = 0;
     // The file's text starts going to the server now, beside the checks (`divide`: they take half of the
     // processors meanwhile). Without this call, the engine sends PartesDoTexto once the structure has passed.
-    virtual void EnviaTexto(PartesTexto partes, bool divide) = 0;
+    // `tamanho`, where given, tells the bytes of the whole text (the pieces' sum), asked once on the sending's
+    // thread before its first piece (EnvioPartesArquivo).
+    virtual void EnviaTexto(PartesTexto partes, bool divide, std::function<qsizetype()> tamanho = {}) = 0;
     // Whether the file's text was sent before this pass.
     virtual bool TextoEnviado() const = 0;
 };

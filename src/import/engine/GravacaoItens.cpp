@@ -23,11 +23,19 @@ void ConsultasEnviadas::Envia(const db::Query& consulta, std::function<void(cons
     leitores_.push_back(std::move(leitor));
 }
 
+void ConsultasEnviadas::Ajusta(const QString& sql)
+{
+    lote_.add(sql);
+    lote_.send();
+    leitores_.emplace_back();
+}
+
 void ConsultasEnviadas::Le()
 {
     const std::vector<db::PgResultPtr> respostas = lote_.run();
     for (size_t i = 0; i < respostas.size() && i < leitores_.size(); ++i)
-        leitores_[i](respostas[i].get());
+        if (leitores_[i])
+            leitores_[i](respostas[i].get());
     leitores_.clear();
 }
 

@@ -22,6 +22,8 @@ class ConsultasEnviadas {
 public:
     explicit ConsultasEnviadas(db::Database& banco) : lote_(banco) {}
     void Envia(const db::Query& consulta, std::function<void(const PGresult*)> leitor);
+    // A statement of the batch whose answer nobody reads (a setting of the session), sent in its place.
+    void Ajusta(const QString& sql);
     void Le();
     qsizetype Falhou() const { return lote_.failedAt(); }
     // A value of an answer as a dataset gives it (NULL: empty, zero).

@@ -59,6 +59,13 @@ const QString kSqlProdutos = QStringLiteral(
     "   AND BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
     " ORDER BY 1, PR.SEQUENCIAL_PRODUTO");
 
+// The session's plan mode kept for the transaction's rest, the generic plan asked for, and the mode set back.
+const QString kSqlGuardaPlano =
+    QStringLiteral("SELECT set_config('zorla.plan_cache_mode', current_setting('plan_cache_mode'), true)");
+const QString kSqlPlanoGenerico = QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan");
+const QString kSqlVoltaPlano =
+    QStringLiteral("SELECT set_config('plan_cache_mode', current_setting('zorla.plan_cache_mode'), true)");
+
 // The slaughter block's integration lookups, for lists of keys; a pair is found when a row holds both.
 const QString kSqlFornecedor = QStringLiteral(
     "select btrim(f.cgc) cgc, f.codigo_fornecedor, f.razao_social\n"
@@ -167,13 +174,13 @@ struct MotorLeitura::Execucao : PassoLeitura {
         motor.mensagens_.show(ui::MsgKind::Error, texto);
         throw SilentAbort();
     }
-    void EnviaTexto(PartesTexto partes, bool divide) override
+    void EnviaTexto(PartesTexto partes, bool divide, std::function<qsizetype()> tamanho = {}) override
     {
         const RegrasFormato& regras = formato.Regras();
         envio.emplace(banco,
                       LinhaArquivo{motor.cabecalho_.idImportacao, regras.idLayout.value_or(motor.cabecalho_.idLayout),
                                    nome},
-                      std::move(partes));
+                      std::move(partes), std::move(tamanho));
         if (divide)
             divididos.emplace();
     }
@@ -480,8 +487,13 @@ RespostasTabela MotorLeitura::Consulta(Execucao& x, const ColetaChaves& chaves)
     struct Parte {
         ConsultaChave consulta;
         QStringList valores;
+        bool ajuste = false;  // a setting of the session between the chunks, no key's
     };
     std::vector<Parte> partes;
+    const auto ajusta = [&](const QString& sql) {
+        partes.push_back({ConsultaChave::Caixa, {}, true});
+        consultas.Ajusta(sql);
+    };
     // `liga` binds the chunk's lists; its failure (a key the parameter refuses) is the chunk's as well.
     const auto envia = [&](ConsultaChave consulta, QStringList valores, const std::function<void()>& liga,
                            std::function<void(const PGresult*)> le) {
@@ -512,12 +524,21 @@ RespostasTabela MotorLeitura::Consulta(Execucao& x, const ColetaChaves& chaves)
             });
         }
     };
+    // The box rule's chunks each take the plan made for any list of keys (a generic plan): a plan made for the
+    // list at hand weighs every key of it, milliseconds for a chunk of thousands, to come to the same scan of the
+    // trimmed numbers' index. The session's own mode is kept and set back after the last chunk, in the same batch.
+    if (!chaves.caixas.isEmpty()) {
+        ajusta(kSqlGuardaPlano);
+        ajusta(kSqlPlanoGenerico);
+    }
     chavesSimples(ConsultaChave::Caixa, SqlCaixas(x.formato.Regras().caixasDoFornecedor),
                   u"NUMEROS_CAIXA", chaves.caixas, [&r](const PGresult* res, int l) {
                       const QString caixa = ChaveComparada(ConsultasEnviadas::Texto(res, l, 0));
                       if (!r.caixas.contains(caixa))
                           r.caixas.insert(caixa, ConsultasEnviadas::Texto(res, l, 1));
                   });
+    if (!chaves.caixas.isEmpty())
+        ajusta(kSqlVoltaPlano);
     chavesSimples(ConsultaChave::Produto, kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chaves.codigos,
                   [&r](const PGresult* res, int l) {
                       const QString codigo = ChaveComparada(ConsultasEnviadas::Texto(res, l, 0));
@@ -560,7 +581,7 @@ RespostasTabela MotorLeitura::Consulta(Execucao& x, const ColetaChaves& chaves)
         consultas.Le();
     } catch (const std::exception& e) {
         const qsizetype falhou = consultas.Falhou();
-        if (falhou >= 0 && falhou < qsizetype(partes.size()))
+        if (falhou >= 0 && falhou < qsizetype(partes.size()) && !partes[size_t(falhou)].ajuste)
             x.formato.RecusaDaConsulta(e, partes[size_t(falhou)].consulta, partes[size_t(falhou)].valores, x);
         throw;
     }

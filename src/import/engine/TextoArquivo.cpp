@@ -18,6 +18,7 @@
 #include <limits>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
@@ -225,6 +226,14 @@ std::function<std::optional<QByteArray>()> PartesDosBytesAscii(QByteArray bytes,
     };
 }
 
+qsizetype TamanhoDasPartes(const std::function<std::optional<QByteArray>()>& proxima)
+{
+    qsizetype total = 0;
+    while (const std::optional<QByteArray> parte = proxima())
+        total += parte->size();
+    return total;
+}
+
 namespace {
 
 // The text's bytes as COPY's text format takes them in a column's value: a backslash, a line feed, a carriage
@@ -353,6 +362,144 @@ bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
     return !nulo;
 }
 
+// Big-endian integers, and a whole number of at most 2^53 as the numeric type's binary form (its base-10000
+// digits, most significant first).
+void Inteiro16(QByteArray& o, int v)
+{
+    o += char((v >> 8) & 0xff);
+    o += char(v & 0xff);
+}
+
+void Inteiro32(QByteArray& o, qint64 v)
+{
+    for (int desloca = 24; desloca >= 0; desloca -= 8)
+        o += char((v >> desloca) & 0xff);
+}
+
+bool NumeroInteiro(double v)
+{
+    return v >= 0 && v < 9007199254740992.0 && std::floor(v) == v;
+}
+
+void NumeroBinario(QByteArray& o, double v)
+{
+    std::array<int, 4> digitos{};
+    int n = 0;
+    for (quint64 resto = quint64(v); resto > 0; resto /= 10000)
+        digitos[size_t(n++)] = int(resto % 10000);
+    Inteiro32(o, 8 + 2 * n);
+    Inteiro16(o, n);                     // digits
+    Inteiro16(o, n > 0 ? n - 1 : 0);     // weight of the first
+    Inteiro16(o, 0);                     // sign: positive
+    Inteiro16(o, 0);                     // no decimals
+    for (int i = n - 1; i >= 0; --i)
+        Inteiro16(o, digitos[size_t(i)]);
+}
+
+// The same row as EnviaPartes, in the copy's binary format, for a text whose size is known before its first piece
+// (`tamanho`): the server takes the text as it stands, with no escape to undo, in about half the time it spends on
+// the text format's. Its columns' types are those the format writes (Recursos has checked them). A stop fills the
+// rest of the text with blanks, so that the row and the copy still end as a copy that went well, and the row is
+// deleted as EnviaPartes deletes it; pieces that do not add up to `tamanho` stop it too, with "O texto do arquivo não
+// foi enviado por inteiro." kept in `mantida`.
+bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linha, qsizetype tamanho,
+                        const std::function<std::optional<QByteArray>()>& proxima, const std::function<bool()>& para,
+                        bool lz4, int esperaTravas, std::exception_ptr* mantida)
+{
+    constexpr qsizetype kTrecho = 64 * 1024;
+    bool nulo = false;
+    bool fim = false;
+    bool parou = false;  // the text ended before its last piece
+    QByteArray parte;
+    qsizetype enviados = 0;  // of `parte`
+    qsizetype total = 0;     // of the text
+    QByteArray brancos;
+    QByteArray colunas("PGCOPY\n\377\r\n\0", 11);
+    Inteiro32(colunas, 0);  // flags
+    Inteiro32(colunas, 0);  // no header extension
+    Inteiro16(colunas, 5);
+    NumeroBinario(colunas, id);
+    NumeroBinario(colunas, linha.idImportacao);
+    NumeroBinario(colunas, linha.idLayout);
+    const QByteArray nome = linha.nome.toUtf8();
+    Inteiro32(colunas, nome.size());
+    colunas += nome;
+    Inteiro32(colunas, tamanho > 0 ? tamanho : -1);
+    const auto incompleto = [&] {
+        *mantida = std::make_exception_ptr(Error(QStringLiteral("O texto do arquivo não foi enviado por inteiro.")));
+        parou = true;
+        parte = QByteArray();
+    };
+    const QString copia = QStringLiteral(
+        "COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+        "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+        "FROM STDIN WITH (FORMAT binary)");
+    const QString espera = QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(esperaTravas);
+    banco.copyIn(espera
+                     + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
+                                  + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
+                            : copia),
+                 [&](QByteArray& dados) {
+                     if (fim)
+                         return false;
+                     if (!colunas.isEmpty()) {
+                         dados = std::exchange(colunas, QByteArray());
+                         return true;
+                     }
+                     while (!parou && enviados >= parte.size()) {
+                         enviados = 0;
+                         std::optional<QByteArray> proximaParte;
+                         if (!(para && para())) {
+                             try {
+                                 proximaParte = proxima();
+                             } catch (...) {
+                                 *mantida = std::current_exception();
+                                 parou = true;
+                             }
+                         } else {
+                             parou = true;
+                         }
+                         if (proximaParte && proximaParte->contains('\0')) {
+                             nulo = parou = true;
+                             proximaParte.reset();
+                         }
+                         if (!proximaParte) {
+                             parte = QByteArray();
+                             if (!parou && total != tamanho)
+                                 incompleto();
+                             break;
+                         }
+                         if (proximaParte->size() > tamanho - total) {
+                             incompleto();
+                             break;
+                         }
+                         parte = std::move(*proximaParte);
+                     }
+                     if (!parou && enviados < parte.size()) {
+                         const qsizetype n = std::min(kTrecho, parte.size() - enviados);
+                         dados = QByteArray::fromRawData(parte.constData() + enviados, n);
+                         enviados += n;
+                         total += n;
+                         return true;
+                     }
+                     if (total < tamanho) {
+                         if (brancos.isEmpty())
+                             brancos = QByteArray(kTrecho, ' ');
+                         const qsizetype n = std::min(kTrecho, tamanho - total);
+                         dados = QByteArray::fromRawData(brancos.constData(), n);
+                         total += n;
+                         return true;
+                     }
+                     fim = true;
+                     dados = QByteArray("\xff\xff", 2);
+                     return true;
+                 });
+    if (parou)
+        banco.execute(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = ")
+                      + QString::number(qint64(id)));
+    return !nulo;
+}
+
 void RecusaNulo()
 {
     db::requireTextWithoutNul(QString(QChar(u'\0')), QStringLiteral("O parâmetro 'PARTE'"));
@@ -369,7 +516,18 @@ struct SemSequencia {};
 struct RecursosSessao {
     double id = 0;
     bool lz4 = false;
+    bool binario = false;  // the file row's columns of the types the binary copy writes
 };
+
+// The types of the file row's columns, by name: three numerics, a varchar (or text) and a text.
+const QString kTiposArquivo = QStringLiteral(
+    "       COALESCE((SELECT string_agg(format_type(a.atttypid, NULL), ',' ORDER BY a.attname)\n"
+    "                   FROM pg_attribute a\n"
+    "                  WHERE a.attrelid = CAST('ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO' AS regclass)\n"
+    "                    AND a.attname IN ('id_importacao_produto_arquivo', 'id_importacao_produto',\n"
+    "                                      'id_layout_arquivo_exp_rec', 'nome_arquivo', 'arquivo')\n"
+    "                    AND NOT a.attisdropped), '') IN ('text,numeric,numeric,numeric,character varying',\n"
+    "                                                     'text,numeric,numeric,numeric,text')");
 RecursosSessao Recursos(db::Database& banco)
 {
     // Each under a savepoint of its own, in the same round trip: a role the database refuses the settings' view
@@ -386,11 +544,12 @@ RecursosSessao Recursos(db::Database& banco)
             r = consulta(QStringLiteral(
                 "SELECT nextval(CAST('%1' AS regclass)),\n"
                 "       COALESCE((SELECT 'lz4' = ANY(enumvals) FROM pg_settings WHERE name = 'default_toast_compression'), false)\n"
-                "       AND current_setting('default_toast_compression', true) = 'pglz'").arg(kSequenciaArquivo));
+                "       AND current_setting('default_toast_compression', true) = 'pglz',\n").arg(kSequenciaArquivo)
+                + kTiposArquivo);
         } catch (const db::DbError& e) {
             if (e.lostConnection() || e.sqlState() != QLatin1String("42501"))
                 throw;
-            r = consulta(QStringLiteral("SELECT nextval(CAST('%1' AS regclass)), false").arg(kSequenciaArquivo));
+            r = consulta(QStringLiteral("SELECT nextval(CAST('%1' AS regclass)), false, false").arg(kSequenciaArquivo));
         }
     } catch (const db::DbError& e) {
         if (e.lostConnection())
@@ -399,7 +558,8 @@ RecursosSessao Recursos(db::Database& banco)
     }
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
         throw SemSequencia();
-    return {QByteArray(PQgetvalue(r.get(), 0, 0)).toDouble(), PQgetvalue(r.get(), 0, 1)[0] == 't'};
+    return {QByteArray(PQgetvalue(r.get(), 0, 0)).toDouble(), PQgetvalue(r.get(), 0, 1)[0] == 't',
+            PQgetvalue(r.get(), 0, 2)[0] == 't'};
 }
 
 // A failure of the server while the text went, without the context line the server adds for the copy
@@ -418,8 +578,10 @@ db::DbError SemLinhaDaCopia(const db::DbError& e)
 }  // namespace
 
 EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
-                                       std::function<std::optional<QByteArray>()> proxima)
-    : linha_(std::move(linha)), proxima_(std::move(proxima)), cancela_(PQgetCancel(banco.handle()), &PQfreeCancel)
+                                       std::function<std::optional<QByteArray>()> proxima,
+                                       std::function<qsizetype()> tamanho)
+    : linha_(std::move(linha)), proxima_(std::move(proxima)), tamanho_(std::move(tamanho)),
+      cancela_(PQgetCancel(banco.handle()), &PQfreeCancel)
 {
     // The deployment's lock wait read here, on the reading's thread, as the claims of the boxes read it.
     fio_ = std::thread([this, &banco, esperaTravas = TempoEsperaTravas()] {
@@ -429,9 +591,15 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
             id_ = recursos.id;
             const bool lz4 = recursos.lz4;
             bool parou = false;
-            nulo_ = !EnviaPartes(banco, id_, linha_, proxima_,
-                                 [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); }, lz4,
-                                 esperaTravas, &mantida_);
+            const auto para = [this, &parou] { return parou = desiste_.load(std::memory_order_relaxed); };
+            // The binary copy where the text's size is known and the row's values are of its form.
+            const bool binario = tamanho_ && recursos.binario && NumeroInteiro(id_)
+                                 && NumeroInteiro(linha_.idImportacao) && NumeroInteiro(linha_.idLayout);
+            const qsizetype tamanho = binario ? tamanho_() : 0;
+            tamanho_ = nullptr;
+            nulo_ = binario ? !EnviaPartesBinario(banco, id_, linha_, tamanho, proxima_, para, lz4, esperaTravas,
+                                                  &mantida_)
+                            : !EnviaPartes(banco, id_, linha_, proxima_, para, lz4, esperaTravas, &mantida_);
             todo = !parou && !nulo_ && !mantida_;
         } catch (const SemSequencia&) {
             semId_ = std::make_exception_ptr(
@@ -445,6 +613,7 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
         enviado_ = todo && !falha_ && !mantida_ && !semId_;
         // What the pieces were made of (the lines, the file) goes with the sending.
         proxima_ = nullptr;
+        tamanho_ = nullptr;
     });
 }
 

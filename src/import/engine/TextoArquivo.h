@@ -86,6 +86,9 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas,
 std::function<std::optional<QByteArray>()> PartesDosBytesAscii(QByteArray bytes,
                                                                qsizetype tamanho = kTamanhoParteArquivo);
 
+// The bytes of every piece a maker hands out, added up (each piece let go once counted).
+qsizetype TamanhoDasPartes(const std::function<std::optional<QByteArray>()>& proxima);
+
 // The file row of a reading: the import and the layout it belongs to, the file's name. Its key is the next
 // value of ZORLA_VEN.SQ_IMPORTACAO_PRODUTO_ARQUIVO, its ARQUIVO the text sent by EnvioPartesArquivo.
 struct LinhaArquivo {
@@ -110,7 +113,11 @@ struct LinhaArquivo {
 // on), and deletes the row it left, only the text's start; Grava then refuses the file.
 class EnvioPartesArquivo {
 public:
-    EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha, std::function<std::optional<QByteArray>()> proxima);
+    // `tamanho`, where given, tells the whole text's bytes (the pieces' sum) before its first piece, on the
+    // sending's thread: the row then goes in the copy's binary format, which the server stores in about half the
+    // time of the text format's escapes.
+    EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha, std::function<std::optional<QByteArray>()> proxima,
+                       std::function<qsizetype()> tamanho = {});
     // Desiste.
     ~EnvioPartesArquivo();
     EnvioPartesArquivo(const EnvioPartesArquivo&) = delete;
@@ -147,6 +154,7 @@ private:
     double id_ = 0;
     std::exception_ptr semId_;  // the sequence's failure
     std::function<std::optional<QByteArray>()> proxima_;
+    std::function<qsizetype()> tamanho_;
     std::atomic<bool> desiste_{false};
     std::exception_ptr falha_;    // the server's, the transaction lost with it
     std::exception_ptr mantida_;  // any other, for Confere
