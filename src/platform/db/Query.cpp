@@ -1015,6 +1015,12 @@ void Query::addTo(Pipeline& batch) const
     batch.add(parsed_.text, bindings());
 }
 
+void Query::addTo(ReadAhead& reads) const
+{
+    if (!isBlankSql(parsed_.text))
+        reads.add(parsed_.text, bindings());
+}
+
 void Query::execSQL()
 {
     close();

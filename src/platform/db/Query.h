@@ -44,6 +44,8 @@ public:
     void execSQL();
     // Queues the statement with its parameters' present values on a batch (Database.h), to run with it.
     void addTo(Pipeline& batch) const;
+    // Sends the statement with its parameters' present values ahead of its open() (Database.h, ReadAhead).
+    void addTo(ReadAhead& reads) const;
     // Rows touched by the last execSQL.
     qint64 rowsAffected() const { return rowsAffected_; }
 
