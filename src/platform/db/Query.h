@@ -57,6 +57,7 @@ protected:
     void openData() override;
     void closeData() override;
     QVariant sourceValue(int srcRow, int col) const override;
+    bool sourceIsNull(int srcRow, int col) const override;
     int readPacket() override;
     // Through the update object ("Cannot modify a read-only dataset" without one).
     void applyChange(UpdateKind kind, const std::vector<QVariant>& values,
