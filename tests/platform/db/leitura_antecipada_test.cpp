@@ -167,8 +167,9 @@ TEST_F(DbTest, AFieldIsNullExactlyWhenItsValueIs)
             SCOPED_TRACE(q.fieldAt(c).name().toStdString() + " row " + q.fieldAt(0).asString().toStdString());
             const QVariant v = q.fieldAt(c).value();
             EXPECT_EQ(q.fieldAt(c).isNull(), !v.isValid() || v.isNull());
-            if (q.fieldAt(c).name().compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
+            if (q.fieldAt(c).name().compare(QLatin1String("e"), Qt::CaseInsensitive) != 0) {
                 EXPECT_EQ(q.fieldAt(c).isNull(), q.fieldAt(0).asFloat() == 2);
+            }
         }
     }
     // Edited: the record's own values.
