@@ -804,7 +804,9 @@ void EncerramentoRecepcao::encerra()
         const auto reativa = qScopeGuard([&caixa] { caixa.enableControls(); });
         std::vector<int> novas;  // the boxes to record (their record numbers) and their destinations
         std::vector<double> destinos;
-        QHash<QString, double> destinoDoProduto;
+        // By the product's key (a box without a product apart).
+        QHash<double, double> destinoDoProduto;
+        std::optional<double> destinoSemProduto;
         db::Pipeline lote(banco);
         db::Query registro;
         for (caixa.first(); !caixa.eof(); caixa.next()) {
@@ -818,9 +820,14 @@ void EncerramentoRecepcao::encerra()
                 registro.addTo(lote);
             }
             // 5.2. The destination of the box's product, looked up at its first box.
-            const QString produto = produtoDaCaixa.asString();
-            auto achado = destinoDoProduto.constFind(produto);
-            if (achado == destinoDoProduto.cend()) {
+            const bool semProduto = produtoDaCaixa.isNull();
+            const double produto = semProduto ? 0 : produtoDaCaixa.asFloat();
+            const double* achado = semProduto ? (destinoSemProduto ? &*destinoSemProduto : nullptr)
+                                              : [&]() -> const double* {
+                                                    const auto d = destinoDoProduto.constFind(produto);
+                                                    return d == destinoDoProduto.cend() ? nullptr : &*d;
+                                                }();
+            if (!achado) {
                 // The lookup sees the log rows written so far, as when each box went alone.
                 lote.run();
                 Q_DestinoRecepcao.close();
@@ -834,7 +841,11 @@ void EncerramentoRecepcao::encerra()
                                 + caixa.field(u"CODIGO_PRODUTO").asString() + QStringLiteral(", caixa ")
                                 + numeroCaixa.asString()
                                 + QStringLiteral(". Verifique os itens programados e as formas de entrada."));
-                achado = destinoDoProduto.insert(produto, Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat());
+                const double destino = Q_DestinoRecepcao.field(u"ID_DESTINO_RECEPCAO_PRODUTO").asFloat();
+                if (semProduto)
+                    achado = &destinoSemProduto.emplace(destino);
+                else
+                    achado = &*destinoDoProduto.insert(produto, destino);
                 Q_DestinoRecepcao.close();
             }
             novas.push_back(caixa.recNo());

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <optional>
 #include <utility>
 
 namespace zorla {
@@ -396,6 +397,13 @@ void TF_OrdemRecebimentoDetalhe::legendaEncerramento()
 QString TF_OrdemRecebimentoDetalhe::RetornaSituacaoLoteEntrada(double idRecepcaoProduto)
 {
     db::Query q;
+    preparaSituacaoLoteEntrada(q, idRecepcaoProduto);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(u"R").asString();
+}
+
+void TF_OrdemRecebimentoDetalhe::preparaSituacaoLoteEntrada(db::Query& q, double idRecepcaoProduto)
+{
     // The order's items are read once, and each item's batches looked up by the item's key. Joined the
     // usual way, statistics taken before a closing wrote the items and their batches (or while the batches'
     // table stood emptied) take both sets for a row, and the server may walk every item of the order for
@@ -413,8 +421,6 @@ QString TF_OrdemRecebimentoDetalhe::RetornaSituacaoLoteEntrada(double idRecepcao
                             "                        offset 0) le on true\n"
                             "         limit 1) x"));
     q.paramByName(u"id_recepcao_produto").setAsFloat(idRecepcaoProduto);
-    q.open();
-    return q.isEmpty() ? QString() : q.field(u"R").asString();
 }
 
 void TF_OrdemRecebimentoDetalhe::HabilitaChaveAcesso()
@@ -569,6 +575,14 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdemEVisoes()
 void TF_OrdemRecebimentoDetalhe::ReleOrdem(const QVariant& id)
 {
     db::Query& o = ordem();
+    // The reads below, in the order they run for an order shown with its grids, go to the server together
+    // first: each answers its query as it comes (a read that runs otherwise, or in another order, drops those
+    // left and runs on its own).
+    std::optional<db::ReadAhead> antes;
+    if (o.active() && !o.isEmpty()) {
+        antes.emplace(o.database());
+        leAntes(*antes);
+    }
     if (o.active()) {
         if (o.editing())
             o.cancel();
@@ -597,6 +611,39 @@ void TF_OrdemRecebimentoDetalhe::ReleOrdem(const QVariant& id)
     // change (the destination its first item gives) goes with the next save.
     if (B_Grava->isEnabled() && !o.isEmpty())
         o.edit();
+}
+
+void TF_OrdemRecebimentoDetalhe::leAntes(db::ReadAhead& leituras)
+{
+    // AtualizaRecepcao: the document mask's parameter, the order's list and its parameters (MainTableAfterOpen),
+    // the boxes read; ReleOrdemEVisoes: the grids of the order's items; MostraEstadoOrdem: the supplier's
+    // reception form and the closing's caption (asked twice: by the supplier's form and by the controls).
+    const QVariant empresa = Lista.EmpresaEscolhida();
+    const double codigoEmpresa = empresa.isValid() ? db::variantToFloat(empresa) : 0;
+    for (db::Query* q : {&Lista.Q_NotaEntradaParametro, &Lista.Q_Parametros, &Lista.Q_ParametroMateriais})
+        q->paramByName(u"CODIGO_EMPRESA").setAsFloat(codigoEmpresa);
+    Lista.Q_NotaEntradaParametro.addTo(leituras);
+    ordem().addTo(leituras);
+    Lista.Q_Parametros.addTo(leituras);
+    Lista.Q_ParametroMateriais.addTo(leituras);
+    Q_ConsistenciaLeitura.addTo(leituras);
+    if (Q_ConferenciaFechamento.active())
+        Q_ConferenciaFechamento.addTo(leituras);
+    for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada, &Q_RastreabilidadeAbate})
+        if (q->active())
+            q->addTo(leituras);
+    db::Query fornecedor, situacao;
+    if (!ordem().field(u"CODIGO_ENTIDADE").isNull()) {
+        preparaFormaRecepcaoFornecedor(fornecedor);
+        fornecedor.addTo(leituras);
+    }
+    const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
+    if (!id.isNull()) {
+        preparaSituacaoLoteEntrada(situacao, id.asFloat());
+        situacao.addTo(leituras);
+        situacao.addTo(leituras);
+    }
+    leituras.send();
 }
 
 void TF_OrdemRecebimentoDetalhe::TomaDestinoDoItem(const QVariant& destino)
@@ -756,6 +803,15 @@ void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick()
 
 // ---- Supplier ----
 
+void TF_OrdemRecebimentoDetalhe::preparaFormaRecepcaoFornecedor(db::Query& q)
+{
+    q.setSql(QStringLiteral("SELECT F.forma_recepcao_prod_mat, F.id_layout_arquivo_exp_rec, F.id_layout_etiqueta_terceiros\n"
+                            "  FROM zorla_mat.fornecedor F\n"
+                            "  JOIN zorla_ven.entidade E ON E.id_entidade = F.id_entidade\n"
+                            " WHERE E.codigo_entidade = :CODIGO_ENTIDADE"));
+    q.paramByName(u"CODIGO_ENTIDADE").setValue(ordem().field(u"CODIGO_ENTIDADE").value());
+}
+
 bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
 {
     SetformaRecepcaoFornecedor(int(rec::FormaRecepcaoFornecedor::SemRegra));
@@ -764,11 +820,7 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaRecepcaoFornecedor()
     setBotaoVisivel(B_EncerrarRecepcao, false);
     bool resultado = false;
     db::Query q;
-    q.setSql(QStringLiteral("SELECT F.forma_recepcao_prod_mat, F.id_layout_arquivo_exp_rec, F.id_layout_etiqueta_terceiros\n"
-                            "  FROM zorla_mat.fornecedor F\n"
-                            "  JOIN zorla_ven.entidade E ON E.id_entidade = F.id_entidade\n"
-                            " WHERE E.codigo_entidade = :CODIGO_ENTIDADE"));
-    q.paramByName(u"CODIGO_ENTIDADE").setValue(ordem().field(u"CODIGO_ENTIDADE").value());
+    preparaFormaRecepcaoFornecedor(q);
     q.open();
     if (!q.isEmpty()) {
         idLayoutArquivo = q.field(u"ID_LAYOUT_ARQUIVO_EXP_REC").asFloat();

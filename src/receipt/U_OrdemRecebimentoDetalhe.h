@@ -367,6 +367,11 @@ public:
     void PreencheDadosChaveAcessoCancelamento(const QString& chave);
     // "D" when production entry batches exist for the order's received items, "E" otherwise.
     QString RetornaSituacaoLoteEntrada(double idRecepcaoProduto);
+    // The statements of RetornaSituacaoLoteEntrada and VerificaFormaRecepcaoFornecedor, set on q.
+    static void preparaSituacaoLoteEntrada(db::Query& q, double idRecepcaoProduto);
+    void preparaFormaRecepcaoFornecedor(db::Query& q);
+    // ReleOrdem's reads, sent ahead.
+    void leAntes(db::ReadAhead& leituras);
     // Reads the order again after its closing or the undo, staying on it. An order another user deleted closes
     // the detail (fechaSemOrdem) and fails with the message that says so.
     void AtualizaRecepcao();

@@ -160,6 +160,18 @@ public:
         return r.values.empty() ? sourceValue(r.src, col) : r.values[size_t(col)];
     }
     QVariant oldValueAt(int row, int col) const;
+    // Whether that value is null (or missing), without building it where the source can tell.
+    bool fieldIsNull(int col) const { return isNullAt(current_, col); }
+    bool isNullAt(int row, int col) const
+    {
+        if (row < 0 || row >= int(records_.size()) || col < 0 || col >= int(fields_.size()))
+            return true;
+        const Record& r = records_[size_t(row)];
+        if (r.values.empty())
+            return sourceIsNull(r.src, col);
+        const QVariant& v = r.values[size_t(col)];
+        return !v.isValid() || v.isNull();
+    }
 
     // Called by a database that goes away before its datasets.
     virtual void forgetDatabase() {}
@@ -178,6 +190,12 @@ protected:
     virtual void closeData() {}
     // Value of a source row that no edit has touched yet.
     virtual QVariant sourceValue(int srcRow, int col) const { return {}; }
+    // Whether sourceValue would be null (or invalid).
+    virtual bool sourceIsNull(int srcRow, int col) const
+    {
+        const QVariant v = sourceValue(srcRow, col);
+        return !v.isValid() || v.isNull();
+    }
     // Reads the next packet of source rows (they follow the rows read before) and returns how many it holds.
     virtual int readPacket() { return 0; }
     int sourceRowsRead_ = 0;  // source rows read so far, for the rows of the next packet

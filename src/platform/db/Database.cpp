@@ -215,6 +215,9 @@ void Database::follow(PGconn* c)
 
 PGconn* Database::live()
 {
+    // Whatever goes to the server now ends the reads sent ahead.
+    if (readAhead_)
+        readAhead_->end();
     PGconn* c = handle();
     if (PQstatus(c) == CONNECTION_BAD)
         throw DbError::connectionLost({});
@@ -230,6 +233,8 @@ void Database::detach()
 
 void Database::closeConnection()
 {
+    if (readAhead_)
+        readAhead_->end();
     if (conn_ && !adopted_)
         PQfinish(conn_);
     conn_ = nullptr;
@@ -321,10 +326,21 @@ QString Database::param(QStringView name, const QString& dflt) const
 
 bool Database::inTransaction() const
 {
-    if (!conn_)
+    // Reads sent ahead went outside a transaction and open none the caller sees.
+    if (!conn_ || readingAhead())
         return false;
     const auto st = PQtransactionStatus(conn_);
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+bool Database::readingAhead() const
+{
+    return readAhead_ && readAhead_->open_;
+}
+
+bool Database::transactionAborted() const
+{
+    return conn_ && !readingAhead() && PQtransactionStatus(conn_) == PQTRANS_INERROR;
 }
 
 bool Database::ownTransaction() const
@@ -484,8 +500,14 @@ void Database::rollback()
 PgResultPtr Database::execute(const QString& sql, const std::vector<BindValue>& params)
 {
     requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
-    PGconn* c = live();
     const QByteArray text = sql.toUtf8();
+    if (readAhead_) {
+        if (PgResultPtr r = readAhead_->take(text, params)) {
+            qCDebug(lcDb).noquote() << "execute (read ahead)" << sql;
+            return r;
+        }
+    }
+    PGconn* c = live();
     qCDebug(lcDb).noquote() << "execute" << sql;
     if (PQtransactionStatus(c) == PQTRANS_IDLE)
         own_ = false;
@@ -894,6 +916,118 @@ void Pipeline::add(const QString& sql, std::vector<BindValue> params)
         texto = texts_.end() - 1;
     }
     statements_.push_back(Statement{texto->second, std::move(params)});
+}
+
+ReadAhead::ReadAhead(Database& db) : db_(db)
+{
+    if (!db_.readAhead_) {
+        db_.readAhead_ = this;
+        mine_ = true;
+    }
+}
+
+ReadAhead::~ReadAhead()
+{
+    if (!mine_)
+        return;
+    end();
+    db_.readAhead_ = nullptr;
+}
+
+void ReadAhead::add(const QString& sql, std::vector<BindValue> params)
+{
+    if (!mine_ || open_ || next_ > 0)
+        return;
+    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+    reads_.push_back(Read{sql.toUtf8(), std::move(params)});
+}
+
+void ReadAhead::send()
+{
+    if (!mine_ || open_ || next_ > 0 || reads_.empty())
+        return;
+    PGconn* c = db_.live();
+    // In a transaction each statement may run under a savepoint of its own, and a failed read fail it: the
+    // reads then go one by one, as they would have.
+    if (PQtransactionStatus(c) != PQTRANS_IDLE || db_.failAt_ != 0 || PQpipelineStatus(c) != PQ_PIPELINE_OFF
+        || !PQenterPipelineMode(c)) {
+        reads_.clear();
+        return;
+    }
+    db_.own_ = false;
+    open_ = true;
+    for (const Read& r : reads_) {
+        const QByteArray text = db_.nextStatement(r.sql);
+        ParamArrays a(r.params);
+        if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                               a.formats.data(), 0)) {
+            end();
+            return;
+        }
+    }
+    ++db_.roundTrips_;
+    synced_ = PQpipelineSync(c) == 1;
+    if (!synced_)
+        end();
+}
+
+namespace {
+
+bool sameValues(const std::vector<BindValue>& a, const std::vector<BindValue>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].type != b[i].type || a[i].null != b[i].null || a[i].binary != b[i].binary
+            || (!a[i].null && a[i].data != b[i].data))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>& params)
+{
+    if (!open_)
+        return {};
+    PGconn* c = db_.conn_;
+    if (next_ >= reads_.size() || reads_[next_].sql != sql || !sameValues(reads_[next_].params, params)
+        || !c || PQstatus(c) != CONNECTION_OK) {
+        end();
+        return {};
+    }
+    ++next_;
+    PgResultPtr r = commandResult(c);
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        // Failed, or skipped after a failure: this read and those after it run on their own.
+        end();
+        return {};
+    }
+    if (next_ == reads_.size())
+        end();
+    return r;
+}
+
+void ReadAhead::end()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    next_ = reads_.size();
+    PGconn* c = db_.conn_;
+    if (!c)
+        return;
+    if (!synced_ && PQstatus(c) == CONNECTION_OK)
+        synced_ = PQpipelineSync(c) == 1;
+    // The answers not taken, then the batch's end.
+    while (synced_ && PQstatus(c) == CONNECTION_OK) {
+        PgResultPtr r(PQgetResult(c));
+        if (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            break;
+        if (!r && PQstatus(c) != CONNECTION_OK)
+            break;
+    }
+    PQexitPipelineMode(c);
 }
 
 qint64 Pipeline::rowsAffected(const PGresult* r)

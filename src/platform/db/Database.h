@@ -26,6 +26,7 @@
 namespace zorla::db {
 
 class DataSet;
+class ReadAhead;
 
 struct PgResultDeleter {
     void operator()(PGresult* r) const { if (r) PQclear(r); }
@@ -100,7 +101,7 @@ public:
     [[nodiscard]] bool inTransaction() const;
     // True while the open transaction has failed: the server refuses every statement but its rollback (or
     // the rollback to a savepoint), so a guard leaving it sends nothing.
-    [[nodiscard]] bool transactionAborted() const { return conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR; }
+    [[nodiscard]] bool transactionAborted() const;
     // Advances at every start, commit and rollback made through this object, and when statements start going to
     // another server session (the transaction of the old one is no longer this object's).
     [[nodiscard]] quint64 transactionGeneration() const { return txGeneration_; }
@@ -163,7 +164,10 @@ private:
     friend class WholeTransaction;
     friend class StatementSavepoints;
     friend class Pipeline;
+    friend class ReadAhead;
     void closeConnection();
+    // Reads sent ahead (ReadAhead) are owed answers.
+    bool readingAhead() const;
     // The connection for a statement: opened on demand; a lost one fails at once (DbError::connectionLost),
     // so that nothing more goes to libpq, which would only answer that there is no connection, or that a batch
     // the loss cut short is still open.
@@ -204,6 +208,8 @@ private:
     PGconn* sessionConn_ = nullptr;
     int sessionPid_ = 0;
     quint64 session_ = 0;
+    // The reads sent ahead, while a ReadAhead lives.
+    ReadAhead* readAhead_ = nullptr;
 };
 
 // While it lives, each statement sent in a transaction runs under a savepoint of its own (a batch under one
@@ -268,6 +274,44 @@ private:
     qsizetype failedAt_ = -1;
     // The texts added so far, as given and in UTF-8.
     std::vector<std::pair<QString, QByteArray>> texts_;
+};
+
+// Reads a screen is about to make one after the other (a refresh of its grids), sent ahead together in libpq's
+// pipeline mode: the server plans and runs each while the client still works on the answers before it, and
+// they cost one wait for the server instead of one each. The reads are the same: the statement a query next
+// runs (execute) with the same text and values as one sent ahead takes that one's answer, in the order sent;
+// any other statement ends the batch and drops every answer not yet taken, so that it runs, and every query
+// after it, as it would have. A failed answer is dropped: its query runs on its own. Sent only outside a
+// transaction and while no test refuses a statement (failStatement); one at a time on a database (a second
+// one keeps nothing). What is left when it ends is dropped.
+class ReadAhead {
+public:
+    [[nodiscard]] explicit ReadAhead(Database& db);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    // Queues a read ($n parameters) with its values.
+    void add(const QString& sql, std::vector<BindValue> params = {});
+    // Sends the reads queued (once).
+    void send();
+
+private:
+    friend class Database;
+    // The answer to the statement about to run, when it is the next read sent ahead; otherwise nothing,
+    // and the batch ended.
+    PgResultPtr take(const QByteArray& sql, const std::vector<BindValue>& params);
+    // Reads every answer still owed and leaves pipeline mode; the answers not taken are dropped.
+    void end();
+    struct Read {
+        QByteArray sql;
+        std::vector<BindValue> params;
+    };
+    Database& db_;
+    bool mine_ = false;  // registered on the database
+    bool open_ = false;  // in pipeline mode, answers owed
+    bool synced_ = false;  // the batch's end sent
+    std::vector<Read> reads_;
+    size_t next_ = 0;  // the next answer to read
 };
 
 // While it lives, the statements of the transaction open at its creation run without a savepoint each:

@@ -81,8 +81,7 @@ void Field::setAsString(const QString& text)
 
 bool Field::isNull() const
 {
-    const QVariant v = value();
-    return !v.isValid() || v.isNull();
+    return ds_->fieldIsNull(index_);
 }
 
 QString Field::asString() const

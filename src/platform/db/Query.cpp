@@ -996,6 +996,26 @@ QVariant Query::sourceValue(int srcRow, int col) const
     return variantOf(textOf(text, n));
 }
 
+bool Query::sourceIsNull(int srcRow, int col) const
+{
+    if (!result_ || srcRow < 0)
+        return true;
+    const PGresult* r = result_.get();
+    int row = srcRow;
+    if (!packetStarts_.empty() && srcRow >= packetStarts_.front()) {
+        const size_t p = size_t(std::upper_bound(packetStarts_.begin(), packetStarts_.end(), srcRow) - packetStarts_.begin()) - 1;
+        r = packets_[p].get();
+        row = srcRow - packetStarts_[p];
+    }
+    if (PQgetisnull(r, row, col))
+        return true;
+    // A number or a flag the server sent is a value; a text, a date or a blob is asked of its value.
+    const Decoding kind = columnDecodings_[size_t(col)];
+    if (kind == Decoding::Integer || kind == Decoding::Float || kind == Decoding::Boolean)
+        return false;
+    return DataSet::sourceIsNull(srcRow, col);
+}
+
 bool Query::canModify() const
 {
     return cachedUpdates() || updateObject();
@@ -1013,6 +1033,12 @@ void Query::addTo(Pipeline& batch) const
     if (isBlankSql(parsed_.text))
         throw zorla::Error(platformText(PlatformMsg::NoSqlStatement));
     batch.add(parsed_.text, bindings());
+}
+
+void Query::addTo(ReadAhead& reads) const
+{
+    if (!isBlankSql(parsed_.text))
+        reads.add(parsed_.text, bindings());
 }
 
 void Query::execSQL()

@@ -44,6 +44,8 @@ public:
     void execSQL();
     // Queues the statement with its parameters' present values on a batch (Database.h), to run with it.
     void addTo(Pipeline& batch) const;
+    // Sends the statement with its parameters' present values ahead of its open() (Database.h, ReadAhead).
+    void addTo(ReadAhead& reads) const;
     // Rows touched by the last execSQL.
     qint64 rowsAffected() const { return rowsAffected_; }
 
@@ -55,6 +57,7 @@ protected:
     void openData() override;
     void closeData() override;
     QVariant sourceValue(int srcRow, int col) const override;
+    bool sourceIsNull(int srcRow, int col) const override;
     int readPacket() override;
     // Through the update object ("Cannot modify a read-only dataset" without one).
     void applyChange(UpdateKind kind, const std::vector<QVariant>& values,

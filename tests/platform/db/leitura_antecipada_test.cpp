@@ -1,0 +1,183 @@
+// Reads sent ahead of the queries that make them (ReadAhead): each query reads what it would have read on its
+// own, and a field's null test agrees with its value.
+#include "DbFixture.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+
+#include <memory>
+
+using namespace zorla::db;
+
+namespace {
+
+QString primeiro(Query& q)
+{
+    q.open();
+    const QString v = q.isEmpty() ? QStringLiteral("<vazio>")
+                                  : q.fieldAt(0).isNull() ? QStringLiteral("<null>") : q.fieldAt(0).asString();
+    q.close();
+    return v;
+}
+
+}  // namespace
+
+class ReadAheadTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("create temp table lidos (id int, v text); insert into lidos values (1, 'um'), (2, 'dois'), (3, null)");
+        um = std::make_unique<Query>(db.get());
+        tres = std::make_unique<Query>(db.get());
+        conta = std::make_unique<Query>(db.get());
+        for (Query* q : {um.get(), tres.get()})
+            q->setSql(QStringLiteral("select v from lidos where id = :ID"));
+        um->paramByName(u"ID").setAsInteger(1);
+        tres->paramByName(u"ID").setAsInteger(3);
+        conta->setSql(QStringLiteral("select count(*) from lidos"));
+    }
+    void TearDown() override
+    {
+        um.reset();
+        tres.reset();
+        conta.reset();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<Query> um, tres, conta;
+};
+
+// Sent together, the reads cost one round trip, answer in the order sent, and leave the connection as they
+// found it (outside a transaction, taking statements one by one).
+TEST_F(ReadAheadTest, TheReadsAnswerTheirQueriesInOneRoundTrip)
+{
+    const quint64 antes = db->roundTrips();
+    {
+        ReadAhead leituras(*db);
+        for (Query* q : {um.get(), conta.get(), tres.get()})
+            q->addTo(leituras);
+        leituras.send();
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_FALSE(db->transactionAborted());
+        EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+        EXPECT_EQ(primeiro(*conta), QStringLiteral("3"));
+        EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
+    }
+    EXPECT_EQ(db->roundTrips() - antes, 1u);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(scalar("select count(*) from lidos"), "3");
+    EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+}
+
+// Whatever else runs first (a write, a read in another order, the same read with other values), the reads
+// after it read what the database holds then: nothing answered ahead is taken past it.
+TEST_F(ReadAheadTest, AnotherStatementFirstLeavesEveryReadToRunOnItsOwn)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(Database&, Query&, Query&)> antes;
+        const char* esperado;  // what tres then reads
+    } casos[] = {
+        {"a write", [](Database& d, Query&, Query&) { d.execute(QStringLiteral("update lidos set v = 'tres' where id = 3")); },
+         "tres"},
+        {"another order", [](Database& d, Query&, Query& t) {
+             d.execute(QStringLiteral("update lidos set v = 'outro' where id = 3"));
+             EXPECT_EQ(primeiro(t), QStringLiteral("outro"));
+         },
+         "outro"},
+        {"other values", [](Database&, Query& u, Query& t) {
+             t.paramByName(u"ID").setAsInteger(2);
+             EXPECT_EQ(primeiro(u), QStringLiteral("um"));
+         },
+         "dois"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("update lidos set v = null where id = 3");
+        tres->paramByName(u"ID").setAsInteger(3);
+        ReadAhead leituras(*db);
+        um->addTo(leituras);
+        tres->addTo(leituras);
+        leituras.send();
+        c.antes(*db, *um, *tres);
+        EXPECT_EQ(primeiro(*tres), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+    }
+    EXPECT_EQ(scalar("select 1"), "1");
+}
+
+// A read that fails ahead fails its query as it would have on its own, and those after it still read.
+TEST_F(ReadAheadTest, AFailedReadFailsItsQueryAsOnItsOwn)
+{
+    Query falha(db.get());
+    falha.setSql(QStringLiteral("select 1 / :Z"));
+    falha.paramByName(u"Z").setAsInteger(0);
+    QString sozinha;
+    try {
+        falha.open();
+    } catch (const DbError& e) {
+        sozinha = e.message();
+    }
+    ASSERT_FALSE(sozinha.isEmpty());
+    ReadAhead leituras(*db);
+    um->addTo(leituras);
+    falha.addTo(leituras);
+    tres->addTo(leituras);
+    leituras.send();
+    EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+    try {
+        falha.open();
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), sozinha);
+    }
+    EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
+    EXPECT_FALSE(db->inTransaction());
+}
+
+// In a transaction nothing goes ahead: each read runs on its own, in the transaction, as before.
+TEST_F(ReadAheadTest, InATransactionEachReadRunsOnItsOwn)
+{
+    db->startTransaction();
+    db->execute(QStringLiteral("update lidos set v = 'na transacao' where id = 1"));
+    const quint64 antes = db->roundTrips();
+    {
+        ReadAhead leituras(*db);
+        um->addTo(leituras);
+        leituras.send();
+        EXPECT_EQ(db->roundTrips(), antes);
+        EXPECT_TRUE(db->inTransaction());
+        EXPECT_EQ(primeiro(*um), QStringLiteral("na transacao"));
+    }
+    db->rollback();
+    EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+}
+
+// A field is null exactly when its value is, whatever the column's type, read from the server or edited.
+TEST_F(DbTest, AFieldIsNullExactlyWhenItsValueIs)
+{
+    Query q(db.get());
+    q.setSql(QStringLiteral(
+        "select * from (values (1, 1.5::numeric, 2::int, true, 'a'::text, ''::text, date '2026-01-02', "
+        "timestamp '2026-01-02 03:04', time '01:02', 'x'::bytea), "
+        "(2, null, null, null, null, null, null, null, null, null)) t(n, f, i, b, s, e, d, ts, h, by) order by n"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        for (int c = 1; c < q.fieldCount(); ++c) {
+            SCOPED_TRACE(q.fieldAt(c).name().toStdString() + " row " + q.fieldAt(0).asString().toStdString());
+            const QVariant v = q.fieldAt(c).value();
+            EXPECT_EQ(q.fieldAt(c).isNull(), !v.isValid() || v.isNull());
+            if (q.fieldAt(c).name().compare(QLatin1String("e"), Qt::CaseInsensitive) != 0) {
+                EXPECT_EQ(q.fieldAt(c).isNull(), q.fieldAt(0).asFloat() == 2);
+            }
+        }
+    }
+    // Edited: the record's own values.
+    q.setCachedUpdates(true);
+    q.first();
+    q.edit();
+    q.fieldAt(1).clear();
+    EXPECT_TRUE(q.fieldAt(1).isNull());
+    q.fieldAt(2).setAsFloat(3);
+    EXPECT_FALSE(q.fieldAt(2).isNull());
+}
