@@ -6,8 +6,10 @@
 // A target folder fuzz/<name>/ holds <Name>Check.cpp, seeds/ and optionally regressions/ and <name>.dict.
 // The check file defines a function taking the input's bytes and registers it:
 //
-//     void check(const std::uint8_t* data, std::size_t size) { ...; zorla::fuzz::require(ok, "what"); }
-//     ZORLA_FUZZ_TARGET(format, check)
+//     void checkFormat(const std::uint8_t* data, std::size_t size) { ...; zorla::fuzz::require(ok, "what"); }
+//     ZORLA_FUZZ_TARGET(format, checkFormat)
+//
+// Each file names its function after its target: the replay test compiles several check files in one unit.
 //
 // A broken property throws CheckFailed, which the libFuzzer runner turns into a crash (so the input is kept)
 // and the replay test into a failure naming the input.

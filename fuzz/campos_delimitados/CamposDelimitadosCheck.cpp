@@ -13,7 +13,7 @@ namespace {
 
 using zorla::fuzz::require;
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkCamposDelimitados(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return;
@@ -71,4 +71,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(campos_delimitados, check)
+ZORLA_FUZZ_TARGET(campos_delimitados, checkCamposDelimitados)

@@ -58,7 +58,7 @@ QString escreve(const QDate& data, const QString& mascara)
     return r;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkDataMascara(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return;
@@ -83,4 +83,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(data_mascara, check)
+ZORLA_FUZZ_TARGET(data_mascara, checkDataMascara)

@@ -67,7 +67,7 @@ void checkDates(const QString& text, const fmt::FormatSettings& brazil)
         fuzz::require(stamp->isValid(), QStringLiteral("invalid date and time read from ") + shown(text));
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkFormat(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     checkDecoding(bytes);
@@ -83,4 +83,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(format, check)
+ZORLA_FUZZ_TARGET(format, checkFormat)

@@ -6,7 +6,7 @@
 
 namespace {
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLeitura218(const std::uint8_t* data, std::size_t size)
 {
     static const zorla::fuzz::embutida::Layout layout{
         [](const QStringList& linhas) { return std::make_unique<zorla::Leitura218>(linhas, 1.0, 4512.0); },
@@ -20,4 +20,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(leitura218, check)
+ZORLA_FUZZ_TARGET(leitura218, checkLeitura218)

@@ -5,7 +5,7 @@
 
 namespace {
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLeitura251(const std::uint8_t* data, std::size_t size)
 {
     static const zorla::fuzz::embutida::Layout layout{
         [](const QStringList& linhas) { return std::make_unique<zorla::Leitura251>(linhas); },
@@ -20,4 +20,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(leitura251, check)
+ZORLA_FUZZ_TARGET(leitura251, checkLeitura251)

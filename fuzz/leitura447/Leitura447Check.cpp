@@ -136,7 +136,7 @@ Desfecho le(const QStringList& linhas)
     return d;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLeitura447(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList linhas = zorla::SeparaLinhas(zorla::fmt::decodeText(bytes));
@@ -147,4 +147,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(leitura447, check)
+ZORLA_FUZZ_TARGET(leitura447, checkLeitura447)

@@ -8,7 +8,7 @@ namespace {
 
 using zorla::fuzz::require;
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLeituraCsv(const std::uint8_t* data, std::size_t size)
 {
     static const zorla::fuzz::embutida::Layout layout{
         [](const QStringList& linhas) { return std::make_unique<zorla::LeituraCSV>(linhas); },
@@ -33,4 +33,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(leitura_csv, check)
+ZORLA_FUZZ_TARGET(leitura_csv, checkLeituraCsv)

@@ -39,7 +39,7 @@ const Mascara kMascaras[] = {
     {u"REAL", u"12,34", 5, 4},           {u"REAL", u"0000000000,0000", 15, 14},
 };
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLeituraFixa(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return;
@@ -95,4 +95,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(leitura_fixa, check)
+ZORLA_FUZZ_TARGET(leitura_fixa, checkLeituraFixa)

@@ -219,7 +219,7 @@ void gerado(Bytes b)
     }
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLeituraJson(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return;
@@ -231,4 +231,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(leitura_json, check)
+ZORLA_FUZZ_TARGET(leitura_json, checkLeituraJson)

@@ -33,7 +33,7 @@ QString SurrogatosComoUtf8(const QString& linha)
     return r;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkLinhas(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString texto = zorla::fmt::decodeText(bytes);
@@ -125,4 +125,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(linhas, check)
+ZORLA_FUZZ_TARGET(linhas, checkLinhas)

@@ -41,7 +41,7 @@ void verificar(const QByteArray& entrada)
                          QStringLiteral("its own JSON text read back differently"));
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixCobranca(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray entrada(reinterpret_cast<const char*>(data), qsizetype(size));
     verificar<zorla::TPkPIXCobCompleta>(entrada);
@@ -51,4 +51,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_cobranca, check)
+ZORLA_FUZZ_TARGET(pix_cobranca, checkPixCobranca)

@@ -12,7 +12,7 @@ bool comprimido(const QByteArray& b)
         || (b.size() >= 2 && (quint8(b[0]) & 0x0F) == 8 && (quint32(quint8(b[0])) << 8 | quint8(b[1])) % 31 == 0);
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixDescompressao(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray entrada(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArray saida = zorla::DescomprimirFluxo(entrada);
@@ -30,4 +30,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_descompressao, check)
+ZORLA_FUZZ_TARGET(pix_descompressao, checkPixDescompressao)

@@ -27,7 +27,7 @@ bool ler(const QByteArray& texto, TPkPIXLocationCompleta& l)
     }
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixLocation(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray entrada(reinterpret_cast<const char*>(data), qsizetype(size));
     TPkPIXLocationCompleta a;
@@ -53,4 +53,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_location, check)
+ZORLA_FUZZ_TARGET(pix_location, checkPixLocation)

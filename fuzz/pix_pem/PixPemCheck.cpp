@@ -6,7 +6,7 @@
 
 namespace {
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixPem(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray entrada(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArray saida = zorla::ConverterPEMParaDER(entrada);
@@ -21,4 +21,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_pem, check)
+ZORLA_FUZZ_TARGET(pix_pem, checkPixPem)

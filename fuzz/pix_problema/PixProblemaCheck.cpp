@@ -29,7 +29,7 @@ bool ler(const QByteArray& texto, TPkPIXProblema& p)
     }
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixProblema(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray entrada(reinterpret_cast<const char*>(data), qsizetype(size));
     TPkPIXProblema a;
@@ -45,4 +45,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_problema, check)
+ZORLA_FUZZ_TARGET(pix_problema, checkPixProblema)

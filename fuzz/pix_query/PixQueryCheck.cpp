@@ -15,7 +15,7 @@ QStringList pares(const QStringList& linhas)
     return r;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixQuery(const std::uint8_t* data, std::size_t size)
 {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     zorla::TPkQueryParams a;
@@ -38,4 +38,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_query, check)
+ZORLA_FUZZ_TARGET(pix_query, checkPixQuery)

@@ -20,7 +20,7 @@ std::optional<TPkRespostaToken> ler(const QByteArray& texto)
     }
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPixToken(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray entrada(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<TPkRespostaToken> a = ler(entrada);
@@ -37,4 +37,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(pix_token, check)
+ZORLA_FUZZ_TARGET(pix_token, checkPixToken)

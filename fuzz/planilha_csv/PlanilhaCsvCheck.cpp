@@ -28,7 +28,7 @@ QString escreve(const sheet::Grid& grade)
     return texto;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkPlanilhaCsv(const std::uint8_t* data, std::size_t size)
 {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const sheet::Grid grade = sheet::parseCsv(texto, u'\t');
@@ -52,4 +52,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(planilha_csv, check)
+ZORLA_FUZZ_TARGET(planilha_csv, checkPlanilhaCsv)

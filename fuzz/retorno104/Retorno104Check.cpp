@@ -238,7 +238,7 @@ Leitura ler(const QByteArray& bytes)
     return r;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkRetorno104(const std::uint8_t* data, std::size_t size)
 {
     static const bool carregado = [] {
         registrarBancos();
@@ -267,4 +267,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(retorno104, check)
+ZORLA_FUZZ_TARGET(retorno104, checkRetorno104)

@@ -119,7 +119,7 @@ bool mensagemDefinida(const QString& m)
     return false;
 }
 
-void check(const std::uint8_t* data, std::size_t size)
+void checkRetorno341(const std::uint8_t* data, std::size_t size)
 {
     static const bool carregado = [] {
         registrarBancos();
@@ -136,4 +136,4 @@ void check(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-ZORLA_FUZZ_TARGET(retorno341, check)
+ZORLA_FUZZ_TARGET(retorno341, checkRetorno341)

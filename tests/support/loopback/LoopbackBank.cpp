@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+#include <sys/socket.h>
+
 namespace zorla::loopback {
 
 namespace {
@@ -133,8 +135,13 @@ void LoopbackBank::run()
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.lifetimeMs);
     std::vector<int> held;  // the silent mode's connections, closed when the server stops
     while (!stop_ && Clock::now() < deadline) {
-        if (options_.mode == Mode::Answer && !options_.responder && answered_ >= script_.size())
+        if (options_.mode == Mode::Answer && !options_.responder && answered_ >= script_.size()) {
+            // The script answered: the server stops listening, so that a request past it is refused at once
+            // (the client's error) rather than left to wait for the client's time limit. The socket stays
+            // open, and closed, for the destructor.
+            ::shutdown(listener_, SHUT_RDWR);
             break;
+        }
         const int fd = acceptWithin(listener_, 50);
         if (fd < 0)
             continue;

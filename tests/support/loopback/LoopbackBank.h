@@ -4,8 +4,8 @@
 // for a client certificate without requiring one, and records every request as it arrived: the request
 // line, the header lines in order, the body and the subject of the client's certificate.
 //
-// Every loop is bounded: the server stops once its script is answered or its lifetime has passed, whichever
-// comes first, and its destructor stops it at once. A test whose client waits on it fails rather than hangs.
+// Every loop is bounded: the server stops once its script is answered (it stops listening: a request past the
+// script is refused) or its lifetime has passed, whichever comes first, and its destructor stops it at once. A test whose client waits on it fails rather than hangs.
 //
 //   loopback::LoopbackBank bank({{200, "OK", {"Content-Type: application/json"}, R"({"a":1})"}});
 //   client.setCaFile(loopback::TestPki::shared().caFile);
