@@ -16,7 +16,10 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -245,6 +248,108 @@ TEST_F(TextoCopiaTest, ATextOfKnownSizeIsStoredByteForByteWhateverTheRowsColumnT
             const std::string texto = guardaComTamanho(caso);
             EXPECT_EQ(texto.size(), esperado.size());
             EXPECT_TRUE(texto == esperado) << texto.substr(0, 200);
+        }
+    }
+    leLimpo();
+}
+
+// A sending stopped before a large last piece (given up while its second piece is made, met by a NUL there, or by
+// a piece that cannot be made): whether or not it was told its text's size, the server is sent no more of the text
+// than went before the stop (a trigger of the deployment's on the file row sees what each row inserted holds), the
+// failure is the same, the row is not there and the transaction goes on.
+TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherItsSizeWasToldOrNot)
+{
+    seed->execAsSuperuser(QStringLiteral("create sequence public.texto_visto minvalue 0 start 0"));
+    seed->execAsSuperuser(QStringLiteral("grant select on sequence public.texto_visto to public"));
+    seed->execAsSuperuser(QStringLiteral(
+        "create function public.ve_texto() returns trigger language plpgsql security definer as $$\n"
+        "begin perform setval('public.texto_visto', coalesce(octet_length(new.arquivo), 0), true); return new; end $$"));
+    seed->execAsSuperuser(QStringLiteral("create trigger ve_texto before insert on zorla_ven.importacao_produto_arquivo "
+                                         "for each row execute function public.ve_texto()"));
+    struct Desarma {
+        ~Desarma()
+        {
+            testDb->execAsSuperuser("drop trigger ve_texto on zorla_ven.importacao_produto_arquivo; "
+                                    "drop function public.ve_texto(); drop sequence public.texto_visto");
+        }
+    } desarma;
+    const QByteArray grande(8 * 1024 * 1024, 'x');
+    enum class Parada { Desiste, Nulo, Falha };
+    const struct {
+        const char* nome;
+        Parada parada;
+        qsizetype antes;  // the text's bytes that may go before the stop
+        std::string resultado;
+    } casos[] = {
+        {"given up while its second piece is made", Parada::Desiste, 10, "desistiu"},
+        {"a NUL in its second piece", Parada::Nulo, 5,
+         "falha: O parâmetro 'PARTE' contém o caractere nulo (NUL), que um texto do banco de dados não pode guardar. "
+         "Retire-o e tente de novo."},
+        {"its second piece failing", Parada::Falha, 5, "falha: A parte não pôde ser feita."},
+    };
+    for (const auto& c : casos) {
+        for (const bool comTamanho : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (comTamanho ? ", its size told" : ", its size not told"));
+            seed->execAsSuperuser(QStringLiteral("select setval('public.texto_visto', 0, false)"));
+            const qint64 id = importacao();
+            banco().startTransaction();
+            std::atomic<bool> tomada{false};
+            std::atomic<bool> solta{false};
+            auto partes = [&, i = 0]() mutable -> std::optional<QByteArray> {
+                switch (++i) {
+                case 1:
+                    return QByteArray("abc\r\n");
+                case 2:
+                    if (c.parada == Parada::Nulo)
+                        return QByteArray("d\0f", 3);
+                    if (c.parada == Parada::Falha)
+                        throw zorla::Error(QStringLiteral("A parte não pôde ser feita."));
+                    tomada = true;
+                    while (!solta)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return QByteArray("def\r\n");
+                case 3:
+                    return grande;
+                default:
+                    return std::nullopt;
+                }
+            };
+            const qsizetype todo = 5 + (c.parada == Parada::Nulo ? 3 : 5) + grande.size();
+            std::string resultado;
+            {
+                std::optional<EnvioPartesArquivo> envio;
+                envio.emplace(banco(), LinhaArquivo{double(id), 1, QStringLiteral("PARADA.TXT")}, partes,
+                              comTamanho ? std::function<qsizetype()>([todo] { return todo; })
+                                         : std::function<qsizetype()>());
+                if (c.parada == Parada::Desiste) {
+                    for (int n = 0; n < 10000 && !tomada; ++n)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ASSERT_TRUE(tomada);
+                    // Given up (as a reading refused by its checks gives it up) while the piece is made.
+                    std::thread desiste([&envio] { envio.reset(); });
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    solta = true;
+                    desiste.join();
+                    resultado = "desistiu";
+                } else {
+                    try {
+                        envio->Conclui();
+                        envio->Confere();
+                        envio->Grava();
+                    } catch (const zorla::Error& e) {
+                        resultado = "falha: " + e.message().toStdString();
+                    }
+                }
+            }
+            EXPECT_EQ(resultado, c.resultado);
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                             + std::to_string(id)),
+                      "0");
+            banco().execute(QStringLiteral("SELECT 1"));
+            banco().commit();
+            EXPECT_LE(std::stoll(scalar("select case when is_called then last_value else 0 end "
+                                        "from public.texto_visto")),
+                      c.antes);
         }
     }
     leLimpo();
@@ -487,7 +592,7 @@ TEST_F(TextoCopiaTest, AUserReadingWithANulInAMiddlePieceIsRefusedAndTheNextFile
 TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes)
 {
     seed->execAsSuperuser(QStringLiteral(
-                   "create function public.recusa_texto() returns trigger language plpgsql as $$\n"
+                   "create function public.recusa_texto() returns trigger language plpgsql security definer as $$\n"
                    "begin\n"
                    "  case current_setting('teste.recusa', true)\n"
                    "    when 'excecao' then raise exception 'texto recusado';\n"
