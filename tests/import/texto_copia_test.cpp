@@ -256,7 +256,8 @@ TEST_F(TextoCopiaTest, ATextOfKnownSizeIsStoredByteForByteWhateverTheRowsColumnT
 // A sending stopped before a large last piece (given up while its second piece is made, met by a NUL there, or by
 // a piece that cannot be made): whether or not it was told its text's size, the server is sent no more of the text
 // than went before the stop (a trigger of the deployment's on the file row sees what each row inserted holds), the
-// failure is the same, the row is not there and the transaction goes on.
+// failure is the same, the row is not there and the transaction goes on. Where the server had failed the copy before
+// the stop (its statement's time up while the piece was made), that failure is the one named.
 TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherItsSizeWasToldOrNot)
 {
     seed->execAsSuperuser(QStringLiteral("create sequence public.texto_visto minvalue 0 start 0"));
@@ -280,12 +281,17 @@ TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherIts
         Parada parada;
         qsizetype antes;  // the text's bytes that may go before the stop
         std::string resultado;
+        bool tempo = false;  // the piece made past the statement's time
     } casos[] = {
         {"given up while its second piece is made", Parada::Desiste, 10, "desistiu"},
         {"a NUL in its second piece", Parada::Nulo, 5,
          "falha: O parâmetro 'PARTE' contém o caractere nulo (NUL), que um texto do banco de dados não pode guardar. "
          "Retire-o e tente de novo."},
         {"its second piece failing", Parada::Falha, 5, "falha: A parte não pôde ser feita."},
+        {"a NUL in its second piece, made past the statement's time", Parada::Nulo, 5,
+         "servidor: canceling statement due to statement timeout", true},
+        {"its second piece failing past the statement's time", Parada::Falha, 5,
+         "servidor: canceling statement due to statement timeout", true},
     };
     for (const auto& c : casos) {
         for (const bool comTamanho : {false, true}) {
@@ -293,6 +299,8 @@ TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherIts
             seed->execAsSuperuser(QStringLiteral("select setval('public.texto_visto', 0, false)"));
             const qint64 id = importacao();
             banco().startTransaction();
+            if (c.tempo)
+                banco().execute(QStringLiteral("SELECT set_config('statement_timeout', '100', true)"));
             std::atomic<bool> tomada{false};
             std::atomic<bool> solta{false};
             auto partes = [&, i = 0]() mutable -> std::optional<QByteArray> {
@@ -300,6 +308,8 @@ TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherIts
                 case 1:
                     return QByteArray("abc\r\n");
                 case 2:
+                    if (c.tempo)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
                     if (c.parada == Parada::Nulo)
                         return QByteArray("d\0f", 3);
                     if (c.parada == Parada::Falha)
@@ -336,12 +346,18 @@ TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherIts
                         envio->Conclui();
                         envio->Confere();
                         envio->Grava();
+                    } catch (const db::DbError& e) {
+                        resultado = "servidor: " + e.primary().toStdString();
                     } catch (const zorla::Error& e) {
                         resultado = "falha: " + e.message().toStdString();
                     }
                 }
             }
             EXPECT_EQ(resultado, c.resultado);
+            if (c.tempo) {
+                banco().rollback();
+                continue;
+            }
             EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
                              + std::to_string(id)),
                       "0");

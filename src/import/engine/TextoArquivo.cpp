@@ -396,17 +396,15 @@ void NumeroBinario(QByteArray& o, double v)
         Inteiro16(o, digitos[size_t(i)]);
 }
 
-// The stop of a binary copy, thrown out of its data so that the copy ends as failed.
-struct ParadaBinaria {};
-
 // The same row as EnviaPartes, in the copy's binary format, for a text whose size is known before its first piece
 // (`tamanho`): the server takes the text as it stands, with no escape to undo, in about half the time it spends on
 // the text format's. Its columns' types are those the format writes (Recursos has checked them). The row's size is
-// told before its text, so a stop cannot end it where it is: the copy ends there as failed instead, under a
-// savepoint of its own taken in the copy's first round trip, and the transaction goes back to it and goes on,
-// nothing of the row stored and nothing more of the text sent (a stop while a large file goes over a slow network
-// ends as soon as EnviaPartes's). Pieces that do not add up to `tamanho` stop it too, with "O texto do arquivo não
-// foi enviado por inteiro." kept in `mantida`.
+// told before its text, so a stop cannot end the row where it is: its data ends there instead, the server refuses
+// the row cut short ("unexpected EOF", bad_copy_file_format), and the transaction goes back to a savepoint of the
+// copy's own, taken in its first round trip, and goes on: nothing of the row stored and nothing more of the text
+// sent, as soon as EnviaPartes's stop. A failure of the server's met before the stop is the sending's failure, as
+// there; a stop where the row was whole (its text all sent) stores it, and it is deleted. Pieces that do not add up
+// to `tamanho` stop it too, with "O texto do arquivo não foi enviado por inteiro." kept in `mantida`.
 bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linha, qsizetype tamanho,
                         const std::function<std::optional<QByteArray>()>& proxima, const std::function<bool()>& para,
                         bool lz4, int esperaTravas, std::exception_ptr* mantida)
@@ -484,7 +482,7 @@ bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linh
                              parte = std::move(*proximaParte);
                          }
                          if (parou)
-                             throw ParadaBinaria();
+                             return false;
                          if (enviados < parte.size()) {
                              const qsizetype n = std::min(kTrecho, parte.size() - enviados);
                              dados = QByteArray::fromRawData(parte.constData() + enviados, n);
@@ -497,7 +495,13 @@ bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linh
                          dados = QByteArray("\xff\xff", 2);
                          return true;
                      });
-    } catch (const ParadaBinaria&) {
+        if (parou)
+            banco.execute(
+                QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = ")
+                + QString::number(qint64(id)));
+    } catch (const db::DbError& e) {
+        if (!parou || e.lostConnection() || e.sqlState() != QLatin1String("22P04"))
+            throw;
         // Where the copy ran under a statement's own savepoint, the database went back to that one already.
         if (ponto && PQtransactionStatus(banco.handle()) == PQTRANS_INERROR) {
             banco.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zorla_texto_binario"));
