@@ -212,7 +212,8 @@ TEST_F(TextoArquivoTest, ARoleWithoutTemporaryTablesStoresTheWholeText)
 
 // The host's session as the reading found it, whatever its plan mode and whatever its own settings, after a reading
 // that stored its file and after one refused at any of its statements: the plan mode, and no setting of the library's
-// own left behind (a name the session never had stays unknown to it).
+// own left behind (a name the session never had stays unknown to it); a transaction the host had open, which the
+// reading commits as its own, with the host's setting made in it.
 TEST_F(TextoArquivoTest, TheReadingLeavesTheHostsPlanModeAndSettingsAsItFoundThem)
 {
     const auto sessao = [this] {
@@ -227,10 +228,13 @@ TEST_F(TextoArquivoTest, TheReadingLeavesTheHostsPlanModeAndSettingsAsItFoundThe
         const char* nome;
         const char* ajuste;
         const char* esperado;
+        bool falhas = true;  // the reading refused at each of its statements in turn, before the one that stores
     } casos[] = {
         {"the server's mode", "RESET plan_cache_mode", "auto|<unknown>"},
         {"custom plans forced", "SET plan_cache_mode = force_custom_plan", "force_custom_plan|<unknown>"},
         {"generic plans forced", "SET plan_cache_mode = force_generic_plan", "force_generic_plan|<unknown>"},
+        {"custom plans forced in the host's open transaction", "RESET plan_cache_mode; BEGIN; "
+         "SET plan_cache_mode = force_custom_plan", "force_custom_plan|<unknown>", false},
         {"the host's own setting of the same name",
          "RESET plan_cache_mode; SET zorla.plan_cache_mode = 'do anfitrião'", "auto|do anfitrião"},
     };
@@ -243,7 +247,7 @@ TEST_F(TextoArquivoTest, TheReadingLeavesTheHostsPlanModeAndSettingsAsItFoundThe
             zorla::test::execOrThrow(host.get(), c.ajuste);
             ASSERT_EQ(sessao(), c.esperado);
             const qint64 id = importacao();
-            banco().failStatement(n);
+            banco().failStatement(c.falhas ? n : 0);
             const Resultado r = le(arquivo(C("CAIXAS.TXT"), tresCaixas(u';')), id, idLayout);
             banco().failStatement(0);
             gravou = r.mensagens.isEmpty();
