@@ -371,6 +371,65 @@ TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherIts
     leLimpo();
 }
 
+// The row's keys (the import's whole or fractional, at and past 2^53, the sequence's near it) and the file's name
+// (quotes, backslashes, characters of every width, at the column's limit and one past it): the same row, or the same
+// refusal, whether or not the sending was told its text's size.
+TEST_F(TextoCopiaTest, TheRowsKeysAndNameAreStoredAlikeWhetherItsSizeWasToldOrNot)
+{
+    const struct {
+        const char* nome;
+        const char* importacao;  // the import's key
+        const char* sequencia;   // the file key's last value
+        QString arquivo;
+    } casos[] = {
+        {"small keys", "10000", "9998", C("'\"\\\t\r\n\\N\\..TXT")},
+        {"keys of several base-10000 digits", "100000000", "99999999", C("AÇOUGUE SÃO JOSÉ € 😀.TXT")},
+        {"keys just under 2^53", "9007199254740991", "9007199254740990", C("A.TXT")},
+        {"keys at 2^53", "9007199254740992", "9007199254740991", C("B.TXT")},
+        {"a fractional import key", "12.5", "40", C("C.TXT")},
+        {"a name at the column's limit", "20000", "50", QString(251, QChar(u'Ç')) + C(".TXT")},
+        {"a name one past it", "20001", "60", C("😀").repeated(252) + C(".TXT")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 criada = importacao();
+        seed->execAsSuperuser(QStringLiteral("update zorla_ven.importacao_produto set id_importacao_produto = %1 "
+                                             "where id_importacao_produto = %2")
+                                  .arg(QString::fromLatin1(c.importacao))
+                                  .arg(criada));
+        std::string linhas[2];
+        for (const bool comTamanho : {false, true}) {
+            SCOPED_TRACE(comTamanho ? "its size told" : "its size not told");
+            seed->execAsSuperuser(QStringLiteral("select setval('zorla_ven.sq_importacao_produto_arquivo', %1)")
+                                      .arg(QString::fromLatin1(c.sequencia)));
+            const Partes partes{"abc\r\n", "def\r\n"};
+            banco().startTransaction();
+            {
+                EnvioPartesArquivo envio(banco(),
+                                         LinhaArquivo{QByteArray(c.importacao).toDouble(), 1, c.arquivo},
+                                         DasPartes(partes),
+                                         comTamanho ? std::function<qsizetype()>([] { return qsizetype(10); })
+                                                    : std::function<qsizetype()>());
+                try {
+                    envio.Conclui();
+                    envio.Confere();
+                    envio.Grava();
+                    linhas[comTamanho] = scalar(
+                        "select id_importacao_produto_arquivo || '|' || id_importacao_produto || '|' || "
+                        "id_layout_arquivo_exp_rec || '|' || nome_arquivo || '|' || arquivo "
+                        "from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                        + std::string(c.importacao));
+                } catch (const std::exception& e) {
+                    linhas[comTamanho] = std::string("falha: ") + e.what();
+                }
+            }
+            banco().rollback();
+        }
+        EXPECT_EQ(linhas[1], linhas[0]);
+        EXPECT_EQ(linhas[0].rfind("falha", 0) == 0, std::string(c.nome) == "a name one past it") << linhas[0];
+    }
+}
+
 // Real readings of both families, over files whose bytes matter to the copy (backslashes, tabs, every line end,
 // UTF-8, Windows-1252): the text stored is the file's lines, each followed by CR LF, in UTF-8.
 TEST_F(TextoCopiaTest, ReadingsStoreTheirFilesTextByteForByte)
