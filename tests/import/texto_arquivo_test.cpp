@@ -209,3 +209,52 @@ TEST_F(TextoArquivoTest, ARoleWithoutTemporaryTablesStoresTheWholeText)
     }
     banco().execScript(QStringLiteral("RESET ROLE"));
 }
+
+// The host's session as the reading found it, whatever its plan mode and whatever its own settings, after a reading
+// that stored its file and after one refused at any of its statements: the plan mode, and no setting of the library's
+// own left behind (a name the session never had stays unknown to it); a transaction the host had open, which the
+// reading commits as its own, with the host's setting made in it.
+TEST_F(TextoArquivoTest, TheReadingLeavesTheHostsPlanModeAndSettingsAsItFoundThem)
+{
+    const auto sessao = [this] {
+        const zorla::db::PgResultPtr r(PQexec(host.get(), "select current_setting('plan_cache_mode') || '|' || "
+                                                          "coalesce(current_setting('zorla.plan_cache_mode', true), "
+                                                          "'<unknown>')"));
+        return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? std::string(PQgetvalue(r.get(), 0, 0))
+                                                          : std::string(PQerrorMessage(host.get()));
+    };
+    // The setting of the library's own name last: once set, a session knows the name until it ends.
+    const struct {
+        const char* nome;
+        const char* ajuste;
+        const char* esperado;
+        bool falhas = true;  // the reading refused at each of its statements in turn, before the one that stores
+    } casos[] = {
+        {"the server's mode", "RESET plan_cache_mode", "auto|<unknown>"},
+        {"custom plans forced", "SET plan_cache_mode = force_custom_plan", "force_custom_plan|<unknown>"},
+        {"generic plans forced", "SET plan_cache_mode = force_generic_plan", "force_generic_plan|<unknown>"},
+        {"custom plans forced in the host's open transaction", "RESET plan_cache_mode; BEGIN; "
+         "SET plan_cache_mode = force_custom_plan", "force_custom_plan|<unknown>", false},
+        {"the host's own setting of the same name",
+         "RESET plan_cache_mode; SET zorla.plan_cache_mode = 'do anfitrião'", "auto|do anfitrião"},
+    };
+    const qint64 idLayout = layout(u'P');
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool gravou = false;
+        for (quint64 n = 1; n < 100 && !gravou; ++n) {
+            SCOPED_TRACE("statement " + std::to_string(n));
+            zorla::test::execOrThrow(host.get(), c.ajuste);
+            ASSERT_EQ(sessao(), c.esperado);
+            const qint64 id = importacao();
+            banco().failStatement(c.falhas ? n : 0);
+            const Resultado r = le(arquivo(C("CAIXAS.TXT"), tresCaixas(u';')), id, idLayout);
+            banco().failStatement(0);
+            gravou = r.mensagens.isEmpty();
+            if (gravou)
+                EXPECT_EQ(coluna(id, "1"), "1|1|1");
+            EXPECT_EQ(sessao(), c.esperado);
+        }
+        EXPECT_TRUE(gravou);
+    }
+}

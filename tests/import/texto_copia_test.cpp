@@ -16,7 +16,10 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -248,6 +251,183 @@ TEST_F(TextoCopiaTest, ATextOfKnownSizeIsStoredByteForByteWhateverTheRowsColumnT
         }
     }
     leLimpo();
+}
+
+// A sending stopped before a large last piece (given up while its second piece is made, met by a NUL there, or by
+// a piece that cannot be made): whether or not it was told its text's size, the server is sent no more of the text
+// than went before the stop (a trigger of the deployment's on the file row sees what each row inserted holds), the
+// failure is the same, the row is not there and the transaction goes on. Where the server had failed the copy before
+// the stop (its statement's time up while the piece was made), that failure is the one named.
+TEST_F(TextoCopiaTest, AStoppedSendingSendsNoMoreThanWentBeforeTheStopWhetherItsSizeWasToldOrNot)
+{
+    seed->execAsSuperuser(QStringLiteral("create sequence public.texto_visto minvalue 0 start 0"));
+    seed->execAsSuperuser(QStringLiteral("grant select on sequence public.texto_visto to public"));
+    seed->execAsSuperuser(QStringLiteral(
+        "create function public.ve_texto() returns trigger language plpgsql security definer as $$\n"
+        "begin perform setval('public.texto_visto', coalesce(octet_length(new.arquivo), 0), true); return new; end $$"));
+    seed->execAsSuperuser(QStringLiteral("create trigger ve_texto before insert on zorla_ven.importacao_produto_arquivo "
+                                         "for each row execute function public.ve_texto()"));
+    struct Desarma {
+        ~Desarma()
+        {
+            testDb->execAsSuperuser("drop trigger ve_texto on zorla_ven.importacao_produto_arquivo; "
+                                    "drop function public.ve_texto(); drop sequence public.texto_visto");
+        }
+    } desarma;
+    const QByteArray grande(8 * 1024 * 1024, 'x');
+    enum class Parada { Desiste, Nulo, Falha };
+    const struct {
+        const char* nome;
+        Parada parada;
+        qsizetype antes;  // the text's bytes that may go before the stop
+        std::string resultado;
+        bool tempo = false;  // the piece made past the statement's time
+    } casos[] = {
+        {"given up while its second piece is made", Parada::Desiste, 10, "desistiu"},
+        {"a NUL in its second piece", Parada::Nulo, 5,
+         "falha: O parâmetro 'PARTE' contém o caractere nulo (NUL), que um texto do banco de dados não pode guardar. "
+         "Retire-o e tente de novo."},
+        {"its second piece failing", Parada::Falha, 5, "falha: A parte não pôde ser feita."},
+        {"a NUL in its second piece, made past the statement's time", Parada::Nulo, 5,
+         "servidor: canceling statement due to statement timeout", true},
+        {"its second piece failing past the statement's time", Parada::Falha, 5,
+         "servidor: canceling statement due to statement timeout", true},
+    };
+    for (const auto& c : casos) {
+        for (const bool comTamanho : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (comTamanho ? ", its size told" : ", its size not told"));
+            seed->execAsSuperuser(QStringLiteral("select setval('public.texto_visto', 0, false)"));
+            const qint64 id = importacao();
+            banco().startTransaction();
+            if (c.tempo)
+                banco().execute(QStringLiteral("SELECT set_config('statement_timeout', '100', true)"));
+            std::atomic<bool> tomada{false};
+            std::atomic<bool> solta{false};
+            auto partes = [&, i = 0]() mutable -> std::optional<QByteArray> {
+                switch (++i) {
+                case 1:
+                    return QByteArray("abc\r\n");
+                case 2:
+                    if (c.tempo)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    if (c.parada == Parada::Nulo)
+                        return QByteArray("d\0f", 3);
+                    if (c.parada == Parada::Falha)
+                        throw zorla::Error(QStringLiteral("A parte não pôde ser feita."));
+                    tomada = true;
+                    while (!solta)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return QByteArray("def\r\n");
+                case 3:
+                    return grande;
+                default:
+                    return std::nullopt;
+                }
+            };
+            const qsizetype todo = 5 + (c.parada == Parada::Nulo ? 3 : 5) + grande.size();
+            std::string resultado;
+            {
+                std::optional<EnvioPartesArquivo> envio;
+                envio.emplace(banco(), LinhaArquivo{double(id), 1, QStringLiteral("PARADA.TXT")}, partes,
+                              comTamanho ? std::function<qsizetype()>([todo] { return todo; })
+                                         : std::function<qsizetype()>());
+                if (c.parada == Parada::Desiste) {
+                    for (int n = 0; n < 10000 && !tomada; ++n)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ASSERT_TRUE(tomada);
+                    // Given up (as a reading refused by its checks gives it up) while the piece is made.
+                    std::thread desiste([&envio] { envio.reset(); });
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    solta = true;
+                    desiste.join();
+                    resultado = "desistiu";
+                } else {
+                    try {
+                        envio->Conclui();
+                        envio->Confere();
+                        envio->Grava();
+                    } catch (const db::DbError& e) {
+                        resultado = "servidor: " + e.primary().toStdString();
+                    } catch (const zorla::Error& e) {
+                        resultado = "falha: " + e.message().toStdString();
+                    }
+                }
+            }
+            EXPECT_EQ(resultado, c.resultado);
+            if (c.tempo) {
+                banco().rollback();
+                continue;
+            }
+            EXPECT_EQ(scalar("select count(*) from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                             + std::to_string(id)),
+                      "0");
+            banco().execute(QStringLiteral("SELECT 1"));
+            banco().commit();
+            EXPECT_LE(std::stoll(scalar("select case when is_called then last_value else 0 end "
+                                        "from public.texto_visto")),
+                      c.antes);
+        }
+    }
+    leLimpo();
+}
+
+// The row's keys (the import's whole or fractional, at and past 2^53, the sequence's near it) and the file's name
+// (quotes, backslashes, characters of every width, at the column's limit and one past it): the same row, or the same
+// refusal, whether or not the sending was told its text's size.
+TEST_F(TextoCopiaTest, TheRowsKeysAndNameAreStoredAlikeWhetherItsSizeWasToldOrNot)
+{
+    const struct {
+        const char* nome;
+        const char* importacao;  // the import's key
+        const char* sequencia;   // the file key's last value
+        QString arquivo;
+    } casos[] = {
+        {"small keys", "10000", "9998", C("'\"\\\t\r\n\\N\\..TXT")},
+        {"keys of several base-10000 digits", "100000000", "99999999", C("AÇOUGUE SÃO JOSÉ € 😀.TXT")},
+        {"keys just under 2^53", "9007199254740991", "9007199254740990", C("A.TXT")},
+        {"keys at 2^53", "9007199254740992", "9007199254740991", C("B.TXT")},
+        {"a fractional import key", "12.5", "40", C("C.TXT")},
+        {"a name at the column's limit", "20000", "50", QString(251, QChar(u'Ç')) + C(".TXT")},
+        {"a name one past it", "20001", "60", C("😀").repeated(252) + C(".TXT")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 criada = importacao();
+        seed->execAsSuperuser(QStringLiteral("update zorla_ven.importacao_produto set id_importacao_produto = %1 "
+                                             "where id_importacao_produto = %2")
+                                  .arg(QString::fromLatin1(c.importacao))
+                                  .arg(criada));
+        std::string linhas[2];
+        for (const bool comTamanho : {false, true}) {
+            SCOPED_TRACE(comTamanho ? "its size told" : "its size not told");
+            seed->execAsSuperuser(QStringLiteral("select setval('zorla_ven.sq_importacao_produto_arquivo', %1)")
+                                      .arg(QString::fromLatin1(c.sequencia)));
+            const Partes partes{"abc\r\n", "def\r\n"};
+            banco().startTransaction();
+            {
+                EnvioPartesArquivo envio(banco(),
+                                         LinhaArquivo{QByteArray(c.importacao).toDouble(), 1, c.arquivo},
+                                         DasPartes(partes),
+                                         comTamanho ? std::function<qsizetype()>([] { return qsizetype(10); })
+                                                    : std::function<qsizetype()>());
+                try {
+                    envio.Conclui();
+                    envio.Confere();
+                    envio.Grava();
+                    linhas[comTamanho] = scalar(
+                        "select id_importacao_produto_arquivo || '|' || id_importacao_produto || '|' || "
+                        "id_layout_arquivo_exp_rec || '|' || nome_arquivo || '|' || arquivo "
+                        "from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
+                        + std::string(c.importacao));
+                } catch (const std::exception& e) {
+                    linhas[comTamanho] = std::string("falha: ") + e.what();
+                }
+            }
+            banco().rollback();
+        }
+        EXPECT_EQ(linhas[1], linhas[0]);
+        EXPECT_EQ(linhas[0].rfind("falha", 0) == 0, std::string(c.nome) == "a name one past it") << linhas[0];
+    }
 }
 
 // Real readings of both families, over files whose bytes matter to the copy (backslashes, tabs, every line end,
@@ -487,7 +667,7 @@ TEST_F(TextoCopiaTest, AUserReadingWithANulInAMiddlePieceIsRefusedAndTheNextFile
 TEST_F(TextoCopiaTest, TheServersRefusalOfTheTextsRowIsShownWithoutTheFilesBytes)
 {
     seed->execAsSuperuser(QStringLiteral(
-                   "create function public.recusa_texto() returns trigger language plpgsql as $$\n"
+                   "create function public.recusa_texto() returns trigger language plpgsql security definer as $$\n"
                    "begin\n"
                    "  case current_setting('teste.recusa', true)\n"
                    "    when 'excecao' then raise exception 'texto recusado';\n"

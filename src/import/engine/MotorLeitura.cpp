@@ -59,12 +59,13 @@ const QString kSqlProdutos = QStringLiteral(
     "   AND BTRIM(MF.CODIGO_MATERIAL_FORNECEDOR) = ANY(:CODIGOS_MATERIAL_FORNECEDOR)\n"
     " ORDER BY 1, PR.SEQUENCIAL_PRODUTO");
 
-// The session's plan mode kept for the transaction's rest, the generic plan asked for, and the mode set back.
-const QString kSqlGuardaPlano =
-    QStringLiteral("SELECT set_config('zorla.plan_cache_mode', current_setting('plan_cache_mode'), true)");
+// The generic plan asked for under a savepoint, and the session's plan mode set back by going back to it: the
+// mode the session had (its own, a host's local one) returns exactly, and no setting of another name is made (a
+// name set once stays known to the session until it ends). The lookups write nothing to undo.
+const QString kSqlGuardaPlano = QStringLiteral("SAVEPOINT zorla_plano_generico");
 const QString kSqlPlanoGenerico = QStringLiteral("SET LOCAL plan_cache_mode = force_generic_plan");
-const QString kSqlVoltaPlano =
-    QStringLiteral("SELECT set_config('plan_cache_mode', current_setting('zorla.plan_cache_mode'), true)");
+const QString kSqlVoltaPlano = QStringLiteral("ROLLBACK TO SAVEPOINT zorla_plano_generico");
+const QString kSqlSoltaPlano = QStringLiteral("RELEASE SAVEPOINT zorla_plano_generico");
 
 // The slaughter block's integration lookups, for lists of keys; a pair is found when a row holds both.
 const QString kSqlFornecedor = QStringLiteral(
@@ -526,7 +527,7 @@ RespostasTabela MotorLeitura::Consulta(Execucao& x, const ColetaChaves& chaves)
     };
     // The box rule's chunks each take the plan made for any list of keys (a generic plan): a plan made for the
     // list at hand weighs every key of it, milliseconds for a chunk of thousands, to come to the same scan of the
-    // trimmed numbers' index. The session's own mode is kept and set back after the last chunk, in the same batch.
+    // trimmed numbers' index. The session's own mode comes back after the last chunk, in the same batch.
     if (!chaves.caixas.isEmpty()) {
         ajusta(kSqlGuardaPlano);
         ajusta(kSqlPlanoGenerico);
@@ -537,8 +538,10 @@ RespostasTabela MotorLeitura::Consulta(Execucao& x, const ColetaChaves& chaves)
                       if (!r.caixas.contains(caixa))
                           r.caixas.insert(caixa, ConsultasEnviadas::Texto(res, l, 1));
                   });
-    if (!chaves.caixas.isEmpty())
+    if (!chaves.caixas.isEmpty()) {
         ajusta(kSqlVoltaPlano);
+        ajusta(kSqlSoltaPlano);
+    }
     chavesSimples(ConsultaChave::Produto, kSqlProdutos, u"CODIGOS_MATERIAL_FORNECEDOR", chaves.codigos,
                   [&r](const PGresult* res, int l) {
                       const QString codigo = ChaveComparada(ConsultasEnviadas::Texto(res, l, 0));

@@ -398,10 +398,13 @@ void NumeroBinario(QByteArray& o, double v)
 
 // The same row as EnviaPartes, in the copy's binary format, for a text whose size is known before its first piece
 // (`tamanho`): the server takes the text as it stands, with no escape to undo, in about half the time it spends on
-// the text format's. Its columns' types are those the format writes (Recursos has checked them). A stop fills the
-// rest of the text with blanks, so that the row and the copy still end as a copy that went well, and the row is
-// deleted as EnviaPartes deletes it; pieces that do not add up to `tamanho` stop it too, with "O texto do arquivo não
-// foi enviado por inteiro." kept in `mantida`.
+// the text format's. Its columns' types are those the format writes (Recursos has checked them). The row's size is
+// told before its text, so a stop cannot end the row where it is: its data ends there instead, the server refuses
+// the row cut short ("unexpected EOF", bad_copy_file_format), and the transaction goes back to a savepoint of the
+// copy's own, taken in its first round trip, and goes on: nothing of the row stored and nothing more of the text
+// sent, as soon as EnviaPartes's stop. A failure of the server's met before the stop is the sending's failure, as
+// there; a stop where the row was whole (its text all sent) stores it, and it is deleted. Pieces that do not add up
+// to `tamanho` stop it too, with "O texto do arquivo não foi enviado por inteiro." kept in `mantida`.
 bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linha, qsizetype tamanho,
                         const std::function<std::optional<QByteArray>()>& proxima, const std::function<bool()>& para,
                         bool lz4, int esperaTravas, std::exception_ptr* mantida)
@@ -413,7 +416,6 @@ bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linh
     QByteArray parte;
     qsizetype enviados = 0;  // of `parte`
     qsizetype total = 0;     // of the text
-    QByteArray brancos;
     QByteArray colunas("PGCOPY\n\377\r\n\0", 11);
     Inteiro32(colunas, 0);  // flags
     Inteiro32(colunas, 0);  // no header extension
@@ -435,68 +437,77 @@ bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linh
         "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
         "FROM STDIN WITH (FORMAT binary)");
     const QString espera = QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(esperaTravas);
-    banco.copyIn(espera
-                     + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
-                                  + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
-                            : copia),
-                 [&](QByteArray& dados) {
-                     if (fim)
-                         return false;
-                     if (!colunas.isEmpty()) {
-                         dados = std::exchange(colunas, QByteArray());
-                         return true;
-                     }
-                     while (!parou && enviados >= parte.size()) {
-                         enviados = 0;
-                         std::optional<QByteArray> proximaParte;
-                         if (!(para && para())) {
-                             try {
-                                 proximaParte = proxima();
-                             } catch (...) {
-                                 *mantida = std::current_exception();
+    // Outside a transaction a failed copy leaves nothing already.
+    const bool ponto = PQtransactionStatus(banco.handle()) == PQTRANS_INTRANS;
+    try {
+        banco.copyIn(espera + (ponto ? QStringLiteral("SAVEPOINT zorla_texto_binario;\n") : QString())
+                         + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
+                                      + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
+                                : copia)
+                         + (ponto ? QStringLiteral(";\nRELEASE SAVEPOINT zorla_texto_binario") : QString()),
+                     [&](QByteArray& dados) {
+                         if (fim)
+                             return false;
+                         if (!colunas.isEmpty()) {
+                             dados = std::exchange(colunas, QByteArray());
+                             return true;
+                         }
+                         while (!parou && enviados >= parte.size()) {
+                             enviados = 0;
+                             std::optional<QByteArray> proximaParte;
+                             if (!(para && para())) {
+                                 try {
+                                     proximaParte = proxima();
+                                 } catch (...) {
+                                     *mantida = std::current_exception();
+                                     parou = true;
+                                 }
+                             } else {
                                  parou = true;
                              }
-                         } else {
-                             parou = true;
-                         }
-                         if (proximaParte && proximaParte->contains('\0')) {
-                             nulo = parou = true;
-                             proximaParte.reset();
-                         }
-                         if (!proximaParte) {
-                             parte = QByteArray();
-                             if (!parou && total != tamanho)
+                             if (proximaParte && proximaParte->contains('\0')) {
+                                 nulo = parou = true;
+                                 proximaParte.reset();
+                             }
+                             if (!proximaParte) {
+                                 parte = QByteArray();
+                                 if (!parou && total != tamanho)
+                                     incompleto();
+                                 break;
+                             }
+                             if (proximaParte->size() > tamanho - total) {
                                  incompleto();
-                             break;
+                                 break;
+                             }
+                             parte = std::move(*proximaParte);
                          }
-                         if (proximaParte->size() > tamanho - total) {
-                             incompleto();
-                             break;
+                         if (parou)
+                             return false;
+                         if (enviados < parte.size()) {
+                             const qsizetype n = std::min(kTrecho, parte.size() - enviados);
+                             dados = QByteArray::fromRawData(parte.constData() + enviados, n);
+                             enviados += n;
+                             total += n;
+                             return true;
                          }
-                         parte = std::move(*proximaParte);
-                     }
-                     if (!parou && enviados < parte.size()) {
-                         const qsizetype n = std::min(kTrecho, parte.size() - enviados);
-                         dados = QByteArray::fromRawData(parte.constData() + enviados, n);
-                         enviados += n;
-                         total += n;
+                         // The pieces have ended at the size told.
+                         fim = true;
+                         dados = QByteArray("\xff\xff", 2);
                          return true;
-                     }
-                     if (total < tamanho) {
-                         if (brancos.isEmpty())
-                             brancos = QByteArray(kTrecho, ' ');
-                         const qsizetype n = std::min(kTrecho, tamanho - total);
-                         dados = QByteArray::fromRawData(brancos.constData(), n);
-                         total += n;
-                         return true;
-                     }
-                     fim = true;
-                     dados = QByteArray("\xff\xff", 2);
-                     return true;
-                 });
-    if (parou)
-        banco.execute(QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = ")
-                      + QString::number(qint64(id)));
+                     });
+        if (parou)
+            banco.execute(
+                QStringLiteral("DELETE FROM ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE ID_IMPORTACAO_PRODUTO_ARQUIVO = ")
+                + QString::number(qint64(id)));
+    } catch (const db::DbError& e) {
+        if (!parou || e.lostConnection() || e.sqlState() != QLatin1String("22P04"))
+            throw;
+        // Where the copy ran under a statement's own savepoint, the database went back to that one already.
+        if (ponto && PQtransactionStatus(banco.handle()) == PQTRANS_INERROR) {
+            banco.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zorla_texto_binario"));
+            banco.execute(QStringLiteral("RELEASE SAVEPOINT zorla_texto_binario"));
+        }
+    }
     return !nulo;
 }
 
@@ -597,9 +608,12 @@ EnvioPartesArquivo::EnvioPartesArquivo(db::Database& banco, LinhaArquivo linha,
                                  && NumeroInteiro(linha_.idImportacao) && NumeroInteiro(linha_.idLayout);
             const qsizetype tamanho = binario ? tamanho_() : 0;
             tamanho_ = nullptr;
-            nulo_ = binario ? !EnviaPartesBinario(banco, id_, linha_, tamanho, proxima_, para, lz4, esperaTravas,
-                                                  &mantida_)
-                            : !EnviaPartes(banco, id_, linha_, proxima_, para, lz4, esperaTravas, &mantida_);
+            // A text past the largest value the server holds (the binary format tells a size in 32 bits) goes
+            // the text way, refused there as it always was.
+            constexpr qsizetype kMaiorBinario = (qsizetype(1) << 30) - (qsizetype(1) << 20);
+            nulo_ = binario && tamanho < kMaiorBinario
+                        ? !EnviaPartesBinario(banco, id_, linha_, tamanho, proxima_, para, lz4, esperaTravas, &mantida_)
+                        : !EnviaPartes(banco, id_, linha_, proxima_, para, lz4, esperaTravas, &mantida_);
             todo = !parou && !nulo_ && !mantida_;
         } catch (const SemSequencia&) {
             semId_ = std::make_exception_ptr(
