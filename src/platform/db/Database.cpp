@@ -8,9 +8,11 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
@@ -219,6 +221,8 @@ PGconn* Database::live()
     if (readAhead_)
         readAhead_->end();
     PGconn* c = handle();
+    // So do the reads another Database on the same connection sent ahead (the host's own Database).
+    ReadAhead::endOn(c);
     if (PQstatus(c) == CONNECTION_BAD)
         throw DbError::connectionLost({});
     // The connection's owner may have reset it behind this object: the new server session starts afresh.
@@ -918,6 +922,30 @@ void Pipeline::add(const QString& sql, std::vector<BindValue> params)
     statements_.push_back(Statement{texto->second, std::move(params)});
 }
 
+namespace {
+
+// The batches of reads open on every connection, found by their connection (one at most on each).
+std::atomic<int> readsAheadOpen{0};
+std::mutex readsAheadMutex;
+std::vector<ReadAhead*> readsAhead;
+
+}  // namespace
+
+void ReadAhead::endOn(PGconn* c)
+{
+    if (!c || readsAheadOpen.load(std::memory_order_acquire) == 0)
+        return;
+    ReadAhead* aberta = nullptr;
+    {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        for (ReadAhead* r : readsAhead)
+            if (r->conn_ == c)
+                aberta = r;
+    }
+    if (aberta)
+        aberta->end();
+}
+
 ReadAhead::ReadAhead(Database& db) : db_(db)
 {
     if (!db_.readAhead_) {
@@ -956,6 +984,12 @@ void ReadAhead::send()
     }
     db_.own_ = false;
     open_ = true;
+    conn_ = c;
+    {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        readsAhead.push_back(this);
+        readsAheadOpen.fetch_add(1, std::memory_order_release);
+    }
     for (const Read& r : reads_) {
         const QByteArray text = db_.nextStatement(r.sql);
         ParamArrays a(r.params);
@@ -999,6 +1033,15 @@ PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>&
     ++next_;
     PgResultPtr r = commandResult(c);
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        // The connection lost on the way fails the read as it would have failed on its own: with the server's
+        // word for it, when it gave one (an administrator ended the session), or libpq's.
+        if (PQstatus(c) == CONNECTION_BAD || (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR)) {
+            DbError e = errorFrom(c, r.get());
+            if (e.lostConnection()) {
+                end();
+                throw e;
+            }
+        }
         // Failed, or skipped after a failure: this read and those after it run on their own.
         end();
         return {};
@@ -1014,7 +1057,13 @@ void ReadAhead::end()
         return;
     open_ = false;
     next_ = reads_.size();
-    PGconn* c = db_.conn_;
+    PGconn* c = conn_;
+    conn_ = nullptr;
+    {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        readsAhead.erase(std::remove(readsAhead.begin(), readsAhead.end(), this), readsAhead.end());
+        readsAheadOpen.fetch_sub(1, std::memory_order_release);
+    }
     if (!c)
         return;
     if (!synced_ && PQstatus(c) == CONNECTION_OK)

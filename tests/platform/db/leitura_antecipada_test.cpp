@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace zorla::db;
 
 namespace {
@@ -180,4 +182,64 @@ TEST_F(DbTest, AFieldIsNullExactlyWhenItsValueIs)
     EXPECT_TRUE(q.fieldAt(1).isNull());
     q.fieldAt(2).setAsFloat(3);
     EXPECT_FALSE(q.fieldAt(2).isNull());
+}
+
+// The host's own Database on the same connection (its windows' queries) may run statements between the screen's
+// reads: they run as they would have, see nothing of the batch, and the reads after them read what they wrote.
+TEST_F(ReadAheadTest, TheHostsOwnDatabaseOnTheSameConnectionRunsBetweenTheReads)
+{
+    struct Caso {
+        const char* nome;
+        bool emTransacao;  // the host's statement opens a transaction of its own, ended after the reads
+    };
+    for (const Caso& c : {Caso{"statement", false}, Caso{"transaction", true}}) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from lidos where id = 4");
+        Database anfitriao;
+        anfitriao.adopt(host.get());
+        {
+            ReadAhead leituras(*db);
+            for (Query* q : {um.get(), conta.get(), tres.get()})
+                q->addTo(leituras);
+            leituras.send();
+            EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+            if (c.emTransacao)
+                anfitriao.startTransaction();
+            EXPECT_NO_THROW(anfitriao.execute(QStringLiteral("insert into lidos values (4, 'quatro')")));
+            EXPECT_EQ(primeiro(*conta), QStringLiteral("4"));
+            EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
+            EXPECT_EQ(db->inTransaction(), c.emTransacao);
+        }
+        if (c.emTransacao)
+            anfitriao.commit();
+        EXPECT_EQ(scalar("select count(*) from lidos"), "4");
+        anfitriao.detach();
+    }
+}
+
+// A read ahead that the loss of the connection cuts short fails as it would have on its own: the server's word
+// for the loss (an administrator ended the session) reaches the error and the log.
+TEST_F(ReadAheadTest, AConnectionLostMidBatchFailsWithTheServersWord)
+{
+    Query lenta(db.get());
+    lenta.setSql(QStringLiteral("select pg_sleep(30)::text"));
+    const std::string pid = scalar("select pg_backend_pid()");
+    ReadAhead leituras(*db);
+    lenta.addTo(leituras);
+    um->addTo(leituras);
+    leituras.send();
+    auto outra = testDb->connectAsSuperuser();
+    // The read is on the server (waiting) when its session is ended.
+    for (int i = 0; i < 200 && zorla::test::scalarOrThrow(outra.get(),
+             "select count(*) from pg_stat_activity where pid = " + pid + " and query like 'select pg_sleep%'") != "1"; ++i)
+        ::usleep(10000);
+    zorla::test::execOrThrow(outra.get(), "select pg_terminate_backend(" + pid + ")");
+    try {
+        lenta.open();
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.lostConnection());
+        EXPECT_EQ(e.sqlState(), QStringLiteral("57P01"));
+        EXPECT_TRUE(e.primary().contains(QStringLiteral("administrator command"))) << e.primary().toStdString();
+    }
 }
