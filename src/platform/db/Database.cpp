@@ -223,8 +223,13 @@ PGconn* Database::live()
     PGconn* c = handle();
     // So do the reads another Database on the same connection sent ahead (the host's own Database).
     ReadAhead::endOn(c);
-    if (PQstatus(c) == CONNECTION_BAD)
+    if (PQstatus(c) == CONNECTION_BAD) {
+        if (std::optional<DbError> perda = ReadAhead::lossOn(c))
+            throw *perda;
         throw DbError::connectionLost({});
+    }
+    // A loss the connection's owner has mended since (a reset) is no longer this connection's.
+    ReadAhead::lossOn(c);
     // The connection's owner may have reset it behind this object: the new server session starts afresh.
     follow(c);
     return c;
@@ -928,6 +933,9 @@ namespace {
 std::atomic<int> readsAheadOpen{0};
 std::mutex readsAheadMutex;
 std::vector<ReadAhead*> readsAhead;
+// The losses met while ending a batch, by connection, until the next statement on it takes its own.
+std::vector<std::pair<PGconn*, DbError>> readAheadLosses;
+std::atomic<int> readAheadLossCount{0};
 
 }  // namespace
 
@@ -944,6 +952,21 @@ void ReadAhead::endOn(PGconn* c)
     }
     if (aberta)
         aberta->end();
+}
+
+std::optional<DbError> ReadAhead::lossOn(PGconn* c)
+{
+    if (readAheadLossCount.load(std::memory_order_acquire) == 0)
+        return std::nullopt;
+    const std::lock_guard<std::mutex> trava(readsAheadMutex);
+    for (auto it = readAheadLosses.begin(); it != readAheadLosses.end(); ++it)
+        if (it->first == c) {
+            DbError e = it->second;
+            readAheadLosses.erase(it);
+            readAheadLossCount.store(int(readAheadLosses.size()), std::memory_order_release);
+            return e;
+        }
+    return std::nullopt;
 }
 
 ReadAhead::ReadAhead(Database& db) : db_(db)
@@ -1068,15 +1091,30 @@ void ReadAhead::end()
         return;
     if (!synced_ && PQstatus(c) == CONNECTION_OK)
         synced_ = PQpipelineSync(c) == 1;
-    // The answers not taken, then the batch's end.
+    // The answers not taken, then the batch's end. The connection lost on the way: the statement after the
+    // batch fails with the server's word for it, as it would have on its own.
+    std::optional<DbError> perda;
     while (synced_ && PQstatus(c) == CONNECTION_OK) {
         PgResultPtr r(PQgetResult(c));
         if (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
             break;
+        if ((r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) || PQstatus(c) == CONNECTION_BAD) {
+            DbError e = errorFrom(c, r.get());
+            if (e.lostConnection() && !perda)
+                perda = e;
+        }
         if (!r && PQstatus(c) != CONNECTION_OK)
             break;
     }
     PQexitPipelineMode(c);
+    if (perda && PQstatus(c) == CONNECTION_BAD) {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        readAheadLosses.erase(std::remove_if(readAheadLosses.begin(), readAheadLosses.end(),
+                                             [c](const auto& p) { return p.first == c; }),
+                              readAheadLosses.end());
+        readAheadLosses.emplace_back(c, *perda);
+        readAheadLossCount.store(int(readAheadLosses.size()), std::memory_order_release);
+    }
 }
 
 qint64 Pipeline::rowsAffected(const PGresult* r)

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zorla::db {
@@ -305,6 +306,9 @@ private:
     // Ends the reads sent ahead on connection c, whichever Database sent them: another Database on the same
     // connection (the host's own) runs its statement after them, as it would have.
     static void endOn(PGconn* c);
+    // The loss of the connection met while the answers not taken were read (the server's word for it), for the
+    // statement that ended the batch to fail with, as it would have on its own; taken once.
+    static std::optional<DbError> lossOn(PGconn* c);
     struct Read {
         QByteArray sql;
         std::vector<BindValue> params;

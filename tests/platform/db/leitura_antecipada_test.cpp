@@ -217,29 +217,47 @@ TEST_F(ReadAheadTest, TheHostsOwnDatabaseOnTheSameConnectionRunsBetweenTheReads)
     }
 }
 
-// A read ahead that the loss of the connection cuts short fails as it would have on its own: the server's word
-// for the loss (an administrator ended the session) reaches the error and the log.
+// A read ahead that the loss of the connection cuts short fails as it would have on its own, and so does another
+// statement that ends the batch first: the server's word for the loss (an administrator ended the session) reaches
+// the error and the log.
 TEST_F(ReadAheadTest, AConnectionLostMidBatchFailsWithTheServersWord)
 {
-    Query lenta(db.get());
-    lenta.setSql(QStringLiteral("select pg_sleep(30)::text"));
-    const std::string pid = scalar("select pg_backend_pid()");
-    ReadAhead leituras(*db);
-    lenta.addTo(leituras);
-    um->addTo(leituras);
-    leituras.send();
-    auto outra = testDb->connectAsSuperuser();
-    // The read is on the server (waiting) when its session is ended.
-    for (int i = 0; i < 200 && zorla::test::scalarOrThrow(outra.get(),
-             "select count(*) from pg_stat_activity where pid = " + pid + " and query like 'select pg_sleep%'") != "1"; ++i)
-        ::usleep(10000);
-    zorla::test::execOrThrow(outra.get(), "select pg_terminate_backend(" + pid + ")");
-    try {
-        lenta.open();
-        ADD_FAILURE() << "the read did not fail";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.lostConnection());
-        EXPECT_EQ(e.sqlState(), QStringLiteral("57P01"));
-        EXPECT_TRUE(e.primary().contains(QStringLiteral("administrator command"))) << e.primary().toStdString();
+    struct Caso {
+        const char* nome;
+        bool outra;  // another statement than the read cut short runs next
+    };
+    for (const Caso& c : {Caso{"the read itself", false}, Caso{"another statement", true}}) {
+        SCOPED_TRACE(c.nome);
+        if (PQstatus(host.get()) != CONNECTION_OK)
+            PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        Query lenta(db.get());
+        lenta.setSql(QStringLiteral("select pg_sleep(30)::text"));
+        const std::string pid = scalar("select pg_backend_pid()");
+        ReadAhead leituras(*db);
+        lenta.addTo(leituras);
+        um->addTo(leituras);
+        leituras.send();
+        auto outra = testDb->connectAsSuperuser();
+        // The read is on the server (waiting) when its session is ended.
+        for (int i = 0; i < 200 && zorla::test::scalarOrThrow(outra.get(),
+                 "select count(*) from pg_stat_activity where pid = " + pid + " and query like 'select pg_sleep%'") != "1"; ++i)
+            ::usleep(10000);
+        zorla::test::execOrThrow(outra.get(), "select pg_terminate_backend(" + pid + ")");
+        try {
+            (c.outra ? *conta : lenta).open();
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+            EXPECT_EQ(e.sqlState(), QStringLiteral("57P01"));
+            EXPECT_TRUE(e.primary().contains(QStringLiteral("administrator command"))) << e.primary().toStdString();
+        }
+        // The statement after it is told of the loss, as it would have been.
+        try {
+            um->open();
+            ADD_FAILURE() << "the read after the loss did not fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+        }
     }
 }
