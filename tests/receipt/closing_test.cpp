@@ -2034,6 +2034,30 @@ TEST_F(PerdaConexaoTest, OneMessageInPortugueseForTheWholeActionAndLibpqsTextInT
 }
 
 // After the loss, the clerk's next action is told again: once, whatever it runs on the dead connection.
+// The detail's re-read on a connection already lost drops what was typed in the order before it fails with the
+// loss, as every re-read does: the clerk then sees the order as stored, not a change that was never saved.
+TEST_F(PerdaConexaoTest, AReReadOnALostConnectionDropsTheTypedChangeBeforeItFails)
+{
+    ordemFechamento(397, F4);
+    naOrdem(397, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& o = d.Lista.MainTable;
+        if (!o.editing())
+            o.edit();
+        const QString antes = o.field(u"OBSERVACAO").asString();
+        o.field(u"OBSERVACAO").setAsString(QStringLiteral("DIGITADO"));
+        testDb->terminateSession(host.get());
+        // The host meets the loss first.
+        PQclear(PQexec(host.get(), "select 1"));
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_BAD);
+        EXPECT_EQ(roda([&] { d.ReleOrdem(397); }), platformText(PlatformMsg::ConnectionLost));
+        EXPECT_FALSE(o.editing());
+        EXPECT_EQ(o.field(u"OBSERVACAO").asString(), antes);
+        // The host hands a connection over before the clerk closes the detail.
+        reconecta();
+        QCoreApplication::processEvents();
+    });
+}
+
 TEST_F(PerdaConexaoTest, TheNextActionOfTheClerkIsToldAgainOnce)
 {
     ordemFechamento(396, F4);

@@ -997,6 +997,12 @@ void ReadAhead::send()
 {
     if (!mine_ || open_ || next_ > 0 || reads_.empty())
         return;
+    // Without a live connection nothing goes ahead, and nothing fails here: each read then fails (or opens the
+    // connection) on its own, where the caller would have met it, after whatever it does before its reads.
+    if (!db_.conn_ || PQstatus(db_.conn_) != CONNECTION_OK) {
+        reads_.clear();
+        return;
+    }
     PGconn* c = db_.live();
     // In a transaction each statement may run under a savepoint of its own, and a failed read fail it: the
     // reads then go one by one, as they would have.

@@ -261,3 +261,26 @@ TEST_F(ReadAheadTest, AConnectionLostMidBatchFailsWithTheServersWord)
         }
     }
 }
+
+// Sent on a connection already lost, the reads go nowhere and nothing fails at the sending: each read then fails with
+// the loss where it runs, as it would have, after whatever the caller does first.
+TEST_F(ReadAheadTest, OnALostConnectionTheSendingFailsNothingAndEachReadFailsOnItsOwn)
+{
+    auto outra = testDb->connectAsSuperuser();
+    zorla::test::execOrThrow(outra.get(), "select pg_terminate_backend(" + scalar("select pg_backend_pid()") + ")");
+    // The host meets the loss first.
+    PgResultPtr r(PQexec(host.get(), "select 1"));
+    ASSERT_EQ(PQstatus(host.get()), CONNECTION_BAD);
+    ReadAhead leituras(*db);
+    um->addTo(leituras);
+    conta->addTo(leituras);
+    EXPECT_NO_THROW(leituras.send());
+    for (Query* q : {um.get(), conta.get()}) {
+        try {
+            q->open();
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+        }
+    }
+}
