@@ -989,7 +989,9 @@ void ReadAhead::add(const QString& sql, std::vector<BindValue> params)
 {
     if (!mine_ || open_ || next_ > 0)
         return;
-    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+    // A statement the server cannot take is not sent: its query fails on its own where it runs.
+    if (sql.contains(QChar(u'\0')))
+        return;
     reads_.push_back(Read{sql.toUtf8(), std::move(params)});
 }
 

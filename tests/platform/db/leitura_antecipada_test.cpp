@@ -284,3 +284,32 @@ TEST_F(ReadAheadTest, OnALostConnectionTheSendingFailsNothingAndEachReadFailsOnI
         }
     }
 }
+
+// A read whose values the server cannot take (a text holding NUL) is not sent ahead and fails nothing there: its
+// query fails where it runs, with the message it has on its own, and the reads around it still read.
+TEST_F(ReadAheadTest, AReadWithValuesTheServerCannotTakeFailsOnlyWhereItRuns)
+{
+    Query nul(db.get());
+    nul.setSql(QStringLiteral("select v from lidos where v = :V"));
+    nul.paramByName(u"V").setAsString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"));
+    QString sozinha;
+    try {
+        nul.open();
+    } catch (const zorla::Error& e) {
+        sozinha = e.message();
+    }
+    ASSERT_FALSE(sozinha.isEmpty());
+    ReadAhead leituras(*db);
+    um->addTo(leituras);
+    EXPECT_NO_THROW(nul.addTo(leituras));
+    tres->addTo(leituras);
+    leituras.send();
+    EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+    try {
+        nul.open();
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const zorla::Error& e) {
+        EXPECT_EQ(e.message(), sozinha);
+    }
+    EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
+}
