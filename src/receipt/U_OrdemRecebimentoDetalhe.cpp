@@ -629,18 +629,24 @@ void TF_OrdemRecebimentoDetalhe::leAntes(db::ReadAhead& leituras)
     Q_ConsistenciaLeitura.addTo(leituras);
     if (Q_ConferenciaFechamento.active())
         Q_ConferenciaFechamento.addTo(leituras);
+    // Only the grids ReleOrdemEVisoes reads: a row being typed keeps its grid unread while the order may take it,
+    // and nothing is sent that the screen would not read (its table may be locked, or slow to read).
+    const bool altera = editavel();
     for (db::Query* q : {&Q_RecepcaoItemProgramado, &Q_RecepcaoFormaEntrada, &Q_RastreabilidadeAbate})
-        if (q->active())
+        if (q->active() && !(q->editing() && altera))
             q->addTo(leituras);
     db::Query fornecedor, situacao;
-    if (!ordem().field(u"CODIGO_ENTIDADE").isNull()) {
+    const bool comFornecedor = !ordem().field(u"CODIGO_ENTIDADE").isNull();
+    if (comFornecedor) {
         preparaFormaRecepcaoFornecedor(fornecedor);
         fornecedor.addTo(leituras);
     }
     const db::Field& id = ordem().field(u"ID_RECEPCAO_PRODUTO");
     if (!id.isNull()) {
         preparaSituacaoLoteEntrada(situacao, id.asFloat());
-        situacao.addTo(leituras);
+        // Asked by the supplier's form (only with a supplier), then by the controls.
+        if (comFornecedor)
+            situacao.addTo(leituras);
         situacao.addTo(leituras);
     }
     leituras.send();

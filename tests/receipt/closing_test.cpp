@@ -1744,6 +1744,55 @@ TEST_F(ClosingTest, AfterEachOperationTheViewsAndTheStatePanelShowWhatTheDatabas
 }
 
 
+// The detail's re-read reads what it read before, and nothing more: a grid with a row being typed, which the re-read
+// leaves alone while the order may take it, is not read either (its table may be locked by another session, or
+// slow to read). Every read of the programmed items' table is recorded by the table's row policy.
+TEST_F(ClosingTest, TheReReadLeavesAGridWithARowBeingTypedUnread)
+{
+    testDb->execAsSuperuser(R"SQL(
+create table if not exists teste.leituras (consulta text);
+create or replace function teste.registra_leitura() returns boolean language plpgsql volatile security definer as $$
+begin
+  insert into teste.leituras values (current_query());
+  return true;
+end $$;
+grant execute on function teste.registra_leitura() to zorla_user;
+grant select on teste.leituras to zorla_user;
+create policy registra on zorla_ven.recepcao_item_programado using (teste.registra_leitura());
+alter table zorla_ven.recepcao_item_programado enable row level security;
+)SQL");
+    const auto desfaz = qScopeGuard([] {
+        testDb->execAsSuperuser("alter table zorla_ven.recepcao_item_programado disable row level security; "
+                                "drop policy registra on zorla_ven.recepcao_item_programado; drop table teste.leituras");
+    });
+    ordemFechamento(372, F4);
+    caixa(1, 501, "R1", "10", "2");
+    naOrdem(372, [&](TF_OrdemRecebimentoDetalhe& d) {
+        ASSERT_TRUE(d.Q_RecepcaoItemProgramado.active());
+        ASSERT_EQ(d.Q_RecepcaoItemProgramado.recordCount(), 3);
+        // The grid's own read, as the screen sends it.
+        testDb->execAsSuperuser("delete from teste.leituras");
+        d.Q_RecepcaoItemProgramado.close();
+        d.Q_RecepcaoItemProgramado.open();
+        const std::string daGrade = "(select distinct consulta from teste.leituras)";
+        ASSERT_EQ(scalar("select count(*) from " + daGrade + " g"), "1");
+        exec("create temp table grade as select * from " + daGrade + " g");
+        testDb->execAsSuperuser("delete from teste.leituras");
+
+        d.Q_RecepcaoItemProgramado.edit();
+        ASSERT_TRUE(d.Q_RecepcaoItemProgramado.editing());
+        d.ReleOrdem(372);
+        EXPECT_TRUE(d.Q_RecepcaoItemProgramado.editing()) << "the row being typed is left alone";
+        EXPECT_EQ(scalar("select count(*) from teste.leituras where consulta in (select consulta from grade)"), "0")
+            << "the grid left alone was read";
+        d.Q_RecepcaoItemProgramado.cancel();
+        // Once not being typed, the re-read reads it, once.
+        d.ReleOrdem(372);
+        EXPECT_EQ(scalar("select count(distinct consulta) from teste.leituras where consulta in (select consulta from grade)"), "1");
+        exec("drop table grade");
+    });
+}
+
 // ---- Rows another user deleted since the detail read them ----
 
 // The order on the screen, deleted by another user before the clerk saves, releases or closes it: the clerk reads
@@ -1985,6 +2034,30 @@ TEST_F(PerdaConexaoTest, OneMessageInPortugueseForTheWholeActionAndLibpqsTextInT
 }
 
 // After the loss, the clerk's next action is told again: once, whatever it runs on the dead connection.
+// The detail's re-read on a connection already lost drops what was typed in the order before it fails with the
+// loss, as every re-read does: the clerk then sees the order as stored, not a change that was never saved.
+TEST_F(PerdaConexaoTest, AReReadOnALostConnectionDropsTheTypedChangeBeforeItFails)
+{
+    ordemFechamento(397, F4);
+    naOrdem(397, [&](TF_OrdemRecebimentoDetalhe& d) {
+        db::Query& o = d.Lista.MainTable;
+        if (!o.editing())
+            o.edit();
+        const QString antes = o.field(u"OBSERVACAO").asString();
+        o.field(u"OBSERVACAO").setAsString(QStringLiteral("DIGITADO"));
+        testDb->terminateSession(host.get());
+        // The host meets the loss first.
+        PQclear(PQexec(host.get(), "select 1"));
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_BAD);
+        EXPECT_EQ(roda([&] { d.ReleOrdem(397); }), platformText(PlatformMsg::ConnectionLost));
+        EXPECT_FALSE(o.editing());
+        EXPECT_EQ(o.field(u"OBSERVACAO").asString(), antes);
+        // The host hands a connection over before the clerk closes the detail.
+        reconecta();
+        QCoreApplication::processEvents();
+    });
+}
+
 TEST_F(PerdaConexaoTest, TheNextActionOfTheClerkIsToldAgainOnce)
 {
     ordemFechamento(396, F4);

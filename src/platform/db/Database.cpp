@@ -8,9 +8,11 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "zorla.db", QtWarningMsg)
@@ -219,8 +221,15 @@ PGconn* Database::live()
     if (readAhead_)
         readAhead_->end();
     PGconn* c = handle();
-    if (PQstatus(c) == CONNECTION_BAD)
+    // So do the reads another Database on the same connection sent ahead (the host's own Database).
+    ReadAhead::endOn(c);
+    if (PQstatus(c) == CONNECTION_BAD) {
+        if (std::optional<DbError> perda = ReadAhead::lossOn(c))
+            throw *perda;
         throw DbError::connectionLost({});
+    }
+    // A loss the connection's owner has mended since (a reset) is no longer this connection's.
+    ReadAhead::lossOn(c);
     // The connection's owner may have reset it behind this object: the new server session starts afresh.
     follow(c);
     return c;
@@ -918,6 +927,48 @@ void Pipeline::add(const QString& sql, std::vector<BindValue> params)
     statements_.push_back(Statement{texto->second, std::move(params)});
 }
 
+namespace {
+
+// The batches of reads open on every connection, found by their connection (one at most on each).
+std::atomic<int> readsAheadOpen{0};
+std::mutex readsAheadMutex;
+std::vector<ReadAhead*> readsAhead;
+// The losses met while ending a batch, by connection, until the next statement on it takes its own.
+std::vector<std::pair<PGconn*, DbError>> readAheadLosses;
+std::atomic<int> readAheadLossCount{0};
+
+}  // namespace
+
+void ReadAhead::endOn(PGconn* c)
+{
+    if (!c || readsAheadOpen.load(std::memory_order_acquire) == 0)
+        return;
+    ReadAhead* aberta = nullptr;
+    {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        for (ReadAhead* r : readsAhead)
+            if (r->conn_ == c)
+                aberta = r;
+    }
+    if (aberta)
+        aberta->end();
+}
+
+std::optional<DbError> ReadAhead::lossOn(PGconn* c)
+{
+    if (readAheadLossCount.load(std::memory_order_acquire) == 0)
+        return std::nullopt;
+    const std::lock_guard<std::mutex> trava(readsAheadMutex);
+    for (auto it = readAheadLosses.begin(); it != readAheadLosses.end(); ++it)
+        if (it->first == c) {
+            DbError e = it->second;
+            readAheadLosses.erase(it);
+            readAheadLossCount.store(int(readAheadLosses.size()), std::memory_order_release);
+            return e;
+        }
+    return std::nullopt;
+}
+
 ReadAhead::ReadAhead(Database& db) : db_(db)
 {
     if (!db_.readAhead_) {
@@ -938,7 +989,9 @@ void ReadAhead::add(const QString& sql, std::vector<BindValue> params)
 {
     if (!mine_ || open_ || next_ > 0)
         return;
-    requireTextWithoutNul(sql, QStringLiteral("O comando SQL"));
+    // A statement the server cannot take is not sent: its query fails on its own where it runs.
+    if (sql.contains(QChar(u'\0')))
+        return;
     reads_.push_back(Read{sql.toUtf8(), std::move(params)});
 }
 
@@ -946,6 +999,12 @@ void ReadAhead::send()
 {
     if (!mine_ || open_ || next_ > 0 || reads_.empty())
         return;
+    // Without a live connection nothing goes ahead, and nothing fails here: each read then fails (or opens the
+    // connection) on its own, where the caller would have met it, after whatever it does before its reads.
+    if (!db_.conn_ || PQstatus(db_.conn_) != CONNECTION_OK) {
+        reads_.clear();
+        return;
+    }
     PGconn* c = db_.live();
     // In a transaction each statement may run under a savepoint of its own, and a failed read fail it: the
     // reads then go one by one, as they would have.
@@ -956,6 +1015,12 @@ void ReadAhead::send()
     }
     db_.own_ = false;
     open_ = true;
+    conn_ = c;
+    {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        readsAhead.push_back(this);
+        readsAheadOpen.fetch_add(1, std::memory_order_release);
+    }
     for (const Read& r : reads_) {
         const QByteArray text = db_.nextStatement(r.sql);
         ParamArrays a(r.params);
@@ -999,6 +1064,15 @@ PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>&
     ++next_;
     PgResultPtr r = commandResult(c);
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        // The connection lost on the way fails the read as it would have failed on its own: with the server's
+        // word for it, when it gave one (an administrator ended the session), or libpq's.
+        if (PQstatus(c) == CONNECTION_BAD || (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR)) {
+            DbError e = errorFrom(c, r.get());
+            if (e.lostConnection()) {
+                end();
+                throw e;
+            }
+        }
         // Failed, or skipped after a failure: this read and those after it run on their own.
         end();
         return {};
@@ -1014,20 +1088,41 @@ void ReadAhead::end()
         return;
     open_ = false;
     next_ = reads_.size();
-    PGconn* c = db_.conn_;
+    PGconn* c = conn_;
+    conn_ = nullptr;
+    {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        readsAhead.erase(std::remove(readsAhead.begin(), readsAhead.end(), this), readsAhead.end());
+        readsAheadOpen.fetch_sub(1, std::memory_order_release);
+    }
     if (!c)
         return;
     if (!synced_ && PQstatus(c) == CONNECTION_OK)
         synced_ = PQpipelineSync(c) == 1;
-    // The answers not taken, then the batch's end.
+    // The answers not taken, then the batch's end. The connection lost on the way: the statement after the
+    // batch fails with the server's word for it, as it would have on its own.
+    std::optional<DbError> perda;
     while (synced_ && PQstatus(c) == CONNECTION_OK) {
         PgResultPtr r(PQgetResult(c));
         if (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
             break;
+        if ((r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) || PQstatus(c) == CONNECTION_BAD) {
+            DbError e = errorFrom(c, r.get());
+            if (e.lostConnection() && !perda)
+                perda = e;
+        }
         if (!r && PQstatus(c) != CONNECTION_OK)
             break;
     }
     PQexitPipelineMode(c);
+    if (perda && PQstatus(c) == CONNECTION_BAD) {
+        const std::lock_guard<std::mutex> trava(readsAheadMutex);
+        readAheadLosses.erase(std::remove_if(readAheadLosses.begin(), readAheadLosses.end(),
+                                             [c](const auto& p) { return p.first == c; }),
+                              readAheadLosses.end());
+        readAheadLosses.emplace_back(c, *perda);
+        readAheadLossCount.store(int(readAheadLosses.size()), std::memory_order_release);
+    }
 }
 
 qint64 Pipeline::rowsAffected(const PGresult* r)

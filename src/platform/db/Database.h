@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zorla::db {
@@ -302,6 +303,12 @@ private:
     PgResultPtr take(const QByteArray& sql, const std::vector<BindValue>& params);
     // Reads every answer still owed and leaves pipeline mode; the answers not taken are dropped.
     void end();
+    // Ends the reads sent ahead on connection c, whichever Database sent them: another Database on the same
+    // connection (the host's own) runs its statement after them, as it would have.
+    static void endOn(PGconn* c);
+    // The loss of the connection met while the answers not taken were read (the server's word for it), for the
+    // statement that ended the batch to fail with, as it would have on its own; taken once.
+    static std::optional<DbError> lossOn(PGconn* c);
     struct Read {
         QByteArray sql;
         std::vector<BindValue> params;
@@ -312,6 +319,7 @@ private:
     bool synced_ = false;  // the batch's end sent
     std::vector<Read> reads_;
     size_t next_ = 0;  // the next answer to read
+    PGconn* conn_ = nullptr;  // the connection the batch went on, while open
 };
 
 // While it lives, the statements of the transaction open at its creation run without a savepoint each:

@@ -1037,8 +1037,17 @@ void Query::addTo(Pipeline& batch) const
 
 void Query::addTo(ReadAhead& reads) const
 {
-    if (!isBlankSql(parsed_.text))
-        reads.add(parsed_.text, bindings());
+    if (isBlankSql(parsed_.text))
+        return;
+    // Values the server cannot take (a text holding NUL) are not sent ahead: the query fails on its own where it
+    // runs, after what its caller does first.
+    std::vector<BindValue> valores;
+    try {
+        valores = bindings();
+    } catch (const zorla::Error&) {
+        return;
+    }
+    reads.add(parsed_.text, std::move(valores));
 }
 
 void Query::execSQL()

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace zorla::db;
 
 namespace {
@@ -180,4 +182,134 @@ TEST_F(DbTest, AFieldIsNullExactlyWhenItsValueIs)
     EXPECT_TRUE(q.fieldAt(1).isNull());
     q.fieldAt(2).setAsFloat(3);
     EXPECT_FALSE(q.fieldAt(2).isNull());
+}
+
+// The host's own Database on the same connection (its windows' queries) may run statements between the screen's
+// reads: they run as they would have, see nothing of the batch, and the reads after them read what they wrote.
+TEST_F(ReadAheadTest, TheHostsOwnDatabaseOnTheSameConnectionRunsBetweenTheReads)
+{
+    struct Caso {
+        const char* nome;
+        bool emTransacao;  // the host's statement opens a transaction of its own, ended after the reads
+    };
+    for (const Caso& c : {Caso{"statement", false}, Caso{"transaction", true}}) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from lidos where id = 4");
+        Database anfitriao;
+        anfitriao.adopt(host.get());
+        {
+            ReadAhead leituras(*db);
+            for (Query* q : {um.get(), conta.get(), tres.get()})
+                q->addTo(leituras);
+            leituras.send();
+            EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+            if (c.emTransacao)
+                anfitriao.startTransaction();
+            EXPECT_NO_THROW(anfitriao.execute(QStringLiteral("insert into lidos values (4, 'quatro')")));
+            EXPECT_EQ(primeiro(*conta), QStringLiteral("4"));
+            EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
+            EXPECT_EQ(db->inTransaction(), c.emTransacao);
+        }
+        if (c.emTransacao)
+            anfitriao.commit();
+        EXPECT_EQ(scalar("select count(*) from lidos"), "4");
+        anfitriao.detach();
+    }
+}
+
+// A read ahead that the loss of the connection cuts short fails as it would have on its own, and so does another
+// statement that ends the batch first: the server's word for the loss (an administrator ended the session) reaches
+// the error and the log.
+TEST_F(ReadAheadTest, AConnectionLostMidBatchFailsWithTheServersWord)
+{
+    struct Caso {
+        const char* nome;
+        bool outra;  // another statement than the read cut short runs next
+    };
+    for (const Caso& c : {Caso{"the read itself", false}, Caso{"another statement", true}}) {
+        SCOPED_TRACE(c.nome);
+        if (PQstatus(host.get()) != CONNECTION_OK)
+            PQreset(host.get());
+        ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
+        Query lenta(db.get());
+        lenta.setSql(QStringLiteral("select pg_sleep(30)::text"));
+        const std::string pid = scalar("select pg_backend_pid()");
+        ReadAhead leituras(*db);
+        lenta.addTo(leituras);
+        um->addTo(leituras);
+        leituras.send();
+        auto outra = testDb->connectAsSuperuser();
+        // The read is on the server (waiting) when its session is ended.
+        for (int i = 0; i < 200 && zorla::test::scalarOrThrow(outra.get(),
+                 "select count(*) from pg_stat_activity where pid = " + pid + " and query like 'select pg_sleep%'") != "1"; ++i)
+            ::usleep(10000);
+        zorla::test::execOrThrow(outra.get(), "select pg_terminate_backend(" + pid + ")");
+        try {
+            (c.outra ? *conta : lenta).open();
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+            EXPECT_EQ(e.sqlState(), QStringLiteral("57P01"));
+            EXPECT_TRUE(e.primary().contains(QStringLiteral("administrator command"))) << e.primary().toStdString();
+        }
+        // The statement after it is told of the loss, as it would have been.
+        try {
+            um->open();
+            ADD_FAILURE() << "the read after the loss did not fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+        }
+    }
+}
+
+// Sent on a connection already lost, the reads go nowhere and nothing fails at the sending: each read then fails with
+// the loss where it runs, as it would have, after whatever the caller does first.
+TEST_F(ReadAheadTest, OnALostConnectionTheSendingFailsNothingAndEachReadFailsOnItsOwn)
+{
+    auto outra = testDb->connectAsSuperuser();
+    zorla::test::execOrThrow(outra.get(), "select pg_terminate_backend(" + scalar("select pg_backend_pid()") + ")");
+    // The host meets the loss first.
+    PgResultPtr r(PQexec(host.get(), "select 1"));
+    ASSERT_EQ(PQstatus(host.get()), CONNECTION_BAD);
+    ReadAhead leituras(*db);
+    um->addTo(leituras);
+    conta->addTo(leituras);
+    EXPECT_NO_THROW(leituras.send());
+    for (Query* q : {um.get(), conta.get()}) {
+        try {
+            q->open();
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.lostConnection());
+        }
+    }
+}
+
+// A read whose values the server cannot take (a text holding NUL) is not sent ahead and fails nothing there: its
+// query fails where it runs, with the message it has on its own, and the reads around it still read.
+TEST_F(ReadAheadTest, AReadWithValuesTheServerCannotTakeFailsOnlyWhereItRuns)
+{
+    Query nul(db.get());
+    nul.setSql(QStringLiteral("select v from lidos where v = :V"));
+    nul.paramByName(u"V").setAsString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"));
+    QString sozinha;
+    try {
+        nul.open();
+    } catch (const zorla::Error& e) {
+        sozinha = e.message();
+    }
+    ASSERT_FALSE(sozinha.isEmpty());
+    ReadAhead leituras(*db);
+    um->addTo(leituras);
+    EXPECT_NO_THROW(nul.addTo(leituras));
+    tres->addTo(leituras);
+    leituras.send();
+    EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+    try {
+        nul.open();
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const zorla::Error& e) {
+        EXPECT_EQ(e.message(), sozinha);
+    }
+    EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
 }
