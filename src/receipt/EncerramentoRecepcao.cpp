@@ -198,7 +198,8 @@ qint64 itensRestantes(db::Database& banco, const QString& tipoRecepcao, const QL
 
 // Whether a box's value binds as the previous box's did: the same type, both null, or the same value as the
 // bound text reads it (a number to its last bit, a text to its last character, a date-time by its date and
-// its time of day, which are all of it that a timestamp's text holds). Other kinds are never taken as the same.
+// its time of day, which are all of it that a timestamp's text holds, both valid or both not). Other kinds are
+// never taken as the same.
 bool mesmoValorLigado(const QVariant& a, const QVariant& b)
 {
     if (a.typeId() != b.typeId())
@@ -218,7 +219,7 @@ bool mesmoValorLigado(const QVariant& a, const QVariant& b)
     case QMetaType::QDateTime: {
         const QDateTime& x = *static_cast<const QDateTime*>(a.constData());
         const QDateTime& y = *static_cast<const QDateTime*>(b.constData());
-        return x.date() == y.date() && x.time() == y.time();
+        return x.isValid() == y.isValid() && x.date() == y.date() && x.time() == y.time();
     }
     default:
         return false;
