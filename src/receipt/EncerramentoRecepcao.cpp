@@ -19,7 +19,10 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace zorla {
@@ -191,6 +194,36 @@ qint64 itensRestantes(db::Database& banco, const QString& tipoRecepcao, const QL
     q.paramByName(u"tipo_recepcao").setAsString(tipoRecepcao);
     q.open();
     return qint64(q.field(u"RESTANTES").asFloat());
+}
+
+// Whether a box's value binds as the previous box's did: the same type, both null, or the same value as the
+// bound text reads it (a number to its last bit, a text to its last character, a date-time by its date and
+// its time of day, which are all of it that a timestamp's text holds, both valid or both not). Other kinds are
+// never taken as the same.
+bool mesmoValorLigado(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    const bool nuloA = !a.isValid() || a.isNull(), nuloB = !b.isValid() || b.isNull();
+    if (nuloA || nuloB)
+        return nuloA == nuloB;
+    switch (a.typeId()) {
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Int:
+        return a.toInt() == b.toInt();
+    case QMetaType::QString:
+        return a.toString() == b.toString();
+    case QMetaType::QDateTime: {
+        const QDateTime& x = *static_cast<const QDateTime*>(a.constData());
+        const QDateTime& y = *static_cast<const QDateTime*>(b.constData());
+        return x.isValid() == y.isValid() && x.date() == y.date() && x.time() == y.time();
+    }
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -790,11 +823,7 @@ void EncerramentoRecepcao::encerra()
         const db::Field& numeroCaixa = caixa.field(u"NUMERO_CAIXA");
         const db::Field& idCaixa = caixa.field(u"ID_CONSISTENCIA_ITEM_RECEPCAO");
         // What the closing must leave: one received item (and for a purchase one link) more per box not yet
-        // recorded.
-        qint64 aGravar = 0;
-        for (caixa.first(); !caixa.eof(); caixa.next())
-            if (recebido.isNull())
-                ++aGravar;
+        // recorded (the boxes the loop below gathers).
         const ItensDaOrdem antes = contaItens(banco, id);
         // 5. The boxes go in batches, the statements as for one box: first the log rows (5.1), then the keys
         // (5.3), then the received items and their links. The destination (5.2) depends on the box's product
@@ -852,6 +881,7 @@ void EncerramentoRecepcao::encerra()
             destinos.push_back(*achado);
         }
         lote.run();
+        const qint64 aGravar = qint64(novas.size());
         // 5.3. The received items' keys, then the items, kCaixasPorComando boxes a statement, each statement
         // sent as soon as made (the server writes its boxes while the next are made), and the boxes' links in
         // one statement.
@@ -871,9 +901,10 @@ void EncerramentoRecepcao::encerra()
             db::Param parametro;
             const db::Field* campo;  // none for the item's key and the destination
             db::ArrayLiteral valores;
+            QVariant anterior;  // the value of the array's last element
         };
         const auto daCaixa = [](const char16_t* nome, db::FieldType tipo, const db::Field* campo) {
-            DaCaixa v{db::Param(QString::fromUtf16(nome)), campo, {}};
+            DaCaixa v{db::Param(QString::fromUtf16(nome)), campo, {}, {}};
             v.parametro.setType(tipo);
             return v;
         };
@@ -911,9 +942,14 @@ void EncerramentoRecepcao::encerra()
             itemDaCaixa.parametro.setAsFloat(item);
             destinoDaCaixa.parametro.setAsFloat(destinos[k]);
             for (DaCaixa& v : valores) {
+                // A value the same as the previous box's (the boxes of a product share most) binds as it did.
+                QVariant valor = v.campo ? v.campo->value() : v.parametro.value();
+                if (v.valores.size() > 0 && mesmoValorLigado(valor, v.anterior) && v.valores.appendLastAgain())
+                    continue;
                 if (v.campo)
-                    v.parametro.setValue(v.campo->value());
+                    v.parametro.setValue(valor);
                 v.valores.append(v.parametro);
+                v.anterior = std::move(valor);
             }
             if (itemDaCaixa.valores.size() == kCaixasPorComando)
                 enviaCaixas();

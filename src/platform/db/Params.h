@@ -95,6 +95,9 @@ public:
     // The parameter's present value as the next element; refused as binding it would be refused (a text
     // holding NUL, an invalid date), and for a list or a blob, which no element holds.
     void append(const Param& p);
+    // The element appended last, once more (for a value the same as the last one's, which binds the same):
+    // false, and nothing appended, when there is none since the last clear.
+    bool appendLastAgain();
     qsizetype size() const { return size_; }
     QByteArray text() const { return elements_ + '}'; }
     void clear();
@@ -102,6 +105,7 @@ public:
 private:
     QByteArray elements_ = QByteArrayLiteral("{");
     qsizetype size_ = 0;
+    qsizetype lastStart_ = -1;  // where the last element's text starts in elements_
 };
 
 // The type a value of this kind binds as.

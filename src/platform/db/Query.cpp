@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -760,6 +761,7 @@ void ArrayLiteral::append(const Param& p)
     const BindValue b = bindValue(p);
     if (size_++ > 0)
         elements_ += ',';
+    lastStart_ = elements_.size();
     if (b.null) {
         elements_ += "NULL";
         return;
@@ -767,10 +769,24 @@ void ArrayLiteral::append(const Param& p)
     appendQuotedElement(elements_, b.data);
 }
 
+bool ArrayLiteral::appendLastAgain()
+{
+    if (size_ == 0 || lastStart_ < 0)
+        return false;
+    const qsizetype inicio = lastStart_, tamanho = elements_.size() - lastStart_;
+    elements_ += ',';
+    lastStart_ = elements_.size();
+    elements_.resize(lastStart_ + tamanho);
+    std::memcpy(elements_.data() + lastStart_, elements_.constData() + inicio, size_t(tamanho));
+    ++size_;
+    return true;
+}
+
 void ArrayLiteral::clear()
 {
     elements_.truncate(1);
     size_ = 0;
+    lastStart_ = -1;
 }
 
 Query::Query(Database* db, QObject* parent) : DataSet(parent), db_(db)

@@ -6,6 +6,7 @@
 #include "platform/db/DatasetModel.h"
 
 #include <cfenv>
+#include <functional>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -321,6 +322,49 @@ TEST_F(QueryTest, ArrayElementsArriveAsEachValueBoundAlone)
     lista.setAsFloatList({1, 2});
     EXPECT_THROW(ts.append(lista), zorla::Error);
     EXPECT_EQ(ts.size(), 0);
+}
+
+// An element appended again is the last element as it was written (quotes, backslashes, NULL, numbers and
+// dates alike): the same array as appending the same value twice; with no element since the start or the
+// last clear there is nothing to repeat, and nothing is appended.
+TEST(ArrayLiteralTest, ElementAppendedAgainIsTheLastOneAsWritten)
+{
+    ArrayLiteral vazio;
+    EXPECT_FALSE(vazio.appendLastAgain());
+    EXPECT_EQ(vazio.size(), 0);
+    EXPECT_EQ(vazio.text(), "{}");
+
+    Param p(QStringLiteral("p"));
+    const auto comTexto = [&](const QString& v) { p.setType(FieldType::String); p.setValue(v); };
+    const auto comNumero = [&](const QVariant& v) { p.setType(FieldType::Float); p.setValue(v); };
+    const auto comData = [&](const QVariant& v) { p.setType(FieldType::DateTime); p.setValue(v); };
+    const std::function<void()> valores[] = {
+        [&] { comTexto(QStringLiteral("a\"b\\c,{d}")); },
+        [&] { comTexto(QString()); },
+        [&] { comNumero(-0.1); },
+        [&] { comNumero(QVariant()); },
+        [&] { comData(QDateTime(QDate(2026, 12, 1), QTime(6, 7, 8, 9))); },
+        [&] { comTexto(QString::fromUtf8("Ação")); },
+    };
+    ArrayLiteral duas, repetida;
+    for (const auto& valor : valores) {
+        valor();
+        duas.append(p);
+        duas.append(p);
+        repetida.append(p);
+        EXPECT_TRUE(repetida.appendLastAgain());
+        EXPECT_EQ(repetida.size(), duas.size());
+        EXPECT_EQ(repetida.text(), duas.text());
+    }
+    EXPECT_EQ(repetida.size(), qsizetype(2 * std::size(valores)));
+    repetida.clear();
+    EXPECT_FALSE(repetida.appendLastAgain());
+    EXPECT_EQ(repetida.text(), "{}");
+    comNumero(1.5);
+    repetida.append(p);
+    EXPECT_TRUE(repetida.appendLastAgain());
+    EXPECT_TRUE(repetida.appendLastAgain());
+    EXPECT_EQ(repetida.text(), "{\"1.5\",\"1.5\",\"1.5\"}");
 }
 
 TEST_F(QueryTest, EscapeStringsKeepTheirColons)
