@@ -264,6 +264,49 @@ qsizetype EscapaCopia(QByteArrayView texto, char* saida)
     return o - saida;
 }
 
+// The file row's copy statement: its lock wait set first (the row's key to the import waits for another user's
+// hold on the import's row, its edit, its generation, its deletion, no longer than any other lock of the reading:
+// the setting is the transaction's, as the claims of the boxes set it later), and under LZ4 where `lz4`; under the
+// savepoint `ponto` where one is named, taken after the lock wait's setting (which going back to it keeps).
+QString ComandoCopiaArquivo(const QString& formato, bool lz4, int esperaTravas, const QString& ponto = {})
+{
+    const QString copia = QStringLiteral(
+        "COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
+        "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
+        "FROM STDIN") + formato;
+    return QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(esperaTravas)
+           + (ponto.isEmpty() ? QString() : QStringLiteral("SAVEPOINT %1;\n").arg(ponto))
+           + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
+                        + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
+                  : copia)
+           + (ponto.isEmpty() ? QString() : QStringLiteral(";\nRELEASE SAVEPOINT %1").arg(ponto));
+}
+
+// The text's next piece for the copy: none once the sending is given up (`para`), when making it failed (its
+// failure kept in `mantida`) or when it holds NUL (`nulo`), each of which sets `parou`; none at the text's end.
+std::optional<QByteArray> ProximaParteDaCopia(const std::function<std::optional<QByteArray>()>& proxima,
+                                              const std::function<bool()>& para, std::exception_ptr* mantida,
+                                              bool& parou, bool& nulo)
+{
+    std::optional<QByteArray> parte;
+    if (para && para()) {
+        parou = true;
+        return parte;
+    }
+    try {
+        parte = proxima();
+    } catch (...) {
+        *mantida = std::current_exception();
+        parou = true;
+        return parte;
+    }
+    if (parte && parte->contains('\0')) {
+        nulo = parou = true;
+        parte.reset();
+    }
+    return parte;
+}
+
 // The sending itself, through the database object's statements alone (no dataset: a dataset registers with
 // its database, which another thread may not do). `para` is asked before each piece; a piece holding a NUL
 // stops it and returns false; a piece that cannot be made stops it with its failure kept in `mantida`.
@@ -304,18 +347,7 @@ bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
     colunas += '\t';
     CopiaTexto(colunas, linha.nome);
     colunas += '\t';
-    const QString copia = QStringLiteral(
-        "COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-        "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-        "FROM STDIN");
-    // The row's key to the import waits for another user's hold on the import's row (its edit, its generation,
-    // its deletion) no longer than any other lock of the reading: the setting is the transaction's, as the
-    // claims of the boxes set it later.
-    const QString espera = QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(esperaTravas);
-    banco.copyIn(espera
-                     + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
-                                  + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
-                            : copia),
+    banco.copyIn(ComandoCopiaArquivo(QString(), lz4, esperaTravas),
                  [&](QByteArray& dados) {
                      if (fim)
                          return false;
@@ -325,21 +357,8 @@ bool EnviaPartes(db::Database& banco, double id, const LinhaArquivo& linha,
                      }
                      while (enviados >= parte.size()) {
                          enviados = 0;
-                         std::optional<QByteArray> proximaParte;
-                         if (!(para && para())) {
-                             try {
-                                 proximaParte = proxima();
-                             } catch (...) {
-                                 *mantida = std::current_exception();
-                                 parou = true;
-                             }
-                         } else {
-                             parou = true;
-                         }
-                         if (proximaParte && proximaParte->contains('\0')) {
-                             nulo = parou = true;
-                             proximaParte.reset();
-                         }
+                         std::optional<QByteArray> proximaParte =
+                             ProximaParteDaCopia(proxima, para, mantida, parou, nulo);
                          if (!proximaParte) {
                              parte = QByteArray();
                              fim = true;
@@ -432,19 +451,11 @@ bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linh
         parou = true;
         parte = QByteArray();
     };
-    const QString copia = QStringLiteral(
-        "COPY ZORLA_VEN.IMPORTACAO_PRODUTO_ARQUIVO\n"
-        "  (ID_IMPORTACAO_PRODUTO_ARQUIVO, ID_IMPORTACAO_PRODUTO, ID_LAYOUT_ARQUIVO_EXP_REC, NOME_ARQUIVO, ARQUIVO)\n"
-        "FROM STDIN WITH (FORMAT binary)");
-    const QString espera = QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n").arg(esperaTravas);
     // Outside a transaction a failed copy leaves nothing already.
     const bool ponto = PQtransactionStatus(banco.handle()) == PQTRANS_INTRANS;
     try {
-        banco.copyIn(espera + (ponto ? QStringLiteral("SAVEPOINT zorla_texto_binario;\n") : QString())
-                         + (lz4 ? QStringLiteral("SET LOCAL default_toast_compression = lz4;\n") + copia
-                                      + QStringLiteral(";\nSET LOCAL default_toast_compression = pglz")
-                                : copia)
-                         + (ponto ? QStringLiteral(";\nRELEASE SAVEPOINT zorla_texto_binario") : QString()),
+        banco.copyIn(ComandoCopiaArquivo(QStringLiteral(" WITH (FORMAT binary)"), lz4, esperaTravas,
+                                         ponto ? QStringLiteral("zorla_texto_binario") : QString()),
                      [&](QByteArray& dados) {
                          if (fim)
                              return false;
@@ -454,21 +465,8 @@ bool EnviaPartesBinario(db::Database& banco, double id, const LinhaArquivo& linh
                          }
                          while (!parou && enviados >= parte.size()) {
                              enviados = 0;
-                             std::optional<QByteArray> proximaParte;
-                             if (!(para && para())) {
-                                 try {
-                                     proximaParte = proxima();
-                                 } catch (...) {
-                                     *mantida = std::current_exception();
-                                     parou = true;
-                                 }
-                             } else {
-                                 parou = true;
-                             }
-                             if (proximaParte && proximaParte->contains('\0')) {
-                                 nulo = parou = true;
-                                 proximaParte.reset();
-                             }
+                             std::optional<QByteArray> proximaParte =
+                                 ProximaParteDaCopia(proxima, para, mantida, parou, nulo);
                              if (!proximaParte) {
                                  parte = QByteArray();
                                  if (!parou && total != tamanho)
