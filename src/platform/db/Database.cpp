@@ -206,6 +206,7 @@ void Database::follow(PGconn* c)
     ++session_;
     // The old session's prepared statements went with it: a DEALLOCATE here would only be refused.
     leftPrepared_.clear();
+    readsPrepared_.clear();
     // Its transaction is not this session's: neither its own nor a whole one; guards that hold its generation
     // (the lock wait's) leave this session alone.
     if (own_ || whole_)
@@ -936,6 +937,8 @@ std::vector<ReadAhead*> readsAhead;
 // The losses met while ending a batch, by connection, until the next statement on it takes its own.
 std::vector<std::pair<PGconn*, DbError>> readAheadLosses;
 std::atomic<int> readAheadLossCount{0};
+// Names of the reads prepared ahead, unique in the process: another Database may share the session.
+std::atomic<quint64> readsPreparedCount{0};
 
 }  // namespace
 
@@ -992,7 +995,7 @@ void ReadAhead::add(const QString& sql, std::vector<BindValue> params)
     // A statement the server cannot take is not sent: its query fails on its own where it runs.
     if (sql.contains(QChar(u'\0')))
         return;
-    reads_.push_back(Read{sql.toUtf8(), std::move(params)});
+    reads_.push_back(Read{sql.toUtf8(), std::move(params), {}, {}, false});
 }
 
 void ReadAhead::send()
@@ -1021,11 +1024,28 @@ void ReadAhead::send()
         readsAhead.push_back(this);
         readsAheadOpen.fetch_add(1, std::memory_order_release);
     }
-    for (const Read& r : reads_) {
+    for (Read& r : reads_) {
         const QByteArray text = db_.nextStatement(r.sql);
         ParamArrays a(r.params);
-        if (!PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
-                               a.formats.data(), 0)) {
+        r.key = text;
+        r.key.append('\0');
+        r.key.append(reinterpret_cast<const char*>(a.types.data()), qsizetype(a.types.size() * sizeof(Oid)));
+        // Prepared by an earlier batch (or earlier in this one), prepared now while there is room, or sent as it is.
+        const auto feito = db_.readsPrepared_.constFind(r.key);
+        if (feito != db_.readsPrepared_.cend()) {
+            r.name = *feito;
+        } else if (db_.readsPrepared_.size() < kReadsPrepared) {
+            r.name = "zorla_leitura_" + QByteArray::number(readsPreparedCount.fetch_add(1) + 1);
+            r.preparing = true;
+            db_.readsPrepared_.insert(r.key, r.name);
+        }
+        const bool sent = r.name.isEmpty()
+            ? PQsendQueryParams(c, text.constData(), a.n(), a.types.data(), a.values.data(), a.lengths.data(),
+                                a.formats.data(), 0)
+            : (!r.preparing || PQsendPrepare(c, r.name.constData(), text.constData(), a.n(), a.types.data()))
+                && PQsendQueryPrepared(c, r.name.constData(), a.n(), a.values.data(), a.lengths.data(),
+                                       a.formats.data(), 0);
+        if (!sent) {
             end();
             return;
         }
@@ -1061,8 +1081,13 @@ PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>&
         end();
         return {};
     }
-    ++next_;
+    const Read& lida = reads_[next_++];
+    if (lida.preparing) {
+        const PgResultPtr preparacao = commandResult(c);
+        prepared(lida, true, preparacao.get());
+    }
     PgResultPtr r = commandResult(c);
+    prepared(lida, false, r.get());
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
         // The connection lost on the way fails the read as it would have failed on its own: with the server's
         // word for it, when it gave one (an administrator ended the session), or libpq's.
@@ -1082,11 +1107,56 @@ PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>&
     return r;
 }
 
+void ReadAhead::prepared(const Read& r, bool preparation, const PGresult* answer)
+{
+    if (r.name.isEmpty() || !answer)
+        return;
+    const ExecStatusType st = PQresultStatus(answer);
+    // Not prepared (refused, or skipped after a failure); or prepared but failing as it stands (dropped by the
+    // session's owner, or its plan no longer fits the tables): the next batch prepares it afresh, and a
+    // statement of that name left in the session goes once the batch has ended.
+    const bool semPreparo = preparation && st != PGRES_COMMAND_OK;
+    const bool falhou = !preparation && st == PGRES_FATAL_ERROR;
+    if (!semPreparo && !falhou)
+        return;
+    const char* estado = falhou ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    if (estado && qstrcmp(estado, "26000") == 0) {
+        // The session's owner dropped prepared statements (DEALLOCATE ALL, DISCARD ALL): every read is prepared
+        // afresh, and those of ours that may be left go.
+        for (auto it = db_.readsPrepared_.cbegin(); it != db_.readsPrepared_.cend(); ++it)
+            if (std::find(drop_.begin(), drop_.end(), *it) == drop_.end())
+                drop_.push_back(*it);
+        db_.readsPrepared_.clear();
+        return;
+    }
+    const auto feito = db_.readsPrepared_.constFind(r.key);
+    if (feito != db_.readsPrepared_.cend() && *feito == r.name)
+        db_.readsPrepared_.erase(feito);
+    if (falhou && std::find(drop_.begin(), drop_.end(), r.name) == drop_.end())
+        drop_.push_back(r.name);
+}
+
 void ReadAhead::end()
 {
     if (!open_)
         return;
     open_ = false;
+    // The answers not taken, each to its read (a preparation's first), from the first not taken.
+    size_t devida = next_;
+    bool preparacaoLida = false;
+    const auto responde = [&](const PGresult* r) {
+        if (devida >= reads_.size())
+            return;
+        const Read& lida = reads_[devida];
+        if (lida.preparing && !preparacaoLida) {
+            prepared(lida, true, r);
+            preparacaoLida = true;
+            return;
+        }
+        prepared(lida, false, r);
+        preparacaoLida = false;
+        ++devida;
+    };
     next_ = reads_.size();
     PGconn* c = conn_;
     conn_ = nullptr;
@@ -1106,6 +1176,8 @@ void ReadAhead::end()
         PgResultPtr r(PQgetResult(c));
         if (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
             break;
+        if (r)
+            responde(r.get());
         if ((r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) || PQstatus(c) == CONNECTION_BAD) {
             DbError e = errorFrom(c, r.get());
             if (e.lostConnection() && !perda)
@@ -1115,6 +1187,15 @@ void ReadAhead::end()
             break;
     }
     PQexitPipelineMode(c);
+    // The prepared reads that failed, dropped from the session (one may already be gone: that is no failure).
+    std::vector<QByteArray> apagar;
+    apagar.swap(drop_);
+    for (const QByteArray& nome : apagar) {
+        if (PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE)
+            break;
+        ++db_.roundTrips_;
+        PgResultPtr r(PQexec(c, QByteArray("DEALLOCATE " + nome).constData()));
+    }
     if (perda && PQstatus(c) == CONNECTION_BAD) {
         const std::lock_guard<std::mutex> trava(readsAheadMutex);
         readAheadLosses.erase(std::remove_if(readAheadLosses.begin(), readAheadLosses.end(),

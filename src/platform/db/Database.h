@@ -13,6 +13,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -211,6 +212,9 @@ private:
     quint64 session_ = 0;
     // The reads sent ahead, while a ReadAhead lives.
     ReadAhead* readAhead_ = nullptr;
+    // The reads sent ahead that the server holds prepared in this session: by text and parameter types, their
+    // names.
+    QHash<QByteArray, QByteArray> readsPrepared_;
 };
 
 // While it lives, each statement sent in a transaction runs under a savepoint of its own (a batch under one
@@ -285,10 +289,18 @@ private:
 // after it, as it would have. A failed answer is dropped: its query runs on its own. Sent only outside a
 // transaction and while no test refuses a statement (failStatement); one at a time on a database (a second
 // one keeps nothing). What is left when it ends is dropped.
+// Each read is prepared in the session the first time it goes ahead (with the batch, no wait more) and run by
+// name after that: once the server has seen a few runs of it, it keeps one plan for every value, and the
+// screen's wide reads are no longer planned again at every refresh (their planning costs many times their
+// run). The text and values are the same; a prepared read that fails (its statement dropped by the session's
+// owner, a table changed under a plan that returned other columns) runs on its own, as any failed read, and
+// is prepared again the next time. At most kReadsPrepared texts a session are kept prepared; the others go
+// as they are.
 class ReadAhead {
 public:
     [[nodiscard]] explicit ReadAhead(Database& db);
     ~ReadAhead();
+    static constexpr int kReadsPrepared = 64;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     // Queues a read ($n parameters) with its values.
@@ -312,7 +324,13 @@ private:
     struct Read {
         QByteArray sql;
         std::vector<BindValue> params;
+        QByteArray key;  // text and parameter types, for Database::readsPrepared_
+        QByteArray name;  // the prepared statement it runs, if any
+        bool preparing = false;  // prepared in this batch: the preparation's answer comes first
     };
+    // The answer to read r's preparation (when it was prepared in this batch) or to its run: what it says of the
+    // statement the session holds.
+    void prepared(const Read& r, bool preparation, const PGresult* answer);
     Database& db_;
     bool mine_ = false;  // registered on the database
     bool open_ = false;  // in pipeline mode, answers owed
@@ -320,6 +338,7 @@ private:
     std::vector<Read> reads_;
     size_t next_ = 0;  // the next answer to read
     PGconn* conn_ = nullptr;  // the connection the batch went on, while open
+    std::vector<QByteArray> drop_;  // prepared reads that failed, dropped once the batch has ended
 };
 
 // While it lives, the statements of the transaction open at its creation run without a savepoint each:

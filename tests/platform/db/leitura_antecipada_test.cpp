@@ -313,3 +313,158 @@ TEST_F(ReadAheadTest, AReadWithValuesTheServerCannotTakeFailsOnlyWhereItRuns)
     }
     EXPECT_EQ(primeiro(*tres), QStringLiteral("<null>"));
 }
+
+namespace {
+
+// One refresh: the reads sent ahead, then each query read in turn (its first value).
+std::vector<QString> releitura(Database& db, const std::vector<Query*>& consultas)
+{
+    ReadAhead leituras(db);
+    for (Query* q : consultas)
+        q->addTo(leituras);
+    leituras.send();
+    std::vector<QString> lidos;
+    for (Query* q : consultas)
+        lidos.push_back(primeiro(*q));
+    return lidos;
+}
+
+}  // namespace
+
+// A read that goes ahead again and again is prepared once in the session and then run on one plan for every value
+// (the server's generic plan): the refresh is planned no more, and costs no more round trips.
+TEST_F(ReadAheadTest, AReadSentAheadAgainRunsOnThePlanTheSessionKeeps)
+{
+    const auto preparadas = [this] {
+        return scalar("select count(*) from pg_prepared_statements where name like 'zorla_leitura_%'");
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        tres->paramByName(u"ID").setAsInteger(i % 2 ? 2 : 3);
+        const quint64 antes = db->roundTrips();
+        EXPECT_EQ(releitura(*db, {um.get(), conta.get(), tres.get()}),
+                  (std::vector<QString>{QStringLiteral("um"), QStringLiteral("3"),
+                                        i % 2 ? QStringLiteral("dois") : QStringLiteral("<null>")}));
+        EXPECT_EQ(db->roundTrips() - antes, 1u);
+        EXPECT_FALSE(db->inTransaction());
+    }
+    // Two texts (um and tres share theirs), each prepared once.
+    EXPECT_EQ(preparadas(), "2");
+    EXPECT_EQ(scalar("select count(*) from pg_prepared_statements where name like 'zorla_leitura_%' "
+                     "and generic_plans > 0"),
+              "2");
+}
+
+// Between two refreshes of prepared reads, whatever happens in the session or to the tables, each read reads what
+// a read on its own would read then, and the next refresh goes ahead prepared again.
+TEST_F(ReadAheadTest, APreparedReadReadsWhatTheDatabaseHoldsWhateverHappenedBetween)
+{
+    exec("create schema if not exists leitura_a; create schema if not exists leitura_b; "
+         "create table if not exists leitura_a.t (v text); create table if not exists leitura_b.t (v text); "
+         "truncate leitura_a.t, leitura_b.t; insert into leitura_a.t values ('a'); insert into leitura_b.t values ('b')");
+    Query doCaminho(db.get()), tudo(db.get());
+    doCaminho.setSql(QStringLiteral("select v from t"));
+    tudo.setSql(QStringLiteral("select * from lidos where id = :ID order by 1"));
+    tudo.paramByName(u"ID").setAsInteger(1);
+    struct Caso {
+        const char* nome;
+        std::function<void()> entre;  // what happens between the refreshes
+        std::vector<QString> esperado;  // um, doCaminho, the last column of tudo, conta
+        bool denovo = true;  // the reads are prepared again in the session afterwards
+    } casos[] = {
+        {"another user's write", [this] {
+             auto outra = testDb->connectAsSuperuser();
+             // The temp table is the session's: the other user writes the schema's table.
+             zorla::test::execOrThrow(outra.get(), "update leitura_a.t set v = 'a2'");
+         },
+         {QStringLiteral("um"), QStringLiteral("a2"), QStringLiteral("um"), QStringLiteral("3")}},
+        {"the session's owner drops every prepared statement", [this] { exec("deallocate all"); },
+         {QStringLiteral("um"), QStringLiteral("a2"), QStringLiteral("um"), QStringLiteral("3")}},
+        {"the session's owner discards the session's state", [this] {
+             exec("discard all");
+             exec("create temp table lidos (id int, v text); "
+                  "insert into lidos values (1, 'um'), (2, 'dois'), (3, null); set search_path = leitura_a, public");
+         },
+         {QStringLiteral("um"), QStringLiteral("a2"), QStringLiteral("um"), QStringLiteral("3")}},
+        {"a column added to the table read whole", [this] { exec("alter table lidos add column w text default 'w'"); },
+         {QStringLiteral("um"), QStringLiteral("a2"), QStringLiteral("w"), QStringLiteral("3")}},
+        {"another schema first in the search path", [this] { exec("set search_path = leitura_b, public"); },
+         {QStringLiteral("um"), QStringLiteral("b"), QStringLiteral("w"), QStringLiteral("3")}},
+        {"a row deleted", [this] { exec("delete from lidos where id = 2"); },
+         {QStringLiteral("um"), QStringLiteral("b"), QStringLiteral("w"), QStringLiteral("2")}},
+        {"a new session on the same handle", [this] {
+             PQreset(host.get());
+             exec("set search_path = leitura_b, public; create temp table lidos (id int, v text, w text); "
+                  "insert into lidos values (1, 'um', 'novo'), (3, null, null)");
+         },
+         {QStringLiteral("um"), QStringLiteral("b"), QStringLiteral("novo"), QStringLiteral("2")}},
+    };
+    exec("set search_path = leitura_a, public");
+    // Prepared, and past the runs the server plans one by one.
+    for (int i = 0; i < 7; ++i)
+        releitura(*db, {um.get(), &doCaminho, conta.get()});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (int i = 0; i < 6; ++i)
+            releitura(*db, {um.get(), &doCaminho, &tudo, conta.get()});
+        c.entre();
+        // What each read reads on its own now.
+        tudo.open();
+        const QString ultima = tudo.fieldAt(tudo.fieldCount() - 1).asString();
+        tudo.close();
+        const std::vector<QString> sozinhas{primeiro(*um), primeiro(doCaminho), ultima, primeiro(*conta)};
+        EXPECT_EQ(sozinhas, c.esperado);
+        for (int vez = 0; vez < 2; ++vez) {
+            SCOPED_TRACE(vez);
+            ReadAhead leituras(*db);
+            for (Query* q : {um.get(), &doCaminho, &tudo, conta.get()})
+                q->addTo(leituras);
+            leituras.send();
+            EXPECT_EQ(primeiro(*um), c.esperado[0]);
+            EXPECT_EQ(primeiro(doCaminho), c.esperado[1]);
+            tudo.open();
+            EXPECT_EQ(tudo.fieldAt(tudo.fieldCount() - 1).asString(), c.esperado[2]);
+            tudo.close();
+            EXPECT_EQ(primeiro(*conta), c.esperado[3]);
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(scalar("select count(*) from pg_prepared_statements where name like 'zorla_leitura_%'"), "4");
+    }
+    exec("reset search_path; drop schema leitura_a cascade; drop schema leitura_b cascade");
+}
+
+// However many texts go ahead in a session, the session holds a bounded number of them prepared, and a read
+// that fails fails as on its own without leaving its statement behind.
+TEST_F(ReadAheadTest, TheSessionHoldsABoundedNumberOfPreparedReads)
+{
+    for (int i = 0; i < ReadAhead::kReadsPrepared + 20; ++i) {
+        Query q(db.get());
+        q.setSql(QStringLiteral("select v from lidos where id = :ID and %1 = %1").arg(i));
+        q.paramByName(u"ID").setAsInteger(1);
+        ReadAhead leituras(*db);
+        q.addTo(leituras);
+        leituras.send();
+        EXPECT_EQ(primeiro(q), QStringLiteral("um"));
+    }
+    EXPECT_EQ(scalar("select count(*) from pg_prepared_statements where name like 'zorla_leitura_%'"),
+              std::to_string(ReadAhead::kReadsPrepared));
+    exec("deallocate all");
+    Query falha(db.get());
+    falha.setSql(QStringLiteral("select (1 / :Z)::text"));
+    for (int z : {1, 0, 1, 0}) {
+        SCOPED_TRACE(z);
+        falha.paramByName(u"Z").setAsInteger(z);
+        ReadAhead leituras(*db);
+        falha.addTo(leituras);
+        um->addTo(leituras);
+        leituras.send();
+        if (z) {
+            EXPECT_EQ(primeiro(falha), QStringLiteral("1"));
+        } else {
+            EXPECT_THROW(falha.open(), DbError);
+        }
+        EXPECT_EQ(primeiro(*um), QStringLiteral("um"));
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_LE(std::stoi(scalar("select count(*) from pg_prepared_statements where name like 'zorla_leitura_%'")), 2);
+    }
+}
