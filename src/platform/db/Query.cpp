@@ -26,6 +26,26 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
               kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
               kTimestamptz = 1184, kNumeric = 1700, kTextArray = 1009, kNumericArray = 1231;
 
+// The shortest digits that read back as the same finite double (std::to_chars' plain form: fixed, or exponent
+// notation where that is shorter), into out of 32 chars; the end of the text. A whole number below 10^15 (the
+// keys, counts and codes most values are) is written as an integer, as to_chars writes it, at a fraction of
+// the shortest-digits search's cost.
+char* writeShortest(char* out, double d)
+{
+    if (d != 0 && std::fabs(d) < 1e15 && d == std::trunc(d)) {
+        char* fim = std::to_chars(out, out + 32, static_cast<long long>(d)).ptr;
+        const int digitos = int(fim - out) - (d < 0 ? 1 : 0);
+        int zeros = 0;
+        while (zeros < digitos - 1 && fim[-1 - zeros] == '0')
+            ++zeros;
+        // The exponent form: the significant digits, their point when more than one, and "e+NN".
+        const int significativos = digitos - zeros;
+        if (digitos <= significativos + (significativos > 1 ? 1 : 0) + 4)
+            return fim;
+    }
+    return std::to_chars(out, out + 32, d).ptr;
+}
+
 // The shortest digits that read back as the same double; the server reads them as the same numeric, of the
 // same scale, whether they come in fixed or in exponent notation.
 QByteArray floatText(double d)
@@ -35,7 +55,7 @@ QByteArray floatText(double d)
     if (std::isinf(d))
         return d > 0 ? "Infinity" : "-Infinity";
     char texto[32];
-    const auto fim = std::to_chars(texto, texto + sizeof texto, d).ptr;
+    const char* fim = writeShortest(texto, d);
     return QByteArray(texto, int(fim - texto));
 }
 
@@ -118,7 +138,7 @@ QByteArray floatArrayLiteral(const QList<double>& items)
             out += floatText(items[i]);
         else {
             char texto[32];
-            out.append(texto, std::to_chars(texto, texto + sizeof texto, items[i]).ptr - texto);
+            out.append(texto, writeShortest(texto, items[i]) - texto);
         }
     }
     out += '}';

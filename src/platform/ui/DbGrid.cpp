@@ -401,7 +401,12 @@ DbGrid::DbGrid(Kind kind, QWidget* parent)
     footer_->hide();
 
     connect(model_.get(), &db::DatasetModel::currentRowChanged, this, [this] { followDataSet(); });
+    // A reset (each open and each close of the dataset) lays the grid out once, when the columns have their
+    // widths again: the header's and the rows' count changes on the way do not each place the headers and
+    // scroll bars.
+    connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        resetting_ = false;
         applyColumns();
         followDataSet();
     });
@@ -973,7 +978,7 @@ void DbGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRi
 
 void DbGrid::updateGeometries()
 {
-    if (placing_)
+    if (placing_ || resetting_)
         return;
     placing_ = true;
     QTableView::updateGeometries();  // margins for the headers, the headers, the scroll bars

@@ -1539,3 +1539,44 @@ TEST_F(QueryTest, BoundNumbersAndDateTimesReachTheServerAsTheirQtTextDoes)
         EXPECT_EQ(data.field(u"ligado").asString(), data.field(u"escrito").asString());
     }
 }
+
+// A number bound alone, in a list or among many rows' values is written as std::to_chars writes it: the shortest
+// digits that read back as the same double, in fixed notation or, where shorter, in exponent notation (whole
+// numbers with many trailing zeros, 0 and -0 included).
+TEST(ArrayLiteralTest, NumbersAreWrittenAsTheShortestDigits)
+{
+    const std::pair<double, const char*> casos[] = {
+        {0.0, "0"},          {-0.0, "-0"},          {1, "1"},
+        {-7, "-7"},          {10000, "10000"},      {100000, "1e+05"},
+        {1000000, "1e+06"},  {1200000, "1200000"},  {-2500000, "-2500000"},
+        {123000000, "1.23e+08"}, {123456789, "123456789"}, {999999999999999, "999999999999999"},
+        {1e15, "1e+15"},     {9007199254740992.0, "9007199254740992"}, {0.5, "0.5"},
+        {10.25, "10.25"},    {-0.1, "-0.1"},        {1e-7, "1e-07"},
+    };
+    QList<double> lista;
+    QByteArray esperada = "{";
+    for (const auto& [valor, texto] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(floatArrayLiteral({valor}), QByteArray("{") + texto + "}");
+        Param p(QStringLiteral("p"));
+        p.setType(FieldType::Float);
+        p.setValue(valor);
+        ArrayLiteral uma;
+        uma.append(p);
+        EXPECT_EQ(uma.text(), QByteArray("{\"") + texto + "\"}");
+        lista << valor;
+        esperada += (lista.size() > 1 ? "," : "") + QByteArray(texto);
+    }
+    EXPECT_EQ(floatArrayLiteral(lista), esperada + "}");
+    // Whole numbers of every length, with every count of trailing zeros, either sign; and their neighbours.
+    for (long long base = 1; base < 1000000000000000LL; base = base * 10 + (base % 7)) {
+        for (long long escala = 1; base * escala < 2000000000000000LL && escala <= 100000000000000LL; escala *= 10) {
+            for (const double v : {double(base * escala), -double(base * escala), double(base * escala) + 0.5,
+                                   double(base * escala + 1)}) {
+                char texto[32];
+                const char* fim = std::to_chars(texto, texto + sizeof texto, v).ptr;
+                ASSERT_EQ(floatArrayLiteral({v}), "{" + QByteArray(texto, int(fim - texto)) + "}") << base << " " << escala;
+            }
+        }
+    }
+}

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -780,4 +781,98 @@ TEST_F(GridTest, TabLeavesTheGridFromItsLastCell)
         q->cancelUpdates();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+namespace {
+
+// What a grid shows of its columns and rows: each column's width, place and whether hidden, the header's
+// height, the viewport's size and the vertical scroll bar's range.
+std::vector<int> layoutOf(DbGrid& g)
+{
+    std::vector<int> l;
+    QHeaderView* h = g.horizontalHeader();
+    for (int c = 0; c < g.model()->columnCount(); ++c)
+        l.insert(l.end(), {g.columnWidth(c), h->sectionViewportPosition(c), h->visualIndex(c), int(g.isColumnHidden(c))});
+    l.insert(l.end(), {g.model()->columnCount(), g.model()->rowCount(), h->height(), g.viewport()->width(),
+                       g.viewport()->height(), int(g.verticalScrollBar()->isVisible()), g.verticalScrollBar()->maximum(),
+                       g.horizontalScrollBar()->maximum()});
+    return l;
+}
+
+}  // namespace
+
+// A grid whose dataset is read again (closed and opened, with fewer rows, none, many, other values) lays its
+// columns and rows out as a grid opened afresh on the same rows: designed widths, widths taken from titles and
+// values, a column without a width, a hidden column, the last column's stretch, the fitting to the width.
+TEST_F(GridTest, AReopenedGridLaysOutAsAFreshOne)
+{
+    testDb->exec("create table g_reler (codigo int, tipo varchar(20), razao varchar(300), obs varchar(20))");
+    testDb->exec("insert into g_reler select n, case when n % 7 = 0 then 'Consignação' else 'Compra' end, "
+                 "repeat('R', 10 + n % 50), 'o' || n from generate_series(1, 400) n");
+    const char* sql = "select codigo, tipo, razao, obs from g_reler where codigo <= :ate and codigo % :passo = 0 "
+                      "order by codigo";
+    struct Caso {
+        const char* nome;
+        DbGrid::Kind kind;
+        bool columns;
+        bool fit;
+    };
+    const Caso casos[] = {
+        {"table, columns given", DbGrid::Kind::Table, true, false},
+        {"standard, columns given", DbGrid::Kind::Standard, true, false},
+        {"banded, columns given", DbGrid::Kind::Banded, true, false},
+        {"table, the dataset's fields", DbGrid::Kind::Table, false, false},
+        {"table, fitted to the width", DbGrid::Kind::Table, true, true},
+    };
+    // The rows read each time: many (the scroll bar shows), a few, none, others with longer values, many.
+    const std::pair<int, int> leituras[] = {{400, 1}, {6, 1}, {0, 1}, {400, 7}, {3, 3}, {400, 1}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto monta = [&](QDialog& janela, db::DataSource& fonte) {
+            auto* g = new DbGrid(caso.kind, &janela);
+            (new QVBoxLayout(&janela))->addWidget(g);
+            if (caso.columns) {
+                g->addColumn("CODIGO", "Código", 50);
+                g->addColumn("TIPO", "Tp", 20);
+                g->addColumn("OBS", "Observação", 0);
+                g->addColumn("RAZAO", "Razão Social", 40);
+                DbColumn& escondida = g->addColumn("CODIGO", "Oculta", 30);
+                escondida.visible = false;
+                g->applyColumns();
+            }
+            if (caso.kind == DbGrid::Kind::Banded)
+                g->addBand("Documento");
+            g->setFitColumnsToWidth(caso.fit);
+            g->setDataSource(&fonte);
+            janela.resize(700, 260);
+            return g;
+        };
+        db::Query relida(db.get());
+        relida.setSql(sql);
+        db::DataSource fonteRelida(&relida);
+        QDialog janelaRelida;
+        DbGrid* g = monta(janelaRelida, fonteRelida);
+        janelaRelida.show();
+        for (const auto& [ate, passo] : leituras) {
+            SCOPED_TRACE(ate);
+            SCOPED_TRACE(passo);
+            relida.close();
+            relida.paramByName(u"ATE").setAsInteger(ate);
+            relida.paramByName(u"PASSO").setAsInteger(passo);
+            relida.open();
+            QApplication::processEvents();
+
+            db::Query nova(db.get());
+            nova.setSql(sql);
+            nova.paramByName(u"ATE").setAsInteger(ate);
+            nova.paramByName(u"PASSO").setAsInteger(passo);
+            db::DataSource fonteNova(&nova);
+            QDialog janelaNova;
+            DbGrid* fresca = monta(janelaNova, fonteNova);
+            nova.open();
+            janelaNova.show();
+            QApplication::processEvents();
+            EXPECT_EQ(layoutOf(*g), layoutOf(*fresca));
+        }
+    }
 }
