@@ -470,13 +470,17 @@ qsizetype ContaLinhasUtf8(QByteArrayView texto)
 
 QByteArray JuntaLinhasCrLfUtf8(QByteArrayView texto)
 {
-    QByteArray junto;
-    // A line grows by one byte where LF or CR alone ends it, by two where nothing does.
-    junto.reserve(texto.size() + ContaLinhasUtf8(texto) + 1);
+    // A line grows by one byte where LF or CR alone ends it, by two where nothing does: the room for the most, each
+    // line copied into its place (a file of a million short lines is not two million appends), the rest cut off.
+    QByteArray junto(texto.size() + ContaLinhasUtf8(texto) + 1, Qt::Uninitialized);
+    char* escrito = junto.data();
     PercorreLinhasUtf8(texto, [&](qsizetype inicio, qsizetype fim) {
-        junto.append(texto.data() + inicio, fim - inicio);
-        junto.append("\r\n", 2);
+        std::memcpy(escrito, texto.data() + inicio, size_t(fim - inicio));
+        escrito += fim - inicio;
+        *escrito++ = '\r';
+        *escrito++ = '\n';
     });
+    junto.truncate(escrito - junto.constData());
     return junto;
 }
 
