@@ -447,6 +447,33 @@ TEST(AnaliseTrechos, TheLinesOfALargeFileAreTheLinesOfItsText)
 // A file's bytes read in parts side by side are the bytes read in one go, at sizes on either side of the size
 // from which the parts start and of a part's edge, and at sizes whose part is a whole number of pages;
 // a file that cannot be read gives the same message.
+// Every short mix of breaks (CR LF, lone CRs and LFs, runs of them, at the start and at the end, none at all) and of
+// the bytes between them gives the lines of its text (and its text with every line ended by CR LF), and the same once
+// inside a file large enough to be cut.
+TEST(AnaliseTrechos, EveryMixOfBreaksGivesTheLinesOfItsText)
+{
+    QRandomGenerator sorteio(4021);
+    const char alfabeto[] = {'a', 'b', '\r', '\n', '\0', '\t'};
+    QByteArray grande;
+    while (grande.size() < (qsizetype(2) << 20))
+        grande += "linha de enchimento\r\n";
+    for (int caso = 0; caso < 5000; ++caso) {
+        QByteArray bytes;
+        const int n = int(sorteio.bounded(20));
+        for (int i = 0; i < n; ++i)
+            bytes += alfabeto[sorteio.bounded(int(sizeof alfabeto))];
+        const QStringList linhas = SeparaLinhas(fmt::decodeText(bytes));
+        ASSERT_EQ(LinhasDoArquivo(bytes), linhas) << bytes.toPercentEncoding().toStdString();
+        // The same lines, each followed by CR LF, made straight from the text.
+        ASSERT_EQ(JuntaLinhasCrLfUtf8(QByteArrayView(bytes)), JuntaLinhasCrLfUtf8(linhas))
+            << bytes.toPercentEncoding().toStdString();
+        if (caso % 500 == 0) {
+            const QByteArray b = grande + bytes + grande + bytes;
+            ASSERT_EQ(LinhasDoArquivo(b), SeparaLinhas(fmt::decodeText(b))) << bytes.toPercentEncoding().toStdString();
+        }
+    }
+}
+
 TEST(AnaliseTrechos, AFilesBytesReadInPartsAreItsBytes)
 {
     QTemporaryDir pasta;

@@ -19,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLeitura)
@@ -197,6 +198,29 @@ std::function<std::optional<QByteArray>()> PartesDasLinhas(QStringList linhas, q
     };
 }
 
+namespace {
+
+// Whether the bytes [de, ate) end with CR LF and each of their CRs and LFs is one of a CR LF pair: every line ended
+// by CR LF. Line by line, each looked through for its LF and then for a CR before it, by memchr (several times as
+// fast as a test of every byte over a file of tens of megabytes, which the sending's thread goes through twice).
+bool SoQuebrasCrLf(const char* de, const char* ate)
+{
+    if (ate - de < 2 || ate[-2] != '\r' || ate[-1] != '\n')
+        return false;
+    while (de < ate) {
+        const auto* lf = static_cast<const char*>(std::memchr(de, '\n', size_t(ate - de)));
+        if (!lf)
+            return false;  // not reached: the stretch ends with a LF
+        // The line's first CR must be the one just before its LF.
+        if (lf == de || std::memchr(de, '\r', size_t(lf - de)) != lf - 1)
+            return false;
+        de = lf + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::function<std::optional<QByteArray>()> PartesDosBytesAscii(QByteArray bytes, qsizetype tamanho)
 {
     return [bytes = std::move(bytes), tamanho = std::max<qsizetype>(1, tamanho),
@@ -213,14 +237,7 @@ std::function<std::optional<QByteArray>()> PartesDosBytesAscii(QByteArray bytes,
         // Lines already each ended by CR LF are their own text: handed out in place (the bytes are held until
         // the sending lets this go), not copied into a piece of fresh memory.
         const qsizetype inicio = std::exchange(de, ate);
-        bool crLf = ate - inicio >= 2 && d[ate - 2] == '\r' && d[ate - 1] == '\n';
-        for (qsizetype i = inicio; crLf && i < ate; ++i) {
-            if (d[i] == '\n')
-                crLf = false;
-            else if (d[i] == '\r')
-                crLf = d[++i] == '\n';
-        }
-        if (crLf)
+        if (SoQuebrasCrLf(d + inicio, d + ate))
             return QByteArray::fromRawData(d + inicio, ate - inicio);
         return JuntaLinhasCrLfUtf8(QByteArrayView(d + inicio, ate - inicio));
     };

@@ -48,19 +48,26 @@ QStringList SeparaLinhas(const QString& texto)
 
 namespace {
 
-// Calls `linha(inicio, fim)` for each line of the bytes [de, ate) as SeparaLinhas finds them in their text.
+// Calls `linha(inicio, fim)` for each line of the bytes [de, ate) as SeparaLinhas finds them in their text. The next
+// CR and the next LF are each found by memchr, again only once passed: several times as fast as a test of every
+// byte, and these stretches are gone through twice (the lines counted, then made).
 template <typename Linha>
 void PercorreLinhasBytes(const char* d, qsizetype de, qsizetype ate, Linha&& linha)
 {
+    const auto proximo = [d, ate](char c, qsizetype desde) {
+        const void* p = desde < ate ? std::memchr(d + desde, c, size_t(ate - desde)) : nullptr;
+        return p ? qsizetype(static_cast<const char*>(p) - d) : ate;
+    };
     qsizetype inicio = de;
-    for (qsizetype i = de; i < ate; ++i) {
-        const char c = d[i];
-        if (c != '\n' && c != '\r')
-            continue;
+    qsizetype cr = proximo('\r', de), lf = proximo('\n', de);
+    for (qsizetype i = std::min(cr, lf); i < ate; i = std::min(cr, lf)) {
         linha(inicio, i);
-        if (c == '\r' && i + 1 < ate && d[i + 1] == '\n')
-            ++i;
-        inicio = i + 1;
+        // A CR and the LF right after it end one line.
+        inicio = i == cr && i + 1 < ate && d[i + 1] == '\n' ? i + 2 : i + 1;
+        if (cr < inicio)
+            cr = proximo('\r', inicio);
+        if (lf < inicio)
+            lf = proximo('\n', inicio);
     }
     if (inicio < ate)
         linha(inicio, ate);
@@ -449,20 +456,7 @@ namespace {
 template <typename Linha>
 void PercorreLinhasUtf8(QByteArrayView texto, Linha&& linha)
 {
-    const qsizetype n = texto.size();
-    const char* d = texto.data();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = d[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        linha(inicio, i);
-        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < n)
-        linha(inicio, n);
+    PercorreLinhasBytes(texto.data(), 0, texto.size(), linha);
 }
 
 }  // namespace
@@ -476,13 +470,17 @@ qsizetype ContaLinhasUtf8(QByteArrayView texto)
 
 QByteArray JuntaLinhasCrLfUtf8(QByteArrayView texto)
 {
-    QByteArray junto;
-    // A line grows by one byte where LF or CR alone ends it, by two where nothing does.
-    junto.reserve(texto.size() + ContaLinhasUtf8(texto) + 1);
+    // A line grows by one byte where LF or CR alone ends it, by two where nothing does: the room for the most, each
+    // line copied into its place (a file of a million short lines is not two million appends), the rest cut off.
+    QByteArray junto(texto.size() + ContaLinhasUtf8(texto) + 1, Qt::Uninitialized);
+    char* escrito = junto.data();
     PercorreLinhasUtf8(texto, [&](qsizetype inicio, qsizetype fim) {
-        junto.append(texto.data() + inicio, fim - inicio);
-        junto.append("\r\n", 2);
+        std::memcpy(escrito, texto.data() + inicio, size_t(fim - inicio));
+        escrito += fim - inicio;
+        *escrito++ = '\r';
+        *escrito++ = '\n';
     });
+    junto.truncate(escrito - junto.constData());
     return junto;
 }
 
