@@ -537,8 +537,7 @@ int main(int argc, char** argv)
                     "encerramentos %.2f, juntos %.2f",
                     n, n == 1 ? "sessao" : "sessoes", l, e, juntos);
         if (n == sessoes.front())
-            std::printf("; com %d nucleos, no maximo %.2f vezes o trabalho de %s", nucleos, nucleos * n / juntos,
-                        n == 1 ? "uma" : "tantas");
+            std::printf("; com %d nucleos, no maximo %.2f vezes o trabalho de uma", nucleos, nucleos * n / juntos);
         std::printf("\n");
     }
     // Where a session's time goes, alone and with the others: each statement's share of the sessions' time (the
