@@ -43,13 +43,17 @@
 #include <QToolButton>
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,7 +281,50 @@ int trabalhador(int sessao, int rodada, int caixas)
 struct Rodada {
     double leituras = 0;
     double encerramentos = 0;
+    // The cores busy on average over each of the two times: the processor time of the sessions' programs and
+    // of the server's processes (its sessions', its workers', its own), over the wall time.
+    double nucleosLeituras = 0;
+    double nucleosEncerramentos = 0;
 };
+
+// A process's processor time in seconds, its reaped children's too (/proc/PID/stat: utime, stime, cutime,
+// cstime); 0 when it is gone.
+double processadorDe(long pid, long* pai = nullptr)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    if (!std::getline(f, linha))
+        return 0;
+    // The name, in parentheses, may hold spaces: the fields are counted after its closing one.
+    std::istringstream campos(linha.substr(linha.rfind(')') + 2));
+    std::string v;
+    double soma = 0;
+    for (int campo = 3; campo <= 17 && campos >> v; ++campo) {
+        if (campo == 4 && pai)
+            *pai = std::stol(v);
+        if (campo >= 14)
+            soma += std::stod(v);
+    }
+    return soma / double(sysconf(_SC_CLK_TCK));
+}
+
+// The server's processor time so far: its main process with the processes it has reaped (server processes
+// of sessions gone, parallel workers), and those alive.
+long postmaster = 0;
+double processadorDoServidor()
+{
+    double soma = processadorDe(postmaster);
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string nome = e.path().filename().string();
+        if (nome.empty() || nome.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        long pai = 0;
+        const double t = processadorDe(std::stol(nome), &pai);
+        if (pai == postmaster)
+            soma += t;
+    }
+    return soma;
+}
 
 // The server's time of the readings' and of the closings' statements, when given, added to these (outside the
 // times measured).
@@ -321,19 +368,29 @@ Rodada rodada(const QString& programa, int n, int numero, int caixas, Comandos c
         return relogio;
     };
     aguarda("pronto");
+    const auto processador = [&] {
+        double soma = processadorDoServidor();
+        for (auto& p : sessoes)
+            soma += processadorDe(long(p->processId()));
+        return soma;
+    };
     Rodada r;
     if (comandos.leituras)
         comandos.leituras->zera();
+    double antes = processador();
     QElapsedTimer relogio = vai();
     aguarda("lido");
     r.leituras = double(relogio.nsecsElapsed()) / 1e6;
+    r.nucleosLeituras = (processador() - antes) * 1000 / r.leituras;
     if (comandos.leituras)
         comandos.leituras->soma();
     if (comandos.encerramentos)
         comandos.encerramentos->zera();
+    antes = processador();
     relogio = vai();
     aguarda("feito");
     r.encerramentos = double(relogio.nsecsElapsed()) / 1e6;
+    r.nucleosEncerramentos = (processador() - antes) * 1000 / r.encerramentos;
     if (comandos.encerramentos)
         comandos.encerramentos->soma();
     for (auto& p : sessoes)
@@ -407,6 +464,7 @@ int main(int argc, char** argv)
     preparaBanco(caixas, historico);
     const int nucleos = std::clamp(QThread::idealThreadCount(), 1, 8);
     PGconn* banco = conecta(kBanco);
+    processadorDe(PQbackendPID(banco), &postmaster);
     const std::string estadoInicial = estado(banco);
     std::printf("-- sessoes simultaneas: %d nucleos; por sessao: uma leitura de %d caixas, depois um encerramento "
                 "e seu desfazer; medianas de %d rodadas (antes %d de aquecimento, fora da conta; as contagens de "
@@ -422,7 +480,7 @@ int main(int argc, char** argv)
         }
     // The counts take turns, forwards then backwards, so that a drift of the machine or of the data touches
     // each count alike; every round starts from the same data, vacuumed.
-    std::map<int, std::vector<double>> leituras, encerramentos;
+    std::map<int, std::vector<double>> leituras, encerramentos, nucleosLeituras, nucleosEncerramentos;
     // Each count's statements, for where a session's time goes as more of them run at once.
     std::map<int, std::unique_ptr<benchpg::TempoDosComandos>> comandosLeituras, comandosEncerramentos;
     for (const int n : sessoes) {
@@ -438,6 +496,8 @@ int main(int argc, char** argv)
                                     {comandosLeituras[n].get(), comandosEncerramentos[n].get()});
             leituras[n].push_back(r.leituras);
             encerramentos[n].push_back(r.encerramentos);
+            nucleosLeituras[n].push_back(r.nucleosLeituras);
+            nucleosEncerramentos[n].push_back(r.nucleosEncerramentos);
             entreRodadas(banco, estadoInicial);
         }
     }
@@ -467,6 +527,19 @@ int main(int argc, char** argv)
         std::printf("com %d sessoes (os nucleos): leituras %.2f, encerramentos %.2f, juntos %.2f vezes o trabalho "
                     "de uma (alvo >= %.1f)\n",
                     nucleos, vezesLeituras, vezesEncerramentos, vezesTudo, nucleos * 0.75);
+    // How much of the machine one session's work already takes: n sessions can do at most the cores over that
+    // many times one session's work, and less when they slow each other down.
+    for (const int n : sessoes) {
+        const double l = mediana(nucleosLeituras[n]), e = mediana(nucleosEncerramentos[n]);
+        const double juntos = (l * mediana(leituras[n]) + e * mediana(encerramentos[n]))
+                              / (mediana(leituras[n]) + mediana(encerramentos[n]));
+        std::printf("  %d %s: nucleos ocupados em media (processador das sessoes e do servidor / tempo): leituras %.2f, "
+                    "encerramentos %.2f, juntos %.2f",
+                    n, n == 1 ? "sessao" : "sessoes", l, e, juntos);
+        if (n == sessoes.front())
+            std::printf("; com %d nucleos, no maximo %.2f vezes o trabalho de uma", nucleos, nucleos * n / juntos);
+        std::printf("\n");
+    }
     // Where a session's time goes, alone and with the others: each statement's share of the sessions' time (the
     // round's wall time times its sessions), per session and round.
     QList<int> contas{sessoes.front()};
