@@ -1082,17 +1082,23 @@ PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>&
         return {};
     }
     const Read& lida = reads_[next_++];
+    PgResultPtr preparacao;
     if (lida.preparing) {
-        const PgResultPtr preparacao = commandResult(c);
+        preparacao = commandResult(c);
         prepared(lida, true, preparacao.get());
     }
     PgResultPtr r = commandResult(c);
     prepared(lida, false, r.get());
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
         // The connection lost on the way fails the read as it would have failed on its own: with the server's
-        // word for it, when it gave one (an administrator ended the session), or libpq's.
-        if (PQstatus(c) == CONNECTION_BAD || (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR)) {
-            DbError e = errorFrom(c, r.get());
+        // word for it, when it gave one (an administrator ended the session), or libpq's. A session ended before
+        // the batch came says so in the answer to the first thing sent: the preparation, when the read had one.
+        const PGresult* falha = r.get();
+        if (!(r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) && preparacao
+            && PQresultStatus(preparacao.get()) == PGRES_FATAL_ERROR)
+            falha = preparacao.get();
+        if (PQstatus(c) == CONNECTION_BAD || (falha && PQresultStatus(falha) == PGRES_FATAL_ERROR)) {
+            DbError e = errorFrom(c, falha);
             if (e.lostConnection()) {
                 end();
                 throw e;
