@@ -54,6 +54,10 @@ protected:
              "analyze pr_itens;"
              "create or replace view pr_visao as select id, v from pr_itens;"
              "create or replace function pr_dobro(x numeric) returns numeric language sql stable as 'select x * 2';");
+        SetUpQueries();
+    }
+    void SetUpQueries()
+    {
         for (int i = 0; i < 4; ++i)
             qs.push_back(std::make_unique<Query>(db.get()));
         qs[0]->setSql(QStringLiteral("select * from pr_itens where grupo = :G order by id limit 3"));
@@ -325,5 +329,22 @@ TEST_F(PreparedReadTest, AnEndedSessionFailsTheRefreshWithTheServersWord)
         PQreset(host.get());
         ASSERT_EQ(PQstatus(host.get()), CONNECTION_OK);
         EXPECT_FALSE(simples().contains(QStringLiteral("erro: ")));
+    }
+}
+
+// The library is let go and taken up again on the host's session that goes on (LibExit, then DBSync), once and
+// again: the session holds each read once, not once more at every handover.
+TEST_F(PreparedReadTest, EachHandoverOfTheSameSessionFindsTheReadsItPrepared)
+{
+    const QString esperado = simples();
+    for (int vez = 0; vez < 5; ++vez) {
+        SCOPED_TRACE(vez);
+        qs.clear();
+        db = std::make_unique<Database>();
+        db->adopt(host.get());
+        SetUpQueries();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(refresca(), esperado);
+        EXPECT_EQ(preparadas(), int(qs.size()));
     }
 }
