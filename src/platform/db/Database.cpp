@@ -1124,13 +1124,13 @@ void ReadAhead::prepared(const Read& r, bool preparation, const PGresult* answer
     if (r.name.isEmpty() || !answer)
         return;
     const ExecStatusType st = PQresultStatus(answer);
-    // Not prepared (refused, or skipped after a failure); or prepared but failing as it stands (dropped by the
-    // session's owner, or its plan no longer fits the tables): the next batch prepares it afresh, and a
-    // statement of that name left in the session goes once the batch has ended.
     // A statement of its name is already in the session (left by an earlier Database on it): that is this read,
     // run by name from the next batch on.
     if (preparation && st == PGRES_FATAL_ERROR && qstrcmp(PQresultErrorField(answer, PG_DIAG_SQLSTATE), "42P05") == 0)
         return;
+    // Not prepared (refused, or skipped after a failure); or prepared but failing as it stands (dropped by the
+    // session's owner, or its plan no longer fits the tables): the next batch prepares it afresh, and a
+    // statement of that name left in the session goes once the batch has ended.
     const bool semPreparo = preparation && st != PGRES_COMMAND_OK;
     const bool falhou = !preparation && st == PGRES_FATAL_ERROR;
     if (!semPreparo && !falhou)
