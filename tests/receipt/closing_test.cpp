@@ -2510,3 +2510,35 @@ TEST_F(ClosingTest, RepeatedClosingsUndosAndRefreshesShowWhatTheDatabaseHoldsWha
     });
     EXPECT_LE(std::stoi(scalar("select count(*) from pg_prepared_statements")), 64);
 }
+
+// The host lets the library go and loads it again on the same session, once and again through the day: the
+// re-read of an order reads right each time and the session holds the screen's reads once, not once more a load.
+TEST_F(ClosingTest, EachLoadOfTheLibraryOnTheSameSessionReadsRightAndLeavesNoStatementsBehind)
+{
+    ordemFechamento(377, F4);
+    caixa(1, 501, "R1", "10", "2");
+    const std::initializer_list<const char*> consistencia = {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC",
+                                                             "QUANTIDADE_REC"};
+    std::string depoisDaPrimeira;
+    for (int carga = 0; carga < 4; ++carga) {
+        SCOPED_TRACE(carga);
+        if (carga) {
+            zorla::host::LibExit();
+            zorla::host::DBSync(nullptr, host.get(), nullptr);
+            auto& app = zorla::ui::LibraryApp::instance();
+            app.setMessageService(&messages);
+            app.setModalDriver(&modal);
+        }
+        naOrdem(377, [&](TF_OrdemRecebimentoDetalhe& d) {
+            for (int i = 0; i < 3; ++i) {
+                d.ReleOrdem(377);
+                EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "501|10,000|2|0,000|0");
+                EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+            }
+        });
+        const std::string preparadas = scalar("select count(*) from pg_prepared_statements");
+        if (carga == 0)
+            depoisDaPrimeira = preparadas;
+        EXPECT_EQ(preparadas, depoisDaPrimeira);
+    }
+}
