@@ -2458,3 +2458,87 @@ TEST_F(PerdaMomentoTest, TheOpenDetailReadsTheOrderAgainOnceTheHostHandsAConnect
             EXPECT_EQ(linhaOrdem(392), antes);
     }
 }
+
+// A long session: the clerk closes, undoes and refreshes the same order again and again while the host, on the same
+// connection, drops its prepared statements and the schema changes under the screen's reads: each time the grids
+// and the state panel show what the database holds.
+TEST_F(ClosingTest, RepeatedClosingsUndosAndRefreshesShowWhatTheDatabaseHoldsWhateverTheHostDoesBetween)
+{
+    ordemFechamento(376, F4);
+    caixa(1, 501, "R1", "10", "2");
+    caixa(2, 502, "R2", "12", "3");
+    const std::initializer_list<const char*> fechamento = {"CODIGO_PRODUTO", "PESO_PROGRAMADO", "QUANTIDADE_PROGRAMADA",
+                                                           "PESO", "QUANTIDADE"};
+    const std::initializer_list<const char*> consistencia = {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC",
+                                                             "QUANTIDADE_REC"};
+    const char* entre[] = {"", "deallocate all", "prepare do_host as select 1",
+                           "alter table zorla_ven.item_recepcao_produto add column extra_host int",
+                           "deallocate all", "", "alter table zorla_ven.consistencia_item_recepcao add column extra_host int",
+                           "", "prepare do_host as select 2", "", "deallocate do_host", ""};
+    // The schema's changes come from its owner's session.
+    auto dono = testDb->connectAsSuperuser();
+    naOrdem(376, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TbSConsultaFechamento);
+        const std::string nadaRecebido = "502|12,000|3||;503||0||0;501|10,000|1||0";
+        for (const char* sql : entre) {
+            SCOPED_TRACE(sql);
+            if (std::string(sql).rfind("alter", 0) == 0)
+                zorla::test::execOrThrow(dono.get(), sql);
+            else if (*sql)
+                exec(sql);
+            d.btnRefreshClick();
+            ASSERT_EQ(grade(d.ViewFechamento, fechamento), nadaRecebido);
+            EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|0,000|0;501|10,000|2|0,000|0");
+            EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+            d.B_EncerrarRecepcao->click();
+            ASSERT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "2");
+            EXPECT_EQ(grade(d.ViewFechamento, fechamento), "502|12,000|3|12,000|3;503||0||0;501|10,000|1|10,000|1");
+            EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|12,000|3;501|10,000|2|10,000|2");
+            EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada");
+            if (std::string(sql) == "deallocate all")
+                exec(sql);
+            d.btnRefreshClick();
+            EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Encerrada");
+            EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "502|12,000|3|12,000|3;501|10,000|2|10,000|2");
+            messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+            d.B_EncerrarRecepcao->click();
+            ASSERT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto"), "0");
+            EXPECT_EQ(grade(d.ViewFechamento, fechamento), nadaRecebido);
+            EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+        }
+    });
+    EXPECT_LE(std::stoi(scalar("select count(*) from pg_prepared_statements")), 64);
+}
+
+// The host lets the library go and loads it again on the same session, once and again through the day: the
+// re-read of an order reads right each time and the session holds the screen's reads once, not once more a load.
+TEST_F(ClosingTest, EachLoadOfTheLibraryOnTheSameSessionReadsRightAndLeavesNoStatementsBehind)
+{
+    ordemFechamento(377, F4);
+    caixa(1, 501, "R1", "10", "2");
+    const std::initializer_list<const char*> consistencia = {"CODIGO_PRODUTO", "PESO_CONS", "QUANTIDADE_CONS", "PESO_REC",
+                                                             "QUANTIDADE_REC"};
+    std::string depoisDaPrimeira;
+    for (int carga = 0; carga < 4; ++carga) {
+        SCOPED_TRACE(carga);
+        if (carga) {
+            zorla::host::LibExit();
+            zorla::host::DBSync(nullptr, host.get(), nullptr);
+            auto& app = zorla::ui::LibraryApp::instance();
+            app.setMessageService(&messages);
+            app.setModalDriver(&modal);
+        }
+        naOrdem(377, [&](TF_OrdemRecebimentoDetalhe& d) {
+            for (int i = 0; i < 3; ++i) {
+                d.ReleOrdem(377);
+                EXPECT_EQ(grade(d.View_ConsistenciaLeitura, consistencia), "501|10,000|2|0,000|0");
+                EXPECT_EQ(d.PnSituacaoOrdemRecebimento->text(), "Aberta");
+            }
+        });
+        const std::string preparadas = scalar("select count(*) from pg_prepared_statements");
+        if (carga == 0)
+            depoisDaPrimeira = preparadas;
+        EXPECT_EQ(preparadas, depoisDaPrimeira);
+    }
+}

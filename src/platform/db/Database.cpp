@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QLoggingCategory>
 
@@ -937,8 +938,13 @@ std::vector<ReadAhead*> readsAhead;
 // The losses met while ending a batch, by connection, until the next statement on it takes its own.
 std::vector<std::pair<PGconn*, DbError>> readAheadLosses;
 std::atomic<int> readAheadLossCount{0};
-// Names of the reads prepared ahead, unique in the process: another Database may share the session.
-std::atomic<quint64> readsPreparedCount{0};
+// The name a read prepared ahead takes in the session: made from its text and parameter types, so that whoever
+// prepared it there (another Database on the session, this library before the host let it go and took it up
+// again) the statement of that name is that read, found again rather than prepared once more beside it.
+QByteArray readName(const QByteArray& key)
+{
+    return "zorla_leitura_" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
+}
 
 }  // namespace
 
@@ -1035,7 +1041,7 @@ void ReadAhead::send()
         if (feito != db_.readsPrepared_.cend()) {
             r.name = *feito;
         } else if (db_.readsPrepared_.size() < kReadsPrepared) {
-            r.name = "zorla_leitura_" + QByteArray::number(readsPreparedCount.fetch_add(1) + 1);
+            r.name = readName(r.key);
             r.preparing = true;
             db_.readsPrepared_.insert(r.key, r.name);
         }
@@ -1082,17 +1088,23 @@ PgResultPtr ReadAhead::take(const QByteArray& sql, const std::vector<BindValue>&
         return {};
     }
     const Read& lida = reads_[next_++];
+    PgResultPtr preparacao;
     if (lida.preparing) {
-        const PgResultPtr preparacao = commandResult(c);
+        preparacao = commandResult(c);
         prepared(lida, true, preparacao.get());
     }
     PgResultPtr r = commandResult(c);
     prepared(lida, false, r.get());
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
         // The connection lost on the way fails the read as it would have failed on its own: with the server's
-        // word for it, when it gave one (an administrator ended the session), or libpq's.
-        if (PQstatus(c) == CONNECTION_BAD || (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR)) {
-            DbError e = errorFrom(c, r.get());
+        // word for it, when it gave one (an administrator ended the session), or libpq's. A session ended before
+        // the batch came says so in the answer to the first thing sent: the preparation, when the read had one.
+        const PGresult* falha = r.get();
+        if (!(r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) && preparacao
+            && PQresultStatus(preparacao.get()) == PGRES_FATAL_ERROR)
+            falha = preparacao.get();
+        if (PQstatus(c) == CONNECTION_BAD || (falha && PQresultStatus(falha) == PGRES_FATAL_ERROR)) {
+            DbError e = errorFrom(c, falha);
             if (e.lostConnection()) {
                 end();
                 throw e;
@@ -1112,6 +1124,10 @@ void ReadAhead::prepared(const Read& r, bool preparation, const PGresult* answer
     if (r.name.isEmpty() || !answer)
         return;
     const ExecStatusType st = PQresultStatus(answer);
+    // A statement of its name is already in the session (left by an earlier Database on it): that is this read,
+    // run by name from the next batch on.
+    if (preparation && st == PGRES_FATAL_ERROR && qstrcmp(PQresultErrorField(answer, PG_DIAG_SQLSTATE), "42P05") == 0)
+        return;
     // Not prepared (refused, or skipped after a failure); or prepared but failing as it stands (dropped by the
     // session's owner, or its plan no longer fits the tables): the next batch prepares it afresh, and a
     // statement of that name left in the session goes once the batch has ended.

@@ -295,7 +295,9 @@ private:
 // run). The text and values are the same; a prepared read that fails (its statement dropped by the session's
 // owner, a table changed under a plan that returned other columns) runs on its own, as any failed read, and
 // is prepared again the next time. At most kReadsPrepared texts a session are kept prepared; the others go
-// as they are.
+// as they are. A read's name in the session comes from its text and parameter types: the statement another
+// Database on the session, or this library before the host let it go and handed the session over again, left
+// there under that name is that read, and is run again rather than prepared once more beside it.
 class ReadAhead {
 public:
     [[nodiscard]] explicit ReadAhead(Database& db);
