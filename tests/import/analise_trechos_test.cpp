@@ -444,9 +444,6 @@ TEST(AnaliseTrechos, TheLinesOfALargeFileAreTheLinesOfItsText)
     }
 }
 
-// A file's bytes read in parts side by side are the bytes read in one go, at sizes on either side of the size
-// from which the parts start and of a part's edge, and at sizes whose part is a whole number of pages;
-// a file that cannot be read gives the same message.
 // Every short mix of breaks (CR LF, lone CRs and LFs, runs of them, at the start and at the end, none at all) and of
 // the bytes between them gives the lines of its text (and its text with every line ended by CR LF), and the same once
 // inside a file large enough to be cut.
@@ -474,6 +471,9 @@ TEST(AnaliseTrechos, EveryMixOfBreaksGivesTheLinesOfItsText)
     }
 }
 
+// A file's bytes read in parts side by side are the bytes read in one go, at sizes on either side of the size
+// from which the parts start and of a part's edge, and at sizes whose part is a whole number of pages;
+// a file that cannot be read gives the same message.
 TEST(AnaliseTrechos, AFilesBytesReadInPartsAreItsBytes)
 {
     QTemporaryDir pasta;
