@@ -394,6 +394,12 @@ DbGrid::DbGrid(Kind kind, QWidget* parent)
 {
     setHorizontalHeader(header_);
     setItemDelegate(delegate_);
+    // A reset (each open and each close of the dataset) lays the grid out once, when the columns have their
+    // widths again: the header's and the rows' count changes on the way do not each place the headers and
+    // scroll bars. Marked from the model's end of the reset, ahead of the view's and header's own handling
+    // (connected by setModel below) and up to ours: a reset the model gave up half way (a column naming a
+    // field the dataset lacks) never ends, and must not leave the grid unplaced for good.
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { resetting_ = true; });
     setModel(model_.get());
     setVerticalScrollMode(ScrollPerPixel);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -401,10 +407,6 @@ DbGrid::DbGrid(Kind kind, QWidget* parent)
     footer_->hide();
 
     connect(model_.get(), &db::DatasetModel::currentRowChanged, this, [this] { followDataSet(); });
-    // A reset (each open and each close of the dataset) lays the grid out once, when the columns have their
-    // widths again: the header's and the rows' count changes on the way do not each place the headers and
-    // scroll bars.
-    connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
         resetting_ = false;
         applyColumns();

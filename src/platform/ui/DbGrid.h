@@ -220,7 +220,7 @@ private:
     bool syncing_ = false;
     bool commitFailed_ = false;
     bool placing_ = false;
-    bool resetting_ = false;  // between the model's reset's start and end: the grid is laid out at its end
+    bool resetting_ = false;  // the view handling the end of the model's reset: the grid is laid out after it
     bool fit_ = false;
     bool fitting_ = false;
     bool autoSizing_ = false;  // widths set from titles and contents, not chosen by the user

@@ -876,3 +876,54 @@ TEST_F(GridTest, AReopenedGridLaysOutAsAFreshOne)
         }
     }
 }
+
+// A column naming a field the dataset does not have stops the dataset's reading of its columns with an error
+// (at the open, when the column comes to an open grid, when the grid takes an open dataset); the grid still
+// lays itself out afterwards: grown with its window, its header spans the rows' width and its scroll bar pages
+// by the rows' new height.
+TEST_F(GridTest, AGridStillLaysItselfOutAfterAColumnNamedAFieldItsDataSetLacks)
+{
+    enum class Quando { NaAbertura, ColunaNovaNaGradeAberta, GradeRecebeAFonteAberta };
+    for (const Quando quando :
+         {Quando::NaAbertura, Quando::ColunaNovaNaGradeAberta, Quando::GradeRecebeAFonteAberta}) {
+        SCOPED_TRACE(int(quando));
+        errors.clear();
+        db::Query lida(db.get());
+        lida.setSql("select id, nome, qtd from g_item order by id");
+        db::DataSource fonte(&lida);
+        QDialog janela;
+        auto* layout = new QVBoxLayout(&janela);
+        auto* g = new DbGrid(DbGrid::Kind::Table, &janela);
+        layout->addWidget(g);
+        janela.resize(420, 200);
+        g->addColumn("ID", "Código", 60);
+        g->addColumn("NOME", "Nome", 120);
+        if (quando != Quando::ColunaNovaNaGradeAberta)
+            g->addColumn("SEM_CAMPO", "Sem campo", 80);
+        QString erro;
+        try {
+            if (quando == Quando::GradeRecebeAFonteAberta) {
+                lida.open();
+                g->setDataSource(&fonte);
+            } else {
+                g->setDataSource(&fonte);
+                lida.open();
+            }
+            if (quando == Quando::ColunaNovaNaGradeAberta)
+                g->addColumn("SEM_CAMPO", "Sem campo", 80);
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (!errors.isEmpty())
+            erro = errors.join('\n');
+        EXPECT_TRUE(erro.contains("SEM_CAMPO")) << erro.toStdString();
+        janela.show();
+        QApplication::processEvents();
+
+        janela.resize(760, 460);
+        QApplication::processEvents();
+        EXPECT_GT(g->viewport()->width(), 600);
+        EXPECT_EQ(g->horizontalHeader()->width(), g->viewport()->width());
+        EXPECT_EQ(g->verticalScrollBar()->pageStep(), g->viewport()->height());
+    }
+}
