@@ -1203,15 +1203,12 @@ void ReadAhead::end()
             break;
     }
     PQexitPipelineMode(c);
-    // The prepared reads that failed, dropped from the session (one may already be gone: that is no failure).
-    std::vector<QByteArray> apagar;
-    apagar.swap(drop_);
-    for (const QByteArray& nome : apagar) {
-        if (PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE)
-            break;
-        ++db_.roundTrips_;
-        PgResultPtr r(PQexec(c, QByteArray("DEALLOCATE " + nome).constData()));
-    }
+    // The prepared reads that failed go from the session as a batch's left statements do (one may already be
+    // gone: that is no failure).
+    db_.leftPrepared_.insert(db_.leftPrepared_.end(), drop_.begin(), drop_.end());
+    drop_.clear();
+    if (PQstatus(c) == CONNECTION_OK)
+        db_.dropPrepared(c);
     if (perda && PQstatus(c) == CONNECTION_BAD) {
         const std::lock_guard<std::mutex> trava(readsAheadMutex);
         readAheadLosses.erase(std::remove_if(readAheadLosses.begin(), readAheadLosses.end(),
