@@ -86,7 +86,7 @@ void DataSet::open()
     runHook(beforeOpen, *this);
     records_.clear();
     deleted_.clear();
-    fields_.clear();
+    clearFields();
     backup_.reset();
     seq_ = 0;
     sourceRowsRead_ = 0;
@@ -275,8 +275,53 @@ void DataSet::gotoBookmark(const Bookmark& b)
     scrolled();
 }
 
+namespace {
+
+// Writes name lower-cased into buf (at most 64 characters): false when it is longer or not plain ASCII.
+bool foldAscii(QStringView name, char (&buf)[64], qsizetype& n)
+{
+    n = name.size();
+    if (n > qsizetype(sizeof buf))
+        return false;
+    const char16_t* u = name.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c >= 0x80)
+            return false;
+        buf[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return true;
+}
+
+}  // namespace
+
+void DataSet::buildFieldIndex()
+{
+    fieldIndex_.clear();
+    fieldIndexAscii_ = true;
+    char buf[64];
+    qsizetype n = 0;
+    for (size_t i = 0; i < fields_.size() && fieldIndexAscii_; ++i) {
+        if (foldAscii(fields_[i]->name(), buf, n))
+            fieldIndex_.try_emplace(std::string(buf, size_t(n)), int(i));
+        else
+            fieldIndexAscii_ = false;
+    }
+    if (!fieldIndexAscii_)
+        fieldIndex_.clear();
+    fieldIndexBuilt_ = true;
+}
+
 Field* DataSet::findField(QStringView name)
 {
+    if (!fieldIndexBuilt_)
+        buildFieldIndex();
+    char buf[64];
+    qsizetype n = 0;
+    if (fieldIndexAscii_ && foldAscii(name, buf, n)) {
+        const auto f = fieldIndex_.find(std::string_view(buf, size_t(n)));
+        return f == fieldIndex_.end() ? nullptr : fields_[size_t(f->second)].get();
+    }
     for (auto& f : fields_)
         if (f->name().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
@@ -306,6 +351,7 @@ QStringList DataSet::fieldNames() const
 Field& DataSet::addFieldDef(const QString& name, FieldType type, int size)
 {
     fields_.push_back(std::make_unique<Field>(this, int(fields_.size()), name, type, size));
+    fieldIndexBuilt_ = false;
     return *fields_.back();
 }
 

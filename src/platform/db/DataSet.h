@@ -22,6 +22,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zorla::db {
@@ -205,7 +208,11 @@ protected:
     // The database whose transactions decide whether an applied change is final; null: always final.
     virtual Database* transactionDatabase() { return nullptr; }
 
-    void clearFields() { fields_.clear(); }
+    void clearFields()
+    {
+        fields_.clear();
+        fieldIndexBuilt_ = false;
+    }
     Field& addFieldDef(const QString& name, FieldType type, int size = 0);
 
     static constexpr quint64 kNotApplied = std::numeric_limits<quint64>::max();
@@ -255,6 +262,18 @@ private:
     void addSource(DataSource* s);
     void removeSource(DataSource* s);
     static void runHook(const Hook& h, DataSet& ds) { if (h) h(ds); }
+
+    // The fields by name for findField, built at the first lookup after the fields change: each plain ASCII
+    // name lower-cased, the first field of a name kept (as the scan finds it). Only when every name is plain
+    // ASCII: a letter beyond ASCII may fold to an ASCII one, which the scan alone compares as Qt does.
+    struct FoldedHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    void buildFieldIndex();
+    std::unordered_map<std::string, int, FoldedHash, std::equal_to<>> fieldIndex_;
+    bool fieldIndexBuilt_ = false;
+    bool fieldIndexAscii_ = false;
 
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<Deleted> deleted_;

@@ -30,6 +30,23 @@ TEST_F(QueryTest, EmptyTextArrivesAsNull)
     EXPECT_EQ(scalar("select count(*) from t_null where v is null"), "1");
 }
 
+// A result with two columns of the same name (in any case) answers that name with the first, as a scan of the
+// columns finds it, also after a reopen with the columns the other way round.
+TEST_F(QueryTest, RepeatedColumnNameFindsTheFirst)
+{
+    Query q(db.get());
+    q.setSql("select 1 id, 10 nome, 20 \"NOME\", 30 \"Nome\"");
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 4);
+    EXPECT_EQ(q.findField(u"NOME"), &q.fieldAt(1));
+    EXPECT_EQ(q.field(u"Nome").asInteger(), 10);
+    q.close();
+    q.setSql("select 1 id, 30 \"Nome\", 10 nome");
+    q.open();
+    EXPECT_EQ(q.findField(u"nome"), &q.fieldAt(1));
+    EXPECT_EQ(q.field(u"NOME").asInteger(), 30);
+}
+
 TEST_F(QueryTest, ValuesKeepTheirMeaningOnTheWay)
 {
     exec("create table t_types (n numeric, i int, f numeric, d timestamp(0), b bytea, s varchar(20), ok boolean)");
