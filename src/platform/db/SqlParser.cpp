@@ -1,5 +1,7 @@
 #include "platform/db/SqlParser.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace zorla::db {
@@ -84,7 +86,9 @@ qsizetype skipLineComment(const QString& s, qsizetype i)
 
 }  // namespace
 
-ParsedSql parseSql(const QString& s)
+namespace {
+
+ParsedSql parse(const QString& s)
 {
     ParsedSql out;
     out.text.reserve(s.size());
@@ -131,6 +135,21 @@ ParsedSql parseSql(const QString& s)
         i = next;
     }
     return out;
+}
+
+}  // namespace
+
+ParsedSql parseSql(const QString& s)
+{
+    // A screen sets the same statements again and again (a query made for each save, each closing): each
+    // text is parsed once a thread, the texts kept up to a bound (past it they start again from none).
+    constexpr qsizetype kTextsKept = 512;
+    thread_local QHash<QString, ParsedSql> parsed;
+    if (const auto found = parsed.constFind(s); found != parsed.cend())
+        return *found;
+    if (parsed.size() >= kTextsKept)
+        parsed.clear();
+    return *parsed.insert(s, parse(s));
 }
 
 bool isBlankSql(const QString& s)

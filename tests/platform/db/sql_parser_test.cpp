@@ -55,3 +55,43 @@ TEST(SqlParser, BlankTexts)
     EXPECT_TRUE(isBlankSql("  \n /* nothing to do */ \n -- really\n"));
     EXPECT_FALSE(isBlankSql("/* x */ delete from t"));
 }
+
+// A text parsed again gives what its first parse gave, whatever was parsed in between (texts that differ only
+// in a name's case, a quote or a blank, and more texts than are kept at once); each parse is the caller's own.
+TEST(SqlParser, TextsParsedAgainKeepTheirOwnNames)
+{
+    struct Case {
+        QString sql;
+        QString text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"select :a, :b", "select $1, $2", {"a", "b"}},
+        {"select :A, :b", "select $1, $2", {"A", "b"}},
+        {"select ':a', :b", "select ':a', $1", {"b"}},
+        {"select :a,  :b", "select $1,  $2", {"a", "b"}},
+        {"select :b, :a", "select $1, $2", {"b", "a"}},
+    };
+    const auto confere = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sql.toStdString());
+            const auto p = parseSql(c.sql);
+            EXPECT_EQ(p.text, c.text);
+            EXPECT_EQ(p.names, c.names);
+        }
+    };
+    confere();
+    confere();
+    auto mine = parseSql(cases[0].sql);
+    mine.names << QStringLiteral("mudado");
+    mine.text += QStringLiteral(" mudado");
+    confere();
+    for (int i = 0; i < 2000; ++i) {
+        const auto p = parseSql(QStringLiteral("select :p%1 from t%1").arg(i));
+        ASSERT_EQ(p.text, QStringLiteral("select $1 from t%1").arg(i));
+        ASSERT_EQ(p.names, QStringList{QStringLiteral("p%1").arg(i)});
+        if (i % 500 == 0)
+            confere();
+    }
+    confere();
+}
