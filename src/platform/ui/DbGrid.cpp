@@ -280,6 +280,12 @@ public:
     }
 
     bool banded() const { return grid_->kind_ == Kind::Banded && !grid_->bands_.empty(); }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            grid_->captionAdvances_.byText.clear();
+        QHeaderView::changeEvent(event);
+    }
     int bandHeight() const { return banded() ? QHeaderView::sizeHint().height() : 0; }
     bool pressInBand = false;
 
@@ -541,7 +547,32 @@ int DbGrid::cellWidthFor(const QString& sample) const
 {
     // The delegate's margins on both sides and the grid line.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(sample) + 2 * margin + 6;
+    return advance(cellAdvances_, fontMetrics(), font(), sample) + 2 * margin + 6;
+}
+
+int DbGrid::advance(Advances& memo, const QFontMetrics& metrics, const QFont& font, const QString& text) const
+{
+    constexpr qsizetype kTextsKept = 4096;
+    if (!(memo.font == font) || memo.byText.size() >= kTextsKept) {
+        memo.byText.clear();
+        memo.font = font;
+    }
+    if (const auto found = memo.byText.constFind(text); found != memo.byText.cend())
+        return *found;
+    const int w = metrics.horizontalAdvance(text);
+    memo.byText.insert(text, w);
+    return w;
+}
+
+void DbGrid::changeEvent(QEvent* event)
+{
+    // A font or a style of the grid's own or from its window measures texts anew (a screen of another
+    // resolution reaches the grid as a change of font).
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        cellAdvances_.byText.clear();
+        captionAdvances_.byText.clear();
+    }
+    QTableView::changeEvent(event);
 }
 
 int DbGrid::captionWidth(int column) const
@@ -551,7 +582,8 @@ int DbGrid::captionWidth(int column) const
     const QString caption = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     // Room for the sort indicator too.
-    return horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 2 * margin + 8;
+    const QHeaderView* titles = horizontalHeader();
+    return advance(captionAdvances_, titles->fontMetrics(), titles->font(), caption) + 2 * margin + 8;
 }
 
 int DbGrid::lastVisibleColumn() const

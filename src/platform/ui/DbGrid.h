@@ -33,6 +33,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 
@@ -180,6 +182,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Tab and Shift+Tab walk the cells; from the last cell (Shift+Tab: the first) they leave the grid for the
     // next (previous) control instead of wrapping round to the other end.
     bool focusNextPrevChild(bool next) override;
@@ -206,6 +209,14 @@ private:
     void applyKind();
     void applyEditTriggers();
     int footerHeight() const;
+    // The advance of a text in the font of the cells (or of the captions), remembered while that font stays:
+    // shaping a text is the costly part of laying a grid out, and a grid read again mostly shows the texts it
+    // showed. Forgotten when the font or the style changes, and past a bound.
+    struct Advances {
+        QFont font;
+        QHash<QString, int> byText;
+    };
+    int advance(Advances& memo, const QFontMetrics& metrics, const QFont& font, const QString& text) const;
 
     Kind kind_;
     std::deque<DbColumn> columns_;
@@ -224,6 +235,7 @@ private:
     bool fit_ = false;
     bool fitting_ = false;
     bool autoSizing_ = false;  // widths set from titles and contents, not chosen by the user
+    mutable Advances cellAdvances_, captionAdvances_;
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
     int editedColumn_ = -1;  // the open editor wrote its value into this column's field

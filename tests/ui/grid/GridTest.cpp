@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -126,6 +127,58 @@ TEST_F(GridTest, ShowsColumnsWithFormatsAndFollowsTheDataSet)
     grid->column(1).visible = false;
     grid->applyColumns();
     EXPECT_TRUE(grid->isColumnHidden(1));
+}
+
+// The widths the grid measures follow its fonts: measured again after a change of the cells' font, of the
+// captions' font and of the font the window gives, and the same for a text measured before.
+TEST_F(GridTest, MeasuredWidthsFollowTheFonts)
+{
+    makeGrid(DbGrid::Kind::Table);
+    const auto celula = [&](const QString& t) {
+        const int margem = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        return grid->fontMetrics().horizontalAdvance(t) + 2 * margem + 6;
+    };
+    const auto titulo = [&](int c) {
+        const int margem = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+        return grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->column(c).caption) + 2 * margem + 8;
+    };
+    const QString data = QStringLiteral("00/00/0000");
+    const int antes = grid->cellWidthFor(data);
+    const int tituloAntes = grid->captionWidth(2);
+    EXPECT_EQ(antes, celula(data));
+    EXPECT_EQ(tituloAntes, titulo(2));
+    EXPECT_EQ(grid->cellWidthFor(data), antes);
+    EXPECT_EQ(grid->cellWidthFor(QStringLiteral("00/00/00000")), celula(QStringLiteral("00/00/00000")));
+
+    QFont grande = grid->font();
+    grande.setPointSizeF(grande.pointSizeF() * 2);
+    grid->setFont(grande);
+    EXPECT_GT(grid->cellWidthFor(data), antes);
+    EXPECT_EQ(grid->cellWidthFor(data), celula(data));
+    EXPECT_EQ(grid->captionWidth(2), titulo(2));
+    EXPECT_GT(grid->captionWidth(2), tituloAntes);
+
+    // The captions alone in a smaller font.
+    QFont pequena = grande;
+    pequena.setPointSizeF(grande.pointSizeF() / 4);
+    grid->horizontalHeader()->setFont(pequena);
+    EXPECT_EQ(grid->captionWidth(2), titulo(2));
+    EXPECT_LT(grid->captionWidth(2), tituloAntes);
+    EXPECT_EQ(grid->cellWidthFor(data), celula(data));
+
+    // The window's font reaches a grid without a font of its own.
+    grid->setFont(QFont());
+    grid->horizontalHeader()->setFont(QFont());
+    QFont daJanela = form->font();
+    daJanela.setPointSizeF(daJanela.pointSizeF() * 3);
+    form->setFont(daJanela);
+    EXPECT_EQ(grid->cellWidthFor(data), celula(data));
+    EXPECT_GT(grid->cellWidthFor(data), antes);
+    EXPECT_EQ(grid->captionWidth(2), titulo(2));
+    // The columns read again take the widths of the window's font.
+    q->close();
+    q->open();
+    EXPECT_GE(grid->columnWidth(2), titulo(2));
 }
 
 TEST_F(GridTest, CellEditPostsWhenTheRowChanges)
