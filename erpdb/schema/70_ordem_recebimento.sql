@@ -280,7 +280,7 @@ create table if not exists zorla_ven.item_recepcao_produto (id_item_recepcao_pro
 alter table zorla_ven.item_recepcao_produto
   add column if not exists id_recepcao_produto numeric,
   add column if not exists sequencial_produto  numeric;
-create index if not exists item_recepcao_produto_recepcao on zorla_ven.item_recepcao_produto (id_recepcao_produto);
+-- An order's items are found by the index of the order and the box (item_recepcao_produto_caixa).
 
 -- Sales items, their lots and the entry lots (cancelled-sale check).
 create table if not exists zorla_ven.item_pedido (sequencial_item_pedido numeric primary key);

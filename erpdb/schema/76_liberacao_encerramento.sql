@@ -23,6 +23,9 @@ alter table zorla_ven.item_recepcao_produto
   add column if not exists id_pallet                   numeric,
   add column if not exists gancheira                   numeric;
 create index if not exists item_recepcao_produto_caixa on zorla_ven.item_recepcao_produto (id_recepcao_produto, numero_caixa);
+-- The order's index and the box's serves every look-up of an order's items (the order leads it): an index of the
+-- order alone would be one more entry written, and logged, for every item a closing inserts.
+drop index if exists zorla_ven.item_recepcao_produto_recepcao;
 
 -- The traceability code's mask of a company (empty: the plain code).
 alter table zorla_pcp.parametros add column if not exists mascara_codigo_rastreabilidade varchar(30);
