@@ -155,3 +155,27 @@ TEST_F(LoadedLibraryTest, HostLoadsHandsOverAndUnloads)
     EXPECT_EQ(dlclose(lib), 0) << dlerror();
     EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
 }
+
+// What the host unloads leaves its process: after a session handed over (its statements run) and LibExit, the
+// host's dlclose takes the library out, so that its load-time objects are freed then and a load that follows
+// starts afresh; twice, as a host that loads the library again for its next session.
+TEST_F(LoadedLibraryTest, AfterASessionTheHostsUnloadTakesTheLibraryOut)
+{
+    const QByteArray path = libraryPath().toLocal8Bit();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        void* lib = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(lib, zorla::host::kDBSyncName));
+        auto libExit = reinterpret_cast<LibExitProc>(dlsym(lib, zorla::host::kLibExitName));
+        writeSession({{"*BDE*LANGUAGE", "2", 1}});
+        dbSync(nullptr, host.get(), nullptr);
+        EXPECT_EQ(scalar("select count(*) from zorla.zorla_session where name like '*BDE*%'"), "0");
+        libExit();
+        ASSERT_EQ(dlclose(lib), 0) << dlerror();
+        void* still = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "the library stayed loaded after the host's dlclose";
+        if (still)
+            dlclose(still);
+    }
+}

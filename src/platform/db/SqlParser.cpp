@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <mutex>
 
 namespace zorla::db {
 
@@ -142,14 +143,23 @@ ParsedSql parse(const QString& s)
 ParsedSql parseSql(const QString& s)
 {
     // A screen sets the same statements again and again (a query made for each save, each closing): each
-    // text is parsed once a thread, the texts kept up to a bound (past it they start again from none).
+    // text is parsed once, the texts kept up to a bound (past it they start again from none). One store for
+    // every thread, behind a lock: a thread_local with a destructor would keep the library loaded after the
+    // host unloads it (the C++ runtime holds a library until its threads' objects are destroyed).
     constexpr qsizetype kTextsKept = 512;
-    thread_local QHash<QString, ParsedSql> parsed;
-    if (const auto found = parsed.constFind(s); found != parsed.cend())
-        return *found;
+    static std::mutex guard;
+    static QHash<QString, ParsedSql> parsed;
+    {
+        const std::lock_guard lock(guard);
+        if (const auto found = parsed.constFind(s); found != parsed.cend())
+            return *found;
+    }
+    ParsedSql out = parse(s);
+    const std::lock_guard lock(guard);
     if (parsed.size() >= kTextsKept)
         parsed.clear();
-    return *parsed.insert(s, parse(s));
+    parsed.insert(s, out);
+    return out;
 }
 
 bool isBlankSql(const QString& s)
