@@ -18,8 +18,9 @@ QString libraryPath()
 }
 
 // Names of the defined, visible symbols of a 64-bit ELF file's dynamic symbol table (what
-// "nm -D --defined-only" lists).
-QStringList definedDynamicSymbols(const QString& path)
+// "nm -D --defined-only" lists), or with `undefined` the symbols it takes from other objects ("nm -D
+// --undefined-only").
+QStringList dynamicSymbols(const QString& path, bool undefined)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -48,7 +49,14 @@ QStringList definedDynamicSymbols(const QString& path)
             const Elf64_Sym& s = syms[k];
             const int bind = ELF64_ST_BIND(s.st_info);
             const int vis = ELF64_ST_VISIBILITY(s.st_other);
-            if (s.st_shndx == SHN_UNDEF || s.st_name == 0 || s.st_name >= strtab.sh_size)
+            if (s.st_name == 0 || s.st_name >= strtab.sh_size)
+                continue;
+            if (undefined) {
+                if (s.st_shndx == SHN_UNDEF)
+                    names << QString::fromLatin1(base + strtab.sh_offset + s.st_name);
+                continue;
+            }
+            if (s.st_shndx == SHN_UNDEF)
                 continue;
             if (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE)
                 continue;
@@ -58,6 +66,11 @@ QStringList definedDynamicSymbols(const QString& path)
         }
     }
     return names;
+}
+
+QStringList definedDynamicSymbols(const QString& path)
+{
+    return dynamicSymbols(path, false);
 }
 
 // Symbols the linker or a sanitizer adds to every shared object; anything else, C++ names included, is
@@ -178,4 +191,16 @@ TEST_F(LoadedLibraryTest, AfterASessionTheHostsUnloadTakesTheLibraryOut)
         if (still)
             dlclose(still);
     }
+}
+
+// No object of the library's own lives per thread with a destructor to run at the thread's end: the C++ runtime
+// would hold the library loaded for it (after the host's unload, until that thread ends), whichever thread
+// ran the code that made it.
+TEST(LoadedLibrarySymbols, NoPerThreadObjectHoldsTheLibraryAfterItsUnload)
+{
+    const QStringList taken = dynamicSymbols(libraryPath(), true);
+    ASSERT_TRUE(taken.contains(QStringLiteral("PQexec")))
+        << taken.join(' ').toStdString();
+    EXPECT_FALSE(taken.contains(QStringLiteral("__cxa_thread_atexit")));
+    EXPECT_FALSE(taken.contains(QStringLiteral("__cxa_thread_atexit_impl")));
 }

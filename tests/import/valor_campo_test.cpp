@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <thread>
+
 using namespace zorla;
 
 TEST(RetornaCampoDelimitado, AnEmptyFieldIsAnEmptyText)
@@ -110,6 +112,54 @@ TEST(ConverteData, OraclesStringToDateRules)
     } catch (const fmt::ConversionError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("'31/02/2022' não é uma data válida para a máscara 'DD/MM/YYYY'"));
     }
+}
+
+// The reader keeps the elements of the mask read last: masks taking turns, one of more elements than it keeps
+// (punctuation counts), one it does not know and the empty one read each value as they read it alone, on
+// this thread and on another.
+TEST(ConverteData, MasksTakingTurnsReadAsEachReadsAlone)
+{
+    const QString longa = QStringLiteral("DD/MM/YYYY") + QString(70, u' ') + QStringLiteral("HH24:MI");
+    struct Caso {
+        QString valor;
+        QString mascara;
+    };
+    const Caso casos[] = {
+        {"05/02/2025", "DD/MM/YYYY"},
+        {"2025-02-05", "YYYY-MM-DD"},
+        {"05/02/2025" + QString(70, u' ') + "10:30", longa},
+        {"05/02/2025 10:30", longa},
+        {"05/02/2025", "DD/MM/XX"},
+        {"05/02/2025", ""},
+        {"31/02/2025", "DD/MM/YYYY"},
+        {"050225", "DDMMYY"},
+        {"05/02/2025", "dd/mm/yyyy"},
+    };
+    std::vector<std::optional<QDate>> sozinhas;
+    for (const Caso& c : casos) {
+        TentaConverteData(u"01/01/2000", u"MM/DD/YYYY");  // another mask read before
+        sozinhas.push_back(TentaConverteData(c.valor, c.mascara));
+    }
+    EXPECT_EQ(sozinhas[0], QDate(2025, 2, 5));
+    EXPECT_EQ(sozinhas[1], QDate(2025, 2, 5));
+    EXPECT_EQ(sozinhas[2], QDate(2025, 2, 5));
+    EXPECT_EQ(sozinhas[4], std::nullopt);
+    EXPECT_EQ(sozinhas[6], std::nullopt);
+    EXPECT_EQ(sozinhas[8], QDate(2025, 2, 5));
+    const auto emTurnos = [&](std::vector<std::optional<QDate>>& lidas) {
+        for (int volta = 0; volta < 3; ++volta)
+            for (size_t i = 0; i < std::size(casos); ++i) {
+                lidas.push_back(TentaConverteData(casos[i].valor, casos[i].mascara));
+                lidas.push_back(TentaConverteData(casos[i].valor, casos[i].mascara));
+            }
+    };
+    std::vector<std::optional<QDate>> aqui, noOutro;
+    emTurnos(aqui);
+    std::thread outro([&] { emTurnos(noOutro); });
+    outro.join();
+    for (const auto* lidas : {&aqui, &noOutro})
+        for (size_t k = 0; k < lidas->size(); ++k)
+            EXPECT_EQ((*lidas)[k], sozinhas[(k / 2) % std::size(casos)]) << k;
 }
 
 TEST(ConverteValorCampo, ByKindAndUnderBothDecimalSeparators)

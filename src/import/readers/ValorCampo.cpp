@@ -8,6 +8,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace zorla {
@@ -90,25 +92,52 @@ std::optional<std::vector<Passo>> elementos(QStringView mascara)
     return passos;
 }
 
-// The mask's elements, kept for the mask read last: a file converts every value of a field by one mask.
-const std::optional<std::vector<Passo>>& elementosGuardados(QStringView mascara)
+// The mask's elements, kept for the mask read last: a file converts every value of a field by one mask. Kept in
+// plain arrays, which leave nothing to destroy when the thread ends: a thread's object with a destructor would
+// keep the library loaded after the host unloads it. A mask too long for them is read into `lidos` each time.
+std::optional<std::span<const Passo>> elementosGuardados(QStringView mascara, std::optional<std::vector<Passo>>& lidos)
 {
-    thread_local QString ultima;
-    thread_local std::optional<std::vector<Passo>> passos;
-    thread_local bool lida = false;
-    if (!lida || mascara != ultima) {
-        passos = elementos(mascara);
-        ultima = mascara.toString();
-        lida = true;
+    constexpr qsizetype kMaiorMascara = 64;  // each element takes a character at least
+    struct Guardados {
+        char16_t mascara[kMaiorMascara];
+        qsizetype tamanho = -1;  // -1: none read yet
+        bool conhecida = false;  // every element known to the reader
+        Passo passos[kMaiorMascara];
+        size_t quantos = 0;
+    };
+    static_assert(std::is_trivially_destructible_v<Guardados>);
+    thread_local Guardados g;
+    if (mascara.size() > kMaiorMascara) {
+        lidos = elementos(mascara);
+        if (!lidos)
+            return std::nullopt;
+        return std::span<const Passo>(*lidos);
     }
-    return passos;
+    if (g.tamanho != mascara.size() || QStringView(g.mascara, g.tamanho) != mascara) {
+        std::optional<std::vector<Passo>> passos = elementos(mascara);
+        g.tamanho = -1;
+        g.conhecida = passos.has_value();
+        g.quantos = passos ? passos->size() : 0;
+        if (g.quantos > size_t(kMaiorMascara)) {
+            lidos = std::move(passos);
+            return std::span<const Passo>(*lidos);
+        }
+        if (passos)
+            std::copy(passos->begin(), passos->end(), g.passos);
+        std::copy(mascara.utf16(), mascara.utf16() + mascara.size(), g.mascara);
+        g.tamanho = mascara.size();
+    }
+    if (!g.conhecida)
+        return std::nullopt;
+    return std::span<const Passo>(g.passos, g.quantos);
 }
 
 }  // namespace
 
 std::optional<QDate> TentaConverteData(QStringView valor, QStringView mascara)
 {
-    const std::optional<std::vector<Passo>>& passos = elementosGuardados(mascara);
+    std::optional<std::vector<Passo>> lidos;
+    const std::optional<std::span<const Passo>> passos = elementosGuardados(mascara, lidos);
     if (!passos || valor.isEmpty())
         return std::nullopt;
     // Today's month and year fill what the mask leaves out, read only then.
