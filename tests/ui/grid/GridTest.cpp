@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 zorla::test::TestDatabase* DbTest::testDb = nullptr;
 
 using namespace zorla;
@@ -927,6 +929,84 @@ TEST_F(GridTest, AReopenedGridLaysOutAsAFreshOne)
             QApplication::processEvents();
             EXPECT_EQ(layoutOf(*g), layoutOf(*fresca));
         }
+    }
+}
+
+// A grid read again after its fonts changed on the way (a style sheet of the window, of the grid, of the
+// application, of the captions alone; a font of the window, of the captions, a font that only spaces or capitalises
+// its letters) lays out as a grid opened afresh under the same fonts: the widths measured before are not kept.
+TEST_F(GridTest, AGridReadAgainAfterItsFontsChangedLaysOutAsAFreshOne)
+{
+    testDb->exec("create table g_fontes (codigo int, tipo varchar(20), razao varchar(300))");
+    testDb->exec("insert into g_fontes select n, case when n % 7 = 0 then 'Consignação' else 'Compra' end, "
+                 "repeat('R', 10 + n % 50) from generate_series(1, 40) n");
+    QFont grande(QStringLiteral("DejaVu Sans"), 18);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"), 11);
+    QFont maiusculas = QApplication::font();
+    maiusculas.setCapitalization(QFont::AllUppercase);
+    QFont espacada = QApplication::font();
+    espacada.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    struct Caso {
+        const char* nome;
+        std::function<void(QDialog&, DbGrid&)> muda;
+        std::function<void()> desfaz;
+    };
+    const Caso casos[] = {
+        {"the window's style sheet for every widget", [](QDialog& j, DbGrid&) { j.setStyleSheet("* { font-size: 22pt; }"); }, {}},
+        {"the captions' style sheet", [](QDialog& j, DbGrid&) { j.setStyleSheet("QHeaderView { font: bold 20pt; }"); }, {}},
+        {"the grid's style sheet",
+         [](QDialog&, DbGrid& g) { g.setStyleSheet("QTableView { font-family: 'DejaVu Sans Mono'; font-size: 15pt; }"); },
+         {}},
+        {"the application's style sheet", [](QDialog&, DbGrid&) { qApp->setStyleSheet("QTableView { font-size: 19pt; }"); },
+         [] { qApp->setStyleSheet(QString()); }},
+        {"the window's font", [&](QDialog& j, DbGrid&) { j.setFont(grande); }, {}},
+        {"the captions' font", [&](QDialog&, DbGrid& g) { g.horizontalHeader()->setFont(mono); }, {}},
+        {"capitals only", [&](QDialog&, DbGrid& g) { g.setFont(maiusculas); }, {}},
+        {"letters spaced", [&](QDialog&, DbGrid& g) { g.setFont(espacada); }, {}},
+    };
+    const char* sql = "select codigo, tipo, razao from g_fontes order by codigo";
+    const auto monta = [](QDialog& janela, db::DataSource& fonte) {
+        auto* g = new DbGrid(DbGrid::Kind::Table, &janela);
+        (new QVBoxLayout(&janela))->addWidget(g);
+        g->addColumn("CODIGO", "Código", 20);
+        g->addColumn("TIPO", "Tp", 20);
+        g->addColumn("RAZAO", "Razão Social", 40);
+        g->setDataSource(&fonte);
+        janela.resize(700, 260);
+        return g;
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db::Query relida(db.get());
+        relida.setSql(sql);
+        db::DataSource fonteRelida(&relida);
+        QDialog janelaRelida;
+        DbGrid* g = monta(janelaRelida, fonteRelida);
+        janelaRelida.show();
+        relida.open();
+        QApplication::processEvents();
+        const std::vector<int> antes = layoutOf(*g);
+        caso.muda(janelaRelida, *g);
+        QApplication::processEvents();
+        relida.close();
+        relida.open();
+        QApplication::processEvents();
+
+        db::Query nova(db.get());
+        nova.setSql(sql);
+        db::DataSource fonteNova(&nova);
+        QDialog janelaNova;
+        DbGrid* fresca = monta(janelaNova, fonteNova);
+        caso.muda(janelaNova, *fresca);
+        janelaNova.show();
+        QApplication::processEvents();
+        nova.open();
+        QApplication::processEvents();
+        EXPECT_EQ(layoutOf(*g), layoutOf(*fresca));
+        EXPECT_NE(layoutOf(*g), antes) << "the change reaches the widths";
+        if (caso.desfaz)
+            caso.desfaz();
+        QApplication::processEvents();
     }
 }
 
