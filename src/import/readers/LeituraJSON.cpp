@@ -4,16 +4,15 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <functional>
-#include <charconv>
-#include <cstring>
 #include <limits>
+#include <string>
 
 namespace zorla {
 
