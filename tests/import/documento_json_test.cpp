@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace zorla;
 
@@ -164,4 +166,26 @@ TEST(DocumentoJSON, EveryEdgeOfTheGrammarReadsAsItsValuesOrStopsAtItsPlaceWholeA
             EXPECT_EQ(lido, esperado);
         }
     }
+}
+
+TEST(DocumentoJSON, ANumberReadsTheSameUnderAWorkstationLocaleWithADecimalComma)
+{
+    // The application takes the C library's locale from the workstation: a Brazilian one writes numbers with a
+    // comma. The JSON text writes them with a point whatever the workstation: "2.50" is 2,5 and a box number
+    // written 1.0 keeps its point.
+    const std::string antes = setlocale(LC_NUMERIC, nullptr);
+    if (!setlocale(LC_NUMERIC, "pt_BR.UTF-8") && !setlocale(LC_NUMERIC, "pt_BR.utf8"))
+        GTEST_SKIP() << "no pt_BR locale on this machine";
+    const std::vector<bool> comoEscritos{false, true, false, false};
+    std::string lido;
+    try {
+        qsizetype dado = 0;
+        const QByteArray texto = "[{\"a\":2.50,\"b\":1.0,\"c\":1e3,\"d\":-0.25}]";
+        lido = Descreve(LeDocumentoJSON(EmPartes(texto, 1 << 20, dado), -1, nullptr, &comoEscritos));
+    } catch (...) {
+        setlocale(LC_NUMERIC, antes.c_str());
+        throw;
+    }
+    setlocale(LC_NUMERIC, antes.c_str());
+    EXPECT_EQ(lido, "L 1 -1 |2,5~1.0~1000~-0,25");
 }
