@@ -1,7 +1,7 @@
 // The JSON reader's parse stage from any bytes. The first byte chooses the mode:
-//   - even: the rest is the file. It parses or not as nlohmann's own reader says; every kept object's pairs
-//     are counted, and each value converts by a field kind chosen by the second byte or fails with a
-//     conversion error only;
+//   - even: the rest is the file. It parses or not as nlohmann's own reader says, stopping where it does; every
+//     kept object's pairs are counted, and each value converts by a field kind chosen by the second byte or fails
+//     with a conversion error only;
 //   - odd: the rest drives a generator of an array of objects (few keys, so duplicates are frequent; texts,
 //     numbers, literals and nested values written with odd spacing). The pairs read must be the pairs
 //     written: every one, in order, duplicates kept, nested values as written, numbers with their digits as
@@ -85,6 +85,28 @@ void emPecas(const QByteArray& texto, std::size_t size, const zorla::DocumentoJS
             require(doc.bytes(o, k) == inteiro->bytes(o, k), QStringLiteral("a pair's text in pieces is the whole's"));
 }
 
+// Where nlohmann's own reader stops on a text: the bytes it read, -1 when it parses.
+struct Parada : nlohmann::json_sax<nlohmann::json> {
+    qint64 posicao = -1;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t p, const std::string&, const nlohmann::detail::exception&) override
+    {
+        posicao = qint64(p);
+        return false;
+    }
+};
+
 void bruto(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray texto(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -95,6 +117,13 @@ void bruto(const std::uint8_t* data, std::size_t size)
     } catch (const zorla::ErroSintaxeJSON& e) {
         require(!aceito, QStringLiteral("nlohmann accepts what the reader refused"));
         require(e.linha >= 1 && e.coluna >= 1, QStringLiteral("no place for the syntax error"));
+        // The place is the one nlohmann's reader stops at.
+        Parada parada;
+        nlohmann::json::sax_parse(texto.begin(), texto.end(), &parada);
+        Pecas todo{texto, std::max<qsizetype>(1, texto.size())};
+        const auto [linha, coluna] = zorla::LugarNoTextoJSON(
+            std::ref(todo), std::clamp<qint64>(parada.posicao, 1, std::max<qsizetype>(1, texto.size())));
+        require(linha == e.linha && coluna == e.coluna, QStringLiteral("the syntax error's place is not nlohmann's"));
         emPecas(texto, size, nullptr, &e);
         return;
     }

@@ -219,6 +219,43 @@ protected:
 // Each reader refused by a line near the end of its file: by its structure, by a mixing of encodings, by an object
 // out of the layout's shape. The rows, the box and the bar's range are the whole reading's; the file is never
 // loaded whole.
+TEST(TextoEmPartesTest, LongTextsCountTheirLinesAsTheirWholeBytesDo)
+{
+    // Lines of every length up to a few words of eight bytes, ended by LF, CR or CR LF, plain or with a UTF-8
+    // character; a Windows-1252 byte on a late line makes the file a mixing, named by that line.
+    const char* const fins[] = {"\n", "\r", "\r\n"};
+    for (int variante = 0; variante < 6; ++variante) {
+        QByteArray bytes;
+        for (int linha = 0; linha < 400; ++linha) {
+            const int largura = (linha * 7 + variante * 3) % 29;
+            for (int c = 0; c < largura; ++c)
+                bytes += char('a' + (linha + c) % 26);
+            if (variante % 2 == 1 && linha % 37 == 5)
+                bytes += "\xC3\xA7";
+            bytes += fins[(linha / (variante + 1)) % 3];
+        }
+        if (variante >= 3)
+            bytes += "x\xE7y\n";
+        SCOPED_TRACE(variante);
+        const std::optional<qsizetype> misturada = LinhaForaDoUtf8(bytes);
+        ASSERT_EQ(misturada.has_value(), variante == 3 || variante == 5);
+        for (const qsizetype parte : {4, 13, 4096}) {
+            SCOPED_TRACE(parte);
+            LinhasEmPartes emPartes(DaMemoria(bytes), parte);
+            while (emPartes.Proxima()) {
+            }
+            EXPECT_EQ(emPartes.texto().ForaDoUtf8(), misturada);
+            if (misturada)
+                continue;
+            TextoJSONEmPartes json(DaMemoria(bytes), parte);
+            QByteArray texto;
+            for (QByteArrayView p = json.Proxima(); !p.isEmpty(); p = json.Proxima())
+                texto += p;
+            EXPECT_EQ(json.Linhas(), ContaLinhasUtf8(texto));
+        }
+    }
+}
+
 TEST_F(LeituraEmPartesTest, AFileItsLinesRefuseIsRefusedAsBeforeWithoutBeingLoaded)
 {
     const QString minimo = C("Não possui a quantidade mínima de caracteres necessários.");

@@ -16,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <clocale>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -648,5 +650,43 @@ TEST_F(LeituraFixaJsonTest, AJsonFileSentWhileItIsParsedStoresTheTextTheParseRea
         EXPECT_EQ(scalar("select arquivo from zorla_ven.importacao_produto_arquivo where id_importacao_produto = "
                          + std::to_string(id)),
                   (guardado + C("\r\n")).toStdString());
+    }
+}
+
+TEST_F(LeituraFixaJsonTest, AWorkstationWritingADecimalCommaStoresAndShowsWhatAnyOtherDoes)
+{
+    // The application takes the C library's locale from the workstation: a Brazilian one writes numbers with a
+    // comma. What a JSON file's numbers store, and what a refused one shows in the list, must not follow it.
+    const qint64 idLayout = layout(u'J', {{C("NUMERO_CAIXA"), C("XXXXXXXXXX")}, {C("CODIGO_PRODUTO"), C("XXXX")},
+                                          {C("PESO"), C("9999.99")}, {C("PESO_BRUTO"), C("999,99")},
+                                          {C("CODIGO_SIF"), C("XXXXXX")}});
+    const std::string antes = setlocale(LC_ALL, nullptr);
+    struct Volta {
+        std::string locale;
+        ~Volta() { setlocale(LC_ALL, locale.c_str()); }
+    } volta{antes};
+    for (const char* local : {"C", "pt_BR.UTF-8"}) {
+        SCOPED_TRACE(local);
+        if (!setlocale(LC_ALL, local))
+            GTEST_SKIP() << "no " << local << " locale on this machine";
+        seed->exec(C("update zorla_ven.importacao_produto set status = 'C' where status <> 'C'"), {});
+        // A box written as a number with a fraction keeps its point; weights keep their values.
+        const QString numero = caixa().mid(1) + C(".0");
+        const qint64 id = importacao();
+        const Resultado r = le(json(C("[{\"a\": %1, \"b\": \"A100\", \"c\": 2.50, \"d\": 1.5e1, \"e\": 2.50}]")
+                                        .arg(numero)),
+                               id, idLayout, u'J');
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'\n').toStdString();
+        EXPECT_TRUE(r.linhas.isEmpty()) << r.linhas.join(u'\n').toStdString();
+        EXPECT_EQ(coluna(id, "numero_caixa || ' ' || peso_liquido || ' ' || peso_bruto || ' ' || codigo_sif"),
+                  numero.toStdString() + " 2.5 0.15 2,5");
+        // A weight past its mask: the row shows the number as any workstation reads it.
+        const qint64 recusada = importacao();
+        const Resultado p = le(json(C("[{\"a\": \"%1\", \"b\": \"A100\", \"c\": 12345.50, \"d\": 1, \"e\": \"x\"}]")
+                                        .arg(caixa())),
+                               recusada, idLayout, u'J');
+        EXPECT_EQ(p.linhas, QStringList{C("1|PESO|12345.5|O valor do campo PESO passa do maior número que a sua máscara "
+                                          "(9999.99) comporta.")});
+        EXPECT_EQ(arquivos(recusada), "0");
     }
 }

@@ -20,6 +20,39 @@ inline bool TemByte(std::uint64_t w, unsigned char b)
     return ((x - kUns) & ~x & kAltos) != 0;
 }
 
+// How many of the eight bytes of `w` are the byte `b`.
+inline int QuantosBytes(std::uint64_t w, unsigned char b)
+{
+    // A byte of x is 0 where w holds b: the high bit of each byte of z says so, with no carry between bytes; the
+    // multiplication sums those bits into the top byte.
+    constexpr std::uint64_t kBaixos = kUns * 0x7F;
+    const std::uint64_t x = w ^ (kUns * b);
+    const std::uint64_t z = ~(((x & kBaixos) + kBaixos) | x | kBaixos);
+    return int(((z >> 7) * kUns) >> 56);
+}
+
+// The same for eight bytes all below 0x80 and `b` below 0x80: adding 0x7F to a byte of x sets its high bit unless it
+// is 0, with no carry into the next.
+inline int QuantosBytesAscii(std::uint64_t w, unsigned char b)
+{
+    const std::uint64_t x = w ^ (kUns * b);
+    return int((((~(x + kUns * 0x7F) & kAltos) >> 7) * kUns) >> 56);
+}
+
+// How many bytes of [d, d + n) are the byte `b`, eight at a time.
+qsizetype ContaBytes(const char* d, qsizetype n, unsigned char b)
+{
+    qsizetype total = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, d + i, 8);
+        total += QuantosBytes(w, b);
+    }
+    for (; i < n; ++i)
+        total += static_cast<unsigned char>(d[i]) == b ? 1 : 0;
+    return total;
+}
+
 // How many bytes a UTF-8 sequence led by `b` has; 0 for a byte that leads none.
 inline int TamanhoSequencia(unsigned char b)
 {
@@ -86,7 +119,10 @@ void TextoEmPartes::confere(const char* d, qsizetype n)
         if (i + 8 <= n) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
-            if (!(w & kAltos) && (primeiraInvalida_ || (!TemByte(w, '\n') && !TemByte(w, '\r')))) {
+            // Eight ASCII bytes at once: their LFs counted, unless a CR among them needs the byte after it.
+            if (!(w & kAltos) && (primeiraInvalida_ || !TemByte(w, '\r'))) {
+                if (!primeiraInvalida_)
+                    linha_ += QuantosBytesAscii(w, '\n');
                 i += 8;
                 continue;
             }
@@ -377,7 +413,7 @@ QByteArrayView TextoJSONEmPartes::Proxima()
     if (crPendente_ && d[0] != '\n')
         ++quebras_;
     crPendente_ = false;
-    quebras_ += qsizetype(std::count(d, d + n, '\n'));
+    quebras_ += ContaBytes(d, n, '\n');
     for (const char* cr = static_cast<const char*>(std::memchr(d, '\r', size_t(n))); cr;
          cr = static_cast<const char*>(std::memchr(cr + 1, '\r', size_t(d + n - cr - 1)))) {
         if (cr + 1 == d + n)

@@ -8,8 +8,10 @@
 // (TextoNumeroJSON: a whole number as its digits at any size); "true", "false" and "null"; an
 // object or an array as its JSON text as written in the file.
 //
-// The parse is nlohmann-json's SAX reader, which keeps order and duplicates; it needs no recursion, so a
-// deeply nested value cannot exhaust the stack.
+// The parse is strict RFC 8259 JSON and takes and refuses what nlohmann-json's reader does, stopping at the same
+// byte; it scans the text in place (runs of a string's plain bytes, blanks and digits at once) and writes a kept
+// string's characters straight to the texts. It needs no recursion, so a deeply nested value cannot exhaust the
+// stack.
 
 #include "platform/Error.h"
 #include "platform/format/Text.h"
