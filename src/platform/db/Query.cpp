@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -421,6 +425,57 @@ QDateTime parseVerboseTimestamp(const char* t, int n)
     return makeDateTime(gregorianDate(y, m, digits(day.data(), 2)), tm.isValid() ? tm : QTime::fromMSecsSinceStartOfDay(0));
 }
 
+// The two digits at t as a number; false when either is not a digit (a NUL included, so that a text read this
+// way is never read past its end).
+bool twoDigits(const char* t, int& value)
+{
+    const unsigned a = unsigned(static_cast<unsigned char>(t[0])) - unsigned('0');
+    if (a > 9)
+        return false;
+    const unsigned b = unsigned(static_cast<unsigned char>(t[1])) - unsigned('0');
+    if (b > 9)
+        return false;
+    value = int(a * 10 + b);
+    return true;
+}
+
+// The ISO style's timestamp without a zone, "yyyy-mm-dd hh:mm:ss" with a fraction of up to six digits, in the
+// years 1 to 9999, straight from libpq's NUL-terminated text to its milliseconds since the epoch: the same reading
+// parseTimestamp gives (a day number from the fields, the fraction's first three digits), without building the
+// QDate and the QTime on the way. False, for parseTimestamp to read, for any other text (a zone, " BC", a year of
+// other than four digits, "infinity") and for fields out of range.
+bool isoTimestampMSecs(const char* t, qint64& msecs)
+{
+    int c = 0, yy = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!twoDigits(t, c) || !twoDigits(t + 2, yy) || t[4] != '-' || !twoDigits(t + 5, m) || t[7] != '-'
+        || !twoDigits(t + 8, d) || t[10] != ' ' || !twoDigits(t + 11, h) || t[13] != ':' || !twoDigits(t + 14, mi)
+        || t[16] != ':' || !twoDigits(t + 17, s))
+        return false;
+    int ms = 0;
+    if (t[19] == '.') {
+        int i = 20, scale = 100;
+        for (; t[i] >= '0' && t[i] <= '9'; ++i, scale /= 10)
+            if (i < 23)
+                ms += (t[i] - '0') * scale;
+        if (i == 20 || i > 26 || t[i] != '\0')
+            return false;
+    } else if (t[19] != '\0') {
+        return false;
+    }
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int y = c * 100 + yy;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || h > 23 || mi > 59 || s > 59)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDaysInMonth[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    // The day number as gregorianDate counts it; 2440588 is 1970-01-01's.
+    const qint64 a = (14 - m) / 12, yyy = qint64(y) + 4800 - a, mm = m + 12 * a - 3;
+    const qint64 jd = d + (153 * mm + 2) / 5 + 365 * yyy + yyy / 4 - yyy / 100 + yyy / 400 - 32045;
+    msecs = (jd - 2440588) * 86400000 + ((h * 60 + mi) * 60 + s) * 1000 + ms;
+    return true;
+}
+
 QDateTime parseTimestamp(const char* t, int n, bool mdy)
 {
     if (n > 0 && !(t[0] >= '0' && t[0] <= '9'))
@@ -519,12 +574,23 @@ QVariant decode(Decoding kind, const char* s, bool mdy)
         return variantOf(parseInt(s));
     case Decoding::Float:
         return variantOf(parseDouble(s));
-    case Decoding::Date:
+    case Decoding::Date: {
+        // The ISO style's "yyyy-mm-dd" and nothing after it (no " BC"), read without measuring the text first.
+        int c = 0, yy = 0, m = 0, d = 0;
+        if (twoDigits(s, c) && twoDigits(s + 2, yy) && s[4] == '-' && twoDigits(s + 5, m) && s[7] == '-'
+            && twoDigits(s + 8, d) && s[10] == '\0')
+            return variantOf(gregorianDate(c * 100 + yy, m, d));
         return variantOf(parseDate(s, int(std::strlen(s)), mdy));
+    }
     case Decoding::Time:
         return variantOf(parseTime(s, int(std::strlen(s))));
-    case Decoding::Timestamp:
+    case Decoding::Timestamp: {
+        // A reading at UTC built from its milliseconds is the one built from its date and time (makeDateTime).
+        qint64 msecs = 0;
+        if (isoTimestampMSecs(s, msecs))
+            return variantOf(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
         return variantOf(parseTimestamp(s, int(std::strlen(s)), mdy));
+    }
     case Decoding::Bytea:
         return byteaValue(s);
     case Decoding::Text:
@@ -537,8 +603,39 @@ QVariant decode(Decoding kind, const char* s, bool mdy)
 // replaced, for a text with other characters.
 bool widenAscii(const char* s, int n, QString& into)
 {
-    into.resize(n);
+    // A column of one width (codes, hashes, flags) writes over a string of that size already: no call to size it.
+    if (n == 0 || into.size() != n)
+        into.resize(n);
     char16_t* out = reinterpret_cast<char16_t*>(into.data());
+#if defined(__SSE2__)
+    // Whole blocks of 16 bytes, then the last 16 again (overlapping the ones written, with the same characters);
+    // a text of 8 to 15 bytes as its first 8 and its last 8. No byte outside the text is read.
+    const auto block16 = [](const char* from, char16_t* to) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (_mm_movemask_epi8(v) != 0)
+            return false;
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(v, zero));
+        return true;
+    };
+    const auto block8 = [](const char* from, char16_t* to) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+        if (_mm_movemask_epi8(v) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        return true;
+    };
+    if (n >= 16) {
+        int i = 0;
+        for (; i + 16 <= n; i += 16)
+            if (!block16(s + i, out + i))
+                return false;
+        return i == n || block16(s + n - 16, out + n - 16);
+    }
+    if (n >= 8)
+        return block8(s, out) && block8(s + n - 8, out + n - 8);
+#endif
     unsigned char high = 0;
     // In blocks of 16, checked after each: a text with other characters stops at its first block.
     int i = 0;

@@ -1198,6 +1198,49 @@ TEST_F(QueryTest, TextsRepeatedOrNotInAColumnReadAsWrittenAndStayApart)
         check(row);
 }
 
+TEST_F(QueryTest, TextsOfEveryLengthReadAsWrittenWhereverTheirFirstCharacterBeyondAsciiStands)
+{
+    // Texts of 0 to 48 bytes, each plain and then with a character beyond ASCII ("é", two bytes) or the last ASCII
+    // one (DEL) at each of its places, read one after the other as a screen reads them, letting each value go:
+    // texts of one length follow each other, and then one of another length. Each against the text built apart.
+    const QByteArray alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.,;:!?";
+    std::vector<QString> expected;
+    QStringList rows;
+    for (int n = 0; n <= 48; ++n)
+        for (int p = -1; p < n; ++p)
+            for (const char* odd : {"é", "\x7f"}) {
+                if (p < 0 && odd[0] == '\x7f')
+                    continue;
+                QByteArray text = alphabet.mid(n % 7, n);
+                if (p >= 0)
+                    text = text.left(p) + odd + text.mid(p + (odd[0] == '\x7f' ? 1 : 2));
+                expected.push_back(QString::fromUtf8(text));
+                rows << QStringLiteral("(%1, convert_from(decode('%2', 'hex'), 'UTF8'))")
+                            .arg(expected.size() - 1)
+                            .arg(QString::fromLatin1(text.toHex()));
+            }
+    Query q(db.get());
+    q.setSql("select t, t::varchar as v from (values " + rows.join(", ") + ") x(i, t) order by i");
+    q.open();
+    size_t row = 0;
+    for (; !q.eof(); q.next(), ++row) {
+        ASSERT_LT(row, expected.size());
+        for (const char16_t* name : {u"t", u"v"}) {
+            const QVariant got = q.field(name).value();
+            ASSERT_EQ(got.typeId(), QMetaType::QString);
+            ASSERT_EQ(got.toString(), expected[row]) << row;
+            ASSERT_EQ(got.toString().size(), expected[row].size()) << row;
+        }
+    }
+    EXPECT_EQ(row, expected.size());
+    // Kept by the reader, each still holds its own text.
+    QVariantList kept;
+    for (int i = 0; i < int(expected.size()); ++i)
+        kept << q.valueAt(i, 0);
+    for (int i = 0; i < int(expected.size()); ++i)
+        ASSERT_EQ(kept[i].toString(), expected[size_t(i)]) << i;
+}
+
 TEST_F(QueryTest, DecimalsBeyondADoubleReadAsInfinityOrZeroWithTheirSign)
 {
     // Too large: infinite; too small: zero, keeping the sign; at the edges of the range, the nearest double.
@@ -1302,6 +1345,70 @@ TEST_F(QueryTest, DatesBeforeChristAndPastTheYear9999ReadAsTheServerCountsTheirD
     q.open();
     EXPECT_EQ(q.field(u"idos").value().toDate(), QDate(-44, 3, 15));
     EXPECT_EQ(q.field(u"um").value().toDate(), QDate(-1, 1, 1));
+}
+
+TEST_F(QueryTest, TimestampsAndDatesReadTheSameInTheIsoStyleAsInTheOthersAndAsTheirParts)
+{
+    // Twenty thousand days and times of day spread over the years 1 to 9999, their fractions of none to six digits, with
+    // the edges the server may write beside them (before Christ, past 9999, the infinities, zones, NULL): each
+    // reading in the ISO style is the one the SQL and German styles give of the same value, and the one built from
+    // the day and the time the server counts for it.
+    const char* sql =
+        "select t, t::date as d, to_char(t, 'J')::int8 as dia, to_char(t, 'HH24:MI:SS.MS') as hora from ("
+        "select timestamp '0001-01-01 00:00:00' + i * interval '182 days 05:07:11' "
+        "+ ((i * 7919) % 1000000 / (10 ^ (i % 7))::int * (10 ^ (i % 7))::int) * interval '1 microsecond' as t "
+        "from generate_series(0, 20000) i "
+        "union all select unnest(array[timestamp '0001-01-01 00:00:00', '9999-12-31 23:59:59.999999', "
+        "'2000-02-29 12:00:00.5', '1900-02-28 23:59:59.000001', '2024-12-31 00:00:00.01']) "
+        "union all select unnest(array[timestamp '0044-03-15 12:30:45.25 BC', '10000-01-01 00:00:01', "
+        "'infinity', '-infinity', null])) x";
+    std::vector<QVariant> iso, isoDates;
+    for (const char* style : {"ISO, DMY", "SQL, DMY", "German"}) {
+        SCOPED_TRACE(style);
+        exec(std::string("set datestyle = '") + style + "'");
+        Query q(db.get());
+        q.setSql(sql);
+        q.open();
+        size_t row = 0;
+        for (; !q.eof(); q.next(), ++row) {
+            const QVariant v = q.field(u"t").value();
+            const QVariant date = q.field(u"d").value();
+            if (iso.size() <= row) {
+                iso.push_back(v);
+                isoDates.push_back(date);
+            } else {
+                ASSERT_EQ(date.typeId(), isoDates[row].typeId());
+                ASSERT_EQ(date.isNull(), isoDates[row].isNull());
+                ASSERT_EQ(date.toDate(), isoDates[row].toDate());
+                ASSERT_EQ(date.toDate().isValid(), isoDates[row].toDate().isValid());
+                SCOPED_TRACE(q.field(u"t").asString().toStdString());
+                ASSERT_EQ(v.typeId(), iso[row].typeId());
+                ASSERT_EQ(v.isNull(), iso[row].isNull());
+                const QDateTime a = v.toDateTime(), b = iso[row].toDateTime();
+                ASSERT_EQ(a.isValid(), b.isValid());
+                ASSERT_EQ(a, b);
+                ASSERT_EQ(a.date(), b.date());
+                ASSERT_EQ(a.time(), b.time());
+                ASSERT_EQ(a.timeSpec(), b.timeSpec());
+                ASSERT_EQ(a.toString(Qt::ISODateWithMs), b.toString(Qt::ISODateWithMs));
+            }
+            if (q.field(u"dia").isNull() || q.field(u"hora").asString().isEmpty())
+                continue;
+            const QDate day = QDate::fromJulianDay(q.field(u"dia").asInteger());
+            const QTime time = QTime::fromString(q.field(u"hora").asString(), QStringLiteral("HH:mm:ss.zzz"));
+            ASSERT_TRUE(time.isValid());
+            const QDateTime got = v.toDateTime();
+            ASSERT_EQ(v.typeId(), QMetaType::QDateTime);
+            ASSERT_EQ(got, makeDateTime(day, time)) << q.field(u"t").asString().toStdString();
+            ASSERT_EQ(got.date(), day);
+            ASSERT_EQ(got.time(), time);
+            ASSERT_EQ(got.timeSpec(), Qt::UTC);
+            ASSERT_EQ(date.typeId(), QMetaType::QDate);
+            ASSERT_EQ(date.toDate(), day);
+        }
+        EXPECT_EQ(row, size_t(20001 + 5 + 5));
+    }
+    EXPECT_TRUE(iso.back().isNull());
 }
 
 TEST_F(QueryTest, PacketsReadDatesInTheStyleTheServerWroteThemIn)
