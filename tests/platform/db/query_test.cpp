@@ -1200,18 +1200,20 @@ TEST_F(QueryTest, TextsRepeatedOrNotInAColumnReadAsWrittenAndStayApart)
 
 TEST_F(QueryTest, TextsOfEveryLengthReadAsWrittenWhereverTheirFirstCharacterBeyondAsciiStands)
 {
-    // Texts of 0 to 48 bytes, each plain and then with a character beyond ASCII ("é", two bytes) or the last ASCII
+    // Texts of 48 bytes down to none, each plain and then with a character beyond ASCII ("é", two bytes) or the last ASCII
     // one (DEL) at each of its places, read one after the other as a screen reads them, letting each value go:
     // texts of one length follow each other, and then one of another length. Each against the text built apart.
     const QByteArray alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.,;:!?";
     std::vector<QString> expected;
     QStringList rows;
-    for (int n = 0; n <= 48; ++n)
+    // Longest first: the empty text, last, is one a column's string cannot be written over.
+    for (int n = 48; n >= 0; --n)
         for (int p = -1; p < n; ++p)
             for (const char* odd : {"é", "\x7f"}) {
                 if (p < 0 && odd[0] == '\x7f')
                     continue;
-                QByteArray text = alphabet.mid(n % 7, n);
+                // Each text other than the one before it, wherever they differ.
+                QByteArray text = alphabet.mid(int(expected.size() % 19), n);
                 if (p >= 0)
                     text = text.left(p) + odd + text.mid(p + (odd[0] == '\x7f' ? 1 : 2));
                 expected.push_back(QString::fromUtf8(text));
