@@ -1413,6 +1413,147 @@ TEST_F(QueryTest, TimestampsAndDatesReadTheSameInTheIsoStyleAsInTheOthersAndAsTh
     EXPECT_TRUE(iso.back().isNull());
 }
 
+TEST_F(QueryTest, TimestampsWithAndWithoutZoneReadAsTheSessionsClockShowsThemInEveryZoneAndStyle)
+{
+    // The same instants, as a timestamp and as a timestamp with zone, read in every style and in zones of whole,
+    // half and three-quarter hours on either side of UTC, over daylight saving changes and the local mean times
+    // of old years (offsets with seconds): each reading is the day and time of the clock the server counts for it
+    // (its Julian day, its hours to the millisecond), at UTC, and the timestamp's is the same in every style.
+    const char* sql =
+        "select t, t::timestamptz as tz, to_char(t, 'J')::int8 as dia, to_char(t, 'HH24:MI:SS.MS') as hora, "
+        "to_char(t::timestamptz, 'J')::int8 as dia_tz, to_char(t::timestamptz, 'HH24:MI:SS.MS') as hora_tz from ("
+        "select timestamp '0001-01-01 00:00:00' + i * interval '1826 days 07:13:17' "
+        "+ ((i * 7919) % 1000000 / (10 ^ (i % 7))::int * (10 ^ (i % 7))::int) * interval '1 microsecond' as t "
+        "from generate_series(0, 2000) i "
+        "union all select timestamp '2026-02-28 23:30:00' + i * interval '30 minutes' from generate_series(0, 96) i "
+        "union all select timestamp '2025-10-31 22:45:00.123456' + i * interval '15 minutes' from generate_series(0, 400) i "
+        "union all select unnest(array[timestamp '2024-02-29 23:59:59.999999', '2000-02-29 00:00:00.1', "
+        "'1900-03-01 00:00:00.01', '9999-12-31 23:59:59.999', '1970-01-01 00:00:00', '1969-12-31 23:59:59.999999'])) x";
+    std::vector<QDateTime> plain;
+    for (const char* zone : {"UTC", "America/Sao_Paulo", "America/Noronha", "Asia/Kolkata", "America/St_Johns",
+                             "Asia/Kathmandu", "Pacific/Chatham", "Europe/Lisbon"})
+        for (const char* style : {"ISO, DMY", "ISO, MDY", "SQL, DMY", "SQL, MDY", "Postgres, DMY", "Postgres, MDY", "German"}) {
+            SCOPED_TRACE(std::string(zone) + " / " + style);
+            exec(std::string("set timezone = '") + zone + "'; set datestyle = '" + style + "'");
+            Query q(db.get());
+            q.setSql(sql);
+            q.open();
+            size_t row = 0;
+            for (; !q.eof(); q.next(), ++row) {
+                const QVariant t = q.field(u"t").value(), tz = q.field(u"tz").value();
+                ASSERT_EQ(t.typeId(), QMetaType::QDateTime);
+                ASSERT_EQ(tz.typeId(), QMetaType::QDateTime);
+                const QDateTime want = makeDateTime(QDate::fromJulianDay(q.field(u"dia").asInteger()),
+                                                    QTime::fromString(q.field(u"hora").asString(), QStringLiteral("HH:mm:ss.zzz")));
+                const QDateTime wantTz = makeDateTime(QDate::fromJulianDay(q.field(u"dia_tz").asInteger()),
+                                                      QTime::fromString(q.field(u"hora_tz").asString(), QStringLiteral("HH:mm:ss.zzz")));
+                ASSERT_TRUE(want.isValid() && wantTz.isValid());
+                const QDateTime got = t.toDateTime(), gotTz = tz.toDateTime();
+                ASSERT_EQ(got, want) << q.field(u"t").asString().toStdString();
+                ASSERT_EQ(got.timeSpec(), Qt::UTC);
+                ASSERT_EQ(got.toString(Qt::ISODateWithMs), want.toString(Qt::ISODateWithMs));
+                ASSERT_EQ(gotTz, wantTz) << q.field(u"tz").asString().toStdString();
+                ASSERT_EQ(gotTz.timeSpec(), Qt::UTC);
+                ASSERT_EQ(gotTz.date(), wantTz.date());
+                ASSERT_EQ(gotTz.time(), wantTz.time());
+                if (plain.size() <= row)
+                    plain.push_back(got);
+                else
+                    ASSERT_EQ(got, plain[row]);
+            }
+            EXPECT_EQ(row, size_t(2001 + 97 + 401 + 6));
+        }
+}
+
+TEST_F(QueryTest, TextsKeptByTheReaderStayTheirsWhileTheColumnMovesThroughTextsOfTheSameLength)
+{
+    // Runs of texts of one length (around the widths read eight and sixteen bytes at a time, and long ones), plain
+    // or with a character beyond ASCII at their start, middle or end: every other value is kept by the reader (as a
+    // variant, as a string, in a list), the others let go, and each kept value still holds its own text at the end.
+    struct Kept {
+        QVariant variant;
+        QString text;
+        QString expected;
+    };
+    std::vector<Kept> kept;
+    QStringList keptList, keptListExpected;
+    for (const int n : {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 31, 32, 33, 47, 48, 49, 100, 4097}) {
+        SCOPED_TRACE(n);
+        QStringList rows;
+        std::vector<QString> expected;
+        for (int i = 0; i < 12; ++i) {
+            QString text(n, QChar(u'a' + i));
+            if (i % 4 == 1)
+                text[0] = u'ç';
+            else if (i % 4 == 2)
+                text[n / 2] = u'é';
+            else if (i % 4 == 3)
+                text[n - 1] = u'ã';
+            expected.push_back(text);
+            rows << QStringLiteral("(%1, '%2')").arg(i).arg(text);
+        }
+        Query q(db.get());
+        q.setSql("select t from (values " + rows.join(", ") + ") x(i, t) order by i");
+        q.open();
+        for (int row = 0; !q.eof(); q.next(), ++row) {
+            ASSERT_EQ(q.field(u"t").asString(), expected[size_t(row)]) << row;
+            if (row % 3 == 0)
+                kept.push_back({q.field(u"t").value(), QString(), expected[size_t(row)]});
+            else if (row % 3 == 1)
+                kept.push_back({QVariant(), q.field(u"t").asString(), expected[size_t(row)]});
+            else {
+                keptList << q.field(u"t").value().toString();
+                keptListExpected << expected[size_t(row)];
+            }
+            // Read again and let go, as a grid repainting the row does.
+            ASSERT_EQ(q.field(u"t").value().toString().size(), expected[size_t(row)].size());
+        }
+        for (const Kept& k : kept) {
+            ASSERT_EQ(k.variant.isValid() ? k.variant.toString() : k.text, k.expected);
+        }
+        ASSERT_EQ(keptList, keptListExpected);
+    }
+}
+
+TEST(QueryEncoding, BytesBeyondAsciiOfADatabaseThatDoesNotCheckThemReadAsTheUtf8DecoderReadsThem)
+{
+    // A database in SQL_ASCII, reached by a session that asks for its bytes as they were stored (the server checks
+    // them only for a session in UTF8): a text with a byte that starts no UTF-8 character, or a character cut at
+    // its end, at each place of texts of 1 to 40 bytes, reads as the UTF-8 decoder reads the same bytes, between
+    // plain texts of the same and other lengths.
+    zorla::test::TestDatabase ascii("SQL_ASCII");
+    auto host = ascii.connect();
+    Database db;
+    db.adopt(host.get());
+    std::vector<QByteArray> bytes;
+    QStringList rows;
+    for (int n = 1; n <= 40; ++n)
+        for (int p = -1; p < n; ++p)
+            for (const char* odd : {"\xe9", "\xc3", "\xff", "\x80"}) {
+                if (p < 0 && odd[0] != '\xe9')
+                    continue;
+                QByteArray text = QByteArray("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH").mid(int(bytes.size() % 5), n);
+                if (p >= 0)
+                    text[p] = odd[0];
+                rows << QStringLiteral("(%1, decode('%2', 'hex'))").arg(bytes.size()).arg(QString::fromLatin1(text.toHex()));
+                bytes.push_back(text);
+            }
+    zorla::test::execOrThrow(host.get(), "create temporary table bytes_as_stored (i int, t text)");
+    for (qsizetype i = 0; i < rows.size(); i += 500)
+        zorla::test::execOrThrow(host.get(), ("insert into bytes_as_stored select i, convert_from(b, 'SQL_ASCII') from (values "
+                                              + rows.mid(i, 500).join(", ") + ") x(i, b)").toStdString());
+    zorla::test::execOrThrow(host.get(), "set client_encoding = 'SQL_ASCII'");
+    Query q(&db);
+    q.setSql("select t from bytes_as_stored order by i");
+    q.open();
+    size_t row = 0;
+    for (; !q.eof(); q.next(), ++row) {
+        ASSERT_LT(row, bytes.size());
+        ASSERT_EQ(q.field(u"t").asString(), QString::fromUtf8(bytes[row])) << bytes[row].toHex().toStdString();
+    }
+    EXPECT_EQ(row, bytes.size());
+}
+
 TEST_F(QueryTest, PacketsReadDatesInTheStyleTheServerWroteThemIn)
 {
     // Each packet is written in the style the session has when it is read: one changed after the open counts
