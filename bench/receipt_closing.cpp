@@ -7,6 +7,7 @@
 // at most 1.5 of its set statements (the median of the rounds' ratios: each round measures the screen and the
 // set statements back to back, which goes first in turns). Beside each ratio against the set statements, the
 // share of the screen's time each of its statements took on the server (pg_stat_statements), and the rest.
+// Beside them, the waits for the server of each (its round trips), a count the load does not move.
 // Then the time per box of the closing and of the undo at 500, 2,000 and 20,000 boxes, medians of three
 // rounds (target: at 20,000 at most 1.2 times that at 500), and once a failure at the middle box of a
 // 5,000-box closing (a trigger that raises): nothing written, the order open. Printed one figure a line, the
@@ -15,6 +16,7 @@
 // builds out of erpdb/schema (ZORLA_BENCH_TEMPLATE).
 #include "host/LibraryEntry.h"
 #include "platform/Error.h"
+#include "platform/db/Database.h"
 #include "platform/ui/LibraryApp.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalDriver.h"
@@ -66,8 +68,12 @@ PGconn* conecta(const std::string& banco)
     return c;
 }
 
+// The baselines' waits for the server: each statement sent alone waits for its answer.
+quint64 idasBase = 0;
+
 PGresult* confere(PGconn* c, PGresult* r, const std::string& sql)
 {
+    ++idasBase;
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         fprintf(stderr, "%s\n%s", sql.c_str(), PQresultErrorMessage(r));
@@ -169,9 +175,9 @@ public:
 
     // Closes (or undoes) the order from its detail: the time of the button's handler, in ms. With falha,
     // the handler must fail, and its message goes there. The statements the handler runs are added to
-    // comandos when given.
+    // comandos when given, and its waits for the server to idas.
     double clica(const QString& pergunta, int ordem = kOrdem, QString* falha = nullptr,
-                 benchpg::TempoDosComandos* comandos = nullptr)
+                 benchpg::TempoDosComandos* comandos = nullptr, quint64* idas = nullptr)
     {
         auto lista = TF_Global_Form5::create<TF_OrdemRecebimento>(ui::LibraryApp::instance().ownerWindow());
         lista->show();
@@ -185,6 +191,8 @@ public:
             mensagens_.expectQuestion(ui::Button::Yes, pergunta);
             if (comandos)
                 comandos->zera();
+            const db::Database& banco = detalhe.Q_Transacao.database();
+            const quint64 idas0 = banco.roundTrips();
             QElapsedTimer t;
             t.start();
             try {
@@ -201,6 +209,8 @@ public:
                 *falha = e.message();
             }
             ms = double(t.nsecsElapsed()) / 1e6;
+            if (idas)
+                *idas = banco.roundTrips() - idas0;
             if (comandos)
                 comandos->soma();
         });
@@ -475,20 +485,26 @@ void EncerramentoRecepcao(benchmark::State& state)
     benchpg::TempoDosComandos telaEncerra(bare, true), telaDesfaz(bare, true), conjuntoEncerra(bare, true),
         conjuntoDesfaz(bare, true);
     std::vector<double> tela_, laco_, conjunto_, desfaz_, desfazLaco_, desfazConjunto_;
+    // The waits for the server of each (the last round's): a count that does not move with the machine's load.
+    quint64 idasEncerra = 0, idasDesfaz = 0, idasConjunto = 0, idasDesfazConjunto = 0;
     const auto pelaTela = [&] {
-        tela_.push_back(tela.clica(kEncerrar, kOrdem, nullptr, &telaEncerra));
+        tela_.push_back(tela.clica(kEncerrar, kOrdem, nullptr, &telaEncerra, &idasEncerra));
         confereItens(bare, kOrdem, kCaixas);
-        desfaz_.push_back(tela.clica(kDesfazer, kOrdem, nullptr, &telaDesfaz));
+        desfaz_.push_back(tela.clica(kDesfazer, kOrdem, nullptr, &telaDesfaz, &idasDesfaz));
         confereItens(bare, kOrdem, 0);
         reabre(bare);
     };
     const auto emConjunto = [&] {
         conjuntoEncerra.zera();
+        idasBase = 0;
         conjunto_.push_back(conjunto(bare));
+        idasConjunto = idasBase;
         conjuntoEncerra.soma();
         confereItens(bare, kOrdem, kCaixas);
         conjuntoDesfaz.zera();
+        idasBase = 0;
         desfazConjunto_.push_back(desfazBaseline(bare, false));
+        idasDesfazConjunto = idasBase;
         conjuntoDesfaz.soma();
         confereItens(bare, kOrdem, 0);
         reabre(bare);
@@ -527,12 +543,16 @@ void EncerramentoRecepcao(benchmark::State& state)
            mediana(laco_), medianaDasRazoes(tela_, laco_));
     printf("encerramento: tela %.1f ms, comandos de conjunto %.1f ms (alvo <= 1.5), razao %.2f\n", mediana(tela_),
            mediana(conjunto_), medianaDasRazoes(tela_, conjunto_));
+    printf("  encerramento: idas e voltas ao servidor, tela %llu, comandos de conjunto %llu\n",
+           static_cast<unsigned long long>(idasEncerra), static_cast<unsigned long long>(idasConjunto));
     telaEncerra.imprime("encerramento pela tela", soma(tela_), n);
     conjuntoEncerra.imprime("encerramento em comandos de conjunto", soma(conjunto_), n);
     printf("desfazer: tela %.1f ms, laco por caixa %.1f ms (alvo <= 0.30), razao %.2f\n", mediana(desfaz_),
            mediana(desfazLaco_), medianaDasRazoes(desfaz_, desfazLaco_));
     printf("desfazer: tela %.1f ms, comandos de conjunto %.1f ms (alvo <= 1.5), razao %.2f\n", mediana(desfaz_),
            mediana(desfazConjunto_), medianaDasRazoes(desfaz_, desfazConjunto_));
+    printf("  desfazer: idas e voltas ao servidor, tela %llu, comandos de conjunto %llu\n",
+           static_cast<unsigned long long>(idasDesfaz), static_cast<unsigned long long>(idasDesfazConjunto));
     telaDesfaz.imprime("desfazer pela tela", soma(desfaz_), n);
     conjuntoDesfaz.imprime("desfazer em comandos de conjunto", soma(desfazConjunto_), n);
 
