@@ -37,10 +37,8 @@ qint64 chave(QStringView numeroCaixa)
 
 // The claims of the keys, in ascending order, as the rows of one copy (a copy stores them in a third less
 // time than an insert of the same keys bound as an array, which the server must parse, unnest and sort).
-void trava(db::Database& banco, std::vector<qint64>& chaves)
+QByteArray linhas(std::vector<qint64>& chaves)
 {
-    if (chaves.empty())
-        return;
     std::sort(chaves.begin(), chaves.end());
     chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
     QByteArray texto;
@@ -51,20 +49,7 @@ void trava(db::Database& banco, std::vector<qint64>& chaves)
         texto.append(numero, qsizetype(r.ptr - numero));
         texto += '\n';
     }
-    try {
-        // The reading's transaction is its own: its lock wait stays set until its commit or rollback. Then one
-        // statement, the keys stored in ascending order (bigint's, as std::sort orders qint64): a key of
-        // another reading's uncommitted claim makes the copy wait for that reading's transaction. The setting
-        // goes with the copy's start.
-        banco.copyIn(QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n"
-                                    "COPY ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE) FROM STDIN")
-                         .arg(TempoEsperaTravas()),
-                     texto);
-    } catch (const std::exception& e) {
-        if (ConflitoConcorrencia(e))
-            throw Error(MensagemConcorrencia);
-        throw;
-    }
+    return texto;
 }
 
 }  // namespace
@@ -74,24 +59,54 @@ qint64 ChaveReservaCaixa(const QString& numeroCaixa)
     return chave(numeroCaixa);
 }
 
-void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
+ReservaCaixas::ReservaCaixas(const QStringList& numerosCaixa)
 {
     std::vector<qint64> chaves;
     chaves.reserve(size_t(numerosCaixa.size()));
     for (const QString& c : numerosCaixa)
         if (!c.isEmpty())
             chaves.push_back(chave(c));
-    trava(banco, chaves);
+    linhas_ = linhas(chaves);
 }
 
-void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& numerosCaixa)
+ReservaCaixas::ReservaCaixas(const std::vector<QStringView>& numerosCaixa)
 {
     std::vector<qint64> chaves;
     chaves.reserve(numerosCaixa.size());
     for (const QStringView c : numerosCaixa)
         if (!c.isEmpty())
             chaves.push_back(chave(c));
-    trava(banco, chaves);
+    linhas_ = linhas(chaves);
+}
+
+void TravaCaixasImportadas(db::Database& banco, const ReservaCaixas& reserva)
+{
+    if (reserva.linhas_.isEmpty())
+        return;
+    try {
+        // The reading's transaction is its own: its lock wait stays set until its commit or rollback. Then one
+        // statement, the keys stored in ascending order (bigint's, as std::sort orders qint64): a key of
+        // another reading's uncommitted claim makes the copy wait for that reading's transaction. The setting
+        // goes with the copy's start.
+        banco.copyIn(QStringLiteral("SELECT set_config('lock_timeout', '%1', true);\n"
+                                    "COPY ZORLA_VEN.IMPORTACAO_CAIXA_RESERVA (CHAVE) FROM STDIN")
+                         .arg(TempoEsperaTravas()),
+                     reserva.linhas_);
+    } catch (const std::exception& e) {
+        if (ConflitoConcorrencia(e))
+            throw Error(MensagemConcorrencia);
+        throw;
+    }
+}
+
+void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa)
+{
+    TravaCaixasImportadas(banco, ReservaCaixas(numerosCaixa));
+}
+
+void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& numerosCaixa)
+{
+    TravaCaixasImportadas(banco, ReservaCaixas(numerosCaixa));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // ascending order means two readings never wait for each other in a circle. Two distinct numbers with the
 // same key (a 64-bit hash) only make one reading wait for the other.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -31,6 +32,20 @@ qint64 ChaveReservaCaixa(const QString& numeroCaixa);
 // imported boxes. A wait past the timeout, or a deadlock, fails with the concurrency message.
 void TravaCaixasImportadas(db::Database& banco, const QStringList& numerosCaixa);
 void TravaCaixasImportadas(db::Database& banco, const std::vector<QStringView>& numerosCaixa);
+
+// The claims of a list of numbers made ready to be sent (their keys, each once, in ascending order, as the
+// copy's rows): work without the server, which a reading does while the server still stores its text, before
+// it claims them with TravaCaixasImportadas.
+class ReservaCaixas {
+public:
+    explicit ReservaCaixas(const QStringList& numerosCaixa);
+    explicit ReservaCaixas(const std::vector<QStringView>& numerosCaixa);
+
+private:
+    friend void TravaCaixasImportadas(db::Database& banco, const ReservaCaixas& reserva);
+    QByteArray linhas_;  // none: no number to claim
+};
+void TravaCaixasImportadas(db::Database& banco, const ReservaCaixas& reserva);
 
 // Deletes the claims of the current transaction; call it once the lookups are done, before the commit. Until
 // the transaction ends the other readings still wait for it: a row inserted by a transaction still open makes

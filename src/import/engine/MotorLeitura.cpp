@@ -430,9 +430,11 @@ void MotorLeitura::Conteudo(Execucao& x)
             x.Grava(i);
         RecusaPorLinhas(x.formato);
     }
+    // The claims' keys made while the server may still be storing the file's text.
+    const ReservaCaixas reserva(coleta.chaves.caixas);
     ConcluiEnvio(x);
     ConfereImportacaoLeitura(x.banco, cabecalho_.idImportacao);
-    TravaCaixasImportadas(x.banco, coleta.chaves.caixas);
+    TravaCaixasImportadas(x.banco, reserva);
     tempos_.travas = x.relogio.restart() - x.esperaEnvio;
     RespostasTabela respostas = Consulta(x, coleta.chaves);
     tempos_.consultas = x.relogio.restart();

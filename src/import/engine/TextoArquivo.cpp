@@ -70,24 +70,25 @@ MarcaArquivo MarcaDoArquivo(const QByteArray& bytes)
 
 bool ArquivoComoLido(const ArquivoAberto& arquivo, const MarcaArquivo& marca)
 {
-    QCryptographicHash resumo(QCryptographicHash::Md5);
+    // The next block is read while the one before is digested.
+    ResumoAoLado resumo;
     qint64 lidos = 0;
     try {
         for (QByteArray bloco = arquivo.le(0, 1 << 20); !bloco.isEmpty(); bloco = arquivo.le(lidos, 1 << 20)) {
             lidos += bloco.size();
             if (lidos > marca.tamanho)
                 return false;
-            resumo.addData(bloco);
+            resumo.adiciona(bloco);
         }
     } catch (const Error&) {
         return false;
     }
-    return lidos == marca.tamanho && resumo.result() == marca.resumo;
+    return lidos == marca.tamanho && resumo.resultado() == marca.resumo;
 }
 
 PartesDoArquivo::PartesDoArquivo(std::shared_ptr<const ArquivoAberto> aberto, MarcaArquivo marca, qsizetype tamanho)
     : marca_(std::move(marca)), tamanho_(std::max<qsizetype>(1, tamanho)),
-      fonte_(std::move(aberto)), pular_(marca_.inicio)
+      fonte_(std::move(aberto)), resumo_(std::make_unique<ResumoAoLado>()), pular_(marca_.inicio)
 {
 }
 
@@ -101,7 +102,7 @@ QByteArray PartesDoArquivo::leBloco()
 {
     const QByteArray bloco = fonte_->le(lidos_, tamanho_);
     aberto_ = true;
-    resumo_.addData(bloco);
+    resumo_->adiciona(bloco);
     lidos_ += bloco.size();
     if (lidos_ > marca_.tamanho)
         throw ArquivoAlterado();
@@ -110,7 +111,7 @@ QByteArray PartesDoArquivo::leBloco()
 
 void PartesDoArquivo::confere()
 {
-    if (lidos_ != marca_.tamanho || resumo_.result() != marca_.resumo)
+    if (lidos_ != marca_.tamanho || resumo_->resultado() != marca_.resumo)
         throw ArquivoAlterado();
 }
 

@@ -3,6 +3,8 @@
 // pieces of a few megabytes as the one row of a copy: the workstation never holds the whole text, nor a copy
 // of it in the statement's message.
 
+#include "import/engine/ResumoAoLado.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
@@ -66,7 +68,7 @@ private:
     MarcaArquivo marca_;
     qsizetype tamanho_;
     std::shared_ptr<const ArquivoAberto> fonte_;  // the descriptor of the first reading
-    QCryptographicHash resumo_{QCryptographicHash::Md5};
+    std::unique_ptr<ResumoAoLado> resumo_;  // the digest, made beside the pieces
     qsizetype lidos_ = 0;
     qsizetype pular_ = 0;  // the UTF-8 mark's bytes still to skip
     QByteArray pendente_;  // bytes read after the last line's end handed out

@@ -80,8 +80,14 @@ LeitorBytes LeitorDoArquivo(const ArquivoAberto& arquivo)
 // ---- TextoEmPartes ----
 
 TextoEmPartes::TextoEmPartes(LeitorBytes le, qsizetype parte, bool resumo)
-    : le_(std::move(le)), parte_(std::max<qsizetype>(4, parte)), comResumo_(resumo)
+    : le_(std::move(le)), parte_(std::max<qsizetype>(4, parte)),
+      resumo_(resumo ? std::make_unique<ResumoAoLado>() : nullptr)
 {
+}
+
+QByteArray TextoEmPartes::Resumo() const
+{
+    return resumo_ ? resumo_->resultado() : QCryptographicHash::hash(QByteArrayView(), QCryptographicHash::Md5);
 }
 
 bool TextoEmPartes::le()
@@ -94,8 +100,8 @@ bool TextoEmPartes::le()
         return false;
     }
     lidos_ += bloco.size();
-    if (comResumo_)
-        resumo_.addData(bloco);
+    if (resumo_)
+        resumo_->adiciona(bloco);
     if (bruto_.isEmpty())
         bruto_ = std::move(bloco);
     else

@@ -9,6 +9,7 @@
 // piece decodes as the whole text does there.
 
 #include "import/readers/LeituraArquivo.h"
+#include "import/engine/ResumoAoLado.h"
 #include "import/engine/TextoArquivo.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <QStringDecoder>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,9 +52,10 @@ public:
     // The first line (from 0) whose bytes are not UTF-8, as soon as the bytes given so far show that the file mixes
     // UTF-8 and Windows-1252 (LinhaForaDoUtf8 of the whole file gives the same); nothing until then.
     std::optional<qsizetype> ForaDoUtf8() const { return misturada_ ? primeiraInvalida_ : std::nullopt; }
-    // The file's bytes read so far, their count and (when asked for) their digest (MD5), for MarcaArquivo.
+    // The file's bytes read so far, their count and (when asked for) their digest (MD5), for MarcaArquivo. The
+    // digest is made on a thread of its own as the pieces are read (ResumoAoLado): Resumo waits for it.
     qint64 Lidos() const { return lidos_; }
-    QByteArray Resumo() const { return resumo_.result(); }
+    QByteArray Resumo() const;
 
 private:
     bool le();
@@ -76,8 +79,7 @@ private:
     bool varios_ = false, misturada_ = false;
     qsizetype linha_ = 0;
     bool crPendente_ = false;
-    bool comResumo_;
-    QCryptographicHash resumo_{QCryptographicHash::Md5};
+    std::unique_ptr<ResumoAoLado> resumo_;  // when asked for
 };
 
 // The lines of a supplier file from TextoEmPartes, each as SeparaLinhas finds it in the whole file's text (when the
