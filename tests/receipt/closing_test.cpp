@@ -1256,6 +1256,59 @@ TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
     });
 }
 
+// Boxes of one read that name a company with a mask, one without, one without parameters or none, and whose
+// received items name a traced piece or none, or that have no item: each takes its own company's mask and its
+// own piece, whatever the boxes around it name.
+TEST_F(ClosingTest, EachBoxsCodeFollowsItsOwnCompanyAndPieceWhereOthersNameNone)
+{
+    ordemFechamento(322, F4);
+    struct Caso {
+        const char* caixa;
+        const char* empresa;  // the box's company, "null" for none
+        int peca;             // the item's traced piece, 0 for none, -1 for a box without item
+        const char* item;     // the item's SIF, slaughter and production dates
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        {"X1", "null", 9921, "null, null, null", "0045050324ØØØØ"},
+        {"X2", "1", 9922, "null, null, null", "20240306-0077"},
+        {"X3", "2", 0, "'12', null, '2026-11-30'", "0012301126ØØØØ"},
+        {"X4", "3", 0, "' 9 ', '2026-11-29', '2026-11-30'", "0009291126ØØØØ"},
+        {"X5", "1", -1, "", "-0000"},
+        {"X6", "null", -1, "", "ØØØØ"},
+        {"X7", "null", 0, "'31', '2026-10-01', null", "0031011026ØØØØ"},
+        {"X8", "1", 0, "null, null, '2026-11-28'", "20261128-0000"},
+    };
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, sif, data_abate, "
+         "origem) values (9921, 322, 45, '2024-03-05', 'M'), (9922, 322, 77, '2024-03-06', 'M')");
+    int id = 0;
+    QStringList esperado;
+    for (const Caso& c : casos) {
+        ++id;
+        caixa(id, 501, c.caixa, "10", "1", std::string("codigo_empresa_destino = ") + c.empresa);
+        if (c.peca >= 0)
+            exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+                 "id_recepcao_item_rastreado, sif, data_abate, data_producao) values ("
+                 + std::to_string(9920 + id) + ", 322, '" + c.caixa + "', "
+                 + (c.peca ? std::to_string(c.peca) : std::string("null")) + ", " + c.item + ")");
+        esperado << QString::fromUtf8(c.caixa) + u':' + QString::fromUtf8(c.codigo);
+    }
+    exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
+    const auto volta = qScopeGuard(
+        [&] { exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1"); });
+    db::Query q;
+    q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
+    q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(322);
+    q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
+    q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
+    q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
+    q.open();
+    QStringList lidos;
+    for (; !q.eof(); q.next())
+        lidos << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
+    EXPECT_EQ(lidos.join(u','), esperado.join(u','));
+}
+
 // A box without a traced piece takes the code from what its received item holds: the SIF, and the slaughter date
 // or, without one, the production date. Read from the box query once the order is closed.
 TEST_F(ClosingTest, ABoxWithoutATracedPieceTakesItsCodeFromItsReceivedItem)
