@@ -604,6 +604,9 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
     // each item of the order is looked up by its key before the boxes are met (a box without an item looks
     // nothing up), and the product and the parameters row by row by theirs, each in a sub-select that
     // OFFSET 0 keeps apart from the joins, and a return's links by the item's key, its return batch included.
+    // A lookup by a key that may be null says so: the server then skips it for a null key (an item the closing
+    // wrote names no traced piece; a box may name no company) instead of scanning the table for nothing, once
+    // per row.
     // The traceability code takes the traced piece's SIF and slaughter date, else those the received item
     // holds (its slaughter date, else its production date): a box without a traced piece still has its own.
     // Boxes of the same product and number come in the order of their keys, whichever list the server hashes.
@@ -638,6 +641,7 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "                      ORDER BY i.numero_caixa, i.id_item_recepcao_produto) irp\n"
         "               LEFT JOIN LATERAL (SELECT r.sif, r.data_abate FROM zorla_pcp.recepcao_item_rastreado r\n"
         "                                   WHERE r.id_recepcao_item_rastreado = irp.id_recepcao_item_rastreado\n"
+        "                                     AND irp.id_recepcao_item_rastreado IS NOT NULL\n"
         "                                  OFFSET 0) rastreado ON true) irp ON irp.numero_caixa = cir.numero_caixa\n"
         "  JOIN LATERAL (SELECT p.codigo_produto FROM zorla_ven.produto p\n"
         "                 WHERE p.sequencial_produto = cir.sequencial_produto OFFSET 0) p ON true\n"
@@ -645,7 +649,8 @@ QString EncerramentoRecepcao::SqlItemRecepcao()
         "                                      CASE WHEN btrim(irp.sif) ~ '^[0-9]+$' THEN CAST(btrim(irp.sif) AS numeric) END) sif,\n"
         "                             coalesce(irp.data_abate_rastreado, irp.data_abate, irp.data_producao) data) codigo\n"
         "  LEFT JOIN LATERAL (SELECT pa.mascara_codigo_rastreabilidade FROM zorla_pcp.parametros pa\n"
-        "                      WHERE pa.codigo_empresa = cir.codigo_empresa_destino OFFSET 0) parametros ON true\n"
+        "                      WHERE pa.codigo_empresa = cir.codigo_empresa_destino\n"
+        "                        AND cir.codigo_empresa_destino IS NOT NULL OFFSET 0) parametros ON true\n"
         " ORDER BY cir.sequencial_produto, cir.numero_caixa, cir.id_consistencia_item_recepcao");
 }
 

@@ -1219,6 +1219,57 @@ TEST_P(PlanosTest, TheCheckForBoxesBeforeTheQuestionReadsOnlyTheDocumentsBoxes)
     EXPECT_GT(leituras, 0);
 }
 
+// The box read of a closing and of its undo looks up the parameters row of a box's company and the traced piece
+// of a received item only where the box names a company and the item a piece: a plant's boxes mostly name
+// neither, and a look-up for a key that is not there is a walk into the table (the whole table, where the
+// planner takes it for a few rows) once a box.
+TEST_P(PlanosTest, TheBoxReadLooksUpNoCompanysParametersNorTracedPieceWhereTheBoxOrItemNamesNone)
+{
+    constexpr int kCaixas = 300;
+    estatisticas(GetParam());
+    ordemFechamento(344, F4);
+    // One box in three names a company; the floor recorded one box in ten before the closing, with a traced piece.
+    exec("insert into zorla_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_documento, serie, "
+         "sequencial_produto, numero_caixa, peso, quantidade, codigo_empresa_destino) select k, 7001, '1', 501 + k % 3, "
+         "'C' || k, 10, 1, case when k % 3 = 0 then 1 + k % 2 end from generate_series(1, " + std::to_string(kCaixas)
+         + ") k");
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, "
+         "sequencial_produto, origem) select 80000 + k, 344, 501, 'I' from generate_series(1, 30) k");
+    exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, "
+         "numero_caixa, id_recepcao_item_rastreado) select 70000 + k, 344, 501 + k % 3, 'C' || k, 80000 + k / 10 "
+         "from generate_series(10, " + std::to_string(kCaixas) + ", 10) k");
+    PlanosDaSessao planos(host.get());
+    // (The floor's items have their batches: the detail would offer the undo first.)
+    for (const char* legenda : {"&Encerrar Recepção", "&Desfazer Encerramento"})
+        naOrdem(344, [&](TF_OrdemRecebimentoDetalhe& d) {
+            d.B_EncerrarRecepcao->setText(QString::fromUtf8(legenda));
+            messages.expectQuestion(ui::Button::Yes);
+            ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << legenda;
+        });
+    EXPECT_EQ(scalar("select count(*) from zorla_ven.item_recepcao_produto where id_recepcao_produto = 344"), "0");
+    // The times each table was walked into: the loops of the nodes that read it.
+    const auto voltas = [](const std::string& plano, const QString& tabela) {
+        double total = 0;
+        std::function<void(const QJsonObject&)> percorre = [&](const QJsonObject& n) {
+            if (n.value(QStringLiteral("Relation Name")).toString() == tabela)
+                total += n.value(QStringLiteral("Actual Loops")).toDouble();
+            for (const QJsonValue& f : n.value(QStringLiteral("Plans")).toArray())
+                percorre(f.toObject());
+        };
+        percorre(QJsonDocument::fromJson(QByteArray::fromStdString(plano)).object().value(QStringLiteral("Plan")).toObject());
+        return total;
+    };
+    int leituras = 0;
+    for (const PlanosDaSessao::Plano& p : planos.planos) {
+        if (p.sql.find("FULL JOIN") == std::string::npos || p.sql.find("zorla_pcp.parametros") == std::string::npos)
+            continue;
+        ++leituras;
+        EXPECT_LE(voltas(p.plano, QStringLiteral("parametros")), kCaixas / 3) << p.plano;
+        EXPECT_LE(voltas(p.plano, QStringLiteral("recepcao_item_rastreado")), kCaixas / 10) << p.plano;
+    }
+    EXPECT_EQ(leituras, 2) << "the closing's and the undo's box reads";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Statistics, PlanosTest,
     ::testing::Values(EstadoEstatisticas{"OtherOrders", true, true}, EstadoEstatisticas{"Emptied", false, false},
@@ -1254,6 +1305,152 @@ TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
         EXPECT_EQ(codigo(), "20240305-0045");
         exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1");
     });
+}
+
+// Boxes of one read that name a company with a mask, one without, one without parameters or none, and whose
+// received items name a traced piece or none, or that have no item: each takes its own company's mask and its
+// own piece, whatever the boxes around it name.
+TEST_F(ClosingTest, EachBoxsCodeFollowsItsOwnCompanyAndPieceWhereOthersNameNone)
+{
+    ordemFechamento(322, F4);
+    struct Caso {
+        const char* caixa;
+        const char* empresa;  // the box's company, "null" for none
+        int peca;             // the item's traced piece, 0 for none, -1 for a box without item
+        const char* item;     // the item's SIF, slaughter and production dates
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        {"X1", "null", 9921, "null, null, null", "0045050324ØØØØ"},
+        {"X2", "1", 9922, "null, null, null", "20240306-0077"},
+        {"X3", "2", 0, "'12', null, '2026-11-30'", "0012301126ØØØØ"},
+        {"X4", "3", 0, "' 9 ', '2026-11-29', '2026-11-30'", "0009291126ØØØØ"},
+        {"X5", "1", -1, "", "-0000"},
+        {"X6", "null", -1, "", "ØØØØ"},
+        {"X7", "null", 0, "'31', '2026-10-01', null", "0031011026ØØØØ"},
+        {"X8", "1", 0, "null, null, '2026-11-28'", "20261128-0000"},
+    };
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, sif, data_abate, "
+         "origem) values (9921, 322, 45, '2024-03-05', 'M'), (9922, 322, 77, '2024-03-06', 'M')");
+    int id = 0;
+    QStringList esperado;
+    for (const Caso& c : casos) {
+        ++id;
+        caixa(id, 501, c.caixa, "10", "1", std::string("codigo_empresa_destino = ") + c.empresa);
+        if (c.peca >= 0)
+            exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
+                 "id_recepcao_item_rastreado, sif, data_abate, data_producao) values ("
+                 + std::to_string(9920 + id) + ", 322, '" + c.caixa + "', "
+                 + (c.peca ? std::to_string(c.peca) : std::string("null")) + ", " + c.item + ")");
+        esperado << QString::fromUtf8(c.caixa) + u':' + QString::fromUtf8(c.codigo);
+    }
+    exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
+    const auto volta = qScopeGuard(
+        [&] { exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1"); });
+    db::Query q;
+    q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
+    q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(322);
+    q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
+    q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
+    q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
+    q.open();
+    QStringList lidos;
+    for (; !q.eof(); q.next())
+        lidos << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
+    EXPECT_EQ(lidos.join(u','), esperado.join(u','));
+}
+
+// A closing and its undo from the screen, of boxes naming no company, a company with a mask, one without, one
+// without parameters, whose received items (written on the floor before the closing) name a traced piece, a
+// piece that names no row or none; a box number twice, an item of the order with no box, two items of one box
+// number, a box naming another order's item. The closing records exactly the boxes no item of the order holds
+// yet, the undo takes back every item a box of the order names (the floor's ones it holds included) and nothing
+// else; then a return's undo of boxes naming no company or one, each return item of its batch taken back.
+TEST_F(ClosingTest, TheClosingAndItsUndoOfBoxesNamingNoCompanyOrNoPieceTakeEveryBoxOfTheOrder)
+{
+    ordemFechamento(323, F4);
+    ordemFechamento(324, F4Outro);
+    exec("insert into zorla_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, sif, data_abate, "
+         "origem) values (9931, 323, 45, '2024-03-05', 'M')");
+    struct Item {
+        int id, ordem;
+        const char* caixa;
+        const char* peca;  // "null" for none; 9999 names no row
+    };
+    for (const Item& i : {Item{9941, 323, "K1", "9931"}, Item{9942, 323, "K2", "9999"}, Item{9943, 323, "K9", "9931"},
+                          Item{9944, 323, "K6", "null"}, Item{9945, 323, "K6", "9931"}, Item{9946, 324, "K7", "9931"}})
+        exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, sequencial_produto, "
+             "numero_caixa, id_recepcao_item_rastreado) values (" + std::to_string(i.id) + ", " + std::to_string(i.ordem)
+             + ", 501, '" + i.caixa + "', " + i.peca + ")");
+    struct Caixa {
+        int produto;
+        const char* numero;
+        const char* extra;
+    };
+    const Caixa caixas[] = {
+        {501, "K1", "codigo_empresa_destino = null"}, {501, "K2", "codigo_empresa_destino = 1"},
+        {502, "K3", "codigo_empresa_destino = 2"},    {502, "K4", "codigo_empresa_destino = null"},
+        {503, "K5", "codigo_empresa_destino = 3"},    {501, "K5", "codigo_empresa_destino = null"},
+        {501, "K6", "codigo_empresa_destino = 1"},
+        {502, "K7", "codigo_empresa_destino = null, id_item_recepcao_produto = 9946"},
+    };
+    int n = 0;
+    for (const Caixa& c : caixas)
+        caixa(++n, c.produto, c.numero, "10", "1", c.extra);
+    exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
+    const auto volta = qScopeGuard(
+        [&] { exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1"); });
+    const auto itens = [&] {
+        return scalar("select string_agg(concat(id_item_recepcao_produto, ':', id_recepcao_produto, ':', numero_caixa), ',' "
+                      "order by id_item_recepcao_produto) from zorla_ven.item_recepcao_produto");
+    };
+    const auto ligacoes = [&] {
+        return scalar("select string_agg(concat(id_consistencia_item_recepcao, '>', id_item_recepcao_produto), ',' "
+                      "order by id_consistencia_item_recepcao) from zorla_ven.consistencia_item_recepcao");
+    };
+    naOrdem(323, [&](TF_OrdemRecebimentoDetalhe& d) {
+        // The floor's items have their batches: the detail would offer the undo.
+        d.B_EncerrarRecepcao->setText(QStringLiteral("&Encerrar Recepção"));
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        // K1, K2 and K6 are the floor's; K7's box now names this order's new item.
+        EXPECT_EQ(itens(), "9941:323:K1,9942:323:K2,9943:323:K9,9944:323:K6,9945:323:K6,9946:324:K7,50001:323:K5,50002:323:K3,"
+                          "50003:323:K4,50004:323:K7,50005:323:K5");
+        EXPECT_EQ(ligacoes(), "1>,2>,3>50002,4>50003,5>50005,6>50001,7>,8>50004");
+        messages.expectQuestion(ui::Button::Yes, QStringLiteral("Deseja \"desfazer\" o Encerramento da Recepção?"));
+        ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
+        EXPECT_EQ(itens(), "9943:323:K9,9945:323:K6,9946:324:K7");
+        EXPECT_EQ(ligacoes(), "1>,2>,3>,4>,5>,6>,7>,8>");
+        EXPECT_EQ(scalar("select string_agg(id_item_recepcao_produto::text, ',' order by id_item_recepcao_produto) "
+                         "from pkg_lote_entrada.estorno_consumo"),
+                  "9941,9942,9944,50001,50002,50003,50004,50005");
+        EXPECT_EQ(linhaOrdem(323), "0|f||f|");
+    });
+
+    // A closed return of document 7003: its boxes name its return items, whatever company they name or none.
+    ordemFechamento(325, F4, "D");
+    exec("update zorla_ven.recepcao_produto set numero_nota_entrada = 7003, liberada_recepcao = 1, "
+         "data_encerramento = current_date, usuario_encerramento = 'ZORLA' where id_recepcao_produto = 325");
+    exec("insert into zorla_ven.lote_devolucao (id_lote_devolucao, id_recepcao_produto, id_boletim_ocorrencia_dev, "
+         "codigo_cliente, data) values (3251, 325, 7003, 102, current_date)");
+    exec("insert into zorla_ven.item_lote_devolucao (id_lote_devolucao, id_item_lote_devolucao, sequencial_produto, peso) "
+         "values (3251, 8811, 501, 5), (3251, 8812, 501, 6), (3251, 8813, 502, 7), (3251, 8814, 502, 8)");
+    int k = 20;
+    for (const char* extra : {"codigo_empresa_destino = null, id_item_recepcao_produto = 8811",
+                              "codigo_empresa_destino = 1, id_item_recepcao_produto = 8812",
+                              "codigo_empresa_destino = 3, id_item_recepcao_produto = 8813",
+                              "codigo_empresa_destino = null, id_item_recepcao_produto = null"}) {
+        ++k;
+        caixa(k, 501, "R" + std::to_string(k), "5", "1", std::string(extra) + ", numero_documento = 7003");
+    }
+    naOrdem(325, [&](TF_OrdemRecebimentoDetalhe& d) {
+        d.B_EncerrarRecepcao->setText(QStringLiteral("&Desfazer Encerramento"));
+        messages.expectQuestion(ui::Button::Yes);
+        EXPECT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "") << messages.messages().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar("select string_agg(id_item_lote_devolucao::text, ',' order by 1) from zorla_ven.item_lote_devolucao"),
+              "8814");
+    EXPECT_EQ(linhaOrdem(325), "0|f||f|");
 }
 
 // A box without a traced piece takes the code from what its received item holds: the SIF, and the slaughter date
