@@ -9,11 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -42,9 +46,23 @@ private:
     int valor_ = 0;
 };
 
-int threadsDoProcesso()
+// The process's threads, by their ids.
+QSet<QString> threadsDoProcesso()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// The threads running now that were not running at `antes`: a reading must leave none of its own behind, while a
+// thread that was there before (an idle pool thread of the toolkit's, which ends after half a minute unused) may
+// end meanwhile.
+std::string threadsNovas(const QSet<QString>& antes)
+{
+    QStringList novas;
+    for (const QString& id : threadsDoProcesso())
+        if (!antes.contains(id))
+            novas << id;
+    return novas.join(u',').toStdString();
 }
 
 }  // namespace
@@ -75,7 +93,7 @@ TEST_F(JsonRelidoTest, AnyByteChangedBeforeTheStoringRefusesTheFileWhereverItSta
         {"removed", Muda::Apagado, 0, false},
         {"made unreadable", Muda::SemPermissao, 0, false},
     };
-    const int threadsAntes = threadsDoProcesso();
+    const QSet<QString> threadsAntes = threadsDoProcesso();
     for (const bool marca : {false, true})
     for (const qsizetype tamanho : {kBloco - 1, kBloco, kBloco + 1, 2 * kBloco + 1})
     for (const Caso& caso : casos) {
@@ -156,7 +174,7 @@ TEST_F(JsonRelidoTest, AnyByteChangedBeforeTheStoringRefusesTheFileWhereverItSta
                       // Each line followed by CR and LF, without the mark.
                       std::to_string(tamanho + 2 - (marca ? 3 : 0)));
         }
-        EXPECT_EQ(threadsDoProcesso(), threadsAntes);
+        EXPECT_EQ(threadsNovas(threadsAntes), "");
         QFile::remove(caminho);
     }
 }
@@ -195,7 +213,17 @@ TEST_F(JsonRelidoTest, AReadingStoppedAtAnyStepLeavesNoThreadAndTheNextOneStores
         ASSERT_EQ(arquivos(id), "1");
     }
     ASSERT_GE(passos.size(), 3) << passos.join(u'|').toStdString();
-    const int threadsAntes = threadsDoProcesso();
+    // A thread that was running before the readings and ends among them is none of theirs.
+    std::promise<void> fimDaVizinha;
+    std::thread vizinha([fim = fimDaVizinha.get_future()] { fim.wait(); });
+    const auto terminaVizinha = [&] {
+        if (vizinha.joinable()) {
+            fimDaVizinha.set_value();
+            vizinha.join();
+        }
+    };
+    const auto junta = qScopeGuard(terminaVizinha);
+    const QSet<QString> threadsAntes = threadsDoProcesso();
     for (const bool marca : {false, true})
     for (const QString& passo : passos) {
         SCOPED_TRACE(passo.toStdString());
@@ -215,7 +243,8 @@ TEST_F(JsonRelidoTest, AReadingStoppedAtAnyStepLeavesNoThreadAndTheNextOneStores
         }
         EXPECT_FALSE(banco().inTransaction());
         EXPECT_EQ(arquivos(id), "0");
-        EXPECT_EQ(threadsDoProcesso(), threadsAntes);
+        terminaVizinha();
+        EXPECT_EQ(threadsNovas(threadsAntes), "");
         // The same file, again, in the same session.
         const qint64 outra = importacao();
         ProgressoNoStatus livre;
@@ -225,6 +254,6 @@ TEST_F(JsonRelidoTest, AReadingStoppedAtAnyStepLeavesNoThreadAndTheNextOneStores
         leitor.ImportaArquivoJSON(caminho, int(idLayout));
         EXPECT_TRUE(messages.messages().mid(antes).isEmpty()) << messages.messages().mid(antes).join(u'\n').toStdString();
         EXPECT_EQ(coluna(outra, "numero_caixa || sexo"), (a + C("M|") + b + C("F")).toStdString());
-        EXPECT_EQ(threadsDoProcesso(), threadsAntes);
+        EXPECT_EQ(threadsNovas(threadsAntes), "");
     }
 }
