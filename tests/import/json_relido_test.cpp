@@ -27,23 +27,16 @@ const QString kAlterado =
     QStringLiteral("O arquivo foi alterado durante a leitura. Nada foi gravado.\rProcessamento Cancelado !");
 
 // A progress that runs a step once, at a status text.
-class ProgressoNoStatus : public ProgressoImportacao {
+class ProgressoNoStatus : public ProgressoTeste {
 public:
     QString noStatus;
     std::function<void()> passo;
     void MostraStatus(const QString& texto) override
     {
+        ProgressoTeste::MostraStatus(texto);
         if (texto == noStatus && passo)
             std::exchange(passo, nullptr)();
     }
-    void DefineFaixa(int) override { valor_ = 0; }
-    void DefinePosicao(int v) override { valor_ = v; }
-    int Posicao() const override { return valor_; }
-    void MostraAmpulheta() override {}
-    void RestauraCursor() override {}
-
-private:
-    int valor_ = 0;
 };
 
 // The process's threads, by their ids.

@@ -163,6 +163,22 @@ grant usage on schema teste to zorla_user;
                  + " where id_consistencia_item_recepcao = " + std::to_string(id));
     }
 
+    // The closing's box read of a purchase order of document 7001, series 1: each box as "number:traceability code".
+    static QStringList codigosDasCaixas(int ordem)
+    {
+        db::Query q;
+        q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
+        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(ordem);
+        q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
+        q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
+        q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
+        q.open();
+        QStringList codigos;
+        for (; !q.eof(); q.next())
+            codigos << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
+        return codigos;
+    }
+
     // Runs the handler as the button does, giving "" when it ends well, "silent" for a silent stop and the
     // failure's text otherwise.
     static QString roda(const std::function<void()>& acao)
@@ -1288,16 +1304,7 @@ TEST_F(ClosingTest, TheBoxesTraceabilityCodeIsPlainOrMasked)
     exec("insert into zorla_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, numero_caixa, "
          "id_recepcao_item_rastreado) values (9901, 320, 'T1', 9901)");
     exec("update zorla_ven.consistencia_item_recepcao set codigo_empresa_destino = 1");
-    auto codigo = [&] {
-        db::Query q;
-        q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
-        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(320);
-        q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
-        q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
-        q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
-        q.open();
-        return q.field(u"RASTREABILIDADE").asString();
-    };
+    auto codigo = [] { return codigosDasCaixas(320).value(0).section(u':', 1); };
     naOrdem(320, [&](TF_OrdemRecebimentoDetalhe&) {
         EXPECT_EQ(codigo(), QString::fromUtf8("0045050324ØØØØ"));
         EXPECT_EQ(codigo().size(), 14);
@@ -1347,17 +1354,7 @@ TEST_F(ClosingTest, EachBoxsCodeFollowsItsOwnCompanyAndPieceWhereOthersNameNone)
     exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = 'YYYYMMDD-SSSS' where codigo_empresa = 1");
     const auto volta = qScopeGuard(
         [&] { exec("update zorla_pcp.parametros set mascara_codigo_rastreabilidade = null where codigo_empresa = 1"); });
-    db::Query q;
-    q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
-    q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(322);
-    q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
-    q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
-    q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
-    q.open();
-    QStringList lidos;
-    for (; !q.eof(); q.next())
-        lidos << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
-    EXPECT_EQ(lidos.join(u','), esperado.join(u','));
+    EXPECT_EQ(codigosDasCaixas(322).join(u','), esperado.join(u','));
 }
 
 // A closing and its undo from the screen, of boxes naming no company, a company with a mask, one without, one
@@ -1462,19 +1459,7 @@ TEST_F(ClosingTest, ABoxWithoutATracedPieceTakesItsCodeFromItsReceivedItem)
     caixa(2, 501, "S2", "10", "1", "data_abate = null");
     caixa(3, 502, "S3", "10", "1", "codigo_sif = null, data_abate = '2026-11-30'");
     exec("update zorla_ven.consistencia_item_recepcao set codigo_empresa_destino = 1");
-    const auto codigos = [&] {
-        db::Query q;
-        q.setSql(TF_OrdemRecebimentoDetalhe::SqlItemRecepcao());
-        q.paramByName(u"ID_RECEPCAO_PRODUTO").setAsFloat(321);
-        q.paramByName(u"NUMERO_DOCUMENTO").setAsFloat(7001);
-        q.paramByName(u"SERIE").setAsString(QStringLiteral("1"));
-        q.paramByName(u"TIPO_RECEPCAO").setAsString(QStringLiteral("C"));
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next())
-            out << q.field(u"NUMERO_CAIXA").asString() + u':' + q.field(u"RASTREABILIDADE").asString();
-        return out.join(u',');
-    };
+    const auto codigos = [] { return codigosDasCaixas(321).join(u','); };
     naOrdem(321, [&](TF_OrdemRecebimentoDetalhe& d) {
         messages.expectQuestion(ui::Button::Yes, QStringLiteral("Confirma o Encerramento para da Recepção?"));
         ASSERT_EQ(roda([&] { d.B_EncerrarRecepcaoClick(); }), "");
